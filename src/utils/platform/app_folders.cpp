@@ -1,0 +1,39 @@
+#include "utils/platform/app_folders.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace davo {
+
+namespace {
+QString& redirectRoot() {
+    static QString root;
+    return root;
+}
+}  // namespace
+
+QString AppFolders::ensure(const QString& path) {
+    QDir().mkpath(path);
+    return path;
+}
+
+QString AppFolders::documents() {
+    if (!redirectRoot().isEmpty()) return ensure(redirectRoot() + "/documents");
+    return ensure(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QString AppFolders::temporary() {
+    if (!redirectRoot().isEmpty()) return ensure(redirectRoot() + "/tmp");
+    return ensure(QDir::tempPath());
+}
+
+QString AppFolders::applicationSupport() {
+    if (!redirectRoot().isEmpty()) return ensure(redirectRoot() + "/support");
+    return ensure(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+void AppFolders::redirect(const QString& root) {
+    redirectRoot() = root;
+}
+
+}  // namespace davo

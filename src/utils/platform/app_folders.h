@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace davo {
+
+// The three folders the program writes to. Tests redirect all of them under one root so that
+// nothing touches the real home folder.
+class AppFolders {
+public:
+    static QString documents();
+    static QString temporary();
+    static QString applicationSupport();
+
+    // Points documents/, tmp/ and support/ under `root` (created on demand); an empty root
+    // returns to the system folders.
+    static void redirect(const QString& root);
+
+private:
+    static QString ensure(const QString& path);
+};
+
+}  // namespace davo
