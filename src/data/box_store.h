@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace davo {
+
+// Whether a box file is to be compacted, from its number of entries and of stale frames.
+using CompactionStrategy = std::function<bool(int entries, int deletedEntries)>;
+
+// The rule every box uses unless it is given another: more than 60 stale frames and more than
+// 15 % of the entries.
+bool defaultCompactionStrategy(int entries, int deletedEntries);
+
+struct BoxOpenOptions {
+    // 32-byte key of an encrypted box; empty for a plain box.
+    QByteArray encryptionKey;
+    CompactionStrategy compactionStrategy = defaultCompactionStrategy;
+    bool crashRecovery = true;
+    // Folder of the box file; empty means the engine's home folder.
+    QString path;
+};
+
+// One open box of the record store, seen with Qt values. Keys are texts (the usual case: record
+// ids) or unsigned 32-bit integers. Values are QVariants of the kinds the record store keeps:
+// null, bool, integers, doubles, texts, byte arrays, date-times, lists, string lists and maps.
+// Every failure is thrown as murv::MurvError or as the file system's error.
+class DataBox {
+public:
+    virtual ~DataBox() = default;
+
+    virtual QString name() const = 0;  // lower case
+    virtual QString path() const = 0;  // full path of the box file
+    virtual bool isOpen() const = 0;
+    virtual bool isLazy() const = 0;
+
+    virtual int length() const = 0;
+    bool isEmpty() const { return length() == 0; }
+    virtual bool containsKey(const QVariant& key) const = 0;
+    // Keys in key order: integer keys ascending, then text keys by their character codes.
+    virtual QVariantList keys() const = 0;
+    // A lazy box reads the value from its file.
+    virtual QVariant get(const QVariant& key, const QVariant& defaultValue = {}) const = 0;
+    // Values in key order; normal boxes only.
+    virtual QVariantList values() const = 0;
+
+    // Written to the file before the call returns; a failed write leaves the box as it was.
+    virtual void put(const QVariant& key, const QVariant& value) = 0;
+    virtual void putAll(const QList<std::pair<QVariant, QVariant>>& entries) = 0;
+    // Writes a deletion only for a key that has an entry.
+    virtual void remove(const QVariant& key) = 0;
+    virtual void removeAll(const QVariantList& keys) = 0;
+    // Removes every entry and gives how many there were.
+    virtual int clear() = 0;
+    virtual void compact() = 0;
+    virtual void flush() = 0;
+    virtual void close() = 0;
+    // Closes the box and deletes its files.
+    virtual void deleteFromDisk() = 0;
+};
+
+// The record store engine for the rest of the program: one home folder, a registry of open
+// boxes by lower-cased name, so that a box is open at most once and can be found from anywhere.
+class BoxStore {
+public:
+    // Sets the folder of boxes opened without a path.
+    static void init(const QString& homeDirectory);
+    static QString homeDirectory();
+
+    // Opening a box that is already open gives the open box.
+    static DataBox& openBox(const QString& name, const BoxOpenOptions& options = {});
+    static DataBox& openLazyBox(const QString& name,
+                                const CompactionStrategy& strategy = defaultCompactionStrategy);
+    // The open normal (or lazy) box of that name; murv::MurvError when there is none.
+    static DataBox& box(const QString& name);
+    static DataBox& lazyBox(const QString& name);
+    static bool isBoxOpen(const QString& name);
+    static void deleteBoxFromDisk(const QString& name);
+    static QByteArray generateSecureKey();
+
+    // Tests: closes every open box (the program itself leaves its boxes open until exit).
+    static void closeAll();
+};
+
+}  // namespace davo
