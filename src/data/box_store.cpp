@@ -37,7 +37,8 @@ QVariant normaliseKey(const QVariant& key) {
     }
     bool ok = false;
     const qlonglong v = key.toLongLong(&ok);
-    if (!ok || v < 0 || v > 4294967295LL) throw murv::MurvError("Integer key must be between 0 and 4294967295.");
+    if (!ok || v < 0 || v > 4294967295LL)
+        throw murv::MurvError("Integer key must be between 0 and 4294967295.");
     return QVariant::fromValue<qulonglong>(static_cast<qulonglong>(v));
 }
 
@@ -48,8 +49,8 @@ QHash<QString, std::shared_ptr<Entries>>& disk() {
 }
 
 class MemoryBox;
-QHash<QString, std::unique_ptr<MemoryBox>>& openBoxes() {
-    static QHash<QString, std::unique_ptr<MemoryBox>> boxes;
+std::map<QString, std::unique_ptr<MemoryBox>>& openBoxes() {
+    static std::map<QString, std::unique_ptr<MemoryBox>> boxes;
     return boxes;
 }
 QString& home() {
@@ -77,7 +78,8 @@ public:
     QVariantList keys() const override {
         check();
         QVariantList out;
-        for (const auto& [k, v] : *entries_) out << (k.typeId() == QMetaType::QString ? k : QVariant(k.toLongLong()));
+        for (const auto& [k, v] : *entries_)
+            out << (k.typeId() == QMetaType::QString ? k : QVariant(k.toLongLong()));
         return out;
     }
     QVariant get(const QVariant& key, const QVariant& defaultValue) const override {
@@ -134,8 +136,8 @@ void MemoryBox::close() {
     if (!open_) return;
     open_ = false;
     auto it = openBoxes().find(name_);
-    if (it != openBoxes().end() && it->get() == this) {
-        auto self = std::move(it.value());
+    if (it != openBoxes().end() && it->second.get() == this) {
+        auto self = std::move(it->second);
         openBoxes().erase(it);
         // Keep the object alive until the caller's reference is gone: park it.
         static std::vector<std::unique_ptr<MemoryBox>> closed;
@@ -162,16 +164,22 @@ DataBox& open(const QString& rawName, const BoxOpenOptions& options, bool lazy) 
     if (!entries) entries = std::make_shared<Entries>();
     auto box = std::make_unique<MemoryBox>(name, file, lazy, entries);
     auto& ref = *box;
-    openBoxes().insert(name, std::move(box));
+    openBoxes().emplace(name, std::move(box));
     return ref;
 }
 
 }  // namespace
 
-void BoxStore::init(const QString& homeDirectory) { home() = homeDirectory; }
-QString BoxStore::homeDirectory() { return home(); }
+void BoxStore::init(const QString& homeDirectory) {
+    home() = homeDirectory;
+}
+QString BoxStore::homeDirectory() {
+    return home();
+}
 
-DataBox& BoxStore::openBox(const QString& name, const BoxOpenOptions& options) { return open(name, options, false); }
+DataBox& BoxStore::openBox(const QString& name, const BoxOpenOptions& options) {
+    return open(name, options, false);
+}
 
 DataBox& BoxStore::openLazyBox(const QString& name, const CompactionStrategy& strategy) {
     BoxOpenOptions o;
@@ -182,23 +190,30 @@ DataBox& BoxStore::openLazyBox(const QString& name, const CompactionStrategy& st
 static DataBox& lookup(const QString& rawName, bool lazy) {
     const QString name = rawName.toLower();
     auto it = openBoxes().find(name);
-    if (it == openBoxes().end()) throw murv::MurvError("Box not found. Did you forget to call Murv.openBox()?");
-    if (it.value()->isLazy() != lazy) {
-        const QString kind = it.value()->isLazy() ? "LazyBox<dynamic>" : "Box<dynamic>";
+    if (it == openBoxes().end())
+        throw murv::MurvError("Box not found. Did you forget to call Murv.openBox()?");
+    if (it->second->isLazy() != lazy) {
+        const QString kind = it->second->isLazy() ? "LazyBox<dynamic>" : "Box<dynamic>";
         throw murv::MurvError(
             QStringLiteral("The box \"%1\" is already open and of type %2.").arg(name, kind).toStdString());
     }
-    return *it.value();
+    return *it->second;
 }
 
-DataBox& BoxStore::box(const QString& name) { return lookup(name, false); }
-DataBox& BoxStore::lazyBox(const QString& name) { return lookup(name, true); }
-bool BoxStore::isBoxOpen(const QString& name) { return openBoxes().contains(name.toLower()); }
+DataBox& BoxStore::box(const QString& name) {
+    return lookup(name, false);
+}
+DataBox& BoxStore::lazyBox(const QString& name) {
+    return lookup(name, true);
+}
+bool BoxStore::isBoxOpen(const QString& name) {
+    return openBoxes().count(name.toLower()) > 0;
+}
 
 void BoxStore::deleteBoxFromDisk(const QString& rawName) {
     const QString name = rawName.toLower();
     if (auto it = openBoxes().find(name); it != openBoxes().end()) {
-        it.value()->deleteFromDisk();
+        it->second->deleteFromDisk();
         return;
     }
     if (home().isEmpty()) throw std::invalid_argument("Invalid argument (path): Must not be null");
@@ -213,9 +228,7 @@ QByteArray BoxStore::generateSecureKey() {
 }
 
 void BoxStore::closeAll() {
-    const auto names = openBoxes().keys();
-    for (const auto& n : names)
-        if (auto it = openBoxes().find(n); it != openBoxes().end()) it.value()->close();
+    while (!openBoxes().empty()) openBoxes().begin()->second->close();
 }
 
 }  // namespace davo
