@@ -9,7 +9,7 @@ PACKAGES=(
   qcoro-qt6-dev libssl-dev zlib1g-dev libzip-dev libpoppler-cpp-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-dejavu-core fonts-material-design-icons-iconfont
-  xvfb xauth poppler-utils
+  xvfb xauth poppler-utils libsqlite3-dev
 )
 
 install_missing() {
