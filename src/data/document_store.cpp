@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "data/box_store.h"
+#include "utils/clock.h"
 
 namespace davo {
 
@@ -88,7 +89,7 @@ QVariantMap documentRecord(const QByteArray& bytes, const QString& name) {
     return {{"name", name},
             {"size", static_cast<qint64>(bytes.size())},
             {"sha256", sha256Hex(bytes)},
-            {"addedAt", QDateTime::currentDateTime().toString(Qt::ISODateWithMs)},
+            {"addedAt", Clock::now().toString(Qt::ISODateWithMs)},
             {"bytes", bytes}};
 }
 
