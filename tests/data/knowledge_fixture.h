@@ -15,6 +15,11 @@
 #include "models/menu_node.h"
 #include "murv/util/murv_error.h"
 
+// Readable failure output for lists of ids.
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << "[" << list.join(", ").toStdString() << "]";
+}
+
 namespace davo::testing {
 
 // Every knowledge-base store and cache starts unreleased and empty, over boxes in a fresh folder.
