@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "data/box_catalogue.h"
 #include "data/box_store.h"
 #include "data/code_list_store.h"
 #include "data/content_repository.h"

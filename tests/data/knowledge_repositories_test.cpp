@@ -39,7 +39,7 @@ TEST_F(RepositoriesTest, ChildrenAreSortedAndNewNodesGoLast) {
     const auto first = MenuRepository::addNode("c0", "İlk");
     EXPECT_EQ(first.sortOrder, 0);
     EXPECT_EQ(MenuRepository::findById(first.id).value(), first);
-    EXPECT_TRUE(MenuStore::menuBox().containsKey(first.id));
+    EXPECT_TRUE(MainBoxes::menu().containsKey(first.id));
     EXPECT_EQ(onDisk("menu_nodes", first.id).toMap(), first.toMap());
 }
 
