@@ -26,6 +26,7 @@ public:
     RandomAccessFile& operator=(const RandomAccessFile&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
     const std::string& path() const { return path_; }
 
     // Reads up to `count` bytes at the current position; fewer only at the end of the file.
