@@ -60,8 +60,12 @@ QString& home() {
 
 class MemoryBox : public DataBox {
 public:
-    MemoryBox(QString name, QString path, bool lazy, std::shared_ptr<Entries> entries)
-        : name_(std::move(name)), path_(std::move(path)), lazy_(lazy), entries_(std::move(entries)) {}
+    MemoryBox(QString name, QString path, bool lazy, std::shared_ptr<Entries> entries, QString readOnly = {})
+        : name_(std::move(name)),
+          path_(std::move(path)),
+          readOnly_(std::move(readOnly)),
+          lazy_(lazy),
+          entries_(std::move(entries)) {}
 
     QString name() const override { return name_; }
     QString path() const override { return path_; }
@@ -95,24 +99,25 @@ public:
         return out;
     }
     void put(const QVariant& key, const QVariant& value) override {
-        check();
+        checkWritable();
         (*entries_)[normaliseKey(key)] = value;
     }
     void putAll(const QList<std::pair<QVariant, QVariant>>& entries) override {
-        check();
+        checkWritable();
         QList<std::pair<QVariant, QVariant>> checked;
         for (const auto& [k, v] : entries) checked.append({normaliseKey(k), v});
         for (const auto& [k, v] : checked) (*entries_)[k] = v;
     }
     void remove(const QVariant& key) override {
-        check();
+        checkWritable();
         entries_->erase(normaliseKey(key));
     }
     void removeAll(const QVariantList& keys) override {
+        checkWritable();
         for (const auto& k : keys) remove(k);
     }
     int clear() override {
-        check();
+        checkWritable();
         const int n = static_cast<int>(entries_->size());
         entries_->clear();
         return n;
@@ -126,7 +131,11 @@ private:
     void check() const {
         if (!open_) throw murv::MurvError("Box has already been closed.");
     }
-    QString name_, path_;
+    void checkWritable() const {
+        check();
+        if (!readOnly_.isEmpty()) throw ReadOnlyBoxError(readOnly_.toStdString());
+    }
+    QString name_, path_, readOnly_;
     bool lazy_;
     bool open_ = true;
     std::shared_ptr<Entries> entries_;
@@ -162,7 +171,7 @@ DataBox& open(const QString& rawName, const BoxOpenOptions& options, bool lazy) 
     const QString file = QDir(folder).filePath(name + ".murv");
     auto& entries = disk()[file];
     if (!entries) entries = std::make_shared<Entries>();
-    auto box = std::make_unique<MemoryBox>(name, file, lazy, entries);
+    auto box = std::make_unique<MemoryBox>(name, file, lazy, entries, options.readOnlyMessage);
     auto& ref = *box;
     openBoxes().emplace(name, std::move(box));
     return ref;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <stdexcept>
+
+namespace davo {
+
+// A stored map that does not have the shape its record kind needs. The message is the Turkish
+// text a screen may show.
+class RecordFormatError : public std::runtime_error {
+public:
+    explicit RecordFormatError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+// How many records the latest decode of each box had to skip, for the data-health report.
+class CorruptRecords {
+public:
+    // A count below 1 removes the box from the tally.
+    static void report(const QString& boxName, int count);
+    // Box name to skipped records; boxes without skipped records are absent.
+    static QMap<QString, int> counts();
+    static int total();
+    // Tests: forget every tally.
+    static void reset();
+};
+
+// True for the two map kinds a box may hand back.
+bool isRecordMap(const QVariant& value);
+QVariantMap recordMap(const QVariant& value);
+
+// Decodes the stored values of a box in their order. A value that is not a map, or that the
+// decoder rejects (whatever it throws), is skipped so one bad record never hides the rest; the
+// number skipped is reported for the box.
+template <typename T>
+QList<T> decodeAll(const QVariantList& values, const std::function<T(const QVariantMap&)>& decode,
+                   const QString& boxName) {
+    QList<T> out;
+    out.reserve(values.size());
+    int skipped = 0;
+    for (const QVariant& value : values) {
+        if (!isRecordMap(value)) {
+            ++skipped;
+            continue;
+        }
+        try {
+            out.append(decode(recordMap(value)));
+        } catch (...) {
+            ++skipped;
+        }
+    }
+    CorruptRecords::report(boxName, skipped);
+    return out;
+}
+
+}  // namespace davo

@@ -1,0 +1,39 @@
+#include "utils/clock.h"
+
+#include <atomic>
+#include <limits>
+
+namespace davo {
+
+namespace {
+// Milliseconds since the epoch of the pinned moment; the sentinel means "use the system clock".
+// Atomic because background workers may read the clock while a test moves it.
+constexpr qint64 kSystem = std::numeric_limits<qint64>::min();
+std::atomic<qint64> fixedMsecs{kSystem};
+}  // namespace
+
+QDateTime Clock::now() {
+    const qint64 fixed = fixedMsecs.load();
+    if (fixed == kSystem) return QDateTime::currentDateTime();
+    return QDateTime::fromMSecsSinceEpoch(fixed);
+}
+
+void Clock::setNow(const QDateTime& moment) {
+    fixedMsecs.store(moment.toMSecsSinceEpoch());
+}
+
+void Clock::advance(qint64 msecs) {
+    qint64 current = fixedMsecs.load();
+    if (current == kSystem) current = QDateTime::currentMSecsSinceEpoch();
+    fixedMsecs.store(current + msecs);
+}
+
+void Clock::reset() {
+    fixedMsecs.store(kSystem);
+}
+
+bool Clock::isFixed() {
+    return fixedMsecs.load() != kSystem;
+}
+
+}  // namespace davo

@@ -1,0 +1,160 @@
+#include "data/nav_history.h"
+
+#include "murv/util/murv_error.h"
+#include "temp_documents.h"
+
+using namespace davo;
+
+namespace {
+// Passes everything to a real box and counts the writes.
+class CountingBox : public DataBox {
+public:
+    explicit CountingBox(DataBox& inner) : inner_(inner) {}
+    int writes = 0;
+    QString name() const override { return inner_.name(); }
+    QString path() const override { return inner_.path(); }
+    bool isOpen() const override { return inner_.isOpen(); }
+    bool isLazy() const override { return inner_.isLazy(); }
+    int length() const override { return inner_.length(); }
+    bool containsKey(const QVariant& k) const override { return inner_.containsKey(k); }
+    QVariantList keys() const override { return inner_.keys(); }
+    QVariant get(const QVariant& k, const QVariant& d = {}) const override { return inner_.get(k, d); }
+    QVariantList values() const override { return inner_.values(); }
+    void put(const QVariant& k, const QVariant& v) override {
+        ++writes;
+        inner_.put(k, v);
+    }
+    void putAll(const QList<std::pair<QVariant, QVariant>>& e) override {
+        ++writes;
+        inner_.putAll(e);
+    }
+    void remove(const QVariant& k) override {
+        ++writes;
+        inner_.remove(k);
+    }
+    void removeAll(const QVariantList& k) override { inner_.removeAll(k); }
+    int clear() override { return inner_.clear(); }
+    void compact() override { inner_.compact(); }
+    void flush() override { inner_.flush(); }
+    void close() override { inner_.close(); }
+    void deleteFromDisk() override { inner_.deleteFromDisk(); }
+
+private:
+    DataBox& inner_;
+};
+
+struct NavHistoryTest : TempDocumentsTest {
+    void TearDown() override {
+        NavHistory::onVisit() = nullptr;
+        TempDocumentsTest::TearDown();
+    }
+};
+
+QVariantMap node(const QString& id, const QString& title, const QString& parent = {}, bool published = true) {
+    QVariantMap m{{"id", id}, {"title", title}, {"sortOrder", 0}, {"isPublished", published}};
+    m.insert("parentId", parent.isEmpty() ? QVariant() : QVariant(parent));
+    return m;
+}
+}  // namespace
+
+TEST_F(NavHistoryTest, RecentsKeepOrderLimitAndSkipRepeatedVisits) {
+    CountingBox box(BoxStore::openBox("be_settings"));
+    NavHistory history(box);
+    QStringList visited;
+    NavHistory::onVisit() = [&](const QString& ref) { visited << ref; };
+
+    history.recordVisit("m:a");
+    history.recordVisit("m:a");
+    EXPECT_EQ(box.writes, 1);
+    history.recordVisit("i:b");
+    history.recordVisit("m:a");
+    EXPECT_EQ(history.recents(), (QStringList{"m:a", "i:b"}));
+    EXPECT_EQ(visited.size(), 4);  // the hook hears every visit, written or not
+
+    for (int i = 0; i < 26; ++i) history.recordVisit(NavRef::item(QString::number(i)));
+    const QStringList recents = history.recents();
+    EXPECT_EQ(recents.size(), NavHistory::kMaxRecents);
+    EXPECT_EQ(recents.first(), "i:25");
+    EXPECT_EQ(recents.last(), "i:1");
+
+    history.clearRecents();
+    EXPECT_FALSE(box.containsKey("nav_recents"));
+    EXPECT_TRUE(history.recents().isEmpty());
+}
+
+TEST_F(NavHistoryTest, FavouritesToggleAndKeepTheNewest200) {
+    auto& box = BoxStore::openBox("be_settings");
+    NavHistory history(box);
+    EXPECT_TRUE(history.toggleFavorite("m:x"));
+    EXPECT_TRUE(history.toggleFavorite("m:y"));
+    EXPECT_TRUE(history.isFavorite("m:x"));
+    EXPECT_FALSE(history.toggleFavorite("m:x"));
+    EXPECT_EQ(history.favorites(), QStringList{"m:y"});
+    EXPECT_TRUE(history.toggleFavorite("m:x"));
+    EXPECT_EQ(history.favorites(), (QStringList{"m:x", "m:y"}));
+
+    box.remove("nav_favorites");
+    for (int i = 0; i < 201; ++i) history.toggleFavorite(NavRef::menu(QString::number(i)));
+    const QStringList favs = history.favorites();
+    EXPECT_EQ(favs.size(), NavHistory::kMaxFavorites);
+    EXPECT_EQ(favs.first(), "m:200");
+    EXPECT_FALSE(favs.contains("m:0"));
+}
+
+TEST_F(NavHistoryTest, StoredListsOfOtherShapesReadAsText) {
+    auto& box = BoxStore::openBox("be_settings");
+    box.put("nav_recents", QVariantList{"m:a", 7});
+    EXPECT_EQ(NavHistory(box).recents(), (QStringList{"m:a", "7"}));
+    box.put("nav_favorites", "not a list");
+    EXPECT_TRUE(NavHistory(box).favorites().isEmpty());
+}
+
+TEST_F(NavHistoryTest, AppNavHistoryNeedsTheOpenSettingsBox) {
+    EXPECT_THROW(appNavHistory(), murv::MurvError);
+    BoxStore::openBox("be_settings");
+    EXPECT_NO_THROW(appNavHistory().recordVisit("m:a"));
+}
+
+TEST_F(NavHistoryTest, ResolveSkipsMissingHiddenAndForeignReferences) {
+    auto& menus = BoxStore::openBox("menu_nodes");
+    menus.put("root", node("root", "SGK"));
+    menus.put("sut", node("sut", "SUT", "root"));
+    menus.put("hidden", node("hidden", "Taslak", "root", false));
+    menus.put("under", node("under", "Alt", "hidden"));
+    menus.put("loop1", node("loop1", "Döngü 1", "loop2"));
+    menus.put("loop2", node("loop2", "Döngü 2", "loop1"));
+    menus.put("junk", "not a map");
+    const QHash<QString, QVariantMap> items{
+        {"n1", {{"id", "n1"}, {"title", "Not"}, {"menuNodeId", "sut"}}},
+        {"top", {{"id", "top"}, {"title", "Üstte"}, {"menuNodeId", "root"}}},
+        {"h1", {{"id", "h1"}, {"title", "Gizli"}, {"menuNodeId", "under"}}},
+    };
+    const ContentLookup find = [&](const QString& id) -> std::optional<QVariantMap> {
+        if (items.contains(id)) return items.value(id);
+        return std::nullopt;
+    };
+    const QStringList refs{"m:root", "i:n1", "i:gone",  "m:gone", "x:root",
+                           "m:junk", "i:h1", "m:under", "i:top",  "m:loop1"};
+
+    const auto entries = NavHistory::resolve(refs, false, -1, menus, find);
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries[0].ref, "m:root");
+    EXPECT_EQ(entries[0].title, "SGK");
+    EXPECT_EQ(entries[0].path, "");
+    ASSERT_TRUE(entries[0].node.has_value());
+    EXPECT_FALSE(entries[0].item.has_value());
+    EXPECT_EQ(entries[1].title, "Not");
+    EXPECT_EQ(entries[1].path, "SGK › SUT");
+    ASSERT_TRUE(entries[1].item.has_value());
+    EXPECT_EQ(entries[2].path, "SGK");  // item right under a top-level menu
+    EXPECT_EQ(entries[3].ref, "m:loop1");
+    EXPECT_EQ(entries[3].path.count(QStringLiteral(" › ")), NavHistory::kMaxParentSteps - 1);
+
+    const auto editing = NavHistory::resolve(refs, true, -1, menus, find);
+    EXPECT_EQ(editing.size(), 6);
+    EXPECT_EQ(editing[2].ref, "i:h1");
+    EXPECT_EQ(editing[2].path, "SGK › Taslak › Alt");
+
+    EXPECT_EQ(NavHistory::resolve(refs, false, 2, menus, find).size(), 2);
+    EXPECT_TRUE(NavHistory::resolve(refs, false, 0, menus, find).isEmpty());
+}
