@@ -133,10 +133,22 @@ void UserRepository::putUserUnawaited(const AppUser& user) const {
 
 QList<AppUser> UserRepository::users() const {
     QList<AppUser> out;
+    int skipped = 0;
     for (const QVariant& key : box().keys()) {
         if (key.typeId() != QMetaType::QString) continue;
-        if (auto user = readUser(key.toString())) out.append(*user);
+        const auto map = record(key.toString());
+        if (!map) {
+            // A tampered record counts as absent; only undecodable ones are reported.
+            if (!isRecordMap(box().get(key))) ++skipped;
+            continue;
+        }
+        try {
+            out.append(AppUser::fromMap(*map));
+        } catch (const RecordFormatError&) {
+            ++skipped;
+        }
     }
+    CorruptRecords::report(kBox, skipped);
     return out;
 }
 
@@ -150,11 +162,8 @@ QList<AppUser> UserRepository::allUsers() const {
 
 std::optional<AppUser> UserRepository::findByUsername(const QString& name) const {
     const QString wanted = name.trimmed().toLower();
-    for (const QVariant& key : box().keys()) {
-        if (key.typeId() != QMetaType::QString) continue;
-        auto user = readUser(key.toString());
-        if (user && user->username.toLower() == wanted) return user;
-    }
+    for (const AppUser& user : users())
+        if (user.username.toLower() == wanted) return user;
     return std::nullopt;
 }
 

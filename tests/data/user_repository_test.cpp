@@ -3,6 +3,7 @@
 #include <QUuid>
 
 #include "data/account_fixture.h"
+#include "data/safe_decode.h"
 #include "utils/member_validation.h"
 
 using namespace davo;
@@ -57,6 +58,7 @@ TEST_F(UserRepositoryTest, NamesMatchInAnyCaseAndRecordsOfOtherShapesAreSkipped)
     EXPECT_FALSE(repo.findByUsername("ırmak"));
     const QList<AppUser> all = repo.allUsers();
     ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(CorruptRecords::counts().value("app_users"), 2);
     EXPECT_EQ(all.first().username, "Ayse.Kaya@Ornek.com");
 }
 
