@@ -150,19 +150,19 @@ std::vector<std::pair<Key, Value>> BoxImpl::toMap() const {
 
 void BoxImpl::writeFrames(std::vector<Frame> frames) {
     // Applied in memory first, so the new values read back at once; undone if the file says no.
-    if (!keystore_.beginTransaction(frames)) return;
+    // A batch is all values or all deletions, so no index copy goes away within it.
+    std::vector<Frame*> stored;
+    if (!keystore_.beginTransaction(frames, &stored)) return;
     try {
         backend_->writeFrames(frames);
     } catch (...) {
         keystore_.cancelTransaction();
         throw;
     }
-    for (const Frame& frame : frames) {
-        if (frame.deleted) continue;
-        if (Frame* stored = keystore_.getMutable(frame.key)) {
-            stored->length = frame.length;
-            stored->offset = frame.offset;
-        }
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!stored[i]) continue;
+        stored[i]->length = frames[i].length;
+        stored[i]->offset = frames[i].offset;
     }
     keystore_.commitTransaction();
     performCompactionIfNeeded();

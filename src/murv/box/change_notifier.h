@@ -18,6 +18,7 @@ public:
     void notify(const BoxEvent& event);
     void close();
     bool isClosed() const { return closed_; }
+    bool hasListeners() const { return !listeners_.empty(); }
 
 private:
     std::map<int, Listener> listeners_;

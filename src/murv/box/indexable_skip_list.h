@@ -59,13 +59,15 @@ public:
         return n ? &n->value : nullptr;
     }
 
-    // Puts the value under the key; gives the value it replaced, if any.
-    std::optional<V> insert(const K& key, V value) {
+    // Puts the value under the key; gives the value it replaced, if any, and where the stored
+    // value now lives (it stays there until the key is removed).
+    std::optional<V> insert(const K& key, V value, V** stored = nullptr) {
         std::array<Links*, maxHeight> update{};
         Node* candidate = lastBefore(key, update);
         if (candidate && compare_(candidate->key, key) == 0) {
             std::optional<V> previous(std::move(candidate->value));
             candidate->value = std::move(value);
+            if (stored) *stored = &candidate->value;
             return previous;
         }
         int k = 0;
@@ -81,6 +83,7 @@ public:
             (*update[level])[level] = node;
         }
         ++length_;
+        if (stored) *stored = &node->value;
         return std::nullopt;
     }
 

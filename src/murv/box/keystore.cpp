@@ -9,34 +9,39 @@ bool KeyTransaction::hasAdded(const Key& key) const {
 }
 
 void Keystore::emit(const Key& key, const Value& value, bool deleted) {
-    notifier_.notify(BoxEvent{key, value, deleted});
+    if (notifier_.hasListeners()) notifier_.notify(BoxEvent{key, value, deleted});
 }
 
 std::optional<Frame> Keystore::insert(Frame frame, bool lazy, bool notify) {
+    return apply(std::move(frame), lazy, notify, nullptr);
+}
+
+std::optional<Frame> Keystore::apply(Frame frame, bool lazy, bool notify, Frame** stored) {
     std::optional<Frame> previous;
     if (frame.deleted) {
         previous = list_.remove(frame.key);
-    } else if (lazy) {
-        previous = list_.insert(frame.key, frame.toLazy());
-    } else {
-        previous = list_.insert(frame.key, frame);
+        if (previous) ++staleFrameCount_;
+        if (notify && previous) emit(frame.key, previous->value, true);
+        return previous;
     }
+    // The event carries the value written, also when the index keeps only the lazy form.
+    const Value written = notify && notifier_.hasListeners() ? frame.value : Value();
+    Frame* node = nullptr;
+    const Key key = frame.key;
+    previous = list_.insert(key, lazy ? frame.toLazy() : std::move(frame), &node);
+    if (stored) *stored = node;
     if (previous) ++staleFrameCount_;
-    if (notify) {
-        if (frame.deleted) {
-            if (previous) emit(frame.key, previous->value, true);
-        } else {
-            emit(frame.key, frame.value, false);
-        }
-    }
+    if (notify) emit(key, written, false);
     return previous;
 }
 
-bool Keystore::beginTransaction(const std::vector<Frame>& frames) {
+bool Keystore::beginTransaction(const std::vector<Frame>& frames, std::vector<Frame*>* stored) {
     KeyTransaction transaction;
-    for (const Frame& frame : frames) {
+    if (stored) stored->assign(frames.size(), nullptr);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Frame& frame = frames[i];
         if (!frame.deleted) transaction.addedKeys.push_back(frame.key);
-        std::optional<Frame> previous = insert(frame, false, true);
+        std::optional<Frame> previous = apply(frame, false, true, stored ? &(*stored)[i] : nullptr);
         // The first write of a key in the batch holds the entry as it was before the batch.
         if (previous && !transaction.replacedFrames.count(frame.key))
             transaction.replacedFrames.emplace(frame.key, std::move(*previous));

@@ -33,7 +33,9 @@ public:
     std::optional<Frame> insert(Frame frame, bool lazy = false, bool notify = true);
 
     // Applies a normal-box write and queues it; false (nothing queued) when nothing changed.
-    bool beginTransaction(const std::vector<Frame>& frames);
+    // With `stored`, gives for each frame the index's copy of it (null for a deletion), so the
+    // writer can fill in length and offset without looking every key up again.
+    bool beginTransaction(const std::vector<Frame>& frames, std::vector<Frame*>* stored = nullptr);
     void commitTransaction();
     void cancelTransaction();
 
@@ -61,6 +63,7 @@ public:
 
 private:
     void emit(const Key& key, const Value& value, bool deleted);
+    std::optional<Frame> apply(Frame frame, bool lazy, bool notify, Frame** stored);
 
     ChangeNotifier notifier_;
     List list_;
