@@ -1,5 +1,6 @@
 #include "data/content_store.h"
 
+#include "data/box_catalogue.h"
 #include "data/box_store.h"
 #include "data/code_list_store.h"
 #include "data/content_repository.h"
@@ -17,7 +18,7 @@ QString boxName() {
 }
 
 StoreBoxHandle& handle() {
-    static StoreBoxHandle h{boxName(), &ContentStore::shouldCompactBox};
+    static StoreBoxHandle h{boxName(), &shouldCompactBox};
     return h;
 }
 
@@ -29,10 +30,6 @@ std::optional<QVariantMap> asRecord(const QVariant& value) {
 }
 
 }  // namespace
-
-bool ContentStore::shouldCompactBox(int entries, int staleFrames) {
-    return staleFrames > 50 && entries > 0 && staleFrames > 0.1 * entries;
-}
 
 bool ContentStore::isReleased() {
     return handle().isReleased();

@@ -47,10 +47,6 @@ public:
         }
     }
 
-    // Compaction rule of "menu_nodes" and "content_items": more than 50 stale frames, and more
-    // than a tenth of the entries.
-    static bool shouldCompactBox(int entries, int staleFrames);
-
     // Tests: back to the unreleased state with nothing held.
     static void resetForTests();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "data/box_catalogue.h"
 #include "data/box_store.h"
 #include "data/menu_store.h"
 #include "data/safe_decode.h"
@@ -43,7 +44,7 @@ void ensureCache() {
         nodes.reserve(s.storeOrder.size());
         for (const QString& id : s.storeOrder) nodes << s.store.value(id);
     } else {
-        nodes = decodeAll<MenuNode>(MenuStore::menuBox().values(), &MenuNode::fromMap, kBoxName);
+        nodes = decodeAll<MenuNode>(MainBoxes::menu().values(), &MenuNode::fromMap, kBoxName);
     }
     std::map<std::optional<QString>, QList<MenuNode>> groups;
     for (const auto& n : nodes) groups[n.parentId].append(n);
@@ -82,7 +83,7 @@ MenuNodeMap MenuRepository::byId() {
 }
 
 std::optional<MenuNode> MenuRepository::findById(const QString& id) {
-    const QVariant value = MenuStore::menuBox().get(id);
+    const QVariant value = MainBoxes::menu().get(id);
     if (!value.isValid() || value.isNull()) return std::nullopt;
     if (!isRecordMap(value))
         throw RecordFormatError(QStringLiteral("Menü kaydı okunamadı: kayıt bir eşlem değil."));

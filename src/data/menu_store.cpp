@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "data/content_store.h"
+#include "data/box_catalogue.h"
 #include "data/menu_repository.h"
 #include "data/store_box_handle.h"
 #include "models/menu_node.h"
@@ -17,7 +17,7 @@ QString boxName() {
 }
 
 StoreBoxHandle& handle() {
-    static StoreBoxHandle h{boxName(), &ContentStore::shouldCompactBox};
+    static StoreBoxHandle h{boxName(), &shouldCompactBox};
     return h;
 }
 
@@ -41,6 +41,7 @@ void MenuStore::release() {
     handle().release([](DataBox& box) {
         MenuRepository::reloadFrom(box);
         view() = std::make_unique<MenuBoxView>(box.path());
+        MainBoxes::setMenuView(view().get());
     });
 }
 
@@ -53,16 +54,21 @@ void MenuStore::write(const QString& id, const QVariantMap& map) {
 }
 
 void MenuStore::withFullBox(const std::function<void()>& job) {
-    handle().section(job, [](DataBox& box) { MenuRepository::reloadFrom(box); });
-}
-
-DataBox& MenuStore::menuBox() {
-    if (servesFromMemory() && view()) return *view();
-    return BoxStore::box(boxName());
+    // While the section runs the menu box is the one opened in full.
+    handle().section(
+        job,
+        [](DataBox& box) {
+            struct ViewBack {
+                ~ViewBack() { MainBoxes::setMenuView(view().get()); }
+            } viewBack;
+            MenuRepository::reloadFrom(box);
+        },
+        [] { MainBoxes::setMenuView(nullptr); });
 }
 
 void MenuStore::resetForTests() {
     handle().reset();
+    MainBoxes::setMenuView(nullptr);
     view().reset();
 }
 

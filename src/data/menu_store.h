@@ -9,7 +9,7 @@
 namespace davo {
 
 // The box "menu_nodes". After release the menu repository keeps the memory copy, writes go first
-// to a lazily opened box and then into memory, and the menu box is seen through a read-only view.
+// to a lazily opened box and then into memory, and MainBoxes::menu() answers with a read-only view.
 class MenuStore {
 public:
     static constexpr const char* kBoxName = "menu_nodes";
@@ -25,10 +25,6 @@ public:
     static void write(const QString& id, const QVariantMap& map);
     // Runs the job with "menu_nodes" open in full; used by ContentStore::withFullBox.
     static void withFullBox(const std::function<void()>& job);
-
-    // The menu box as the rest of the program sees it: the read-only view while released and
-    // outside a section, else the open box (MurvError when it is not open).
-    static DataBox& menuBox();
 
     static void resetForTests();
 };

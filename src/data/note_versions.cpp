@@ -67,7 +67,6 @@ QByteArray gunzip(const QByteArray& input) {
         zs.avail_out = sizeof chunk;
         rc = inflate(&zs, Z_NO_FLUSH);
         out.append(chunk, static_cast<qsizetype>(sizeof chunk - zs.avail_out));
-        if (rc == Z_BUF_ERROR && zs.avail_in == 0) break;
     }
     inflateEnd(&zs);
     if (rc != Z_STREAM_END) throw RecordFormatError(QStringLiteral("Sürüm metni bozuk."));

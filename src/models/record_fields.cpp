@@ -70,9 +70,10 @@ QVariant nullable(const std::optional<QString>& value) {
 }
 
 QString isoText(const QDateTime& value) {
-    QString text = value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    if (value.timeSpec() == Qt::UTC) text += QLatin1Char('Z');
-    return text;
+    // Only local and UTC times have a written form; any other zone is stored as its UTC moment so
+    // that it reads back as the same instant.
+    if (value.timeSpec() == Qt::LocalTime) return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return value.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
 }
 
 std::optional<QDateTime> parseIso(const QString& text) {

@@ -35,7 +35,7 @@ TEST_F(ContentStoresTest, ReleaseLoadsMemoryClosesBoxesAndHappensOnce) {
 
 TEST_F(ContentStoresTest, TheReleasedMenuBoxIsAReadOnlyViewOverMemory) {
     releaseWith({node("b"), node("a")});
-    DataBox& view = MenuStore::menuBox();
+    DataBox& view = MainBoxes::menu();
     EXPECT_EQ(view.get("a").toMap(), node("a").toMap());
     EXPECT_FALSE(view.get(7).isValid());
     EXPECT_FALSE(view.containsKey(7));
@@ -69,7 +69,7 @@ TEST_F(ContentStoresTest, ReleasedWritesGoToDiskThenMemoryThroughOneLazyBox) {
     MenuStore::write("c", node("c", "a").toMap());
     EXPECT_EQ(&BoxStore::lazyBox("menu_nodes"), lazy);
     EXPECT_EQ(onDisk("menu_nodes", "c").toMap(), node("c", "a").toMap());
-    EXPECT_EQ(MenuStore::menuBox().length(), 3);
+    EXPECT_EQ(MainBoxes::menu().length(), 3);
 
     auto changed = note("i1", "a", 4, "yeni");
     ContentStore::write("i1", changed.toMap());
@@ -104,7 +104,7 @@ TEST_F(ContentStoresTest, ASectionSeesEarlierWritesOnDiskAndItsOwnWritesReachMem
         EXPECT_TRUE(BoxStore::box("menu_nodes").containsKey("b"));
         EXPECT_TRUE(BoxStore::box("content_items").containsKey("i2"));
         EXPECT_TRUE(BoxStore::isBoxOpen("code_lists"));
-        EXPECT_EQ(&MenuStore::menuBox(), &BoxStore::box("menu_nodes"));
+        EXPECT_EQ(&MainBoxes::menu(), &BoxStore::box("menu_nodes"));
         // Inside the section writes go straight to the open boxes.
         MenuStore::write("c", node("c").toMap());
         ContentStore::write("i3", note("i3", "c").toMap());
@@ -116,7 +116,7 @@ TEST_F(ContentStoresTest, ASectionSeesEarlierWritesOnDiskAndItsOwnWritesReachMem
     EXPECT_EQ(result, 42);
     for (const char* box : {"menu_nodes", "content_items", "code_lists"})
         EXPECT_FALSE(BoxStore::isBoxOpen(box));
-    EXPECT_TRUE(MenuStore::menuBox().containsKey("c"));
+    EXPECT_TRUE(MainBoxes::menu().containsKey("c"));
     EXPECT_EQ(ids(ContentRepository::itemsOf("c")), (QStringList{"i3", "k"}));
     EXPECT_EQ(ContentStore::length(), 3);
 }
@@ -138,7 +138,7 @@ TEST_F(ContentStoresTest, AFailingJobStillReloadsMemoryAndPassesItsErrorOn) {
     EXPECT_TRUE(MenuStore::servesFromMemory());
     EXPECT_EQ(ids(*MenuRepository::all()), QStringList{"b"});
     EXPECT_EQ(ids(ContentRepository::boxItems()), (QStringList{"i1", "i9"}));
-    EXPECT_NE(dynamic_cast<MenuBoxView*>(&MenuStore::menuBox()), nullptr);
+    EXPECT_NE(dynamic_cast<MenuBoxView*>(&MainBoxes::menu()), nullptr);
 
     // The next write opens the lazy box again.
     MenuStore::write("d", node("d").toMap());
@@ -150,7 +150,7 @@ TEST_F(ContentStoresTest, UnreleasedStoresUseTheOpenBoxesDirectly) {
     putItem(note("i1", "a"));
     MenuStore::write("a", node("a").toMap());
     EXPECT_TRUE(BoxStore::box("menu_nodes").containsKey("a"));
-    EXPECT_EQ(&MenuStore::menuBox(), &BoxStore::box("menu_nodes"));
+    EXPECT_EQ(&MainBoxes::menu(), &BoxStore::box("menu_nodes"));
     EXPECT_EQ(ContentStore::length(), 1);
     EXPECT_EQ(ContentStore::withFullBox([] { return ContentStore::length(); }), 1);
     BoxStore::box("content_items").put("raw", QString("not a map"));

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 
+#include "data/box_catalogue.h"
 #include "data/box_store.h"
 #include "data/code_list_store.h"
 #include "data/content_repository.h"
@@ -14,6 +15,11 @@
 #include "models/content_item.h"
 #include "models/menu_node.h"
 #include "murv/util/murv_error.h"
+
+// Readable failure output for lists of ids.
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << "[" << list.join(", ").toStdString() << "]";
+}
 
 namespace davo::testing {
 

@@ -181,4 +181,7 @@ TEST(ContentItemRecord, ToMapWritesAllKeysAndIsoText) {
     c.createdAt = QDateTime(QDate(2026, 9, 1), QTime(14, 5, 6, 78));
     EXPECT_EQ(c.toMap().value("createdAt"), "2026-09-01T14:05:06.078");
     EXPECT_EQ(ContentItem::fromMap(c.toMap()), c);
+
+    c.createdAt = QDateTime(QDate(2026, 9, 1), QTime(3, 0), Qt::OffsetFromUTC, 3 * 3600);
+    EXPECT_EQ(c.toMap().value("createdAt"), "2026-09-01T00:00:00.000Z");
 }
