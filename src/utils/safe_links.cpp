@@ -43,7 +43,7 @@ std::optional<QString> safeHttpLink(const std::optional<QString>& text) {
 }
 
 std::optional<QUrl> safeExternalUri(const QString& text, bool allowContact) {
-    if (const std::optional<QString> web = safeHttpLink(text)) return QUrl(*web, QUrl::StrictMode);
+    if (const std::optional<QString> web = safeHttpLink(text)) return QUrl(*web);
     if (!allowContact) return std::nullopt;
     const QUrl url(text.trimmed(), QUrl::TolerantMode);
     if (!isStrictContact(url)) return std::nullopt;

@@ -57,6 +57,14 @@ TEST(SafeLinks, ContactLinksOnlyWhenAllowedAndStrict) {
         EXPECT_EQ(safeExternalUri(c.in, true).has_value(), c.withContact);
     }
     EXPECT_EQ(safeExternalUri("https://A.com", false), QUrl("https://a.com"));
+    // What the web check hands on must still be a launchable address.
+    for (const QString link :
+         {"https://x.com/a?q=[1]&r={2}", "https://Türkiye.gov.tr/ş", "http://u:p@h.com:8080/"}) {
+        SCOPED_TRACE(link.toStdString());
+        const auto url = safeExternalUri(link, false);
+        ASSERT_TRUE(url.has_value());
+        EXPECT_TRUE(url->isValid());
+    }
 }
 
 TEST(SafeLinks, OpenExternalGoesThroughTheLinkOpener) {
