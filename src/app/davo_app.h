@@ -15,6 +15,7 @@ public:
 private:
     void applyAppearance();
     QFont baseFont_;
+    bool themeApplied_ = false;
 };
 
 }  // namespace davo
