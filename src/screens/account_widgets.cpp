@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
+#include "widgets/app_bar.h"
 #include "widgets/app_theme.h"
 #include "widgets/material_icons.h"
 
@@ -53,6 +56,34 @@ QAction* addEyeButton(QLineEdit* input, const QList<QLineEdit*>& together, const
     });
     input->addAction(eye, QLineEdit::TrailingPosition);
     return eye;
+}
+
+QVBoxLayout* centredColumn(QWidget* host, int maxWidth, int margin) {
+    auto* centre = new QHBoxLayout(host);
+    centre->setContentsMargins(margin, margin, margin, margin);
+    auto* column = new QWidget(host);
+    column->setMaximumWidth(maxWidth);
+    auto* col = new QVBoxLayout(column);
+    col->setContentsMargins(0, 0, 0, 0);
+    centre->addStretch(1);
+    centre->addWidget(column, 6);
+    centre->addStretch(1);
+    return col;
+}
+
+QVBoxLayout* scrollingPage(QWidget* screen, const QString& title, int maxWidth, int margin) {
+    auto* outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new AppBar(title, screen));
+    auto* scroll = new QScrollArea(screen);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scroll);
+    QVBoxLayout* col = centredColumn(page, maxWidth, margin);
+    scroll->setWidget(page);
+    outer->addWidget(scroll, 1);
+    return col;
 }
 
 QLabel* iconLabel(QWidget* parent, const QString& name, int size, const QColor& color) {

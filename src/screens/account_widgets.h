@@ -5,6 +5,7 @@
 
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 class QAction;
 class QColor;
 class QWidget;
@@ -22,6 +23,10 @@ QLineEdit* lineInput(QWidget* parent, const QString& key, const QString& label, 
 // The eye button at the end of a hidden input: shows or hides all the given inputs together.
 // Its icon is the crossed-out eye while they are hidden.
 QAction* addEyeButton(QLineEdit* input, const QList<QLineEdit*>& together, const QString& key);
+// A column at most `maxWidth` wide, centred in `host` with `margin` around it.
+QVBoxLayout* centredColumn(QWidget* host, int maxWidth, int margin);
+// A page of `screen`: the app bar with `title` and below it a scrolling centred column.
+QVBoxLayout* scrollingPage(QWidget* screen, const QString& title, int maxWidth, int margin);
 // A large icon from the icon font, centred.
 QLabel* iconLabel(QWidget* parent, const QString& name, int size, const QColor& color);
 
