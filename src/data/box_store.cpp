@@ -2,6 +2,7 @@
 // conversion goes through murv_values; every rule about boxes and files is the engine's.
 #include "data/box_store.h"
 
+#include <QDir>
 #include <QFile>
 #include <map>
 #include <vector>
@@ -20,8 +21,13 @@ bool defaultCompactionStrategy(int entries, int deletedEntries) {
 
 namespace {
 
+// The engine takes UTF-8 paths on every platform.
 std::string nativePath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+QString qtPath(const std::string& path) {
+    return QDir::fromNativeSeparators(QString::fromStdString(path));
 }
 
 std::string boxName(const QString& name) {
@@ -37,7 +43,7 @@ public:
     MurvDataBox(std::shared_ptr<murv::BoxBaseImpl> box, QString readOnlyMessage)
         : box_(std::move(box)),
           name_(QString::fromStdString(box_->name())),
-          path_(QFile::decodeName(QByteArray::fromStdString(box_->path()))),
+          path_(qtPath(box_->path())),
           readOnly_(std::move(readOnlyMessage)) {}
 
     const murv::BoxBaseImpl* engineBox() const { return box_.get(); }
@@ -193,7 +199,7 @@ void BoxStore::init(const QString& homeDirectory) {
 
 QString BoxStore::homeDirectory() {
     const auto& home = murv::Murv().homeDirectory();
-    return home ? QFile::decodeName(QByteArray::fromStdString(*home)) : QString();
+    return home ? qtPath(*home) : QString();
 }
 
 DataBox& BoxStore::openBox(const QString& name, const BoxOpenOptions& options) {

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "murv/backend/lock_props.h"
+#include "murv/box/murv_list.h"
 #include "murv/crypto/murv_aes_cipher.h"
 #include "murv/murv.h"
 #include "murv/util/murv_error.h"
+#include "murv/util/murv_log.h"
 #include "murv_test_dir.h"
 
 using namespace murv;
@@ -268,21 +271,58 @@ TEST_F(EngineTest, CutAtEveryByteRecoversTheWholeFramesBeforeTheCut) {
         full = readFile(file("cut.murv"));
     }
     const std::vector<std::vector<Key>> keysAfter{{"a"}, {2, "a"}, {2}, {2, "c"}};
-    for (std::size_t cut = 0; cut <= full.size(); ++cut) {
-        writeFile(file("cut.murv"), std::vector<std::uint8_t>(full.begin(), full.begin() + cut));
-        std::size_t whole = 0;
-        while (whole < ends.size() && ends[whole] <= cut) ++whole;
-        const std::vector<Key> expected = whole == 0 ? std::vector<Key>{} : keysAfter[whole - 1];
-        auto box = engine.openBox("cut");
-        ASSERT_EQ(box->keys(), expected) << "cut at " << cut;
-        ASSERT_EQ(std::filesystem::file_size(box->path()), whole == 0 ? 0 : ends[whole - 1]);
-        box->put("new", true);
-        box->close();
-        auto again = engine.openBox("cut");
-        ASSERT_EQ(again->get("new"), Value(true)) << "cut at " << cut;
-        ASSERT_EQ(again->length(), static_cast<int>(expected.size()) + 1);
-        again->close();
+    // Normal boxes decode the whole file at once; lazy ones scan keys block by block.
+    for (const bool lazy : {false, true}) {
+        for (std::size_t cut = 0; cut <= full.size(); ++cut) {
+            writeFile(file("cut.murv"), std::vector<std::uint8_t>(full.begin(), full.begin() + cut));
+            std::size_t whole = 0;
+            while (whole < ends.size() && ends[whole] <= cut) ++whole;
+            const std::vector<Key> expected = whole == 0 ? std::vector<Key>{} : keysAfter[whole - 1];
+            std::shared_ptr<BoxBaseImpl> box;
+            if (lazy)
+                box = engine.openLazyBox("cut");
+            else
+                box = engine.openBox("cut");
+            ASSERT_EQ(box->keys(), expected) << "cut at " << cut << (lazy ? " lazy" : "");
+            ASSERT_EQ(std::filesystem::file_size(box->path()), whole == 0 ? 0 : ends[whole - 1]);
+            box->put("new", true);
+            box->close();
+            auto again = engine.openBox("cut");
+            ASSERT_EQ(again->get("new"), Value(true)) << "cut at " << cut;
+            ASSERT_EQ(again->length(), static_cast<int>(expected.size()) + 1);
+            again->close();
+        }
     }
+}
+
+TEST_F(EngineTest, CompactionOfAShortenedFileFailsAndCanBeAskedAgain) {
+    auto box = engine.openBox("short");
+    for (int i = 0; i < 4; ++i) box->put("k", i);
+    box->put("z", "last");
+    const auto size = std::filesystem::file_size(box->path());
+    std::filesystem::resize_file(box->path(), size - 3);  // shortened behind the box's back
+    EXPECT_EQ(murvErrorOf([&] { box->compact(); }), "Could not compact box: Unexpected EOF.");
+    EXPECT_EQ(box->keystore().staleFrameCount(), 3);
+    EXPECT_FALSE(std::filesystem::exists(file("short.murvc")));
+    EXPECT_EQ(box->get("z"), Value("last"));
+    box->close();
+    // The cut frame goes at the next open; everything before it stays.
+    EXPECT_EQ(engine.openBox("short")->toMap(), (std::vector<std::pair<Key, Value>>{{"k", 3}}));
+}
+
+TEST_F(EngineTest, LockFileTextDecidesTheIsolatedWarningOnly) {
+    std::vector<std::string> logged;
+    auto previous = setLogSink([&](std::string_view m) { logged.emplace_back(m); });
+    for (const char* text : {"{\"isolated\":true}", "garbage", "{\"isolated\":null}"}) {
+        const auto bytes = std::string(text);
+        writeFile(file("iso.lock"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        engine.openBox("iso")->close();
+    }
+    setLogSink(previous);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].rfind("⚠️ WARNING: MURV MULTI-ISOLATE RISK DETECTED ⚠️", 0), 0u);
+    EXPECT_EQ(LockProps::fromJson(" { \"isolated\" : true } ").isolated, true);
+    EXPECT_EQ(LockProps::fromJson("[true]").isolated, false);
 }
 
 TEST_F(EngineTest, DamagedMiddleFrameKeepsOnlyTheFramesBeforeIt) {
@@ -397,4 +437,17 @@ TEST_F(EngineTest, AnOpenBoxIsLockedAgainstOtherProcesses) {
     EXPECT_TRUE(std::filesystem::exists(file("shared.lock")));  // the failed open leaves it be
     box->close();
     EXPECT_EQ(childOpens(), 0);
+}
+
+TEST_F(EngineTest, ReferenceListsResolveAgainstOpenNormalBoxes) {
+    const MurvListRef ref{"people", {"b", "missing", 3}};
+    EXPECT_EQ(murvErrorOf([&] { resolveMurvList(ref, engine); }),
+              "To use this list, you have to open the box \"people\" first.");
+    auto people = engine.openBox("people");
+    people->putAll({{"b", "Berk"}, {3, "Ece"}});
+    EXPECT_EQ(resolveMurvList(ref, engine), (std::vector<Value>{"Berk", "Ece"}));
+    people->close();
+    engine.openLazyBox("people");
+    EXPECT_EQ(murvErrorOf([&] { resolveMurvList(ref, engine); }),
+              "The box \"people\" is a lazy box. You can only use MurvLists with normal boxes.");
 }

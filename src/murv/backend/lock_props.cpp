@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "murv/io/random_access_file.h"
+
 namespace murv {
 
 std::string LockProps::toJson() const {
@@ -30,7 +32,7 @@ LockProps LockProps::fromJson(const std::string& text) {
 
 LockProps LockProps::read(const std::string& path) {
     try {
-        std::ifstream in(path, std::ios::binary);
+        std::ifstream in(fs_util::toPath(path), std::ios::binary);
         if (!in) return {};
         std::ostringstream text;
         text << in.rdbuf();

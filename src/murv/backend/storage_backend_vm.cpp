@@ -1,7 +1,5 @@
 #include "murv/backend/storage_backend_vm.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <exception>
 
@@ -34,14 +32,6 @@ std::string compactionPathOf(const std::string& boxPath) {
     return boxPath.substr(0, boxPath.size() - 5) + ".murvc";
 }
 
-// Whether the handle still names the file at the path (a closing box may have removed it).
-bool sameFile(const RandomAccessFile& handle, const std::string& path) {
-    struct stat a {
-    }, b{};
-    if (::fstat(handle.descriptor(), &a) != 0 || ::stat(path.c_str(), &b) != 0) return false;
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 }  // namespace
 
 std::uint32_t requireLength(const Frame& frame) {
@@ -70,7 +60,7 @@ void StorageBackendVm::lock() {
     for (int attempt = 0;; ++attempt) {
         RandomAccessFile handle(lockPath_, RandomAccessFile::Mode::update);
         handle.lockExclusive();
-        if (sameFile(handle, lockPath_) || attempt >= 4) {
+        if (handle.isSameFileAs(lockPath_) || attempt >= 4) {
             lockRaf_ = std::move(handle);
             break;
         }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace murv {
@@ -25,8 +26,7 @@ public:
     RandomAccessFile(const RandomAccessFile&) = delete;
     RandomAccessFile& operator=(const RandomAccessFile&) = delete;
 
-    bool isOpen() const { return fd_ >= 0; }
-    int descriptor() const { return fd_; }
+    bool isOpen() const { return handle_ != invalidHandle; }
     const std::string& path() const { return path_; }
 
     // Reads up to `count` bytes at the current position; fewer only at the end of the file.
@@ -43,17 +43,29 @@ public:
     void flush();
     // Exclusive lock on the whole file that fails at once when another process holds it.
     void lockExclusive();
+    // Whether the file at the path is still the one this handle has open.
+    bool isSameFileAs(const std::string& path) const;
     void close();
 
 private:
     [[noreturn]] void fail(const char* what) const;
 
-    int fd_ = -1;
+#if defined(_WIN32)
+    using Handle = void*;
+    static inline Handle const invalidHandle = reinterpret_cast<void*>(-1);
+    bool append_ = false;
+#else
+    using Handle = int;
+    static constexpr Handle invalidHandle = -1;
+#endif
+    Handle handle_ = invalidHandle;
     std::string path_;
 };
 
 // Whole-file helpers the store needs; failures are std::system_error / filesystem_error.
+// Paths are UTF-8 on every platform.
 namespace fs_util {
+std::filesystem::path toPath(const std::string& utf8);
 bool exists(const std::string& path);
 void remove(const std::string& path);
 // Replaces `to` when it exists.
