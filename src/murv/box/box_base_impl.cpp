@@ -94,6 +94,8 @@ void BoxBaseImpl::compact() {
 }
 
 void BoxBaseImpl::flush() {
+    // A closed box has handed everything to its file already.
+    if (!open_) return;
     backend_->flush();
 }
 
