@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace davo {
+
+// Turkish date texts and calendar-day arithmetic shared by every screen. Dates are local
+// date-times; a calendar day is a local midnight. "Now" comes from Clock.
+
+QString formatTime(const QDateTime& date);           // "09:05"
+QString formatDateShort(const QDateTime& date);      // "05.01.2026"
+QString formatDateLong(const QDateTime& date);       // "5 Ocak 2026"
+QString formatDayMonth(const QDateTime& date);       // "5 Ocak"
+QString formatDateTimeShort(const QDateTime& date);  // "05.01.2026 09:05"
+QString formatDateTimeLong(const QDateTime& date);   // "5 Ocak 2026 · 09:05"
+
+// Month 1..12; numbers outside clamp to "Ocak" / "Aralık".
+QString trMonthName(int month);
+QString trWeekdayName(const QDateTime& date);
+
+QDateTime dateOnly(const QDateTime& date);
+// Whole calendar days from first to second (positive when second is later); time of day and
+// daylight-saving changes play no part.
+qint64 daysBetween(const QDateTime& first, const QDateTime& second);
+// The day in a month that may lie outside 1..12 (rolling the year), clamped into that month.
+QDateTime clampedMonthDay(int year, int month, int day);
+QDateTime addMonths(const QDateTime& date, int months);
+// First calendar day on or after `from` (default today) with that month and (clamped) day.
+QDateTime nextOccurrenceOfMonthDay(int month, int day, std::optional<QDateTime> from = std::nullopt);
+// First calendar day from today on with that (clamped) day of the month.
+QDateTime nextOccurrenceOfDay(int day);
+
+// "Bugün", "Yarın", "Dün", "3 gün önce", "2 gün sonra".
+QString relativeDayLabel(const QDateTime& date);
+// "şimdi", "5 dk önce", "2 sa önce", "3 gün önce" or the short date.
+QString forumAgo(const QDateTime& time);
+
+}  // namespace davo
