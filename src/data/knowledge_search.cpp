@@ -56,6 +56,17 @@ QSet<QString> descendants(const QList<MenuNode>& menus, const QStringList& roots
     return result;
 }
 
+// Walks up from a node; an unpublished node on the way hides the entry.
+bool hiddenByWalk(const QHash<QString, MenuNode>& byId, std::optional<QString> id) {
+    for (int examined = 0; id && examined < kWalkLimit; ++examined) {
+        auto it = byId.constFind(*id);
+        if (it == byId.constEnd()) return false;
+        if (!it->isPublished) return true;
+        id = it->parentId;
+    }
+    return false;
+}
+
 struct TitleCache {
     std::optional<QList<MenuNode>> menus;
     SubstringIndex menuIndex;
@@ -64,6 +75,21 @@ struct TitleCache {
     QSet<QString> demoted;
     std::optional<QList<ContentItem>> contents;
     SubstringIndex contentIndex;
+    // Whether the walk up from a node hides what lies under it; filled as nodes are asked for.
+    mutable QHash<QString, bool> hiddenFrom;
+    // Per body-index entry: 1 = in the excluded branch, 2 = hidden by the walk. Kept for one menu
+    // list and one generation of the body index, so a search touches no hash per hit.
+    std::vector<quint8> entryFlags;
+    quint64 entryFlagsGeneration = 0;
+    bool entryFlagsValid = false;
+
+    bool hidden(const QString& nodeId) const {
+        auto it = hiddenFrom.constFind(nodeId);
+        if (it != hiddenFrom.constEnd()) return *it;
+        const bool h = hiddenByWalk(menuById, nodeId);
+        hiddenFrom.insert(nodeId, h);
+        return h;
+    }
 
     bool menusCurrent(const QList<MenuNode>& list) const {
         return menus && sameList(*menus, list) && menuIndex.textCount() == list.size();
@@ -78,6 +104,8 @@ struct TitleCache {
         byId.reserve(list.size());
         for (const MenuNode& n : list) byId.insert(n.id, n);
         menuById = std::move(byId);
+        hiddenFrom.clear();
+        entryFlagsValid = false;
         excluded = descendants(list, {kExcludedBranchRoot}, false);
         demoted = descendants(list, {kDemotedBranchRoot}, true);
     }
@@ -94,6 +122,22 @@ struct TitleCache {
         }
         return menuIndex;
     }
+    const std::vector<quint8>& flagsFor(const NoteSearchIndex& index) {
+        if (!entryFlagsValid || entryFlagsGeneration != index.generation()) {
+            const auto& entries = index.entries();
+            entryFlags.assign(static_cast<size_t>(entries.size()), 0);
+            for (int k = 0; k < entries.size(); ++k) {
+                const QString& node = entries[k].menuNodeId;
+                quint8 f = 0;
+                if (excluded.contains(node) || node == QLatin1String(kExcludedBranchRoot)) f |= 1;
+                if (hidden(node)) f |= 2;
+                entryFlags[static_cast<size_t>(k)] = f;
+            }
+            entryFlagsGeneration = index.generation();
+            entryFlagsValid = true;
+        }
+        return entryFlags;
+    }
     const SubstringIndex& contentIndexFor(const QList<ContentItem>& list) {
         if (!contentsCurrent(list)) {
             QStringList titles;
@@ -108,17 +152,6 @@ struct TitleCache {
 TitleCache& titleCache() {
     static TitleCache cache;
     return cache;
-}
-
-// Walks up from a node; an unpublished node on the way hides the entry.
-bool hiddenByWalk(const QHash<QString, MenuNode>& byId, std::optional<QString> id) {
-    for (int examined = 0; id && examined < kWalkLimit; ++examined) {
-        auto it = byId.constFind(*id);
-        if (it == byId.constEnd()) return false;
-        if (!it->isPublished) return true;
-        id = it->parentId;
-    }
-    return false;
 }
 
 bool inExcludedBranch(const ContentItem& item, const QSet<QString>& excluded) {
@@ -201,7 +234,7 @@ GlobalSearchResult searchAll(const QList<ContentItem>& contents, bool includeUnp
     for (int k : matchingAll(menuIndex, tokens)) {
         const MenuNode& n = (*cache.menus)[k];
         if (excluded.contains(n.id)) continue;
-        if (!includeUnpublished && hiddenByWalk(byId, n.id)) continue;
+        if (!includeUnpublished && cache.hidden(n.id)) continue;
         menuHits << n;
     }
     std::stable_sort(menuHits.begin(), menuHits.end(),
@@ -212,7 +245,7 @@ GlobalSearchResult searchAll(const QList<ContentItem>& contents, bool includeUnp
     for (int k : matchingAll(contentIndex, tokens)) {
         const ContentItem& item = (*cache.contents)[k];
         if (inExcludedBranch(item, excluded)) continue;
-        if (!includeUnpublished && hiddenByWalk(byId, item.menuNodeId)) continue;
+        if (!includeUnpublished && cache.hidden(item.menuNodeId)) continue;
         itemHits << item;
     }
     std::stable_sort(itemHits.begin(), itemHits.end(), [&](const ContentItem& a, const ContentItem& b) {
@@ -224,20 +257,27 @@ GlobalSearchResult searchAll(const QList<ContentItem>& contents, bool includeUnp
     QSet<QString> titleHitIds;
     for (const ContentItem& i : itemHits) titleHitIds.insert(i.id);
 
-    QList<NoteSearchHit> bodyHits =
-        NoteSearchIndex::shared().search(contents, tokens, documentTexts, [&](const ContentItem& item) {
-            return !titleHitIds.contains(item.id) && !inExcludedBranch(item, excluded) &&
-                   (includeUnpublished || !hiddenByWalk(byId, item.menuNodeId));
-        });
+    int bodyTotal = 0;
+    NoteSearchIndex& noteIndex = NoteSearchIndex::shared();
+    noteIndex.ensure(contents, documentTexts);
+    const std::vector<quint8>& flags = cache.flagsFor(noteIndex);
+    const quint8 blocked = includeUnpublished ? 1 : 3;
+    QList<NoteSearchHit> bodyHits = noteIndex.searchCurrent(
+        tokens, documentTexts,
+        [&](const ContentItem& item, int entry) {
+            if (flags[static_cast<size_t>(entry)] & blocked) return false;
+            return titleHitIds.isEmpty() || !titleHitIds.contains(item.id);
+        },
+        GlobalSearchResult::kMaxNoteHits, &bodyTotal);
 
     GlobalSearchResult r;
     r.tokens = tokens;
     r.moreTitles =
         menuHits.size() > GlobalSearchResult::kMaxMenus || itemHits.size() > GlobalSearchResult::kMaxItems;
-    r.moreNotes = bodyHits.size() > GlobalSearchResult::kMaxNoteHits;
+    r.moreNotes = bodyTotal > GlobalSearchResult::kMaxNoteHits;
     r.menus = menuHits.mid(0, GlobalSearchResult::kMaxMenus);
     r.items = itemHits.mid(0, GlobalSearchResult::kMaxItems);
-    r.noteHits = bodyHits.mid(0, GlobalSearchResult::kMaxNoteHits);
+    r.noteHits = std::move(bodyHits);
     r.menuById = byId;
     return r;
 }
@@ -313,6 +353,7 @@ void NoteSearchIndex::install(const NoteIndexPlan& plan, NoteIndexData data) {
     items_ = plan.items;
     stamp_ = plan.stamp;
     docTextCount_ = plan.docTextCount;
+    ++generation_;
 }
 
 void NoteSearchIndex::ensure(const QList<ContentItem>& contents,
@@ -322,14 +363,25 @@ void NoteSearchIndex::ensure(const QList<ContentItem>& contents,
 
 QList<NoteSearchHit> NoteSearchIndex::search(const QList<ContentItem>& contents, const QStringList& tokens,
                                              const QHash<QString, QString>& documentTexts,
-                                             const std::function<bool(const ContentItem&)>& accept) {
+                                             const std::function<bool(const ContentItem&, int)>& accept, int limit,
+                                             int* total) {
+    if (total) *total = 0;
     if (tokens.isEmpty()) return {};
     ensure(contents, documentTexts);
-    // Kinds of the indexed entries: documents are left out when the caller passes no texts.
+    return searchCurrent(tokens, documentTexts, accept, limit, total);
+}
+
+QList<NoteSearchHit> NoteSearchIndex::searchCurrent(const QStringList& tokens,
+                                                    const QHash<QString, QString>& documentTexts,
+                                                    const std::function<bool(const ContentItem&, int)>& accept,
+                                                    int limit, int* total) const {
+    if (total) *total = 0;
+    if (tokens.isEmpty()) return {};
+    // Documents are left out when the caller passes no texts but the index holds some.
     const bool notesOnly = documentTexts.isEmpty() && docTextCount_ > 0;
     QList<QByteArray> counts;
     for (const QString& t : tokens) counts << data_.index.counts(t);
-    QList<NoteSearchHit> hits;
+    std::vector<std::pair<double, int>> scored;
     for (int k = 0; k < entries_.size(); ++k) {
         int sum = 0;
         bool all = true;
@@ -344,14 +396,25 @@ QList<NoteSearchHit> NoteSearchIndex::search(const QList<ContentItem>& contents,
         if (!all) continue;
         const ContentItem& item = entries_[k];
         if (notesOnly && item.type != ContentType::note) continue;
-        if (!accept(item)) continue;
+        if (!accept(item, k)) continue;
         const double length = data_.lengths.value(k);
-        hits << NoteSearchHit{item, sum / (1.0 + std::log2(1.0 + length / 3000.0))};
+        scored.emplace_back(sum / (1.0 + std::log2(1.0 + length / 3000.0)), k);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const NoteSearchHit& a, const NoteSearchHit& b) {
-        if (a.score != b.score) return a.score > b.score;
-        return codeUnitLess(a.item.title, b.item.title);
-    });
+    const auto better = [this](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first > b.first;
+        return codeUnitLess(entries_[a.second].title, entries_[b.second].title);
+    };
+    if (total) *total = static_cast<int>(scored.size());
+    size_t n = scored.size();
+    if (limit >= 0 && static_cast<size_t>(limit) < n) {
+        // Only the best `limit` are shown: select them, then order just those.
+        n = static_cast<size_t>(limit);
+        std::nth_element(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(n), scored.end(), better);
+    }
+    std::stable_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(n), better);
+    QList<NoteSearchHit> hits;
+    hits.reserve(static_cast<qsizetype>(n));
+    for (size_t i = 0; i < n; ++i) hits << NoteSearchHit{entries_[scored[i].second], scored[i].first};
     return hits;
 }
 

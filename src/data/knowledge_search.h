@@ -94,9 +94,21 @@ public:
                                       const QHash<QString, QString>& documentTexts) const;
     void install(const NoteIndexPlan& plan, NoteIndexData data);
     void ensure(const QList<ContentItem>& contents, const QHash<QString, QString>& documentTexts);
+    // Every hit, best first; with a limit only the first `limit` are made, and `total` tells how
+    // many there were. `accept` is asked only for entries that hold every token; it also gets the
+    // entry's position in the index (see entryNodeIds).
     QList<NoteSearchHit> search(const QList<ContentItem>& contents, const QStringList& tokens,
                                 const QHash<QString, QString>& documentTexts,
-                                const std::function<bool(const ContentItem&)>& accept);
+                                const std::function<bool(const ContentItem&, int entry)>& accept,
+                                int limit = -1, int* total = nullptr);
+    // The same on an index already made current with ensure().
+    QList<NoteSearchHit> searchCurrent(const QStringList& tokens, const QHash<QString, QString>& documentTexts,
+                                       const std::function<bool(const ContentItem&, int entry)>& accept,
+                                       int limit = -1, int* total = nullptr) const;
+    // The indexed entries, in index order.
+    const QList<ContentItem>& entries() const { return entries_; }
+    // Bumped whenever the indexed entries change.
+    quint64 generation() const { return generation_; }
 
     static int stampOf(const QList<ContentItem>& contents);
     int docTextCount() const { return docTextCount_; }
@@ -108,6 +120,7 @@ private:
     int docTextCount_ = 0;
     QList<ContentItem> entries_;
     NoteIndexData data_;
+    quint64 generation_ = 0;
 };
 
 // ---- warm-up ---------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "utils/substring_index.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace davo {
 
@@ -140,24 +141,29 @@ QByteArray SubstringIndex::counts(const QString& token) const {
         const char16_t* t = reinterpret_cast<const char16_t*>(token.utf16());
         const char16_t* c = chars_.constData();
         const int words = static_cast<int>(wordStarts_.size()) - 1;
-        auto* counts = reinterpret_cast<unsigned char*>(out.data());
+        // Sums first, saturated once at the end: a common token can touch millions of postings.
+        std::vector<quint32> sums(static_cast<size_t>(textCount_), 0);
+        bool touched = false;
         int current = -1;
-        int occurrences = 0;
+        quint32 occurrences = 0;
         auto flush = [&] {
             if (current < 0 || occurrences == 0) return;
-            for (int p = postingStarts_[current]; p < postingStarts_[current + 1]; ++p) {
-                const quint32 posting = postings_[p];
-                const int text = static_cast<int>(posting >> 4);
-                const int add = occurrences * static_cast<int>(posting & 15u);
-                counts[text] = static_cast<unsigned char>(std::min(255, counts[text] + add));
-            }
+            touched = true;
+            const quint32* p = postings_.constData() + postingStarts_[current];
+            const quint32* end = postings_.constData() + postingStarts_[current + 1];
+            for (; p != end; ++p) sums[*p >> 4] += occurrences * (*p & 15u);
         };
-        const int last = static_cast<int>(chars_.size()) - tlen;
-        for (int d = 0; d <= last;) {
-            if (c[d] != t[0] || !std::equal(t, t + tlen, c + d)) {
-                ++d;
+        // Jump between occurrences of the token's first unit (a vectorised scan), then compare.
+        const QStringView haystack(c, chars_.size());
+        const QChar first(t[0]);
+        const qsizetype last = chars_.size() - tlen;
+        for (qsizetype found = haystack.indexOf(first); found >= 0 && found <= last;
+             found = haystack.indexOf(first, found)) {
+            if (!std::equal(t + 1, t + tlen, c + found + 1)) {
+                ++found;
                 continue;
             }
+            const int d = static_cast<int>(found);
             if (current < 0 || d >= wordStarts_[current + 1]) {
                 // The word holding d: binary search among the words after the current one.
                 const auto from = wordStarts_.constBegin() + (current + 1);
@@ -167,9 +173,13 @@ QByteArray SubstringIndex::counts(const QString& token) const {
                 occurrences = 0;
             }
             ++occurrences;
-            d += tlen;
+            found += tlen;
         }
         flush();
+        if (touched) {
+            auto* counts = reinterpret_cast<unsigned char*>(out.data());
+            for (int k = 0; k < textCount_; ++k) counts[k] = static_cast<unsigned char>(std::min<quint32>(255u, sums[k]));
+        }
     }
     if (entries.size() >= kCacheSize) entries.removeFirst();
     entries.append({token, out});
