@@ -1,7 +1,9 @@
 #include "data/badge_service.h"
 
+#include <QDebug>
 #include <QVariantMap>
 
+#include "data/auth_controller.h"
 #include "data/box_store.h"
 #include "data/safe_decode.h"
 #include "data/stored_number.h"
@@ -127,6 +129,17 @@ int BadgeService::record(const QString& userId, BadgeAction action, const std::o
     box.put(userId, rec);
     Q_EMIT changed();
     return info.points;
+}
+
+void recordBadge(BadgeAction action, const std::optional<QString>& key) {
+    const auto& user = AuthController::instance().currentUser();
+    if (!user) return;
+    try {
+        UsageService::instance().recordBadgeAction(action, key);
+        BadgeService::instance().record(user->id, action, key);
+    } catch (const std::exception& e) {
+        qWarning() << "Rozet kaydı yazılamadı:" << e.what();
+    }
 }
 
 }  // namespace davo

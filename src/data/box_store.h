@@ -5,8 +5,15 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace davo {
+
+// A write to a box opened read-only; what() is the text the box was opened with, shown as is.
+class ReadOnlyBoxError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Whether a box file is to be compacted, from its number of entries and of stale frames.
 using CompactionStrategy = std::function<bool(int entries, int deletedEntries)>;
@@ -22,6 +29,10 @@ struct BoxOpenOptions {
     bool crashRecovery = true;
     // Folder of the box file; empty means the engine's home folder.
     QString path;
+    // When not empty, the box refuses every write (put, putAll, remove, removeAll, clear) by
+    // throwing ReadOnlyBoxError with this text, before anything changes. Used for stand-in boxes
+    // whose data would otherwise vanish unnoticed at exit.
+    QString readOnlyMessage;
 };
 
 // One open box of the record store, seen with Qt values. Keys are texts (the usual case: record

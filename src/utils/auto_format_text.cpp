@@ -2,17 +2,14 @@
 
 #include <QRegularExpression>
 
+#include "utils/text_patterns.h"
+
 namespace davo {
 
 namespace {
-// White space as the texts' original rules know it, Unicode spaces included; PCRE's \s without
-// Unicode properties would miss the no-break and wide spaces.
-#define DAVO_WS             \
-    "[\\t\\n\\x{0B}\\f\\r " \
-    "\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}]"
-
 const QRegularExpression& sentenceSplit() {
-    static const QRegularExpression re(QStringLiteral("(?<=\\.)" DAVO_WS "+(?=[A-ZÇĞİÖŞÜ0-9])"));
+    static const QRegularExpression re(QStringLiteral("(?<=\\.)") + whiteSpaceClass() +
+                                       QStringLiteral("+(?=[A-ZÇĞİÖŞÜ0-9])"));
     return re;
 }
 
@@ -20,11 +17,11 @@ const QRegularExpression& sentenceSplit() {
 // very end, not before a final line break.
 const QRegularExpression& leadingTerm() {
     static const QRegularExpression re(
-        QStringLiteral("^([A-ZÇĞİÖŞÜ0-9][\\wçğıöşüÇĞİÖŞÜ0-9./ \"'“”()%—-]{0,55}?):" DAVO_WS "+(.*)\\z"),
+        QStringLiteral("^([A-ZÇĞİÖŞÜ0-9][\\wçğıöşüÇĞİÖŞÜ0-9./ \"'“”()%—-]{0,55}?):") + whiteSpaceClass() +
+            QStringLiteral("+(.*)\\z"),
         QRegularExpression::DotMatchesEverythingOption);
     return re;
 }
-#undef DAVO_WS
 }  // namespace
 
 QList<FormattedParagraph> autoFormatParagraphs(const QString& text) {

@@ -2,15 +2,110 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
-TEST(DavoApp, ShowsTitledWindowWithShellPlace) {
-    davo::DavoApp window;
+#include "app/app_launcher.h"
+#include "app/startup_failure_app.h"
+#include "data/app_settings.h"
+
+using namespace davo;
+
+namespace {
+struct AppSettingsReset : ::testing::Test {
+    void SetUp() override { AppSettings::resetForTests(); }
+    void TearDown() override { AppSettings::resetForTests(); }
+};
+
+// Runs the launcher to its end.
+void launch(AppLauncher& launcher) {
+    auto task = launcher.launch();
+    QTRY_VERIFY_WITH_TIMEOUT(launcher.window() != nullptr, 2000);
+}
+}  // namespace
+
+using DavoAppTest = AppSettingsReset;
+
+TEST_F(DavoAppTest, ShowsTitledWindowWithShellPlace) {
+    DavoApp window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), "DAVO");
+    EXPECT_EQ(window.locale().language(), QLocale::Turkish);
     auto* title = window.findChild<QLabel*>("shell-placeholder-title");
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(title->isVisible());
+}
+
+TEST_F(DavoAppTest, FollowsTextScaleAndThemeAtOnce) {
+    DavoApp window;
+    const qreal base = window.font().pointSizeF();
+    const QColor lightWindow = window.palette().color(QPalette::Window);
+
+    AppSettings::instance().setTextScale(1.5);
+    EXPECT_NEAR(window.font().pointSizeF(), base * 1.5, 0.01);
+    AppSettings::instance().setTextScale(3.0);  // clamped
+    EXPECT_NEAR(window.font().pointSizeF(), base * 1.5, 0.01);
+
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
+    EXPECT_LT(window.palette().color(QPalette::Window).lightness(), lightWindow.lightness());
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);
+    EXPECT_EQ(window.palette().color(QPalette::Window), lightWindow);
+}
+
+TEST(StartupFailureApp, ShowsTheErrorAndCopiesItWithTheStack) {
+    StartupFailureApp window("MurvError: Wrong checksum in murv file. Box may be corrupted.",
+                             "_startup, adım 1: AppDatabase.openBoxes");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle(), "DAVO");
+    EXPECT_EQ(window.findChild<QLabel*>("startup-failure-title")->text(), "DAVO açılamadı");
+    EXPECT_EQ(window.findChild<QLabel*>("startup-failure-headline")->text(),
+              "Uygulama açılırken bir hata oluştu ve başlatılamadı.");
+    auto* error = window.findChild<QLabel*>("startup-failure-error");
+    EXPECT_TRUE(error->textInteractionFlags() & Qt::TextSelectableByMouse);
+
+    auto* stack = window.findChild<QLabel*>("startup-failure-stack");
+    EXPECT_FALSE(stack->isVisible());
+    window.findChild<QToolButton*>("startup-failure-details")->click();
+    EXPECT_TRUE(stack->isVisible());
+    EXPECT_EQ(stack->text(), "_startup, adım 1: AppDatabase.openBoxes");
+
+    window.findChild<QPushButton*>("startup-failure-copy")->click();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "MurvError: Wrong checksum in murv file. Box may be corrupted.\n\n_startup, adım 1: "
+              "AppDatabase.openBoxes");
+}
+
+TEST_F(DavoAppTest, LauncherShowsTheFailureScreenWithTheHomeFolderMasked) {
+    const QString home = qEnvironmentVariable("HOME");
+    ASSERT_GT(home.size(), 2);
+    AppLauncher launcher([home](Startup::InstallScreenHost) -> QCoro::Task<void> {
+        throw StartupError("Dosya okunamadı: " + home + "/Documents/be_settings.murv",
+                           "_startup, adım 1: " + home);
+        co_return;
+    });
+    launch(launcher);
+    auto* failure = qobject_cast<StartupFailureApp*>(launcher.window());
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->findChild<QLabel*>("startup-failure-error")->text(),
+              "Dosya okunamadı: ~/Documents/be_settings.murv");
+    EXPECT_EQ(failure->clipboardText(),
+              "Dosya okunamadı: ~/Documents/be_settings.murv\n\n_startup, adım 1: ~");
+}
+
+TEST_F(DavoAppTest, LauncherShowsTheProgramAfterAGoodStart) {
+    bool ran = false;
+    AppLauncher launcher([&ran](Startup::InstallScreenHost) -> QCoro::Task<void> {
+        ran = true;
+        co_return;
+    });
+    launch(launcher);
+    EXPECT_TRUE(ran);
+    EXPECT_NE(qobject_cast<DavoApp*>(launcher.window()), nullptr);
+    EXPECT_TRUE(launcher.window()->isVisible());
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace davo {
+
+// What the first frame of a box file says about the file, read without opening the box.
+enum class BoxFileState {
+    Empty,       // no file, or an empty one
+    Plain,       // the first frame checks out without a key
+    Encrypted,   // the first frame checks out with the given key
+    Unreadable,  // neither: encrypted with another key, or damaged at its start
+};
+
+// Every frame's checksum is seeded with 0 in a plain box and with the key's checksum in an
+// encrypted one, so the first frame tells which of the two a file is.
+BoxFileState probeBoxFile(const QString& path, const std::optional<QByteArray>& key);
+
+}  // namespace davo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace murv {
+
+// The value cipher of an encrypted box. Only values pass through it; keys, frame lengths and
+// checksums stay readable. keyCrc seeds every frame checksum of the box, so a box read with
+// another key fails at its first frame instead of decrypting to garbage.
+class MurvCipher {
+public:
+    virtual ~MurvCipher() = default;
+
+    virtual std::uint32_t keyCrc() const = 0;
+    // The most bytes encrypt() can write for an encoded value of that many bytes.
+    virtual std::size_t encryptedSizeBound(std::size_t encodedLength) const = 0;
+    // Writes the stored form at out + outPosition and returns its length.
+    virtual std::size_t encrypt(const std::uint8_t* input, std::size_t count, std::uint8_t* out,
+                                std::size_t outPosition) const = 0;
+    // Reads count stored bytes at input + position, writes the plain bytes from out[0] and returns
+    // their count. out must hold at least count bytes.
+    virtual std::size_t decrypt(const std::uint8_t* input, std::size_t position, std::size_t count,
+                                std::uint8_t* out) const = 0;
+};
+
+}  // namespace murv

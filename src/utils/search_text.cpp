@@ -1,0 +1,152 @@
+#include "utils/search_text.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "utils/note_format.h"
+#include "utils/note_links.h"
+#include "utils/text_pattern.h"
+#include "utils/turkish_text.h"
+
+namespace davo {
+
+namespace {
+
+constexpr qsizetype kSnippetContext = 70;
+
+const QRegularExpression& inlineImagePattern() {
+    static const QRegularExpression re =
+        compileTextPattern(QStringLiteral("\\[\\[resim:(.+?)(?:::(.*?))?\\]\\]"));
+    return re;
+}
+
+// A line break with the white space around it, in the note dialect's sense of white space.
+const QRegularExpression& lineBreakPattern() {
+    static const QRegularExpression re = compileTextPattern(QStringLiteral("\\s*\\n\\s*"));
+    return re;
+}
+
+// Query tokens are compared in the folded form of the text; "ı" and "i" count as one letter.
+QString foldedToken(const QString& token) {
+    return turkishLower(token).replace(QChar(0x0131), QLatin1Char('i'));
+}
+
+QString replaceImages(const QString& line) {
+    if (!line.contains(QLatin1String("[[resim:"))) return line;
+    QString out;
+    qsizetype previousEnd = 0;
+    QRegularExpressionMatchIterator it = inlineImagePattern().globalMatch(line);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(line).mid(previousEnd, m.capturedStart(0) - previousEnd);
+        out += m.captured(2);
+        previousEnd = m.capturedEnd(0);
+    }
+    out += QStringView(line).mid(previousEnd);
+    return out;
+}
+
+}  // namespace
+
+QString plainNoteText(const QString& noteText) {
+    const NoteKind kind = noteKindOf(noteText);
+    QString out;
+    bool written = false;
+    for (const QString& rawLine : noteText.split(QLatin1Char('\n'))) {
+        if (rawLine == kLabNoteMarker || rawLine == kDrugListMarker) continue;
+        if (kind == NoteKind::drugList && rawLine.trimmed().startsWith(QLatin1String("recete="))) continue;
+        QString line = replaceImages(rawLine);
+        line = stripNoteLinks(line);
+        if (kind == NoteKind::labelled) {
+            const qsizetype bar = line.indexOf(QLatin1Char('|'));
+            if (bar >= 0)
+                line = line.left(bar).trimmed() + QStringLiteral(": ") + line.mid(bar + 1).trimmed();
+        }
+        if (line.trimmed().isEmpty()) continue;
+        if (written) out += QLatin1Char('\n');
+        out += trimTrailing(line);
+        written = true;
+    }
+    return out;
+}
+
+std::optional<QString> noteSearchSnippet(const QString& noteText, const QStringList& tokens) {
+    if (tokens.isEmpty()) return std::nullopt;
+    const QString plain = plainNoteText(noteText);
+    const QString lower = searchLower(plain);
+    if (lower.size() != plain.size()) return std::nullopt;
+
+    qsizetype best = -1;
+    qsizetype bestLength = 0;
+    for (const QString& token : tokens) {
+        const QString t = foldedToken(token);
+        const qsizetype at = lower.indexOf(t);
+        if (at >= 0 && (best < 0 || at < best)) {
+            best = at;
+            bestLength = t.size();
+        }
+    }
+    if (best < 0) return std::nullopt;
+
+    const qsizetype start = std::clamp<qsizetype>(best - kSnippetContext, 0, plain.size());
+    const qsizetype end = std::clamp<qsizetype>(best + bestLength + kSnippetContext, 0, plain.size());
+    QString excerpt = plain.mid(start, end - start);
+    excerpt.replace(lineBreakPattern(), QStringLiteral("  ·  "));
+    if (start > 0) excerpt.prepend(QStringLiteral("… "));
+    if (end < plain.size()) excerpt.append(QStringLiteral(" …"));
+    return excerpt;
+}
+
+QList<TextRange> highlightRanges(const QString& text, const QStringList& tokens) {
+    if (tokens.isEmpty() || text.isEmpty()) return {};
+    const QString lower = searchLower(text);
+    if (lower.size() != text.size()) return {};
+
+    QList<TextRange> found;
+    for (const QString& token : tokens) {
+        const QString t = foldedToken(token);
+        if (t.isEmpty()) continue;
+        for (qsizetype at = lower.indexOf(t); at >= 0; at = lower.indexOf(t, at + t.size())) {
+            found.append({at, at + t.size()});
+        }
+    }
+    if (found.isEmpty()) return {};
+    std::stable_sort(found.begin(), found.end(),
+                     [](const TextRange& a, const TextRange& b) { return a.first < b.first; });
+
+    QList<TextRange> merged{found.first()};
+    for (qsizetype i = 1; i < found.size(); ++i) {
+        TextRange& last = merged.last();
+        if (found[i].first <= last.second) {
+            last.second = std::max(last.second, found[i].second);
+        } else {
+            merged.append(found[i]);
+        }
+    }
+    return merged;
+}
+
+QTextCharFormat highlightFormat(const QTextCharFormat& base) {
+    QTextCharFormat format = base;
+    format.setBackground(QColor::fromRgba(0xFFFFEB3B));
+    format.setForeground(Qt::black);
+    format.setFontWeight(700);
+    return format;
+}
+
+QList<TextSpan> highlightSpans(const QString& text, const QStringList& tokens, const QTextCharFormat& base) {
+    const QList<TextRange> ranges = highlightRanges(text, tokens);
+    if (ranges.isEmpty()) return {TextSpan{text, base, nullptr, std::nullopt, {}}};
+    const QTextCharFormat highlight = highlightFormat(base);
+    QList<TextSpan> runs;
+    qsizetype p = 0;
+    for (const auto& [start, end] : ranges) {
+        if (start > p) runs.append({text.mid(p, start - p), base, nullptr, std::nullopt, {}});
+        runs.append({text.mid(start, end - start), highlight, nullptr, std::nullopt, {}});
+        p = end;
+    }
+    if (p < text.size()) runs.append({text.mid(p), base, nullptr, std::nullopt, {}});
+    return runs;
+}
+
+}  // namespace davo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTextCharFormat>
+#include <optional>
+#include <utility>
+
+#include "utils/text_span.h"
+
+namespace davo {
+
+// A stretch of a text in UTF-16 offsets, end exclusive.
+using TextRange = std::pair<qsizetype, qsizetype>;
+
+// The searchable plain text of a note: markers and drug-list parameters dropped, images shown as
+// their captions, links as their labels, labelled fields as "label: value", blank lines removed
+// and trailing blanks cut (indentation stays).
+QString plainNoteText(const QString& noteText);
+
+// A one-line excerpt of the note's plain text around the earliest match of any token, with "… "
+// and " …" where it was cut; none without tokens, without a match, or when case folding would
+// move offsets.
+std::optional<QString> noteSearchSnippet(const QString& noteText, const QStringList& tokens);
+
+// Where the tokens occur in `text` under search folding, sorted, with overlapping and touching
+// ranges merged. Empty when folding would change the text's length.
+QList<TextRange> highlightRanges(const QString& text, const QStringList& tokens);
+
+// The base format with the match highlight: opaque yellow background, black bold text.
+QTextCharFormat highlightFormat(const QTextCharFormat& base);
+
+// The whole text as runs in `base`, matches of the tokens in the highlight format.
+QList<TextSpan> highlightSpans(const QString& text, const QStringList& tokens, const QTextCharFormat& base);
+
+}  // namespace davo

@@ -1,0 +1,73 @@
+#include "widgets/app_bar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+#include "widgets/app_theme.h"
+#include "widgets/material_icons.h"
+#include "widgets/navigator.h"
+
+namespace davo {
+
+AppBar::AppBar(const QString& title, QWidget* parent) : QFrame(parent) {
+    setObjectName("app-bar");
+    setRole(this, "appBar");
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedHeight(56);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 0, 8, 0);
+    back_ = new QToolButton(this);
+    back_->setObjectName("app-bar-back");
+    back_->setToolTip(QStringLiteral("Geri"));
+    back_->setIcon(MaterialIcons::icon("arrow_back", currentTheme().appBarForeground));
+    back_->setIconSize(QSize(24, 24));
+    back_->hide();
+    connect(back_, &QToolButton::clicked, this, [this] {
+        if (Navigator* nav = Navigator::of(this)) nav->pop();
+    });
+    title_ = new QLabel(title, this);
+    title_->setObjectName("app-bar-title");
+    setRole(title_, "appBarTitle");
+    title_->setAlignment(Qt::AlignCenter);
+    actions_ = new QHBoxLayout();
+    actions_->setSpacing(4);
+    row->addWidget(back_);
+    row->addWidget(title_, 1);
+    row->addLayout(actions_);
+}
+
+void AppBar::setTitle(const QString& title) {
+    title_->setText(title);
+}
+
+QString AppBar::title() const {
+    return title_->text();
+}
+
+void AppBar::addAction(QWidget* action) {
+    action->setParent(this);
+    actions_->addWidget(action);
+}
+
+QToolButton* AppBar::addIconButton(const QString& iconName, const QString& tooltip, const QString& key) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(key);
+    b->setToolTip(tooltip);
+    b->setIcon(MaterialIcons::icon(iconName, currentTheme().appBarForeground));
+    b->setIconSize(QSize(24, 24));
+    actions_->addWidget(b);
+    return b;
+}
+
+void AppBar::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    // The arrow belongs to screens above the first route of their navigator.
+    Navigator* nav = Navigator::of(this);
+    bool above = false;
+    for (QWidget* w = this; nav && w && w != nav; w = w->parentWidget())
+        if (w->parentWidget() == nav) above = nav->indexOf(w) > 0;
+    back_->setVisible(above);
+}
+
+}  // namespace davo

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace davo {
+
+// A month calendar in Turkish, limited to [first, last] (an invalid bound means no limit).
+// "Tamam" gives the chosen date, "İptal" or closing gives none.
+std::optional<QDate> pickDate(QWidget* context, const QDate& initial, const QDate& first = QDate(),
+                              const QDate& last = QDate(),
+                              const QString& title = QStringLiteral("Tarih seçin"));
+
+}  // namespace davo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QFuture>
+#include <QList>
+#include <QPointer>
+#include <QPromise>
+#include <QStackedWidget>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace davo {
+
+// A stack of screens with named routes. Pushing a screen gives a future that completes with
+// the result the screen is popped with (an invalid QVariant when it is popped without one or
+// the navigator goes away), so callers can `co_await` it. Screens are owned by the navigator
+// and deleted when popped.
+class Navigator : public QStackedWidget {
+    Q_OBJECT
+public:
+    explicit Navigator(QWidget* parent = nullptr);
+    ~Navigator() override;
+
+    // The nearest navigator at or above `widget`, or nullptr.
+    static Navigator* of(const QWidget* widget);
+
+    // `name` is empty (a null QString) for a route without a name.
+    QFuture<QVariant> push(QWidget* screen, const QString& name = QString());
+    // Pops the top route unless it is the first one; false when nothing was popped.
+    bool pop(const QVariant& result = QVariant());
+    // Pops the route that holds `screen` when it is on top; used by screens closing themselves.
+    bool popScreen(QWidget* screen, const QVariant& result = QVariant());
+    // Pops until `keep` answers true for the top route (name, screen) or one route is left.
+    void popUntil(const std::function<bool(const QString& name, QWidget* screen)>& keep);
+    void popToFirst();
+    bool canPop() const;
+
+    int depth() const;
+    QWidget* top() const;
+    // Name of the top route; null when the top route has no name or there is none.
+    QString currentRouteName() const;
+    QStringList routeNames() const;
+    // Whether `screen` is one of the routes on the stack (the screen is still "mounted").
+    bool holds(const QWidget* screen) const;
+
+Q_SIGNALS:
+    void pushed(const QString& name, QWidget* screen);
+    void popped(const QString& name, QWidget* screen);
+    void currentRouteNameChanged(const QString& name);
+
+private:
+    struct Route {
+        QString name;
+        QPointer<QWidget> screen;
+        std::shared_ptr<QPromise<QVariant>> promise;
+    };
+    void finishRoute(Route& route, const QVariant& result);
+    QList<Route> routes_;
+};
+
+}  // namespace davo
