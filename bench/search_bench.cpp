@@ -18,19 +18,21 @@ using namespace davo;
 namespace {
 
 const QStringList kWords = {
-    "ilaç",     "etkileşim", "böbrek",   "karaciğer", "doz",      "gebelik",  "emzirme",  "tansiyon",
-    "şeker",    "reçete",    "eczane",   "yönetmelik", "tebliğ",  "kırmızı",  "yeşil",    "mor",
-    "turuncu",  "rapor",     "hasta",    "hekim",     "ağrı",     "kesici",   "antibiyotik", "vitamin",
-    "çocuk",    "yaşlı",     "uyarı",    "kullanım",  "süre",     "günlük",   "haftalık", "aylık",
-    "parasetamol", "varfarin", "metformin", "insülin", "aspirin", "ibuprofen", "omeprazol", "amoksisilin",
-    "sgk",      "medula",    "fatura",   "iade",      "stok",     "miad",     "kontrol",  "denetim"};
+    "ilaç",     "etkileşim",   "böbrek",    "karaciğer", "doz",         "gebelik",  "emzirme",
+    "tansiyon", "şeker",       "reçete",    "eczane",    "yönetmelik",  "tebliğ",   "kırmızı",
+    "yeşil",    "mor",         "turuncu",   "rapor",     "hasta",       "hekim",    "ağrı",
+    "kesici",   "antibiyotik", "vitamin",   "çocuk",     "yaşlı",       "uyarı",    "kullanım",
+    "süre",     "günlük",      "haftalık",  "aylık",     "parasetamol", "varfarin", "metformin",
+    "insülin",  "aspirin",     "ibuprofen", "omeprazol", "amoksisilin", "sgk",      "medula",
+    "fatura",   "iade",        "stok",      "miad",      "kontrol",     "denetim"};
 
 // A Turkish-like vocabulary: the common words above plus pseudo-words made of syllables, drawn
 // with a skew so that a few words are frequent and most are rare, as in real notes.
 QStringList makeVocabulary(QRandomGenerator& rng, int size) {
-    static const QStringList syllables = {"ka", "la", "ma", "ni", "si", "tı", "rü", "ğe", "şe", "çı", "lar", "ler",
-                                          "dan", "den", "lık", "lik", "sı", "ge", "be", "ye", "ö", "ü", "ı", "in",
-                                          "an", "ok", "ul", "ar", "et", "iş", "mi", "ya", "ku", "ta", "de", "ze"};
+    static const QStringList syllables = {"ka", "la",  "ma",  "ni",  "si",  "tı",  "rü",  "ğe", "şe",
+                                          "çı", "lar", "ler", "dan", "den", "lık", "lik", "sı", "ge",
+                                          "be", "ye",  "ö",   "ü",   "ı",   "in",  "an",  "ok", "ul",
+                                          "ar", "et",  "iş",  "mi",  "ya",  "ku",  "ta",  "de", "ze"};
     QStringList out = kWords;
     while (out.size() < size) {
         QString w;
@@ -148,7 +150,8 @@ int main(int argc, char** argv) {
     std::printf("index build: %.1f ms (20000 notes, 2000 menus)\n", buildMs);
     std::printf("indexed query: p50 %.3f ms, p99 %.3f ms over %zu queries (%d body hits)\n", p50, p99,
                 indexed.size(), hits);
-    std::printf("naive scan:    p50 %.3f ms over %d queries (%d matches)\n", naiveP50, naiveQueries, naiveHits);
+    std::printf("naive scan:    p50 %.3f ms over %d queries (%d matches)\n", naiveP50, naiveQueries,
+                naiveHits);
     std::printf("ratio naive/indexed (p50): %.1fx\n", naiveP50 / p50);
     return 0;
 }

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/content_repository.h"
+#include "data/document_store.h"
+#include "data/menu_repository.h"
 #include "utils/search_text.h"
 #include "utils/turkish_text.h"
 
@@ -363,18 +366,17 @@ void NoteSearchIndex::ensure(const QList<ContentItem>& contents,
 
 QList<NoteSearchHit> NoteSearchIndex::search(const QList<ContentItem>& contents, const QStringList& tokens,
                                              const QHash<QString, QString>& documentTexts,
-                                             const std::function<bool(const ContentItem&, int)>& accept, int limit,
-                                             int* total) {
+                                             const std::function<bool(const ContentItem&, int)>& accept,
+                                             int limit, int* total) {
     if (total) *total = 0;
     if (tokens.isEmpty()) return {};
     ensure(contents, documentTexts);
     return searchCurrent(tokens, documentTexts, accept, limit, total);
 }
 
-QList<NoteSearchHit> NoteSearchIndex::searchCurrent(const QStringList& tokens,
-                                                    const QHash<QString, QString>& documentTexts,
-                                                    const std::function<bool(const ContentItem&, int)>& accept,
-                                                    int limit, int* total) const {
+QList<NoteSearchHit> NoteSearchIndex::searchCurrent(
+    const QStringList& tokens, const QHash<QString, QString>& documentTexts,
+    const std::function<bool(const ContentItem&, int)>& accept, int limit, int* total) const {
     if (total) *total = 0;
     if (tokens.isEmpty()) return {};
     // Documents are left out when the caller passes no texts but the index holds some.
@@ -409,7 +411,8 @@ QList<NoteSearchHit> NoteSearchIndex::searchCurrent(const QStringList& tokens,
     if (limit >= 0 && static_cast<size_t>(limit) < n) {
         // Only the best `limit` are shown: select them, then order just those.
         n = static_cast<size_t>(limit);
-        std::nth_element(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(n), scored.end(), better);
+        std::nth_element(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(n), scored.end(),
+                         better);
     }
     std::stable_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(n), better);
     QList<NoteSearchHit> hits;
@@ -525,6 +528,12 @@ std::optional<QFuture<void>> prepareSearchIndexes(const QList<ContentItem>& cont
     running.contents = contents;
     running.docTexts = static_cast<int>(documentTexts.size());
     return done;
+}
+
+std::optional<QFuture<void>> prepareAppSearchIndexes() {
+    const auto contents = ContentRepository::all();
+    const auto menus = MenuRepository::all();
+    return prepareSearchIndexes(*contents, DocumentStore::loadedSearchTexts(), *menus);
 }
 
 void resetSearchCaches() {

@@ -102,7 +102,8 @@ public:
                                 const std::function<bool(const ContentItem&, int entry)>& accept,
                                 int limit = -1, int* total = nullptr);
     // The same on an index already made current with ensure().
-    QList<NoteSearchHit> searchCurrent(const QStringList& tokens, const QHash<QString, QString>& documentTexts,
+    QList<NoteSearchHit> searchCurrent(const QStringList& tokens,
+                                       const QHash<QString, QString>& documentTexts,
                                        const std::function<bool(const ContentItem&, int entry)>& accept,
                                        int limit = -1, int* total = nullptr) const;
     // The indexed entries, in index order.
@@ -163,6 +164,10 @@ SearchIndexParts buildSearchIndexParts(const SearchIndexJob& job);
 std::optional<QFuture<void>> prepareSearchIndexes(const QList<ContentItem>& contents,
                                                   const QHash<QString, QString>& documentTexts,
                                                   const QList<MenuNode>& menus);
+
+// The same over the program's own lists: every item and menu node and the document texts loaded
+// so far.
+std::optional<QFuture<void>> prepareAppSearchIndexes();
 
 // The vocabulary shared by the correction, with the key of the lists it was built from.
 struct SharedVocabulary {

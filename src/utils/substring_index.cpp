@@ -178,7 +178,8 @@ QByteArray SubstringIndex::counts(const QString& token) const {
         flush();
         if (touched) {
             auto* counts = reinterpret_cast<unsigned char*>(out.data());
-            for (int k = 0; k < textCount_; ++k) counts[k] = static_cast<unsigned char>(std::min<quint32>(255u, sums[k]));
+            for (int k = 0; k < textCount_; ++k)
+                counts[k] = static_cast<unsigned char>(std::min<quint32>(255u, sums[k]));
         }
     }
     if (entries.size() >= kCacheSize) entries.removeFirst();
