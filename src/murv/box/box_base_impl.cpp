@@ -124,6 +124,8 @@ void BoxBaseImpl::close() {
 
 void BoxBaseImpl::deleteFromDisk() {
     const auto self = shared_from_this();
+    // A closed box must not take the file from a box of the same name opened since.
+    if (!open_ && engine_.getBoxWithoutCheckInternal(name_)) return;
     if (open_) {
         open_ = false;
         keystore_.close();
