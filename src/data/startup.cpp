@@ -6,15 +6,20 @@
 #include <optional>
 
 #include "data/app_settings.h"
+#include "data/auth_controller.h"
 #include "data/auto_backup_service.h"
 #include "data/box_catalogue.h"
 #include "data/box_store.h"
 #include "data/central_services.h"
+#include "data/code_list_store.h"
+#include "data/content_repository.h"
+#include "data/content_store.h"
 #include "data/data_pack_auto_update.h"
 #include "data/data_pack_service.h"
 #include "data/document_migration.h"
 #include "data/document_store.h"
 #include "data/menu_seed_service.h"
+#include "data/menu_store.h"
 #include "data/nav_history.h"
 #include "data/notification_service.h"
 #include "data/platform_errors.h"
@@ -64,13 +69,10 @@ void awaited(int number, const char* name, F&& step) {
     }
 }
 
-// Until the accounts holder and the in-memory content stores are part of the program, their
-// start-up steps have nothing to do.
 std::optional<QString> currentUserId() {
-    return std::nullopt;
+    const auto& user = AuthController::instance().currentUser();
+    return user ? std::optional(user->id) : std::nullopt;
 }
-void tryAutoLogin() {}
-void releaseContentStores() {}
 
 void startLegacyDocumentMove() {
     PlatformErrors::start(QStringLiteral("migrateLegacyDocuments"), [] {
@@ -144,8 +146,16 @@ void Startup::installErrorRecording() {
 QCoro::Task<void> Startup::run(InstallScreenHost showInstall) {
     awaited(1, "AppDatabase.openBoxes", [] { AppDatabase::openBoxes(); });
     awaited(2, "AppSettings.load", [] { AppSettings::instance().load(); });
-    awaited(3, "UsageService.setCurrentUserProvider",
-            [] { UsageService::instance().setCurrentUserProvider(currentUserId); });
+    awaited(3, "UsageService.setCurrentUserProvider", [] {
+        auto& usage = UsageService::instance();
+        usage.setCurrentUserProvider(currentUserId);
+        // After the release the boxes are closed; visits are read from the stores in memory.
+        usage.setMenuNodeReader([](const QString& id) -> std::optional<QVariantMap> {
+            const QVariant v = MainBoxes::menu().get(id);
+            return v.typeId() == QMetaType::QVariantMap ? std::optional(v.toMap()) : std::nullopt;
+        });
+        usage.setContentItemReader([](const QString& id) { return ContentStore::read(id); });
+    });
     awaited(4, "NavHistory.onVisit", [] {
         NavHistory::onVisit() = [](const QString& ref) {
             PlatformErrors::start(QStringLiteral("UsageService.recordNavVisit"),
@@ -170,14 +180,16 @@ QCoro::Task<void> Startup::run(InstallScreenHost showInstall) {
 
     awaited(11, "AppDatabase.seedDefaults", [] { AppDatabase::seedDefaults(); });
     startLegacyDocumentMove();
-    awaited(13, "AuthController.tryAutoLogin", [] { tryAutoLogin(); });
+    awaited(13, "AuthController.tryAutoLogin", [] { AuthController::instance().tryAutoLogin(); });
     awaited(14, "CentralServices.start", [] {
         CentralServices& services = CentralServices::start();
         FeedbackChannel::instance() = services.feedbackChannel();
         PlatformErrors::start(QStringLiteral("CentralServices.syncAll"), [&services] { services.syncAll(); });
     });
     awaited(15, "MenuSeedService.run", [] { MenuSeedService::run(); });
-    awaited(16, "ContentStore.release", [] { releaseContentStores(); });
+    awaited(16, "ContentStore.release", [] { ContentStore::release(); });
+    awaited(16, "MenuStore.release", [] { MenuStore::release(); });
+    awaited(16, "CodeListStore.release", [] { CodeListStore::release(); });
     PlatformErrors::start(QStringLiteral("AutoBackupService.maybeRunAutoBackup"),
                           [] { AutoBackupService::maybeRunAutoBackup(); });
     PlatformErrors::start(QStringLiteral("AppDatabase.openReferenceBoxes"),

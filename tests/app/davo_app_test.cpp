@@ -4,14 +4,20 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QtEndian>
 
 #include "app/app_launcher.h"
 #include "app/startup_failure_app.h"
 #include "data/app_settings.h"
+#include "data/temp_documents.h"
+#include "murv/crypto/crc32.h"
+#include "utils/platform/secure_storage.h"
 
 using namespace davo;
 
@@ -108,4 +114,55 @@ TEST_F(DavoAppTest, LauncherShowsTheProgramAfterAGoodStart) {
     EXPECT_TRUE(ran);
     EXPECT_NE(qobject_cast<DavoApp*>(launcher.window()), nullptr);
     EXPECT_TRUE(launcher.window()->isVisible());
+}
+
+namespace {
+struct LaunchTest : TempDocumentsTest {
+    void SetUp() override {
+        TempDocumentsTest::SetUp();
+        SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
+        AppSettings::resetForTests();
+    }
+    void TearDown() override {
+        QCoreApplication::processEvents();
+        SecureStorage::setInstance(nullptr);
+        AppSettings::resetForTests();
+        TempDocumentsTest::TearDown();
+    }
+};
+
+// One frame whose checksum holds but whose key kind does not exist.
+QByteArray brokenFrame() {
+    QByteArray frame(10, '\0');
+    qToLittleEndian<quint32>(10, frame.data());
+    frame[4] = 2;
+    const quint32 crc = murv::Crc32::compute(reinterpret_cast<const std::uint8_t*>(frame.constData()), 6);
+    qToLittleEndian<quint32>(crc, frame.data() + 6);
+    return frame;
+}
+}  // namespace
+
+TEST_F(LaunchTest, ABrokenPlainBoxShowsTheFailureScreenAndKeepsTheFile) {
+    QFile broken(QDir(documents).filePath("feedback_items.murv"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(brokenFrame());
+    broken.close();
+
+    AppLauncher launcher;
+    launch(launcher);
+    auto* failure = qobject_cast<StartupFailureApp*>(launcher.window());
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->findChild<QLabel*>("startup-failure-error")->text(),
+              "MurvError: Unsupported key type. Frame might be corrupted.");
+    EXPECT_EQ(failure->findChild<QLabel*>("startup-failure-stack")->text(),
+              "_startup, adım 1: AppDatabase.openBoxes");
+    ASSERT_TRUE(broken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(broken.readAll(), brokenFrame());
+}
+
+TEST_F(LaunchTest, AGoodStartShowsTheProgram) {
+    AppLauncher launcher;
+    launch(launcher);
+    EXPECT_NE(qobject_cast<DavoApp*>(launcher.window()), nullptr);
+    EXPECT_TRUE(BoxStore::isBoxOpen("be_settings"));
 }
