@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <thread>
 
 #include "data/app_settings.h"
 #include "data/box_catalogue.h"
@@ -112,6 +113,11 @@ TEST_F(StartupTest, ToolkitErrorsAreRecordedWithTheirPlaceAndNoStack) {
     qWarning("yalnızca uyarı");  // below critical: not an error
     EXPECT_EQ(errors().last().toMap().value("m").toString(), "Bir şey ters gitti");
 
+    // From a worker the entry is written on the UI thread, which owns the boxes.
+    std::thread([] { qCritical("İşçide hata"); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors().last().toMap().value("m").toString(), "İşçide hata");
+
     EXPECT_EQ(Startup::toolkitErrorPlace("qt.widgets", ""), "qt.widgets");
     EXPECT_EQ(Startup::toolkitErrorPlace("", "void Kabuk::build()"), "default · void Kabuk::build()");
 }
@@ -146,7 +152,10 @@ TEST_F(StartupTest, ASecondProcessCannotOpenTheSameBoxes) {
 
 #ifdef Q_OS_UNIX
 TEST_F(StartupTest, ABoxLockedByAnotherProgramEndsStartUpWithTheHomeFolderMasked) {
-    const QByteArray home = qgetenv("HOME");
+    struct HomeGuard {
+        QByteArray saved = qgetenv("HOME");
+        ~HomeGuard() { qputenv("HOME", saved); }
+    } guard;
     qputenv("HOME", root.path().toUtf8());
     QFile lock(QDir(documents).filePath("menu_nodes.lock"));
     ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
@@ -159,6 +168,5 @@ TEST_F(StartupTest, ABoxLockedByAnotherProgramEndsStartUpWithTheHomeFolderMasked
         EXPECT_FALSE(e.error().contains(root.path()));
         EXPECT_EQ(e.stack(), "_startup, adım 1: AppDatabase.openBoxes");
     }
-    qputenv("HOME", home);
 }
 #endif
