@@ -236,17 +236,24 @@ BENCHMARK(BM_MurvOverwriteHalfAndCompact)->UseManualTime()->Iterations(3)->Unit(
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    const auto ran = [](const Best& a, const Best& b) {
+        return a.value < std::numeric_limits<double>::max() && b.value < std::numeric_limits<double>::max();
+    };
     const auto ms = [](const Best& b) { return b.value * 1000; };
     std::printf("\nbest of runs, %d records\n", recordCount);
-    std::printf(
-        "bulk write      murv %8.1f ms   SQLite %8.1f ms   murv/SQLite throughput %.2fx (target >= 3)\n",
-        ms(murvWrite), ms(sqliteWrite), sqliteWrite.value / murvWrite.value);
-    std::printf(
-        "reopen + read   murv %8.1f ms   SQLite scan+decode %8.1f ms   murv/SQLite time %.2fx (target <= "
-        "1.5)\n",
-        ms(murvReopen), ms(sqliteScanDecode), murvReopen.value / sqliteScanDecode.value);
-    std::printf("                                 SQLite raw scan    %8.1f ms   murv/SQLite time %.2fx\n",
-                ms(sqliteScan), murvReopen.value / sqliteScan.value);
-    std::printf("overwrite half + compact   murv %8.1f ms\n", ms(murvCompact));
+    if (ran(murvWrite, sqliteWrite))
+        std::printf(
+            "bulk write      murv %8.1f ms   SQLite %8.1f ms   murv/SQLite throughput %.2fx (target >= 3)\n",
+            ms(murvWrite), ms(sqliteWrite), sqliteWrite.value / murvWrite.value);
+    if (ran(murvReopen, sqliteScanDecode))
+        std::printf(
+            "reopen + read   murv %8.1f ms   SQLite scan+decode %8.1f ms   murv/SQLite time %.2fx (target <= "
+            "1.5)\n",
+            ms(murvReopen), ms(sqliteScanDecode), murvReopen.value / sqliteScanDecode.value);
+    if (ran(murvReopen, sqliteScan))
+        std::printf("                                 SQLite raw scan    %8.1f ms   murv/SQLite time %.2fx\n",
+                    ms(sqliteScan), murvReopen.value / sqliteScan.value);
+    if (ran(murvCompact, murvCompact))
+        std::printf("overwrite half + compact   murv %8.1f ms\n", ms(murvCompact));
     return 0;
 }

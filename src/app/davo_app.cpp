@@ -5,20 +5,35 @@
 #include "data/app_settings.h"
 #include "screens/root_gate.h"
 #include "widgets/app_theme.h"
-#include "widgets/theme_mode_button.h"
 
 namespace davo {
 
 namespace {
 
-bool isDark(AppSettings::ThemeMode mode) {
-    return mode == AppSettings::ThemeMode::Dark ||
-           (mode == AppSettings::ThemeMode::System && platformIsDark());
+// The system's own choice, as the platform's palette showed it before the program set its own.
+Brightness systemBrightness() {
+    static const Brightness brightness = QApplication::palette().color(QPalette::Window).lightness() < 128
+                                             ? Brightness::Dark
+                                             : Brightness::Light;
+    return brightness;
+}
+
+Brightness brightnessFor(AppSettings::ThemeMode mode) {
+    switch (mode) {
+        case AppSettings::ThemeMode::Light:
+            return Brightness::Light;
+        case AppSettings::ThemeMode::Dark:
+            return Brightness::Dark;
+        case AppSettings::ThemeMode::System:
+            break;
+    }
+    return systemBrightness();
 }
 
 }  // namespace
 
 DavoApp::DavoApp(QWidget* parent) : QMainWindow(parent), baseFont_(QApplication::font()) {
+    systemBrightness();  // read before the program's own palette replaces the platform's
     setObjectName("davo-app");
     setWindowTitle("DAVO");
     setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
@@ -27,21 +42,19 @@ DavoApp::DavoApp(QWidget* parent) : QMainWindow(parent), baseFont_(QApplication:
     setCentralWidget(new AppRoot(this));
 
     auto& settings = AppSettings::instance();
-    connect(&settings, &AppSettings::themeModeChanged, this, &DavoApp::applyAppearance);
-    connect(&settings, &AppSettings::textScaleChanged, this, &DavoApp::applyAppearance);
-    applyAppearance();
+    connect(&settings, &AppSettings::themeModeChanged, this, &DavoApp::applyTheme);
+    connect(&settings, &AppSettings::textScaleChanged, this, &DavoApp::applyTextScale);
+    applyTheme();
 }
 
-void DavoApp::applyAppearance() {
+void DavoApp::applyTheme() {
+    applyAppTheme(brightnessFor(AppSettings::instance().themeMode()));
+    // A new style sheet repolishes every widget and drops the scaled font: scale again.
+    applyTextScale();
+}
+
+void DavoApp::applyTextScale() {
     const auto& settings = AppSettings::instance();
-    // The program's own theme: palette and stylesheet for every window, dialogs included. Setting
-    // the stylesheet polishes every widget anew, so it comes before the font.
-    const Brightness brightness = isDark(settings.themeMode()) ? Brightness::Dark : Brightness::Light;
-    if (!themeApplied_ || currentTheme().brightness != brightness) {
-        applyAppTheme(brightness);
-        themeApplied_ = true;
-    }
-    setPalette(currentTheme().palette);
     const double scale = AppSettings::clampTextScale(settings.textScale());
     QFont f = baseFont_;
     if (f.pointSizeF() > 0)

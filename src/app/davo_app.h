@@ -13,9 +13,9 @@ public:
     explicit DavoApp(QWidget* parent = nullptr);
 
 private:
-    void applyAppearance();
+    void applyTheme();
+    void applyTextScale();
     QFont baseFont_;
-    bool themeApplied_ = false;
 };
 
 }  // namespace davo

@@ -108,8 +108,7 @@ public:
     int clear() override { return writable().clear(); }
     void compact() override { open().compact(); }
     void flush() override {
-        checkOpen(box_ != nullptr);
-        box_->flush();
+        if (box_) box_->flush();
     }
     void close() override {
         if (!box_) return;

@@ -1,20 +1,27 @@
 #include "data/startup.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QObject>
+#include <QThread>
 #include <optional>
 
 #include "data/app_settings.h"
+#include "data/auth_controller.h"
 #include "data/auto_backup_service.h"
 #include "data/box_catalogue.h"
 #include "data/box_store.h"
 #include "data/central_services.h"
+#include "data/code_list_store.h"
+#include "data/content_repository.h"
+#include "data/content_store.h"
 #include "data/data_pack_auto_update.h"
 #include "data/data_pack_service.h"
 #include "data/document_migration.h"
 #include "data/document_store.h"
 #include "data/menu_seed_service.h"
+#include "data/menu_store.h"
 #include "data/nav_history.h"
 #include "data/notification_service.h"
 #include "data/platform_errors.h"
@@ -64,13 +71,10 @@ void awaited(int number, const char* name, F&& step) {
     }
 }
 
-// Until the accounts holder and the in-memory content stores are part of the program, their
-// start-up steps have nothing to do.
 std::optional<QString> currentUserId() {
-    return std::nullopt;
+    const auto& user = AuthController::instance().currentUser();
+    return user ? std::optional(user->id) : std::nullopt;
 }
-void tryAutoLogin() {}
-void releaseContentStores() {}
 
 void startLegacyDocumentMove() {
     PlatformErrors::start(QStringLiteral("migrateLegacyDocuments"), [] {
@@ -98,13 +102,28 @@ QtMessageHandler& previousMessageHandler() {
     return handler;
 }
 
+// Stores one error in the error list, on the UI thread that owns the boxes.
+void recordOnUiThread(const QString& message, const std::optional<QString>& stack, const QString& place) {
+    auto record = [message, stack, place] { UsageService::instance().recordError(message, stack, place); };
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    if (QThread::currentThread() == app->thread())
+        record();
+    else
+        QMetaObject::invokeMethod(app, record, Qt::QueuedConnection);
+}
+
 void recordToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) {
+    // Recording may itself log; such a message is only printed.
+    thread_local bool recording = false;
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && !recording) {
+        recording = true;
         const QString place =
             Startup::toolkitErrorPlace(QString::fromUtf8(context.category ? context.category : ""),
                                        QString::fromUtf8(context.function ? context.function : ""));
         // Qt's messages carry no stack.
-        UsageService::instance().recordError(maskHomeDir(message), std::nullopt, maskHomeDir(place));
+        recordOnUiThread(maskHomeDir(message), std::nullopt, maskHomeDir(place));
+        recording = false;
     }
     if (previousMessageHandler())
         previousMessageHandler()(type, context, message);
@@ -133,9 +152,9 @@ void Startup::installErrorRecording() {
 
     PlatformErrors::Hook previous = PlatformErrors::hook();
     PlatformErrors::hook() = [previous](const QString& error, const QString& stack) {
-        UsageService::instance().recordError(
-            maskHomeDir(error), stack.isEmpty() ? std::nullopt : std::optional(maskHomeDir(stack)),
-            QStringLiteral("platform"));
+        recordOnUiThread(maskHomeDir(error),
+                         stack.isEmpty() ? std::nullopt : std::optional(maskHomeDir(stack)),
+                         QStringLiteral("platform"));
         if (previous) previous(error, stack);
         return false;  // the default report still happens
     };
@@ -144,8 +163,16 @@ void Startup::installErrorRecording() {
 QCoro::Task<void> Startup::run(InstallScreenHost showInstall) {
     awaited(1, "AppDatabase.openBoxes", [] { AppDatabase::openBoxes(); });
     awaited(2, "AppSettings.load", [] { AppSettings::instance().load(); });
-    awaited(3, "UsageService.setCurrentUserProvider",
-            [] { UsageService::instance().setCurrentUserProvider(currentUserId); });
+    awaited(3, "UsageService.setCurrentUserProvider", [] {
+        auto& usage = UsageService::instance();
+        usage.setCurrentUserProvider(currentUserId);
+        // After the release the boxes are closed; visits are read from the stores in memory.
+        usage.setMenuNodeReader([](const QString& id) -> std::optional<QVariantMap> {
+            const QVariant v = MainBoxes::menu().get(id);
+            return v.typeId() == QMetaType::QVariantMap ? std::optional(v.toMap()) : std::nullopt;
+        });
+        usage.setContentItemReader([](const QString& id) { return ContentStore::read(id); });
+    });
     awaited(4, "NavHistory.onVisit", [] {
         NavHistory::onVisit() = [](const QString& ref) {
             PlatformErrors::start(QStringLiteral("UsageService.recordNavVisit"),
@@ -170,14 +197,16 @@ QCoro::Task<void> Startup::run(InstallScreenHost showInstall) {
 
     awaited(11, "AppDatabase.seedDefaults", [] { AppDatabase::seedDefaults(); });
     startLegacyDocumentMove();
-    awaited(13, "AuthController.tryAutoLogin", [] { tryAutoLogin(); });
+    awaited(13, "AuthController.tryAutoLogin", [] { AuthController::instance().tryAutoLogin(); });
     awaited(14, "CentralServices.start", [] {
         CentralServices& services = CentralServices::start();
         FeedbackChannel::instance() = services.feedbackChannel();
         PlatformErrors::start(QStringLiteral("CentralServices.syncAll"), [&services] { services.syncAll(); });
     });
     awaited(15, "MenuSeedService.run", [] { MenuSeedService::run(); });
-    awaited(16, "ContentStore.release", [] { releaseContentStores(); });
+    awaited(16, "ContentStore.release", [] { ContentStore::release(); });
+    awaited(16, "MenuStore.release", [] { MenuStore::release(); });
+    awaited(16, "CodeListStore.release", [] { CodeListStore::release(); });
     PlatformErrors::start(QStringLiteral("AutoBackupService.maybeRunAutoBackup"),
                           [] { AutoBackupService::maybeRunAutoBackup(); });
     PlatformErrors::start(QStringLiteral("AppDatabase.openReferenceBoxes"),

@@ -451,3 +451,13 @@ TEST_F(EngineTest, ReferenceListsResolveAgainstOpenNormalBoxes) {
     EXPECT_EQ(murvErrorOf([&] { resolveMurvList(ref, engine); }),
               "The box \"people\" is a lazy box. You can only use MurvLists with normal boxes.");
 }
+
+TEST_F(EngineTest, AClosedBoxCannotDeleteTheFileOfItsSuccessor) {
+    auto old = engine.openBox("reused");
+    old->close();
+    auto current = engine.openBox("reused");
+    current->put("a", 1);
+    old->deleteFromDisk();
+    EXPECT_TRUE(std::filesystem::exists(current->path()));
+    EXPECT_TRUE(current->isOpen());
+}

@@ -94,6 +94,8 @@ void BoxBaseImpl::compact() {
 }
 
 void BoxBaseImpl::flush() {
+    // A closed box has handed everything to its file already.
+    if (!open_) return;
     backend_->flush();
 }
 
@@ -122,6 +124,8 @@ void BoxBaseImpl::close() {
 
 void BoxBaseImpl::deleteFromDisk() {
     const auto self = shared_from_this();
+    // A closed box must not take the file from a box of the same name opened since.
+    if (!open_ && engine_.getBoxWithoutCheckInternal(name_)) return;
     if (open_) {
         open_ = false;
         keystore_.close();

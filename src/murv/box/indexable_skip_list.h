@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -16,13 +17,13 @@ class IndexableSkipList {
 public:
     static constexpr int maxHeight = 12;
 
-    struct Node;
-    using Links = std::array<Node*, maxHeight>;
-    struct Node {
+    // A node's links (as many as its levels) follow it in the same allocation, so most nodes
+    // carry one or two pointers rather than twelve.
+    struct alignas(alignof(void*)) Node {
         K key;
         V value;
         int levels;
-        Links next{};
+        Node** next() { return reinterpret_cast<Node**>(this + 1); }
     };
 
     class Iterator {
@@ -31,7 +32,7 @@ public:
         Node& operator*() const { return *node_; }
         Node* operator->() const { return node_; }
         Iterator& operator++() {
-            node_ = node_->next[0];
+            node_ = node_->next()[0];
             return *this;
         }
         bool operator==(const Iterator& o) const { return node_ == o.node_; }
@@ -62,7 +63,7 @@ public:
     // Puts the value under the key; gives the value it replaced, if any, and where the stored
     // value now lives (it stays there until the key is removed).
     std::optional<V> insert(const K& key, V value, V** stored = nullptr) {
-        std::array<Links*, maxHeight> update{};
+        std::array<Node**, maxHeight> update{};
         Node* candidate = lastBefore(key, update);
         if (candidate && compare_(candidate->key, key) == 0) {
             std::optional<V> previous(std::move(candidate->value));
@@ -74,13 +75,13 @@ public:
         while (k < maxHeight - 1 && coinSaysGoOn()) ++k;
         if (k >= height_) {
             k = height_;
-            update[k] = &head_;
+            update[k] = head_.data();
             ++height_;
         }
-        auto* node = new Node{key, std::move(value), k + 1, {}};
+        Node* node = makeNode(key, std::move(value), k + 1);
         for (int level = 0; level <= k; ++level) {
-            node->next[level] = (*update[level])[level];
-            (*update[level])[level] = node;
+            node->next()[level] = update[level][level];
+            update[level][level] = node;
         }
         ++length_;
         if (stored) *stored = &node->value;
@@ -89,15 +90,15 @@ public:
 
     // Removes the key; gives the removed value, if there was one.
     std::optional<V> remove(const K& key) {
-        std::array<Links*, maxHeight> update{};
+        std::array<Node**, maxHeight> update{};
         Node* node = lastBefore(key, update);
         if (!node || compare_(node->key, key) != 0) return std::nullopt;
         for (int level = 0; level < node->levels; ++level) {
-            if ((*update[level])[level] == node) (*update[level])[level] = node->next[level];
+            if (update[level][level] == node) update[level][level] = node->next()[level];
         }
         if (node->levels == height_ && height_ > 1 && head_[height_ - 1] == nullptr) --height_;
         std::optional<V> removed(std::move(node->value));
-        delete node;
+        freeNode(node);
         --length_;
         return removed;
     }
@@ -105,8 +106,8 @@ public:
     void clear() {
         Node* n = head_[0];
         while (n) {
-            Node* next = n->next[0];
-            delete n;
+            Node* next = n->next()[0];
+            freeNode(n);
             n = next;
         }
         head_.fill(nullptr);
@@ -117,21 +118,32 @@ public:
 private:
     // Walks down from the top level; `update` gets the links to change on each level. Gives the
     // first node not before the key (the only candidate for an equal key).
-    Node* lastBefore(const K& key, std::array<Links*, maxHeight>& update) {
-        Links* links = &head_;
+    static Node* makeNode(const K& key, V value, int levels) {
+        void* memory = ::operator new(sizeof(Node) + static_cast<std::size_t>(levels) * sizeof(Node*));
+        Node* node = new (memory) Node{key, std::move(value), levels};
+        for (int i = 0; i < levels; ++i) node->next()[i] = nullptr;
+        return node;
+    }
+    static void freeNode(Node* node) {
+        node->~Node();
+        ::operator delete(static_cast<void*>(node));
+    }
+
+    Node* lastBefore(const K& key, std::array<Node**, maxHeight>& update) {
+        Node** links = head_.data();
         for (int level = height_ - 1; level >= 0; --level) {
-            while ((*links)[level] && compare_((*links)[level]->key, key) < 0) links = &(*links)[level]->next;
+            while (links[level] && compare_(links[level]->key, key) < 0) links = links[level]->next();
             update[level] = links;
         }
-        return (*links)[0];
+        return links[0];
     }
 
     Node* findNode(const K& key) const {
-        const Links* links = &head_;
+        Node* const* links = head_.data();
         for (int level = height_ - 1; level >= 0; --level) {
-            while ((*links)[level] && compare_((*links)[level]->key, key) < 0) links = &(*links)[level]->next;
+            while (links[level] && compare_(links[level]->key, key) < 0) links = links[level]->next();
         }
-        Node* candidate = (*links)[0];
+        Node* candidate = links[0];
         return candidate && compare_(candidate->key, key) == 0 ? candidate : nullptr;
     }
 
@@ -143,8 +155,10 @@ private:
         return (random_ & 1) == 0;
     }
 
+    static_assert(sizeof(Node) % alignof(Node*) == 0, "links follow the node");
+
     Compare compare_;
-    Links head_{};
+    std::array<Node*, maxHeight> head_{};
     int height_ = 1;
     std::size_t length_ = 0;
     std::uint64_t random_;

@@ -1,6 +1,6 @@
 #include "murv/io/frame_io_helper.h"
 
-#include <vector>
+#include <memory>
 
 #include "murv/binary/binary_reader_impl.h"
 #include "murv/binary/frame_helper.h"
@@ -13,9 +13,12 @@ namespace murv {
 
 std::int64_t FrameIoHelper::framesFromFile(RandomAccessFile& file, Keystore& keystore,
                                            const TypeRegistry& registry, const MurvCipher* cipher) {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.length()));
-    bytes.resize(file.readAt(0, bytes.data(), bytes.size()));
-    return FrameHelper::framesFromBytes(std::span<const std::uint8_t>(bytes), keystore, registry, cipher);
+    const auto size = static_cast<std::size_t>(file.length());
+    // Filled by the read at once, so not zeroed first.
+    std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
+    const std::size_t got = file.readAt(0, bytes.get(), size);
+    return FrameHelper::framesFromBytes(std::span<const std::uint8_t>(bytes.get(), got), keystore, registry,
+                                        cipher);
 }
 
 std::int64_t FrameIoHelper::keysFromFile(const std::string& path, Keystore& keystore,
