@@ -1,17 +1,14 @@
 #include "screens/module_screens.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
-#include "data/user_repository.h"
-#include "models/app_user.h"
-#include "screens/plain_login_screen.h"
+#include "app/encryption_status_tile.h"
+#include "screens/login_screen.h"
+#include "screens/membership_gate_screen.h"
 #include "widgets/app_theme.h"
-#include "widgets/dialog_seam.h"
 #include "widgets/material_icons.h"
 #include "widgets/screen_page.h"
-#include "widgets/snack_bar_host.h"
 
 namespace davo {
 
@@ -46,12 +43,10 @@ QWidget* moduleStandIn(const QString& title) {
 }
 
 QWidget* makeLoginScreen() {
-    return new PlainLoginScreen(QStringLiteral("Giriş Yap"));
+    return new LoginScreen;
 }
 QWidget* makeMembershipGateScreen() {
-    auto* screen = new PlainLoginScreen(QStringLiteral("Üye Girişi"));
-    screen->setObjectName("membership-gate");
-    return screen;
+    return new MembershipGateScreen;
 }
 QWidget* makeBackupSettingsScreen() {
     return moduleStandIn(QStringLiteral("Yedekleme"));
@@ -81,37 +76,10 @@ QWidget* makeNetTrafficScreen() {
     return moduleStandIn(QStringLiteral("İnternet Trafiği"));
 }
 QWidget* makeEncryptionStatusTile() {
-    return standInTile(QStringLiteral("Şifreleme durumu"));
+    return new EncryptionStatusTile;
 }
 QWidget* makeDataPackAutoUpdateTile() {
     return standInTile(QStringLiteral("Otomatik veri paketi güncellemesi"));
-}
-
-void regenerateRecoveryCode(QWidget* context, const AppUser& user) {
-    QString code;
-    try {
-        code = UserRepository().createRecoveryCode(user.id);
-    } catch (const std::exception& e) {
-        if (SnackBarHost* host = SnackBarHost::of(context))
-            host->show(QStringLiteral("Kurtarma kodu oluşturulamadı: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    DialogFrame dialog(context, QStringLiteral("Kurtarma Kodu"));
-    dialog.setObjectName("recovery-code-dialog");
-    auto* note =
-        bodyText(QStringLiteral("Bu kodu güvenli bir yere yazın; yalnızca şimdi gösterilir."), &dialog);
-    auto* label = new QLabel(code, &dialog);
-    label->setObjectName("recovery-code");
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont mono = label->font();
-    mono.setFamily(QStringLiteral("DejaVu Sans Mono"));
-    mono.setPointSize(mono.pointSize() + 3);
-    mono.setBold(true);
-    label->setFont(mono);
-    dialog.content()->addWidget(note);
-    dialog.content()->addWidget(label);
-    dialog.addFilledButton(QStringLiteral("Tamam"));
-    DialogSeam::exec(dialog);
 }
 
 }  // namespace davo

@@ -17,6 +17,7 @@
 #include "data/user_repository.h"
 #include "screens/appearance_screen.h"
 #include "screens/module_screens.h"
+#include "screens/recovery_dialogs.h"
 #include "widgets/app_bar.h"
 #include "widgets/app_theme.h"
 #include "widgets/home_panels.h"
