@@ -2,43 +2,39 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "data/app_settings.h"
+#include "widgets/app_theme.h"
 
 namespace davo {
 
 namespace {
 
-QPalette darkPalette() {
-    QPalette p;
-    const QColor window(0x1d, 0x1b, 0x20), base(0x14, 0x12, 0x18), text(0xe6, 0xe1, 0xe5);
-    const QColor accent(0xcf, 0xbc, 0xff);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, window);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, window);
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::ToolTipBase, base);
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::Highlight, accent);
-    p.setColor(QPalette::HighlightedText, base);
-    p.setColor(QPalette::PlaceholderText, text.darker(150));
-    return p;
+// The system's own choice, as the platform's palette showed it before the program set its own.
+Brightness systemBrightness() {
+    static const Brightness brightness = QApplication::palette().color(QPalette::Window).lightness() < 128
+                                             ? Brightness::Dark
+                                             : Brightness::Light;
+    return brightness;
 }
 
-QPalette paletteFor(AppSettings::ThemeMode mode) {
-    if (mode == AppSettings::ThemeMode::Dark) return darkPalette();
-    // Light, and the system's own choice, start from the style's palette.
-    return QApplication::style()->standardPalette();
+Brightness brightnessFor(AppSettings::ThemeMode mode) {
+    switch (mode) {
+        case AppSettings::ThemeMode::Light:
+            return Brightness::Light;
+        case AppSettings::ThemeMode::Dark:
+            return Brightness::Dark;
+        case AppSettings::ThemeMode::System:
+            break;
+    }
+    return systemBrightness();
 }
 
 }  // namespace
 
 DavoApp::DavoApp(QWidget* parent) : QMainWindow(parent), baseFont_(QApplication::font()) {
+    systemBrightness();  // read before the program's own palette replaces the platform's
     setObjectName("davo-app");
     setWindowTitle("DAVO");
     setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
@@ -55,12 +51,18 @@ DavoApp::DavoApp(QWidget* parent) : QMainWindow(parent), baseFont_(QApplication:
     setCentralWidget(central);
 
     auto& settings = AppSettings::instance();
-    connect(&settings, &AppSettings::themeModeChanged, this, &DavoApp::applyAppearance);
-    connect(&settings, &AppSettings::textScaleChanged, this, &DavoApp::applyAppearance);
-    applyAppearance();
+    connect(&settings, &AppSettings::themeModeChanged, this, &DavoApp::applyTheme);
+    connect(&settings, &AppSettings::textScaleChanged, this, &DavoApp::applyTextScale);
+    applyTheme();
 }
 
-void DavoApp::applyAppearance() {
+void DavoApp::applyTheme() {
+    applyAppTheme(brightnessFor(AppSettings::instance().themeMode()));
+    // A new style sheet repolishes every widget and drops the scaled font: scale again.
+    applyTextScale();
+}
+
+void DavoApp::applyTextScale() {
     const auto& settings = AppSettings::instance();
     const double scale = AppSettings::clampTextScale(settings.textScale());
     QFont f = baseFont_;
@@ -69,7 +71,6 @@ void DavoApp::applyAppearance() {
     else
         f.setPixelSize(qMax(1, qRound(baseFont_.pixelSize() * scale)));
     setFont(f);
-    setPalette(paletteFor(settings.themeMode()));
     if (auto* title = findChild<QLabel*>("shell-placeholder-title")) {
         QFont big = f;
         big.setPointSizeF(f.pointSizeF() > 0 ? f.pointSizeF() * 2.8 : 28);

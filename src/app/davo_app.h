@@ -13,7 +13,8 @@ public:
     explicit DavoApp(QWidget* parent = nullptr);
 
 private:
-    void applyAppearance();
+    void applyTheme();
+    void applyTextScale();
     QFont baseFont_;
 };
 

@@ -6,9 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include "widgets/material_icons.h"
 
 namespace davo {
 
@@ -74,8 +75,9 @@ StartupFailureApp::StartupFailureApp(QString errorText, QString stackText, QWidg
 
     column->addWidget(selectableMono(error_, "startup-failure-error", body));
 
-    auto* copy = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                 QStringLiteral("Hata metnini kopyala"), body);
+    auto* copy =
+        new QPushButton(MaterialIcons::icon("content_copy", palette().color(QPalette::ButtonText), 18),
+                        QStringLiteral("Hata metnini kopyala"), body);
     copy->setObjectName("startup-failure-copy");
     connect(copy, &QPushButton::clicked, this,
             [this] { QGuiApplication::clipboard()->setText(clipboardText()); });

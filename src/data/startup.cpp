@@ -1,8 +1,10 @@
 #include "data/startup.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QObject>
+#include <QThread>
 #include <optional>
 
 #include "data/app_settings.h"
@@ -100,13 +102,28 @@ QtMessageHandler& previousMessageHandler() {
     return handler;
 }
 
+// Stores one error in the error list, on the UI thread that owns the boxes.
+void recordOnUiThread(const QString& message, const std::optional<QString>& stack, const QString& place) {
+    auto record = [message, stack, place] { UsageService::instance().recordError(message, stack, place); };
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    if (QThread::currentThread() == app->thread())
+        record();
+    else
+        QMetaObject::invokeMethod(app, record, Qt::QueuedConnection);
+}
+
 void recordToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) {
+    // Recording may itself log; such a message is only printed.
+    thread_local bool recording = false;
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && !recording) {
+        recording = true;
         const QString place =
             Startup::toolkitErrorPlace(QString::fromUtf8(context.category ? context.category : ""),
                                        QString::fromUtf8(context.function ? context.function : ""));
         // Qt's messages carry no stack.
-        UsageService::instance().recordError(maskHomeDir(message), std::nullopt, maskHomeDir(place));
+        recordOnUiThread(maskHomeDir(message), std::nullopt, maskHomeDir(place));
+        recording = false;
     }
     if (previousMessageHandler())
         previousMessageHandler()(type, context, message);
@@ -135,9 +152,9 @@ void Startup::installErrorRecording() {
 
     PlatformErrors::Hook previous = PlatformErrors::hook();
     PlatformErrors::hook() = [previous](const QString& error, const QString& stack) {
-        UsageService::instance().recordError(
-            maskHomeDir(error), stack.isEmpty() ? std::nullopt : std::optional(maskHomeDir(stack)),
-            QStringLiteral("platform"));
+        recordOnUiThread(maskHomeDir(error),
+                         stack.isEmpty() ? std::nullopt : std::optional(maskHomeDir(stack)),
+                         QStringLiteral("platform"));
         if (previous) previous(error, stack);
         return false;  // the default report still happens
     };

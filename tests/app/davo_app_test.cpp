@@ -4,14 +4,22 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QtEndian>
 
 #include "app/app_launcher.h"
+#include "app/encryption_status_tile.h"
 #include "app/startup_failure_app.h"
 #include "data/app_settings.h"
+#include "data/temp_documents.h"
+#include "murv/crypto/crc32.h"
+#include "utils/platform/secure_storage.h"
+#include "widgets/app_theme.h"
 
 using namespace davo;
 
@@ -44,17 +52,20 @@ TEST_F(DavoAppTest, ShowsTitledWindowWithShellPlace) {
 TEST_F(DavoAppTest, FollowsTextScaleAndThemeAtOnce) {
     DavoApp window;
     const qreal base = window.font().pointSizeF();
-    const QColor lightWindow = window.palette().color(QPalette::Window);
 
     AppSettings::instance().setTextScale(1.5);
     EXPECT_NEAR(window.font().pointSizeF(), base * 1.5, 0.01);
     AppSettings::instance().setTextScale(3.0);  // clamped
     EXPECT_NEAR(window.font().pointSizeF(), base * 1.5, 0.01);
+    AppSettings::instance().setTextScale(0.85);
+    EXPECT_NEAR(window.font().pointSizeF(), base * 0.85, 0.01);
 
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
-    EXPECT_LT(window.palette().color(QPalette::Window).lightness(), lightWindow.lightness());
+    EXPECT_EQ(currentTheme().brightness, Brightness::Dark);
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 128);
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);
-    EXPECT_EQ(window.palette().color(QPalette::Window), lightWindow);
+    EXPECT_EQ(currentTheme().brightness, Brightness::Light);
+    EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 128);
 }
 
 TEST(StartupFailureApp, ShowsTheErrorAndCopiesItWithTheStack) {
@@ -108,4 +119,75 @@ TEST_F(DavoAppTest, LauncherShowsTheProgramAfterAGoodStart) {
     EXPECT_TRUE(ran);
     EXPECT_NE(qobject_cast<DavoApp*>(launcher.window()), nullptr);
     EXPECT_TRUE(launcher.window()->isVisible());
+}
+
+namespace {
+struct LaunchTest : TempDocumentsTest {
+    void SetUp() override {
+        TempDocumentsTest::SetUp();
+        SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
+        AppSettings::resetForTests();
+    }
+    void TearDown() override {
+        QCoreApplication::processEvents();
+        SecureStorage::setInstance(nullptr);
+        AppSettings::resetForTests();
+        TempDocumentsTest::TearDown();
+    }
+};
+
+// One frame whose checksum holds but whose key kind does not exist.
+QByteArray brokenFrame() {
+    QByteArray frame(10, '\0');
+    qToLittleEndian<quint32>(10, frame.data());
+    frame[4] = 2;
+    const quint32 crc = murv::Crc32::compute(reinterpret_cast<const std::uint8_t*>(frame.constData()), 6);
+    qToLittleEndian<quint32>(crc, frame.data() + 6);
+    return frame;
+}
+}  // namespace
+
+TEST_F(LaunchTest, ABrokenPlainBoxShowsTheFailureScreenAndKeepsTheFile) {
+    QFile broken(QDir(documents).filePath("feedback_items.murv"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(brokenFrame());
+    broken.close();
+
+    AppLauncher launcher;
+    launch(launcher);
+    auto* failure = qobject_cast<StartupFailureApp*>(launcher.window());
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->findChild<QLabel*>("startup-failure-error")->text(),
+              "MurvError: Unsupported key type. Frame might be corrupted.");
+    EXPECT_EQ(failure->findChild<QLabel*>("startup-failure-stack")->text(),
+              "_startup, adım 1: AppDatabase.openBoxes");
+    ASSERT_TRUE(broken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(broken.readAll(), brokenFrame());
+}
+
+TEST_F(LaunchTest, AGoodStartShowsTheProgram) {
+    AppLauncher launcher;
+    launch(launcher);
+    EXPECT_NE(qobject_cast<DavoApp*>(launcher.window()), nullptr);
+    EXPECT_TRUE(BoxStore::isBoxOpen("be_settings"));
+}
+
+TEST(EncryptionStatusTile, TellsWhetherPersonalDataIsEncrypted) {
+    PersonalBoxesReport report;
+    report.encrypted = encryptedBoxNames();
+    EncryptionStatusTile on(report, nullptr);
+    EXPECT_EQ(on.objectName(), "encryption-status");
+    EXPECT_TRUE(on.findChild<QLabel*>("encryption-status-icon")->property("locked").toBool());
+    EXPECT_TRUE(on.findChild<QLabel*>("encryption-status-text")->text().startsWith("Açık: kişisel kutular"));
+
+    report.failed = {"be_loans", "be_staff"};
+    EncryptionStatusTile failed(report, nullptr);
+    EXPECT_FALSE(failed.findChild<QLabel*>("encryption-status-icon")->property("locked").toBool());
+    EXPECT_TRUE(failed.findChild<QLabel*>("encryption-status-text")
+                    ->text()
+                    .startsWith("Şifreli kişisel veriler açılamadı (2 kutu)"));
+
+    EncryptionStatusTile none(PersonalBoxesReport{}, nullptr);
+    EXPECT_EQ(none.findChild<QLabel*>("encryption-status-text")->text(),
+              "Bu ortamda şifreleme kullanılmıyor.");
 }

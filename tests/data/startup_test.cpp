@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
+#include <thread>
 
 #include "data/app_settings.h"
 #include "data/box_catalogue.h"
@@ -12,6 +15,10 @@
 #include "data/usage_service.h"
 #include "temp_documents.h"
 #include "utils/platform/secure_storage.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/file.h>
+#endif
 
 using namespace davo;
 
@@ -106,6 +113,60 @@ TEST_F(StartupTest, ToolkitErrorsAreRecordedWithTheirPlaceAndNoStack) {
     qWarning("yalnızca uyarı");  // below critical: not an error
     EXPECT_EQ(errors().last().toMap().value("m").toString(), "Bir şey ters gitti");
 
+    // From a worker the entry is written on the UI thread, which owns the boxes.
+    std::thread([] { qCritical("İşçide hata"); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors().last().toMap().value("m").toString(), "İşçide hata");
+
     EXPECT_EQ(Startup::toolkitErrorPlace("qt.widgets", ""), "qt.widgets");
     EXPECT_EQ(Startup::toolkitErrorPlace("", "void Kabuk::build()"), "default · void Kabuk::build()");
 }
+
+// Runs only as the child process of ASecondProcessCannotOpenTheSameBoxes.
+TEST(SecondProcess, DISABLED_TriesTheOpenBoxes) {
+    BoxStore::init(qEnvironmentVariable("DAVO_TEST_DOCUMENTS"));
+    // "menu_nodes" and "content_items" are in memory by now and their files closed; the second
+    // start stops at the next box it opens.
+    EXPECT_THROW(BoxStore::openBox("feedback_items"), std::exception);
+    EXPECT_THROW(BoxStore::openBox("be_settings"), std::exception);
+    BoxOpenOptions encrypted;
+    encrypted.encryptionKey = BoxStore::generateSecureKey();
+    EXPECT_THROW(BoxStore::openBox("app_users", encrypted), std::exception);
+}
+
+TEST_F(StartupTest, ASecondProcessCannotOpenTheSameBoxes) {
+    runStartup();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DAVO_TEST_DOCUMENTS", documents);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_also_run_disabled_tests", "--gtest_filter=SecondProcess.DISABLED_TriesTheOpenBoxes"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(StartupTest, ABoxLockedByAnotherProgramEndsStartUpWithTheHomeFolderMasked) {
+    struct HomeGuard {
+        QByteArray saved = qgetenv("HOME");
+        ~HomeGuard() { qputenv("HOME", saved); }
+    } guard;
+    qputenv("HOME", root.path().toUtf8());
+    QFile lock(QDir(documents).filePath("menu_nodes.lock"));
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
+    try {
+        runStartup();
+        ADD_FAILURE() << "start-up went on";
+    } catch (const StartupError& e) {
+        EXPECT_TRUE(e.error().contains("~/documents/menu_nodes.lock")) << e.error().toStdString();
+        EXPECT_FALSE(e.error().contains(root.path()));
+        EXPECT_EQ(e.stack(), "_startup, adım 1: AppDatabase.openBoxes");
+    }
+}
+#endif

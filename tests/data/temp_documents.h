@@ -42,3 +42,11 @@ struct TempDocumentsTest : ::testing::Test {
         davo::AppFolders::redirect({});
     }
 };
+
+// Readable failure output for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << '[' << list.join(", ").toStdString() << ']';
+}
