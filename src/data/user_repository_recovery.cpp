@@ -18,11 +18,11 @@ namespace {
 constexpr int kMaxWrongTries = 5;
 constexpr qint64 kRecoveryLockSeconds = 900;
 
-// Minutes left while the lock runs.
+// Minutes to wait while the lock runs: the whole minutes left plus one (14:59 left gives 15).
 std::optional<int> minutesLocked(const std::optional<QString>& until, const QDateTime& now) {
     const auto end = parseLocalStamp(until);
     if (!end || *end <= now) return std::nullopt;
-    return lockMinutesLeft(*end, now);
+    return static_cast<int>(now.msecsTo(*end) / 60000 + 1);
 }
 
 QString isoDate(const QDate& date) {

@@ -66,12 +66,14 @@ TEST_F(UserRecoveryTest, RecoveryCodeLockAndRenewal) {
     EXPECT_EQ(stored(u.id).recoveryFailed, 0);
     EXPECT_EQ(stored(u.id).loginFailed, 0);  // not counted against the login
 
-    Clock::setNow(start.addSecs(60));  // 14 minutes left: even the right code is refused
-    r = repo.resetPasswordWithRecoveryCode(code, "yeniparola1", "ayse");
-    EXPECT_EQ(r.status, RecoveryStatus::locked);
-    EXPECT_EQ(r.minutes, 14);
-    Clock::setNow(start.addSecs(61));
-    EXPECT_EQ(repo.resetPasswordWithRecoveryCode(code, "yeniparola1", "ayse").minutes, 14);
+    // While locked even the right code is refused; the wait is the whole minutes left plus one.
+    const std::pair<int, int> waits[] = {{1, 15}, {60, 15}, {61, 14}, {899, 1}};
+    for (const auto& [elapsed, minutes] : waits) {
+        Clock::setNow(start.addSecs(elapsed));
+        r = repo.resetPasswordWithRecoveryCode(code, "yeniparola1", "ayse");
+        EXPECT_EQ(r.status, RecoveryStatus::locked) << elapsed;
+        EXPECT_EQ(r.minutes, minutes) << elapsed;
+    }
 
     Clock::setNow(start.addSecs(900));
     EXPECT_EQ(repo.resetPasswordWithRecoveryCode("AAAA-BBBB-CCCC-DDDD", "x", "ayse").status,
