@@ -1,10 +1,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QLocale>
 #include <QStyleFactory>
 #include <QTimer>
 
-#include "app/davo_app.h"
+#include "app/app_launcher.h"
 #include "utils/platform/asset_bundle.h"
 
 namespace {
@@ -17,10 +18,12 @@ void loadShippedFonts() {
 
 // Developer aid for run.sh on machines without a display: once the first screen has shown,
 // write a picture of the whole window.
-void scheduleScreenshot(QWidget* window) {
+void scheduleScreenshot(const davo::AppLauncher& launcher) {
     const QString path = qEnvironmentVariable("DAVO_SCREENSHOT");
     if (path.isEmpty()) return;
-    QTimer::singleShot(1500, window, [window, path] { window->grab().save(path, "PNG"); });
+    QTimer::singleShot(1500, qApp, [&launcher, path] {
+        if (auto* window = launcher.window()) window->grab().save(path, "PNG");
+    });
 }
 
 }  // namespace
@@ -30,11 +33,12 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("DAVO");
     QApplication::setOrganizationName("DAVO");
     QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     loadShippedFonts();
     QApplication::setFont(QFont("Noto Sans", 10));
 
-    davo::DavoApp window;
-    window.show();
-    scheduleScreenshot(&window);
+    davo::AppLauncher launcher;
+    auto startup = launcher.launch();  // runs up to its first wait, then on from the event loop
+    scheduleScreenshot(launcher);
     return app.exec();
 }

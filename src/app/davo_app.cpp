@@ -1,27 +1,67 @@
 #include "app/davo_app.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QApplication>
+
+#include "data/app_settings.h"
+#include "screens/root_gate.h"
+#include "widgets/app_theme.h"
 
 namespace davo {
 
-DavoApp::DavoApp(QWidget* parent) : QMainWindow(parent) {
+namespace {
+
+// The system's own choice, as the platform's palette showed it before the program set its own.
+Brightness systemBrightness() {
+    static const Brightness brightness = QApplication::palette().color(QPalette::Window).lightness() < 128
+                                             ? Brightness::Dark
+                                             : Brightness::Light;
+    return brightness;
+}
+
+Brightness brightnessFor(AppSettings::ThemeMode mode) {
+    switch (mode) {
+        case AppSettings::ThemeMode::Light:
+            return Brightness::Light;
+        case AppSettings::ThemeMode::Dark:
+            return Brightness::Dark;
+        case AppSettings::ThemeMode::System:
+            break;
+    }
+    return systemBrightness();
+}
+
+}  // namespace
+
+DavoApp::DavoApp(QWidget* parent) : QMainWindow(parent), baseFont_(QApplication::font()) {
+    systemBrightness();  // read before the program's own palette replaces the platform's
     setObjectName("davo-app");
     setWindowTitle("DAVO");
+    setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
     resize(1280, 800);
 
-    auto* central = new QWidget(this);
-    central->setObjectName("shell-placeholder");
-    auto* layout = new QVBoxLayout(central);
-    auto* label = new QLabel("DAVO", central);
-    label->setObjectName("shell-placeholder-title");
-    label->setAlignment(Qt::AlignCenter);
-    QFont f = label->font();
-    f.setPointSize(28);
-    f.setBold(true);
-    label->setFont(f);
-    layout->addWidget(label);
-    setCentralWidget(central);
+    setCentralWidget(new AppRoot(this));
+
+    auto& settings = AppSettings::instance();
+    connect(&settings, &AppSettings::themeModeChanged, this, &DavoApp::applyTheme);
+    connect(&settings, &AppSettings::textScaleChanged, this, &DavoApp::applyTextScale);
+    applyTheme();
+}
+
+void DavoApp::applyTheme() {
+    applyAppTheme(brightnessFor(AppSettings::instance().themeMode()));
+    // A new style sheet repolishes every widget and drops the scaled font: scale again.
+    applyTextScale();
+}
+
+void DavoApp::applyTextScale() {
+    const auto& settings = AppSettings::instance();
+    const double scale = AppSettings::clampTextScale(settings.textScale());
+    QFont f = baseFont_;
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(baseFont_.pointSizeF() * scale);
+    else
+        f.setPixelSize(qMax(1, qRound(baseFont_.pixelSize() * scale)));
+    setFont(f);
 }
 
 }  // namespace davo

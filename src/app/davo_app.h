@@ -1,14 +1,21 @@
 #pragma once
 
+#include <QFont>
 #include <QMainWindow>
 
 namespace davo {
 
-// The program's one main window. For now it holds an empty place where the shell will go.
+// The program's main window. It keeps nothing of its own: the look follows the theme mode and
+// the text scale of AppSettings, and changes at once when either changes.
 class DavoApp : public QMainWindow {
     Q_OBJECT
 public:
     explicit DavoApp(QWidget* parent = nullptr);
+
+private:
+    void applyTheme();
+    void applyTextScale();
+    QFont baseFont_;
 };
 
 }  // namespace davo

@@ -56,4 +56,8 @@ private:
     BadgeService() = default;
 };
 
+// Badge hook of content and tool screens: counts the action for the logged-in user (with the
+// usage statistics too); does nothing when nobody is logged in. Never throws.
+void recordBadge(BadgeAction action, const std::optional<QString>& key = {});
+
 }  // namespace davo

@@ -10,13 +10,17 @@
 
 #include "data/box_file_probe.h"
 #include "data/box_store.h"
+#include "data/code_list_store.h"
+#include "data/content_store.h"
 #include "data/document_store.h"
 #include "data/net_worth_history_repository.h"
 #include "data/platform_errors.h"
 #include "data/user_access.h"
+#include "data/user_repository.h"
 #include "murv/util/murv_error.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/secure_storage.h"
+#include "utils/record_mac.h"
 
 namespace davo {
 
@@ -183,10 +187,6 @@ void openStandBy(const QString& name) {
     BoxStore::openBox(name, options);
 }
 
-void loadSetupMarker() {
-    // The accounts store reads its marker here once it is part of the program.
-}
-
 }  // namespace
 
 const QStringList& personalBoxNames() {
@@ -323,7 +323,7 @@ PersonalBoxesReport PersonalBoxes::open(const QString& documentsPath) {
         if (key->size() != 32)
             throw std::invalid_argument("The encryption key has to be a 32 byte (256 bit) array.");
         report.keyAvailable = true;
-        // The record seal takes its key from this one once the seal is part of the program.
+        RecordMac::init(*key);
     }
 
     for (const QString& name : encryptedBoxNames()) {
@@ -409,7 +409,9 @@ void AppDatabase::openBoxes() {
     const PersonalBoxesReport report = PersonalBoxes::open(documents);
     if (report.error) qInfo().noquote() << "Kişisel kutular: " + *report.error;
 
-    loadSetupMarker();
+    // An empty stand-by account box is neither a fresh installation nor a place for new accounts.
+    UserRepository::setAccountsStandBy(report.failed.contains(QStringLiteral("app_users")));
+    UserRepository::loadSetupMarker();
     DocumentStore::setFilesDir(QDir(documents).filePath(QStringLiteral("davo_belgeler")));
     BoxStore::openBox(QStringLiteral("be_settings"));
     NetWorthHistoryRepository::migrateFromSettings(report.failed);
@@ -423,8 +425,14 @@ void AppDatabase::openBoxes() {
 }
 
 void AppDatabase::compactMainBoxes() {
-    MainBoxes::menu().compact();
-    MainBoxes::content().compact();
+    ContentStore::withFullBox([] {
+        MainBoxes::menu().compact();
+        MainBoxes::content().compact();
+    });
+}
+
+int AppDatabase::totalContentCount() {
+    return ContentStore::length() + CodeListStore::totalEntries();
 }
 
 std::optional<QString> AppDatabase::mainBoxPath() {

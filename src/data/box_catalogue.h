@@ -93,6 +93,8 @@ public:
     static void openReferenceBoxes();
 
     static void compactMainBoxes();
+    // The content count of the home screen: content items and code-list entries.
+    static int totalContentCount();
     // Full path of the menu box file, or none.
     static std::optional<QString> mainBoxPath();
 };

@@ -1,23 +1,17 @@
 #include "data/box_file_probe.h"
 
-#include <openssl/sha.h>
-#include <zlib.h>
-
 #include <QFile>
 #include <QtEndian>
+#include <span>
+
+#include "murv/crypto/crc32.h"
+#include "murv/crypto/murv_aes_cipher.h"
 
 namespace davo {
 
 namespace {
-quint32 crc(quint32 start, const QByteArray& bytes, qsizetype length) {
-    return static_cast<quint32>(
-        crc32(start, reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<uInt>(length)));
-}
-
-quint32 keyChecksum(const QByteArray& key) {
-    unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256(reinterpret_cast<const unsigned char*>(key.constData()), static_cast<size_t>(key.size()), digest);
-    return static_cast<quint32>(crc32(0, digest, SHA256_DIGEST_LENGTH));
+std::span<const std::uint8_t> bytesOf(const QByteArray& bytes, qsizetype length) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(length)};
 }
 }  // namespace
 
@@ -31,9 +25,14 @@ BoxFileState probeBoxFile(const QString& path, const std::optional<QByteArray>& 
     if (length < 8 || length > static_cast<quint64>(file.size())) return BoxFileState::Unreadable;
     const QByteArray frame = head + file.read(length - 4);
     if (frame.size() != static_cast<qsizetype>(length)) return BoxFileState::Unreadable;
+
     const quint32 stored = qFromLittleEndian<quint32>(frame.constData() + length - 4);
-    if (crc(0, frame, length - 4) == stored) return BoxFileState::Plain;
-    if (key && crc(keyChecksum(*key), frame, length - 4) == stored) return BoxFileState::Encrypted;
+    const auto covered = bytesOf(frame, length - 4);
+    if (murv::Crc32::compute(covered) == stored) return BoxFileState::Plain;
+    if (key && key->size() == 32) {
+        const murv::MurvAesCipher cipher(bytesOf(*key, key->size()));
+        if (murv::Crc32::compute(covered, cipher.keyCrc()) == stored) return BoxFileState::Encrypted;
+    }
     return BoxFileState::Unreadable;
 }
 

@@ -1,243 +1,271 @@
-// Interim box store held in process memory. It keeps the interface of the record store so that
-// stores and repositories can be written and tested now; the file-backed engine replaces this
-// file without changing the header.
+// The record store for the rest of the program: the murv engine seen with Qt values. Every
+// conversion goes through murv_values; every rule about boxes and files is the engine's.
 #include "data/box_store.h"
 
 #include <QDir>
-#include <QHash>
-#include <QRandomGenerator>
+#include <QFile>
 #include <map>
+#include <vector>
 
+#include "data/murv_values.h"
+#include "murv/adapters/toolkit_adapters.h"
+#include "murv/crypto/murv_aes_cipher.h"
+#include "murv/murv.h"
 #include "murv/util/murv_error.h"
 
 namespace davo {
 
 bool defaultCompactionStrategy(int entries, int deletedEntries) {
-    return deletedEntries > 60 && deletedEntries > 0.15 * entries;
+    return murv::defaultCompactionStrategy(entries, deletedEntries);
 }
 
 namespace {
 
-struct KeyLess {
-    bool operator()(const QVariant& a, const QVariant& b) const {
-        const bool ai = a.typeId() != QMetaType::QString;
-        const bool bi = b.typeId() != QMetaType::QString;
-        if (ai != bi) return ai;
-        if (ai) return a.toULongLong() < b.toULongLong();
-        return a.toString() < b.toString();
-    }
-};
-using Entries = std::map<QVariant, QVariant, KeyLess>;
-
-QVariant normaliseKey(const QVariant& key) {
-    if (key.typeId() == QMetaType::QString) {
-        if (key.toString().toUtf8().size() > 255)
-            throw murv::MurvError("String key must be at most 255 bytes long.");
-        return key;
-    }
-    bool ok = false;
-    const qlonglong v = key.toLongLong(&ok);
-    if (!ok || v < 0 || v > 4294967295LL)
-        throw murv::MurvError("Integer key must be between 0 and 4294967295.");
-    return QVariant::fromValue<qulonglong>(static_cast<qulonglong>(v));
+// The engine takes UTF-8 paths on every platform.
+std::string nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdString();
 }
 
-// Contents by full file path, so a closed box reads back when it is opened again.
-QHash<QString, std::shared_ptr<Entries>>& disk() {
-    static QHash<QString, std::shared_ptr<Entries>> d;
-    return d;
+QString qtPath(const std::string& path) {
+    return QDir::fromNativeSeparators(QString::fromStdString(path));
 }
 
-class MemoryBox;
-std::map<QString, std::unique_ptr<MemoryBox>>& openBoxes() {
-    static std::map<QString, std::unique_ptr<MemoryBox>> boxes;
-    return boxes;
-}
-QString& home() {
-    static QString h;
-    return h;
+std::string boxName(const QString& name) {
+    return murv::lowerCaseName(name.toStdString());
 }
 
-class MemoryBox : public DataBox {
+void checkOpen(bool open) {
+    if (!open) throw murv::MurvError("Box has already been closed.");
+}
+
+class MurvDataBox : public DataBox {
 public:
-    MemoryBox(QString name, QString path, bool lazy, std::shared_ptr<Entries> entries, QString readOnly = {})
-        : name_(std::move(name)),
-          path_(std::move(path)),
-          readOnly_(std::move(readOnly)),
-          lazy_(lazy),
-          entries_(std::move(entries)) {}
+    MurvDataBox(std::shared_ptr<murv::BoxBaseImpl> box, QString readOnlyMessage)
+        : box_(std::move(box)),
+          name_(QString::fromStdString(box_->name())),
+          path_(qtPath(box_->path())),
+          readOnly_(std::move(readOnlyMessage)) {}
+
+    const murv::BoxBaseImpl* engineBox() const { return box_.get(); }
 
     QString name() const override { return name_; }
     QString path() const override { return path_; }
-    bool isOpen() const override { return open_; }
-    bool isLazy() const override { return lazy_; }
-    int length() const override {
-        check();
-        return static_cast<int>(entries_->size());
-    }
+    bool isOpen() const override { return box_ && box_->isOpen(); }
+    bool isLazy() const override { return box_ ? box_->lazy() : lazyAfterClose_; }
+
+    int length() const override { return open().length(); }
     bool containsKey(const QVariant& key) const override {
-        check();
-        return entries_->count(normaliseKey(key)) > 0;
+        auto& box = open();
+        const auto k = lookupKey(key);
+        return k && box.containsKey(*k);
     }
     QVariantList keys() const override {
-        check();
         QVariantList out;
-        for (const auto& [k, v] : *entries_)
-            out << (k.typeId() == QMetaType::QString ? k : QVariant(k.toLongLong()));
+        const auto keys = open().keys();
+        out.reserve(static_cast<qsizetype>(keys.size()));
+        for (const murv::Key& k : keys) out.append(fromMurvKey(k));
         return out;
     }
     QVariant get(const QVariant& key, const QVariant& defaultValue) const override {
-        check();
-        auto it = entries_->find(normaliseKey(key));
-        return it == entries_->end() ? defaultValue : it->second;
+        auto& box = open();
+        const auto k = lookupKey(key);
+        if (!k) return defaultValue;
+        if (box.lazy()) {
+            const auto value = static_cast<murv::LazyBoxImpl&>(box).get(*k);
+            return value ? fromMurvValue(*value) : defaultValue;
+        }
+        const murv::Frame* frame = box.keystore().get(*k);
+        return frame ? fromMurvValue(frame->value) : defaultValue;
     }
     QVariantList values() const override {
-        check();
-        if (lazy_) throw murv::MurvError("Only non-lazy boxes have values.");
+        auto& box = open();
+        if (box.lazy()) throw murv::MurvError("Only non-lazy boxes have values.");
         QVariantList out;
-        for (const auto& [k, v] : *entries_) out << v;
+        out.reserve(box.keystore().length());
+        for (auto& node : box.keystore()) out.append(fromMurvValue(node.value.value));
         return out;
     }
-    void put(const QVariant& key, const QVariant& value) override {
-        checkWritable();
-        (*entries_)[normaliseKey(key)] = value;
-    }
+
+    void put(const QVariant& key, const QVariant& value) override { putAll({{key, value}}); }
     void putAll(const QList<std::pair<QVariant, QVariant>>& entries) override {
-        checkWritable();
-        QList<std::pair<QVariant, QVariant>> checked;
-        for (const auto& [k, v] : entries) checked.append({normaliseKey(k), v});
-        for (const auto& [k, v] : checked) (*entries_)[k] = v;
+        auto& box = writable();
+        // Everything is converted first, so a bad key or value changes nothing.
+        std::vector<std::pair<murv::Key, murv::Value>> converted;
+        converted.reserve(static_cast<std::size_t>(entries.size()));
+        for (const auto& [k, v] : entries) converted.emplace_back(toMurvKey(k), toMurvValue(v));
+        box.putAll(converted);
     }
-    void remove(const QVariant& key) override {
-        checkWritable();
-        entries_->erase(normaliseKey(key));
-    }
+    void remove(const QVariant& key) override { removeAll({key}); }
     void removeAll(const QVariantList& keys) override {
-        checkWritable();
-        for (const auto& k : keys) remove(k);
+        auto& box = writable();
+        std::vector<murv::Key> converted;
+        for (const QVariant& key : keys) {
+            // A key the file cannot hold has no entry to remove.
+            if (const auto k = lookupKey(key)) converted.push_back(*k);
+        }
+        box.deleteAll(converted);
     }
-    int clear() override {
-        checkWritable();
-        const int n = static_cast<int>(entries_->size());
-        entries_->clear();
-        return n;
+    int clear() override { return writable().clear(); }
+    void compact() override { open().compact(); }
+    void flush() override {
+        if (box_) box_->flush();
     }
-    void compact() override { check(); }
-    void flush() override { check(); }
-    void close() override;
-    void deleteFromDisk() override;
+    void close() override {
+        if (!box_) return;
+        box_->close();
+        release();
+    }
+    void deleteFromDisk() override {
+        if (!box_) {
+            // A handle of a closed box must not take the file from a box opened again since.
+            if (!murv::Murv().isBoxOpen(name_.toStdString())) QFile::remove(path_);
+            return;
+        }
+        box_->deleteFromDisk();
+        release();
+    }
 
 private:
-    void check() const {
-        if (!open_) throw murv::MurvError("Box has already been closed.");
+    static std::optional<murv::Key> lookupKey(const QVariant& key) {
+        try {
+            return toMurvKey(key);
+        } catch (const murv::MurvError&) {
+            return std::nullopt;
+        }
     }
-    void checkWritable() const {
-        check();
+    murv::BoxBaseImpl& open() const {
+        checkOpen(box_ != nullptr && box_->isOpen());
+        return *box_;
+    }
+    murv::BoxBaseImpl& writable() const {
+        auto& box = open();
         if (!readOnly_.isEmpty()) throw ReadOnlyBoxError(readOnly_.toStdString());
+        return box;
     }
+    // A closed box keeps nothing in memory; its handle only answers name, path and isOpen.
+    void release() {
+        lazyAfterClose_ = box_->lazy();
+        box_.reset();
+    }
+
+    std::shared_ptr<murv::BoxBaseImpl> box_;
     QString name_, path_, readOnly_;
-    bool lazy_;
-    bool open_ = true;
-    std::shared_ptr<Entries> entries_;
+    bool lazyAfterClose_ = false;
 };
 
-void MemoryBox::close() {
-    if (!open_) return;
-    open_ = false;
-    auto it = openBoxes().find(name_);
-    if (it != openBoxes().end() && it->second.get() == this) {
-        auto self = std::move(it->second);
-        openBoxes().erase(it);
-        // Keep the object alive until the caller's reference is gone: park it.
-        static std::vector<std::unique_ptr<MemoryBox>> closed;
-        closed.push_back(std::move(self));
-    }
-}
+struct Registry {
+    std::map<std::string, std::unique_ptr<MurvDataBox>> open;
+    // Handles of closed boxes stay valid for whoever still holds them.
+    std::vector<std::unique_ptr<MurvDataBox>> closed;
 
-void MemoryBox::deleteFromDisk() {
-    const QString p = path_;
-    close();
-    disk().remove(p);
-}
-
-DataBox& open(const QString& rawName, const BoxOpenOptions& options, bool lazy) {
-    const QString name = rawName.toLower();
-    if (auto it = openBoxes().find(name); it != openBoxes().end()) {
-        return lazy ? BoxStore::lazyBox(name) : BoxStore::box(name);
+    // Drops handles whose engine box is no longer the open box of that name.
+    void sweep() {
+        for (auto it = open.begin(); it != open.end();) {
+            auto current = murv::Murv().getBoxWithoutCheckInternal(it->first);
+            if (current.get() != it->second->engineBox()) {
+                it->second->close();
+                closed.push_back(std::move(it->second));
+                it = open.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
-    const QString folder = options.path.isEmpty() ? home() : options.path;
-    if (folder.isEmpty())
-        throw murv::MurvError("You need to initialize Murv or provide a path to store the box.");
-    const QString file = QDir(folder).filePath(name + ".murv");
-    auto& entries = disk()[file];
-    if (!entries) entries = std::make_shared<Entries>();
-    auto box = std::make_unique<MemoryBox>(name, file, lazy, entries, options.readOnlyMessage);
-    auto& ref = *box;
-    openBoxes().emplace(name, std::move(box));
-    return ref;
+
+    DataBox& handleFor(const std::shared_ptr<murv::BoxBaseImpl>& box, const QString& readOnly) {
+        sweep();
+        auto it = open.find(box->name());
+        if (it != open.end() && it->second->engineBox() == box.get()) return *it->second;
+        auto handle = std::make_unique<MurvDataBox>(box, readOnly);
+        auto& ref = *handle;
+        open[box->name()] = std::move(handle);
+        return ref;
+    }
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
 }
 
 }  // namespace
 
 void BoxStore::init(const QString& homeDirectory) {
-    home() = homeDirectory;
+    auto& engine = murv::Murv();
+    engine.init(nativePath(homeDirectory));
+    murv::registerToolkitAdapters(engine);
 }
+
 QString BoxStore::homeDirectory() {
-    return home();
+    const auto& home = murv::Murv().homeDirectory();
+    return home ? qtPath(*home) : QString();
 }
 
 DataBox& BoxStore::openBox(const QString& name, const BoxOpenOptions& options) {
-    return open(name, options, false);
+    murv::OpenBoxOptions o;
+    if (!options.encryptionKey.isEmpty()) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(options.encryptionKey.constData());
+        o.encryptionCipher = std::make_shared<murv::MurvAesCipher>(
+            std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(options.encryptionKey.size())));
+    }
+    o.compactionStrategy = options.compactionStrategy
+                               ? options.compactionStrategy
+                               : murv::CompactionStrategy(murv::defaultCompactionStrategy);
+    o.crashRecovery = options.crashRecovery;
+    if (!options.path.isEmpty()) o.path = nativePath(options.path);
+    auto box = murv::Murv().openBox(boxName(name), o);
+    return registry().handleFor(box, options.readOnlyMessage);
 }
 
 DataBox& BoxStore::openLazyBox(const QString& name, const CompactionStrategy& strategy) {
-    BoxOpenOptions o;
-    o.compactionStrategy = strategy;
-    return open(name, o, true);
-}
-
-static DataBox& lookup(const QString& rawName, bool lazy) {
-    const QString name = rawName.toLower();
-    auto it = openBoxes().find(name);
-    if (it == openBoxes().end())
-        throw murv::MurvError("Box not found. Did you forget to call Murv.openBox()?");
-    if (it->second->isLazy() != lazy) {
-        const QString kind = it->second->isLazy() ? "LazyBox<dynamic>" : "Box<dynamic>";
-        throw murv::MurvError(
-            QStringLiteral("The box \"%1\" is already open and of type %2.").arg(name, kind).toStdString());
-    }
-    return *it->second;
+    auto box = murv::Murv().openLazyBox(
+        boxName(name), strategy ? strategy : murv::CompactionStrategy(murv::defaultCompactionStrategy));
+    return registry().handleFor(box, {});
 }
 
 DataBox& BoxStore::box(const QString& name) {
-    return lookup(name, false);
-}
-DataBox& BoxStore::lazyBox(const QString& name) {
-    return lookup(name, true);
-}
-bool BoxStore::isBoxOpen(const QString& name) {
-    return openBoxes().count(name.toLower()) > 0;
+    auto box = murv::Murv().box(boxName(name));
+    return registry().handleFor(box, {});
 }
 
-void BoxStore::deleteBoxFromDisk(const QString& rawName) {
-    const QString name = rawName.toLower();
-    if (auto it = openBoxes().find(name); it != openBoxes().end()) {
+DataBox& BoxStore::lazyBox(const QString& name) {
+    auto box = murv::Murv().lazyBox(boxName(name));
+    return registry().handleFor(box, {});
+}
+
+bool BoxStore::isBoxOpen(const QString& name) {
+    return murv::Murv().isBoxOpen(boxName(name));
+}
+
+void BoxStore::deleteBoxFromDisk(const QString& name) {
+    const std::string n = boxName(name);
+    auto& r = registry();
+    r.sweep();
+    if (auto it = r.open.find(n); it != r.open.end()) {
         it->second->deleteFromDisk();
+        r.closed.push_back(std::move(it->second));
+        r.open.erase(it);
         return;
     }
-    if (home().isEmpty()) throw std::invalid_argument("Invalid argument (path): Must not be null");
-    disk().remove(QDir(home()).filePath(name + ".murv"));
+    murv::Murv().deleteBoxFromDisk(n);
 }
 
 QByteArray BoxStore::generateSecureKey() {
-    QByteArray key(32, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(key.data()),
-                                         reinterpret_cast<quint32*>(key.data() + key.size()));
-    return key;
+    const auto key = murv::Murv().generateSecureKey();
+    return QByteArray(reinterpret_cast<const char*>(key.data()), static_cast<qsizetype>(key.size()));
 }
 
 void BoxStore::closeAll() {
-    while (!openBoxes().empty()) openBoxes().begin()->second->close();
+    auto& r = registry();
+    for (auto& [name, handle] : r.open) {
+        try {
+            handle->close();
+        } catch (...) {
+        }
+        r.closed.push_back(std::move(handle));
+    }
+    r.open.clear();
+    murv::Murv().closeAll();
 }
 
 }  // namespace davo

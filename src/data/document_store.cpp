@@ -344,6 +344,10 @@ const QHash<QString, QString>& DocumentStore::loadSearchTexts() {
     return s.searchTexts;
 }
 
+const QHash<QString, QString>& DocumentStore::loadedSearchTexts() {
+    return state().searchTexts;
+}
+
 void DocumentStore::invalidateSearchTexts() {
     state().searchTexts.clear();
     state().searchTextsLoaded = false;

@@ -85,6 +85,8 @@ public:
 
     static const QHash<QString, QString>& loadSearchTexts();
     static void invalidateSearchTexts();
+    // The map as loaded so far, without loading it (empty until loadSearchTexts ran).
+    static const QHash<QString, QString>& loadedSearchTexts();
 
     // Tests: forget the ready flag, the folder and the search texts.
     static void reset();

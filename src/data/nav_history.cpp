@@ -1,6 +1,10 @@
 #include "data/nav_history.h"
 
+#include <QHash>
+
 #include "data/box_store.h"
+#include "data/code_list_store.h"
+#include "data/content_repository.h"
 
 namespace davo {
 
@@ -48,7 +52,30 @@ QString pathFrom(const DataBox& menuBox, QString id) {
     }
     return titles.join(QStringLiteral(" › "));
 }
+
+std::optional<MenuNode> decodeNode(const QVariant& stored) {
+    if (stored.typeId() != QMetaType::QVariantMap) return std::nullopt;
+    try {
+        return MenuNode::fromMap(stored.toMap());
+    } catch (const std::exception&) {
+        return std::nullopt;  // not a node: skipped like a missing one
+    }
+}
 }  // namespace
+
+std::optional<ContentItem> NavHistory::findContentItem(const QString& itemId) {
+    // The list stays the same object until the next change, so its index can be kept with it.
+    static ContentRepository::ItemList indexed;
+    static QHash<QString, qsizetype> index;
+    const ContentRepository::ItemList all = ContentRepository::all();
+    if (all != indexed) {
+        index.clear();
+        for (qsizetype i = 0; i < all->size(); ++i) index.insert(all->at(i).id, i);
+        indexed = all;
+    }
+    if (auto it = index.constFind(itemId); it != index.constEnd()) return all->at(*it);
+    return CodeListStore::byId(itemId);
+}
 
 std::function<void(const QString&)>& NavHistory::onVisit() {
     static std::function<void(const QString&)> hook;
@@ -105,19 +132,15 @@ QList<QuickEntry> NavHistory::resolve(const QStringList& refs, bool includeUnpub
         if (limit >= 0 && out.size() >= limit) break;
         const QString id = NavRef::idOf(ref);
         if (NavRef::isItem(ref)) {
-            const auto item = findItem ? findItem(id) : std::nullopt;
+            const auto item = findItem ? findItem(id) : findContentItem(id);
             if (!item) continue;
-            const QString menuId = item->value(QStringLiteral("menuNodeId")).toString();
-            if (!includeUnpublished && hiddenFrom(menuBox, menuId)) continue;
-            out.append({ref, item->value(QStringLiteral("title")).toString(), pathFrom(menuBox, menuId), item,
-                        std::nullopt});
+            if (!includeUnpublished && hiddenFrom(menuBox, item->menuNodeId)) continue;
+            out.append({ref, item->title, pathFrom(menuBox, item->menuNodeId), item, std::nullopt});
         } else if (NavRef::isMenu(ref)) {
-            const QVariant stored = menuBox.get(id);
-            if (stored.typeId() != QMetaType::QVariantMap) continue;
+            const auto node = decodeNode(menuBox.get(id));
+            if (!node) continue;
             if (!includeUnpublished && hiddenFrom(menuBox, id)) continue;
-            const QVariantMap node = stored.toMap();
-            out.append({ref, node.value(QStringLiteral("title")).toString(),
-                        pathFrom(menuBox, node.value(QStringLiteral("parentId")).toString()), std::nullopt,
+            out.append({ref, node->title, pathFrom(menuBox, node->parentId.value_or(QString())), std::nullopt,
                         node});
         }
     }

@@ -6,6 +6,9 @@
 #include <functional>
 #include <optional>
 
+#include "models/content_item.h"
+#include "models/menu_node.h"
+
 namespace davo {
 
 class DataBox;
@@ -27,14 +30,12 @@ struct QuickEntry {
     // Titles from the top menu down to the node's parent (for a node) or to the item's menu (for
     // an item), joined by " › ".
     QString path;
-    // The stored map of the content item ("i:") or of the menu node ("m:").
-    std::optional<QVariantMap> item;
-    std::optional<QVariantMap> node;
+    std::optional<ContentItem> item;  // for "i:"
+    std::optional<MenuNode> node;     // for "m:"
 };
 
-// Finds a content item by id as its stored map: the content store's items first, then the
-// code-list items; none when there is no such item.
-using ContentLookup = std::function<std::optional<QVariantMap>(const QString& itemId)>;
+// Finds a content item by id: the content store's items first, then the code-list items.
+using ContentLookup = std::function<std::optional<ContentItem>(const QString& itemId)>;
 
 // The user's recent places and favourites, kept as lists of references in the settings box.
 // Holds nothing but the box; make one wherever it is needed.
@@ -60,9 +61,11 @@ public:
     void clearRecents();
 
     // The quick entries of the references whose place still exists and is visible, in the given
-    // order, at most `limit` of them (no limit when negative).
+    // order, at most `limit` of them (no limit when negative). Items are found through the
+    // content repository unless another lookup is given.
     static QList<QuickEntry> resolve(const QStringList& refs, bool includeUnpublished, int limit,
-                                     const DataBox& menuBox, const ContentLookup& findItem);
+                                     const DataBox& menuBox, const ContentLookup& findItem = {});
+    static std::optional<ContentItem> findContentItem(const QString& itemId);
 
 private:
     QStringList readList(const QString& key) const;

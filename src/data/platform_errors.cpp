@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "murv/util/murv_error.h"
+#include "utils/mask_home_dir.h"
 
 namespace davo {
 
@@ -17,7 +18,8 @@ PlatformErrors::Hook& PlatformErrors::hook() {
 void PlatformErrors::report(const QString& error, const QString& stack) {
     const bool handled = hook() && hook()(error, stack);
     if (!handled)
-        qWarning().noquote() << "Yakalanmamış hata:" << error << (stack.isEmpty() ? QString() : "\n" + stack);
+        qWarning().noquote() << "Yakalanmamış hata:" << maskHomeDir(error)
+                             << (stack.isEmpty() ? QString() : "\n" + maskHomeDir(stack));
 }
 
 void PlatformErrors::runGuarded(const QString& what, const std::function<void()>& job) {

@@ -4,6 +4,8 @@
 #include <QFile>
 
 #include "data/app_settings.h"
+#include "data/box_file_probe.h"
+#include "data/user_repository.h"
 #include "murv/util/murv_error.h"
 #include "temp_documents.h"
 #include "utils/platform/secure_storage.h"
@@ -31,8 +33,32 @@ struct BoxCatalogueTest : TempDocumentsTest {
         AppDatabase::openBoxes();
     }
     QString file(const QString& name) const { return QDir(documents).filePath(name); }
-    // The interim store keeps boxes in memory; tests about box files need the file engine.
-    bool engineWritesFiles() const { return QFile::exists(file("menu_nodes.murv")); }
+    QByteArray bytesOf(const QString& name) const {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void useKey(const QByteArray& key) {
+        keychain->entries.insert(SecureBoxKeyStore::kEntryName, key.toBase64());
+    }
+    // A box as an older version left it: written plain, without a marker.
+    static void writeBox(const QString& name, const QVariantMap& entries, const QByteArray& key = {}) {
+        BoxOpenOptions options;
+        options.encryptionKey = key;
+        auto& box = BoxStore::openBox(name, options);
+        for (auto it = entries.begin(); it != entries.end(); ++it) box.put(it.key(), it.value());
+        box.close();
+    }
+    static QVariantMap contentsOf(const QString& name) {
+        QVariantMap out;
+        auto& box = BoxStore::box(name);
+        for (const QVariant& k : box.keys()) out.insert(k.toString(), box.get(k));
+        return out;
+    }
+};
+
+const QVariantMap kLoans{
+    {"l1", QVariantMap{{"bank", "Ziraat"}, {"amount", 250000.5}, {"months", QVariantList{1, 2, 3}}}},
+    {"l2", QVariantMap{{"bank", "Halkbank"}, {"note", "İş yeri kredisi"}, {"closed", false}}},
 };
 
 }  // namespace
@@ -115,10 +141,8 @@ TEST_F(BoxCatalogueTest, UnreachableKeychainOnFirstStartOpensPlainAndEncryptsNex
     EXPECT_EQ(PersonalBoxes::last().encrypted.size(), 45);
     EXPECT_TRUE(PersonalBoxes::last().allEncrypted());
     EXPECT_EQ(BoxStore::box("be_loans").get("l1").toMap().value("bank").toString(), "Ziraat");
-    if (engineWritesFiles()) {
-        EXPECT_EQ(PersonalBoxes::last().migrated, QStringList{"be_loans"});
-        EXPECT_FALSE(QFile::exists(file("be_loans.murv.premigrate")));
-    }
+    EXPECT_EQ(PersonalBoxes::last().migrated, QStringList{"be_loans"});
+    EXPECT_FALSE(QFile::exists(file("be_loans.murv.premigrate")));
 }
 
 TEST_F(BoxCatalogueTest, LostKeyGivesStandByBoxesThatRefuseWritesAndKeepsTheData) {
@@ -192,4 +216,161 @@ TEST_F(BoxCatalogueTest, MenuBoxIsTheInstalledViewWhileThereIsOne) {
     EXPECT_EQ(&MainBoxes::menu(), &other);
     MainBoxes::setMenuView(nullptr);
     EXPECT_EQ(&MainBoxes::menu(), &BoxStore::box("menu_nodes"));
+}
+
+TEST_F(BoxCatalogueTest, EveryBoxOfTheCatalogueGetsItsFileAndLock) {
+    AppDatabase::openBoxes();
+    QStringList names = encryptedBoxNames();
+    names << "menu_nodes"
+          << "content_items"
+          << "feedback_items"
+          << "canned_replies"
+          << "be_auto_backup_settings"
+          << "be_secure_meta"
+          << "be_settings"
+          << "data_pack_meta"
+          << "code_lists"
+          << "user_activity"
+          << "usage_stats"
+          << "net_log"
+          << "content_versions"
+          << "tasarim_notlari"
+          << "app_schema";
+    for (const QString& name : names) {
+        EXPECT_TRUE(QFile::exists(file(name + ".murv"))) << name.toStdString();
+        EXPECT_TRUE(QFile::exists(file(name + ".lock"))) << name.toStdString();
+    }
+    const auto key = SecureBoxKeyStore::read();
+    BoxStore::box("be_expenses").put("e", 1);
+    BoxStore::box("feedback_items").put("f", 1);
+    EXPECT_EQ(probeBoxFile(file("be_expenses.murv"), key), BoxFileState::Encrypted);
+    EXPECT_EQ(probeBoxFile(file("be_expenses.murv"), std::nullopt), BoxFileState::Unreadable);
+    EXPECT_EQ(probeBoxFile(file("feedback_items.murv"), key), BoxFileState::Plain);
+    EXPECT_FALSE(bytesOf("be_expenses.murv").contains("250000"));
+}
+
+TEST_F(BoxCatalogueTest, PlainBoxesOfAnOlderVersionMoveIntoEncryptionWithoutLoss) {
+    writeBox("be_loans", kLoans);
+    writeBox("be_staff", {{"s1", QVariantMap{{"name", "Ayşe Yılmaz"}}}});
+    writeBox("be_banks", {});  // an empty file: nothing to move
+    BoxStore::closeAll();
+
+    AppDatabase::openBoxes();
+    const auto& report = PersonalBoxes::last();
+    EXPECT_EQ(report.migrated, (QStringList{"be_loans", "be_staff"}));
+    EXPECT_TRUE(report.allEncrypted());
+    EXPECT_EQ(contentsOf("be_loans"), kLoans);
+    EXPECT_EQ(BoxStore::box("be_staff").get("s1").toMap().value("name").toString(), "Ayşe Yılmaz");
+    for (const QString& name : encryptedBoxNames())
+        EXPECT_FALSE(QFile::exists(file(name + ".murv.premigrate"))) << name.toStdString();
+    EXPECT_EQ(probeBoxFile(file("be_loans.murv"), SecureBoxKeyStore::read()), BoxFileState::Encrypted);
+
+    restart();
+    EXPECT_TRUE(PersonalBoxes::last().migrated.isEmpty());
+    EXPECT_EQ(contentsOf("be_loans"), kLoans);
+}
+
+TEST_F(BoxCatalogueTest, AMoveInterruptedAtAnyStepIsFinishedAtTheNextStart) {
+    const QByteArray key = BoxStore::generateSecureKey();
+    enum Step { CopyMade, PlainDeleted, HalfWritten, MarkedCopyLeft };
+    for (Step step : {CopyMade, PlainDeleted, HalfWritten, MarkedCopyLeft}) {
+        SCOPED_TRACE(step);
+        QTemporaryDir caseRoot;
+        AppFolders::redirect(caseRoot.path());
+        documents = AppFolders::documents();
+        BoxStore::init(documents);
+        PersonalBoxes::resetForTests();
+        keychain->entries.clear();
+        useKey(key);
+
+        writeBox("be_loans", kLoans);
+        ASSERT_TRUE(QFile::copy(file("be_loans.murv"), file("be_loans.murv.premigrate")));
+        if (step == PlainDeleted) QFile::remove(file("be_loans.murv"));
+        if (step == HalfWritten || step == MarkedCopyLeft) {
+            QFile::remove(file("be_loans.murv"));
+            writeBox("be_loans", step == HalfWritten ? QVariantMap{{"l1", kLoans.value("l1")}} : kLoans, key);
+        }
+        if (step == MarkedCopyLeft) writeBox("be_secure_meta", {{"be_loans", "enc"}});
+        BoxStore::closeAll();
+
+        AppDatabase::openBoxes();
+        EXPECT_TRUE(PersonalBoxes::last().encrypted.contains("be_loans"));
+        EXPECT_EQ(contentsOf("be_loans"), kLoans);
+        EXPECT_FALSE(QFile::exists(file("be_loans.murv.premigrate")));
+        EXPECT_EQ(BoxStore::box("be_secure_meta").get("be_loans").toString(), "enc");
+        BoxStore::closeAll();
+    }
+}
+
+TEST_F(BoxCatalogueTest, ALostMarkerOnAnEncryptedBoxIsOnlyRestored) {
+    AppDatabase::openBoxes();
+    BoxStore::box("be_loans").putAll({{"l1", kLoans.value("l1")}, {"l2", kLoans.value("l2")}});
+    BoxStore::box("be_secure_meta").remove("be_loans");
+    restart();
+    const auto& report = PersonalBoxes::last();
+    EXPECT_TRUE(report.allEncrypted());
+    EXPECT_FALSE(report.migrated.contains("be_loans"));
+    EXPECT_EQ(contentsOf("be_loans"), kLoans);
+    EXPECT_EQ(BoxStore::box("be_secure_meta").get("be_loans").toString(), "enc");
+}
+
+TEST_F(BoxCatalogueTest, AnEncryptedFileWithoutMarkerIsNeverOpenedPlainOrCut) {
+    writeBox("be_loans", kLoans, BoxStore::generateSecureKey());  // another key, no marker
+    BoxStore::closeAll();
+    const QByteArray before = bytesOf("be_loans.murv");
+
+    AppDatabase::openBoxes();  // a new key is made: no box is marked
+    EXPECT_EQ(PersonalBoxes::last().failed, QStringList{"be_loans"})
+        << PersonalBoxes::last().error->toStdString();
+    EXPECT_TRUE(PersonalBoxes::last().error->startsWith("be_loans açılamadı: "));
+    EXPECT_TRUE(BoxStore::box("be_loans").isEmpty());
+    EXPECT_THROW(BoxStore::box("be_loans").put("x", 1), ReadOnlyBoxError);
+    EXPECT_FALSE(BoxStore::box("be_secure_meta").containsKey("be_loans"));
+
+    // Without any key the same file stays closed as well (the other boxes are marked by now).
+    SecureStorage::setInstance(std::make_shared<FailingSecureStorage>());
+    restart();
+    EXPECT_EQ(PersonalBoxes::last().failed, encryptedBoxNames());
+    EXPECT_TRUE(PersonalBoxes::last().plain.isEmpty());
+    BoxStore::closeAll();
+    EXPECT_EQ(bytesOf("be_loans.murv"), before);
+}
+
+TEST_F(BoxCatalogueTest, AWrongKeyLeavesEveryFileAsItWas) {
+    AppDatabase::openBoxes();
+    BoxStore::box("be_loans").put("l1", kLoans.value("l1"));
+    BoxStore::closeAll();
+    const QByteArray before = bytesOf("be_loans.murv");
+    useKey(BoxStore::generateSecureKey());
+
+    restart();
+    // Empty boxes have no frame to tell the key by; the one with data refuses it.
+    EXPECT_EQ(PersonalBoxes::last().failed, QStringList{"be_loans"});
+    EXPECT_TRUE(PersonalBoxes::last().error->startsWith("be_loans açılamadı: MurvError: Wrong checksum"))
+        << PersonalBoxes::last().error->toStdString();
+    BoxStore::closeAll();
+    EXPECT_EQ(bytesOf("be_loans.murv"), before);
+}
+
+TEST_F(BoxCatalogueTest, ADamagedAccountBoxAllowsOnlyARestore) {
+    AppDatabase::openBoxes();
+    BoxStore::box("app_users").put("u1", QVariantMap{{"username", "eczaci"}});
+    BoxStore::box("be_loans").put("l1", kLoans.value("l1"));
+    BoxStore::closeAll();
+    QByteArray damaged = bytesOf("app_users.murv");
+    damaged[damaged.size() - 1] = static_cast<char>(damaged[damaged.size() - 1] ^ 0x5a);
+    {
+        QFile f(file("app_users.murv"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(damaged);
+    }
+
+    restart();
+    EXPECT_EQ(PersonalBoxes::last().failed, QStringList{"app_users"});
+    EXPECT_TRUE(PersonalBoxes::accountStoreNeedsRestore());
+    EXPECT_TRUE(UserRepository::accountsStandBy());
+    EXPECT_FALSE(UserRepository::needsFirstRunSetup());  // no fresh owner over intact personal data
+    EXPECT_EQ(BoxStore::box("be_loans").get("l1"), kLoans.value("l1"));
+    BoxStore::closeAll();
+    EXPECT_EQ(bytesOf("app_users.murv"), damaged);
 }

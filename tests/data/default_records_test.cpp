@@ -1,3 +1,5 @@
+#include <QDir>
+
 #include "data/box_catalogue.h"
 #include "temp_documents.h"
 #include "utils/platform/secure_storage.h"
@@ -75,4 +77,25 @@ TEST_F(DefaultRecordsTest, ReferenceBoxesOpenOnceAndStayUsable) {
         EXPECT_TRUE(BoxStore::isBoxOpen(name)) << name;
     EXPECT_EQ(&BoxStore::box("drug_prices"), &prices);
     EXPECT_NO_THROW(AppDatabase::openReferenceBoxes());
+}
+
+TEST_F(DefaultRecordsTest, ContentCountAndCompactionWorkBeforeAndAfterTheRelease) {
+    AppDatabase::seedDefaults();
+    ContentItem note;
+    note.id = "n1";
+    note.menuNodeId = "x";
+    note.title = "Not";
+    note.createdAt = QDateTime::currentDateTimeUtc();
+    MainBoxes::content().put("n1", note.toMap());
+    BoxStore::box("code_lists").put("node", QStringList{"c1", "Birinci", "c2", "İkinci"});
+    EXPECT_EQ(AppDatabase::totalContentCount(), 3);
+    AppDatabase::compactMainBoxes();
+
+    ContentStore::release();
+    MenuStore::release();
+    CodeListStore::release();
+    EXPECT_EQ(AppDatabase::totalContentCount(), 3);
+    AppDatabase::compactMainBoxes();  // reopens the boxes for the job and releases them again
+    EXPECT_EQ(MainBoxes::menu().length(), 21);
+    EXPECT_EQ(AppDatabase::mainBoxPath(), QDir(documents).filePath("menu_nodes.murv"));
 }

@@ -1,5 +1,6 @@
 #include "data/nav_history.h"
 
+#include "data/content_repository.h"
 #include "murv/util/murv_error.h"
 #include "temp_documents.h"
 
@@ -124,12 +125,17 @@ TEST_F(NavHistoryTest, ResolveSkipsMissingHiddenAndForeignReferences) {
     menus.put("loop1", node("loop1", "Döngü 1", "loop2"));
     menus.put("loop2", node("loop2", "Döngü 2", "loop1"));
     menus.put("junk", "not a map");
-    const QHash<QString, QVariantMap> items{
-        {"n1", {{"id", "n1"}, {"title", "Not"}, {"menuNodeId", "sut"}}},
-        {"top", {{"id", "top"}, {"title", "Üstte"}, {"menuNodeId", "root"}}},
-        {"h1", {{"id", "h1"}, {"title", "Gizli"}, {"menuNodeId", "under"}}},
+    auto item = [](const QString& id, const QString& title, const QString& menu) {
+        ContentItem i;
+        i.id = id;
+        i.title = title;
+        i.menuNodeId = menu;
+        return i;
     };
-    const ContentLookup find = [&](const QString& id) -> std::optional<QVariantMap> {
+    const QHash<QString, ContentItem> items{{"n1", item("n1", "Not", "sut")},
+                                            {"top", item("top", "Üstte", "root")},
+                                            {"h1", item("h1", "Gizli", "under")}};
+    const ContentLookup find = [&](const QString& id) -> std::optional<ContentItem> {
         if (items.contains(id)) return items.value(id);
         return std::nullopt;
     };
@@ -157,4 +163,23 @@ TEST_F(NavHistoryTest, ResolveSkipsMissingHiddenAndForeignReferences) {
 
     EXPECT_EQ(NavHistory::resolve(refs, false, 2, menus, find).size(), 2);
     EXPECT_TRUE(NavHistory::resolve(refs, false, 0, menus, find).isEmpty());
+}
+
+TEST_F(NavHistoryTest, ResolveFindsItemsThroughTheContentRepository) {
+    ContentRepository::resetForTests();
+    auto& menus = BoxStore::openBox("menu_nodes");
+    menus.put("root", node("root", "HUKUK"));
+    auto& content = BoxStore::openBox("content_items");
+    ContentItem law;
+    law.id = "k1";
+    law.menuNodeId = "root";
+    law.title = "Eczacılık Kanunu";
+    law.createdAt = QDateTime::currentDateTimeUtc();
+    content.put("k1", law.toMap());
+
+    const auto entries = NavHistory::resolve({"i:k1", "i:none"}, false, -1, menus);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].title, "Eczacılık Kanunu");
+    EXPECT_EQ(entries[0].path, "HUKUK");
+    ContentRepository::resetForTests();
 }

@@ -4,11 +4,20 @@
 
 #include <QTemporaryDir>
 
+#include "data/auth_controller.h"
+#include "data/box_catalogue.h"
 #include "data/box_store.h"
+#include "data/code_list_store.h"
+#include "data/content_repository.h"
+#include "data/content_store.h"
+#include "data/menu_store.h"
+#include "data/user_repository.h"
 #include "utils/platform/app_folders.h"
+#include "utils/record_mac.h"
 
 // A throw-away home for one test: documents, temporary and support folders under one temporary
-// root, the record store pointed at the documents folder, every box closed afterwards.
+// root, the record store pointed at the documents folder; afterwards every box is closed and the
+// process-wide stores that start-up fills are emptied again.
 struct TempDocumentsTest : ::testing::Test {
     QTemporaryDir root;
     QString documents;
@@ -20,7 +29,24 @@ struct TempDocumentsTest : ::testing::Test {
         davo::BoxStore::init(documents);
     }
     void TearDown() override {
+        davo::ContentStore::resetForTests();
+        davo::MenuStore::resetForTests();
+        davo::CodeListStore::resetForTests();
+        davo::ContentRepository::resetForTests();
+        davo::MainBoxes::setMenuView(nullptr);
+        davo::AuthController::instance().resetForTests();
+        davo::UserRepository::resetForTests();
+        davo::RecordMac::reset();
+        davo::PersonalBoxes::resetForTests();
         davo::BoxStore::closeAll();
         davo::AppFolders::redirect({});
     }
 };
+
+// Readable failure output for Qt texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << '[' << list.join(", ").toStdString() << ']';
+}

@@ -23,6 +23,8 @@ class BinaryReaderImpl {
 public:
     BinaryReaderImpl(std::span<const std::uint8_t> bytes, const TypeRegistry& registry,
                      std::optional<std::size_t> bufferLimit = std::nullopt);
+    BinaryReaderImpl(std::span<const std::uint8_t>, const TypeRegistry&&,
+                     std::optional<std::size_t> = std::nullopt) = delete;  // would dangle
 
     std::size_t availableBytes() const { return limit_ - position_; }
     std::size_t usedBytes() const { return position_; }

@@ -256,14 +256,19 @@ void BinaryWriterImpl::write(const Value& value) {
     }
 }
 
-void BinaryWriterImpl::writeCustom(const Value& value) {
+const ResolvedAdapter& BinaryWriterImpl::adapterFor(const Value& value) const {
     const ResolvedAdapter* resolved = registry_.findAdapterForValue(value.asCustom());
     if (!resolved) {
         throw MurvError("Cannot write, unknown type: " + value.typeName() +
                         ". Did you forget to register an adapter?");
     }
-    writeTypeId(resolved->typeId);
-    resolved->adapter->write(*this, value);
+    return *resolved;
+}
+
+void BinaryWriterImpl::writeCustom(const Value& value) {
+    const ResolvedAdapter& resolved = adapterFor(value);
+    writeTypeId(resolved.typeId);
+    resolved.adapter->write(*this, value);
 }
 
 void BinaryWriterImpl::writeKey(const Key& key) {

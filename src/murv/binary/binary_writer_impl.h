@@ -16,6 +16,7 @@ namespace murv {
 class MurvCipher;
 class TypeRegistry;
 struct Frame;
+struct ResolvedAdapter;
 
 // Growable little-endian byte writer for values and frames. Each value is its type id byte
 // (or 21 and a u16 id above 255) followed by its payload; see the value kinds in ValueKind.
@@ -27,6 +28,8 @@ public:
     static constexpr int maxNesting = 512;
 
     explicit BinaryWriterImpl(const TypeRegistry& registry, std::size_t initialSize = initialBufferSize);
+    BinaryWriterImpl(const TypeRegistry&& registry,
+                     std::size_t = initialBufferSize) = delete;  // would dangle
     virtual ~BinaryWriterImpl() = default;
     BinaryWriterImpl(const BinaryWriterImpl&) = delete;
     BinaryWriterImpl& operator=(const BinaryWriterImpl&) = delete;
@@ -68,6 +71,8 @@ protected:
     const TypeRegistry& registry() const { return registry_; }
     // Writes a custom value's id and payload; RawObjectWriter changes the framing.
     virtual void writeCustom(const Value& value);
+    // The adapter that writes a custom value; MurvError when none is registered for it.
+    const ResolvedAdapter& adapterFor(const Value& value) const;
     void writeBytes(const std::uint8_t* data, std::size_t count);
 
 private:

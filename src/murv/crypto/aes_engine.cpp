@@ -35,15 +35,17 @@ constexpr std::uint32_t pack(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, 
 
 constexpr Tables makeTables() {
     Tables t{};
+    // Powers and logarithms of the generator 3 give each multiplicative inverse in one step,
+    // which keeps the compile-time work small.
+    std::uint8_t power[256] = {}, log[256] = {};
+    std::uint8_t p = 1;
+    for (int i = 0; i < 255; ++i) {
+        power[i] = p;
+        log[p] = static_cast<std::uint8_t>(i);
+        p = static_cast<std::uint8_t>(p ^ xtime(p));  // p * 3
+    }
     for (int x = 0; x < 256; ++x) {
-        // Multiplicative inverse in GF(2^8), then the affine map.
-        std::uint8_t invx = 0;
-        for (int y = 1; y < 256 && x != 0; ++y) {
-            if (gmul(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)) == 1) {
-                invx = static_cast<std::uint8_t>(y);
-                break;
-            }
-        }
+        const std::uint8_t invx = x == 0 ? 0 : power[(255 - log[x]) % 255];
         std::uint8_t s = invx;
         for (int i = 1; i < 5; ++i) s ^= static_cast<std::uint8_t>((invx << i) | (invx >> (8 - i)));
         s ^= 0x63;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,11 +15,10 @@ namespace murv {
 class Key {
 public:
     Key() : data_(std::int64_t{0}) {}
-    Key(int value) : data_(std::int64_t{value}) {}
-    Key(unsigned value) : data_(std::int64_t{value}) {}
-    Key(long value) : data_(std::int64_t{value}) {}
-    Key(long long value) : data_(static_cast<std::int64_t>(value)) {}
-    Key(unsigned long value) : data_(static_cast<std::int64_t>(value)) {}
+    // Unsigned values above the 64-bit signed range become negative and are refused on write.
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    Key(T value) : data_(static_cast<std::int64_t>(value)) {}
     Key(std::string value) : data_(std::move(value)) {}
     Key(std::string_view value) : data_(std::string(value)) {}
     Key(const char* value) : data_(std::string(value)) {}

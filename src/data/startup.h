@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+namespace davo {
+
+// A step of start-up that failed: the error's text and where start-up was, both already free of
+// the user's home folder.
+class StartupError : public std::runtime_error {
+public:
+    StartupError(const QString& error, const QString& stack);
+    const QString& error() const { return error_; }
+    const QString& stack() const { return stack_; }
+
+private:
+    QString error_;
+    QString stack_;
+};
+
+class Startup {
+public:
+    // Shows the data-pack install screen as the whole application; it calls onDone after the
+    // install, or when the user goes on without data.
+    using InstallScreenHost = std::function<void(std::function<void()> onDone)>;
+
+    // The start-up routine, strictly in order: awaited steps end it with a StartupError, started
+    // steps run on from the event loop and report their own failures.
+    static QCoro::Task<void> run(InstallScreenHost showInstall = {});
+
+    // Records toolkit messages of critical weight and errors nobody handled in the error list,
+    // passing each on to the handler that was installed before. Once per process.
+    static void installErrorRecording();
+
+    // The place of a toolkit error: its category, and " · " and the function that raised it when
+    // the message carries one.
+    static QString toolkitErrorPlace(const QString& category, const QString& function);
+};
+
+}  // namespace davo

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+namespace davo {
+
+enum class UserRole { admin, user };
+
+// Registration data of a member; every field but consentAt reads as "" when absent.
+struct MemberProfile {
+    QString firstName;
+    QString lastName;
+    QString birthDate;  // yyyy-MM-dd
+    QString birthPlace;
+    QString email;           // normalised, equal to the account's username
+    QString graduationDate;  // yyyy-MM-dd
+    QString faculty;
+    QString pharmacyName;
+    QString gln;
+    QString province;
+    QString district;
+    QString hintQuestion;
+    QString hint;
+    QString registeredAt;  // local date-time stamp
+    std::optional<QString> consentAt;
+
+    QString fullName() const;
+    static MemberProfile fromMap(const QVariantMap& map);
+    QVariantMap toMap() const;
+};
+
+// One local account of the box "app_users". Moments are local date-time stamps (see localStamp).
+struct AppUser {
+    QString id;  // UUID v4, also the box key
+    QString username;
+    QString passwordHash;
+    QString passwordSalt;
+    UserRole role = UserRole::user;
+    std::optional<QString> rememberUntil;
+    std::optional<QString> recoveryHash;
+    std::optional<QString> recoverySalt;
+    qint64 recoveryFailed = 0;
+    std::optional<QString> recoveryLockUntil;
+    std::optional<MemberProfile> profile;
+    bool disabled = false;
+    std::optional<QString> answerHash;
+    std::optional<QString> answerSalt;
+    qint64 answerFailed = 0;
+    std::optional<QString> answerLockUntil;
+    qint64 loginFailed = 0;
+    std::optional<QString> loginLockUntil;
+
+    // The member's full name when there is one, else the username.
+    QString displayName() const;
+
+    // Throws RecordFormatError when id, username, passwordHash or passwordSalt is not a text.
+    static AppUser fromMap(const QVariantMap& map);
+    // Every entry, null for absent values, except "loginLockUntil" without a login lock.
+    QVariantMap toMap() const;
+};
+
+// Local date-time stamp without zone: yyyy-MM-ddTHH:mm:ss.zzz.
+QString localStamp(const QDateTime& moment);
+// Tolerant ISO 8601 reading; none for an absent or unreadable stamp.
+std::optional<QDateTime> parseLocalStamp(const std::optional<QString>& stamp);
+
+}  // namespace davo

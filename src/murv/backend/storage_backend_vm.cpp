@@ -1,0 +1,241 @@
+#include "murv/backend/storage_backend_vm.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "murv/backend/lock_props.h"
+#include "murv/binary/binary_reader_impl.h"
+#include "murv/binary/binary_writer_impl.h"
+#include "murv/box/keystore.h"
+#include "murv/io/buffered_file.h"
+#include "murv/io/frame_io_helper.h"
+#include "murv/util/murv_error.h"
+#include "murv/util/murv_log.h"
+
+namespace murv {
+
+namespace {
+
+constexpr const char* isolatedWarning =
+    "⚠️ WARNING: MURV MULTI-ISOLATE RISK DETECTED ⚠️\n"
+    "\n"
+    "You are opening this box with Murv, but this box was previously opened with\n"
+    "IsolatedMurv. This can lead to DATA CORRUPTION as Murv boxes are not designed\n"
+    "for concurrent access across isolates. Each isolate would maintain its own box\n"
+    "cache, potentially causing data inconsistency and corruption.\n"
+    "\n"
+    "RECOMMENDED ACTIONS:\n"
+    "- ALWAYS use IsolatedMurv to perform box operations when working with multiple\n"
+    "  isolates";
+
+std::string compactionPathOf(const std::string& boxPath) {
+    return boxPath.substr(0, boxPath.size() - 5) + ".murvc";
+}
+
+}  // namespace
+
+std::uint32_t requireLength(const Frame& frame) {
+    if (!frame.length) throw MurvError("Frame has no length.");
+    return *frame.length;
+}
+
+StorageBackendVm::StorageBackendVm(std::string boxPath, std::string lockPath, bool crashRecovery,
+                                   std::shared_ptr<const MurvCipher> cipher)
+    : boxPath_(std::move(boxPath)),
+      lockPath_(std::move(lockPath)),
+      crashRecovery_(crashRecovery),
+      cipher_(std::move(cipher)) {}
+
+StorageBackendVm::~StorageBackendVm() = default;
+
+void StorageBackendVm::open() {
+    readRaf_ = RandomAccessFile(boxPath_, RandomAccessFile::Mode::read);
+    writeRaf_ = RandomAccessFile(boxPath_, RandomAccessFile::Mode::append);
+    appendOffset_ = writeRaf_.length();
+}
+
+void StorageBackendVm::lock() {
+    // A box closing in another process removes its lock file before it lets the lock go, so a
+    // lock won on a file that is no longer at the path is worthless: try again on the new one.
+    for (int attempt = 0;; ++attempt) {
+        RandomAccessFile handle(lockPath_, RandomAccessFile::Mode::update);
+        handle.lockExclusive();
+        if (handle.isSameFileAs(lockPath_) || attempt >= 4) {
+            lockRaf_ = std::move(handle);
+            break;
+        }
+    }
+    locked_ = true;
+    lockRaf_.truncate(0);
+    const std::string text = LockProps{false}.toJson();
+    lockRaf_.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keystore, bool lazy) {
+    if (registry_) throw MurvError("The storage backend has already been initialized.");
+    registry_ = &registry;
+
+    if (fs_util::exists(lockPath_) && LockProps::read(lockPath_).isolated) logMessage(isolatedWarning);
+    lock();
+
+    const std::int64_t badOffset =
+        lazy ? FrameIoHelper::keysFromFile(boxPath_, keystore, cipher_.get())
+             : FrameIoHelper::framesFromFile(readRaf_, keystore, registry, cipher_.get());
+    if (badOffset == -1) return;
+    if (!crashRecovery_) throw MurvError("Wrong checksum in murv file. Box may be corrupted.");
+    logMessage("Recovering corrupted box.");
+    writeRaf_.truncate(badOffset);
+    writeRaf_.setPosition(badOffset);
+    appendOffset_ = badOffset;
+}
+
+void StorageBackendVm::writeFrames(std::vector<Frame>& frames) {
+    BinaryWriterImpl writer(*registry_);
+    std::vector<std::uint32_t> lengths;
+    lengths.reserve(frames.size());
+    for (const Frame& frame : frames)
+        lengths.push_back(static_cast<std::uint32_t>(writer.writeFrame(frame, cipher_.get())));
+    const auto bytes = writer.toBytes();
+    try {
+        writeRaf_.write(bytes.data(), bytes.size());
+    } catch (...) {
+        // A partly written buffer would sit in front of every later frame and make the next
+        // open cut them all off as damage: take it back out.
+        try {
+            writeRaf_.truncate(appendOffset_);
+            writeRaf_.setPosition(appendOffset_);
+        } catch (...) {
+        }
+        throw;
+    }
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        frames[i].length = lengths[i];
+        frames[i].offset = appendOffset_;
+        appendOffset_ += lengths[i];
+    }
+}
+
+Value StorageBackendVm::readValue(const Frame& frame) {
+    const std::uint32_t length = requireLength(frame);
+    std::vector<std::uint8_t> bytes(length);
+    const std::size_t got = readRaf_.readAt(frame.offset, bytes.data(), length);
+    std::optional<Frame> read;
+    if (got == length) {
+        BinaryReaderImpl reader(std::span<const std::uint8_t>(bytes), *registry_);
+        read = reader.readFrame(cipher_.get(), false, frame.offset);
+    }
+    if (!read || read->deleted)
+        throw MurvError("Could not read value from box. Maybe your box is corrupted.");
+    return read->value;
+}
+
+void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
+    if (compactionRunning_) return;
+    compactionRunning_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{compactionRunning_};
+
+    std::vector<Frame*> sorted;
+    sorted.reserve(frames.size());
+    for (Frame* f : frames)
+        if (f->offset != -1) sorted.push_back(f);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Frame* a, const Frame* b) { return a->offset < b->offset; });
+
+    const std::string compactionPath = compactionPathOf(boxPath_);
+    {
+        readRaf_.setPosition(0);
+        BufferedFileReader reader(readRaf_);
+        RandomAccessFile out(compactionPath, RandomAccessFile::Mode::write);
+        BufferedFileWriter writer(out);
+        try {
+            for (const Frame* frame : sorted) {
+                const std::uint32_t length = requireLength(*frame);
+                std::int64_t toSkip = frame->offset - reader.offset();
+                while (toSkip > 0) {
+                    const std::size_t available = reader.loadBytes(1);
+                    if (available == 0) throw MurvError("Could not compact box: Unexpected EOF.");
+                    const std::size_t step =
+                        static_cast<std::size_t>(std::min<std::int64_t>(toSkip, available));
+                    reader.skip(step);
+                    toSkip -= static_cast<std::int64_t>(step);
+                }
+                if (toSkip < 0 || reader.loadBytes(length) < length)
+                    throw MurvError("Could not compact box: Unexpected EOF.");
+                writer.write(reader.current(), length);
+                reader.skip(length);
+            }
+            writer.flush();
+            // The new file must be on the disk before it takes the box file's name.
+            out.flush();
+            out.close();
+        } catch (...) {
+            out = RandomAccessFile();
+            try {
+                fs_util::remove(compactionPath);
+            } catch (...) {
+            }
+            throw;
+        }
+    }
+
+    readRaf_.close();
+    writeRaf_.close();
+    std::exception_ptr moveError;
+    try {
+        fs_util::rename(compactionPath, boxPath_);
+    } catch (...) {
+        moveError = std::current_exception();
+        try {
+            fs_util::remove(compactionPath);
+        } catch (...) {
+        }
+    }
+    open();
+    if (moveError) std::rethrow_exception(moveError);
+
+    std::int64_t offset = 0;
+    for (Frame* frame : sorted) {
+        frame->offset = offset;
+        offset += *frame->length;
+    }
+}
+
+void StorageBackendVm::clear() {
+    writeRaf_.truncate(0);
+    writeRaf_.setPosition(0);
+    appendOffset_ = 0;
+}
+
+void StorageBackendVm::flush() {
+    writeRaf_.flush();
+}
+
+void StorageBackendVm::closeHandles() {
+    readRaf_.close();
+    writeRaf_.close();
+    // The lock file goes while the lock is still held, so that no other process can win a
+    // lock on a file that is about to disappear. One we never locked is another process's.
+    if (!locked_) return;
+    locked_ = false;
+    try {
+        fs_util::remove(lockPath_);
+    } catch (...) {
+        lockRaf_.close();
+        throw;
+    }
+    lockRaf_.close();
+}
+
+void StorageBackendVm::close() {
+    closeHandles();
+}
+
+void StorageBackendVm::deleteFromDisk() {
+    closeHandles();
+    fs_util::remove(boxPath_);
+}
+
+}  // namespace murv

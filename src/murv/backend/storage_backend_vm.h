@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "murv/binary/frame.h"
+#include "murv/io/random_access_file.h"
+
+namespace murv {
+
+class Keystore;
+class MurvCipher;
+class TypeRegistry;
+
+// The files of one open box and the handles kept on them:
+//   <name>.murv   frames laid end to end, only ever appended to while the box is open
+//   <name>.murvc  the live frames copied byte for byte while a compaction runs; it takes the
+//                 box file's name at the end
+//   <name>.lock   {"isolated":false}, exclusively locked while the box is open
+// The engine is single-threaded, so operations of one box never overlap and need no turns.
+class StorageBackendVm {
+public:
+    StorageBackendVm(std::string boxPath, std::string lockPath, bool crashRecovery,
+                     std::shared_ptr<const MurvCipher> cipher);
+    ~StorageBackendVm();
+    StorageBackendVm(const StorageBackendVm&) = delete;
+    StorageBackendVm& operator=(const StorageBackendVm&) = delete;
+
+    const std::string& path() const { return boxPath_; }
+    const std::string& lockPath() const { return lockPath_; }
+    bool supportsCompaction() const { return true; }
+    std::int64_t appendOffset() const { return appendOffset_; }
+
+    // Opens the read and the append handle; the append position is the file's length.
+    void open();
+    // Takes the lock and loads the box file into the keystore, without events. Cuts a damaged
+    // tail off with crash recovery on; refuses the box without it.
+    void initialize(const TypeRegistry& registry, Keystore& keystore, bool lazy);
+    // Appends every frame with one write and gives each its length and offset. On failure the
+    // file is cut back to where it was and nothing is changed.
+    void writeFrames(std::vector<Frame>& frames);
+    // The value of a lazy box's frame, read with one positioned read.
+    Value readValue(const Frame& frame);
+    // Rewrites the box file with only these frames' bytes and gives them their new offsets.
+    void compact(const std::vector<Frame*>& frames);
+    void clear();
+    void flush();
+    void close();
+    void deleteFromDisk();
+
+private:
+    void closeHandles();
+    void lock();
+
+    std::string boxPath_;
+    std::string lockPath_;
+    bool crashRecovery_;
+    std::shared_ptr<const MurvCipher> cipher_;
+    RandomAccessFile readRaf_;
+    RandomAccessFile writeRaf_;
+    RandomAccessFile lockRaf_;
+    std::int64_t appendOffset_ = 0;
+    const TypeRegistry* registry_ = nullptr;
+    bool compactionRunning_ = false;
+    bool locked_ = false;
+};
+
+// The length a frame has in the file; MurvError "Frame has no length." when it was never
+// written or read.
+std::uint32_t requireLength(const Frame& frame);
+
+}  // namespace murv

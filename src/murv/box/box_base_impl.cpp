@@ -1,0 +1,189 @@
+#include "murv/box/box_base_impl.h"
+
+#include "murv/murv.h"
+#include "murv/util/murv_error.h"
+#include "murv/util/utf8.h"
+
+namespace murv {
+
+bool defaultCompactionStrategy(int entries, int deletedEntries) {
+    // With no entries the quotient is infinite.
+    return deletedEntries > 60 &&
+           (entries == 0 || static_cast<double>(deletedEntries) / static_cast<double>(entries) > 0.15);
+}
+
+void checkKey(const Key& key) {
+    if (key.isInt()) {
+        if (key.asInt() < 0 || key.asInt() > 4294967295LL)
+            throw MurvError("Integer keys need to be in the range 0 - 0xFFFFFFFF");
+        return;
+    }
+    const std::string& text = key.asString();
+    if (text.size() > 255) throw MurvError("String keys need to be ASCII Strings with a max length of 255");
+    if (!utf8::isValid(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+        throw MurvError("String keys need to be valid UTF-8 text.");
+}
+
+BoxBaseImpl::BoxBaseImpl(MurvImpl& engine, std::string name, CompactionStrategy strategy,
+                         std::unique_ptr<StorageBackendVm> backend, bool lazy)
+    : engine_(engine),
+      name_(std::move(name)),
+      strategy_(strategy ? std::move(strategy) : CompactionStrategy(defaultCompactionStrategy)),
+      backend_(std::move(backend)),
+      lazy_(lazy) {}
+
+BoxBaseImpl::~BoxBaseImpl() = default;
+
+void BoxBaseImpl::checkOpen() const {
+    if (!open_) throw MurvError("Box has already been closed.");
+}
+
+std::vector<Key> BoxBaseImpl::keys() const {
+    checkOpen();
+    return keystore_.getKeys();
+}
+
+int BoxBaseImpl::length() const {
+    checkOpen();
+    return keystore_.length();
+}
+
+bool BoxBaseImpl::containsKey(const Key& key) const {
+    checkOpen();
+    return keystore_.containsKey(key);
+}
+
+void BoxBaseImpl::put(const Key& key, const Value& value) {
+    putAll({{key, value}});
+}
+
+void BoxBaseImpl::putAll(const std::vector<std::pair<Key, Value>>& entries) {
+    checkOpen();
+    for (const auto& entry : entries) checkKey(entry.first);
+    std::vector<Frame> frames;
+    frames.reserve(entries.size());
+    for (const auto& [key, value] : entries) frames.push_back(Frame::withValue(key, value));
+    writeFrames(std::move(frames));
+}
+
+void BoxBaseImpl::deleteKey(const Key& key) {
+    deleteAll({key});
+}
+
+void BoxBaseImpl::deleteAll(const std::vector<Key>& keys) {
+    checkOpen();
+    std::vector<Frame> frames;
+    for (const Key& key : keys) {
+        // A key the file cannot hold has no entry either.
+        if (keystore_.containsKey(key)) frames.push_back(Frame::deletion(key));
+    }
+    writeFrames(std::move(frames));
+}
+
+int BoxBaseImpl::clear() {
+    checkOpen();
+    backend_->clear();
+    return keystore_.clear();
+}
+
+void BoxBaseImpl::compact() {
+    checkOpen();
+    if (keystore_.staleFrameCount() == 0) return;
+    backend_->compact(keystore_.frames());
+    keystore_.resetDeletedEntries();
+}
+
+void BoxBaseImpl::flush() {
+    // A closed box has handed everything to its file already.
+    if (!open_) return;
+    backend_->flush();
+}
+
+ChangeNotifier& BoxBaseImpl::watch() {
+    checkOpen();
+    return keystore_.watch();
+}
+
+void BoxBaseImpl::initialize() {
+    backend_->initialize(engine_, keystore_, lazy_);
+}
+
+void BoxBaseImpl::performCompactionIfNeeded() {
+    if (strategy_(keystore_.length(), keystore_.staleFrameCount())) compact();
+}
+
+void BoxBaseImpl::close() {
+    if (!open_) return;
+    // Leaving the registry may drop the last owner of this box.
+    const auto self = shared_from_this();
+    open_ = false;
+    keystore_.close();
+    engine_.unregisterBox(name_, this);
+    backend_->close();
+}
+
+void BoxBaseImpl::deleteFromDisk() {
+    const auto self = shared_from_this();
+    // A closed box must not take the file from a box of the same name opened since.
+    if (!open_ && engine_.getBoxWithoutCheckInternal(name_)) return;
+    if (open_) {
+        open_ = false;
+        keystore_.close();
+        engine_.unregisterBox(name_, this);
+    }
+    backend_->deleteFromDisk();
+}
+
+Value BoxImpl::get(const Key& key, const Value& defaultValue) const {
+    checkOpen();
+    const Frame* frame = keystore_.get(key);
+    return frame ? frame->value : defaultValue;
+}
+
+std::vector<Value> BoxImpl::values() const {
+    checkOpen();
+    return keystore_.getValues();
+}
+
+std::vector<std::pair<Key, Value>> BoxImpl::toMap() const {
+    std::vector<std::pair<Key, Value>> out;
+    out.reserve(static_cast<std::size_t>(keystore_.length()));
+    for (auto& node : keystore_) out.emplace_back(node.key, node.value.value);
+    return out;
+}
+
+void BoxImpl::writeFrames(std::vector<Frame> frames) {
+    // Applied in memory first, so the new values read back at once; undone if the file says no.
+    // A batch is all values or all deletions, so no index copy goes away within it.
+    std::vector<Frame*> stored;
+    if (!keystore_.beginTransaction(frames, &stored)) return;
+    try {
+        backend_->writeFrames(frames);
+    } catch (...) {
+        keystore_.cancelTransaction();
+        throw;
+    }
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!stored[i]) continue;
+        stored[i]->length = frames[i].length;
+        stored[i]->offset = frames[i].offset;
+    }
+    keystore_.commitTransaction();
+    performCompactionIfNeeded();
+}
+
+std::optional<Value> LazyBoxImpl::get(const Key& key) const {
+    checkOpen();
+    const Frame* frame = keystore_.get(key);
+    if (!frame) return std::nullopt;
+    return backend_->readValue(*frame);
+}
+
+void LazyBoxImpl::writeFrames(std::vector<Frame> frames) {
+    if (frames.empty()) return;
+    backend_->writeFrames(frames);
+    for (Frame& frame : frames) keystore_.insert(std::move(frame), true, true);
+    performCompactionIfNeeded();
+}
+
+}  // namespace murv

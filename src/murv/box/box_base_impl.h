@@ -1,0 +1,113 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "murv/backend/storage_backend_vm.h"
+#include "murv/box/keystore.h"
+
+namespace murv {
+
+class MurvImpl;
+
+// Whether to compact a box file, from its number of entries and of stale frames.
+using CompactionStrategy = std::function<bool(int entries, int deletedEntries)>;
+
+// More than 60 stale frames and more than 15 % of the entries.
+bool defaultCompactionStrategy(int entries, int deletedEntries);
+
+// Refuses a key the box file cannot hold (integers outside 0..4294967295, texts over 255
+// UTF-8 bytes or not UTF-8 at all), before anything changes.
+void checkKey(const Key& key);
+
+// What normal and lazy boxes share: the name, the file, the index and writing.
+class BoxBaseImpl : public std::enable_shared_from_this<BoxBaseImpl> {
+public:
+    BoxBaseImpl(MurvImpl& engine, std::string name, CompactionStrategy strategy,
+                std::unique_ptr<StorageBackendVm> backend, bool lazy);
+    virtual ~BoxBaseImpl();
+    BoxBaseImpl(const BoxBaseImpl&) = delete;
+    BoxBaseImpl& operator=(const BoxBaseImpl&) = delete;
+
+    const std::string& name() const { return name_; }
+    bool lazy() const { return lazy_; }
+    bool isOpen() const { return open_; }
+    const std::string& path() const { return backend_->path(); }
+
+    std::vector<Key> keys() const;
+    int length() const;
+    bool isEmpty() const { return length() == 0; }
+    bool isNotEmpty() const { return length() > 0; }
+    bool containsKey(const Key& key) const;
+
+    void put(const Key& key, const Value& value);
+    void putAll(const std::vector<std::pair<Key, Value>>& entries);
+    void deleteKey(const Key& key);
+    void deleteAll(const std::vector<Key>& keys);
+    int clear();
+    void compact();
+    void flush();
+    void close();
+    void deleteFromDisk();
+    ChangeNotifier& watch();
+
+    // Loads the box file; called once by the engine's open.
+    void initialize();
+    void performCompactionIfNeeded();
+
+    Keystore& keystore() { return keystore_; }
+    const Keystore& keystore() const { return keystore_; }
+    StorageBackendVm& backend() { return *backend_; }
+
+protected:
+    void checkOpen() const;
+    virtual void writeFrames(std::vector<Frame> frames) = 0;
+
+    MurvImpl& engine_;
+    std::string name_;
+    CompactionStrategy strategy_;
+    std::unique_ptr<StorageBackendVm> backend_;
+    Keystore keystore_;
+    bool open_ = true;
+    bool lazy_;
+};
+
+// A box whose values are all decoded at open and kept in memory.
+class BoxImpl : public BoxBaseImpl {
+public:
+    BoxImpl(MurvImpl& engine, std::string name, CompactionStrategy strategy,
+            std::unique_ptr<StorageBackendVm> backend)
+        : BoxBaseImpl(engine, std::move(name), std::move(strategy), std::move(backend), false) {}
+
+    // The stored value, or `defaultValue` when the key has no entry (a stored null is a value).
+    Value get(const Key& key, const Value& defaultValue = Value()) const;
+    std::vector<Value> values() const;
+    // Key and value of every entry in key order; works on a closed box too.
+    std::vector<std::pair<Key, Value>> toMap() const;
+
+protected:
+    void writeFrames(std::vector<Frame> frames) override;
+};
+
+// A box that keeps only where each frame lies and reads a value from the file when asked.
+class LazyBoxImpl : public BoxBaseImpl {
+public:
+    LazyBoxImpl(MurvImpl& engine, std::string name, CompactionStrategy strategy,
+                std::unique_ptr<StorageBackendVm> backend)
+        : BoxBaseImpl(engine, std::move(name), std::move(strategy), std::move(backend), true) {}
+
+    // None when the key has no entry.
+    std::optional<Value> get(const Key& key) const;
+
+protected:
+    void writeFrames(std::vector<Frame> frames) override;
+};
+
+using Box = BoxImpl;
+using LazyBox = LazyBoxImpl;
+
+}  // namespace murv

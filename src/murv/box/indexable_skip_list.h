@@ -1,0 +1,188 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <optional>
+#include <utility>
+
+namespace murv {
+
+// Ordered map of a box's keys, a skip list of at most 12 levels. Iteration walks level 0 and is
+// live: it sees entries as they are when it reaches them.
+template <typename K, typename V, typename Compare>
+class IndexableSkipList {
+public:
+    static constexpr int maxHeight = 12;
+
+    // A node's links (as many as its levels) follow it in the same allocation, so most nodes
+    // carry one or two pointers rather than twelve.
+    struct alignas(alignof(void*)) Node {
+        K key;
+        V value;
+        int levels;
+        Node** next() { return reinterpret_cast<Node**>(this + 1); }
+    };
+
+    class Iterator {
+    public:
+        explicit Iterator(Node* n) : node_(n) {}
+        Node& operator*() const { return *node_; }
+        Node* operator->() const { return node_; }
+        Iterator& operator++() {
+            node_ = node_->next()[0];
+            return *this;
+        }
+        bool operator==(const Iterator& o) const { return node_ == o.node_; }
+        bool operator!=(const Iterator& o) const { return node_ != o.node_; }
+
+    private:
+        Node* node_;
+    };
+
+    explicit IndexableSkipList(Compare compare = Compare(), std::uint64_t seed = 0x9E3779B97F4A7C15ull)
+        : compare_(std::move(compare)), random_(seed ? seed : 1) {
+        tails_.fill(head_.data());
+    }
+    ~IndexableSkipList() { clear(); }
+    IndexableSkipList(const IndexableSkipList&) = delete;
+    IndexableSkipList& operator=(const IndexableSkipList&) = delete;
+
+    std::size_t length() const { return length_; }
+    int height() const { return height_; }
+
+    Iterator begin() const { return Iterator(head_[0]); }
+    Iterator end() const { return Iterator(nullptr); }
+
+    // The value stored under the key, or null.
+    V* get(const K& key) const {
+        Node* n = findNode(key);
+        return n ? &n->value : nullptr;
+    }
+
+    // Puts the value under the key; gives the value it replaced, if any, and where the stored
+    // value now lives (it stays there until the key is removed).
+    std::optional<V> insert(const K& key, V value, V** stored = nullptr) {
+        std::array<Node**, maxHeight> update{};
+        Node* candidate = nullptr;
+        const Node* last = lastNode();
+        if (last && compare_(last->key, key) < 0) {
+            // Past the end, as when a file written in key order is loaded: the links to change
+            // are the last ones on each level, with no walk from the top.
+            update = tails_;
+        } else {
+            candidate = lastBefore(key, update);
+        }
+        if (candidate && compare_(candidate->key, key) == 0) {
+            std::optional<V> previous(std::move(candidate->value));
+            candidate->value = std::move(value);
+            if (stored) *stored = &candidate->value;
+            return previous;
+        }
+        int k = 0;
+        while (k < maxHeight - 1 && coinSaysGoOn()) ++k;
+        if (k >= height_) {
+            k = height_;
+            update[k] = head_.data();
+            ++height_;
+        }
+        Node* node = makeNode(key, std::move(value), k + 1);
+        for (int level = 0; level <= k; ++level) {
+            node->next()[level] = update[level][level];
+            update[level][level] = node;
+            if (!node->next()[level]) tails_[level] = node->next();
+        }
+        ++length_;
+        if (stored) *stored = &node->value;
+        return std::nullopt;
+    }
+
+    // Removes the key; gives the removed value, if there was one.
+    std::optional<V> remove(const K& key) {
+        std::array<Node**, maxHeight> update{};
+        Node* node = lastBefore(key, update);
+        if (!node || compare_(node->key, key) != 0) return std::nullopt;
+        for (int level = 0; level < node->levels; ++level) {
+            if (update[level][level] == node) update[level][level] = node->next()[level];
+            if (tails_[level] == node->next()) tails_[level] = update[level];
+        }
+        if (node->levels == height_ && height_ > 1 && head_[height_ - 1] == nullptr) --height_;
+        std::optional<V> removed(std::move(node->value));
+        freeNode(node);
+        --length_;
+        return removed;
+    }
+
+    void clear() {
+        Node* n = head_[0];
+        while (n) {
+            Node* next = n->next()[0];
+            freeNode(n);
+            n = next;
+        }
+        head_.fill(nullptr);
+        tails_.fill(head_.data());
+        height_ = 1;
+        length_ = 0;
+    }
+
+private:
+    static Node* makeNode(const K& key, V value, int levels) {
+        void* memory = ::operator new(sizeof(Node) + static_cast<std::size_t>(levels) * sizeof(Node*));
+        Node* node = new (memory) Node{key, std::move(value), levels};
+        for (int i = 0; i < levels; ++i) node->next()[i] = nullptr;
+        return node;
+    }
+    static void freeNode(Node* node) {
+        node->~Node();
+        ::operator delete(static_cast<void*>(node));
+    }
+
+    // The node whose links start at `links`, which follow it in its allocation.
+    static const Node* nodeOf(Node* const* links) {
+        return reinterpret_cast<const Node*>(reinterpret_cast<const char*>(links) - sizeof(Node));
+    }
+    const Node* lastNode() const { return tails_[0] == head_.data() ? nullptr : nodeOf(tails_[0]); }
+
+    // Walks down from the top level; `update` gets the links to change on each level. Gives the
+    // first node not before the key (the only candidate for an equal key).
+    Node* lastBefore(const K& key, std::array<Node**, maxHeight>& update) {
+        Node** links = head_.data();
+        for (int level = height_ - 1; level >= 0; --level) {
+            while (links[level] && compare_(links[level]->key, key) < 0) links = links[level]->next();
+            update[level] = links;
+        }
+        return links[0];
+    }
+
+    Node* findNode(const K& key) const {
+        Node* const* links = head_.data();
+        for (int level = height_ - 1; level >= 0; --level) {
+            while (links[level] && compare_(links[level]->key, key) < 0) links = links[level]->next();
+        }
+        Node* candidate = links[0];
+        return candidate && compare_(candidate->key, key) == 0 ? candidate : nullptr;
+    }
+
+    bool coinSaysGoOn() {
+        // xorshift64: a plain generator is enough for drawing levels.
+        random_ ^= random_ << 13;
+        random_ ^= random_ >> 7;
+        random_ ^= random_ << 17;
+        return (random_ & 1) == 0;
+    }
+
+    static_assert(sizeof(Node) % alignof(Node*) == 0, "links follow the node");
+
+    Compare compare_;
+    std::array<Node*, maxHeight> head_{};
+    // Per level, the links of its last node (the head's when the level is empty).
+    std::array<Node**, maxHeight> tails_{};
+    int height_ = 1;
+    std::size_t length_ = 0;
+    std::uint64_t random_;
+};
+
+}  // namespace murv

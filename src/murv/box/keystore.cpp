@@ -1,0 +1,133 @@
+#include "murv/box/keystore.h"
+
+#include <algorithm>
+
+namespace murv {
+
+bool KeyTransaction::hasAdded(const Key& key) const {
+    return std::find(addedKeys.begin(), addedKeys.end(), key) != addedKeys.end();
+}
+
+void Keystore::emit(const Key& key, const Value& value, bool deleted) {
+    if (notifier_.hasListeners()) notifier_.notify(BoxEvent{key, value, deleted});
+}
+
+std::optional<Frame> Keystore::insert(Frame frame, bool lazy, bool notify) {
+    return apply(std::move(frame), lazy, notify, nullptr);
+}
+
+std::optional<Frame> Keystore::apply(Frame frame, bool lazy, bool notify, Frame** stored) {
+    std::optional<Frame> previous;
+    if (frame.deleted) {
+        previous = list_.remove(frame.key);
+        if (previous) ++staleFrameCount_;
+        if (notify && previous) emit(frame.key, previous->value, true);
+        return previous;
+    }
+    // The event carries the value written, also when the index keeps only the lazy form.
+    const Value written = notify && notifier_.hasListeners() ? frame.value : Value();
+    Frame* node = nullptr;
+    const Key key = frame.key;
+    previous = list_.insert(key, lazy ? frame.toLazy() : std::move(frame), &node);
+    if (stored) *stored = node;
+    if (previous) ++staleFrameCount_;
+    if (notify) emit(key, written, false);
+    return previous;
+}
+
+bool Keystore::beginTransaction(const std::vector<Frame>& frames, std::vector<Frame*>* stored) {
+    KeyTransaction transaction;
+    if (stored) stored->assign(frames.size(), nullptr);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const Frame& frame = frames[i];
+        if (!frame.deleted) transaction.addedKeys.push_back(frame.key);
+        std::optional<Frame> previous = apply(frame, false, true, stored ? &(*stored)[i] : nullptr);
+        // The first write of a key in the batch holds the entry as it was before the batch.
+        if (previous && !transaction.replacedFrames.count(frame.key))
+            transaction.replacedFrames.emplace(frame.key, std::move(*previous));
+    }
+    if (transaction.addedKeys.empty() && transaction.replacedFrames.empty()) return false;
+    transactions_.push_back(std::move(transaction));
+    return true;
+}
+
+void Keystore::commitTransaction() {
+    if (!transactions_.empty()) transactions_.pop_front();
+}
+
+void Keystore::cancelTransaction() {
+    if (transactions_.empty()) return;
+    KeyTransaction t = std::move(transactions_.front());
+    transactions_.pop_front();
+
+    for (auto& [key, previous] : t.replacedFrames) {
+        bool handedOn = false;
+        for (KeyTransaction& later : transactions_) {
+            if (later.replacedFrames.count(key)) {
+                later.replacedFrames.insert_or_assign(key, previous);
+                handedOn = true;
+                break;
+            }
+            if (later.hasAdded(key)) {
+                later.replacedFrames.insert_or_assign(key, previous);
+                handedOn = true;
+                break;
+            }
+        }
+        if (handedOn) continue;
+        const Value value = previous.value;
+        list_.insert(key, previous);
+        emit(key, value, false);
+    }
+
+    for (const Key& key : t.addedKeys) {
+        const bool replaced = t.replacedFrames.count(key) > 0;
+        bool touchedLater = false;
+        for (KeyTransaction& later : transactions_) {
+            if (later.replacedFrames.count(key)) {
+                if (!replaced) later.replacedFrames.erase(key);
+                touchedLater = true;
+                break;
+            }
+            if (later.hasAdded(key)) {
+                touchedLater = true;
+                break;
+            }
+        }
+        if (touchedLater || replaced) continue;
+        if (std::optional<Frame> removed = list_.remove(key)) emit(key, removed->value, true);
+    }
+}
+
+int Keystore::clear() {
+    std::vector<Frame> all;
+    all.reserve(list_.length());
+    for (auto& node : list_) all.push_back(node.value);
+    list_.clear();
+    for (const Frame& frame : all) emit(frame.key, frame.value, true);
+    staleFrameCount_ = 0;
+    return static_cast<int>(all.size());
+}
+
+std::vector<Key> Keystore::getKeys() const {
+    std::vector<Key> keys;
+    keys.reserve(list_.length());
+    for (auto& node : list_) keys.push_back(node.key);
+    return keys;
+}
+
+std::vector<Value> Keystore::getValues() const {
+    std::vector<Value> values;
+    values.reserve(list_.length());
+    for (auto& node : list_) values.push_back(node.value.value);
+    return values;
+}
+
+std::vector<Frame*> Keystore::frames() {
+    std::vector<Frame*> out;
+    out.reserve(list_.length());
+    for (auto& node : list_) out.push_back(&node.value);
+    return out;
+}
+
+}  // namespace murv

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "murv/binary/frame.h"
+#include "murv/box/change_notifier.h"
+#include "murv/box/indexable_skip_list.h"
+#include "murv/box/key_comparator.h"
+
+namespace murv {
+
+// One normal-box write applied in memory and not yet confirmed by the file, so that a failed
+// append can be undone.
+struct KeyTransaction {
+    std::vector<Key> addedKeys;                    // keys of the write's value frames, in order
+    std::map<Key, Frame, KeyLess> replacedFrames;  // entries as they were before the write
+
+    bool hasAdded(const Key& key) const;
+};
+
+// The in-memory index of one box: each key's current frame, in key order. Normal boxes keep
+// decoded values in their frames, lazy boxes only where each frame lies in the file. Counts the
+// frames of the file that are no longer current, for the compaction decision.
+class Keystore {
+public:
+    using List = IndexableSkipList<Key, Frame, KeyComparator>;
+
+    // Applies one frame; gives the key's previous frame.
+    std::optional<Frame> insert(Frame frame, bool lazy = false, bool notify = true);
+
+    // Applies a normal-box write and queues it; false (nothing queued) when nothing changed.
+    // With `stored`, gives for each frame the index's copy of it (null for a deletion), so the
+    // writer can fill in length and offset without looking every key up again.
+    bool beginTransaction(const std::vector<Frame>& frames, std::vector<Frame*>* stored = nullptr);
+    void commitTransaction();
+    void cancelTransaction();
+
+    // Removes every entry with a deletion event each; gives how many there were.
+    int clear();
+    void resetDeletedEntries() { staleFrameCount_ = 0; }
+
+    const Frame* get(const Key& key) const { return list_.get(key); }
+    Frame* getMutable(const Key& key) { return list_.get(key); }
+    bool containsKey(const Key& key) const { return list_.get(key) != nullptr; }
+    int length() const { return static_cast<int>(list_.length()); }
+    int staleFrameCount() const { return staleFrameCount_; }
+    std::size_t pendingTransactions() const { return transactions_.size(); }
+
+    std::vector<Key> getKeys() const;
+    std::vector<Value> getValues() const;
+    // Live walk over the entries in key order.
+    List::Iterator begin() const { return list_.begin(); }
+    List::Iterator end() const { return list_.end(); }
+    // Pointers to the frames in key order, for the backend to read and update offsets.
+    std::vector<Frame*> frames();
+
+    ChangeNotifier& watch() { return notifier_; }
+    void close() { notifier_.close(); }
+
+private:
+    void emit(const Key& key, const Value& value, bool deleted);
+    std::optional<Frame> apply(Frame frame, bool lazy, bool notify, Frame** stored);
+
+    ChangeNotifier notifier_;
+    List list_;
+    std::deque<KeyTransaction> transactions_;
+    int staleFrameCount_ = 0;
+};
+
+}  // namespace murv

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+#include "murv/backend/backend_manager.h"
+#include "murv/box/box_base_impl.h"
+#include "murv/registry/type_registry_impl.h"
+
+namespace murv {
+
+class MurvCipher;
+
+struct OpenBoxOptions {
+    std::shared_ptr<const MurvCipher> encryptionCipher;
+    CompactionStrategy compactionStrategy = defaultCompactionStrategy;
+    bool crashRecovery = true;
+    // Folder of the box file; none means the home directory.
+    std::optional<std::string> path;
+};
+
+// The record store engine: the home directory, the registry of open boxes by lower-cased
+// name (a box is open at most once and can be found from anywhere), and the registry of value
+// adapters. Every call belongs to the thread that called init.
+class MurvImpl : public TypeRegistryImpl {
+public:
+    MurvImpl();
+    ~MurvImpl() override;
+
+    // Sets the directory of boxes opened without a path; may be called again.
+    void init(const std::string& path);
+    const std::optional<std::string>& homeDirectory() const { return homeDirectory_; }
+
+    // Opening a box that is already open gives the open box; the options are then not used.
+    std::shared_ptr<BoxImpl> openBox(const std::string& name, const OpenBoxOptions& options = {});
+    std::shared_ptr<LazyBoxImpl> openLazyBox(const std::string& name,
+                                             const CompactionStrategy& strategy = defaultCompactionStrategy);
+    std::shared_ptr<BoxImpl> box(const std::string& name) const;
+    std::shared_ptr<LazyBoxImpl> lazyBox(const std::string& name) const;
+    bool isBoxOpen(const std::string& name) const;
+    void deleteBoxFromDisk(const std::string& name);
+    std::array<std::uint8_t, 32> generateSecureKey() const;
+
+    std::shared_ptr<BoxBaseImpl> getBoxWithoutCheckInternal(const std::string& name) const;
+    // Called by a closing or deleted box; removes the name only while it still names that box.
+    void unregisterBox(const std::string& name, const BoxBaseImpl* box);
+    // Closes every open box. The program leaves its boxes open until it ends; tests do not.
+    void closeAll();
+
+private:
+    std::shared_ptr<BoxBaseImpl> open(const std::string& name, bool lazy, const OpenBoxOptions& options);
+    void checkThread() const;
+
+    std::unordered_map<std::string, std::shared_ptr<BoxBaseImpl>> openBoxes_;
+    BackendManager backendManager_;
+    std::optional<std::string> homeDirectory_;
+    std::thread::id initThread_;
+};
+
+// The one engine of the program, made on first use.
+MurvImpl& Murv();
+
+// Box names are case-insensitive and kept in lower case.
+std::string lowerCaseName(const std::string& name);
+
+}  // namespace murv

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+class QAction;
+class QColor;
+class QWidget;
+
+namespace davo {
+
+// Small pieces the account and vault screens share.
+
+// A red message line (hidden while empty) with the object name `key`.
+QLabel* errorLine(QWidget* parent, const QString& key);
+// Shows the text in the message line, or hides it for an empty text.
+void setErrorLine(QLabel* line, const QString& text);
+// A one-line input with its label as placeholder and accessible name; obscured when `hidden`.
+QLineEdit* lineInput(QWidget* parent, const QString& key, const QString& label, bool hidden = false);
+// The eye button at the end of a hidden input: shows or hides all the given inputs together.
+// Its icon is the crossed-out eye while they are hidden.
+QAction* addEyeButton(QLineEdit* input, const QList<QLineEdit*>& together, const QString& key);
+// A column at most `maxWidth` wide, centred in `host` with `margin` around it.
+QVBoxLayout* centredColumn(QWidget* host, int maxWidth, int margin);
+// A page of `screen`: the app bar with `title` and below it a scrolling centred column.
+QVBoxLayout* scrollingPage(QWidget* screen, const QString& title, int maxWidth, int margin);
+// A large icon from the icon font, centred.
+QLabel* iconLabel(QWidget* parent, const QString& name, int size, const QColor& color);
+
+}  // namespace davo

@@ -1,0 +1,463 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "murv/backend/lock_props.h"
+#include "murv/box/murv_list.h"
+#include "murv/crypto/murv_aes_cipher.h"
+#include "murv/murv.h"
+#include "murv/util/murv_error.h"
+#include "murv/util/murv_log.h"
+#include "murv_test_dir.h"
+
+using namespace murv;
+using murv_test::readFile;
+using murv_test::writeFile;
+
+namespace {
+
+struct EngineTest : ::testing::Test {
+    murv_test::TempDir dir;
+    MurvImpl engine;
+    void SetUp() override { engine.init(dir.path()); }
+    void TearDown() override { engine.closeAll(); }
+    std::string file(const std::string& name) { return dir.file(name); }
+};
+
+// Runs f and gives the MurvError message it throws, or "" when it throws none.
+template <class F>
+std::string murvErrorOf(F&& f) {
+    try {
+        f();
+    } catch (const MurvError& e) {
+        return e.message();
+    }
+    return "";
+}
+
+struct NoAdapterValue : CustomValue {
+    std::string typeName() const override { return "NoAdapterValue"; }
+    bool equals(const CustomValue&) const override { return false; }
+    std::size_t hash() const override { return 0; }
+    std::string toString() const override { return "?"; }
+};
+
+std::shared_ptr<const MurvCipher> cipherOf(std::uint8_t fill) {
+    std::vector<std::uint8_t> key(32, fill);
+    return std::make_shared<MurvAesCipher>(std::span<const std::uint8_t>(key));
+}
+
+}  // namespace
+
+TEST_F(EngineTest, NamesAreCaseInsensitiveAndOneOpenServesAll) {
+    auto box = engine.openBox("MixedCase");
+    EXPECT_EQ(box->name(), "mixedcase");
+    EXPECT_EQ(engine.box("MIXEDCASE"), box);
+    EXPECT_TRUE(engine.isBoxOpen("mixedcase"));
+    EXPECT_EQ(box->path(), file("mixedcase.murv"));
+    OpenBoxOptions other;
+    other.path = dir.file("elsewhere");
+    other.encryptionCipher = cipherOf(1);
+    EXPECT_EQ(engine.openBox("mixedCASE", other), box);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere")));
+}
+
+TEST_F(EngineTest, LookupErrorsNameTheBoxAndItsKind) {
+    EXPECT_EQ(murvErrorOf([&] { engine.box("missing"); }),
+              "Box not found. Did you forget to call Murv.openBox()?");
+    EXPECT_EQ(murvErrorOf([&] { engine.lazyBox("missing"); }),
+              "Box not found. Did you forget to call Murv.openBox()?");
+    auto normal = engine.openBox("plain");
+    normal->put("k", 1);
+    EXPECT_EQ(murvErrorOf([&] { engine.openLazyBox("Plain"); }),
+              "The box \"plain\" is already open and of type Box<dynamic>.");
+    EXPECT_EQ(normal->get("k"), Value(1));
+    engine.openLazyBox("lazy");
+    EXPECT_EQ(murvErrorOf([&] { engine.box("lazy"); }),
+              "The box \"lazy\" is already open and of type LazyBox<dynamic>.");
+}
+
+TEST_F(EngineTest, NoDirectoryBeforeInit) {
+    MurvImpl fresh;
+    EXPECT_EQ(murvErrorOf([&] { fresh.openBox("x"); }),
+              "You need to initialize Murv or provide a path to store the box.");
+    EXPECT_THROW(fresh.deleteBoxFromDisk("x"), std::invalid_argument);
+    OpenBoxOptions withPath;
+    withPath.path = dir.path();
+    EXPECT_NO_THROW(fresh.openBox("x", withPath)->close());
+}
+
+TEST_F(EngineTest, ValuesSurviveReopenAndANullIsAValue) {
+    {
+        auto box = engine.openBox("store");
+        box->putAll({{"a", Value::map({{"n", 2}})}, {7, "seven"}, {"nothing", nullptr}});
+        box->put("a", "replaced");
+        box->deleteKey(7);
+        EXPECT_EQ(box->get("nothing", "default"), Value(nullptr));
+        EXPECT_EQ(box->get("absent", "default"), Value("default"));
+        box->close();
+    }
+    auto box = engine.openBox("store");
+    EXPECT_EQ(box->keys(), (std::vector<Key>{"a", "nothing"}));
+    EXPECT_EQ(box->get("a"), Value("replaced"));
+    EXPECT_TRUE(box->containsKey("nothing"));
+    EXPECT_EQ(box->keystore().staleFrameCount(), 2);  // loading counts replaced frames too
+}
+
+TEST_F(EngineTest, KeysOutsideTheFormatAreRefusedBeforeAnyChange) {
+    auto box = engine.openBox("limits");
+    box->put("ok", 1);
+    const auto before = readFile(box->path());
+    for (const Key& bad :
+         {Key(4294967296LL), Key(-1), Key(std::string(256, 'x')), Key(std::string("\xC3"))}) {
+        EXPECT_THROW(box->putAll({{"fine", 2}, {bad, 1}}), MurvError);
+    }
+    box->put(4294967295LL, "max");
+    box->put(std::string(255, 'y'), "long");
+    EXPECT_EQ(box->length(), 3);
+    EXPECT_FALSE(box->containsKey("fine"));
+    box->close();
+    EXPECT_EQ(engine.openBox("limits")->get(4294967295LL), Value("max"));
+    EXPECT_GT(readFile(file("limits.murv")).size(), before.size());
+}
+
+TEST_F(EngineTest, DefaultCompactionRule) {
+    EXPECT_FALSE(defaultCompactionStrategy(0, 60));
+    EXPECT_TRUE(defaultCompactionStrategy(406, 61));
+    EXPECT_FALSE(defaultCompactionStrategy(407, 61));
+    EXPECT_TRUE(defaultCompactionStrategy(0, 61));
+}
+
+TEST_F(EngineTest, WritesCompactWhenTheStrategySaysSoAndOffsetsFollow) {
+    OpenBoxOptions options;
+    options.compactionStrategy = [](int, int stale) { return stale >= 3; };
+    auto box = engine.openBox("c", options);
+    box->putAll({{"a", 1}, {"b", 2}, {"c", 3}});
+    box->put("b", 20);
+    box->deleteKey("c");
+    EXPECT_EQ(box->keystore().staleFrameCount(), 2);
+    box->put("a", 10);  // third stale frame: compacts
+    EXPECT_EQ(box->keystore().staleFrameCount(), 0);
+
+    // Live frames only, in the order of their old offsets (b, then a), offsets summing up.
+    const Frame* b = box->keystore().get("b");
+    const Frame* a = box->keystore().get("a");
+    EXPECT_EQ(b->offset, 0);
+    EXPECT_EQ(a->offset, static_cast<std::int64_t>(*b->length));
+    EXPECT_EQ(std::filesystem::file_size(box->path()), *a->length + *b->length);
+    EXPECT_FALSE(std::filesystem::exists(file("c.murvc")));
+
+    box->put("d", 4);
+    EXPECT_EQ(box->keystore().get("d")->offset, static_cast<std::int64_t>(*a->length + *b->length));
+    box->close();
+    auto again = engine.openBox("c");
+    EXPECT_EQ(again->toMap(), (std::vector<std::pair<Key, Value>>{{"a", 10}, {"b", 20}, {"d", 4}}));
+    EXPECT_EQ(again->keystore().staleFrameCount(), 0);
+}
+
+TEST_F(EngineTest, CompactWithoutStaleFramesLeavesTheFileAlone) {
+    auto box = engine.openBox("still");
+    box->putAll({{"a", 1}, {"b", 2}});
+    const auto before = std::filesystem::last_write_time(box->path());
+    const auto bytes = readFile(box->path());
+    box->compact();
+    EXPECT_EQ(readFile(box->path()), bytes);
+    EXPECT_EQ(std::filesystem::last_write_time(box->path()), before);
+}
+
+TEST_F(EngineTest, ClearEmptiesFileAndIndexWithEvents) {
+    auto box = engine.openBox("clr");
+    box->putAll({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}});
+    int deletions = 0;
+    box->watch().subscribe([&](const BoxEvent& e) { deletions += e.deleted; });
+    EXPECT_EQ(box->clear(), 5);
+    EXPECT_EQ(deletions, 5);
+    EXPECT_EQ(std::filesystem::file_size(box->path()), 0u);
+    box->put("f", 6);
+    box->close();
+    EXPECT_EQ(engine.openBox("clr")->keys(), std::vector<Key>{"f"});
+}
+
+TEST_F(EngineTest, ClosedBoxRefusesWorkButKeepsItsEntries) {
+    auto box = engine.openBox("closing");
+    box->put("a", 1);
+    box->close();
+    EXPECT_FALSE(std::filesystem::exists(file("closing.lock")));
+    for (auto op : std::vector<std::function<void()>>{[&] { box->keys(); }, [&] { box->get("a"); },
+                                                      [&] { box->length(); }, [&] { box->putAll({}); },
+                                                      [&] { box->deleteAll({}); }, [&] { box->clear(); }})
+        EXPECT_EQ(murvErrorOf(op), "Box has already been closed.");
+    EXPECT_EQ(box->toMap().size(), 1u);
+    EXPECT_NO_THROW(box->close());
+    EXPECT_FALSE(engine.isBoxOpen("closing"));
+}
+
+TEST_F(EngineTest, FailedWriteOnANormalBoxIsUndoneInMemory) {
+    auto box = engine.openBox("undo");
+    box->put("k", "old");
+    const auto size = std::filesystem::file_size(box->path());
+    std::vector<BoxEvent> events;
+    box->watch().subscribe([&](const BoxEvent& e) { events.push_back(e); });
+    EXPECT_THROW(box->putAll({{"k", Value::make<NoAdapterValue>()}, {"n", 1}}), MurvError);
+    EXPECT_EQ(box->get("k"), Value("old"));
+    EXPECT_FALSE(box->containsKey("n"));
+    EXPECT_EQ(box->keystore().staleFrameCount(), 1);  // stays raised by the write
+    EXPECT_EQ(std::filesystem::file_size(box->path()), size);
+    ASSERT_FALSE(events.empty());
+    EXPECT_TRUE(events.back().deleted);  // "n" taken back out
+}
+
+TEST_F(EngineTest, LazyBoxReadsValuesFromTheFile) {
+    {
+        auto lazy = engine.openLazyBox("docs");
+        lazy->putAll({{"a", "alpha"}, {"b", Value::list({1, "x"})}});
+        lazy->put("a", "again");
+        EXPECT_EQ(lazy->get("a"), std::optional<Value>("again"));
+        EXPECT_EQ(lazy->get("none"), std::nullopt);
+        EXPECT_TRUE(lazy->keystore().get("a")->lazy);
+        lazy->close();
+    }
+    auto lazy = engine.openLazyBox("docs");
+    EXPECT_EQ(lazy->keys(), (std::vector<Key>{"a", "b"}));
+    EXPECT_EQ(lazy->get("b"), std::optional<Value>(Value::list({1, "x"})));
+    // A frame damaged behind the box's back is reported on reading.
+    auto bytes = readFile(lazy->path());
+    const Frame* a = lazy->keystore().get("a");
+    bytes[static_cast<std::size_t>(a->offset) + 8] ^= 0xFF;
+    writeFile(lazy->path(), bytes);
+    EXPECT_EQ(murvErrorOf([&] { lazy->get("a"); }),
+              "Could not read value from box. Maybe your box is corrupted.");
+}
+
+TEST_F(EngineTest, EncryptedBoxRoundTripsAndAWrongKeyFailsWithoutRecovery) {
+    OpenBoxOptions right;
+    right.encryptionCipher = cipherOf(7);
+    right.crashRecovery = false;
+    {
+        auto box = engine.openBox("secret", right);
+        box->put("pin", "1234");
+        box->close();
+    }
+    const auto bytes = readFile(file("secret.murv"));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("1234"), std::string::npos);
+
+    OpenBoxOptions wrong = right;
+    wrong.encryptionCipher = cipherOf(8);
+    EXPECT_EQ(murvErrorOf([&] { engine.openBox("secret", wrong); }),
+              "Wrong checksum in murv file. Box may be corrupted.");
+    EXPECT_FALSE(engine.isBoxOpen("secret"));
+    EXPECT_EQ(readFile(file("secret.murv")), bytes);
+    EXPECT_EQ(engine.openBox("secret", right)->get("pin"), Value("1234"));
+}
+
+TEST_F(EngineTest, CutAtEveryByteRecoversTheWholeFramesBeforeTheCut) {
+    std::vector<std::size_t> ends;
+    std::vector<std::uint8_t> full;
+    {
+        auto box = engine.openBox("cut");
+        box->put("a", 1);
+        ends.push_back(std::filesystem::file_size(box->path()));
+        box->put(2, Value::map({{"x", "long text value"}}));
+        ends.push_back(std::filesystem::file_size(box->path()));
+        box->deleteKey("a");
+        ends.push_back(std::filesystem::file_size(box->path()));
+        box->put("c", 3.5);
+        ends.push_back(std::filesystem::file_size(box->path()));
+        box->close();
+        full = readFile(file("cut.murv"));
+    }
+    const std::vector<std::vector<Key>> keysAfter{{"a"}, {2, "a"}, {2}, {2, "c"}};
+    // Normal boxes decode the whole file at once; lazy ones scan keys block by block.
+    for (const bool lazy : {false, true}) {
+        for (std::size_t cut = 0; cut <= full.size(); ++cut) {
+            writeFile(file("cut.murv"), std::vector<std::uint8_t>(full.begin(), full.begin() + cut));
+            std::size_t whole = 0;
+            while (whole < ends.size() && ends[whole] <= cut) ++whole;
+            const std::vector<Key> expected = whole == 0 ? std::vector<Key>{} : keysAfter[whole - 1];
+            std::shared_ptr<BoxBaseImpl> box;
+            if (lazy)
+                box = engine.openLazyBox("cut");
+            else
+                box = engine.openBox("cut");
+            ASSERT_EQ(box->keys(), expected) << "cut at " << cut << (lazy ? " lazy" : "");
+            ASSERT_EQ(std::filesystem::file_size(box->path()), whole == 0 ? 0 : ends[whole - 1]);
+            box->put("new", true);
+            box->close();
+            auto again = engine.openBox("cut");
+            ASSERT_EQ(again->get("new"), Value(true)) << "cut at " << cut;
+            ASSERT_EQ(again->length(), static_cast<int>(expected.size()) + 1);
+            again->close();
+        }
+    }
+}
+
+TEST_F(EngineTest, CompactionOfAShortenedFileFailsAndCanBeAskedAgain) {
+    auto box = engine.openBox("short");
+    for (int i = 0; i < 4; ++i) box->put("k", i);
+    box->put("z", "last");
+    const auto size = std::filesystem::file_size(box->path());
+    std::filesystem::resize_file(box->path(), size - 3);  // shortened behind the box's back
+    EXPECT_EQ(murvErrorOf([&] { box->compact(); }), "Could not compact box: Unexpected EOF.");
+    EXPECT_EQ(box->keystore().staleFrameCount(), 3);
+    EXPECT_FALSE(std::filesystem::exists(file("short.murvc")));
+    EXPECT_EQ(box->get("z"), Value("last"));
+    box->close();
+    // The cut frame goes at the next open; everything before it stays.
+    EXPECT_EQ(engine.openBox("short")->toMap(), (std::vector<std::pair<Key, Value>>{{"k", 3}}));
+}
+
+TEST_F(EngineTest, LockFileTextDecidesTheIsolatedWarningOnly) {
+    std::vector<std::string> logged;
+    auto previous = setLogSink([&](std::string_view m) { logged.emplace_back(m); });
+    for (const char* text : {"{\"isolated\":true}", "garbage", "{\"isolated\":null}"}) {
+        const auto bytes = std::string(text);
+        writeFile(file("iso.lock"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        engine.openBox("iso")->close();
+    }
+    setLogSink(previous);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].rfind("⚠️ WARNING: MURV MULTI-ISOLATE RISK DETECTED ⚠️", 0), 0u);
+    EXPECT_EQ(LockProps::fromJson(" { \"isolated\" : true } ").isolated, true);
+    EXPECT_EQ(LockProps::fromJson("[true]").isolated, false);
+}
+
+TEST_F(EngineTest, DamagedMiddleFrameKeepsOnlyTheFramesBeforeIt) {
+    {
+        auto box = engine.openBox("mid");
+        box->put("a", 1);
+        box->put("b", 2);
+        box->put("c", 3);
+        box->close();
+    }
+    auto bytes = readFile(file("mid.murv"));
+    const std::size_t frame = bytes.size() / 3;
+    bytes[frame + 6] ^= 0x01;  // inside the second frame
+    writeFile(file("mid.murv"), bytes);
+    OpenBoxOptions strict;
+    strict.crashRecovery = false;
+    EXPECT_EQ(murvErrorOf([&] { engine.openBox("mid", strict); }),
+              "Wrong checksum in murv file. Box may be corrupted.");
+    EXPECT_EQ(readFile(file("mid.murv")), bytes);
+    auto box = engine.openBox("mid");  // the failed open can be tried again
+    EXPECT_EQ(box->keys(), std::vector<Key>{"a"});
+    EXPECT_EQ(std::filesystem::file_size(box->path()), frame);
+}
+
+TEST_F(EngineTest, InterruptedCompactionLosesNoAcknowledgedRecord) {
+    std::vector<std::uint8_t> original, compacted;
+    {
+        auto box = engine.openBox("cmp");
+        for (int i = 0; i < 20; ++i) box->put("k" + std::to_string(i % 5), i);
+        box->close();
+        original = readFile(file("cmp.murv"));
+        box = engine.openBox("cmp");
+        box->compact();
+        box->close();
+        compacted = readFile(file("cmp.murv"));
+        ASSERT_LT(compacted.size(), original.size());
+    }
+    const std::vector<std::pair<Key, Value>> expected{
+        {"k0", 15}, {"k1", 16}, {"k2", 17}, {"k3", 18}, {"k4", 19}};
+    struct State {
+        const char* what;
+        bool boxFile;
+        std::size_t compactionBytes;
+    };
+    // Each place a compaction can stop: copying (partial file beside the box file), copied but not
+    // yet moved, and moved after the old box file was gone.
+    for (const State& s :
+         {State{"partial", true, compacted.size() / 2}, State{"copied", true, compacted.size()},
+          State{"empty", true, 0}, State{"moved", false, compacted.size()}}) {
+        std::filesystem::remove(file("cmp.murv"));
+        if (s.boxFile) writeFile(file("cmp.murv"), original);
+        writeFile(file("cmp.murvc"),
+                  std::vector<std::uint8_t>(compacted.begin(), compacted.begin() + s.compactionBytes));
+        auto box = engine.openBox("cmp");
+        EXPECT_EQ(box->toMap(), expected) << s.what;
+        EXPECT_FALSE(std::filesystem::exists(file("cmp.murvc"))) << s.what;
+        box->close();
+    }
+}
+
+TEST_F(EngineTest, TrailingSeparatorNamesTheSameFolder) {
+    OpenBoxOptions withSep;
+    withSep.path = dir.path() + std::string(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    auto box = engine.openBox("sep", withSep);
+    box->put("a", 1);
+    EXPECT_EQ(box->path(), file("sep.murv"));
+}
+
+TEST_F(EngineTest, DeletingBoxes) {
+    auto box = engine.openBox("gone");
+    box->put("a", 1);
+    engine.deleteBoxFromDisk("GONE");
+    EXPECT_FALSE(box->isOpen());
+    EXPECT_EQ(murvErrorOf([&] { engine.box("gone"); }),
+              "Box not found. Did you forget to call Murv.openBox()?");
+    EXPECT_FALSE(std::filesystem::exists(file("gone.murv")));
+    EXPECT_FALSE(std::filesystem::exists(file("gone.lock")));
+
+    for (const char* ext : {".murv", ".murvc", ".lock"}) writeFile(file(std::string("closed") + ext), {1});
+    engine.deleteBoxFromDisk("closed");
+    for (const char* ext : {".murv", ".murvc", ".lock"})
+        EXPECT_FALSE(std::filesystem::exists(file(std::string("closed") + ext)));
+    EXPECT_NO_THROW(engine.deleteBoxFromDisk("never"));
+}
+
+TEST_F(EngineTest, SecureKeysAreFreshEachTime) {
+    EXPECT_NE(engine.generateSecureKey(), engine.generateSecureKey());
+}
+
+TEST_F(EngineTest, AnOpenBoxIsLockedAgainstOtherProcesses) {
+    auto box = engine.openBox("shared");
+    box->put("a", 1);
+    const auto lockText = readFile(file("shared.lock"));
+    EXPECT_EQ(std::string(lockText.begin(), lockText.end()), "{\"isolated\":false}");
+    auto childOpens = [&] {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            try {
+                MurvImpl other;
+                other.init(dir.path());
+                const bool ok = other.openBox("shared")->get("a") == Value(1);
+                _exit(ok ? 0 : 2);
+            } catch (...) {
+                _exit(1);
+            }
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(childOpens(), 1);
+    EXPECT_TRUE(std::filesystem::exists(file("shared.lock")));  // the failed open leaves it be
+    box->close();
+    EXPECT_EQ(childOpens(), 0);
+}
+
+TEST_F(EngineTest, ReferenceListsResolveAgainstOpenNormalBoxes) {
+    const MurvListRef ref{"people", {"b", "missing", 3}};
+    EXPECT_EQ(murvErrorOf([&] { resolveMurvList(ref, engine); }),
+              "To use this list, you have to open the box \"people\" first.");
+    auto people = engine.openBox("people");
+    people->putAll({{"b", "Berk"}, {3, "Ece"}});
+    EXPECT_EQ(resolveMurvList(ref, engine), (std::vector<Value>{"Berk", "Ece"}));
+    people->close();
+    engine.openLazyBox("people");
+    EXPECT_EQ(murvErrorOf([&] { resolveMurvList(ref, engine); }),
+              "The box \"people\" is a lazy box. You can only use MurvLists with normal boxes.");
+}
+
+TEST_F(EngineTest, AClosedBoxCannotDeleteTheFileOfItsSuccessor) {
+    auto old = engine.openBox("reused");
+    old->close();
+    auto current = engine.openBox("reused");
+    current->put("a", 1);
+    old->deleteFromDisk();
+    EXPECT_TRUE(std::filesystem::exists(current->path()));
+    EXPECT_TRUE(current->isOpen());
+}
