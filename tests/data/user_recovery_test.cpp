@@ -141,7 +141,7 @@ TEST_F(UserRecoveryTest, SecurityAnswerHasItsOwnCounterAndLock) {
 
 TEST_F(UserRecoveryTest, RegistrationStoresTheNormalisedMember) {
     MemberRegistration f = validForm();
-    f.gln = "  " + glnWithCheckDigit("868000000000").insert(3, ' ');
+    f.gln = QString::fromUtf8("\ufeff ") + glnWithCheckDigit("868000000000").insert(3, QChar(0x00a0));
     const AppUser u = repo.registerMember(
         f, [](const QString& p, const QString& d) { return TrGeo::load().isValid(p, d); });
     const AppUser s = stored(u.id);
