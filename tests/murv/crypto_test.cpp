@@ -59,6 +59,24 @@ TEST(Crc32, CheckValueChainingAndZlibAgreement) {
     }
 }
 
+TEST(Crc32, AgreesWithZlibAtEveryLengthAndAlignmentAroundTheBlockSize) {
+    // The bulk loop takes 16 bytes at a time: every remainder, misaligned starts and chained
+    // pieces that split a block must give zlib's result.
+    std::mt19937 rng(11);
+    const auto data = randomBytes(rng, 200);
+    for (std::size_t start : {0u, 1u, 3u, 7u}) {
+        for (std::size_t n = 0; n <= 70; ++n) {
+            const auto seed = n % 3 == 0 ? 0u : static_cast<std::uint32_t>(rng());
+            const std::uint8_t* p = data.data() + start;
+            EXPECT_EQ(Crc32::compute(p, n, seed), crc32(seed, p, static_cast<uInt>(n))) << start << " " << n;
+            const std::size_t cut = n / 3;
+            EXPECT_EQ(Crc32::compute(p + cut, n - cut, Crc32::compute(p, cut, seed)),
+                      crc32(seed, p, static_cast<uInt>(n)))
+                << start << " " << n;
+        }
+    }
+}
+
 TEST(Sha256, AgreesWithOpenSsl) {
     std::mt19937 rng(11);
     for (std::size_t n : {0u, 3u, 55u, 56u, 63u, 64u, 65u, 119u, 120u, 1000u}) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -66,4 +67,46 @@ TEST(IndexableSkipList, HeightStaysWithinTwelveAndClearResets) {
     EXPECT_TRUE(keysOf(list).empty());
     list.insert(3, 3);
     EXPECT_EQ(keysOf(list), std::vector<int>{3});
+}
+
+TEST(IndexableSkipList, AppendsPastTheEndStayOrderedWhileTheLastEntriesComeAndGo) {
+    // Keys past the current end are linked in without a search; removing the last entries and
+    // inserting in the middle must keep that shortcut pointing at the real end on every level.
+    List list;
+    std::map<int, int> oracle;
+    std::mt19937 rng(3);
+    int next = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const unsigned choice = rng() % 8;
+        if (choice < 4) {
+            next += 1 + static_cast<int>(rng() % 3);
+            EXPECT_FALSE(list.insert(next, i).has_value());
+            oracle[next] = i;
+        } else if (choice < 6 && !oracle.empty()) {
+            const int last = oracle.rbegin()->first;
+            EXPECT_TRUE(list.remove(last).has_value());
+            oracle.erase(last);
+            if (rng() % 2) next = last - 1;  // the next append may take a freed key
+        } else {
+            const int key = static_cast<int>(rng() % static_cast<unsigned>(next + 1));
+            EXPECT_EQ(list.insert(key, i).has_value(), oracle.count(key) > 0);
+            oracle[key] = i;
+            next = std::max(next, key);
+        }
+        ASSERT_EQ(list.length(), oracle.size());
+        if (i % 500 == 0 || i == 19999) {
+            std::vector<int> expected;
+            for (auto& [k, v] : oracle) {
+                expected.push_back(k);
+                ASSERT_NE(list.get(k), nullptr);
+                ASSERT_EQ(*list.get(k), v);
+            }
+            ASSERT_EQ(keysOf(list), expected);
+        }
+    }
+    list.clear();
+    list.insert(2, 2);
+    list.insert(1, 1);
+    list.insert(3, 3);
+    EXPECT_EQ(keysOf(list), (std::vector<int>{1, 2, 3}));
 }

@@ -4,6 +4,7 @@
 
 #include "murv/object/value_type_id.h"
 #include "murv/util/murv_error.h"
+#include "murv/util/utf8.h"
 #include "murv_test_util.h"
 
 namespace murv {
@@ -19,6 +20,15 @@ struct EncodingCase {
     Value value;
     std::string bytes;
 };
+
+std::string hexOf(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += "0123456789ABCDEF"[c >> 4];
+        out += "0123456789ABCDEF"[c & 15];
+    }
+    return out;
+}
 
 const std::string kOne = "00 00 00 00 00 00 F0 3F";
 
@@ -110,6 +120,43 @@ TEST(ValueEncoding, EveryKindRoundTrips) {
               (std::vector<std::int64_t>{3, 1, 2}));
 }
 
+TEST(ValueEncoding, MapsKeepOrderAndReplaceInPlaceBelowAndAboveTheIndexedSize) {
+    // Small maps are searched in order and larger ones through a hash index; both must agree.
+    for (int n : {1, 15, 16, 17, 40}) {
+        SCOPED_TRACE(n);
+        ValueMap map;
+        for (int i = 0; i < n; ++i) map.set(i % 2 ? Value(i) : Value("k" + std::to_string(i)), Value(i));
+        map.set(Value(1.0), Value("double"));  // 1.0 is not the integer key 1
+        map.set(n > 1 ? Value(1) : Value("k0"), Value("replaced"));
+        ASSERT_EQ(map.size(), static_cast<std::size_t>(n + 1));
+        EXPECT_EQ(map.entries()[n > 1 ? 1 : 0].second, Value("replaced"));
+        EXPECT_EQ(*map.find(Value(1.0)), Value("double"));
+        for (int i = 2; i < n; ++i)
+            EXPECT_EQ(*map.find(i % 2 ? Value(i) : Value("k" + std::to_string(i))), Value(i));
+        EXPECT_EQ(map.find(Value(n)), nullptr);
+        EXPECT_EQ(map.find(Value("k1")), nullptr);
+
+        const Value back = decode(encode(Value::map(map)));
+        EXPECT_EQ(back.asMap(), map);
+        EXPECT_EQ(back.asMap().entries(), map.entries());
+
+        // A stored map that repeats a key keeps the first position and the last value.
+        std::vector<std::uint8_t> repeated = {0x0B, static_cast<std::uint8_t>(n + 1), 0, 0, 0};
+        for (int i = 0; i <= n; ++i) {
+            const auto key = encode(Value("k" + std::to_string(i % n)));
+            const auto value = encode(Value(i));
+            repeated.insert(repeated.end(), key.begin(), key.end());
+            repeated.insert(repeated.end(), value.begin(), value.end());
+        }
+        const Value fromFile = decode(repeated);
+        ASSERT_EQ(fromFile.asMap().size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(fromFile.asMap().entries()[0], (ValueMap::Entry{Value("k0"), Value(n)}));
+        if (n > 1) {
+            EXPECT_EQ(*fromFile.asMap().find(Value("k" + std::to_string(n - 1))), Value(n - 1));
+        }
+    }
+}
+
 TEST(ValueEncoding, UnknownTypeIdsFailNamingTheId) {
     for (const auto& [bytes, id] : std::vector<std::pair<std::string, std::string>>{
              {"16", "22"}, {"15 E8 03", "1000"}, {"FF", "255"}, {"15 FF FF", "65535"}}) {
@@ -151,7 +198,9 @@ TEST(ValueEncoding, ReadingPastTheEndIsARangeError) {
 
 TEST(ValueEncoding, TypedListCountIsCheckedBeforeAnyElement) {
     // Three elements promised, two present: nothing is read element by element.
-    BinaryReaderImpl reader(hex("03 00 00 00" + kOne + kOne), test::engineRegistry());
+    // The reader only views its bytes, so they must outlive it.
+    const auto bytes = hex("03 00 00 00" + kOne + kOne);
+    BinaryReaderImpl reader(bytes, test::engineRegistry());
     EXPECT_THROW(reader.readIntList(), RangeError);
     EXPECT_EQ(reader.usedBytes(), 4u);
 }
@@ -167,6 +216,29 @@ TEST(ValueEncoding, MalformedStoredDataIsRefused) {
     } catch (const MurvError& e) {
         EXPECT_EQ(e.message(), "Unsupported key type. Frame might be corrupted.");
     }
+}
+
+TEST(ValueEncoding, Utf8CheckHoldsAtEveryPositionAroundTheAsciiFastPath) {
+    // ASCII is passed over eight bytes at a time; a sequence anywhere in or across such a
+    // block, or cut off by the end of the text, must be judged as byte by byte.
+    const std::vector<std::pair<std::string, bool>> sequences = {
+        {"\xC3\xA9", true},  {"\xE2\x82\xAC", true}, {"\xF0\x9F\x92\x8A", true}, {"\xC3", false},
+        {"\xA9", false},     {"\xC0\xAF", false},    {"\xED\xA0\x80", false},    {"\xF4\x90\x80\x80", false},
+        {"\xE2\x82", false}, {"\xFF", false},
+    };
+    for (const auto& [sequence, valid] : sequences) {
+        for (std::size_t before = 0; before <= 17; ++before) {
+            for (std::size_t after : {0u, 1u, 9u}) {
+                const std::string text = std::string(before, 'a') + sequence + std::string(after, 'b');
+                EXPECT_EQ(utf8::isValid(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                          valid)
+                    << hexOf(sequence) << " after " << before << " bytes";
+            }
+        }
+    }
+    const std::string cut = std::string(15, 'a') + "\xF0\x9F\x92\x8A";
+    for (std::size_t n = 16; n < cut.size(); ++n)
+        EXPECT_FALSE(utf8::isValid(reinterpret_cast<const std::uint8_t*>(cut.data()), n)) << n;
 }
 
 TEST(ValueEncoding, DeepNestingIsBoundedOnBothSides) {

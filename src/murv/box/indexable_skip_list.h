@@ -43,7 +43,9 @@ public:
     };
 
     explicit IndexableSkipList(Compare compare = Compare(), std::uint64_t seed = 0x9E3779B97F4A7C15ull)
-        : compare_(std::move(compare)), random_(seed ? seed : 1) {}
+        : compare_(std::move(compare)), random_(seed ? seed : 1) {
+        tails_.fill(head_.data());
+    }
     ~IndexableSkipList() { clear(); }
     IndexableSkipList(const IndexableSkipList&) = delete;
     IndexableSkipList& operator=(const IndexableSkipList&) = delete;
@@ -64,7 +66,15 @@ public:
     // value now lives (it stays there until the key is removed).
     std::optional<V> insert(const K& key, V value, V** stored = nullptr) {
         std::array<Node**, maxHeight> update{};
-        Node* candidate = lastBefore(key, update);
+        Node* candidate = nullptr;
+        const Node* last = lastNode();
+        if (last && compare_(last->key, key) < 0) {
+            // Past the end, as when a file written in key order is loaded: the links to change
+            // are the last ones on each level, with no walk from the top.
+            update = tails_;
+        } else {
+            candidate = lastBefore(key, update);
+        }
         if (candidate && compare_(candidate->key, key) == 0) {
             std::optional<V> previous(std::move(candidate->value));
             candidate->value = std::move(value);
@@ -82,6 +92,7 @@ public:
         for (int level = 0; level <= k; ++level) {
             node->next()[level] = update[level][level];
             update[level][level] = node;
+            if (!node->next()[level]) tails_[level] = node->next();
         }
         ++length_;
         if (stored) *stored = &node->value;
@@ -95,6 +106,7 @@ public:
         if (!node || compare_(node->key, key) != 0) return std::nullopt;
         for (int level = 0; level < node->levels; ++level) {
             if (update[level][level] == node) update[level][level] = node->next()[level];
+            if (tails_[level] == node->next()) tails_[level] = update[level];
         }
         if (node->levels == height_ && height_ > 1 && head_[height_ - 1] == nullptr) --height_;
         std::optional<V> removed(std::move(node->value));
@@ -111,13 +123,12 @@ public:
             n = next;
         }
         head_.fill(nullptr);
+        tails_.fill(head_.data());
         height_ = 1;
         length_ = 0;
     }
 
 private:
-    // Walks down from the top level; `update` gets the links to change on each level. Gives the
-    // first node not before the key (the only candidate for an equal key).
     static Node* makeNode(const K& key, V value, int levels) {
         void* memory = ::operator new(sizeof(Node) + static_cast<std::size_t>(levels) * sizeof(Node*));
         Node* node = new (memory) Node{key, std::move(value), levels};
@@ -129,6 +140,14 @@ private:
         ::operator delete(static_cast<void*>(node));
     }
 
+    // The node whose links start at `links`, which follow it in its allocation.
+    static const Node* nodeOf(Node* const* links) {
+        return reinterpret_cast<const Node*>(reinterpret_cast<const char*>(links) - sizeof(Node));
+    }
+    const Node* lastNode() const { return tails_[0] == head_.data() ? nullptr : nodeOf(tails_[0]); }
+
+    // Walks down from the top level; `update` gets the links to change on each level. Gives the
+    // first node not before the key (the only candidate for an equal key).
     Node* lastBefore(const K& key, std::array<Node**, maxHeight>& update) {
         Node** links = head_.data();
         for (int level = height_ - 1; level >= 0; --level) {
@@ -159,6 +178,8 @@ private:
 
     Compare compare_;
     std::array<Node*, maxHeight> head_{};
+    // Per level, the links of its last node (the head's when the level is empty).
+    std::array<Node**, maxHeight> tails_{};
     int height_ = 1;
     std::size_t length_ = 0;
     std::uint64_t random_;

@@ -370,10 +370,24 @@ ValueMap::ValueMap(std::initializer_list<Entry> entries) {
 
 void ValueMap::reserve(std::size_t count) {
     entries_.reserve(count);
-    index_.reserve(count);
+    if (count >= indexFrom) index_.reserve(count);
 }
 
 void ValueMap::set(Value key, Value value) {
+    if (entries_.size() < indexFrom) {
+        for (Entry& entry : entries_) {
+            if (entry.first == key) {
+                entry.second = std::move(value);
+                return;
+            }
+        }
+        entries_.emplace_back(std::move(key), std::move(value));
+        if (entries_.size() == indexFrom) {
+            index_.reserve(indexFrom * 2);
+            for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+        }
+        return;
+    }
     const auto it = index_.find(key);
     if (it != index_.end()) {
         entries_[it->second].second = std::move(value);
@@ -384,6 +398,12 @@ void ValueMap::set(Value key, Value value) {
 }
 
 const Value* ValueMap::find(const Value& key) const {
+    if (entries_.size() < indexFrom) {
+        for (const Entry& entry : entries_) {
+            if (entry.first == key) return &entry.second;
+        }
+        return nullptr;
+    }
     const auto it = index_.find(key);
     return it == index_.end() ? nullptr : &entries_[it->second].second;
 }

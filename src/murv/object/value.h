@@ -190,8 +190,12 @@ public:
     bool operator==(const ValueMap& other) const;
 
 private:
+    // Smaller maps (most stored records) are searched in order: hashing every key of every
+    // decoded map costs more than it saves.
+    static constexpr std::size_t indexFrom = 16;
+
     std::vector<Entry> entries_;
-    std::unordered_map<Value, std::size_t, ValueHash> index_;
+    std::unordered_map<Value, std::size_t, ValueHash> index_;  // filled once indexFrom entries are in
 };
 
 }  // namespace murv

@@ -1,5 +1,7 @@
 #include "murv/util/utf8.h"
 
+#include <cstring>
+
 #include "murv/util/murv_error.h"
 
 namespace murv::utf8 {
@@ -35,8 +37,17 @@ std::size_t sequenceLength(const std::uint8_t* data, std::size_t size, std::size
 }  // namespace
 
 bool isValid(const std::uint8_t* data, std::size_t size) {
+    constexpr std::uint64_t highBits = 0x8080808080808080ull;
     std::size_t i = 0;
     while (i < size) {
+        // Stored text is mostly ASCII: pass over it eight bytes at a time.
+        std::uint64_t word;
+        while (size - i >= 8 && (std::memcpy(&word, data + i, 8), (word & highBits) == 0)) i += 8;
+        if (i == size) break;
+        if (data[i] < 0x80) {
+            ++i;
+            continue;
+        }
         const std::size_t len = sequenceLength(data, size, i);
         if (len == 0) return false;
         i += len;
