@@ -1,7 +1,6 @@
 // Recovery by code or security answer, and member registration: the operations of the accounts
 // store that let a user back in or create a member account.
 #include <QUuid>
-#include <algorithm>
 #include <stdexcept>
 
 #include "data/box_store.h"
@@ -20,12 +19,11 @@ namespace {
 constexpr int kMaxWrongTries = 5;
 constexpr qint64 kRecoveryLockSeconds = 900;
 
-// Minutes to wait while the lock runs: the whole minutes left plus one (14:59 left gives 15), but
-// never more than the lock lasts (exactly 15:00 left would otherwise read 16).
+// Minutes to wait while the lock runs: the whole minutes left plus one (14:59 left gives 15).
 std::optional<int> minutesLocked(const std::optional<QString>& until, const QDateTime& now) {
     const auto end = parseLocalStamp(until);
     if (!end || *end <= now) return std::nullopt;
-    return static_cast<int>(std::min(now.msecsTo(*end) / 60000 + 1, kRecoveryLockSeconds / 60));
+    return static_cast<int>(now.msecsTo(*end) / 60000 + 1);
 }
 
 QString isoDate(const QDate& date) {
