@@ -334,6 +334,13 @@ PersonalBoxesReport PersonalBoxes::open(const QString& documentsPath) {
                 dropPremigrate(documentsPath, name);
                 report.encrypted << name;
             } else if (!key) {
+                // An interrupted move left its plain copy: that copy is the truth. Put it back and
+                // let it go, or this run's writes would be replaced by it at the next keyed start.
+                if (QFile::exists(premigrateFile(documentsPath, name))) {
+                    removeFile(boxFile(documentsPath, name));
+                    copyFileSafely(premigrateFile(documentsPath, name), boxFile(documentsPath, name));
+                    dropPremigrate(documentsPath, name);
+                }
                 checkedState(documentsPath, name, std::nullopt);
                 BoxStore::openBox(name);
                 report.plain << name;

@@ -304,6 +304,46 @@ TEST_F(BoxCatalogueTest, AMoveInterruptedAtAnyStepIsFinishedAtTheNextStart) {
     }
 }
 
+TEST_F(BoxCatalogueTest, AnInterruptedMoveFollowedByAStartWithoutKeyLosesNothing) {
+    const QByteArray key = BoxStore::generateSecureKey();
+    struct Case {
+        const char* name;
+        bool plainLeft;  // the plain file was not deleted yet
+    };
+    for (const Case c : {Case{"plain file deleted", false}, Case{"plain file left", true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir caseRoot;
+        AppFolders::redirect(caseRoot.path());
+        documents = AppFolders::documents();
+        BoxStore::init(documents);
+        PersonalBoxes::resetForTests();
+        keychain->entries.clear();
+
+        writeBox("be_loans", kLoans);
+        ASSERT_TRUE(QFile::copy(file("be_loans.murv"), file("be_loans.murv.premigrate")));
+        if (!c.plainLeft) QFile::remove(file("be_loans.murv"));
+        BoxStore::closeAll();
+
+        // A start without the key shows the data and keeps what is written now.
+        SecureStorage::setInstance(std::make_shared<FailingSecureStorage>());
+        AppDatabase::openBoxes();
+        EXPECT_TRUE(PersonalBoxes::last().plain.contains("be_loans"));
+        EXPECT_EQ(contentsOf("be_loans"), kLoans);
+        const QVariantMap added{{"bank", "Vakıfbank"}};
+        BoxStore::box("be_loans").put("l3", added);
+
+        SecureStorage::setInstance(keychain);
+        useKey(key);
+        restart();
+        QVariantMap want = kLoans;
+        want.insert("l3", added);
+        EXPECT_TRUE(PersonalBoxes::last().encrypted.contains("be_loans"));
+        EXPECT_EQ(contentsOf("be_loans"), want);
+        EXPECT_FALSE(QFile::exists(file("be_loans.murv.premigrate")));
+        BoxStore::closeAll();
+    }
+}
+
 TEST_F(BoxCatalogueTest, ALostMarkerOnAnEncryptedBoxIsOnlyRestored) {
     AppDatabase::openBoxes();
     BoxStore::box("be_loans").putAll({{"l1", kLoans.value("l1")}, {"l2", kLoans.value("l2")}});
