@@ -37,6 +37,14 @@ struct BoxCatalogueTest : TempDocumentsTest {
         QFile f(file(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // A new, empty documents folder and keychain for one case of a table.
+    void freshDocuments(const QTemporaryDir& caseRoot) {
+        AppFolders::redirect(caseRoot.path());
+        documents = AppFolders::documents();
+        BoxStore::init(documents);
+        PersonalBoxes::resetForTests();
+        keychain->entries.clear();
+    }
     void useKey(const QByteArray& key) {
         keychain->entries.insert(SecureBoxKeyStore::kEntryName, key.toBase64());
     }
@@ -278,11 +286,7 @@ TEST_F(BoxCatalogueTest, AMoveInterruptedAtAnyStepIsFinishedAtTheNextStart) {
     for (Step step : {CopyMade, PlainDeleted, HalfWritten, MarkedCopyLeft}) {
         SCOPED_TRACE(step);
         QTemporaryDir caseRoot;
-        AppFolders::redirect(caseRoot.path());
-        documents = AppFolders::documents();
-        BoxStore::init(documents);
-        PersonalBoxes::resetForTests();
-        keychain->entries.clear();
+        freshDocuments(caseRoot);
         useKey(key);
 
         writeBox("be_loans", kLoans);
@@ -313,11 +317,7 @@ TEST_F(BoxCatalogueTest, AnInterruptedMoveFollowedByAStartWithoutKeyLosesNothing
     for (const Case c : {Case{"plain file deleted", false}, Case{"plain file left", true}}) {
         SCOPED_TRACE(c.name);
         QTemporaryDir caseRoot;
-        AppFolders::redirect(caseRoot.path());
-        documents = AppFolders::documents();
-        BoxStore::init(documents);
-        PersonalBoxes::resetForTests();
-        keychain->entries.clear();
+        freshDocuments(caseRoot);
 
         writeBox("be_loans", kLoans);
         ASSERT_TRUE(QFile::copy(file("be_loans.murv"), file("be_loans.murv.premigrate")));
