@@ -1,7 +1,9 @@
 #include "murv/binary/binary_writer_impl.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "murv/binary/frame.h"
 #include "murv/crypto/crc32.h"
@@ -38,17 +40,21 @@ std::uint32_t countOf(std::size_t n) {
 }  // namespace
 
 BinaryWriterImpl::BinaryWriterImpl(const TypeRegistry& registry, std::size_t initialSize)
-    : registry_(registry),
-      buffer_(new std::uint8_t[initialSize > 0 ? initialSize : 1]),
-      capacity_(initialSize > 0 ? initialSize : 1) {}
+    : registry_(registry), capacity_(initialSize > 0 ? initialSize : 1) {
+    buffer_.reset(static_cast<std::uint8_t*>(std::malloc(capacity_)));
+    if (!buffer_) throw std::bad_alloc();
+}
 
 void BinaryWriterImpl::ensure(std::size_t count) {
     if (capacity_ - position_ >= count) return;
     std::size_t size = 1;
     while (size < 2 * (position_ + count)) size <<= 1;
-    std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[size]);
-    if (position_ > 0) std::memcpy(grown.get(), buffer_.get(), position_);
-    buffer_ = std::move(grown);
+    // realloc can move a large buffer by remapping its pages instead of copying them, which
+    // matters for a batch of many frames.
+    void* grown = std::realloc(buffer_.get(), size);
+    if (!grown) throw std::bad_alloc();
+    static_cast<void>(buffer_.release());
+    buffer_.reset(static_cast<std::uint8_t*>(grown));
     capacity_ = size;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
@@ -82,7 +83,10 @@ private:
     void writeValueList(const std::vector<Value>& items);
 
     const TypeRegistry& registry_;
-    std::unique_ptr<std::uint8_t[]> buffer_;
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint8_t, Free> buffer_;
     std::size_t capacity_;
     std::size_t position_ = 0;
     int depth_ = 0;
