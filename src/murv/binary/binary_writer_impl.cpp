@@ -45,8 +45,7 @@ BinaryWriterImpl::BinaryWriterImpl(const TypeRegistry& registry, std::size_t ini
     if (!buffer_) throw std::bad_alloc();
 }
 
-void BinaryWriterImpl::ensure(std::size_t count) {
-    if (capacity_ - position_ >= count) return;
+void BinaryWriterImpl::grow(std::size_t count) {
     std::size_t size = 1;
     while (size < 2 * (position_ + count)) size <<= 1;
     // realloc can move a large buffer by remapping its pages instead of copying them, which
@@ -56,13 +55,6 @@ void BinaryWriterImpl::ensure(std::size_t count) {
     static_cast<void>(buffer_.release());
     buffer_.reset(static_cast<std::uint8_t*>(grown));
     capacity_ = size;
-}
-
-std::uint8_t* BinaryWriterImpl::claim(std::size_t count) {
-    ensure(count);
-    std::uint8_t* p = buffer_.get() + position_;
-    position_ += count;
-    return p;
 }
 
 void BinaryWriterImpl::writeBytes(const std::uint8_t* data, std::size_t count) {
@@ -110,8 +102,11 @@ void BinaryWriterImpl::writeString(std::string_view text, bool writeByteCount) {
     if (!utf8::isValid(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) {
         throw MurvError("Cannot write text that is not valid UTF-8.");
     }
-    if (writeByteCount) writeUint32(countOf(text.size()));
-    writeBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    const std::size_t header = writeByteCount ? 4 : 0;
+    const std::uint32_t count = writeByteCount ? countOf(text.size()) : 0;
+    std::uint8_t* p = claim(header + text.size());
+    if (writeByteCount) putUint32(p, count);
+    if (!text.empty()) std::memcpy(p + header, text.data(), text.size());
 }
 
 void BinaryWriterImpl::writeByteList(std::span<const std::uint8_t> bytes) {

@@ -54,9 +54,9 @@ bool isValid(const std::uint8_t* data, std::size_t size) {
             const int skip = std::endian::native == std::endian::little ? std::countr_zero(high) / 8
                                                                         : std::countl_zero(high) / 8;
             i += static_cast<std::size_t>(skip);
-        } else if (data[i] < 0x80) {
-            ++i;
-            continue;
+        } else {
+            while (i < size && data[i] < 0x80) ++i;
+            if (i == size) break;
         }
         // Two-byte sequences (Latin letters such as ç, ğ, ı, ö, ş, ü) are the common case.
         const std::uint8_t b0 = data[i];
