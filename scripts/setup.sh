@@ -32,5 +32,10 @@ build() {
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   fi
-  cmake --build "$dir" --parallel "$(nproc)"
+  # Qt's code generator can keep a stale cache after headers arrive by a merge; a failed
+  # incremental build is retried once with that cache cleared.
+  if ! cmake --build "$dir" --parallel "$(nproc)"; then
+    rm -rf "$dir"/src/*_autogen "$dir"/tests/*_autogen "$dir"/bench/*_autogen
+    cmake --build "$dir" --parallel "$(nproc)"
+  fi
 }

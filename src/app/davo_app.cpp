@@ -1,10 +1,9 @@
 #include "app/davo_app.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include "data/app_settings.h"
+#include "screens/root_gate.h"
 #include "widgets/app_theme.h"
 
 namespace davo {
@@ -40,15 +39,7 @@ DavoApp::DavoApp(QWidget* parent) : QMainWindow(parent), baseFont_(QApplication:
     setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
     resize(1280, 800);
 
-    // The root gate and the shell take this place.
-    auto* central = new QWidget(this);
-    central->setObjectName("shell-placeholder");
-    auto* layout = new QVBoxLayout(central);
-    auto* label = new QLabel("DAVO", central);
-    label->setObjectName("shell-placeholder-title");
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    setCentralWidget(central);
+    setCentralWidget(new AppRoot(this));
 
     auto& settings = AppSettings::instance();
     connect(&settings, &AppSettings::themeModeChanged, this, &DavoApp::applyTheme);
@@ -71,12 +62,6 @@ void DavoApp::applyTextScale() {
     else
         f.setPixelSize(qMax(1, qRound(baseFont_.pixelSize() * scale)));
     setFont(f);
-    if (auto* title = findChild<QLabel*>("shell-placeholder-title")) {
-        QFont big = f;
-        big.setPointSizeF(f.pointSizeF() > 0 ? f.pointSizeF() * 2.8 : 28);
-        big.setBold(true);
-        title->setFont(big);
-    }
 }
 
 }  // namespace davo

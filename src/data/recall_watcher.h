@@ -3,7 +3,8 @@
 namespace davo {
 
 // Watches drug recall notices. The agenda module brings the checks; until then starting it only
-// remembers that it was started.
+// remembers that it was started. The switch itself is kept already, so the user's choice holds
+// once the checks arrive.
 class RecallWatcher {
 public:
     static RecallWatcher& instance() {
@@ -12,6 +13,11 @@ public:
     }
     void start() { started_ = true; }
     bool isStarted() const { return started_; }
+
+    // "recall:enabled" in "be_settings"; on when nothing is stored or the box is not open.
+    bool isEnabled() const;
+    // Stores the switch (nothing without the box); a failed write is thrown.
+    void setEnabled(bool enabled);
 
 private:
     bool started_ = false;

@@ -80,18 +80,19 @@ void startLegacyDocumentMove() {
     PlatformErrors::start(QStringLiteral("migrateLegacyDocuments"), [] {
         DocumentBlobStore blobs = DocumentStore::blobs();
         DocumentMigrationInput input;
+        // The items of the content box (not the code-list entries), from wherever the content
+        // store serves them now; rewritten items go back through the store.
         input.readItems = []() -> std::optional<QList<QVariantMap>> {
-            if (!BoxStore::isBoxOpen(QStringLiteral("content_items"))) return std::nullopt;
             QList<QVariantMap> maps;
-            for (const QVariant& v : MainBoxes::content().values())
-                if (v.typeId() == QMetaType::QVariantMap) maps << v.toMap();
+            for (const ContentItem& item : ContentRepository::boxItems()) maps << item.toMap();
             return maps;
         };
         input.writeItems = [](const QMap<QString, QVariantMap>& items) {
-            for (auto it = items.begin(); it != items.end(); ++it)
-                MainBoxes::content().put(it.key(), it.value());
+            for (auto it = items.begin(); it != items.end(); ++it) ContentStore::write(it.key(), it.value());
         };
-        input.fullBoxSectionRunning = [] { return false; };
+        input.fullBoxSectionRunning = [] {
+            return ContentStore::isReleased() && !ContentStore::servesFromMemory();
+        };
         input.allowedRoot = BoxStore::homeDirectory();
         migrateLegacyDocuments(blobs, input);
     });

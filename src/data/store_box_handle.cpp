@@ -52,7 +52,10 @@ void StoreBoxHandle::section(const std::function<void()>& job, const std::functi
     }
     std::exception_ptr reloadError;
     try {
-        reload(box);
+        // A job that replaced the box file has closed this handle and opened the box again;
+        // memory follows what is open now.
+        DataBox* current = openFullBox();
+        reload(current ? *current : box);
     } catch (...) {
         reloadError = std::current_exception();
     }

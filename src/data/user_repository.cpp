@@ -68,8 +68,9 @@ bool lockRunning(const std::optional<QString>& until, const QDateTime& now) {
 }  // namespace
 
 int lockMinutesLeft(const QDateTime& end, const QDateTime& now) {
-    const qint64 seconds = (std::max<qint64>(now.msecsTo(end), 1) + 999) / 1000;
-    return static_cast<int>((seconds + 59) / 60);
+    const qint64 seconds = std::max<qint64>(now.msecsTo(end), 0) / 1000;
+    // A lock that still runs never reads as "0 dakika".
+    return static_cast<int>(std::max<qint64>((seconds + 59) / 60, 1));
 }
 
 const QString UserRepository::kStandByRefusal = QStringLiteral(

@@ -34,7 +34,7 @@ struct PasswordHint {
     QString question;
 };
 
-// Minutes shown for a running lock: the time left rounded up to whole minutes (at least 1).
+// Minutes shown for a running login lock: the whole seconds left, rounded up to minutes (at least 1).
 int lockMinutesLeft(const QDateTime& end, const QDateTime& now);
 
 // True when the district belongs to the province.

@@ -38,15 +38,15 @@ void launch(AppLauncher& launcher) {
 
 using DavoAppTest = AppSettingsReset;
 
-TEST_F(DavoAppTest, ShowsTitledWindowWithShellPlace) {
+TEST_F(DavoAppTest, ShowsTitledWindowWithTheRootGate) {
     DavoApp window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), "DAVO");
     EXPECT_EQ(window.locale().language(), QLocale::Turkish);
-    auto* title = window.findChild<QLabel*>("shell-placeholder-title");
-    ASSERT_NE(title, nullptr);
-    EXPECT_TRUE(title->isVisible());
+    auto* root = window.findChild<QWidget*>("app-root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->isVisible());
 }
 
 TEST_F(DavoAppTest, FollowsTextScaleAndThemeAtOnce) {

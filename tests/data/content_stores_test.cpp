@@ -145,6 +145,24 @@ TEST_F(ContentStoresTest, AFailingJobStillReloadsMemoryAndPassesItsErrorOn) {
     EXPECT_TRUE(BoxStore::lazyBox("menu_nodes").containsKey("d"));
 }
 
+TEST_F(ContentStoresTest, AJobThatReopensTheBoxesLeavesMemoryOnTheNewFiles) {
+    releaseWith({node("a")}, {note("i1", "a")});
+    // As a restore does: close each box, put other contents in place, open it again.
+    ContentStore::withFullBox([] {
+        BoxStore::box("menu_nodes").close();
+        BoxStore::openBox("menu_nodes").put("r", node("r").toMap());
+        BoxStore::box("content_items").close();
+        BoxStore::openBox("content_items").put("i2", note("i2", "r").toMap());
+        BoxStore::box("code_lists").close();
+        BoxStore::openBox("code_lists").put("r", QStringList{"k", "K"});
+    });
+    for (const char* box : {"menu_nodes", "content_items", "code_lists"})
+        EXPECT_FALSE(BoxStore::isBoxOpen(box)) << box;
+    EXPECT_EQ(ids(*MenuRepository::all()), (QStringList{"a", "r"}));
+    EXPECT_EQ(ids(ContentRepository::itemsOf("r")), (QStringList{"i2", "k"}));
+    EXPECT_NE(dynamic_cast<MenuBoxView*>(&MainBoxes::menu()), nullptr);
+}
+
 TEST_F(ContentStoresTest, UnreleasedStoresUseTheOpenBoxesDirectly) {
     openBoxes();
     putItem(note("i1", "a"));

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "data/account_fixture.h"
+#include "account_screen_fixture.h"
 #include "screens/membership_gate_screen.h"
 #include "support/ui_test_helpers.h"
 #include "utils/member_validation.h"
@@ -16,19 +16,10 @@ using namespace davo;
 using namespace davo::test;
 
 namespace {
-struct LoginScreenTest : AccountFixture {
-    std::unique_ptr<ScreenHarness> harness;
+struct LoginScreenTest : AccountScreenFixture {
     LoginScreen* screen = nullptr;
     QFuture<QVariant> result;
 
-    void SetUp() override {
-        AccountFixture::SetUp();
-        harness = std::make_unique<ScreenHarness>();
-    }
-    void TearDown() override {
-        harness.reset();
-        AccountFixture::TearDown();
-    }
     void open() {
         screen = new LoginScreen;
         result = harness->navigator()->push(screen);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace davo {
+
+// The running program's version and its release day.
+inline const QString kAppVersion = QStringLiteral("1.51.0");
+inline const QDate kAppReleaseDate{2026, 10, 8};
+
+// The built-in release notes, one paragraph per change, newest first. A design-note code
+// ("GB-" and at least four digits) named here closes that note.
+const QStringList& surumNotlari();
+
+}  // namespace davo

@@ -1,0 +1,90 @@
+#include "screens/disclaimer_screen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/disclaimer.h"
+#include "widgets/app_bar.h"
+#include "widgets/app_theme.h"
+#include "widgets/material_icons.h"
+#include "widgets/save_error.h"
+#include "widgets/screen_page.h"
+
+namespace davo {
+
+QStringList DisclaimerScreen::paragraphs() {
+    return {
+        QStringLiteral(
+            "DAVO, eczacılar için hazırlanmış bir mesleki referans ve kayıt uygulamasıdır. İçerdiği "
+            "bilgiler (ilaç etkileşimleri, doz ve laboratuvar bilgileri, mevzuat özetleri, "
+            "hesaplayıcılar) bilgilendirme amaçlıdır; klinik karar, tıbbi tavsiye ya da hukuki görüş "
+            "yerine geçmez."),
+        QStringLiteral(
+            "Her içerik kaynağıyla birlikte sunulur ve doğrulama durumu (resmî, derleme, doğrulanmadı, "
+            "taslak) kartında gösterilir. Nihai karar için güncel prospektüs, resmî mevzuat metni ve "
+            "hekimle iş birliği esastır. Mevzuat ve listeler (SUT, EK-4 vb.) sık değişir; uygulama "
+            "içindeki tarihi kontrol ediniz."),
+        QStringLiteral("Hesaplayıcılar (doz, beslenme, büyüme eğrisi, majistral vb.) girilen değerlere göre "
+                       "referans sonuç üretir; sonuçlar hastaya uygulanmadan önce mesleki değerlendirmeden "
+                       "geçirilmelidir."),
+        QStringLiteral(
+            "Kişisel modüllerde (Vazed Orivuzu / Hayatım) girdiğiniz veriler yalnız bu cihazda, şifreli "
+            "saklanır; hasta ve mali kayıt içeren yedekler parolasız alınamaz. Uygulama geliştiricileri "
+            "bu verilere erişemez. Yedeklerinizi güvenli bir yerde tutmak sizin sorumluluğunuzdadır."),
+        QStringLiteral(
+            "Uygulamadaki bilgilerin kullanımından doğacak sonuçlardan kullanıcı sorumludur. Hatalı ya "
+            "da güncelliğini yitirmiş bir içerik fark ederseniz lütfen içerik kartındaki \"Geri "
+            "bildirim\" ile bildiriniz."),
+    };
+}
+
+DisclaimerScreen::DisclaimerScreen(std::function<void()> onAccepted, QWidget* parent)
+    : QWidget(parent), onAccepted_(std::move(onAccepted)) {
+    setObjectName("disclaimer-screen");
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* page = new ScreenPage(QStringLiteral("Kullanım Koşulları"), this, 20);
+    outer->addWidget(page, 1);
+
+    auto* headRow = new QHBoxLayout();
+    auto* icon = new QLabel(page->body());
+    icon->setPixmap(MaterialIcons::pixmap("info_outline", currentTheme().scheme.primary, 24));
+    auto* heading = new QLabel(QStringLiteral("Sorumluluk bildirimi"), page->body());
+    QFont hf = heading->font();
+    hf.setBold(true);
+    hf.setPointSizeF(hf.pointSizeF() * 1.2);
+    heading->setFont(hf);
+    headRow->addWidget(icon);
+    headRow->addWidget(heading, 1);
+    page->column()->addLayout(headRow);
+    for (const QString& text : paragraphs()) {
+        auto* p = bodyText(text, page->body(), 14);
+        p->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        page->column()->addWidget(p);
+    }
+    auto* version = bodyText(QStringLiteral("Metin sürümü %1").arg(kDisclaimerVersion), page->body(), 12);
+    version->setObjectName("disclaimer-version");
+    setRole(version, "muted");
+    page->column()->addWidget(version);
+    page->column()->addStretch(1);
+
+    if (onAccepted_) {
+        auto* accept = new QPushButton(QStringLiteral("Okudum, kabul ediyorum"), this);
+        accept->setObjectName("disclaimer-accept");
+        setRole(accept, "filled");
+        auto* row = new QVBoxLayout();
+        row->setContentsMargins(20, 8, 20, 16);
+        row->addWidget(accept);
+        outer->addLayout(row);
+        connect(accept, &QPushButton::clicked, this, [this] {
+            // Without a stored acceptance the terms come back at the next start.
+            if (!guardedWrite(this, [] { markDisclaimerAccepted(); })) return;
+            if (onAccepted_) onAccepted_();
+        });
+    }
+}
+
+}  // namespace davo

@@ -1,0 +1,59 @@
+#include "screens/setup_tampered_screen.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "data/user_repository.h"
+#include "screens/module_screens.h"
+#include "widgets/app_theme.h"
+#include "widgets/material_icons.h"
+#include "widgets/navigator.h"
+#include "widgets/screen_page.h"
+
+namespace davo {
+
+SetupTamperedScreen::SetupTamperedScreen(std::function<void()> onRestored, QWidget* parent)
+    : QWidget(parent), onRestored_(std::move(onRestored)) {
+    setObjectName("setup-tampered-screen");
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* page = new ScreenPage(QStringLiteral("Hesap kutusu bulunamadı"), this, 20);
+    outer->addWidget(page);
+    auto* icon = new QLabel(page->body());
+    icon->setPixmap(MaterialIcons::pixmap("gpp_maybe", currentTheme().scheme.error, 72));
+    icon->setAlignment(Qt::AlignCenter);
+    auto* headline =
+        bodyText(QStringLiteral("Hesap kutusu bozulmuş ya da silinmiş görünüyor."), page->body(), 18);
+    QFont hf = headline->font();
+    hf.setWeight(QFont::DemiBold);
+    headline->setFont(hf);
+    auto* text =
+        bodyText(QStringLiteral("Bu cihazda daha önce kurulum yapılmış, ancak kullanıcı hesaplarının "
+                                "tutulduğu dosya artık boş. Güvenlik gereği yeni bir yönetici hesabı "
+                                "kurulmaz: son yedeğinizden geri yükleyin. Yedeğiniz yoksa uygulamayı "
+                                "yeniden kurmadan önce durumu bildirin."),
+                 page->body());
+    auto* restore = new QPushButton(MaterialIcons::icon("restore", currentTheme().scheme.onPrimary),
+                                    QStringLiteral("Yedekten geri yükle"), page->body());
+    restore->setObjectName("setup-tampered-restore");
+    setRole(restore, "filled");
+    page->column()->addWidget(icon);
+    page->column()->addWidget(headline);
+    page->column()->addWidget(text);
+    page->column()->addSpacing(12);
+    page->column()->addWidget(restore);
+    page->column()->addStretch(1);
+    connect(restore, &QPushButton::clicked, this, &SetupTamperedScreen::openRestore);
+}
+
+void SetupTamperedScreen::openRestore() {
+    Navigator* nav = Navigator::of(this);
+    if (!nav) return;
+    nav->push(makeBackupSettingsScreen()).then(this, [self = QPointer(this)](const QVariant&) {
+        if (self && !UserRepository::setupTampered() && self->onRestored_) self->onRestored_();
+    });
+}
+
+}  // namespace davo

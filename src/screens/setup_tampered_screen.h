@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+namespace davo {
+
+// Shown when setup was done on this device but the account box is empty: the only way on is a
+// restore from a backup; no account can be created here.
+class SetupTamperedScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit SetupTamperedScreen(std::function<void()> onRestored, QWidget* parent = nullptr);
+
+    // Opens the backup screen on the nearest navigator; once it is closed and the accounts are
+    // back, runs the callback.
+    void openRestore();
+
+private:
+    std::function<void()> onRestored_;
+};
+
+}  // namespace davo

@@ -1,0 +1,27 @@
+#include "widgets/header_icon_box.h"
+
+#include "widgets/material_icons.h"
+
+namespace davo {
+
+HeaderIconBox::HeaderIconBox(const QString& iconName, const QColor& iconColor, const QString& tooltip,
+                             std::optional<QColor> fill, QWidget* parent)
+    : QToolButton(parent) {
+    setFixedSize(30, 30);
+    setIconSize(QSize(18, 18));
+    setToolTip(tooltip);
+    setCursor(Qt::PointingHandCursor);
+    const QString background = fill ? fill->name() : QStringLiteral("rgba(255,255,255,240)");
+    const QString border = fill ? QStringLiteral("rgba(255,255,255,60)") : QStringLiteral("white");
+    setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 7px; }"
+                                 "QToolButton:hover { background: %3; }")
+                      .arg(background, border, fill ? fill->darker(115).name() : QStringLiteral("#E6E8EC")));
+    setIconName(iconName, iconColor);
+}
+
+void HeaderIconBox::setIconName(const QString& iconName, const QColor& iconColor) {
+    iconName_ = iconName;
+    setIcon(MaterialIcons::icon(iconName, iconColor, 18));
+}
+
+}  // namespace davo

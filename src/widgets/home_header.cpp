@@ -1,0 +1,445 @@
+#include "widgets/home_header.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "data/auth_controller.h"
+#include "data/menu_search_controller.h"
+#include "data/shell_rules.h"
+#include "data/user_repository.h"
+#include "screens/kabuk.h"
+#include "screens/module_screens.h"
+#include "screens/settings_screen.h"
+#include "utils/clock.h"
+#include "utils/mask_home_dir.h"
+#include "utils/member_validation.h"
+#include "widgets/app_theme.h"
+#include "widgets/confirm_dialogs.h"
+#include "widgets/dialog_seam.h"
+#include "widgets/header_icon_box.h"
+#include "widgets/home_panels.h"
+#include "widgets/material_icons.h"
+#include "widgets/navigator.h"
+#include "widgets/snack_bar_host.h"
+#include "widgets/theme_mode_button.h"
+
+namespace davo {
+
+namespace {
+
+const QColor kHeaderLeft(0x1E, 0x34, 0x63);
+const QColor kHeaderRight(0x2C, 0x4A, 0x8A);
+const QColor kAmber(0xFF, 0xC1, 0x07);
+const QColor kIconDark(0x14, 0x18, 0x1E);
+
+QPointer<QLineEdit>& searchFocus() {
+    static QPointer<QLineEdit> field;
+    return field;
+}
+
+QFont monoFont(const QFont& base, double factor, bool bold) {
+    QFont f = base;
+    f.setFamilies({QStringLiteral("Menlo"), QStringLiteral("Consolas"), QStringLiteral("Roboto Mono"),
+                   QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+    f.setStyleHint(QFont::Monospace);
+    f.setPointSizeF(base.pointSizeF() * factor);
+    f.setBold(bold);
+    return f;
+}
+
+}  // namespace
+
+void focusHomeSearch() {
+    if (QLineEdit* f = searchFocus()) {
+        f->setFocus(Qt::ShortcutFocusReason);
+        f->selectAll();
+    }
+}
+
+QLineEdit* homeSearchField() {
+    return searchFocus();
+}
+
+// ---- password change
+
+void showChangeOwnPasswordDialog(QWidget* context) {
+    const std::optional<AppUser> user = AuthController::instance().currentUser();
+    if (!user) return;
+    QPointer<QWidget> guard(context);
+    const bool confirmed = confirmWithPassword(
+        context, QStringLiteral("Şifrenizi değiştirmek için önce mevcut şifrenizi girin."),
+        QStringLiteral("Şifre Değiştir"), [name = user->username](const QString& password) {
+            return UserRepository().verify(name, password).has_value();
+        });
+    if (!confirmed || !guard) return;
+
+    DialogFrame dialog(context, QStringLiteral("Yeni şifre"));
+    dialog.setObjectName("new-password-dialog");
+    auto* first = new QLineEdit(&dialog);
+    first->setObjectName("new-password");
+    first->setPlaceholderText(QStringLiteral("Yeni şifre"));
+    first->setEchoMode(QLineEdit::Password);
+    auto* second = new QLineEdit(&dialog);
+    second->setObjectName("new-password-repeat");
+    second->setPlaceholderText(QStringLiteral("Yeni şifre (tekrar)"));
+    second->setEchoMode(QLineEdit::Password);
+    auto* error = new QLabel(&dialog);
+    error->setObjectName("new-password-error");
+    error->setWordWrap(true);
+    error->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.error.name()));
+    error->hide();
+    dialog.content()->addWidget(first);
+    dialog.content()->addWidget(second);
+    dialog.content()->addWidget(error);
+    dialog.addCancelButton();
+    QPushButton* save = dialog.addFilledButton(QStringLiteral("Kaydet"), false);
+    QObject::connect(save, &QPushButton::clicked, &dialog, [&] {
+        std::optional<QString> message = validateNewPassword(first->text());
+        if (!message && first->text() != second->text()) message = QStringLiteral("Şifreler aynı değil.");
+        if (!message) {
+            try {
+                UserRepository().resetPassword(user->id, first->text());
+            } catch (const std::exception& e) {
+                // The dialog stays usable; the old password still holds.
+                message = QStringLiteral("Şifre kaydedilemedi: ") + maskHomeDir(QString::fromUtf8(e.what()));
+            }
+        }
+        if (message) {
+            error->setText(*message);
+            error->show();
+            return;
+        }
+        dialog.accept();
+    });
+    first->setFocus();
+    if (DialogSeam::exec(dialog) == QDialog::Accepted && guard)
+        if (SnackBarHost* host = SnackBarHost::of(guard))
+            host->show(QStringLiteral("Şifreniz değiştirildi."), 4000);
+}
+
+// ---- clock
+
+HeaderClock::HeaderClock(QWidget* parent) : QWidget(parent) {
+    setObjectName("header-clock");
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* top = new QHBoxLayout();
+    top->setSpacing(0);
+    hourMinute_ = new QLabel(this);
+    hourMinute_->setObjectName("clock-hm");
+    seconds_ = new QLabel(this);
+    seconds_->setObjectName("clock-s");
+    date_ = new QLabel(this);
+    date_->setObjectName("clock-date");
+    hourMinute_->setFont(monoFont(font(), 1.6, true));
+    seconds_->setFont(monoFont(font(), 1.0, false));
+    QFont df = font();
+    df.setPointSizeF(df.pointSizeF() * 0.85);
+    date_->setFont(df);
+    for (QLabel* l : {hourMinute_, seconds_, date_})
+        l->setStyleSheet(QStringLiteral("color: %1;").arg(kAmber.name()));
+    top->addStretch(1);
+    top->addWidget(hourMinute_, 0, Qt::AlignBaseline);
+    top->addWidget(seconds_, 0, Qt::AlignBaseline);
+    col->addLayout(top);
+    date_->setAlignment(Qt::AlignRight);
+    col->addWidget(date_);
+    timer_ = new QTimer(this);
+    timer_->setInterval(1000);
+    connect(timer_, &QTimer::timeout, this, &HeaderClock::tick);
+    timer_->start();
+    tick();
+}
+
+void HeaderClock::tick() {
+    const QDateTime now = Clock::now();
+    hourMinute_->setText(now.toString(QStringLiteral("HH:mm")));
+    seconds_->setText(now.toString(QStringLiteral(":ss")));
+    date_->setText(headerDateText(now));
+}
+
+// ---- action icons
+
+HomeHeaderActions::HomeHeaderActions(std::function<void()> onRefresh, std::function<void()> onHelp,
+                                     QWidget* parent)
+    : QWidget(parent), onRefresh_(std::move(onRefresh)), onHelp_(std::move(onHelp)) {
+    setObjectName("home-header-actions");
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(&AuthController::instance(), &AuthController::changed, this, &HomeHeaderActions::rebuild);
+    rebuild();
+}
+
+QStringList HomeHeaderActions::iconKeys() const {
+    QStringList keys;
+    if (!row_) return keys;
+    for (QObject* child : row_->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isHidden()) keys << w->objectName();
+    return keys;
+}
+
+void HomeHeaderActions::rebuild() {
+    if (row_) {
+        row_->hide();
+        row_->deleteLater();
+    }
+    row_ = new QWidget(this);
+    auto* row = new QHBoxLayout(row_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    layout()->addWidget(row_);
+    const bool loggedIn = AuthController::instance().currentUser().has_value();
+    auto icon = [this, row](const QString& key, const QString& name, const QString& tooltip,
+                            std::function<void()> tap, std::optional<QColor> fill = std::nullopt) {
+        auto* box = new HeaderIconBox(name, fill ? QColor(Qt::white) : kIconDark, tooltip, fill, row_);
+        box->setObjectName(key);
+        connect(box, &QToolButton::clicked, this, std::move(tap));
+        row->addWidget(box);
+    };
+    icon("header-search", "search", QStringLiteral("Ara"), [] { focusHomeSearch(); });
+    icon("header-refresh", "refresh", QStringLiteral("Yenile — bütün verileri yeniden yükler"), [this] {
+        if (onRefresh_) onRefresh_();
+    });
+    auto* theme = new ThemeModeButton(row_);
+    row->addWidget(theme);
+    icon("header-settings", "settings", QStringLiteral("Ayarlar ve Yetkilendirme"),
+         [this] { push(new SettingsScreen); });
+    if (loggedIn)
+        icon("header-password", "key", QStringLiteral("Şifre ve hesap güvenliği"),
+             [this] { showChangeOwnPasswordDialog(this); });
+    icon("header-feedback", "mail_outline", QStringLiteral("Geri Bildirimler"),
+         [this] { push(makeFeedbackScreen()); });
+    icon("header-help", "help_outline", QStringLiteral("Yardım ve SSS"), [this] {
+        if (onHelp_) onHelp_();
+    });
+    if (loggedIn) {
+        icon("header-backup", "settings_backup_restore", QStringLiteral("Yedekleme ve Eski Versiyona Dön"),
+             [this] { push(makeBackupSettingsScreen()); });
+        icon(
+            "header-logout", "power_settings_new", QStringLiteral("Programdan çıkış (oturumu kapat)"),
+            [this] { logout(); }, QColor(0xD3, 0x2F, 0x2F));
+    }
+    row_->show();
+}
+
+void HomeHeaderActions::push(QWidget* screen) {
+    Navigator* nav = Kabuk::icGezgin();
+    if (!nav) nav = Navigator::of(this);
+    if (!nav) {
+        delete screen;
+        return;
+    }
+    nav->push(screen).then(this, [self = QPointer(this)](const QVariant&) {
+        if (self) self->rebuild();
+    });
+}
+
+void HomeHeaderActions::logout() {
+    DialogFrame dialog(this, QStringLiteral("Programdan çıkılsın mı?"));
+    dialog.setObjectName("logout-dialog");
+    auto* text =
+        new QLabel(QStringLiteral("Oturumunuz kapanır; yeniden girmek için kullanıcı adı ve şifre gerekir. "
+                                  "Kaydedilmemiş bir işiniz varsa önce kaydedin."),
+                   &dialog);
+    text->setWordWrap(true);
+    dialog.content()->addWidget(text);
+    dialog.addCancelButton();
+    dialog.addFilledButton(QStringLiteral("Evet, çık"));
+    if (DialogSeam::exec(dialog) == QDialog::Accepted) AuthController::instance().logout();
+}
+
+// ---- header band
+
+HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRefresh,
+                       std::function<void()> onHelp, QWidget* parent)
+    : QFrame(parent), controller_(search) {
+    setObjectName("home-header");
+    lines_ = new QVBoxLayout(this);
+    lines_->setContentsMargins(12, 8, 12, 8);
+    lines_->setSpacing(6);
+
+    welcome_ = new QWidget(this);
+    welcome_->setObjectName("home-welcome");
+    welcome_->setMaximumWidth(230);
+    auto* wrow = new QHBoxLayout(welcome_);
+    wrow->setContentsMargins(0, 0, 0, 0);
+    auto* cross = new QLabel(welcome_);
+    cross->setFixedSize(30, 30);
+    cross->setAlignment(Qt::AlignCenter);
+    cross->setStyleSheet(QStringLiteral("background: white; border-radius: 6px;"));
+    cross->setPixmap(MaterialIcons::pixmap("local_pharmacy", kHeaderLeft, 22));
+    auto* wcol = new QVBoxLayout();
+    wcol->setSpacing(0);
+    auto* hello = new QLabel(QStringLiteral("Hoşgeldiniz"), welcome_);
+    QFont hf = hello->font();
+    hf.setBold(true);
+    hello->setFont(hf);
+    hello->setStyleSheet(QStringLiteral("color: white;"));
+    username_ = new QLabel(welcome_);
+    username_->setObjectName("home-username");
+    QFont uf = username_->font();
+    uf.setBold(true);
+    uf.setItalic(true);
+    uf.setPointSizeF(uf.pointSizeF() * 0.9);
+    username_->setFont(uf);
+    username_->setStyleSheet(QStringLiteral("color: white;"));
+    username_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    wcol->addWidget(hello);
+    wcol->addWidget(username_);
+    wrow->addWidget(cross);
+    wrow->addLayout(wcol, 1);
+
+    brand_ = new QWidget(this);
+    brand_->setObjectName("home-brand");
+    auto* bcol = new QVBoxLayout(brand_);
+    bcol->setContentsMargins(8, 0, 8, 0);
+    bcol->setSpacing(0);
+    auto* name = new QLabel(brand_);
+    name->setObjectName("home-brand-name");
+    name->setTextFormat(Qt::RichText);
+    name->setText(QStringLiteral("<span style=\"color:white\">DA</span><span style=\"color:%1\">VO</span>")
+                      .arg(kAmber.name()));
+    QFont nf = name->font();
+    nf.setPointSizeF(nf.pointSizeF() * 2.0);
+    nf.setWeight(QFont::Black);
+    name->setFont(nf);
+    name->setAlignment(Qt::AlignCenter);
+    auto* subtitle = new QLabel(kProductSubtitle, brand_);
+    QFont sf = subtitle->font();
+    sf.setItalic(true);
+    sf.setPointSizeF(sf.pointSizeF() * 0.8);
+    subtitle->setFont(sf);
+    subtitle->setStyleSheet(QStringLiteral("color: #D0D4DC;"));
+    subtitle->setAlignment(Qt::AlignCenter);
+    bcol->addWidget(name);
+    bcol->addWidget(subtitle);
+
+    searchBox_ = new QWidget(this);
+    searchBox_->setMaximumWidth(460);
+    searchBox_->setObjectName("home-search-box");
+    searchBox_->setAttribute(Qt::WA_StyledBackground);
+    searchBox_->setStyleSheet(
+        QStringLiteral("QWidget#home-search-box { background: white; border-radius: 10px; }"
+                       "QLineEdit { background: transparent; border: none; color: #14181E; "
+                       "padding: 6px 2px; }"));
+    auto* srow = new QHBoxLayout(searchBox_);
+    srow->setContentsMargins(8, 0, 4, 0);
+    auto* magnifier = new QLabel(searchBox_);
+    magnifier->setPixmap(MaterialIcons::pixmap("search", QColor(0x5F, 0x63, 0x68), 18));
+    search_ = new QLineEdit(searchBox_);
+    search_->setObjectName("home-search");
+    search_->setPlaceholderText(QStringLiteral("Ara... (tüm uygulamada)"));
+    clear_ = new QToolButton(searchBox_);
+    clear_->setObjectName("home-search-clear");
+    clear_->setIcon(MaterialIcons::icon("close", QColor(0x5F, 0x63, 0x68), 16));
+    clear_->setAutoRaise(true);
+    clear_->setToolTip(QStringLiteral("Temizle"));
+    clear_->hide();
+    srow->addWidget(magnifier);
+    srow->addWidget(search_, 1);
+    srow->addWidget(clear_);
+    searchFocus() = search_;
+    if (controller_) {
+        search_->setText(controller_->text());
+        connect(search_, &QLineEdit::textEdited, controller_, &MenuSearchController::setText);
+        connect(controller_, &MenuSearchController::textChanged, this, [this](const QString& t) {
+            if (search_->text() != t) search_->setText(t);
+        });
+        connect(controller_, &MenuSearchController::changed, this,
+                [this] { clear_->setVisible(!controller_->query().isEmpty()); });
+        connect(clear_, &QToolButton::clicked, this, [this] { controller_->setText(QString()); });
+    }
+
+    actions_ = new HomeHeaderActions(std::move(onRefresh), std::move(onHelp), this);
+    clock_ = new HeaderClock(this);
+    connect(&AuthController::instance(), &AuthController::changed, this, &HomeHeader::refreshUser);
+    refreshUser();
+    arrange(arrangementFor(width() > 0 ? width() : 1280));
+}
+
+HomeHeader::Arrangement HomeHeader::arrangementFor(int width) {
+    if (width < 600) return Arrangement::threeLines;
+    return width < 1180 ? Arrangement::scaledRow : Arrangement::naturalRow;
+}
+
+void HomeHeader::refreshUser() {
+    const auto& user = AuthController::instance().currentUser();
+    username_->setText(user ? user->displayName() : QString());
+    username_->setVisible(user.has_value());
+}
+
+void HomeHeader::setLeading(QWidget* leading) {
+    if (leading_ == leading) return;
+    if (leading_) leading_->hide();
+    leading_ = leading;
+    if (leading_) leading_->setParent(this);
+    arranged_ = false;
+    arrange(arrangementFor(width()));
+}
+
+void HomeHeader::arrange(Arrangement a) {
+    if (arranged_ && a == arrangement_) return;
+    arranged_ = true;
+    arrangement_ = a;
+    // Take every line apart; the widgets stay and are placed again.
+    while (QLayoutItem* item = lines_->takeAt(0)) {
+        if (QLayout* l = item->layout()) {
+            while (QLayoutItem* inner = l->takeAt(0)) delete inner;
+        }
+        delete item;
+    }
+    auto line = [this] {
+        auto* row = new QHBoxLayout();
+        row->setSpacing(10);
+        lines_->addLayout(row);
+        return row;
+    };
+    if (a == Arrangement::threeLines) {
+        QHBoxLayout* first = line();
+        if (leading_) first->addWidget(leading_);
+        first->addWidget(welcome_, 1);
+        first->addWidget(clock_, 0, Qt::AlignRight);
+        QHBoxLayout* second = line();
+        second->addWidget(actions_);
+        second->addStretch(1);
+        QHBoxLayout* third = line();
+        third->addWidget(brand_);
+        third->addWidget(searchBox_, 1);
+    } else {
+        QHBoxLayout* row = line();
+        if (leading_) row->addWidget(leading_);
+        row->addWidget(welcome_, 1);
+        row->addWidget(brand_);
+        row->addStretch(1);
+        row->addWidget(searchBox_, 4);
+        row->addStretch(1);
+        row->addWidget(actions_);
+        row->addWidget(clock_);
+    }
+    if (leading_) leading_->show();
+}
+
+void HomeHeader::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    arrange(arrangementFor(event->size().width()));
+}
+
+void HomeHeader::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QLinearGradient g(0, 0, width(), 0);
+    g.setColorAt(0, kHeaderLeft);
+    g.setColorAt(1, kHeaderRight);
+    p.fillRect(rect(), g);
+}
+
+}  // namespace davo

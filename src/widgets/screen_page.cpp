@@ -1,0 +1,40 @@
+#include "widgets/screen_page.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "widgets/app_bar.h"
+
+namespace davo {
+
+ScreenPage::ScreenPage(const QString& title, QWidget* parent, int margin) : QWidget(parent) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    bar_ = new AppBar(title, this);
+    outer->addWidget(bar_);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    body_ = new QWidget(scroll_);
+    column_ = new QVBoxLayout(body_);
+    column_->setContentsMargins(margin, margin, margin, margin);
+    column_->setSpacing(8);
+    scroll_->setWidget(body_);
+    outer->addWidget(scroll_, 1);
+}
+
+QLabel* bodyText(const QString& text, QWidget* parent, int pointSize) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    if (pointSize > 0) {
+        QFont f = label->font();
+        f.setPointSize(pointSize);
+        label->setFont(f);
+    }
+    return label;
+}
+
+}  // namespace davo
