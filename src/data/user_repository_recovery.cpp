@@ -11,6 +11,7 @@
 #include "utils/member_validation.h"
 #include "utils/password_hash.h"
 #include "utils/recovery_code.h"
+#include "utils/text_patterns.h"
 
 namespace davo {
 
@@ -27,13 +28,6 @@ std::optional<int> minutesLocked(const std::optional<QString>& until, const QDat
 
 QString isoDate(const QDate& date) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString withoutWhiteSpace(const QString& text) {
-    QString out;
-    for (const QChar c : text)
-        if (!c.isSpace()) out.append(c);
-    return out;
 }
 
 // One wrong code or answer: the fifth in a row locks that way for 15 minutes.

@@ -158,6 +158,8 @@ TEST_F(BoxCatalogueTest, LostKeyGivesStandByBoxesThatRefuseWritesAndKeepsTheData
     EXPECT_FALSE(keychain->entries.contains("davo_personal_box_key_v1"));  // no new key for marked boxes
     EXPECT_TRUE(PersonalBoxes::isFailed("be_staff"));
     EXPECT_FALSE(PersonalBoxes::accountStoreNeedsRestore());  // no key: the accounts are not to blame
+    EXPECT_FALSE(UserRepository::setupTampered());
+    EXPECT_FALSE(UserRepository::needsFirstRunSetup());
     EXPECT_EQ(encryptionStatus(report).text,
               "Şifreli kişisel veriler açılamadı (45 kutu): anahtar bulunamadı. Verileriniz silinmedi; bu "
               "oturumda boş görünür. Anahtar zincirine erişimi kontrol edin.");
@@ -370,6 +372,7 @@ TEST_F(BoxCatalogueTest, ADamagedAccountBoxAllowsOnlyARestore) {
     EXPECT_TRUE(PersonalBoxes::accountStoreNeedsRestore());
     EXPECT_TRUE(UserRepository::accountsStandBy());
     EXPECT_FALSE(UserRepository::needsFirstRunSetup());  // no fresh owner over intact personal data
+    EXPECT_TRUE(UserRepository::setupTampered());        // the root gate offers only the restore
     EXPECT_EQ(BoxStore::box("be_loans").get("l1"), kLoans.value("l1"));
     BoxStore::closeAll();
     EXPECT_EQ(bytesOf("app_users.murv"), damaged);

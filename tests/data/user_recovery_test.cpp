@@ -141,7 +141,7 @@ TEST_F(UserRecoveryTest, SecurityAnswerHasItsOwnCounterAndLock) {
 
 TEST_F(UserRecoveryTest, RegistrationStoresTheNormalisedMember) {
     MemberRegistration f = validForm();
-    f.gln = "  " + glnWithCheckDigit("868000000000").insert(3, ' ');
+    f.gln = QString::fromUtf8("\ufeff ") + glnWithCheckDigit("868000000000").insert(3, QChar(0x00a0));
     const AppUser u = repo.registerMember(
         f, [](const QString& p, const QString& d) { return TrGeo::load().isValid(p, d); });
     const AppUser s = stored(u.id);
@@ -182,6 +182,23 @@ TEST_F(UserRecoveryTest, RegistrationReportsEveryFieldInOrder) {
                                "gln",          "province",       "district",  "password",
                                "hintQuestion", "hintAnswer",     "hint",      "consent"};
         EXPECT_EQ(e.errors().keys(), keys);
+        const QStringList messages{"Ad boş bırakılamaz.",
+                                   "Soyad boş bırakılamaz.",
+                                   "Doğum tarihi seçin.",
+                                   "Doğum yeri boş bırakılamaz.",
+                                   "E-posta adresi boş bırakılamaz.",
+                                   "Mezuniyet tarihi seçin.",
+                                   "Mezun olunan fakülte zorunlu.",
+                                   "Eczane adı boş bırakılamaz.",
+                                   "GLN numarası boş bırakılamaz.",
+                                   "İl boş bırakılamaz.",
+                                   "İlçe boş bırakılamaz.",
+                                   "Şifre en az 8 karakter olmalı.",
+                                   "Şifre hatırlatma sorusu boş bırakılamaz.",
+                                   "Cevap en az 2 karakter olmalı.",
+                                   "Şifre ipucu boş bırakılamaz.",
+                                   "Devam etmek için aydınlatma metnini onaylamalısınız."};
+        EXPECT_EQ(e.errors().messages(), messages);
         EXPECT_EQ(e.errors().value("firstName"), "Ad boş bırakılamaz.");
         EXPECT_EQ(e.errors().value("faculty"), "Mezun olunan fakülte zorunlu.");
         EXPECT_EQ(e.errors().value("province"), "İl boş bırakılamaz.");
