@@ -83,7 +83,8 @@ QWidget* checkCard(const HealthCheck& check, const QString& key, QWidget* parent
     auto* summary = new QLabel(check.summary, card);
     summary->setObjectName("saglik-durum");
     QFont small = summary->font();
-    small.setPointSize(11);
+    // Sizes are the screen's logical pixels, as everywhere in the program's layouts.
+    small.setPixelSize(11);
     small.setWeight(QFont::DemiBold);
     summary->setFont(small);
     summary->setStyleSheet(QStringLiteral("color: %1;").arg(levelColor(check.level).name()));
@@ -95,7 +96,7 @@ QWidget* checkCard(const HealthCheck& check, const QString& key, QWidget* parent
     detail->setWordWrap(true);
     detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont body = detail->font();
-    body.setPointSize(12);
+    body.setPixelSize(12);
     detail->setFont(body);
     col->addLayout(head);
     col->addWidget(detail);
@@ -129,7 +130,7 @@ DataHealthScreen::DataHealthScreen(DataHealthSources sources, QWidget* parent)
     verdict_ = new QLabel(summary_);
     verdict_->setObjectName("saglik-karar");
     QFont big = verdict_->font();
-    big.setPointSize(16);
+    big.setPixelSize(16);
     big.setBold(true);
     verdict_->setFont(big);
     lastBackup_ = new QLabel(summary_);
