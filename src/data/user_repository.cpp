@@ -4,6 +4,7 @@
 #include <QUuid>
 #include <cmath>
 
+#include "data/box_catalogue.h"
 #include "data/box_store.h"
 #include "data/safe_decode.h"
 #include "utils/clock.h"
@@ -291,7 +292,10 @@ bool UserRepository::isEmpty() {
 }
 
 bool UserRepository::setupTampered() {
-    if (setupDone() != true || standBy()) return false;
+    // The account box failed to open although the key opened the others: only a restore may bring
+    // the accounts back, never a new owner over the intact personal data.
+    if (standBy()) return PersonalBoxes::accountStoreNeedsRestore();
+    if (setupDone() != true) return false;
     return isEmpty();
 }
 

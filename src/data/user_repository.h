@@ -83,6 +83,8 @@ public:
     AppUser registerMember(const MemberRegistration& form, const DistrictCheck& districtCheck = {}) const;
 
     static void loadSetupMarker();
+    // Accounts to be restored from a backup only: the box was emptied after setup, or it failed
+    // to open while the personal-box key worked.
     static bool setupTampered();
     static bool needsFirstRunSetup();
     // Whether "app_users" is an empty stand-by for a box that failed to open: no account can then

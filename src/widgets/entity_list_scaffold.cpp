@@ -28,6 +28,7 @@ EntityRowActions::EntityRowActions(std::function<void()> onEdit, std::function<v
     setIconSize(QSize(22, 22));
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
+    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     auto* menu = new QMenu(this);
     if (onEdit) menu->addAction(QStringLiteral("Düzenle"), this, std::move(onEdit));
     for (EntityRowAction& extra : extras) menu->addAction(extra.label, this, std::move(extra.onSelected));
