@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/app_launcher.h"
+#include "app/davo_application.h"
 #include "utils/platform/asset_bundle.h"
 
 namespace {
@@ -29,7 +30,7 @@ void scheduleScreenshot(const davo::AppLauncher& launcher) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    davo::DavoApplication app(argc, argv);
     QApplication::setApplicationName("DAVO");
     QApplication::setOrganizationName("DAVO");
     QApplication::setStyle(QStyleFactory::create("Fusion"));

@@ -1,6 +1,9 @@
 #include "app/davo_app.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QVariantAnimation>
 
 #include "data/app_settings.h"
 #include "screens/root_gate.h"
@@ -30,6 +33,41 @@ Brightness brightnessFor(AppSettings::ThemeMode mode) {
     return systemBrightness();
 }
 
+// The old look, fading out over the new one, so that a theme change does not flash.
+class ThemeFade : public QWidget {
+public:
+    static constexpr int kDurationMs = 200;
+
+    explicit ThemeFade(QWidget* over) : QWidget(over), shot_(over->grab()) {
+        setObjectName("theme-fade");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(over->rect());
+        auto* fade = new QVariantAnimation(this);
+        fade->setDuration(kDurationMs);
+        fade->setStartValue(1.0);
+        fade->setEndValue(0.0);
+        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            opacity_ = v.toDouble();
+            update();
+        });
+        connect(fade, &QVariantAnimation::finished, this, &QObject::deleteLater);
+        raise();
+        show();
+        fade->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setOpacity(opacity_);
+        painter.drawPixmap(rect(), shot_);
+    }
+
+private:
+    QPixmap shot_;
+    double opacity_ = 1.0;
+};
+
 }  // namespace
 
 DavoApp::DavoApp(QWidget* parent) : QMainWindow(parent), baseFont_(QApplication::font()) {
@@ -48,6 +86,11 @@ DavoApp::DavoApp(QWidget* parent) : QMainWindow(parent), baseFont_(QApplication:
 }
 
 void DavoApp::applyTheme() {
+    if (isVisible()) {
+        delete findChild<QWidget*>(QStringLiteral("theme-fade"),
+                                   Qt::FindDirectChildrenOnly);  // one fade at a time
+        new ThemeFade(this);                                     // taken before the new look is applied
+    }
     applyAppTheme(brightnessFor(AppSettings::instance().themeMode()));
     // A new style sheet repolishes every widget and drops the scaled font: scale again.
     applyTextScale();

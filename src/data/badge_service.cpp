@@ -81,7 +81,10 @@ QList<int> BadgeService::thresholds() const {
     QList<int> list;
     for (const QVariant& v : stored.toList()) {
         if (!isStoredNumber(v)) return defaultRankThresholds();
-        list.append(static_cast<int>(v.toDouble()));
+        const double d = v.toDouble();
+        // Not finite or beyond a threshold's range: the list is unusable (and the cast undefined).
+        if (!(d > -2147483649.0 && d < 2147483648.0)) return defaultRankThresholds();
+        list.append(static_cast<int>(d));
     }
     return isValidRankThresholds(list) ? list : defaultRankThresholds();
 }
@@ -134,8 +137,13 @@ int BadgeService::record(const QString& userId, BadgeAction action, const std::o
 void recordBadge(BadgeAction action, const std::optional<QString>& key) {
     const auto& user = AuthController::instance().currentUser();
     if (!user) return;
+    // Two independent records: a failed usage write must not cost the badge count.
     try {
         UsageService::instance().recordBadgeAction(action, key);
+    } catch (const std::exception& e) {
+        qWarning() << "Kullanım kaydı yazılamadı:" << e.what();
+    }
+    try {
         BadgeService::instance().record(user->id, action, key);
     } catch (const std::exception& e) {
         qWarning() << "Rozet kaydı yazılamadı:" << e.what();

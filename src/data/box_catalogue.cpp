@@ -92,6 +92,12 @@ void dropPremigrate(const QString& documents, const QString& name) {
     removeFile(premigrateFile(documents, name));
 }
 
+// Puts the plain copy of an interrupted move back in place of whatever the box file became.
+void restorePlainCopy(const QString& documents, const QString& name) {
+    removeFile(boxFile(documents, name));
+    copyFileSafely(premigrateFile(documents, name), boxFile(documents, name));
+}
+
 DataBox& openEncrypted(const QString& name, const QByteArray& key) {
     BoxOpenOptions options;
     options.encryptionKey = key;
@@ -131,8 +137,7 @@ bool migrate(const QString& documents, const QString& name, const QByteArray& ke
     const QString file = boxFile(documents, name);
     const QString copy = premigrateFile(documents, name);
     if (QFile::exists(copy)) {
-        removeFile(file);
-        copyFileSafely(copy, file);
+        restorePlainCopy(documents, name);
     } else if (nonEmptyFile(file)) {
         copyFileSafely(file, copy);
     }
@@ -334,6 +339,12 @@ PersonalBoxesReport PersonalBoxes::open(const QString& documentsPath) {
                 dropPremigrate(documentsPath, name);
                 report.encrypted << name;
             } else if (!key) {
+                // An interrupted move left its plain copy: that copy is the truth. Put it back and
+                // let it go, or this run's writes would be replaced by it at the next keyed start.
+                if (QFile::exists(premigrateFile(documentsPath, name))) {
+                    restorePlainCopy(documentsPath, name);
+                    dropPremigrate(documentsPath, name);
+                }
                 checkedState(documentsPath, name, std::nullopt);
                 BoxStore::openBox(name);
                 report.plain << name;

@@ -5,13 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QUuid>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 #include "data/box_store.h"
+#include "murv/io/random_access_file.h"
 #include "utils/clock.h"
 
 namespace davo {
@@ -36,24 +37,25 @@ QString sha256Hex(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-// Writes bytes under a temporary name next to the target, flushed to disk, then moves them over
-// the target, so the target is either the old file or the complete new one.
+// Writes bytes under a temporary name next to the target, synced to disk, then renames them over
+// the target in one step, so the target is either the old file or the complete new one, also
+// after a crash.
 void writeFileAtomically(const QString& dir, const QString& finalName, const QByteArray& bytes) {
     if (!QDir().mkpath(dir))
         throw std::runtime_error(QStringLiteral("Klasör oluşturulamadı: %1").arg(dir).toStdString());
-    const QString tmp = QDir(dir).filePath(finalName + ".yazilan");
-    const QString target = QDir(dir).filePath(finalName);
-    {
-        QFile f(tmp);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
-            !f.flush())
-            throw std::runtime_error(QStringLiteral("Dosya yazılamadı: %1").arg(tmp).toStdString());
+    const std::string tmp = QDir(dir).filePath(finalName + ".yazilan").toStdString();
+    const std::string target = QDir(dir).filePath(finalName).toStdString();
+    try {
+        murv::RandomAccessFile f(tmp, murv::RandomAccessFile::Mode::write);
+        f.write(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                static_cast<std::size_t>(bytes.size()));
+        f.flush();
         f.close();
-    }
-    QFile::remove(target);
-    if (!QFile::rename(tmp, target)) {
-        QFile::remove(tmp);
-        throw std::runtime_error(QStringLiteral("Dosya yerine taşınamadı: %1").arg(target).toStdString());
+        murv::fs_util::rename(tmp, target);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(murv::fs_util::toPath(tmp), ignored);
+        throw;
     }
 }
 
@@ -160,11 +162,18 @@ void DocumentBlobStore::write(const QString& id, const QVariantMap& record) {
         box_->put(id, record);
         return;
     }
+    const bool hadFile = bytesFile(id).has_value();
     writeFile(id, toByteArray(record.value("bytes")));
     QVariantMap stored = record;
     stored.remove("bytes");
     stored.insert("file", id);
-    box_->put(id, stored);
+    try {
+        box_->put(id, stored);
+    } catch (...) {
+        // A new document whose record could not be written leaves no file behind either.
+        if (!hadFile) QFile::remove(filePath(id));
+        throw;
+    }
 }
 
 void DocumentBlobStore::writeRemoteMeta(const QString& id, const QVariantMap& record) {

@@ -487,6 +487,8 @@ void SearchIndexPlan::install(SearchIndexParts parts) const {
         auto& shared = sharedSearchVocabulary();
         shared.vocabulary = std::move(*parts.vocabulary);
         shared.key = vocabCacheKey(menus, contents);
+        shared.menus = menus;
+        shared.contents = contents;
     }
 }
 

@@ -173,6 +173,10 @@ std::optional<QFuture<void>> prepareAppSearchIndexes();
 struct SharedVocabulary {
     std::optional<SearchVocabulary> vocabulary;
     qint64 key = -1;
+    // The lists of the key, held so that their memory, whose address is part of the key, cannot
+    // go to a later list of the same length.
+    QList<MenuNode> menus;
+    QList<ContentItem> contents;
 };
 SharedVocabulary& sharedSearchVocabulary();
 qint64 vocabCacheKey(const QList<MenuNode>& menus, const QList<ContentItem>& contents);

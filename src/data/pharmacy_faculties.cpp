@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "utils/text_patterns.h"
 #include "utils/turkish_text.h"
 
 namespace davo {
@@ -67,8 +68,9 @@ const QStringList& pharmacyFaculties() {
 }
 
 namespace {
+// Runs of any white space, the no-break space of pasted names included.
 const QRegularExpression& blankRuns() {
-    static const QRegularExpression re(QStringLiteral("\\s+"));
+    static const QRegularExpression re(whiteSpaceClass() + QStringLiteral("+"));
     return re;
 }
 }  // namespace

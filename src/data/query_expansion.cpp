@@ -153,6 +153,8 @@ GlobalSearchResult searchAllSmart(const BrandMap& brands, const QList<ContentIte
         for (const auto& i : contents) itemTitles << i.title;
         shared.vocabulary = buildSearchVocabulary(menuTitles, itemTitles);
         shared.key = key;
+        shared.menus = menus;
+        shared.contents = contents;
     }
     const auto corrected = shared.vocabulary->correctQuery(query);
     if (!corrected) return result;

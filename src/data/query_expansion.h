@@ -36,6 +36,8 @@ template <typename Drug>
 const BrandMap& brandToSubstance(const QList<Drug>& drugs) {
     static BrandMap map;
     static qint64 key = -1;
+    // Held so that the list's memory, whose address is part of the key, cannot go to a later list.
+    static QList<Drug> keyed;
     const qint64 k =
         static_cast<qint64>(reinterpret_cast<quintptr>(drugs.constData())) ^ (qint64(drugs.size()) << 48);
     if (key != k) {
@@ -44,6 +46,7 @@ const BrandMap& brandToSubstance(const QList<Drug>& drugs) {
         for (const Drug& d : drugs) pairs.append({d.name, d.activeSubstance});
         map = buildBrandMap(pairs);
         key = k;
+        keyed = drugs;
     }
     return map;
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "data/named_type_seed.h"
+
 namespace davo {
 
 class SpecialTrackingTypeRepository {
 public:
-    // Fills an empty "be_special_tracking_types" with the built-in special tracking types. The records take
-    // the shape of their own module, which is not here yet: until it is, nothing is written, and the box
-    // stays empty so that the module seeds it at its first start.
-    static void seedDefaultsIfEmpty() {}
+    // Fills an empty "be_special_tracking_types" with the built-in tracking types; a box emptied by
+    // deleting every type gets them back at the next start.
+    static void seedDefaultsIfEmpty() {
+        seedNamedTypesIfEmpty(QStringLiteral("be_special_tracking_types"),
+                              {QStringLiteral("Genel"), QStringLiteral("İlaç")});
+    }
 };
 
 }  // namespace davo

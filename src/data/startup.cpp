@@ -98,6 +98,11 @@ void startLegacyDocumentMove() {
     });
 }
 
+bool& recordingInstalled() {
+    static bool installed = false;
+    return installed;
+}
+
 QtMessageHandler& previousMessageHandler() {
     static QtMessageHandler handler = nullptr;
     return handler;
@@ -145,10 +150,15 @@ QString Startup::toolkitErrorPlace(const QString& category, const QString& funct
     return context.isEmpty() ? library : library + QStringLiteral(" · ") + context;
 }
 
+void Startup::reportEventError(const QString& message, const QString& receiver) {
+    const QString place = maskHomeDir(toolkitErrorPlace(QStringLiteral("widgets"), receiver));
+    if (recordingInstalled()) recordOnUiThread(maskHomeDir(message), std::nullopt, place);
+    qWarning().noquote() << QStringLiteral("Olay işlenirken hata (%1): %2").arg(place, maskHomeDir(message));
+}
+
 void Startup::installErrorRecording() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+    if (recordingInstalled()) return;
+    recordingInstalled() = true;
     previousMessageHandler() = qInstallMessageHandler(recordToolkitMessage);
 
     PlatformErrors::Hook previous = PlatformErrors::hook();

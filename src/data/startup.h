@@ -34,6 +34,11 @@ public:
     // passing each on to the handler that was installed before. Once per process.
     static void installErrorRecording();
 
+    // An exception that escaped an event handler, caught where the toolkit delivered the event:
+    // printed, and once recording is installed recorded like a toolkit error, its place being
+    // "widgets", " · " and the element that received the event.
+    static void reportEventError(const QString& message, const QString& receiver);
+
     // The place of a toolkit error: its category, and " · " and the function that raised it when
     // the message carries one.
     static QString toolkitErrorPlace(const QString& category, const QString& function);

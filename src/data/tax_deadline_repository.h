@@ -4,10 +4,9 @@ namespace davo {
 
 class TaxDeadlineRepository {
 public:
-    // Fills an empty "be_tax_deadlines" with the built-in tax deadlines. The records take the shape of
-    // their own module, which is not here yet: until it is, nothing is written, and the box stays
-    // empty so that the module seeds it at its first start.
-    static void seedDefaultsIfEmpty() {}
+    // Fills an empty "be_tax_deadlines" with the three general filings, each under its id with the
+    // keys id, title, monthsDue, dayOfMonth, note, lastCompletedCycleKey and createdAt.
+    static void seedDefaultsIfEmpty();
 };
 
 }  // namespace davo

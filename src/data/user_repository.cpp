@@ -4,6 +4,7 @@
 #include <QUuid>
 #include <cmath>
 
+#include "data/box_catalogue.h"
 #include "data/box_store.h"
 #include "data/safe_decode.h"
 #include "utils/clock.h"
@@ -68,8 +69,9 @@ bool lockRunning(const std::optional<QString>& until, const QDateTime& now) {
 }  // namespace
 
 int lockMinutesLeft(const QDateTime& end, const QDateTime& now) {
-    const qint64 seconds = (std::max<qint64>(now.msecsTo(end), 1) + 999) / 1000;
-    return static_cast<int>((seconds + 59) / 60);
+    const qint64 seconds = std::max<qint64>(now.msecsTo(end), 0) / 1000;
+    // A lock that still runs never reads as "0 dakika".
+    return static_cast<int>(std::max<qint64>((seconds + 59) / 60, 1));
 }
 
 const QString UserRepository::kStandByRefusal = QStringLiteral(
@@ -290,7 +292,10 @@ bool UserRepository::isEmpty() {
 }
 
 bool UserRepository::setupTampered() {
-    if (setupDone() != true || standBy()) return false;
+    // The account box failed to open although the key opened the others: only a restore may bring
+    // the accounts back, never a new owner over the intact personal data.
+    if (standBy()) return PersonalBoxes::accountStoreNeedsRestore();
+    if (setupDone() != true) return false;
     return isEmpty();
 }
 

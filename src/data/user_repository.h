@@ -34,7 +34,7 @@ struct PasswordHint {
     QString question;
 };
 
-// Minutes shown for a running lock: the time left rounded up to whole minutes (at least 1).
+// Minutes shown for a running login lock: the whole seconds left, rounded up to minutes (at least 1).
 int lockMinutesLeft(const QDateTime& end, const QDateTime& now);
 
 // True when the district belongs to the province.
@@ -83,6 +83,8 @@ public:
     AppUser registerMember(const MemberRegistration& form, const DistrictCheck& districtCheck = {}) const;
 
     static void loadSetupMarker();
+    // Accounts to be restored from a backup only: the box was emptied after setup, or it failed
+    // to open while the personal-box key worked.
     static bool setupTampered();
     static bool needsFirstRunSetup();
     // Whether "app_users" is an empty stand-by for a box that failed to open: no account can then

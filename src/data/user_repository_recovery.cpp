@@ -11,6 +11,7 @@
 #include "utils/member_validation.h"
 #include "utils/password_hash.h"
 #include "utils/recovery_code.h"
+#include "utils/text_patterns.h"
 
 namespace davo {
 
@@ -18,22 +19,15 @@ namespace {
 constexpr int kMaxWrongTries = 5;
 constexpr qint64 kRecoveryLockSeconds = 900;
 
-// Minutes left while the lock runs.
+// Minutes to wait while the lock runs: the whole minutes left plus one (14:59 left gives 15).
 std::optional<int> minutesLocked(const std::optional<QString>& until, const QDateTime& now) {
     const auto end = parseLocalStamp(until);
     if (!end || *end <= now) return std::nullopt;
-    return lockMinutesLeft(*end, now);
+    return static_cast<int>(now.msecsTo(*end) / 60000 + 1);
 }
 
 QString isoDate(const QDate& date) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString withoutWhiteSpace(const QString& text) {
-    QString out;
-    for (const QChar c : text)
-        if (!c.isSpace()) out.append(c);
-    return out;
 }
 
 // One wrong code or answer: the fifth in a row locks that way for 15 minutes.

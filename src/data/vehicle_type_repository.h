@@ -1,13 +1,16 @@
 #pragma once
 
+#include "data/named_type_seed.h"
+
 namespace davo {
 
 class VehicleTypeRepository {
 public:
-    // Fills an empty "be_vehicle_types" with the built-in vehicle types. The records take the shape of
-    // their own module, which is not here yet: until it is, nothing is written, and the box stays
-    // empty so that the module seeds it at its first start.
-    static void seedDefaultsIfEmpty() {}
+    // Fills an empty "be_vehicle_types" with the built-in vehicle types.
+    static void seedDefaultsIfEmpty() {
+        seedNamedTypesIfEmpty(QStringLiteral("be_vehicle_types"),
+                              {QStringLiteral("Kurye Aracı"), QStringLiteral("Şahsi Araç")});
+    }
 };
 
 }  // namespace davo

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/encryption_status_tile.h"
+#include "screens/data_health_screen.h"
 #include "screens/login_screen.h"
 #include "screens/membership_gate_screen.h"
 #include "widgets/app_theme.h"
@@ -64,7 +65,7 @@ QWidget* makeAnnotationsScreen() {
     return moduleStandIn(QStringLiteral("Şerhlerim"));
 }
 QWidget* makeDataHealthScreen() {
-    return moduleStandIn(QStringLiteral("Veri Sağlığı"));
+    return new DataHealthScreen;
 }
 QWidget* makeDataPackScreen() {
     return moduleStandIn(QStringLiteral("Veri Paketi"));

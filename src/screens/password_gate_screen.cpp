@@ -197,8 +197,17 @@ void PasswordGateScreen::refresh() {
     }
     if (next == view()) return;
     views_->setCurrentIndex(int(next));
-    if (next == View::setup) pin_->setFocus();
-    if (next == View::unlock) unlockField_->setFocus();
+    focusField();
+}
+
+void PasswordGateScreen::focusField() {
+    if (view() == View::setup) pin_->setFocus();
+    if (view() == View::unlock) unlockField_->setFocus();
+}
+
+void PasswordGateScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    focusField();
 }
 
 QCoro::Task<PasswordGateScreen::Opening> PasswordGateScreen::openVault(QString password) {

@@ -27,6 +27,9 @@ public Q_SLOTS:
     // Picks the view and updates the countdown; the timer calls it every second.
     void refresh();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     enum class Opening { opened, wrongPassword, failed };
 
@@ -38,6 +41,7 @@ private:
     // Unlocks and moves plain entries into encryption, behind a dialog nobody can dismiss.
     QCoro::Task<Opening> openVault(QString password);
     void showList();
+    void focusField();
 
     QStackedWidget* views_;
     QLineEdit* pin_;

@@ -137,8 +137,8 @@ PasswordListScreen::PasswordListScreen(QWidget* parent) : QWidget(parent) {
     search_->addAction(MaterialIcons::icon("search", muted, 20), QLineEdit::LeadingPosition);
     auto* clear = new QAction(MaterialIcons::icon("clear", muted, 20), QStringLiteral("Temizle"), search_);
     clear->setObjectName("password-search-clear");
-    clear->setVisible(false);
     search_->addAction(clear, QLineEdit::TrailingPosition);
+    clear->setVisible(false);
     connect(clear, &QAction::triggered, search_, &QLineEdit::clear);
     auto* searchRow = new QHBoxLayout();
     searchRow->setContentsMargins(12, 12, 12, 4);

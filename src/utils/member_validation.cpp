@@ -128,10 +128,7 @@ ValidationMessage validateGraduationDate(const std::optional<QDate>& graduationD
 }
 
 ValidationMessage validateGln(const QString& value) {
-    QString digits;
-    for (const QChar c : value) {
-        if (!c.isSpace()) digits += c;
-    }
+    const QString digits = withoutWhiteSpace(value);
     if (digits.isEmpty()) return QStringLiteral("GLN numarası boş bırakılamaz.");
     if (!std::all_of(digits.cbegin(), digits.cend(), isAsciiDigit)) {
         return QStringLiteral("GLN numarası yalnızca rakamlardan oluşmalı.");

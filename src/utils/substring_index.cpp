@@ -1,6 +1,7 @@
 #include "utils/substring_index.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace davo {
@@ -113,6 +114,13 @@ SubstringIndex SubstringIndex::build(int n, const std::function<QString(int)>& t
 
     starts.append(static_cast<qint32>(chars.size()));
     chars.squeeze();
+    {
+        std::vector<qint32> histogram(65536, 0);
+        for (char16_t u : chars) ++histogram[u];
+        for (int u = 0; u < 65536; ++u)
+            if (histogram[static_cast<size_t>(u)] > 0)
+                index.unitCounts_.insert(static_cast<char16_t>(u), histogram[static_cast<size_t>(u)]);
+    }
     index.chars_ = std::move(chars);
     index.wordStarts_ = std::move(starts);
     index.postingStarts_ = std::move(postingStarts);
@@ -153,17 +161,29 @@ QByteArray SubstringIndex::counts(const QString& token) const {
             const quint32* end = postings_.constData() + postingStarts_[current + 1];
             for (; p != end; ++p) sums[*p >> 4] += occurrences * (*p & 15u);
         };
-        // Jump between occurrences of the token's first unit (a vectorised scan), then compare.
-        const QStringView haystack(c, chars_.size());
-        const QChar first(t[0]);
-        const qsizetype last = chars_.size() - tlen;
-        for (qsizetype found = haystack.indexOf(first); found >= 0 && found <= last;
-             found = haystack.indexOf(first, found)) {
-            if (!std::equal(t + 1, t + tlen, c + found + 1)) {
-                ++found;
-                continue;
+        // Look for the token's rarest code unit with a vectorised scan, then compare around it.
+        // Candidates come in ascending order, so taking each one that starts at or after the end
+        // of the last match gives the same non-overlapping matches as a left-to-right scan.
+        int anchor = 0;
+        qint32 anchorCount = std::numeric_limits<qint32>::max();
+        for (int j = 0; j < tlen; ++j) {
+            const qint32 n = unitCounts_.value(t[j], 0);
+            if (n < anchorCount) {
+                anchorCount = n;
+                anchor = j;
             }
-            const int d = static_cast<int>(found);
+        }
+        const QStringView haystack(c, chars_.size());
+        const QChar anchorUnit(t[anchor]);
+        const qsizetype size = chars_.size();
+        qsizetype nextAllowed = 0;
+        for (qsizetype found = anchorCount == 0 ? -1 : haystack.indexOf(anchorUnit, anchor); found >= 0;
+             found = haystack.indexOf(anchorUnit, found + 1)) {
+            const qsizetype start = found - anchor;
+            if (start < nextAllowed) continue;
+            if (start + tlen > size) break;
+            if (!std::equal(t, t + tlen, c + start)) continue;
+            const int d = static_cast<int>(start);
             if (current < 0 || d >= wordStarts_[current + 1]) {
                 // The word holding d: binary search among the words after the current one.
                 const auto from = wordStarts_.constBegin() + (current + 1);
@@ -173,7 +193,7 @@ QByteArray SubstringIndex::counts(const QString& token) const {
                 occurrences = 0;
             }
             ++occurrences;
-            found += tlen;
+            nextAllowed = start + tlen;
         }
         flush();
         if (touched) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVector>
@@ -45,6 +46,8 @@ private:
     QVector<quint32> postings_;
     // Shared by copies of one index; the index itself is never changed after it is built.
     std::shared_ptr<CountCache> cache_;
+    // How often each code unit occurs in `chars`: a token is looked for by its rarest unit.
+    QHash<char16_t, qint32> unitCounts_;
 };
 
 }  // namespace davo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 
 namespace davo {
@@ -15,6 +16,12 @@ inline QString whiteSpaceChars() {
 // One such character.
 inline QString whiteSpaceClass() {
     return QChar('[') + whiteSpaceChars() + QChar(']');
+}
+
+// The text with every such character removed.
+inline QString withoutWhiteSpace(const QString& text) {
+    static const QRegularExpression blank(whiteSpaceClass());
+    return QString(text).remove(blank);
 }
 
 }  // namespace davo

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QtEndian>
 
 #include "app/app_launcher.h"
@@ -66,6 +67,28 @@ TEST_F(DavoAppTest, FollowsTextScaleAndThemeAtOnce) {
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);
     EXPECT_EQ(currentTheme().brightness, Brightness::Light);
     EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 128);
+}
+
+TEST_F(DavoAppTest, ThemeChangeFadesTheOldLookOutIn200Milliseconds) {
+    DavoApp window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.findChild<QWidget*>("theme-fade"), nullptr);  // nothing to fade at the start
+
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
+    auto* fade = window.findChild<QWidget*>("theme-fade");
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(fade->isVisible());
+    EXPECT_EQ(fade->geometry(), window.rect());
+    EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+    auto* animation = fade->findChild<QVariantAnimation*>();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->duration(), 200);
+
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);  // replaces the running fade
+    EXPECT_EQ(window.findChildren<QWidget*>("theme-fade").size(), 1);
+    for (int i = 0; i < 100 && window.findChild<QWidget*>("theme-fade"); ++i) QTest::qWait(20);
+    EXPECT_EQ(window.findChild<QWidget*>("theme-fade"), nullptr);
 }
 
 TEST(StartupFailureApp, ShowsTheErrorAndCopiesItWithTheStack) {

@@ -39,13 +39,15 @@ TEST_F(AuthControllerTest, LoginTextsAndTheLockedMinutes) {
     EXPECT_FALSE(badgeCounted("id-kimse"));
 
     AppUser u = stored("id-ayse");
-    const std::pair<int, int> cases[] = {{61, 2}, {60, 1}, {59, 1}, {1, 1}, {3600, 60}};
-    for (const auto& [secondsLeft, minutes] : cases) {
-        u.loginLockUntil = localStamp(Clock::now().addSecs(secondsLeft));
+    // Whole seconds left (fractions dropped), rounded up to minutes; never 0 while locked.
+    const std::pair<int, int> cases[] = {{61000, 2}, {60999, 1}, {60000, 1},   {59000, 1},
+                                         {1000, 1},  {400, 1},   {3600000, 60}};
+    for (const auto& [msLeft, minutes] : cases) {
+        u.loginLockUntil = localStamp(Clock::now().addMSecs(msLeft));
         store(u);
         EXPECT_EQ(auth.login("ayse", "parola123"),
                   QString("Çok fazla hatalı deneme. %1 dakika sonra yeniden deneyin.").arg(minutes))
-            << secondsLeft;
+            << msLeft;
     }
     EXPECT_FALSE(auth.currentUser());
 
@@ -148,4 +150,13 @@ TEST_F(AuthControllerTest, BadgeHookCountsOnlyALoggedInUser) {
                   .value("arac:barkod")
                   .toInt(),
               1);
+
+    // A usage box that refuses the write does not cost the badge count.
+    BoxStore::box("usage_stats").close();
+    BoxOpenOptions readOnly;
+    readOnly.readOnlyMessage = "salt okunur";
+    BoxStore::openBox("usage_stats", readOnly);
+    recordBadge(BadgeAction::openContent, QString("not-1"));
+    const QVariantMap after = BoxStore::box("user_activity").get("id-ayse").toMap().value("days").toMap();
+    EXPECT_EQ(after.value("2026-03-10").toMap().value("openContent").toInt(), 1);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <cmath>
 
 #include "data/box_store.h"
 #include "utils/clock.h"
@@ -77,6 +78,14 @@ TEST_F(BadgeServiceTest, BadStoredShapesCountAsMissing) {
     box.put("u2", "not a map");
     badges.record("u2", BadgeAction::login);
     EXPECT_EQ(counted("2026-03-10", "login", "u2"), 1);
+    // Counts and points that are no whole number in range count as missing.
+    for (const double bad : {std::nan(""), 1e300, 0.5}) {
+        box.put("u3", QVariantMap{{"points", bad},
+                                  {"days", QVariantMap{{"2026-03-10", QVariantMap{{"openContent", bad}}}}}});
+        badges.record("u3", BadgeAction::openContent, QString("a"));
+        EXPECT_EQ(counted("2026-03-10", "openContent", "u3"), 1) << bad;
+        EXPECT_EQ(record("u3").value("points").toLongLong(), 0) << bad;
+    }
     BoxStore::box("user_activity").close();
     EXPECT_EQ(badges.record("u1", BadgeAction::login), 0);
 }
@@ -109,9 +118,12 @@ TEST_F(BadgeServiceTest, StoredThresholdsAreUsedOnlyWhenValid) {
     EXPECT_EQ(t.at(1), 20);
     EXPECT_EQ(rankForPoints(5000, t).name, "Orgeneral");
 
-    changed[3] = "120";
-    settings.put("badge_thresholds", changed);
-    EXPECT_EQ(badges.thresholds(), defaultRankThresholds());
+    for (const QVariant& bad :
+         {QVariant("120"), QVariant(1e12), QVariant(std::nan("")), QVariant(INFINITY)}) {
+        changed[14] = bad;
+        settings.put("badge_thresholds", changed);
+        EXPECT_EQ(badges.thresholds(), defaultRankThresholds()) << bad.toString().toStdString();
+    }
     EXPECT_FALSE(isValidRankThresholds({0, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
     EXPECT_FALSE(isValidRankThresholds({0, 1, 2}));
 }

@@ -37,6 +37,14 @@ struct BoxCatalogueTest : TempDocumentsTest {
         QFile f(file(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // A new, empty documents folder and keychain for one case of a table.
+    void freshDocuments(const QTemporaryDir& caseRoot) {
+        AppFolders::redirect(caseRoot.path());
+        documents = AppFolders::documents();
+        BoxStore::init(documents);
+        PersonalBoxes::resetForTests();
+        keychain->entries.clear();
+    }
     void useKey(const QByteArray& key) {
         keychain->entries.insert(SecureBoxKeyStore::kEntryName, key.toBase64());
     }
@@ -158,6 +166,8 @@ TEST_F(BoxCatalogueTest, LostKeyGivesStandByBoxesThatRefuseWritesAndKeepsTheData
     EXPECT_FALSE(keychain->entries.contains("davo_personal_box_key_v1"));  // no new key for marked boxes
     EXPECT_TRUE(PersonalBoxes::isFailed("be_staff"));
     EXPECT_FALSE(PersonalBoxes::accountStoreNeedsRestore());  // no key: the accounts are not to blame
+    EXPECT_FALSE(UserRepository::setupTampered());
+    EXPECT_FALSE(UserRepository::needsFirstRunSetup());
     EXPECT_EQ(encryptionStatus(report).text,
               "Şifreli kişisel veriler açılamadı (45 kutu): anahtar bulunamadı. Verileriniz silinmedi; bu "
               "oturumda boş görünür. Anahtar zincirine erişimi kontrol edin.");
@@ -276,11 +286,7 @@ TEST_F(BoxCatalogueTest, AMoveInterruptedAtAnyStepIsFinishedAtTheNextStart) {
     for (Step step : {CopyMade, PlainDeleted, HalfWritten, MarkedCopyLeft}) {
         SCOPED_TRACE(step);
         QTemporaryDir caseRoot;
-        AppFolders::redirect(caseRoot.path());
-        documents = AppFolders::documents();
-        BoxStore::init(documents);
-        PersonalBoxes::resetForTests();
-        keychain->entries.clear();
+        freshDocuments(caseRoot);
         useKey(key);
 
         writeBox("be_loans", kLoans);
@@ -298,6 +304,42 @@ TEST_F(BoxCatalogueTest, AMoveInterruptedAtAnyStepIsFinishedAtTheNextStart) {
         EXPECT_EQ(contentsOf("be_loans"), kLoans);
         EXPECT_FALSE(QFile::exists(file("be_loans.murv.premigrate")));
         EXPECT_EQ(BoxStore::box("be_secure_meta").get("be_loans").toString(), "enc");
+        BoxStore::closeAll();
+    }
+}
+
+TEST_F(BoxCatalogueTest, AnInterruptedMoveFollowedByAStartWithoutKeyLosesNothing) {
+    const QByteArray key = BoxStore::generateSecureKey();
+    struct Case {
+        const char* name;
+        bool plainLeft;  // the plain file was not deleted yet
+    };
+    for (const Case c : {Case{"plain file deleted", false}, Case{"plain file left", true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir caseRoot;
+        freshDocuments(caseRoot);
+
+        writeBox("be_loans", kLoans);
+        ASSERT_TRUE(QFile::copy(file("be_loans.murv"), file("be_loans.murv.premigrate")));
+        if (!c.plainLeft) QFile::remove(file("be_loans.murv"));
+        BoxStore::closeAll();
+
+        // A start without the key shows the data and keeps what is written now.
+        SecureStorage::setInstance(std::make_shared<FailingSecureStorage>());
+        AppDatabase::openBoxes();
+        EXPECT_TRUE(PersonalBoxes::last().plain.contains("be_loans"));
+        EXPECT_EQ(contentsOf("be_loans"), kLoans);
+        const QVariantMap added{{"bank", "Vakıfbank"}};
+        BoxStore::box("be_loans").put("l3", added);
+
+        SecureStorage::setInstance(keychain);
+        useKey(key);
+        restart();
+        QVariantMap want = kLoans;
+        want.insert("l3", added);
+        EXPECT_TRUE(PersonalBoxes::last().encrypted.contains("be_loans"));
+        EXPECT_EQ(contentsOf("be_loans"), want);
+        EXPECT_FALSE(QFile::exists(file("be_loans.murv.premigrate")));
         BoxStore::closeAll();
     }
 }
@@ -370,6 +412,7 @@ TEST_F(BoxCatalogueTest, ADamagedAccountBoxAllowsOnlyARestore) {
     EXPECT_TRUE(PersonalBoxes::accountStoreNeedsRestore());
     EXPECT_TRUE(UserRepository::accountsStandBy());
     EXPECT_FALSE(UserRepository::needsFirstRunSetup());  // no fresh owner over intact personal data
+    EXPECT_TRUE(UserRepository::setupTampered());        // the root gate offers only the restore
     EXPECT_EQ(BoxStore::box("be_loans").get("l1"), kLoans.value("l1"));
     BoxStore::closeAll();
     EXPECT_EQ(bytesOf("app_users.murv"), damaged);

@@ -1,7 +1,9 @@
 #include <QDir>
+#include <QUuid>
 
 #include "data/box_catalogue.h"
 #include "temp_documents.h"
+#include "utils/clock.h"
 #include "utils/platform/secure_storage.h"
 
 using namespace davo;
@@ -61,6 +63,92 @@ TEST_F(DefaultRecordsTest, EmptyMenuBoxGetsFiveRootsWithTheirChildrenOnce) {
     AppDatabase::seedDefaults();  // a second start writes nothing
     EXPECT_EQ(menu.length(), 21);
     EXPECT_EQ(replies.length(), 6);
+}
+
+TEST_F(DefaultRecordsTest, EmptyTypeAndCalendarBoxesGetTheirBuiltInRecordsOnce) {
+    const QDateTime moment(QDate(2026, 3, 1), QTime(9, 0, 0, 250));
+    ScopedClock clock(moment);
+    struct Case {
+        const char* box;
+        const char* field;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"be_vehicle_types", "name", {"Kurye Aracı", "Şahsi Araç"}},
+        {"be_special_tracking_types", "name", {"Genel", "İlaç"}},
+        {"be_expense_categories",
+         "name",
+         {"Vergi", "Stopaj", "KDV", "SGK Primi", "Bağ-Kur Primi", "Muhasebe Ücreti", "Personel Maaşları",
+          "Elektrik Gideri", "Su Gideri", "Doğal Gaz Gideri", "Sabit Telefon Gideri", "Cep Telefonu Gideri",
+          "Kırtasiye Giderleri", "Yemek Giderleri", "Temsil ve Ağırlama Giderleri", "Cezalar"}},
+        {"be_tax_deadlines",
+         "title",
+         {"KDV Beyannamesi", "Muhtasar ve Prim Hizmet Beyannamesi", "Geçici Vergi Beyannamesi"}},
+    };
+    AppDatabase::seedDefaults();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto& box = BoxStore::box(c.box);
+        ASSERT_EQ(box.length(), c.names.size());
+        QStringList names;
+        for (const QVariant& key : box.keys()) {
+            const QVariantMap r = box.get(key).toMap();
+            EXPECT_EQ(r.value("id").toString(), key.toString());  // stored under its own id
+            EXPECT_EQ(QUuid::fromString(key.toString()).version(), QUuid::Random);
+            EXPECT_EQ(QDateTime::fromString(r.value("createdAt").toString(), Qt::ISODateWithMs), moment);
+            names << r.value(c.field).toString();
+        }
+        EXPECT_EQ(QSet<QString>(names.begin(), names.end()), QSet<QString>(c.names.begin(), c.names.end()));
+    }
+
+    struct Deadline {
+        QVariantList months;
+        int day;
+    };
+    const QHash<QString, Deadline> deadlines{
+        {"KDV Beyannamesi", {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 26}},
+        {"Muhtasar ve Prim Hizmet Beyannamesi", {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 26}},
+        {"Geçici Vergi Beyannamesi", {{2, 5, 8, 11}, 17}},
+    };
+    for (const QVariant& v : BoxStore::box("be_tax_deadlines").values()) {
+        const QVariantMap r = v.toMap();
+        const Deadline want = deadlines.value(r.value("title").toString());
+        QVariantList months;
+        for (const QVariant& m : r.value("monthsDue").toList()) months << m.toInt();
+        EXPECT_EQ(months, want.months);
+        EXPECT_EQ(r.value("dayOfMonth").toInt(), want.day);
+        EXPECT_EQ(r.value("note").toString(),
+                  "Genel bilgi amaçlıdır; güncel mevzuatı ve tarihi muhasebecinizle teyit edin.");
+        EXPECT_TRUE(r.contains("lastCompletedCycleKey") && r.value("lastCompletedCycleKey").isNull());
+    }
+
+    // A second start, and a box the user has already filled, get nothing more.
+    BoxStore::box("be_vehicle_types").clear();
+    BoxStore::box("be_vehicle_types").put("own", QVariantMap{{"id", "own"}, {"name", "Kamyonet"}});
+    AppDatabase::seedDefaults();
+    EXPECT_EQ(BoxStore::box("be_vehicle_types").length(), 1);
+    for (const Case& c : cases)
+        if (QString(c.box) != "be_vehicle_types") {
+            EXPECT_EQ(BoxStore::box(c.box).length(), c.names.size()) << c.box;
+        }
+}
+
+TEST_F(DefaultRecordsTest, StandByBoxesOfALostKeyGetNoDefaultsAndStartUpGoesOn) {
+    auto keychain = std::make_shared<MemorySecureStorage>();
+    SecureStorage::setInstance(keychain);
+    BoxStore::closeAll();
+    PersonalBoxes::resetForTests();
+    AppDatabase::openBoxes();  // a fresh key, every personal box marked
+    keychain->entries.clear();
+    BoxStore::closeAll();
+    AppDatabase::openBoxes();
+    ASSERT_EQ(PersonalBoxes::last().failed, encryptedBoxNames());
+
+    EXPECT_NO_THROW(AppDatabase::seedDefaults());
+    for (const char* box : {"be_vehicle_types", "be_special_tracking_types", "be_expense_categories",
+                            "be_tax_deadlines", "be_saved_passwords"})
+        EXPECT_TRUE(BoxStore::box(box).isEmpty()) << box;
+    EXPECT_EQ(MainBoxes::menu().length(), 21);  // the plain menu box is seeded as usual
 }
 
 TEST_F(DefaultRecordsTest, AnyMenuRecordKeepsTheMenusAsTheyAre) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "data/box_store.h"
 #include "data/document_migration.h"
@@ -15,11 +16,13 @@ using namespace davo;
 
 namespace {
 
-// Passes everything to a real box and counts compactions.
+// Passes everything to a real box and counts compactions; can refuse writes and watch reads.
 class CountingBox : public DataBox {
 public:
     explicit CountingBox(DataBox& inner) : inner_(inner) {}
     int compactions = 0;
+    bool failPuts = false;
+    std::function<void(const QVariant& key)> afterGet;
     QString name() const override { return inner_.name(); }
     QString path() const override { return inner_.path(); }
     bool isOpen() const override { return inner_.isOpen(); }
@@ -27,9 +30,16 @@ public:
     int length() const override { return inner_.length(); }
     bool containsKey(const QVariant& k) const override { return inner_.containsKey(k); }
     QVariantList keys() const override { return inner_.keys(); }
-    QVariant get(const QVariant& k, const QVariant& d) const override { return inner_.get(k, d); }
+    QVariant get(const QVariant& k, const QVariant& d) const override {
+        const QVariant v = inner_.get(k, d);
+        if (afterGet) afterGet(k);
+        return v;
+    }
     QVariantList values() const override { return inner_.values(); }
-    void put(const QVariant& k, const QVariant& v) override { inner_.put(k, v); }
+    void put(const QVariant& k, const QVariant& v) override {
+        if (failPuts) throw std::runtime_error("disk full");
+        inner_.put(k, v);
+    }
     void putAll(const QList<std::pair<QVariant, QVariant>>& e) override { inner_.putAll(e); }
     void remove(const QVariant& k) override { inner_.remove(k); }
     void removeAll(const QVariantList& k) override { inner_.removeAll(k); }
@@ -150,6 +160,21 @@ TEST_F(DocumentStoreTest, PutStoresFileAndRecordWithDigestAndSize) {
     DocumentStore::reset();
     DocumentStore::setFilesDir(files);
     EXPECT_EQ(*DocumentStore::bytes(id), content);
+    const auto reopened = DocumentStore::blobs().raw(id);
+    ASSERT_TRUE(reopened.has_value());
+    EXPECT_EQ(reopened->value("size").toLongLong(), content.size());
+    EXPECT_EQ(reopened->value("sha256").toString(),
+              QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()));
+}
+
+TEST_F(DocumentStoreTest, WriteInterruptedBeforeTheRecordLeavesNeitherHalf) {
+    CountingBox box(BoxStore::openLazyBox("content_files"));
+    DocumentBlobStore blobs(box, files);
+    box.failPuts = true;
+    EXPECT_THROW(blobs.write("yeni-belge", documentRecord("içerik", "a.pdf")), std::runtime_error);
+    EXPECT_FALSE(blobs.raw("yeni-belge").has_value());
+    EXPECT_FALSE(blobs.hasBytes("yeni-belge"));
+    EXPECT_TRUE(QDir(files).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(DocumentStoreTest, WriteKeepsBytesInRecordForKeysThatCannotBeFiles) {
@@ -158,6 +183,12 @@ TEST_F(DocumentStoreTest, WriteKeepsBytesInRecordForKeysThatCannotBeFiles) {
     EXPECT_TRUE(blobs.raw("a/b")->contains("bytes"));
     EXPECT_TRUE(blobs.hasBytes("a/b"));
     EXPECT_TRUE(QDir(files).entryList(QDir::Files).isEmpty());
+
+    // Bytes given as a list of integers (as some writers store them) are bytes all the same.
+    blobs.write("liste", {{"name", "l.txt"}, {"bytes", QVariantList{104, 105}}});
+    EXPECT_EQ(fileBytes(files + "/liste"), QByteArray("hi"));
+    blobs.write("a/liste", {{"name", "l.txt"}, {"bytes", QVariantList{104, 105}}});
+    EXPECT_EQ(*DocumentStore::bytes("a/liste"), QByteArray("hi"));
 }
 
 TEST_F(DocumentStoreTest, FileRemovedByHandMeansNoBytes) {
@@ -173,7 +204,12 @@ TEST_F(DocumentStoreTest, FileRemovedByHandMeansNoBytes) {
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "Belge veritabanında bulunamadı.");
     }
-    EXPECT_THROW(DocumentStore::materialize("../x", root.path()), std::runtime_error);
+    try {
+        DocumentStore::materialize("../x", root.path());
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Geçersiz belge kimliği.");
+    }
 }
 
 TEST_F(DocumentStoreTest, RemoteMetaKeepsBytesOnlyForTheSameDigest) {
@@ -221,6 +257,26 @@ TEST_F(DocumentStoreTest, MigrateBytesToFilesCompactsOnlyWhenNothingFailed) {
     EXPECT_FALSE(blobs.raw("d3")->contains("bytes"));
 }
 
+TEST_F(DocumentStoreTest, MigrateBytesToFilesNeverPutsBackARecordRewrittenMeanwhile) {
+    CountingBox box(BoxStore::openLazyBox("content_files"));
+    box.put("d1", documentRecord("eski", "x"));
+    bool rewritten = false;
+    box.afterGet = [&](const QVariant& key) {
+        // Someone stores new bytes under d1 right after the move read the old record.
+        if (rewritten || key.toString() != "d1") return;
+        rewritten = true;
+        box.put("d1", documentRecord("yeni", "x"));
+    };
+    DocumentBlobStore blobs(box, files);
+    EXPECT_EQ(blobs.migrateBytesToFiles(), 0);
+    EXPECT_EQ(toByteArray(blobs.raw("d1")->value("bytes")), QByteArray("yeni"));
+    EXPECT_EQ(box.compactions, 0);
+
+    box.afterGet = nullptr;
+    EXPECT_EQ(blobs.migrateBytesToFiles(), 1);
+    EXPECT_EQ(fileBytes(files + "/d1"), QByteArray("yeni"));
+}
+
 TEST_F(DocumentStoreTest, SearchTextsAreReadOnceUntilInvalidated) {
     auto blobs = DocumentStore::blobs();
     blobs.write("t1", {{"name", "a"}, {"text", "ilk metin"}});
@@ -242,10 +298,13 @@ TEST_F(DocumentStoreTest, LegacyMigrationCopiesFilesAndCleansOrphans) {
     auto blobs = DocumentStore::blobs();
     blobs.write("kept-by-note", documentRecord("karar", "karar.pdf"));
     blobs.write("orphan", documentRecord("yetim", "y.pdf"));
+    blobs.write("kept-by-doc", documentRecord("belge", "b.pdf"));
     writeBytes(docs + "/eski/rapor.pdf", "rapor");
     writeBytes(docs + "/eski/tam.bin", QByteArray(DocumentStore::kMaxBytes, 'x'));
     writeBytes(docs + "/eski/bos.pdf", {});
     writeBytes(root.path() + "/disarida.txt", "dışarıda");
+    // A link inside the documents folder that leads outside it is not trusted either.
+    ASSERT_TRUE(QFile::link(root.path() + "/disarida.txt", docs + "/eski/bag.txt"));
 
     QList<QVariantMap> items = {
         {{"id", "n1"}, {"type", "note"}, {"fileId", "kept-by-note"}},
@@ -257,6 +316,12 @@ TEST_F(DocumentStoreTest, LegacyMigrationCopiesFilesAndCleansOrphans) {
         {{"id", "i3"}, {"type", "document"}, {"filePath", docs + "/eski/bos.pdf"}},
         {{"id", "i4"}, {"type", "document"}, {"filePath", docs + "/eski/yok.pdf"}},
         {{"id", "i5"}, {"type", "document"}, {"filePath", root.path() + "/disarida.txt"}},
+        {{"id", "i6"}, {"type", "document"}, {"filePath", docs + "/eski/bag.txt"}},
+        // Already moved: its file id wins over the old path.
+        {{"id", "i7"},
+         {"type", "document"},
+         {"fileId", "kept-by-doc"},
+         {"filePath", docs + "/eski/rapor.pdf"}},
     };
     QMap<QString, QVariantMap> written;
     DocumentMigrationInput input;
@@ -271,6 +336,7 @@ TEST_F(DocumentStoreTest, LegacyMigrationCopiesFilesAndCleansOrphans) {
     EXPECT_EQ(r.orphansDeleted, 1);
     EXPECT_FALSE(blobs.raw("orphan").has_value());
     EXPECT_TRUE(blobs.raw("kept-by-note").has_value());
+    EXPECT_TRUE(blobs.raw("kept-by-doc").has_value());
     ASSERT_EQ(written.size(), 2);
     EXPECT_EQ(written["i1"].value("fileName").toString(), "Rapor.pdf");
     EXPECT_TRUE(written["i1"].contains("filePath"));
@@ -279,6 +345,7 @@ TEST_F(DocumentStoreTest, LegacyMigrationCopiesFilesAndCleansOrphans) {
     EXPECT_EQ(written["i2"].value("fileName").toString(), docs + "/eski/tam.bin");
     EXPECT_EQ(*DocumentStore::bytes(written["i1"].value("fileId").toString()), QByteArray("rapor"));
     EXPECT_FALSE(written.contains("i5"));  // outside the documents folder: never copied
+    EXPECT_FALSE(written.contains("i6"));
 
     // A second run with the rewritten items copies nothing and deletes nothing.
     for (auto& item : items)

@@ -234,6 +234,22 @@ TEST(QueryExpansion, BrandMapRules) {
     EXPECT_EQ(map.size(), 2);
 }
 
+namespace {
+struct TestDrug {
+    QString name;
+    std::optional<QString> activeSubstance;
+};
+}  // namespace
+
+TEST(QueryExpansion, BrandMapFollowsANewDrugListEvenAtAReusedAddress) {
+    {
+        const QList<TestDrug> first = {{"CORASPIN 100", QString("Asetilsalisilik asit")}};
+        EXPECT_EQ(brandToSubstance(first).value("coraspin"), "asetilsalisilik asit");
+    }
+    const QList<TestDrug> second = {{"VERMIDON", QString("Parasetamol")}};
+    EXPECT_EQ(brandToSubstance(second).value("vermidon"), "parasetamol");
+}
+
 TEST(SearchVocabulary, CorrectionRules) {
     const SearchVocabulary v({"İlaç Rehberi", "Hipertansiyon", "İlaç ilaç", "Kalem", "Kalsiyum"});
     EXPECT_EQ(v.suggest("ilac").value_or(""), "ilaç");
@@ -261,20 +277,37 @@ TEST(SearchVocabulary, TiesGoToTheMoreFrequentThenTheEarlier) {
 TEST_F(SearchTest, SmartSearchHints) {
     const QList<MenuNode> menus = {menu("m", "Menü")};
     const QList<ContentItem> items = {item("1", "m", "Parasetamol dozu"),
-                                      item("2", "m", "Acetaminophen dozu"),
-                                      item("3", "m", "İlaç etkileşimi")};
+                                      item("2", "m", "Acetaminophen dozu"), item("3", "m", "İlaç etkileşimi"),
+                                      item("4", "m", "Varfarin (warfarin) izlemi")};
     const auto syn = searchAllSmart({}, items, {}, false, menus, "parasetamol dozu");
     EXPECT_EQ(ids(syn.items), (QStringList{"1", "2"}));
     EXPECT_EQ(syn.hint.value_or(""), "Eş anlamlılar da arandı: acetaminophen dozu");
 
     const auto plain = searchAllSmart({}, items, {}, false, menus, "etkileşim");
     EXPECT_FALSE(plain.hint.has_value());
+    // The variant "warfarin" finds only what the plain search already found: no hint.
+    const auto same = searchAllSmart({}, items, {}, false, menus, "varfarin");
+    EXPECT_EQ(ids(same.items), QStringList{"4"});
+    EXPECT_FALSE(same.hint.has_value());
 
     const auto corrected = searchAllSmart({}, items, {}, false, menus, "ilac");
     EXPECT_EQ(ids(corrected.items), QStringList{"3"});
     EXPECT_EQ(corrected.hint.value_or(""), "\"ilac\" için sonuç yok; \"ilaç\" arandı.");
 
     EXPECT_TRUE(searchAllSmart({}, items, {}, false, menus, "zzzz").isEmpty());
+}
+
+TEST_F(SearchTest, CorrectionVocabularyFollowsANewListEvenAtAReusedAddress) {
+    const QList<MenuNode> menus = {menu("m", "Menü")};
+    {
+        const QList<ContentItem> first = {item("1", "m", "Kalem")};
+        EXPECT_EQ(ids(searchAllSmart({}, first, {}, false, menus, "kalxm").items), QStringList{"1"});
+    }
+    // The indexes move on to another list; the memory of the first list is free again and the
+    // next list of the same length may well get its address.
+    searchAll({item("2", "m", "Defter"), item("3", "m", "Silgi")}, false, menus, "zz");
+    const QList<ContentItem> second = {item("1", "m", "Kitap")};
+    EXPECT_EQ(ids(searchAllSmart({}, second, {}, false, menus, "kitxp").items), QStringList{"1"});
 }
 
 TEST(QueryExpansion, MergeAddsOnlyNewEntries) {

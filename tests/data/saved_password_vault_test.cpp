@@ -1,5 +1,6 @@
 #include <qcoro/qcorotask.h>
 
+#include "data/auth_controller.h"
 #include "data/safe_decode.h"
 #include "utils/password_hash.h"
 #include "utils/vault_crypto.h"
@@ -178,4 +179,11 @@ TEST_F(SavedPasswordTest, DefaultsGoOnlyIntoAnEmptyVaultAndWipeRestoresThem) {
     SavedPasswordRepository::wipe();
     EXPECT_EQ(entryBox().length(), 4);
     EXPECT_FALSE(entryBox().containsKey("junk"));
+}
+
+TEST_F(PasswordLockTest, ALogoutForgetsTheVaultKey) {
+    setPin("kilitsifre1");
+    ASSERT_TRUE(VaultSession::isOpen());
+    AuthController::instance().logout();
+    EXPECT_FALSE(VaultSession::isOpen());
 }

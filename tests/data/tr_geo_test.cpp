@@ -67,4 +67,8 @@ TEST(PharmacyFaculties, SearchAndCanonicalFormFollowTurkishCapitals) {
     EXPECT_EQ(canonicalPharmacyFaculty("  hacettepe   üniversitesi eczacılık\tfakültesi "),
               "HACETTEPE ÜNİVERSİTESİ ECZACILIK FAKÜLTESİ");
     EXPECT_EQ(canonicalPharmacyFaculty("Hacettepe Eczacılık"), std::nullopt);
+    // A no-break space from a pasted name is white space like any other.
+    EXPECT_EQ(canonicalPharmacyFaculty(QString::fromUtf8("ege\u00a0üniversitesi eczacılık fakültesi")),
+              "EGE ÜNİVERSİTESİ ECZACILIK FAKÜLTESİ");
+    EXPECT_EQ(searchPharmacyFaculties(QString::fromUtf8("ankara\u00a0medipol")), QStringList{all.at(6)});
 }

@@ -66,12 +66,14 @@ TEST_F(UserRecoveryTest, RecoveryCodeLockAndRenewal) {
     EXPECT_EQ(stored(u.id).recoveryFailed, 0);
     EXPECT_EQ(stored(u.id).loginFailed, 0);  // not counted against the login
 
-    Clock::setNow(start.addSecs(60));  // 14 minutes left: even the right code is refused
-    r = repo.resetPasswordWithRecoveryCode(code, "yeniparola1", "ayse");
-    EXPECT_EQ(r.status, RecoveryStatus::locked);
-    EXPECT_EQ(r.minutes, 14);
-    Clock::setNow(start.addSecs(61));
-    EXPECT_EQ(repo.resetPasswordWithRecoveryCode(code, "yeniparola1", "ayse").minutes, 14);
+    // While locked even the right code is refused; the wait is the whole minutes left plus one.
+    const std::pair<int, int> waits[] = {{1, 15}, {60, 15}, {61, 14}, {899, 1}};
+    for (const auto& [elapsed, minutes] : waits) {
+        Clock::setNow(start.addSecs(elapsed));
+        r = repo.resetPasswordWithRecoveryCode(code, "yeniparola1", "ayse");
+        EXPECT_EQ(r.status, RecoveryStatus::locked) << elapsed;
+        EXPECT_EQ(r.minutes, minutes) << elapsed;
+    }
 
     Clock::setNow(start.addSecs(900));
     EXPECT_EQ(repo.resetPasswordWithRecoveryCode("AAAA-BBBB-CCCC-DDDD", "x", "ayse").status,
@@ -139,7 +141,7 @@ TEST_F(UserRecoveryTest, SecurityAnswerHasItsOwnCounterAndLock) {
 
 TEST_F(UserRecoveryTest, RegistrationStoresTheNormalisedMember) {
     MemberRegistration f = validForm();
-    f.gln = "  " + glnWithCheckDigit("868000000000").insert(3, ' ');
+    f.gln = QString::fromUtf8("\ufeff ") + glnWithCheckDigit("868000000000").insert(3, QChar(0x00a0));
     const AppUser u = repo.registerMember(
         f, [](const QString& p, const QString& d) { return TrGeo::load().isValid(p, d); });
     const AppUser s = stored(u.id);
@@ -180,6 +182,23 @@ TEST_F(UserRecoveryTest, RegistrationReportsEveryFieldInOrder) {
                                "gln",          "province",       "district",  "password",
                                "hintQuestion", "hintAnswer",     "hint",      "consent"};
         EXPECT_EQ(e.errors().keys(), keys);
+        const QStringList messages{"Ad boş bırakılamaz.",
+                                   "Soyad boş bırakılamaz.",
+                                   "Doğum tarihi seçin.",
+                                   "Doğum yeri boş bırakılamaz.",
+                                   "E-posta adresi boş bırakılamaz.",
+                                   "Mezuniyet tarihi seçin.",
+                                   "Mezun olunan fakülte zorunlu.",
+                                   "Eczane adı boş bırakılamaz.",
+                                   "GLN numarası boş bırakılamaz.",
+                                   "İl boş bırakılamaz.",
+                                   "İlçe boş bırakılamaz.",
+                                   "Şifre en az 8 karakter olmalı.",
+                                   "Şifre hatırlatma sorusu boş bırakılamaz.",
+                                   "Cevap en az 2 karakter olmalı.",
+                                   "Şifre ipucu boş bırakılamaz.",
+                                   "Devam etmek için aydınlatma metnini onaylamalısınız."};
+        EXPECT_EQ(e.errors().messages(), messages);
         EXPECT_EQ(e.errors().value("firstName"), "Ad boş bırakılamaz.");
         EXPECT_EQ(e.errors().value("faculty"), "Mezun olunan fakülte zorunlu.");
         EXPECT_EQ(e.errors().value("province"), "İl boş bırakılamaz.");

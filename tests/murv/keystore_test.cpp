@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace murv;
@@ -28,6 +29,22 @@ TEST(KeyOrder, IntegersFirstThenTextsByUtf16CodeUnits) {
     const std::vector<Key> expected{
         2, 10, "10", "B", "a", "a\xC3\xA9", "b", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD"};
     EXPECT_EQ(ks.getKeys(), expected);
+}
+
+TEST(KeyOrder, TextsDifferingAtAnyPositionCompareByTheirFirstDifference) {
+    // Common prefixes are compared eight bytes at a time; the first difference decides, also
+    // the surrogate rule, wherever it falls.
+    for (std::size_t at = 0; at <= 19; ++at) {
+        SCOPED_TRACE(at);
+        const std::string prefix(at, 'k');
+        EXPECT_LT(defaultKeyComparator(prefix + "a", prefix + "b"), 0);
+        EXPECT_GT(defaultKeyComparator(prefix + "b" + std::string(9, 'z'), prefix + "a"), 0);
+        EXPECT_LT(defaultKeyComparator(prefix, prefix + "a"), 0);
+        EXPECT_EQ(defaultKeyComparator(prefix + "ab", prefix + "ab"), 0);
+        EXPECT_LT(defaultKeyComparator(prefix + "\x7F", prefix + "\xC3\xA9"), 0);
+        EXPECT_GT(defaultKeyComparator(prefix + "\xEF\xBF\xBD", prefix + "\xF0\x9F\x98\x80"), 0);
+        EXPECT_LT(defaultKeyComparator(prefix + "\xF0\x9F\x98\x80" + "x", prefix + "\xEE\x80\x80"), 0);
+    }
 }
 
 TEST(Keystore, ReplacingCountsAStaleFrameAndDeletingAMissingKeyDoesNothing) {

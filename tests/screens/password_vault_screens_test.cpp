@@ -1,5 +1,6 @@
 #include <qcoro/qcorotask.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -219,9 +220,12 @@ TEST_F(VaultScreensTest, ListMasksRevealsCopiesAndSearches) {
             if (!card->isHidden()) labels << findByKey<QLabel>(card, "card-title")->text();
         return labels;
     };
+    auto* clear = screen->findChild<QAction*>("password-search-clear");
+    EXPECT_FALSE(clear->isVisible());
     typeInto(screen, "password-search", "MEDU");
     ScreenHarness::settle();
     EXPECT_EQ(shown(), QStringList{"Medula"});
+    EXPECT_TRUE(clear->isVisible());
     typeInto(screen, "password-search", "ane4");
     ScreenHarness::settle();
     EXPECT_EQ(shown(), QStringList{"Medula"});

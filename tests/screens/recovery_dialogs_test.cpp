@@ -143,7 +143,8 @@ TEST_F(RecoveryDialogsTest, ResetByCodeMessagesAndTheLock) {
                   "Yeni şifre en az 8 karakter olmalı ve varsayılan şifre olmamalıdır. Kurtarma kodunuz "
                   "harcanmadı.",
                   "Çok fazla hatalı deneme. 15 dakika sonra tekrar deneyin.",
-                  "Çok fazla hatalı deneme. 15 dakika sonra tekrar deneyin.",
+                  // a full 15 minutes left: the whole minutes plus one
+                  "Çok fazla hatalı deneme. 16 dakika sonra tekrar deneyin.",
                   "usable",
               }));
 }

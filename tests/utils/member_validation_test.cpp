@@ -146,6 +146,7 @@ TEST(MemberValidation, GlnAndCheckDigit) {
     const Case cases[] = {
         {"8680001000005", kPass},
         {"868 0001\t000005", kPass},
+        {QString::fromUtf8("\ufeff868\u00a00001\u2009000005"), kPass},  // pasted: BOM, no-break spaces
         {"  ", "GLN numarası boş bırakılamaz."},
         {"868000100000", "GLN numarası 13 haneli olmalı."},
         {"86800010000031", "GLN numarası 13 haneli olmalı."},

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <cstdlib>
+
 using namespace davo;
 
 namespace {
@@ -61,4 +64,44 @@ TEST(SubstringIndex, GrowsItsWordTableWithoutLosingWords) {
     EXPECT_EQ(index.wordStarts().size(), 5002);
     EXPECT_EQ(countsOf(index, "w4999")[4999], 1);
     EXPECT_EQ(countsOf(index, "ortak")[0], 1);
+}
+
+// The index against the definition, on random texts over a tiny alphabet where tokens overlap
+// and repeat a lot: the count of a token in a text is the sum over the text's distinct words of
+// (non-overlapping occurrences in the word) x (times the word occurs, at most 15), at most 255.
+TEST(SubstringIndex, AgreesWithTheDefinitionOnRandomTexts) {
+    std::srand(7);
+    auto randomWord = [](int maxLen) {
+        QString w;
+        const int n = 1 + std::rand() % maxLen;
+        for (int i = 0; i < n; ++i) w += QChar("aabbcç"[std::rand() % 6]);
+        return w;
+    };
+    QStringList texts;
+    for (int k = 0; k < 60; ++k) {
+        QStringList words;
+        const int n = std::rand() % 40;
+        for (int i = 0; i < n; ++i) words << randomWord(6);
+        texts << words.join(std::rand() % 5 == 0 ? "\t" : " ");
+    }
+    const auto index = indexOf(texts);
+    auto occurrences = [](const QString& word, const QString& token) {
+        int n = 0;
+        for (qsizetype at = word.indexOf(token); at >= 0; at = word.indexOf(token, at + token.size())) ++n;
+        return n;
+    };
+    for (int q = 0; q < 200; ++q) {
+        const QString token = randomWord(4);
+        const auto got = countsOf(index, token);
+        for (int k = 0; k < texts.size(); ++k) {
+            QHash<QString, int> wordTimes;
+            for (const QString& w : texts[k].split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+                ++wordTimes[w];
+            int expected = 0;
+            for (auto it = wordTimes.begin(); it != wordTimes.end(); ++it)
+                expected += occurrences(it.key(), token) * std::min(it.value(), 15);
+            ASSERT_EQ(got[static_cast<size_t>(k)], std::min(expected, 255))
+                << token.toStdString() << " in text " << k;
+        }
+    }
 }

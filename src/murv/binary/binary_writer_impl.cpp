@@ -1,7 +1,9 @@
 #include "murv/binary/binary_writer_impl.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "murv/binary/frame.h"
 #include "murv/crypto/crc32.h"
@@ -38,25 +40,21 @@ std::uint32_t countOf(std::size_t n) {
 }  // namespace
 
 BinaryWriterImpl::BinaryWriterImpl(const TypeRegistry& registry, std::size_t initialSize)
-    : registry_(registry),
-      buffer_(new std::uint8_t[initialSize > 0 ? initialSize : 1]),
-      capacity_(initialSize > 0 ? initialSize : 1) {}
-
-void BinaryWriterImpl::ensure(std::size_t count) {
-    if (capacity_ - position_ >= count) return;
-    std::size_t size = 1;
-    while (size < 2 * (position_ + count)) size <<= 1;
-    std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[size]);
-    if (position_ > 0) std::memcpy(grown.get(), buffer_.get(), position_);
-    buffer_ = std::move(grown);
-    capacity_ = size;
+    : registry_(registry), capacity_(initialSize > 0 ? initialSize : 1) {
+    buffer_.reset(static_cast<std::uint8_t*>(std::malloc(capacity_)));
+    if (!buffer_) throw std::bad_alloc();
 }
 
-std::uint8_t* BinaryWriterImpl::claim(std::size_t count) {
-    ensure(count);
-    std::uint8_t* p = buffer_.get() + position_;
-    position_ += count;
-    return p;
+void BinaryWriterImpl::grow(std::size_t count) {
+    std::size_t size = 1;
+    while (size < 2 * (position_ + count)) size <<= 1;
+    // realloc can move a large buffer by remapping its pages instead of copying them, which
+    // matters for a batch of many frames.
+    void* grown = std::realloc(buffer_.get(), size);
+    if (!grown) throw std::bad_alloc();
+    static_cast<void>(buffer_.release());
+    buffer_.reset(static_cast<std::uint8_t*>(grown));
+    capacity_ = size;
 }
 
 void BinaryWriterImpl::writeBytes(const std::uint8_t* data, std::size_t count) {
@@ -104,8 +102,11 @@ void BinaryWriterImpl::writeString(std::string_view text, bool writeByteCount) {
     if (!utf8::isValid(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) {
         throw MurvError("Cannot write text that is not valid UTF-8.");
     }
-    if (writeByteCount) writeUint32(countOf(text.size()));
-    writeBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    const std::size_t header = writeByteCount ? 4 : 0;
+    const std::uint32_t count = writeByteCount ? countOf(text.size()) : 0;
+    std::uint8_t* p = claim(header + text.size());
+    if (writeByteCount) putUint32(p, count);
+    if (!text.empty()) std::memcpy(p + header, text.data(), text.size());
 }
 
 void BinaryWriterImpl::writeByteList(std::span<const std::uint8_t> bytes) {
@@ -300,9 +301,11 @@ std::size_t BinaryWriterImpl::writeFrame(const Frame& frame, const MurvCipher* c
             if (!cipher) {
                 write(frame.value);
             } else {
-                BinaryWriterImpl plain(registry_);
-                plain.write(frame.value);
-                const auto encoded = plain.toBytes();
+                // One scratch writer for all values of a batch, not a fresh buffer per frame.
+                if (!plain_) plain_ = std::make_unique<BinaryWriterImpl>(registry_);
+                plain_->position_ = 0;
+                plain_->write(frame.value);
+                const auto encoded = plain_->toBytes();
                 ensure(cipher->encryptedSizeBound(encoded.size()));
                 position_ += cipher->encrypt(encoded.data(), encoded.size(), buffer_.get(), position_);
             }

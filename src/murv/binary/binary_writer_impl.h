@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
@@ -76,16 +77,28 @@ protected:
     void writeBytes(const std::uint8_t* data, std::size_t count);
 
 private:
-    void ensure(std::size_t count);
+    void ensure(std::size_t count) {
+        if (capacity_ - position_ < count) grow(count);
+    }
+    void grow(std::size_t count);
     // Makes room for count bytes and returns where they go; the caller fills them.
-    std::uint8_t* claim(std::size_t count);
+    std::uint8_t* claim(std::size_t count) {
+        ensure(count);
+        std::uint8_t* p = buffer_.get() + position_;
+        position_ += count;
+        return p;
+    }
     void writeValueList(const std::vector<Value>& items);
 
     const TypeRegistry& registry_;
-    std::unique_ptr<std::uint8_t[]> buffer_;
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint8_t, Free> buffer_;
     std::size_t capacity_;
     std::size_t position_ = 0;
     int depth_ = 0;
+    std::unique_ptr<BinaryWriterImpl> plain_;  // encodes values before encryption
 };
 
 }  // namespace murv

@@ -129,7 +129,7 @@ public:
     }
 
 private:
-    static Node* makeNode(const K& key, V value, int levels) {
+    static Node* makeNode(const K& key, V&& value, int levels) {
         void* memory = ::operator new(sizeof(Node) + static_cast<std::size_t>(levels) * sizeof(Node*));
         Node* node = new (memory) Node{key, std::move(value), levels};
         for (int i = 0; i < levels; ++i) node->next()[i] = nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "murv/object/key.h"
@@ -18,6 +20,19 @@ inline int compareTexts(const std::string& a, const std::string& b) {
     const auto* pa = reinterpret_cast<const std::uint8_t*>(a.data());
     const auto* pb = reinterpret_cast<const std::uint8_t*>(b.data());
     std::size_t i = 0;
+    // Keys often share long prefixes: find the first difference eight bytes at a time.
+    while (n - i >= 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, pa + i, 8);
+        std::memcpy(&y, pb + i, 8);
+        if (x != y) {
+            const std::uint64_t d = x ^ y;
+            i += static_cast<std::size_t>(
+                (std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d)) / 8);
+            break;
+        }
+        i += 8;
+    }
     while (i < n && pa[i] == pb[i]) ++i;
     if (i == n) return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
     const std::uint8_t x = pa[i], y = pb[i];

@@ -37,6 +37,7 @@ std::optional<Frame> Keystore::apply(Frame frame, bool lazy, bool notify, Frame*
 
 bool Keystore::beginTransaction(const std::vector<Frame>& frames, std::vector<Frame*>* stored) {
     KeyTransaction transaction;
+    transaction.addedKeys.reserve(frames.size());
     if (stored) stored->assign(frames.size(), nullptr);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Frame& frame = frames[i];

@@ -368,6 +368,17 @@ ValueMap::ValueMap(std::initializer_list<Entry> entries) {
     for (const auto& [k, v] : entries) set(k, v);
 }
 
+namespace {
+
+// Value equality with the common cases of map keys (kinds apart, texts) settled inline.
+bool sameKey(const Value& a, const Value& b) {
+    if (a.kind() != b.kind()) return false;
+    if (a.kind() == ValueKind::String) return a.asString() == b.asString();
+    return a == b;
+}
+
+}  // namespace
+
 void ValueMap::reserve(std::size_t count) {
     entries_.reserve(count);
     if (count >= indexFrom) index_.reserve(count);
@@ -376,7 +387,7 @@ void ValueMap::reserve(std::size_t count) {
 void ValueMap::set(Value key, Value value) {
     if (entries_.size() < indexFrom) {
         for (Entry& entry : entries_) {
-            if (entry.first == key) {
+            if (sameKey(entry.first, key)) {
                 entry.second = std::move(value);
                 return;
             }
@@ -400,7 +411,7 @@ void ValueMap::set(Value key, Value value) {
 const Value* ValueMap::find(const Value& key) const {
     if (entries_.size() < indexFrom) {
         for (const Entry& entry : entries_) {
-            if (entry.first == key) return &entry.second;
+            if (sameKey(entry.first, key)) return &entry.second;
         }
         return nullptr;
     }

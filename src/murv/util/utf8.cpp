@@ -1,5 +1,6 @@
 #include "murv/util/utf8.h"
 
+#include <bit>
 #include <cstring>
 
 #include "murv/util/murv_error.h"
@@ -40,12 +41,27 @@ bool isValid(const std::uint8_t* data, std::size_t size) {
     constexpr std::uint64_t highBits = 0x8080808080808080ull;
     std::size_t i = 0;
     while (i < size) {
-        // Stored text is mostly ASCII: pass over it eight bytes at a time.
-        std::uint64_t word;
-        while (size - i >= 8 && (std::memcpy(&word, data + i, 8), (word & highBits) == 0)) i += 8;
-        if (i == size) break;
-        if (data[i] < 0x80) {
-            ++i;
+        // Stored text is mostly ASCII: pass over it eight bytes at a time, up to the first byte
+        // with its high bit set.
+        if (size - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            const std::uint64_t high = word & highBits;
+            if (high == 0) {
+                i += 8;
+                continue;
+            }
+            const int skip = std::endian::native == std::endian::little ? std::countr_zero(high) / 8
+                                                                        : std::countl_zero(high) / 8;
+            i += static_cast<std::size_t>(skip);
+        } else {
+            while (i < size && data[i] < 0x80) ++i;
+            if (i == size) break;
+        }
+        // Two-byte sequences (Latin letters such as ç, ğ, ı, ö, ş, ü) are the common case.
+        const std::uint8_t b0 = data[i];
+        if (b0 >= 0xC2 && b0 <= 0xDF && size - i >= 2 && (data[i + 1] & 0xC0) == 0x80) {
+            i += 2;
             continue;
         }
         const std::size_t len = sequenceLength(data, size, i);
