@@ -76,11 +76,9 @@ void showChangeOwnPasswordDialog(QWidget* context) {
     const std::optional<AppUser> user = AuthController::instance().currentUser();
     if (!user) return;
     QPointer<QWidget> guard(context);
-    const bool confirmed = confirmWithPassword(
-        context, QStringLiteral("Şifrenizi değiştirmek için önce mevcut şifrenizi girin."),
-        QStringLiteral("Şifre Değiştir"), [name = user->username](const QString& password) {
-            return UserRepository().verify(name, password).has_value();
-        });
+    const bool confirmed =
+        confirmOwnPassword(context, QStringLiteral("Şifrenizi değiştirmek için önce mevcut şifrenizi girin."),
+                           QStringLiteral("Şifre Değiştir"));
     if (!confirmed || !guard) return;
 
     DialogFrame dialog(context, QStringLiteral("Yeni şifre"));

@@ -85,8 +85,8 @@ TEST_F(SettingsTest, RowsOpenTheirScreens) {
     login("eczaci");
     SettingsScreen* hub = show();
     DialogScript script;
-    const QStringList keys{"recent-changes",  "my-annotations", "data-health",
-                           "backup-settings", "servis-durumu",  "internet-trafigi"};
+    const QStringList keys{"recent-changes", "my-annotations", "backup-settings", "servis-durumu",
+                           "internet-trafigi"};
     for (const QString& key : keys) {
         QTest::mouseClick(findByKey<QWidget>(hub, key), Qt::LeftButton);
         ASSERT_EQ(harness->navigator()->depth(), 3) << key.toStdString();
@@ -94,6 +94,14 @@ TEST_F(SettingsTest, RowsOpenTheirScreens) {
         harness->navigator()->pop();
         ScreenHarness::settle();
     }
+    QTest::mouseClick(findByKey<QWidget>(hub, "data-health"), Qt::LeftButton);
+    EXPECT_EQ(top()->objectName(), "data-health-screen");
+    harness->navigator()->pop();
+    ScreenHarness::settle();
+    QTest::mouseClick(findByKey<QWidget>(hub, "data-health"), Qt::LeftButton);
+    EXPECT_EQ(top()->objectName(), "data-health-screen");
+    harness->navigator()->pop();
+    ScreenHarness::settle();
     QTest::mouseClick(findByKey<QWidget>(hub, "settings-appearance"), Qt::LeftButton);
     EXPECT_NE(qobject_cast<AppearanceScreen*>(top()), nullptr);
     EXPECT_EQ(script.seen(), QStringList());
