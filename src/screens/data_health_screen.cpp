@@ -1,12 +1,14 @@
 #include "screens/data_health_screen.h"
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -83,7 +85,8 @@ QWidget* checkCard(const HealthCheck& check, const QString& key, QWidget* parent
     auto* summary = new QLabel(check.summary, card);
     summary->setObjectName("saglik-durum");
     QFont small = summary->font();
-    small.setPointSize(11);
+    // Sizes are the screen's logical pixels, as everywhere in the program's layouts.
+    small.setPixelSize(11);
     small.setWeight(QFont::DemiBold);
     summary->setFont(small);
     summary->setStyleSheet(QStringLiteral("color: %1;").arg(levelColor(check.level).name()));
@@ -95,7 +98,7 @@ QWidget* checkCard(const HealthCheck& check, const QString& key, QWidget* parent
     detail->setWordWrap(true);
     detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont body = detail->font();
-    body.setPointSize(12);
+    body.setPixelSize(12);
     detail->setFont(body);
     col->addLayout(head);
     col->addWidget(detail);
@@ -129,7 +132,7 @@ DataHealthScreen::DataHealthScreen(DataHealthSources sources, QWidget* parent)
     verdict_ = new QLabel(summary_);
     verdict_->setObjectName("saglik-karar");
     QFont big = verdict_->font();
-    big.setPointSize(16);
+    big.setPixelSize(16);
     big.setBold(true);
     verdict_->setFont(big);
     lastBackup_ = new QLabel(summary_);
@@ -255,6 +258,13 @@ QCoro::Task<void> DataHealthScreen::runCompaction() {
     QPointer<DataHealthScreen> self(this);
     QPointer<SnackBarHost> host = SnackBarHost::of(this);
     DataHealthSources sources = sources_;
+    // The compaction itself holds the UI thread (it works on open boxes), so the busy button is
+    // painted first.
+    QTimer frame;
+    frame.setSingleShot(true);
+    frame.start(30);
+    co_await frame;
+    if (!self) co_return;
     std::exception_ptr failure;
     qint64 saved = 0;
     try {

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data/auth_controller.h"
+#include "data/user_repository.h"
 #include "widgets/app_theme.h"
 #include "widgets/dialog_seam.h"
 
@@ -59,6 +61,17 @@ bool confirmWithPassword(QWidget* context, const QString& message, const QString
     QObject::connect(field, &QLineEdit::returnPressed, ok, &QPushButton::click);
     field->setFocus();
     return DialogSeam::exec(dialog) == QDialog::Accepted;
+}
+
+bool confirmOwnPassword(QWidget* context, const QString& message, const QString& title,
+                        const QString& confirmLabel, const std::optional<AppUser>& user) {
+    const std::optional<AppUser> who = user ? user : AuthController::instance().currentUser();
+    if (!who) return false;
+    const QString name = who->username;
+    return confirmWithPassword(
+        context, message, title,
+        [name](const QString& password) { return UserRepository().verify(name, password).has_value(); },
+        confirmLabel);
 }
 
 }  // namespace davo

@@ -183,6 +183,12 @@ TEST_F(DocumentStoreTest, WriteKeepsBytesInRecordForKeysThatCannotBeFiles) {
     EXPECT_TRUE(blobs.raw("a/b")->contains("bytes"));
     EXPECT_TRUE(blobs.hasBytes("a/b"));
     EXPECT_TRUE(QDir(files).entryList(QDir::Files).isEmpty());
+
+    // Bytes given as a list of integers (as some writers store them) are bytes all the same.
+    blobs.write("liste", {{"name", "l.txt"}, {"bytes", QVariantList{104, 105}}});
+    EXPECT_EQ(fileBytes(files + "/liste"), QByteArray("hi"));
+    blobs.write("a/liste", {{"name", "l.txt"}, {"bytes", QVariantList{104, 105}}});
+    EXPECT_EQ(*DocumentStore::bytes("a/liste"), QByteArray("hi"));
 }
 
 TEST_F(DocumentStoreTest, FileRemovedByHandMeansNoBytes) {
@@ -292,6 +298,7 @@ TEST_F(DocumentStoreTest, LegacyMigrationCopiesFilesAndCleansOrphans) {
     auto blobs = DocumentStore::blobs();
     blobs.write("kept-by-note", documentRecord("karar", "karar.pdf"));
     blobs.write("orphan", documentRecord("yetim", "y.pdf"));
+    blobs.write("kept-by-doc", documentRecord("belge", "b.pdf"));
     writeBytes(docs + "/eski/rapor.pdf", "rapor");
     writeBytes(docs + "/eski/tam.bin", QByteArray(DocumentStore::kMaxBytes, 'x'));
     writeBytes(docs + "/eski/bos.pdf", {});
@@ -310,6 +317,11 @@ TEST_F(DocumentStoreTest, LegacyMigrationCopiesFilesAndCleansOrphans) {
         {{"id", "i4"}, {"type", "document"}, {"filePath", docs + "/eski/yok.pdf"}},
         {{"id", "i5"}, {"type", "document"}, {"filePath", root.path() + "/disarida.txt"}},
         {{"id", "i6"}, {"type", "document"}, {"filePath", docs + "/eski/bag.txt"}},
+        // Already moved: its file id wins over the old path.
+        {{"id", "i7"},
+         {"type", "document"},
+         {"fileId", "kept-by-doc"},
+         {"filePath", docs + "/eski/rapor.pdf"}},
     };
     QMap<QString, QVariantMap> written;
     DocumentMigrationInput input;
@@ -324,6 +336,7 @@ TEST_F(DocumentStoreTest, LegacyMigrationCopiesFilesAndCleansOrphans) {
     EXPECT_EQ(r.orphansDeleted, 1);
     EXPECT_FALSE(blobs.raw("orphan").has_value());
     EXPECT_TRUE(blobs.raw("kept-by-note").has_value());
+    EXPECT_TRUE(blobs.raw("kept-by-doc").has_value());
     ASSERT_EQ(written.size(), 2);
     EXPECT_EQ(written["i1"].value("fileName").toString(), "Rapor.pdf");
     EXPECT_TRUE(written["i1"].contains("filePath"));

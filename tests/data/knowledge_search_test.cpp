@@ -277,14 +277,18 @@ TEST(SearchVocabulary, TiesGoToTheMoreFrequentThenTheEarlier) {
 TEST_F(SearchTest, SmartSearchHints) {
     const QList<MenuNode> menus = {menu("m", "Menü")};
     const QList<ContentItem> items = {item("1", "m", "Parasetamol dozu"),
-                                      item("2", "m", "Acetaminophen dozu"),
-                                      item("3", "m", "İlaç etkileşimi")};
+                                      item("2", "m", "Acetaminophen dozu"), item("3", "m", "İlaç etkileşimi"),
+                                      item("4", "m", "Varfarin (warfarin) izlemi")};
     const auto syn = searchAllSmart({}, items, {}, false, menus, "parasetamol dozu");
     EXPECT_EQ(ids(syn.items), (QStringList{"1", "2"}));
     EXPECT_EQ(syn.hint.value_or(""), "Eş anlamlılar da arandı: acetaminophen dozu");
 
     const auto plain = searchAllSmart({}, items, {}, false, menus, "etkileşim");
     EXPECT_FALSE(plain.hint.has_value());
+    // The variant "warfarin" finds only what the plain search already found: no hint.
+    const auto same = searchAllSmart({}, items, {}, false, menus, "varfarin");
+    EXPECT_EQ(ids(same.items), QStringList{"4"});
+    EXPECT_FALSE(same.hint.has_value());
 
     const auto corrected = searchAllSmart({}, items, {}, false, menus, "ilac");
     EXPECT_EQ(ids(corrected.items), QStringList{"3"});

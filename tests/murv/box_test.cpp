@@ -197,18 +197,47 @@ TEST_F(EngineTest, ClosedBoxRefusesWorkButKeepsItsEntries) {
 }
 
 TEST_F(EngineTest, FailedWriteOnANormalBoxIsUndoneInMemory) {
-    auto box = engine.openBox("undo");
-    box->put("k", "old");
-    const auto size = std::filesystem::file_size(box->path());
-    std::vector<BoxEvent> events;
-    box->watch().subscribe([&](const BoxEvent& e) { events.push_back(e); });
-    EXPECT_THROW(box->putAll({{"k", Value::make<NoAdapterValue>()}, {"n", 1}}), MurvError);
-    EXPECT_EQ(box->get("k"), Value("old"));
-    EXPECT_FALSE(box->containsKey("n"));
-    EXPECT_EQ(box->keystore().staleFrameCount(), 1);  // stays raised by the write
-    EXPECT_EQ(std::filesystem::file_size(box->path()), size);
-    ASSERT_FALSE(events.empty());
-    EXPECT_TRUE(events.back().deleted);  // "n" taken back out
+    // Watched boxes apply a write before the file takes it and undo it after; unwatched ones
+    // write first. Both must end in the same state.
+    for (const bool watched : {true, false}) {
+        SCOPED_TRACE(watched);
+        auto box = engine.openBox(watched ? "undo" : "undo2");
+        box->put("k", "old");
+        const auto size = std::filesystem::file_size(box->path());
+        std::vector<BoxEvent> events;
+        if (watched) box->watch().subscribe([&](const BoxEvent& e) { events.push_back(e); });
+        EXPECT_THROW(box->putAll({{"k", Value::make<NoAdapterValue>()}, {"n", 1}}), MurvError);
+        EXPECT_EQ(box->get("k"), Value("old"));
+        EXPECT_FALSE(box->containsKey("n"));
+        EXPECT_EQ(box->keystore().staleFrameCount(), 1);  // stays raised by the write
+        EXPECT_EQ(std::filesystem::file_size(box->path()), size);
+        if (watched) {
+            ASSERT_FALSE(events.empty());
+            EXPECT_TRUE(events.back().deleted);  // "n" taken back out
+        }
+    }
+}
+
+TEST_F(EngineTest, BatchWithARepeatedKeyKeepsTheLastValueAndItsPlaceInTheFile) {
+    for (const bool watched : {true, false}) {
+        SCOPED_TRACE(watched);
+        const std::string name = watched ? "batch" : "batch2";
+        auto box = engine.openBox(name);
+        if (watched) box->watch().subscribe([](const BoxEvent&) {});
+        box->put("a", 0);
+        box->putAll({{"a", 1}, {"b", 2}, {"a", 3}});
+        EXPECT_EQ(box->get("a"), Value(3));
+        EXPECT_EQ(box->keystore().staleFrameCount(), 2);
+        const Frame* a = box->keystore().get("a");
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->length.has_value());
+        EXPECT_EQ(static_cast<std::uintmax_t>(a->offset + *a->length),
+                  std::filesystem::file_size(box->path()));
+        box->close();
+        auto again = engine.openBox(name);
+        EXPECT_EQ(again->toMap(), (std::vector<std::pair<Key, Value>>{{"a", 3}, {"b", 2}}));
+        again->close();
+    }
 }
 
 TEST_F(EngineTest, LazyBoxReadsValuesFromTheFile) {

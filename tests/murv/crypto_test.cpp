@@ -228,6 +228,7 @@ TEST(MurvAesCipher, EveryKindRoundTripsThroughAnEncryptedFrame) {
         Value(-0.5),
         Value(false),
         Value("şifreli"),
+        Value(std::string(5000, 'x')),  // beyond the first buffer, smaller values follow
         Value::byteList({1, 2}),
         Value::intList({4, 5}),
         Value::doubleList({1.25}),

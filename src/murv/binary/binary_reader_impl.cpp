@@ -286,9 +286,10 @@ std::optional<Frame> BinaryReaderImpl::readFrame(const MurvCipher* cipher, bool 
         frame = Frame::withValue(std::move(key), std::move(value));
     } else {
         const std::size_t valueLength = checksumAt - position_;
-        std::unique_ptr<std::uint8_t[]> plain(new std::uint8_t[valueLength]);
-        const std::size_t plainLength = cipher->decrypt(bytes_.data(), position_, valueLength, plain.get());
-        BinaryReaderImpl valueReader(std::span<const std::uint8_t>(plain.get(), plainLength), registry_);
+        // One buffer for the plain bytes of every frame this reader decrypts.
+        if (plain_.size() < valueLength) plain_.resize(valueLength);
+        const std::size_t plainLength = cipher->decrypt(bytes_.data(), position_, valueLength, plain_.data());
+        BinaryReaderImpl valueReader(std::span<const std::uint8_t>(plain_.data(), plainLength), registry_);
         Value value = valueReader.read();
         frame = Frame::withValue(std::move(key), std::move(value));
     }

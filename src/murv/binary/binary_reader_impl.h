@@ -72,6 +72,7 @@ private:
     std::size_t limit_;  // end of the readable range, narrowed while a frame is read
     std::size_t position_ = 0;
     int depth_ = 0;
+    std::vector<std::uint8_t> plain_;  // decrypted value bytes of the current frame
 };
 
 }  // namespace murv

@@ -301,9 +301,11 @@ std::size_t BinaryWriterImpl::writeFrame(const Frame& frame, const MurvCipher* c
             if (!cipher) {
                 write(frame.value);
             } else {
-                BinaryWriterImpl plain(registry_);
-                plain.write(frame.value);
-                const auto encoded = plain.toBytes();
+                // One scratch writer for all values of a batch, not a fresh buffer per frame.
+                if (!plain_) plain_ = std::make_unique<BinaryWriterImpl>(registry_);
+                plain_->position_ = 0;
+                plain_->write(frame.value);
+                const auto encoded = plain_->toBytes();
                 ensure(cipher->encryptedSizeBound(encoded.size()));
                 position_ += cipher->encrypt(encoded.data(), encoded.size(), buffer_.get(), position_);
             }

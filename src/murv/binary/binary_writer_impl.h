@@ -98,6 +98,7 @@ private:
     std::size_t capacity_;
     std::size_t position_ = 0;
     int depth_ = 0;
+    std::unique_ptr<BinaryWriterImpl> plain_;  // encodes values before encryption
 };
 
 }  // namespace murv

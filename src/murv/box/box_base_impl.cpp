@@ -1,5 +1,7 @@
 #include "murv/box/box_base_impl.h"
 
+#include <algorithm>
+
 #include "murv/murv.h"
 #include "murv/util/murv_error.h"
 #include "murv/util/utf8.h"
@@ -153,6 +155,24 @@ std::vector<std::pair<Key, Value>> BoxImpl::toMap() const {
 }
 
 void BoxImpl::writeFrames(std::vector<Frame> frames) {
+    // With nobody watching and no write pending, only the outcome can be seen: write the file
+    // first and then move the frames into the index, instead of copying every value into it
+    // and keeping a transaction to undo. A failed write leaves the index exactly as the
+    // transaction below leaves it.
+    const bool allValues =
+        std::none_of(frames.begin(), frames.end(), [](const Frame& f) { return f.deleted; });
+    if (allValues && !frames.empty() && !keystore_.hasListeners() && keystore_.pendingTransactions() == 0) {
+        try {
+            backend_->writeFrames(frames);
+        } catch (...) {
+            if (keystore_.beginTransaction(frames)) keystore_.cancelTransaction();
+            throw;
+        }
+        for (Frame& frame : frames) keystore_.insert(std::move(frame), false, false);
+        performCompactionIfNeeded();
+        return;
+    }
+
     // Applied in memory first, so the new values read back at once; undone if the file says no.
     // A batch is all values or all deletions, so no index copy goes away within it.
     std::vector<Frame*> stored;

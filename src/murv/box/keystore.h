@@ -59,6 +59,7 @@ public:
     std::vector<Frame*> frames();
 
     ChangeNotifier& watch() { return notifier_; }
+    bool hasListeners() const { return notifier_.hasListeners(); }
     void close() { notifier_.close(); }
 
 private:
