@@ -24,6 +24,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
 #include "widgets/save_error.h"
+#include "widgets/screen_page.h"
 #include "widgets/snack_bar_host.h"
 
 namespace davo {
@@ -95,9 +96,7 @@ void SettingsScreen::push(QWidget* screen) {
         delete screen;
         return;
     }
-    nav->push(screen).then(this, [self = QPointer(this)](const QVariant&) {
-        if (self) self->rebuild();
-    });
+    whenClosed(nav->push(screen), this, [this] { rebuild(); });
 }
 
 QWidget* SettingsScreen::loggedOutBody() {

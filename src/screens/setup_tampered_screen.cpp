@@ -51,8 +51,8 @@ SetupTamperedScreen::SetupTamperedScreen(std::function<void()> onRestored, QWidg
 void SetupTamperedScreen::openRestore() {
     Navigator* nav = Navigator::of(this);
     if (!nav) return;
-    nav->push(makeBackupSettingsScreen()).then(this, [self = QPointer(this)](const QVariant&) {
-        if (self && !UserRepository::setupTampered() && self->onRestored_) self->onRestored_();
+    whenClosed(nav->push(makeBackupSettingsScreen()), this, [this] {
+        if (!UserRepository::setupTampered() && onRestored_) onRestored_();
     });
 }
 

@@ -29,6 +29,7 @@
 #include "widgets/home_panels.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
+#include "widgets/screen_page.h"
 #include "widgets/snack_bar_host.h"
 #include "widgets/theme_mode_button.h"
 
@@ -75,11 +76,9 @@ void showChangeOwnPasswordDialog(QWidget* context) {
     const std::optional<AppUser> user = AuthController::instance().currentUser();
     if (!user) return;
     QPointer<QWidget> guard(context);
-    const bool confirmed = confirmWithPassword(
-        context, QStringLiteral("Şifrenizi değiştirmek için önce mevcut şifrenizi girin."),
-        QStringLiteral("Şifre Değiştir"), [name = user->username](const QString& password) {
-            return UserRepository().verify(name, password).has_value();
-        });
+    const bool confirmed =
+        confirmOwnPassword(context, QStringLiteral("Şifrenizi değiştirmek için önce mevcut şifrenizi girin."),
+                           QStringLiteral("Şifre Değiştir"));
     if (!confirmed || !guard) return;
 
     DialogFrame dialog(context, QStringLiteral("Yeni şifre"));
@@ -239,9 +238,7 @@ void HomeHeaderActions::push(QWidget* screen) {
         delete screen;
         return;
     }
-    nav->push(screen).then(this, [self = QPointer(this)](const QVariant&) {
-        if (self) self->rebuild();
-    });
+    whenClosed(nav->push(screen), this, [this] { rebuild(); });
 }
 
 void HomeHeaderActions::logout() {
@@ -264,6 +261,8 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
                        std::function<void()> onHelp, QWidget* parent)
     : QFrame(parent), controller_(search) {
     setObjectName("home-header");
+    // The width decides the arrangement, so the row must never hold the window wide.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lines_ = new QVBoxLayout(this);
     lines_->setContentsMargins(12, 8, 12, 8);
     lines_->setSpacing(6);

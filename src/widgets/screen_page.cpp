@@ -1,7 +1,9 @@
 #include "widgets/screen_page.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "widgets/app_bar.h"
@@ -35,6 +37,12 @@ QLabel* bodyText(const QString& text, QWidget* parent, int pointSize) {
         label->setFont(f);
     }
     return label;
+}
+
+void whenClosed(QFuture<QVariant> route, QObject* context, std::function<void()> then) {
+    route.then(context, [ctx = QPointer<QObject>(context), then = std::move(then)](const QVariant&) {
+        if (ctx) QTimer::singleShot(0, ctx.data(), then);
+    });
 }
 
 }  // namespace davo
