@@ -10,6 +10,7 @@
 #include "widgets/app_theme.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
+#include "widgets/relative_font.h"
 #include "widgets/screen_page.h"
 
 namespace davo {
@@ -25,10 +26,8 @@ SetupTamperedScreen::SetupTamperedScreen(std::function<void()> onRestored, QWidg
     icon->setPixmap(MaterialIcons::pixmap("gpp_maybe", currentTheme().scheme.error, 72));
     icon->setAlignment(Qt::AlignCenter);
     auto* headline =
-        bodyText(QStringLiteral("Hesap kutusu bozulmuş ya da silinmiş görünüyor."), page->body(), 18);
-    QFont hf = headline->font();
-    hf.setWeight(QFont::DemiBold);
-    headline->setFont(hf);
+        bodyText(QStringLiteral("Hesap kutusu bozulmuş ya da silinmiş görünüyor."), page->body());
+    setRelativeFont(headline, {1.8, QFont::DemiBold});
     auto* text =
         bodyText(QStringLiteral("Bu cihazda daha önce kurulum yapılmış, ancak kullanıcı hesaplarının "
                                 "tutulduğu dosya artık boş. Güvenlik gereği yeni bir yönetici hesabı "

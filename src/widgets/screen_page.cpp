@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/app_bar.h"
+#include "widgets/relative_font.h"
 
 namespace davo {
 
@@ -31,11 +32,8 @@ QLabel* bodyText(const QString& text, QWidget* parent, int pointSize) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    if (pointSize > 0) {
-        QFont f = label->font();
-        f.setPointSize(pointSize);
-        label->setFont(f);
-    }
+    // Sizes are given for the program's 10-point font and follow its text scale.
+    if (pointSize > 0) setRelativeFont(label, {pointSize / 10.0});
     return label;
 }
 

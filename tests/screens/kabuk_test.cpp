@@ -238,8 +238,15 @@ TEST_F(KabukTest, HeaderArrangementByWidth) {
     EXPECT_EQ(HomeHeader::arrangementFor(1180), HomeHeader::Arrangement::naturalRow);
     show(QSize(590, 700));
     EXPECT_EQ(shell->header()->arrangement(), HomeHeader::Arrangement::threeLines);
+    EXPECT_DOUBLE_EQ(shell->header()->scale(), 1.0);
+    resizeTo(885);
+    EXPECT_EQ(shell->header()->arrangement(), HomeHeader::Arrangement::scaledRow);
+    EXPECT_NEAR(shell->header()->scale(), 885.0 / 1180, 1e-9);
+    EXPECT_EQ(findByKey<QWidget>(shell, "header-settings")->width(), qRound(30 * 885.0 / 1180));
     resizeTo(1300);
     EXPECT_EQ(shell->header()->arrangement(), HomeHeader::Arrangement::naturalRow);
+    EXPECT_DOUBLE_EQ(shell->header()->scale(), 1.0);
+    EXPECT_EQ(findByKey<QWidget>(shell, "header-settings")->width(), 30);
 }
 
 TEST_F(KabukTest, ClockShowsSecondsApartAndTheTurkishDate) {
@@ -262,4 +269,24 @@ TEST_F(KabukTest, ScreenshotOfHeaderAndContentAtMost1600Wide) {
     EXPECT_EQ(image.width(), 1600);
     // Footer and strip are outside the picture.
     EXPECT_LT(image.height(), qRound(shell->height() * 1.6));
+}
+
+// Developer aid: writes pictures of the shell to the folder in DAVO_SHELL_SHOTS.
+TEST_F(KabukTest, DISABLED_Pictures) {
+    const QString folder = qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp");
+    addMenu("Mevzuat");
+    addMenu("Sık Sorulan Sorular");
+    const MemberProfile profile = MemberProfile::fromMap({{"firstName", "Ayşe"},
+                                                          {"lastName", "Yılmaz"},
+                                                          {"birthDate", "1990-01-01"},
+                                                          {"graduationDate", "2013-06-15"}});
+    addUser("ayse@example.com", profile);
+    login("ayse@example.com");
+    show(QSize(1280, 800));
+    harness->window()->grab().save(folder + "/shell-wide.png");
+    resizeTo(700);
+    harness->window()->grab().save(folder + "/shell-narrow.png");
+    resizeTo(1280);
+    click(shell, "header-settings");
+    harness->window()->grab().save(folder + "/shell-settings.png");
 }

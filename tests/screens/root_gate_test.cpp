@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
+#include "app/davo_app.h"
 #include "data/user_access.h"
 #include "screens/disclaimer_screen.h"
 #include "screens/first_run_screen.h"
 #include "screens/kabuk.h"
 #include "screens/shell_fixture.h"
 #include "support/ui_test_helpers.h"
+#include "widgets/app_theme.h"
 #include "widgets/navigator.h"
 
 using namespace davo;
@@ -147,4 +150,28 @@ TEST_F(RootGateTest, TermsFromHelpHaveABackArrowAndNoAcceptButton) {
     EXPECT_EQ(DisclaimerScreen::paragraphs().size(), 5);
     EXPECT_TRUE(DisclaimerScreen::paragraphs().last().endsWith(
         "içerik kartındaki \"Geri bildirim\" ile bildiriniz."));
+}
+
+TEST_F(RootGateTest, TextScaleAndThemeRestyleTheWholeWindowAtOnce) {
+    DavoApp window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* title = findByKey<QLabel>(&window, "first-run-title");
+    ASSERT_NE(title, nullptr);
+    const double base = QApplication::font().pointSizeF();
+    EXPECT_NEAR(title->font().pointSizeF(), base * 1.6, 0.01);
+
+    AppSettings::instance().setTextScale(1.5);
+    ScreenHarness::settle();
+    EXPECT_NEAR(QApplication::font().pointSizeF(), base * 1.5, 0.01);
+    EXPECT_NEAR(title->font().pointSizeF(), base * 1.5 * 1.6, 0.01);
+
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
+    ScreenHarness::settle();
+    EXPECT_EQ(currentTheme().brightness, Brightness::Dark);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), currentTheme().scheme.surface);
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);
+    AppSettings::instance().setTextScale(1.0);
+    ScreenHarness::settle();
+    EXPECT_NEAR(title->font().pointSizeF(), base * 1.6, 0.01);
 }

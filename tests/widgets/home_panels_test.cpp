@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QTextDocumentFragment>
 
@@ -11,6 +12,7 @@
 #include "utils/clock.h"
 #include "widgets/home_header.h"
 #include "widgets/life_day_banner.h"
+#include "widgets/relative_font.h"
 
 using namespace davo;
 using namespace davo::test;
@@ -154,4 +156,26 @@ TEST_F(HomePanelsTest, OwnPasswordChange) {
     DialogScript none;
     showChangeOwnPasswordDialog(harness.navigator()->top());
     EXPECT_TRUE(none.seen().isEmpty());
+}
+
+TEST(RelativeFont, FollowsTheProgramFontAndTheScaleAbove) {
+    AppSettings::resetForTests();
+    const QFont before = QApplication::font();
+    QWidget parent;
+    auto* label = new QLabel("Başlık", &parent);
+    setRelativeFont(label, {2.0, QFont::Bold});
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), before.pointSizeF() * 2.0);
+    EXPECT_TRUE(label->font().bold());
+    // As the main window does on a new text scale.
+    QFont bigger = before;
+    bigger.setPointSizeF(before.pointSizeF() * 1.5);
+    QApplication::setFont(bigger);
+    AppSettings::instance().setTextScale(1.5);
+    ScreenHarness::settle();
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), before.pointSizeF() * 3.0);
+    parent.setProperty("fontScale", 0.5);
+    refreshRelativeFonts(&parent);
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), before.pointSizeF() * 1.5);
+    QApplication::setFont(before);
+    AppSettings::resetForTests();
 }
