@@ -85,26 +85,39 @@ DavoApp::DavoApp(QWidget* parent) : QMainWindow(parent), baseFont_(QApplication:
     applyTheme();
 }
 
+DavoApp::~DavoApp() {
+    QApplication::setFont(baseFont_);
+}
+
 void DavoApp::applyTheme() {
     if (isVisible()) {
         delete findChild<QWidget*>(QStringLiteral("theme-fade"),
                                    Qt::FindDirectChildrenOnly);  // one fade at a time
         new ThemeFade(this);                                     // taken before the new look is applied
     }
+    QApplication::setFont(scaledFont());
+    // Its style sheet polishes every widget again, which then takes the scaled font.
     applyAppTheme(brightnessFor(AppSettings::instance().themeMode()));
-    // A new style sheet repolishes every widget and drops the scaled font: scale again.
-    applyTextScale();
+    setFont(scaledFont());
 }
 
 void DavoApp::applyTextScale() {
-    const auto& settings = AppSettings::instance();
-    const double scale = AppSettings::clampTextScale(settings.textScale());
+    // The application font reaches every window, dialogs and menus included. Under a style sheet
+    // a widget keeps the font it was polished with, so the sheet is applied again; this window
+    // keeps a font of its own, which the polish would put back.
+    QApplication::setFont(scaledFont());
+    if (!qApp->styleSheet().isEmpty()) qApp->setStyleSheet(qApp->styleSheet());
+    setFont(scaledFont());
+}
+
+QFont DavoApp::scaledFont() const {
+    const double scale = AppSettings::clampTextScale(AppSettings::instance().textScale());
     QFont f = baseFont_;
     if (f.pointSizeF() > 0)
         f.setPointSizeF(baseFont_.pointSizeF() * scale);
     else
         f.setPixelSize(qMax(1, qRound(baseFont_.pixelSize() * scale)));
-    setFont(f);
+    return f;
 }
 
 }  // namespace davo

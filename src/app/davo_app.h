@@ -11,10 +11,12 @@ class DavoApp : public QMainWindow {
     Q_OBJECT
 public:
     explicit DavoApp(QWidget* parent = nullptr);
+    ~DavoApp() override;
 
 private:
     void applyTheme();
     void applyTextScale();
+    QFont scaledFont() const;
     QFont baseFont_;
 };
 

@@ -14,6 +14,7 @@
 #include "widgets/app_theme.h"
 #include "widgets/home_panels.h"
 #include "widgets/material_icons.h"
+#include "widgets/relative_font.h"
 #include "widgets/save_error.h"
 #include "widgets/screen_page.h"
 
@@ -26,10 +27,7 @@ constexpr int kSteps = 13;
 
 QLabel* sectionTitle(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setWeight(QFont::ExtraBold);
-    f.setPointSizeF(f.pointSizeF() * 1.1);
-    l->setFont(f);
+    setRelativeFont(l, {1.1, QFont::ExtraBold});
     return l;
 }
 

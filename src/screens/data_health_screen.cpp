@@ -1,12 +1,14 @@
 #include "screens/data_health_screen.h"
 
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
 
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -256,6 +258,13 @@ QCoro::Task<void> DataHealthScreen::runCompaction() {
     QPointer<DataHealthScreen> self(this);
     QPointer<SnackBarHost> host = SnackBarHost::of(this);
     DataHealthSources sources = sources_;
+    // The compaction itself holds the UI thread (it works on open boxes), so the busy button is
+    // painted first.
+    QTimer frame;
+    frame.setSingleShot(true);
+    frame.start(30);
+    co_await frame;
+    if (!self) co_return;
     std::exception_ptr failure;
     qint64 saved = 0;
     try {

@@ -9,6 +9,7 @@
 #include "widgets/app_bar.h"
 #include "widgets/app_theme.h"
 #include "widgets/material_icons.h"
+#include "widgets/relative_font.h"
 #include "widgets/save_error.h"
 #include "widgets/screen_page.h"
 
@@ -53,10 +54,7 @@ DisclaimerScreen::DisclaimerScreen(std::function<void()> onAccepted, QWidget* pa
     auto* icon = new QLabel(page->body());
     icon->setPixmap(MaterialIcons::pixmap("info_outline", currentTheme().scheme.primary, 24));
     auto* heading = new QLabel(QStringLiteral("Sorumluluk bildirimi"), page->body());
-    QFont hf = heading->font();
-    hf.setBold(true);
-    hf.setPointSizeF(hf.pointSizeF() * 1.2);
-    heading->setFont(hf);
+    setRelativeFont(heading, {1.2, QFont::Bold});
     headRow->addWidget(icon);
     headRow->addWidget(heading, 1);
     page->column()->addLayout(headRow);

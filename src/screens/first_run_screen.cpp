@@ -14,6 +14,7 @@
 #include "utils/mask_home_dir.h"
 #include "widgets/app_theme.h"
 #include "widgets/material_icons.h"
+#include "widgets/relative_font.h"
 #include "widgets/screen_page.h"
 
 namespace davo {
@@ -76,10 +77,7 @@ FirstRunScreen::FirstRunScreen(std::function<void()> onCreated, QWidget* parent)
     auto* title = new QLabel(QStringLiteral("DAVO'ya Hoş Geldiniz"), box);
     title->setObjectName("first-run-title");
     title->setAlignment(Qt::AlignCenter);
-    QFont tf = title->font();
-    tf.setPointSizeF(tf.pointSizeF() * 1.6);
-    tf.setBold(true);
-    title->setFont(tf);
+    setRelativeFont(title, {1.6, QFont::Bold});
     col->addWidget(title);
     auto* intro = bodyText(QStringLiteral("Başlamadan önce hesabınızı oluşturun. Şifre, bu cihazdaki kişisel "
                                           "verilerinizi korur. Bu bilgiler yalnızca bu cihazda saklanır; "

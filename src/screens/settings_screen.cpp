@@ -23,7 +23,9 @@
 #include "widgets/home_panels.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
+#include "widgets/relative_font.h"
 #include "widgets/save_error.h"
+#include "widgets/screen_page.h"
 #include "widgets/snack_bar_host.h"
 
 namespace davo {
@@ -95,9 +97,7 @@ void SettingsScreen::push(QWidget* screen) {
         delete screen;
         return;
     }
-    nav->push(screen).then(this, [self = QPointer(this)](const QVariant&) {
-        if (self) self->rebuild();
-    });
+    whenClosed(nav->push(screen), this, [this] { rebuild(); });
 }
 
 QWidget* SettingsScreen::loggedOutBody() {
@@ -222,10 +222,7 @@ QWidget* SettingsScreen::loggedInBody() {
         auto* b = new QVBoxLayout(block);
         b->setContentsMargins(16, 4, 16, 4);
         auto* heading = new QLabel(QStringLiteral("Menü Kurulumu"), block);
-        QFont hf = heading->font();
-        hf.setPointSizeF(hf.pointSizeF() * 1.15);
-        hf.setWeight(QFont::Medium);
-        heading->setFont(hf);
+        setRelativeFont(heading, {1.15, QFont::Medium});
         auto* count = new QLabel(QStringLiteral("%1 yeni menü eklendi.").arg(seed->createdCount), block);
         count->setObjectName("menu-seed-count");
         b->addWidget(heading);

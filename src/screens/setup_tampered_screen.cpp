@@ -10,6 +10,7 @@
 #include "widgets/app_theme.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
+#include "widgets/relative_font.h"
 #include "widgets/screen_page.h"
 
 namespace davo {
@@ -25,10 +26,8 @@ SetupTamperedScreen::SetupTamperedScreen(std::function<void()> onRestored, QWidg
     icon->setPixmap(MaterialIcons::pixmap("gpp_maybe", currentTheme().scheme.error, 72));
     icon->setAlignment(Qt::AlignCenter);
     auto* headline =
-        bodyText(QStringLiteral("Hesap kutusu bozulmuş ya da silinmiş görünüyor."), page->body(), 18);
-    QFont hf = headline->font();
-    hf.setWeight(QFont::DemiBold);
-    headline->setFont(hf);
+        bodyText(QStringLiteral("Hesap kutusu bozulmuş ya da silinmiş görünüyor."), page->body());
+    setRelativeFont(headline, {1.8, QFont::DemiBold});
     auto* text =
         bodyText(QStringLiteral("Bu cihazda daha önce kurulum yapılmış, ancak kullanıcı hesaplarının "
                                 "tutulduğu dosya artık boş. Güvenlik gereği yeni bir yönetici hesabı "
@@ -51,8 +50,8 @@ SetupTamperedScreen::SetupTamperedScreen(std::function<void()> onRestored, QWidg
 void SetupTamperedScreen::openRestore() {
     Navigator* nav = Navigator::of(this);
     if (!nav) return;
-    nav->push(makeBackupSettingsScreen()).then(this, [self = QPointer(this)](const QVariant&) {
-        if (self && !UserRepository::setupTampered() && self->onRestored_) self->onRestored_();
+    whenClosed(nav->push(makeBackupSettingsScreen()), this, [this] {
+        if (!UserRepository::setupTampered() && onRestored_) onRestored_();
     });
 }
 

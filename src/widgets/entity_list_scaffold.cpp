@@ -167,7 +167,29 @@ void EntityListScaffoldBase::refresh() {
 
 void EntityListScaffoldBase::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    add_->move(width() - add_->width() - 16, height() - add_->height() - 16);
+    placeAddButton();
+}
+
+void EntityListScaffoldBase::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    SnackBarHost* host = SnackBarHost::of(this);
+    if (host != host_) {
+        if (host_) host_->disconnect(this);
+        host_ = host;
+        if (host_) {
+            connect(host_, &SnackBarHost::shown, this, &EntityListScaffoldBase::placeAddButton);
+            connect(host_, &SnackBarHost::hidden, this, &EntityListScaffoldBase::placeAddButton);
+        }
+    }
+    placeAddButton();
+}
+
+void EntityListScaffoldBase::placeAddButton() {
+    int y = height() - add_->height() - 16;
+    // The add button rises above a snack bar instead of hiding under it.
+    if (const QRect bar = host_ ? host_->barRect() : QRect(); !bar.isEmpty())
+        y = qMin(y, mapFromGlobal(bar.topLeft()).y() - add_->height() - 8);
+    add_->move(width() - add_->width() - 16, y);
 }
 
 QCoro::Task<void> EntityListScaffoldBase::runAdd() {

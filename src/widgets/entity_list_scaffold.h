@@ -79,8 +79,10 @@ protected:
     // Shows the records again after they or the query changed.
     void refresh();
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void placeAddButton();
     QCoro::Task<void> runAdd();
     QCoro::Task<void> runEdit(int index);
     QCoro::Task<void> runDelete(int index);
@@ -95,6 +97,7 @@ private:
     QVBoxLayout* rowsLayout_;
     QToolButton* add_;
     QList<QWidget*> rowWidgets_;
+    QPointer<class SnackBarHost> host_;
 };
 
 // Parameters of a list screen over records of type T; see EntityListScaffold.

@@ -1,14 +1,17 @@
 #include "widgets/header_icon_box.h"
 
 #include "widgets/material_icons.h"
+#include "widgets/relative_font.h"
 
 namespace davo {
 
 HeaderIconBox::HeaderIconBox(const QString& iconName, const QColor& iconColor, const QString& tooltip,
                              std::optional<QColor> fill, QWidget* parent)
     : QToolButton(parent) {
-    setFixedSize(30, 30);
-    setIconSize(QSize(18, 18));
+    // Inside the shrunk header row the box shrinks with it.
+    const double scale = inheritedFontScale(parent);
+    setFixedSize(qRound(30 * scale), qRound(30 * scale));
+    setIconSize(QSize(qRound(18 * scale), qRound(18 * scale)));
     setToolTip(tooltip);
     setCursor(Qt::PointingHandCursor);
     const QString background = fill ? fill->name() : QStringLiteral("rgba(255,255,255,240)");

@@ -29,6 +29,8 @@
 #include "widgets/home_panels.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
+#include "widgets/relative_font.h"
+#include "widgets/screen_page.h"
 #include "widgets/snack_bar_host.h"
 #include "widgets/theme_mode_button.h"
 
@@ -46,15 +48,16 @@ QPointer<QLineEdit>& searchFocus() {
     return field;
 }
 
-QFont monoFont(const QFont& base, double factor, bool bold) {
-    QFont f = base;
-    f.setFamilies({QStringLiteral("Menlo"), QStringLiteral("Consolas"), QStringLiteral("Roboto Mono"),
-                   QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
-    f.setStyleHint(QFont::Monospace);
-    f.setPointSizeF(base.pointSizeF() * factor);
-    f.setBold(bold);
-    return f;
+// Tabular digits, so the clock does not shift as it ticks.
+FontStyle mono(double factor, int weight) {
+    FontStyle style{factor, weight};
+    style.families = {QStringLiteral("Menlo"), QStringLiteral("Consolas"), QStringLiteral("Roboto Mono"),
+                      QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")};
+    return style;
 }
+
+// Width of the header row before it is scaled down to fit.
+constexpr int kRowWidth = 1180;
 
 }  // namespace
 
@@ -75,11 +78,9 @@ void showChangeOwnPasswordDialog(QWidget* context) {
     const std::optional<AppUser> user = AuthController::instance().currentUser();
     if (!user) return;
     QPointer<QWidget> guard(context);
-    const bool confirmed = confirmWithPassword(
-        context, QStringLiteral("Şifrenizi değiştirmek için önce mevcut şifrenizi girin."),
-        QStringLiteral("Şifre Değiştir"), [name = user->username](const QString& password) {
-            return UserRepository().verify(name, password).has_value();
-        });
+    const bool confirmed =
+        confirmOwnPassword(context, QStringLiteral("Şifrenizi değiştirmek için önce mevcut şifrenizi girin."),
+                           QStringLiteral("Şifre Değiştir"));
     if (!confirmed || !guard) return;
 
     DialogFrame dialog(context, QStringLiteral("Yeni şifre"));
@@ -141,11 +142,9 @@ HeaderClock::HeaderClock(QWidget* parent) : QWidget(parent) {
     seconds_->setObjectName("clock-s");
     date_ = new QLabel(this);
     date_->setObjectName("clock-date");
-    hourMinute_->setFont(monoFont(font(), 1.6, true));
-    seconds_->setFont(monoFont(font(), 1.0, false));
-    QFont df = font();
-    df.setPointSizeF(df.pointSizeF() * 0.85);
-    date_->setFont(df);
+    setRelativeFont(hourMinute_, mono(1.6, QFont::Bold));
+    setRelativeFont(seconds_, mono(1.0, QFont::Normal));
+    setRelativeFont(date_, {0.85});
     for (QLabel* l : {hourMinute_, seconds_, date_})
         l->setStyleSheet(QStringLiteral("color: %1;").arg(kAmber.name()));
     top->addStretch(1);
@@ -239,9 +238,7 @@ void HomeHeaderActions::push(QWidget* screen) {
         delete screen;
         return;
     }
-    nav->push(screen).then(this, [self = QPointer(this)](const QVariant&) {
-        if (self) self->rebuild();
-    });
+    whenClosed(nav->push(screen), this, [this] { rebuild(); });
 }
 
 void HomeHeaderActions::logout() {
@@ -264,6 +261,8 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
                        std::function<void()> onHelp, QWidget* parent)
     : QFrame(parent), controller_(search) {
     setObjectName("home-header");
+    // The width decides the arrangement, so the row must never hold the window wide.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lines_ = new QVBoxLayout(this);
     lines_->setContentsMargins(12, 8, 12, 8);
     lines_->setSpacing(6);
@@ -281,17 +280,11 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     auto* wcol = new QVBoxLayout();
     wcol->setSpacing(0);
     auto* hello = new QLabel(QStringLiteral("Hoşgeldiniz"), welcome_);
-    QFont hf = hello->font();
-    hf.setBold(true);
-    hello->setFont(hf);
+    setRelativeFont(hello, {1.0, QFont::Bold});
     hello->setStyleSheet(QStringLiteral("color: white;"));
     username_ = new QLabel(welcome_);
     username_->setObjectName("home-username");
-    QFont uf = username_->font();
-    uf.setBold(true);
-    uf.setItalic(true);
-    uf.setPointSizeF(uf.pointSizeF() * 0.9);
-    username_->setFont(uf);
+    setRelativeFont(username_, {0.9, QFont::Bold, true});
     username_->setStyleSheet(QStringLiteral("color: white;"));
     username_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     wcol->addWidget(hello);
@@ -309,16 +302,10 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     name->setTextFormat(Qt::RichText);
     name->setText(QStringLiteral("<span style=\"color:white\">DA</span><span style=\"color:%1\">VO</span>")
                       .arg(kAmber.name()));
-    QFont nf = name->font();
-    nf.setPointSizeF(nf.pointSizeF() * 2.0);
-    nf.setWeight(QFont::Black);
-    name->setFont(nf);
+    setRelativeFont(name, {2.0, QFont::Black});
     name->setAlignment(Qt::AlignCenter);
     auto* subtitle = new QLabel(kProductSubtitle, brand_);
-    QFont sf = subtitle->font();
-    sf.setItalic(true);
-    sf.setPointSizeF(sf.pointSizeF() * 0.8);
-    subtitle->setFont(sf);
+    setRelativeFont(subtitle, {0.8, -1, true});
     subtitle->setStyleSheet(QStringLiteral("color: #D0D4DC;"));
     subtitle->setAlignment(Qt::AlignCenter);
     bcol->addWidget(name);
@@ -431,7 +418,26 @@ void HomeHeader::arrange(Arrangement a) {
 
 void HomeHeader::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
-    arrange(arrangementFor(event->size().width()));
+    const int width = event->size().width();
+    arrange(arrangementFor(width));
+    // Between 600 and 1180 the row is laid out for 1180 and shrunk to fit: every size in it
+    // (fonts, icon boxes, the widths of the welcome block and the search field) by one factor.
+    const double factor = arrangement_ == Arrangement::scaledRow ? double(width) / kRowWidth : 1.0;
+    if (!qFuzzyCompare(factor, scale_)) applyScale(factor);
+}
+
+void HomeHeader::applyScale(double factor) {
+    scale_ = factor;
+    setProperty("fontScale", factor);
+    refreshRelativeFonts(this);
+    auto px = [factor](int size) { return qMax(1, qRound(size * factor)); };
+    welcome_->setMaximumWidth(px(230));
+    searchBox_->setMaximumWidth(px(460));
+    for (auto* box : findChildren<HeaderIconBox*>()) {
+        box->setFixedSize(px(30), px(30));
+        box->setIconSize(QSize(px(18), px(18)));
+    }
+    lines_->setContentsMargins(px(12), 8, px(12), 8);
 }
 
 void HomeHeader::paintEvent(QPaintEvent*) {

@@ -65,6 +65,8 @@ public:
     // The shell's menu button in its narrow layout; nullptr removes it.
     void setLeading(QWidget* leading);
     Arrangement arrangement() const { return arrangement_; }
+    // 1 except in the scaled row: the width divided by 1180.
+    double scale() const { return scale_; }
     static Arrangement arrangementFor(int width);
     HomeHeaderActions* actions() const { return actions_; }
     QLineEdit* searchField() const { return search_; }
@@ -76,6 +78,7 @@ protected:
 
 private:
     void arrange(Arrangement arrangement);
+    void applyScale(double factor);
 
     MenuSearchController* controller_;
     QPointer<QWidget> leading_;
@@ -90,6 +93,7 @@ private:
     QVBoxLayout* lines_;
     Arrangement arrangement_ = Arrangement::naturalRow;
     bool arranged_ = false;
+    double scale_ = 1.0;
 };
 
 }  // namespace davo

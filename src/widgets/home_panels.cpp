@@ -26,6 +26,7 @@
 #include "widgets/life_day_banner.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_ring.h"
+#include "widgets/relative_font.h"
 #include "widgets/screen_page.h"
 
 namespace davo {
@@ -78,22 +79,14 @@ QLabel* agendaStandIn(QLabel* label, const QString& key, const QString& text) {
 }  // namespace
 
 SectionHeader::SectionHeader(const QString& title, QWidget* parent) : QLabel(turkishUpper(title), parent) {
-    QFont f = font();
-    f.setBold(true);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    f.setPointSizeF(f.pointSizeF() * 1.05);
-    setFont(f);
+    setRelativeFont(this, {1.05, QFont::Bold, false, 0.8});
     setContentsMargins(4, 12, 4, 6);
     setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.primary.name()));
 }
 
 SettingsSectionHeader::SettingsSectionHeader(const QString& title, QWidget* parent)
     : QLabel(turkishUpper(title), parent) {
-    QFont f = font();
-    f.setWeight(QFont::Black);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    setFont(f);
+    setRelativeFont(this, {0.85, QFont::Black, false, 0.6});
     setContentsMargins(16, 8, 16, 2);
     setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.primary.name()));
 }
@@ -288,10 +281,7 @@ HomeStatsPanel::HomeStatsPanel(QWidget* parent) : QWidget(parent) {
         h->addWidget(iconLabel(box, icon, currentTheme().scheme.primary));
         auto* number = new QLabel(QString::number(n), box);
         number->setObjectName(key);
-        QFont f = number->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.3);
-        number->setFont(f);
+        setRelativeFont(number, {1.3, QFont::Bold});
         h->addWidget(number);
         auto* l = new QLabel(label, box);
         setRole(l, "muted");

@@ -1,10 +1,13 @@
 #include "widgets/screen_page.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "widgets/app_bar.h"
+#include "widgets/relative_font.h"
 
 namespace davo {
 
@@ -29,12 +32,15 @@ QLabel* bodyText(const QString& text, QWidget* parent, int pointSize) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    if (pointSize > 0) {
-        QFont f = label->font();
-        f.setPointSize(pointSize);
-        label->setFont(f);
-    }
+    // Sizes are given for the program's 10-point font and follow its text scale.
+    if (pointSize > 0) setRelativeFont(label, {pointSize / 10.0});
     return label;
+}
+
+void whenClosed(QFuture<QVariant> route, QObject* context, std::function<void()> then) {
+    route.then(context, [ctx = QPointer<QObject>(context), then = std::move(then)](const QVariant&) {
+        if (ctx) QTimer::singleShot(0, ctx.data(), then);
+    });
 }
 
 }  // namespace davo

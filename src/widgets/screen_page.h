@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFuture>
+#include <QVariant>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QScrollArea;
@@ -31,5 +34,10 @@ private:
 
 // A label for running text: wrapped, selectable by the mouse where useful.
 QLabel* bodyText(const QString& text, QWidget* parent = nullptr, int pointSize = 0);
+
+// Runs `then` once the route has been closed, on the next turn of the event loop and only while
+// `context` still exists: a navigator that goes away closes its routes from its destructor, when
+// the screens that wait are themselves being torn down.
+void whenClosed(QFuture<QVariant> route, QObject* context, std::function<void()> then);
 
 }  // namespace davo

@@ -97,6 +97,11 @@ bool SnackBarHost::triggerAction() {
     return true;
 }
 
+QRect SnackBarHost::barRect() const {
+    if (!current_ || !frame_->isVisible()) return QRect();
+    return QRect(frame_->mapToGlobal(QPoint(0, 0)), frame_->size());
+}
+
 void SnackBarHost::showNext() {
     if (queue_.isEmpty()) return;
     current_ = queue_.dequeue();

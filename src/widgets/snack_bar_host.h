@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQueue>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -46,6 +47,9 @@ public:
     QString currentText() const;
     int queuedCount() const;
     bool triggerAction();  // tests: chooses the current bar's action
+    // Where the bar on screen stands, in global coordinates; empty while none is shown.
+    // Floating buttons keep above it.
+    QRect barRect() const;
 
 Q_SIGNALS:
     // A bar was handed in (it shows now or after those before it).

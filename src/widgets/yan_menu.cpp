@@ -8,6 +8,7 @@
 #include "data/menu_repository.h"
 #include "widgets/app_theme.h"
 #include "widgets/material_icons.h"
+#include "widgets/relative_font.h"
 
 namespace davo {
 
@@ -32,10 +33,7 @@ QPushButton* row(QWidget* parent, const QString& key, const QString& icon, const
 
 QLabel* heading(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 0.85);
-    l->setFont(f);
+    setRelativeFont(l, {0.85, QFont::Bold});
     l->setContentsMargins(8, 12, 8, 4);
     l->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.primary.name()));
     return l;

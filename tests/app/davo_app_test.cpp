@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -67,6 +68,37 @@ TEST_F(DavoAppTest, FollowsTextScaleAndThemeAtOnce) {
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);
     EXPECT_EQ(currentTheme().brightness, Brightness::Light);
     EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 128);
+}
+
+TEST_F(DavoAppTest, EveryWidgetAndDialogTakesTheTextScale) {
+    const qreal base = QApplication::font().pointSizeF();
+    {
+        DavoApp window;
+        window.show();
+        auto* before = new QLabel("Önce", window.centralWidget());
+        before->show();
+        auto* headline = new QLabel("Başlık", window.centralWidget());
+        QFont big = headline->font();
+        big.setPointSize(18);
+        headline->setFont(big);
+
+        AppSettings::instance().setTextScale(1.5);
+        auto* after = new QLabel("Sonra", window.centralWidget());
+        after->show();
+        QDialog dialog(window.centralWidget());
+        auto* inDialog = new QLabel("Silinsin mi?", &dialog);
+        dialog.show();
+        EXPECT_NEAR(window.font().pointSizeF(), base * 1.5, 0.01);
+        for (QLabel* label : {before, after, inDialog})
+            EXPECT_NEAR(label->font().pointSizeF(), base * 1.5, 0.01) << label->text().toStdString();
+        EXPECT_EQ(headline->font().pointSize(), 18);  // a size of its own stays
+
+        AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);  // a new look keeps the scale
+        EXPECT_NEAR(before->font().pointSizeF(), base * 1.5, 0.01);
+        AppSettings::instance().setTextScale(0.85);
+        EXPECT_NEAR(before->font().pointSizeF(), base * 0.85, 0.01);
+    }
+    EXPECT_NEAR(QApplication::font().pointSizeF(), base, 0.01);  // the program's font goes with it
 }
 
 TEST_F(DavoAppTest, ThemeChangeFadesTheOldLookOutIn200Milliseconds) {

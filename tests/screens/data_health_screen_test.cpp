@@ -123,6 +123,9 @@ TEST(DataHealthScreen, CompactionReportsTheSavedSpace) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), "Veritabanını sıkıştır");
     test::click(screen, "saglik-sikistir");
+    EXPECT_EQ(button->text(), "Sıkıştırılıyor…");
+    EXPECT_FALSE(button->isEnabled());
+    test::click(screen, "saglik-sikistir");  // disabled: no second run
     ASSERT_TRUE(test::waitFor([&] { return !screen->isBusy(); }));
     EXPECT_EQ(h.snackTexts(), QStringList({"Sıkıştırıldı: 2.0 MB yer kazanıldı."}));
     EXPECT_EQ(textOf(test::findByKey(screen, "saglik-boyut"), "saglik-durum"), "1 MB");

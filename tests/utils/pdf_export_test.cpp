@@ -102,6 +102,15 @@ TEST(NotePdf, ThreePagesWithFootersHeaderAndTurkishLetters) {
     EXPECT_TRUE(pages[0].contains("ğ, ı, İ ve ş harfleri"));
 }
 
+TEST(NotePdf, FallbackFontCarriesMissingSymbols) {
+    // The staff of Asclepius and the ballot box are not in Noto Sans; DejaVu Sans has them.
+    const QString symbols = QStringLiteral("Uyarı \u2695 \u2610 işaretli");
+    const QByteArray pdf = QCoro::waitFor(buildNotePdf(symbols, "Simgeler"));
+    keep(pdf, "symbols.pdf");
+    EXPECT_TRUE(extractPdfPages(pdf).value(0).contains(symbols));
+    EXPECT_TRUE(pdf.contains("DejaVuSans"));
+}
+
 TEST(NotePdf, EmptyBodyGivesTitleOnOnePage) {
     const QByteArray pdf = QCoro::waitFor(buildNotePdf("", "Boş not"));
     const QStringList pages = extractPdfPages(pdf);

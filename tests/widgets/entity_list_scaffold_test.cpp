@@ -220,3 +220,18 @@ TEST(EntityListScaffold, DeleteAsksFirstAndReportsFailure) {
     EXPECT_EQ(f.shownNames(), QStringList({"B"}));
     EXPECT_EQ(script.unexpected(), 0);
 }
+
+TEST(EntityListScaffold, AddButtonRisesAboveASnackBar) {
+    test::ScreenHarness h;
+    Fixture f;
+    f.store = {{"A"}};
+    f.make(h);
+    QWidget* add = test::findByKey(f.list, "liste-ekle");
+    const int resting = add->y();
+    h.snackBars()->show("Kaydedilemedi: x", 10000);
+    const QRect bar = h.snackBars()->barRect();
+    ASSERT_FALSE(bar.isEmpty());
+    EXPECT_LT(add->mapToGlobal(QPoint(0, add->height())).y(), bar.top());
+    h.snackBars()->hideCurrent();
+    EXPECT_EQ(add->y(), resting);
+}
