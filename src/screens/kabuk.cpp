@@ -207,6 +207,10 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
     menuButton_->setIcon(MaterialIcons::icon("menu", Qt::white, 24));
     menuButton_->setIconSize(QSize(24, 24));
     menuButton_->setAutoRaise(true);
+    menuButton_->setStyleSheet(
+        QStringLiteral("QToolButton { background: transparent; border: none; padding: 4px; }"
+                       "QToolButton:hover { background: rgba(255,255,255,40); "
+                       "border-radius: 6px; }"));
     menuButton_->hide();
     connect(menuButton_, &QToolButton::clicked, this, &Kabuk::openDrawer);
 
