@@ -25,6 +25,7 @@
 #include "widgets/home_panels.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
+#include "widgets/screen_page.h"
 #include "widgets/snack_bar_host.h"
 #include "widgets/tasarim_seridi.h"
 #include "widgets/yan_menu.h"
@@ -192,6 +193,10 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
     drawer_->setStyleSheet(
         QStringLiteral("QFrame#kabuk-cekmece { background: %1; }").arg(currentTheme().scheme.surface.name()));
     drawer_->setFixedWidth(kDrawerWidth);
+    whenThemeChanges(drawer_, [this] {
+        drawer_->setStyleSheet(QStringLiteral("QFrame#kabuk-cekmece { background: %1; }")
+                                   .arg(currentTheme().scheme.surface.name()));
+    });
     auto* drawerCol = new QVBoxLayout(drawer_);
     drawerCol->setContentsMargins(0, 0, 0, 0);
     drawer_->hide();

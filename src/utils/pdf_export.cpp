@@ -104,8 +104,13 @@ QByteArray renderBranchPdf(const BranchPdfInput& input) {
     const QTextBlockFormat paragraph = flow.block(4, Qt::AlignJustify, 1.5);
     for (const BranchExportEntry& e : input.entries) {
         if (!e.text) {
+            // The layout overlaps a block's top margin with the bottom margin before it, so the
+            // heading's 10 points are added below the block that precedes it instead.
+            QTextBlockFormat before;
+            before.setBottomMargin(flow.cursor().blockFormat().bottomMargin() + PdfFlow::len(10));
+            flow.cursor().mergeBlockFormat(before);
             const double size = e.depth == 0 ? 15 : e.depth == 1 ? 13 : e.depth == 2 ? 12 : 11;
-            flow.paragraph(e.title, flow.text(size, true), flow.block(6, Qt::AlignLeft, 0, 0, 10));
+            flow.paragraph(e.title, flow.text(size, true), flow.block(6));
             continue;
         }
         flow.paragraph(e.title, flow.text(11, true), flow.block(4));

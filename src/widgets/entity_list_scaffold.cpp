@@ -150,9 +150,10 @@ void EntityListScaffoldBase::refresh() {
     }
     QWidget* rowsHost = scroll_->widget();
     for (int i : shown) {
+        const BoundRecord record = bindRecord(i);
         std::function<void()> edit, remove;
-        if (canEdit()) edit = [this, i] { runEdit(i); };
-        if (canDelete()) remove = [this, i] { runDelete(i); };
+        if (record.edit) edit = [this, op = record.edit] { runEdit(op); };
+        if (record.remove) remove = [this, record] { runDelete(record); };
         auto* actions = new EntityRowActions(edit, remove, extraActionsAt(i), rowsHost);
         QWidget* row = buildRow(i, actions);
         row->setParent(rowsHost);
@@ -198,22 +199,20 @@ QCoro::Task<void> EntityListScaffoldBase::runAdd() {
     if (self) self->reload();
 }
 
-QCoro::Task<void> EntityListScaffoldBase::runEdit(int index) {
-    if (index >= itemCount()) co_return;
+QCoro::Task<void> EntityListScaffoldBase::runEdit(std::function<QCoro::Task<void>()> edit) {
     QPointer<EntityListScaffoldBase> self(this);
-    co_await editOperation(index);
+    co_await edit();
     if (self) self->reload();
 }
 
-QCoro::Task<void> EntityListScaffoldBase::runDelete(int index) {
-    if (index >= itemCount()) co_return;
-    const QString label = labelAt(index);
+QCoro::Task<void> EntityListScaffoldBase::runDelete(BoundRecord record) {
+    const QString label = record.label();
     QPointer<EntityListScaffoldBase> self(this);
-    if (!showDeleteConfirm(this, label, deleteNoteAt(index)) || !self) co_return;
+    if (!showDeleteConfirm(this, label, record.deleteNote()) || !self) co_return;
     QPointer<SnackBarHost> host = SnackBarHost::of(this);
     std::exception_ptr failure;
     try {
-        co_await deleteOperation(index);
+        co_await record.remove();
         if (self) self->reload();
     } catch (...) {
         failure = std::current_exception();

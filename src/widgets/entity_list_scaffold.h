@@ -63,17 +63,22 @@ protected:
     EntityListScaffoldBase(const Texts& texts, const QList<QWidget*>& actions, QWidget* header,
                            QWidget* parent);
 
+    // What a row's menu does with its record, bound to a copy of the record rather than to its
+    // place in the list: a reload while the menu or the delete dialog is open must not swap the
+    // record for another one.
+    struct BoundRecord {
+        std::function<QString()> label;
+        std::function<std::optional<QString>()> deleteNote;
+        std::function<QCoro::Task<void>()> edit;    // empty without onEdit
+        std::function<QCoro::Task<void>()> remove;  // empty without onDelete
+    };
+
     virtual int itemCount() const = 0;
     virtual QString searchTextAt(int index) const = 0;
-    virtual QString labelAt(int index) const = 0;
-    virtual std::optional<QString> deleteNoteAt(int index) const = 0;
     virtual QWidget* buildRow(int index, EntityRowActions* actions) = 0;
-    virtual bool canEdit() const = 0;
-    virtual bool canDelete() const = 0;
     virtual QList<EntityRowAction> extraActionsAt(int index) const = 0;
+    virtual BoundRecord bindRecord(int index) const = 0;
     virtual QCoro::Task<void> addOperation() = 0;
-    virtual QCoro::Task<void> editOperation(int index) = 0;
-    virtual QCoro::Task<void> deleteOperation(int index) = 0;
     virtual void reload() = 0;
 
     // Shows the records again after they or the query changed.
@@ -84,8 +89,8 @@ protected:
 private:
     void placeAddButton();
     QCoro::Task<void> runAdd();
-    QCoro::Task<void> runEdit(int index);
-    QCoro::Task<void> runDelete(int index);
+    QCoro::Task<void> runEdit(std::function<QCoro::Task<void>()> edit);
+    QCoro::Task<void> runDelete(BoundRecord record);
 
     Texts texts_;
     QString query_;
@@ -152,26 +157,28 @@ public:
 protected:
     int itemCount() const override { return int(config_.items.size()); }
     QString searchTextAt(int i) const override { return config_.searchTextOf(config_.items[i]); }
-    QString labelAt(int i) const override { return config_.itemLabel(config_.items[i]); }
-    std::optional<QString> deleteNoteAt(int i) const override {
-        if (!config_.deleteNote) return std::nullopt;
-        return config_.deleteNote(config_.items[i]);
-    }
     QWidget* buildRow(int i, EntityRowActions* actions) override {
         return config_.rowBuilder(this, config_.items[i], actions);
     }
-    bool canEdit() const override { return bool(config_.onEdit); }
-    bool canDelete() const override { return bool(config_.onDelete); }
     QList<EntityRowAction> extraActionsAt(int i) const override {
         return config_.extraActions ? config_.extraActions(config_.items[i]) : QList<EntityRowAction>();
     }
+    BoundRecord bindRecord(int i) const override {
+        // Copies of the record and of the operations: they outlive a reload and this screen.
+        const T item = config_.items[i];
+        BoundRecord r;
+        r.label = [label = config_.itemLabel, item] { return label(item); };
+        r.deleteNote = [note = config_.deleteNote, item]() -> std::optional<QString> {
+            if (!note) return std::nullopt;
+            return note(item);
+        };
+        if (config_.onEdit)
+            r.edit = [edit = config_.onEdit, item] { return detail::callDetached(edit, item); };
+        if (config_.onDelete)
+            r.remove = [remove = config_.onDelete, item] { return detail::callDetached(remove, item); };
+        return r;
+    }
     QCoro::Task<void> addOperation() override { return detail::callDetached(config_.onAdd); }
-    QCoro::Task<void> editOperation(int i) override {
-        return detail::callDetached(config_.onEdit, config_.items[i]);
-    }
-    QCoro::Task<void> deleteOperation(int i) override {
-        return detail::callDetached(config_.onDelete, config_.items[i]);
-    }
     void reload() override {
         if (config_.onReload) config_.onReload();
     }

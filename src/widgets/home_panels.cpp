@@ -44,14 +44,15 @@ QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int
     return l;
 }
 
-QLabel* boldText(QWidget* parent, const QString& text, const QColor& color) {
+// Without a colour the text takes the palette's.
+QLabel* boldText(QWidget* parent, const QString& text, const QColor& color = QColor()) {
     auto* l = new QLabel(text, parent);
     l->setWordWrap(true);
     l->setTextFormat(Qt::PlainText);
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    if (color.isValid()) l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
     return l;
 }
 
@@ -317,8 +318,7 @@ RemindersInfoPanel::RemindersInfoPanel(QWidget* parent) : QWidget(parent) {
     outer->addWidget(card);
     auto* col = new QVBoxLayout(card);
     auto* head = new QHBoxLayout();
-    auto* title = boldText(card, QStringLiteral("Hatırlatmalar (Vazed Orivuzu/Hayatım)"),
-                           currentTheme().scheme.onSurface);
+    auto* title = boldText(card, QStringLiteral("Hatırlatmalar (Vazed Orivuzu/Hayatım)"));
     auto* count = boldText(card, QString::number(reminders.size()), currentTheme().scheme.primary);
     count->setObjectName("reminders-count");
     head->addWidget(title, 1);
@@ -340,7 +340,7 @@ UpdatesPanel::UpdatesPanel(QWidget* parent) : QFrame(parent) {
     setRole(this, "card");
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(16, 12, 16, 12);
-    auto* title = boldText(this, QStringLiteral("Son Güncellemeler"), currentTheme().scheme.onSurface);
+    auto* title = boldText(this, QStringLiteral("Son Güncellemeler"));
     col->addWidget(title);
     // One label for all notes keeps the home screen light.
     QStringList rows;

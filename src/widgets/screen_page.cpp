@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "data/app_settings.h"
 #include "widgets/app_bar.h"
 #include "widgets/relative_font.h"
 
@@ -35,6 +36,11 @@ QLabel* bodyText(const QString& text, QWidget* parent, int pointSize) {
     // Sizes are given for the program's 10-point font and follow its text scale.
     if (pointSize > 0) setRelativeFont(label, {pointSize / 10.0});
     return label;
+}
+
+void whenThemeChanges(QObject* context, std::function<void()> rebuild) {
+    QObject::connect(&AppSettings::instance(), &AppSettings::themeModeChanged, context,
+                     [context, rebuild = std::move(rebuild)] { QTimer::singleShot(0, context, rebuild); });
 }
 
 void whenClosed(QFuture<QVariant> route, QObject* context, std::function<void()> then) {

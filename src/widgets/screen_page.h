@@ -35,6 +35,10 @@ private:
 // A label for running text: wrapped, selectable by the mouse where useful.
 QLabel* bodyText(const QString& text, QWidget* parent = nullptr, int pointSize = 0);
 
+// Runs `rebuild` after each change of the theme, once the new theme is in place: screens that
+// paint with the theme's colours build themselves again.
+void whenThemeChanges(QObject* context, std::function<void()> rebuild);
+
 // Runs `then` once the route has been closed, on the next turn of the event loop and only while
 // `context` still exists: a navigator that goes away closes its routes from its destructor, when
 // the screens that wait are themselves being torn down.

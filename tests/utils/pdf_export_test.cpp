@@ -1,11 +1,14 @@
 #include "utils/pdf_export.h"
 
 #include <gtest/gtest.h>
+#include <poppler-document.h>
+#include <poppler-page.h>
 #include <qcoro/qcorotask.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "utils/pdf_text.h"
 #include "utils/platform/asset_bundle.h"
@@ -45,6 +48,20 @@ QString bodyFilling(int pages, const QString& title) {
         if (extractPdfPages(pdf).size() == pages) return lines.join("\n");
     }
     return QString();
+}
+
+// Vertical middle of each word on the first page, in points from the top.
+QMap<QString, double> wordMiddles(const QByteArray& pdf) {
+    QMap<QString, double> out;
+    std::unique_ptr<poppler::document> doc(
+        poppler::document::load_from_raw_data(pdf.constData(), int(pdf.size())));
+    std::unique_ptr<poppler::page> page(doc->create_page(0));
+    for (const poppler::text_box& box : page->text_list()) {
+        const poppler::byte_array utf8 = box.text().to_utf8();
+        const poppler::rectf r = box.bbox();
+        out.insert(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), r.y() + r.height() / 2);
+    }
+    return out;
 }
 
 }  // namespace
@@ -150,6 +167,25 @@ TEST(BranchPdf, ContentsHeadingsAndSources) {
     EXPECT_EQ(occurrences(pages[0], "Kardiyoloji dalı"), 1);
     EXPECT_EQ(occurrences(pages[1], "Kardiyoloji dalı"), 1);
     EXPECT_TRUE(pages.last().contains(QStringLiteral("%1 / %1").arg(pages.size())));
+}
+
+TEST(BranchPdf, SpaceBeforeAHeadingAddsToTheSpaceAfterAnEntry) {
+    // Entry titles and depth-3 headings share bold 11 points, so only the spacing differs: an
+    // entry ends with 4 + 10 points and a heading starts with 10 more; a heading ends with 6.
+    const QList<BranchExportEntry> entries = {
+        {2, "Alfa", QString("alfametin"), std::nullopt},
+        {2, "Beta", QString("betametin"), std::nullopt},
+        {3, "Gama", std::nullopt, std::nullopt},
+        {3, "Delta", std::nullopt, std::nullopt},
+        {2, "Epsilon", QString("epsilonmetin"), std::nullopt},
+    };
+    const QMap<QString, double> y = wordMiddles(QCoro::waitFor(buildBranchPdf(entries, "Dal")));
+    const double entryAfterEntry = y["Beta"] - y["alfametin"];
+    const double headingAfterEntry = y["Gama"] - y["betametin"];
+    EXPECT_NEAR(headingAfterEntry - entryAfterEntry, 10, 1);
+    const double headingAfterHeading = y["Delta"] - y["Gama"];
+    const double entryAfterHeading = y["Epsilon"] - y["Delta"];
+    EXPECT_NEAR(headingAfterHeading - entryAfterHeading, 10, 1);
 }
 
 TEST(BranchPdf, HeadingsOnly) {

@@ -221,6 +221,23 @@ TEST(EntityListScaffold, DeleteAsksFirstAndReportsFailure) {
     EXPECT_EQ(script.unexpected(), 0);
 }
 
+TEST(EntityListScaffold, AReloadWhileTheDialogIsOpenKeepsTheChosenRecord) {
+    test::ScreenHarness h;
+    Fixture f;
+    f.store = {{"A"}, {"B"}};
+    f.make(h);
+    DialogScript script;
+    script.then([&](QDialog& d) {
+        // Something else reloads the list meanwhile, in another order.
+        f.list->setItems({{"B"}, {"A"}});
+        DialogScript::pressButton(d, "dialog-confirm");
+    });
+    f.actionsOf("A")->choose("Sil");
+    EXPECT_TRUE(test::waitFor([&] { return f.reloads == 1; }));
+    EXPECT_EQ(f.deleted, QStringList({"A"}));
+    EXPECT_EQ(f.shownNames(), QStringList({"B"}));
+}
+
 TEST(EntityListScaffold, AddButtonRisesAboveASnackBar) {
     test::ScreenHarness h;
     Fixture f;
