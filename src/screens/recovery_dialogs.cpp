@@ -249,7 +249,7 @@ std::optional<RecoveryCodeReset> showForgotPasswordDialog(QWidget* context, cons
         result = RecoveryCodeReset{done->newCode.value_or(QString()), user->text().trimmed()};
         dialog.accept();
     });
-    QObject::connect(repeat, &QLineEdit::returnPressed, submit, &QPushButton::click);
+    submitOnEnter(repeat, submit);
     if (DialogSeam::exec(dialog) != QDialog::Accepted) return std::nullopt;
     return result;
 }
@@ -325,7 +325,7 @@ bool showMemberForgotPasswordDialog(QWidget* context, const QString& email) {
         });
         if (done) dialog.accept();
     });
-    QObject::connect(repeat, &QLineEdit::returnPressed, submit, &QPushButton::click);
+    submitOnEnter(repeat, submit);
     return DialogSeam::exec(dialog) == QDialog::Accepted;
 }
 

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "account_screen_fixture.h"
 #include "support/ui_test_helpers.h"
@@ -273,4 +274,31 @@ TEST_F(RecoveryDialogsTest, AFailedNewCodeIsReportedMaskedAndTheOldCodeStays) {
     BoxStore::openBox("app_users");
     // The old code still verifies (a weak password is refused only after the code was checked).
     EXPECT_EQ(repo.resetPasswordWithRecoveryCode(old, "kisa", "eczaci").status, RecoveryStatus::weakPassword);
+}
+
+TEST_F(RecoveryDialogsTest, EnterInTheRepeatSubmitsOnce) {
+    addUser("eczaci", "dogru-sifre9");
+    repo.createRecoveryCode("id-eczaci");
+    addMember("uye@ornek.com", "dogru-sifre9", "tekir");
+    DialogScript script;
+    script
+        .then([&](QDialog& d) {
+            DialogScript::fill(d, "f-code", "AAAA-BBBB-CCCC-DDDD");
+            DialogScript::fill(d, "f-newPassword", "yeni-sifre1");
+            DialogScript::fill(d, "f-repeat", "yeni-sifre1");
+            QTest::keyClick(d.findChild<QLineEdit*>("f-repeat"), Qt::Key_Return);
+            DialogScript::pressButton(d, "dialog-cancel");
+        })
+        .then([&](QDialog& d) {
+            DialogScript::pressButton(d, "show-question");
+            DialogScript::fill(d, "f-answer", "sarman");
+            DialogScript::fill(d, "f-newPassword", "yeni-sifre1");
+            DialogScript::fill(d, "f-repeat", "yeni-sifre1");
+            QTest::keyClick(d.findChild<QLineEdit*>("f-repeat"), Qt::Key_Return);
+            DialogScript::pressButton(d, "dialog-cancel");
+        });
+    showForgotPasswordDialog(context(), "eczaci");
+    showMemberForgotPasswordDialog(context(), "uye@ornek.com");
+    EXPECT_EQ(stored("id-eczaci").recoveryFailed, 1);  // one Enter, one wrong code
+    EXPECT_EQ(stored("id-uye@ornek.com").answerFailed, 1);
 }
