@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -56,6 +57,12 @@ QAction* addEyeButton(QLineEdit* input, const QList<QLineEdit*>& together, const
     });
     input->addAction(eye, QLineEdit::TrailingPosition);
     return eye;
+}
+
+void submitOnEnter(QLineEdit* field, QPushButton* submit) {
+    submit->setDefault(false);
+    submit->setAutoDefault(false);
+    QObject::connect(field, &QLineEdit::returnPressed, submit, &QPushButton::click);
 }
 
 QVBoxLayout* centredColumn(QWidget* host, int maxWidth, int margin) {

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QVBoxLayout;
 class QAction;
 class QColor;
@@ -23,6 +24,9 @@ QLineEdit* lineInput(QWidget* parent, const QString& key, const QString& label, 
 // The eye button at the end of a hidden input: shows or hides all the given inputs together.
 // Its icon is the crossed-out eye while they are hidden.
 QAction* addEyeButton(QLineEdit* input, const QList<QLineEdit*>& together, const QString& key);
+// Enter in `field` presses `submit`, and Enter nowhere else does: the button stops being the
+// dialog's default, which would otherwise take the same key press a second time.
+void submitOnEnter(QLineEdit* field, QPushButton* submit);
 // A column at most `maxWidth` wide, centred in `host` with `margin` around it.
 QVBoxLayout* centredColumn(QWidget* host, int maxWidth, int margin);
 // A page of `screen`: the app bar with `title` and below it a scrolling centred column.

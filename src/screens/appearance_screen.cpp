@@ -132,10 +132,10 @@ AppearanceScreen::AppearanceScreen(QWidget* parent) : QWidget(parent) {
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(14, 14, 14, 14);
     auto* sample =
-        new QLabel(QStringLiteral("Örnek metin: Varfarin ile NSAİİ birlikte kullanıldığında kanama riski "
-                                  "artar; INR yakından izlenmelidir."),
-                   card);
-    sample->setWordWrap(true);
+        bodyText(QStringLiteral("Örnek metin: Varfarin ile NSAİİ birlikte kullanıldığında kanama riski "
+                                "artar; INR yakından izlenmelidir."),
+                 card, 0, 1.4);
+    sample->setObjectName("appearance-sample-text");
     cardCol->addWidget(sample);
     col->addWidget(card);
     col->addStretch(1);

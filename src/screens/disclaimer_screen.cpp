@@ -59,7 +59,7 @@ DisclaimerScreen::DisclaimerScreen(std::function<void()> onAccepted, QWidget* pa
     headRow->addWidget(heading, 1);
     page->column()->addLayout(headRow);
     for (const QString& text : paragraphs()) {
-        auto* p = bodyText(text, page->body(), 14);
+        auto* p = bodyText(text, page->body(), 14, 1.45);
         p->setTextInteractionFlags(Qt::TextSelectableByMouse);
         page->column()->addWidget(p);
     }

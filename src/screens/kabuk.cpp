@@ -25,6 +25,7 @@
 #include "widgets/home_panels.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
+#include "widgets/screen_page.h"
 #include "widgets/snack_bar_host.h"
 #include "widgets/tasarim_seridi.h"
 #include "widgets/yan_menu.h"
@@ -192,6 +193,10 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
     drawer_->setStyleSheet(
         QStringLiteral("QFrame#kabuk-cekmece { background: %1; }").arg(currentTheme().scheme.surface.name()));
     drawer_->setFixedWidth(kDrawerWidth);
+    whenThemeChanges(drawer_, [this] {
+        drawer_->setStyleSheet(QStringLiteral("QFrame#kabuk-cekmece { background: %1; }")
+                                   .arg(currentTheme().scheme.surface.name()));
+    });
     auto* drawerCol = new QVBoxLayout(drawer_);
     drawerCol->setContentsMargins(0, 0, 0, 0);
     drawer_->hide();
@@ -202,6 +207,10 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
     menuButton_->setIcon(MaterialIcons::icon("menu", Qt::white, 24));
     menuButton_->setIconSize(QSize(24, 24));
     menuButton_->setAutoRaise(true);
+    menuButton_->setStyleSheet(
+        QStringLiteral("QToolButton { background: transparent; border: none; padding: 4px; }"
+                       "QToolButton:hover { background: rgba(255,255,255,40); "
+                       "border-radius: 6px; }"));
     menuButton_->hide();
     connect(menuButton_, &QToolButton::clicked, this, &Kabuk::openDrawer);
 

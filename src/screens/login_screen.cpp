@@ -85,7 +85,7 @@ bool LoginScreen::askForcedPasswordChange(QWidget* context) {
         }
         dialog.accept();
     });
-    QObject::connect(repeat, &QLineEdit::returnPressed, save, &QPushButton::click);
+    submitOnEnter(repeat, save);
     next->setFocus();
     return DialogSeam::exec(dialog) == QDialog::Accepted;
 }

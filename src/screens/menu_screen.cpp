@@ -75,6 +75,7 @@ MenuScreen::MenuScreen(std::optional<MenuNode> node, QWidget* parent)
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     connect(&Kabuk::yenileme(), &IntNotifier::changed, this, &MenuScreen::reload);
+    whenThemeChanges(this, [this] { reload(); });
     reload();
 }
 

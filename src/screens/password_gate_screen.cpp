@@ -191,7 +191,8 @@ void PasswordGateScreen::refresh() {
     View next = View::setup;
     if (lock.isPinSet()) next = lock.isLocked() ? View::locked : View::unlock;
     if (next == View::locked) {
-        const qint64 left = (Clock::now().msecsTo(*lock.lockoutUntil()) + 999) / 1000;
+        // Whole seconds left: 59.6 s shows as 59 saniye.
+        const qint64 left = Clock::now().msecsTo(*lock.lockoutUntil()) / 1000;
         countdown_->setText(QStringLiteral("Çok fazla yanlış deneme. Kalan süre: ") +
                             PasswordLockRepository::remainingTimeText(left));
     }

@@ -204,7 +204,12 @@ std::optional<RecoveryCodeReset> showForgotPasswordDialog(QWidget* context, cons
     QLineEdit* user = lineInput(body, "f-username", QStringLiteral("Kullanıcı adı"));
     user->setText(username);
     QLineEdit* code = lineInput(body, "f-code", QStringLiteral("Kurtarma kodu"));
+    // The hint takes the placeholder, so the label stands above the input.
     code->setPlaceholderText(QStringLiteral("XXXX-XXXX-XXXX-XXXX"));
+    auto* codeCaption = new QLabel(QStringLiteral("Kurtarma kodu"), body);
+    codeCaption->setObjectName("f-code-label");
+    codeCaption->setBuddy(code);
+    setRole(codeCaption, "muted");
     QObject::connect(code, &QLineEdit::textEdited, code, [code](const QString& text) {
         const int at = code->cursorPosition();
         code->setText(text.toUpper());
@@ -212,7 +217,8 @@ std::optional<RecoveryCodeReset> showForgotPasswordDialog(QWidget* context, cons
     });
     QLineEdit* pass = lineInput(body, "f-newPassword", QStringLiteral("Yeni şifre"), true);
     QLineEdit* repeat = lineInput(body, "f-repeat", QStringLiteral("Yeni şifre (tekrar)"), true);
-    for (QLineEdit* e : {user, code, pass, repeat}) col->addWidget(e);
+    for (QWidget* w : std::initializer_list<QWidget*>{user, codeCaption, code, pass, repeat})
+        col->addWidget(w);
     QLabel* error = errorLine(body, "dialog-error");
     col->addWidget(error);
 
@@ -243,7 +249,7 @@ std::optional<RecoveryCodeReset> showForgotPasswordDialog(QWidget* context, cons
         result = RecoveryCodeReset{done->newCode.value_or(QString()), user->text().trimmed()};
         dialog.accept();
     });
-    QObject::connect(repeat, &QLineEdit::returnPressed, submit, &QPushButton::click);
+    submitOnEnter(repeat, submit);
     if (DialogSeam::exec(dialog) != QDialog::Accepted) return std::nullopt;
     return result;
 }
@@ -319,22 +325,17 @@ bool showMemberForgotPasswordDialog(QWidget* context, const QString& email) {
         });
         if (done) dialog.accept();
     });
-    QObject::connect(repeat, &QLineEdit::returnPressed, submit, &QPushButton::click);
+    submitOnEnter(repeat, submit);
     return DialogSeam::exec(dialog) == QDialog::Accepted;
 }
 
 void regenerateRecoveryCode(QWidget* context, const AppUser& user) {
     QPointer<QWidget> ctx(context);
-    const QString username = user.username;
-    const bool confirmed = confirmWithPassword(
+    const bool confirmed = confirmOwnPassword(
         context,
         QStringLiteral(
             "Devam etmek için mevcut şifrenizi girin. Yeni kod oluşturulunca eski kod geçersiz olur."),
-        QStringLiteral("Kurtarma Kodunu Yenile"),
-        [username](const QString& password) {
-            return UserRepository().verify(username, password).has_value();
-        },
-        QStringLiteral("Yenile"));
+        QStringLiteral("Kurtarma Kodunu Yenile"), QStringLiteral("Yenile"), user);
     if (!confirmed || !ctx) return;
     makeAndShowCode(ctx, user, QStringLiteral("Kurtarma kodu yenilenemedi"),
                     QStringLiteral("Yeni Kurtarma Kodunuz"));

@@ -203,8 +203,7 @@ RegisterScreen::RegisterScreen(QWidget* parent) : QWidget(parent) {
     connect(province_, &QComboBox::currentIndexChanged, this, [this] { fillDistricts(); });
     connect(question_, &QComboBox::currentIndexChanged, this, [this] {
         ownQuestion_->setVisible(ownQuestionChosen());
-        errors_.value("hintQuestion")->hide();
-        errors_.value("ownQuestion")->hide();
+        showErrors(shown_);  // the question's message follows the input in use
     });
     connect(submit_, &QPushButton::clicked, this, &RegisterScreen::submit);
 
@@ -331,6 +330,7 @@ QString RegisterScreen::errorOf(const QString& key) const {
 }
 
 void RegisterScreen::showErrors(const FieldErrors& errors) {
+    shown_ = errors;
     for (auto it = errors_.begin(); it != errors_.end(); ++it) setErrorLine(it.value(), QString());
     for (const QString& key : errors.keys()) {
         // The question's message stands under the own-question input while that is in use.

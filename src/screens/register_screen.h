@@ -67,6 +67,8 @@ private:
     std::optional<QDate> birth_;
     std::optional<QDate> graduation_;
     std::optional<QString> facultyChoice_;
+    // The messages of the last submission, kept until the next one.
+    FieldErrors shown_;
     bool busy_ = false;
 };
 

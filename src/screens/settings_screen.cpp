@@ -79,6 +79,7 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     layout_->setSpacing(0);
     layout_->addWidget(new AppBar(QStringLiteral("Ayarlar ve Yetkilendirme"), this));
     connect(&AuthController::instance(), &AuthController::changed, this, &SettingsScreen::rebuild);
+    whenThemeChanges(this, [this] { rebuild(); });
     rebuild();
 }
 

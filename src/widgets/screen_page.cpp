@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "data/app_settings.h"
 #include "widgets/app_bar.h"
 #include "widgets/relative_font.h"
 
@@ -28,13 +29,25 @@ ScreenPage::ScreenPage(const QString& title, QWidget* parent, int margin) : QWid
     outer->addWidget(scroll_, 1);
 }
 
-QLabel* bodyText(const QString& text, QWidget* parent, int pointSize) {
+QLabel* bodyText(const QString& text, QWidget* parent, int pointSize, double lineHeight) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
+    if (lineHeight > 0) {
+        label->setTextFormat(Qt::RichText);
+        label->setText(QStringLiteral("<p style=\"line-height:%1%\">%2</p>")
+                           .arg(qRound(lineHeight * 100))
+                           .arg(text.toHtmlEscaped()));
+    } else {
+        label->setTextFormat(Qt::PlainText);
+    }
     // Sizes are given for the program's 10-point font and follow its text scale.
     if (pointSize > 0) setRelativeFont(label, {pointSize / 10.0});
     return label;
+}
+
+void whenThemeChanges(QObject* context, std::function<void()> rebuild) {
+    QObject::connect(&AppSettings::instance(), &AppSettings::themeModeChanged, context,
+                     [context, rebuild = std::move(rebuild)] { QTimer::singleShot(0, context, rebuild); });
 }
 
 void whenClosed(QFuture<QVariant> route, QObject* context, std::function<void()> then) {

@@ -32,8 +32,13 @@ private:
     QVBoxLayout* column_;
 };
 
-// A label for running text: wrapped, selectable by the mouse where useful.
-QLabel* bodyText(const QString& text, QWidget* parent = nullptr, int pointSize = 0);
+// A label for running text, wrapped; `pointSize` is given for the program's 10-point font and
+// follows the text scale, `lineHeight` (1.45 for 145 %) spaces the lines.
+QLabel* bodyText(const QString& text, QWidget* parent = nullptr, int pointSize = 0, double lineHeight = 0);
+
+// Runs `rebuild` after each change of the theme, once the new theme is in place: screens that
+// paint with the theme's colours build themselves again.
+void whenThemeChanges(QObject* context, std::function<void()> rebuild);
 
 // Runs `then` once the route has been closed, on the next turn of the event loop and only while
 // `context` still exists: a navigator that goes away closes its routes from its destructor, when

@@ -9,6 +9,7 @@
 #include "widgets/app_theme.h"
 #include "widgets/material_icons.h"
 #include "widgets/relative_font.h"
+#include "widgets/screen_page.h"
 
 namespace davo {
 
@@ -45,6 +46,7 @@ YanMenu::YanMenu(Actions actions, QWidget* parent) : QWidget(parent), actions_(s
     setObjectName("yan-menu");
     outer_ = new QVBoxLayout(this);
     outer_->setContentsMargins(0, 0, 0, 0);
+    whenThemeChanges(this, [this] { reload(); });
     reload();
 }
 

@@ -226,13 +226,17 @@ TEST(ValueEncoding, Utf8CheckHoldsAtEveryPositionAroundTheAsciiFastPath) {
         {"\xA9", false},     {"\xC0\xAF", false},    {"\xED\xA0\x80", false},    {"\xF4\x90\x80\x80", false},
         {"\xE2\x82", false}, {"\xFF", false},
     };
-    for (const auto& [sequence, valid] : sequences) {
-        for (std::size_t before = 0; before <= 17; ++before) {
-            for (std::size_t after : {0u, 1u, 9u}) {
-                const std::string text = std::string(before, 'a') + sequence + std::string(after, 'b');
-                EXPECT_EQ(utf8::isValid(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
-                          valid)
-                    << hexOf(sequence) << " after " << before << " bytes";
+    // After a non-ASCII letter the check goes byte by byte for a stretch, then by words again.
+    for (const std::string lead : {"", "\xC3\xA7"}) {
+        for (const auto& [sequence, valid] : sequences) {
+            for (std::size_t before = 0; before <= 33; ++before) {
+                for (std::size_t after : {0u, 1u, 9u}) {
+                    const std::string text =
+                        lead + std::string(before, 'a') + sequence + std::string(after, 'b');
+                    EXPECT_EQ(utf8::isValid(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                              valid)
+                        << hexOf(lead + sequence) << " after " << before << " bytes";
+                }
             }
         }
     }

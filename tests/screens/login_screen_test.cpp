@@ -59,7 +59,7 @@ TEST_F(LoginScreenTest, RefusalsShowUnderTheFieldsAndFiveWrongOnesLock) {
     EXPECT_EQ(error(), "E-posta/kullanıcı adı veya şifre hatalı.");
     for (int i = 0; i < 4; ++i) login("eczaci", "yanlis");
     login("eczaci", "dogru-sifre9");  // the lock holds even for the right password
-    EXPECT_TRUE(error().startsWith("Çok fazla hatalı deneme. ")) << error().toStdString();
+    EXPECT_EQ(error(), "Çok fazla hatalı deneme. 1 dakika sonra yeniden deneyin.");
     EXPECT_FALSE(AuthController::instance().currentUser());
     EXPECT_FALSE(result.isFinished());
 }

@@ -133,13 +133,16 @@ TEST_F(VaultScreensTest, WrongPasswordsCountDownThenLockWithACountdownThatOutliv
     auto* countdown = findByKey<QLabel>(gate, "vault-countdown");
     EXPECT_EQ(gate->view(), PasswordGateScreen::View::locked);
     EXPECT_EQ(countdown->text(), "Çok fazla yanlış deneme. Kalan süre: 1 dakika 0 saniye");
-    Clock::advance(1000);
+    Clock::advance(400);  // whole seconds: 59.6 s left reads 59
     gate->refresh();
     EXPECT_EQ(countdown->text(), "Çok fazla yanlış deneme. Kalan süre: 59 saniye");
     Clock::advance(1000);
     gate->refresh();
     EXPECT_EQ(countdown->text(), "Çok fazla yanlış deneme. Kalan süre: 58 saniye");
-    Clock::advance(58000);
+    Clock::advance(58599);
+    gate->refresh();
+    EXPECT_EQ(gate->view(), PasswordGateScreen::View::locked);
+    Clock::advance(1);
     gate->refresh();
     EXPECT_EQ(gate->view(), PasswordGateScreen::View::unlock);
 

@@ -2,10 +2,12 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "account_screen_fixture.h"
 #include "support/ui_test_helpers.h"
@@ -111,6 +113,10 @@ TEST_F(RecoveryDialogsTest, ResetByCodeMessagesAndTheLock) {
     std::optional<RecoveryCodeReset> result;
     DialogScript script;
     script.then([&](QDialog& d) {
+        // The code input shows both its label and its hint.
+        EXPECT_EQ(DialogScript::textOf(d, "f-code-label"), "Kurtarma kodu");
+        EXPECT_TRUE(d.findChild<QLabel*>("f-code-label")->isVisible());
+        EXPECT_EQ(d.findChild<QLineEdit*>("f-code")->placeholderText(), "XXXX-XXXX-XXXX-XXXX");
         QString e;
         codeReset(" ", code, "yeni-sifre1", &e)(d);
         errors << e;
@@ -245,4 +251,54 @@ TEST_F(RecoveryDialogsTest, RegenerateAsksForTheCurrentPasswordFirst) {
     EXPECT_EQ(title, "Yeni Kurtarma Kodunuz");
     EXPECT_EQ(repo.resetPasswordWithRecoveryCode(old, "yeni-sifre1", "eczaci").status,
               RecoveryStatus::invalid);
+}
+
+TEST_F(RecoveryDialogsTest, AFailedNewCodeIsReportedMaskedAndTheOldCodeStays) {
+    const AppUser owner = addUser("eczaci", "dogru-sifre9");
+    const QString old = repo.createRecoveryCode(owner.id);
+    DialogScript script;
+    script.then([&](QDialog& d) {
+        DialogScript::fill(d, "dialog-password", "dogru-sifre9");
+        DialogScript::pressButton(d, "dialog-confirm");
+        // The account store turns read-only after the password was checked.
+        box().close();
+        BoxOpenOptions readOnly;
+        readOnly.readOnlyMessage = QDir::homePath() + "/davo/app_users.murv yazılamıyor";
+        BoxStore::openBox("app_users", readOnly);
+    });
+    regenerateRecoveryCode(context(), owner);
+    EXPECT_EQ(script.seen(), QStringList{"password-confirm"});  // no code shown
+    EXPECT_EQ(harness->snackTexts().value(0),
+              "Kurtarma kodu yenilenemedi: ~/davo/app_users.murv yazılamıyor");
+    box().close();
+    BoxStore::openBox("app_users");
+    // The old code still verifies (a weak password is refused only after the code was checked).
+    EXPECT_EQ(repo.resetPasswordWithRecoveryCode(old, "kisa", "eczaci").status, RecoveryStatus::weakPassword);
+}
+
+TEST_F(RecoveryDialogsTest, EnterInTheRepeatSubmitsOnce) {
+    addUser("eczaci", "dogru-sifre9");
+    repo.createRecoveryCode("id-eczaci");
+    addMember("uye@ornek.com", "dogru-sifre9", "tekir");
+    DialogScript script;
+    script
+        .then([&](QDialog& d) {
+            DialogScript::fill(d, "f-code", "AAAA-BBBB-CCCC-DDDD");
+            DialogScript::fill(d, "f-newPassword", "yeni-sifre1");
+            DialogScript::fill(d, "f-repeat", "yeni-sifre1");
+            QTest::keyClick(d.findChild<QLineEdit*>("f-repeat"), Qt::Key_Return);
+            DialogScript::pressButton(d, "dialog-cancel");
+        })
+        .then([&](QDialog& d) {
+            DialogScript::pressButton(d, "show-question");
+            DialogScript::fill(d, "f-answer", "sarman");
+            DialogScript::fill(d, "f-newPassword", "yeni-sifre1");
+            DialogScript::fill(d, "f-repeat", "yeni-sifre1");
+            QTest::keyClick(d.findChild<QLineEdit*>("f-repeat"), Qt::Key_Return);
+            DialogScript::pressButton(d, "dialog-cancel");
+        });
+    showForgotPasswordDialog(context(), "eczaci");
+    showMemberForgotPasswordDialog(context(), "uye@ornek.com");
+    EXPECT_EQ(stored("id-eczaci").recoveryFailed, 1);  // one Enter, one wrong code
+    EXPECT_EQ(stored("id-uye@ornek.com").answerFailed, 1);
 }

@@ -176,7 +176,12 @@ TEST_F(RegisterScreenTest, DatePickersStartThirtyAndFiveYearsBack) {
 TEST_F(RegisterScreenTest, OwnQuestionTakesTheQuestionsMessage) {
     auto* own = findByKey<QLineEdit>(screen, "f-ownQuestion");
     EXPECT_FALSE(own->isVisible());
-    choose(combo("f-hintQuestion"), RegisterScreen::kOwnQuestion);
+    click(screen, "register-submit");
+    const QString required = screen->errorOf("hintQuestion");
+    EXPECT_FALSE(required.isEmpty());
+    choose(combo("f-hintQuestion"), RegisterScreen::kOwnQuestion);  // the message moves along
+    EXPECT_EQ(screen->errorOf("hintQuestion"), "");
+    EXPECT_EQ(screen->errorOf("ownQuestion"), required);
     EXPECT_TRUE(own->isVisible());
     typeInto(screen, "f-ownQuestion", "Kedi");
     click(screen, "register-submit");
@@ -184,6 +189,9 @@ TEST_F(RegisterScreenTest, OwnQuestionTakesTheQuestionsMessage) {
     EXPECT_EQ(screen->errorOf("hintQuestion"), "");
     choose(combo("f-hintQuestion"), RegisterScreen::reminderQuestions().at(2));
     EXPECT_FALSE(own->isVisible());
+    // Messages stay until the next submission; this one goes back under the picker.
+    EXPECT_EQ(screen->errorOf("hintQuestion"), "Şifre hatırlatma sorusu en az 5 karakter olmalı.");
+    EXPECT_EQ(screen->errorOf("ownQuestion"), "");
     EXPECT_EQ(own->text(), "Kedi");
     EXPECT_EQ(screen->registration().hintQuestion, RegisterScreen::reminderQuestions().at(2));
 }

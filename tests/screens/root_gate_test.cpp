@@ -175,3 +175,23 @@ TEST_F(RootGateTest, TextScaleAndThemeRestyleTheWholeWindowAtOnce) {
     ScreenHarness::settle();
     EXPECT_NEAR(title->font().pointSizeF(), base * 1.6, 0.01);
 }
+
+// Developer aid: the program's own window after first-run setup and the terms, as a picture.
+TEST_F(RootGateTest, DISABLED_PictureOfTheProgram) {
+    DavoApp window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* root = window.findChild<AppRoot*>();
+    typeInto(root->currentScreen(), "first-run-username", "eczaci");
+    typeInto(root->currentScreen(), "first-run-password", kPassword);
+    typeInto(root->currentScreen(), "first-run-repeat", kPassword);
+    click(root->currentScreen(), "first-run-submit");
+    ScreenHarness::settle();
+    window.grab().save(qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp") + "/app-terms.png");
+    click(root->currentScreen(), "disclaimer-accept");
+    ScreenHarness::settle();
+    window.grab().save(qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp") + "/app-shell.png");
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
+    QTest::qWait(400);
+    window.grab().save(qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp") + "/app-shell-dark.png");
+}

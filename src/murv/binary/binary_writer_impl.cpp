@@ -32,8 +32,12 @@ void putDouble(std::uint8_t* p, double d) {
     for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
+[[noreturn]] void tooMany() {
+    throw MurvError("Too many elements to store.");
+}
+
 std::uint32_t countOf(std::size_t n) {
-    if (n > std::numeric_limits<std::uint32_t>::max()) throw MurvError("Too many elements to store.");
+    if (n > std::numeric_limits<std::uint32_t>::max()) tooMany();
     return static_cast<std::uint32_t>(n);
 }
 
@@ -60,10 +64,6 @@ void BinaryWriterImpl::grow(std::size_t count) {
 void BinaryWriterImpl::writeBytes(const std::uint8_t* data, std::size_t count) {
     if (count == 0) return;
     std::memcpy(claim(count), data, count);
-}
-
-void BinaryWriterImpl::writeByte(int byte) {
-    *claim(1) = static_cast<std::uint8_t>(byte);
 }
 
 void BinaryWriterImpl::writeWord(unsigned word) {

@@ -35,7 +35,7 @@ public:
     BinaryWriterImpl(const BinaryWriterImpl&) = delete;
     BinaryWriterImpl& operator=(const BinaryWriterImpl&) = delete;
 
-    void writeByte(int byte);
+    void writeByte(int byte) { *claim(1) = static_cast<std::uint8_t>(byte); }
     void writeWord(unsigned word);
     void writeInt32(std::int32_t value);
     void writeUint32(std::uint32_t value);

@@ -58,15 +58,24 @@ bool isValid(const std::uint8_t* data, std::size_t size) {
             while (i < size && data[i] < 0x80) ++i;
             if (i == size) break;
         }
-        // Two-byte sequences (Latin letters such as ç, ğ, ı, ö, ş, ü) are the common case.
-        const std::uint8_t b0 = data[i];
-        if (b0 >= 0xC2 && b0 <= 0xDF && size - i >= 2 && (data[i + 1] & 0xC0) == 0x80) {
-            i += 2;
-            continue;
+        // Text with non-ASCII letters mixes them with short ASCII runs: go on byte by byte for a
+        // stretch before looking at whole words again. Two-byte sequences (ç, ğ, ı, ö, ş, ü) are
+        // the common case.
+        const std::size_t stretchEnd = size - i > 16 ? i + 16 : size;
+        while (i < stretchEnd) {
+            const std::uint8_t b0 = data[i];
+            if (b0 < 0x80) {
+                ++i;
+                continue;
+            }
+            if (b0 >= 0xC2 && b0 <= 0xDF && size - i >= 2 && (data[i + 1] & 0xC0) == 0x80) {
+                i += 2;
+                continue;
+            }
+            const std::size_t len = sequenceLength(data, size, i);
+            if (len == 0) return false;
+            i += len;
         }
-        const std::size_t len = sequenceLength(data, size, i);
-        if (len == 0) return false;
-        i += len;
     }
     return true;
 }
