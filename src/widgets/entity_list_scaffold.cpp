@@ -15,6 +15,7 @@
 #include "widgets/confirm_dialogs.h"
 #include "widgets/material_icons.h"
 #include "widgets/save_error.h"
+#include "widgets/screen_page.h"
 #include "widgets/snack_bar_host.h"
 
 namespace davo {
@@ -75,8 +76,7 @@ EntityListScaffoldBase::EntityListScaffoldBase(const Texts& texts, const QList<Q
     search_->setObjectName("liste-arama");
     search_->setPlaceholderText(texts.searchHint);
     search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon("search", currentTheme().scheme.onSurfaceVariant),
-                       QLineEdit::LeadingPosition);
+    searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
     searchLayout->addWidget(search_);
     col->addWidget(searchRow_);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -108,11 +108,21 @@ EntityListScaffoldBase::EntityListScaffoldBase(const Texts& texts, const QList<Q
     add_->setObjectName("liste-ekle");
     add_->setToolTip(texts.addTooltip);
     setRole(add_, "fab");
-    add_->setIcon(MaterialIcons::icon("add", currentTheme().fabForeground));
     add_->setIconSize(QSize(24, 24));
     add_->setFixedSize(56, 56);
     add_->raise();
     connect(add_, &QToolButton::clicked, this, [this] { runAdd(); });
+    paintIcons();
+    // The rows are built again too: their menus and whatever the row builder coloured.
+    whenThemeChanges(this, [this] {
+        paintIcons();
+        refresh();
+    });
+}
+
+void EntityListScaffoldBase::paintIcons() {
+    searchIcon_->setIcon(MaterialIcons::icon("search", currentTheme().scheme.onSurfaceVariant));
+    add_->setIcon(MaterialIcons::icon("add", currentTheme().fabForeground));
 }
 
 void EntityListScaffoldBase::setQuery(const QString& query) {
