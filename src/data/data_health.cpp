@@ -218,8 +218,11 @@ QString compactionMessage(qint64 savedBytes) {
 
 std::optional<QDate> parseSourceDate(const std::optional<QString>& text) {
     if (!text) return std::nullopt;
+    // White space in the Unicode sense: a date pasted from a web page may start with a no-break
+    // space. The digits stay ASCII.
     static const QRegularExpression pattern(
-        QStringLiteral("^\\s*([0-9]{4})(?:-([0-9]{1,2}))?(?:-([0-9]{1,2}))?"));
+        QStringLiteral("^\\s*([0-9]{4})(?:-([0-9]{1,2}))?(?:-([0-9]{1,2}))?"),
+        QRegularExpression::UseUnicodePropertiesOption);
     const QRegularExpressionMatch m = pattern.match(*text);
     if (!m.hasMatch()) return std::nullopt;
     const int year = m.captured(1).toInt();

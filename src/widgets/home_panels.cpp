@@ -14,6 +14,7 @@
 #include "data/code_list_store.h"
 #include "data/content_store.h"
 #include "data/data_pack_auto_update.h"
+#include "data/home_notices.h"
 #include "data/release_notes.h"
 #include "data/reminder_service.h"
 #include "data/remote_notice_service.h"
@@ -124,13 +125,7 @@ void AppUpdateBand::refresh() {
     const QColor fg = notice->unsupported ? s.onError : QColor(Qt::white);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("QFrame#app-update-band { background: %1; }").arg(bg.name()));
-    const QString text = notice->unsupported
-                             ? QStringLiteral(
-                                   "Bu sürüm (%1) artık desteklenmiyor. Veriler ve düzeltmeler için "
-                                   "uygulamayı güncelleyin.")
-                                   .arg(kAppVersion)
-                             : QStringLiteral("Yeni sürüm yayında: %1. Sizdeki sürüm %2.")
-                                   .arg(notice->latestVersion.value_or(QString()), kAppVersion);
+    const QString text = appUpdateText(*notice);
     layout()->addWidget(iconLabel(this, notice->unsupported ? "system_update" : "new_releases", fg));
     layout()->addWidget(boldText(this, text, fg));
     if (const auto link = safeHttpLink(notice->url)) {
@@ -154,10 +149,6 @@ HomeNoticePanel::HomeNoticePanel(bool withUpdateCards, int outerSpacing, QWidget
     refresh();
 }
 
-QString HomeNoticePanel::megabytes(qint64 bytes) {
-    return QString::number(double(bytes) / 1048576.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 void HomeNoticePanel::refresh() {
     if (cards_) cards_->deleteLater();
     cards_ = nullptr;
@@ -172,21 +163,23 @@ void HomeNoticePanel::refresh() {
     cards_ = new QWidget(this);
     auto* col = new QVBoxLayout(cards_);
     col->setContentsMargins(0, 0, 0, 0);
-    if (version) {
+    const std::optional<PendingDataPackUpdate> pending = DataPackAutoUpdate::pending();
+    const DataPackCard kind = dataPackCardFor(version, DataPackAutoUpdate::isBusy(), pending);
+    if (kind != DataPackCard::none) {
         QFrame* card;
-        if (DataPackAutoUpdate::isBusy()) {
+        if (kind == DataPackCard::busy) {
             card = tintedCard(cards_, "notice-auto-busy", s.primaryContainer);
             auto* ring = new ProgressRing(card, 16);
             card->layout()->addWidget(ring);
             card->layout()->addWidget(
                 boldText(card, QStringLiteral("Veri paketi güncelleniyor…"), s.onPrimaryContainer));
-        } else if (const auto pending = DataPackAutoUpdate::pending()) {
+        } else if (kind == DataPackCard::ask) {
             card = tintedCard(cards_, "notice-auto-ask", s.primaryContainer);
             card->layout()->addWidget(iconLabel(card, "cloud_download", s.onPrimaryContainer));
             card->layout()->addWidget(boldText(card,
                                                QStringLiteral("Yeni veri paketi var (%1 MB). Mobil veri "
                                                               "kullanıyorsunuz; şimdi indirilsin mi?")
-                                                   .arg(megabytes(pending->sizeBytes)),
+                                                   .arg(downloadMegabytes(pending->sizeBytes)),
                                                s.onPrimaryContainer));
             auto* later = new QPushButton(QStringLiteral("Sonra"), card);
             later->setObjectName("notice-auto-skip");

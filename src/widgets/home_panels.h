@@ -43,9 +43,6 @@ public:
     explicit HomeNoticePanel(bool withUpdateCards, int outerSpacing = 0, QWidget* parent = nullptr);
     void refresh();
 
-    // "1,0" for 1048576 bytes: megabytes with one decimal and a decimal comma.
-    static QString megabytes(qint64 bytes);
-
 private:
     bool withUpdates_;
     QVBoxLayout* column_;

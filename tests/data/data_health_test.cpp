@@ -213,6 +213,7 @@ TEST(DataHealth, SourceDatesAndRegistry) {
     ScopedClock clock(kNow);
     EXPECT_EQ(parseSourceDate(QString("2019-05")), QDate(2019, 5, 1));
     EXPECT_EQ(parseSourceDate(QString(" 2023 güncel")), QDate(2023, 1, 1));
+    EXPECT_EQ(parseSourceDate(QStringLiteral("\u00a02021-6")), QDate(2021, 6, 1));
     EXPECT_EQ(parseSourceDate(QString("2023-02-30")), QDate(2023, 3, 2));
     EXPECT_EQ(parseSourceDate(QString("15.03.2022")), std::nullopt);
     EXPECT_EQ(parseSourceDate(QString("1989-01-01")), std::nullopt);

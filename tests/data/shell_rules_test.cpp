@@ -7,6 +7,7 @@
 #include "data/app_settings.h"
 #include "data/box_store.h"
 #include "data/disclaimer.h"
+#include "data/home_notices.h"
 #include "data/menu_seed_service.h"
 #include "data/notification_service.h"
 #include "data/recall_watcher.h"
@@ -132,4 +133,21 @@ TEST_F(SettingsBoxTest, MenuSeedResult) {
     EXPECT_EQ(result->missingRoots, QStringList({"Mevzuat", "SGK"}));
     settings().put("menu_seed_last_result_20260919", QVariantMap{});
     EXPECT_EQ(MenuSeedService::lastResult()->createdCount, 0);
+}
+
+TEST(HomeNotices, DataPackCardAndTexts) {
+    const PendingDataPackUpdate pending{1048576, "2026.10"};
+    EXPECT_EQ(dataPackCardFor(std::nullopt, false, std::nullopt), DataPackCard::none);
+    EXPECT_EQ(dataPackCardFor(std::nullopt, true, pending), DataPackCard::none);  // nothing newer
+    EXPECT_EQ(dataPackCardFor("2026.10", true, pending), DataPackCard::busy);
+    EXPECT_EQ(dataPackCardFor("2026.10", false, pending), DataPackCard::ask);
+    EXPECT_EQ(dataPackCardFor("2026.10", false, std::nullopt), DataPackCard::update);
+
+    EXPECT_EQ(downloadMegabytes(1048576), "1,0");
+    EXPECT_EQ(downloadMegabytes(5767168), "5,5");
+
+    EXPECT_EQ(appUpdateText({"1.60.0", true, std::nullopt}),
+              "Bu sürüm (1.51.0) artık desteklenmiyor. Veriler ve düzeltmeler için uygulamayı güncelleyin.");
+    EXPECT_EQ(appUpdateText({"1.60.0", false, std::nullopt}),
+              "Yeni sürüm yayında: 1.60.0. Sizdeki sürüm 1.51.0.");
 }

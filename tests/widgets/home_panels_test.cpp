@@ -86,8 +86,6 @@ TEST_F(HomePanelsTest, HomeBannerFollowsTheSwitchAndTheProfile) {
 }
 
 TEST_F(HomePanelsTest, NoticesRemindersAndUpdates) {
-    EXPECT_EQ(HomeNoticePanel::megabytes(1048576), "1,0");
-    EXPECT_EQ(HomeNoticePanel::megabytes(5767168), "5,5");
     // Nothing to announce: the notice panel, the update band and the reminders take no space.
     HomeNoticePanel notices(true);
     EXPECT_TRUE(notices.isHidden());
