@@ -233,53 +233,58 @@ GlobalSearchResult searchAll(const QList<ContentItem>& contents, bool includeUnp
     const QSet<QString>& excluded = cache.excluded;
     const QSet<QString>& demoted = cache.demoted;
 
-    QList<MenuNode> menuHits;
+    // Hits are kept as positions and ordered through them; only the shown ones are copied out.
+    const QList<MenuNode>& menuList = *cache.menus;
+    std::vector<int> menuHits;
     for (int k : matchingAll(menuIndex, tokens)) {
-        const MenuNode& n = (*cache.menus)[k];
+        const MenuNode& n = menuList[k];
         if (excluded.contains(n.id)) continue;
         if (!includeUnpublished && cache.hidden(n.id)) continue;
-        menuHits << n;
+        menuHits.push_back(k);
     }
     std::stable_sort(menuHits.begin(), menuHits.end(),
-                     [](const MenuNode& a, const MenuNode& b) { return codeUnitLess(a.title, b.title); });
+                     [&](int a, int b) { return codeUnitLess(menuList[a].title, menuList[b].title); });
 
     const SubstringIndex& contentIndex = cache.contentIndexFor(contents);
-    QList<ContentItem> itemHits;
+    const QList<ContentItem>& itemList = *cache.contents;
+    std::vector<std::pair<int, int>> itemHits;  // (rank, position)
     for (int k : matchingAll(contentIndex, tokens)) {
-        const ContentItem& item = (*cache.contents)[k];
+        const ContentItem& item = itemList[k];
         if (inExcludedBranch(item, excluded)) continue;
         if (!includeUnpublished && cache.hidden(item.menuNodeId)) continue;
-        itemHits << item;
+        itemHits.emplace_back(titleRank(item, demoted), k);
     }
-    std::stable_sort(itemHits.begin(), itemHits.end(), [&](const ContentItem& a, const ContentItem& b) {
-        const int ra = titleRank(a, demoted), rb = titleRank(b, demoted);
-        if (ra != rb) return ra < rb;
-        return codeUnitLess(a.title, b.title);
+    std::stable_sort(itemHits.begin(), itemHits.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return codeUnitLess(itemList[a.second].title, itemList[b.second].title);
     });
-
-    QSet<QString> titleHitIds;
-    for (const ContentItem& i : itemHits) titleHitIds.insert(i.id);
 
     int bodyTotal = 0;
     NoteSearchIndex& noteIndex = NoteSearchIndex::shared();
     noteIndex.ensure(contents, documentTexts);
     const std::vector<quint8>& flags = cache.flagsFor(noteIndex);
+    // Body entries whose item is already a title hit (matched by id).
+    std::vector<char> titleHit(static_cast<size_t>(noteIndex.entries().size()), 0);
+    for (const auto& hit : itemHits)
+        for (int entry : noteIndex.entriesWithId(itemList[hit.second].id))
+            titleHit[static_cast<size_t>(entry)] = 1;
     const quint8 blocked = includeUnpublished ? 1 : 3;
     QList<NoteSearchHit> bodyHits = noteIndex.searchCurrent(
         tokens, documentTexts,
-        [&](const ContentItem& item, int entry) {
-            if (flags[static_cast<size_t>(entry)] & blocked) return false;
-            return titleHitIds.isEmpty() || !titleHitIds.contains(item.id);
+        [&](const ContentItem&, int entry) {
+            return !(flags[static_cast<size_t>(entry)] & blocked) && !titleHit[static_cast<size_t>(entry)];
         },
         GlobalSearchResult::kMaxNoteHits, &bodyTotal);
 
     GlobalSearchResult r;
     r.tokens = tokens;
-    r.moreTitles =
-        menuHits.size() > GlobalSearchResult::kMaxMenus || itemHits.size() > GlobalSearchResult::kMaxItems;
+    r.moreTitles = menuHits.size() > static_cast<size_t>(GlobalSearchResult::kMaxMenus) ||
+                   itemHits.size() > static_cast<size_t>(GlobalSearchResult::kMaxItems);
     r.moreNotes = bodyTotal > GlobalSearchResult::kMaxNoteHits;
-    r.menus = menuHits.mid(0, GlobalSearchResult::kMaxMenus);
-    r.items = itemHits.mid(0, GlobalSearchResult::kMaxItems);
+    for (size_t i = 0; i < menuHits.size() && i < static_cast<size_t>(GlobalSearchResult::kMaxMenus); ++i)
+        r.menus << menuList[menuHits[i]];
+    for (size_t i = 0; i < itemHits.size() && i < static_cast<size_t>(GlobalSearchResult::kMaxItems); ++i)
+        r.items << itemList[itemHits[i].second];
     r.noteHits = std::move(bodyHits);
     r.menuById = byId;
     return r;
@@ -356,7 +361,13 @@ void NoteSearchIndex::install(const NoteIndexPlan& plan, NoteIndexData data) {
     items_ = plan.items;
     stamp_ = plan.stamp;
     docTextCount_ = plan.docTextCount;
+    entriesById_.clear();
+    for (int k = 0; k < entries_.size(); ++k) entriesById_[entries_[k].id] << k;
     ++generation_;
+}
+
+QList<int> NoteSearchIndex::entriesWithId(const QString& id) const {
+    return entriesById_.value(id);
 }
 
 void NoteSearchIndex::ensure(const QList<ContentItem>& contents,

@@ -108,6 +108,8 @@ public:
                                        int limit = -1, int* total = nullptr) const;
     // The indexed entries, in index order.
     const QList<ContentItem>& entries() const { return entries_; }
+    // Positions of the entries of one item id.
+    QList<int> entriesWithId(const QString& id) const;
     // Bumped whenever the indexed entries change.
     quint64 generation() const { return generation_; }
 
@@ -121,6 +123,7 @@ private:
     int docTextCount_ = 0;
     QList<ContentItem> entries_;
     NoteIndexData data_;
+    QHash<QString, QList<int>> entriesById_;
     quint64 generation_ = 0;
 };
 

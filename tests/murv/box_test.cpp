@@ -215,6 +215,9 @@ TEST_F(EngineTest, FailedWriteOnANormalBoxIsUndoneInMemory) {
             ASSERT_FALSE(events.empty());
             EXPECT_TRUE(events.back().deleted);  // "n" taken back out
         }
+        // A key new to the box and written twice in the failed batch is gone again.
+        EXPECT_THROW(box->putAll({{"m", 1}, {"m", Value::make<NoAdapterValue>()}}), MurvError);
+        EXPECT_FALSE(box->containsKey("m"));
     }
 }
 

@@ -100,6 +100,15 @@ TEST(Keystore, CancellingBothWritesOfAnExistingKeyRestoresIt) {
     EXPECT_EQ(ks.staleFrameCount(), 2);  // a rollback does not lower it
 }
 
+TEST(Keystore, CancellingABatchThatWritesAKeyTwiceRestoresTheStateBeforeTheBatch) {
+    Keystore ks;
+    ks.insert(put("old", 0), false, false);
+    ASSERT_TRUE(ks.beginTransaction({put("new", 1), put("old", 1), put("new", 2), put("old", 2)}));
+    ks.cancelTransaction();
+    EXPECT_FALSE(ks.containsKey("new"));
+    EXPECT_EQ(ks.get("old")->value, Value(0));
+}
+
 TEST(Keystore, CancelledDeletionPutsTheEntryBack) {
     Keystore ks;
     ks.insert(put("a", 1), false, false);

@@ -1,6 +1,7 @@
 #include "murv/box/keystore.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace murv {
 
@@ -39,12 +40,19 @@ bool Keystore::beginTransaction(const std::vector<Frame>& frames, std::vector<Fr
     KeyTransaction transaction;
     transaction.addedKeys.reserve(frames.size());
     if (stored) stored->assign(frames.size(), nullptr);
+    // Keys this batch wrote that had no entry before it: a later frame of the batch for such a
+    // key replaces the batch's own frame, which an undo must not bring back.
+    std::unordered_set<Key, KeyHash> newInBatch;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const Frame& frame = frames[i];
         if (!frame.deleted) transaction.addedKeys.push_back(frame.key);
         std::optional<Frame> previous = apply(frame, false, true, stored ? &(*stored)[i] : nullptr);
+        if (!previous) {
+            if (!frame.deleted && frames.size() > 1) newInBatch.insert(frame.key);
+            continue;
+        }
         // The first write of a key in the batch holds the entry as it was before the batch.
-        if (previous && !transaction.replacedFrames.count(frame.key))
+        if (!transaction.replacedFrames.count(frame.key) && !newInBatch.count(frame.key))
             transaction.replacedFrames.emplace(frame.key, std::move(*previous));
     }
     if (transaction.addedKeys.empty() && transaction.replacedFrames.empty()) return false;
