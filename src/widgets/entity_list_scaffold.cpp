@@ -139,6 +139,10 @@ QList<int> EntityListScaffoldBase::shownIndexes() const {
 }
 
 void EntityListScaffoldBase::refresh() {
+    // Rows taken out of or shown into a visible list each lay it out again; hidden, the list is
+    // laid out once when it shows again.
+    QWidget* rowsHost = scroll_->widget();
+    rowsHost->hide();
     // Old rows leave the tree at once (a menu of one may still be running); deleted later.
     for (QWidget* row : rowWidgets_) {
         row->hide();
@@ -158,7 +162,6 @@ void EntityListScaffoldBase::refresh() {
         empty_->hide();
         scroll_->show();
     }
-    QWidget* rowsHost = scroll_->widget();
     for (int i : shown) {
         const BoundRecord record = bindRecord(i);
         std::function<void()> edit, remove;
@@ -173,6 +176,7 @@ void EntityListScaffoldBase::refresh() {
         // A row that did not place the menu still owns it, so it goes with the row.
         if (actions->parentWidget() == rowsHost) actions->setParent(row);
     }
+    rowsHost->show();
     add_->raise();
 }
 
