@@ -255,6 +255,7 @@ void DataHealthScreen::setCompacting(bool on) {
     compactButton_->setText(on ? QStringLiteral("Sıkıştırılıyor…") : QStringLiteral("Veritabanını sıkıştır"));
     compactButton_->setIcon(on ? QIcon()
                                : MaterialIcons::icon("compress", currentTheme().scheme.primary, 20));
+    ring_->setColor(currentTheme().scheme.primary);  // the theme may have changed meanwhile
     ring_->move(12, (compactButton_->height() - ring_->height()) / 2);
     ring_->setVisible(on);
 }

@@ -55,7 +55,6 @@ EntityFormScaffold::EntityFormScaffold(const QString& title, const QList<QWidget
     col->addWidget(scroll, 1);
 
     ring_ = new ProgressRing(save_, 20, 2.0);
-    ring_->setColor(currentTheme().scheme.onSurfaceVariant);
     ring_->hide();
     connect(save_, &QPushButton::clicked, this, &EntityFormScaffold::save);
 }
@@ -80,6 +79,7 @@ void EntityFormScaffold::setSaving(bool saving) {
     saving_ = saving;
     save_->setEnabled(!saving);
     save_->setText(saving ? QString() : QStringLiteral("Kaydet"));
+    ring_->setColor(currentTheme().scheme.onSurfaceVariant);  // the theme may have changed meanwhile
     ring_->move((save_->width() - ring_->width()) / 2, (save_->height() - ring_->height()) / 2);
     ring_->setVisible(saving);
 }
