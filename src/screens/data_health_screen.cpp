@@ -150,7 +150,6 @@ DataHealthScreen::DataHealthScreen(DataHealthSources sources, QWidget* parent)
 
     compactButton_ = new QPushButton(QStringLiteral("Veritabanını sıkıştır"), body);
     compactButton_->setObjectName("saglik-sikistir");
-    compactButton_->setIcon(MaterialIcons::icon("compress", currentTheme().scheme.primary, 20));
     setRole(compactButton_, "outlined");
     ring_ = new ProgressRing(compactButton_, 16, 2.0);
     ring_->hide();
@@ -167,6 +166,7 @@ DataHealthScreen::DataHealthScreen(DataHealthSources sources, QWidget* parent)
 
     recompute();
     measure();
+    whenThemeChanges(this, [this] { paint(); });
 }
 
 void DataHealthScreen::refresh() {
@@ -181,6 +181,10 @@ void DataHealthScreen::compact() {
 
 void DataHealthScreen::recompute() {
     report_ = computeDataHealth(sources_);
+    paint();
+}
+
+void DataHealthScreen::paint() {
     const QColor tint = levelColor(report_.overall);
     summary_->setStyleSheet(
         QStringLiteral("QFrame#saglik-ozet { background: rgba(%1, %2, %3, 20); border-radius: 16px; }")
@@ -193,6 +197,8 @@ void DataHealthScreen::recompute() {
                              ? QStringLiteral("Son yedek: ") + formatDateTimeLong(*report_.lastBackupAt)
                              : QStringLiteral("Henüz yedek alınmadı"));
     rebuildCards();
+    if (!compacting_)
+        compactButton_->setIcon(MaterialIcons::icon("compress", currentTheme().scheme.primary, 20));
 }
 
 void DataHealthScreen::rebuildCards() {

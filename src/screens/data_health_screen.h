@@ -38,6 +38,8 @@ public Q_SLOTS:
 
 private:
     void recompute();
+    // The report in the colours of the current theme.
+    void paint();
     QCoro::Task<void> measure();
     QCoro::Task<void> runCompaction();
     void rebuildCards();

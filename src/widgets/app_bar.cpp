@@ -7,6 +7,7 @@
 #include "widgets/app_theme.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
+#include "widgets/screen_page.h"
 
 namespace davo {
 
@@ -20,7 +21,7 @@ AppBar::AppBar(const QString& title, QWidget* parent) : QFrame(parent) {
     back_ = new QToolButton(this);
     back_->setObjectName("app-bar-back");
     back_->setToolTip(QStringLiteral("Geri"));
-    back_->setIcon(MaterialIcons::icon("arrow_back", currentTheme().appBarForeground));
+    back_->setProperty("iconName", QStringLiteral("arrow_back"));
     back_->setIconSize(QSize(24, 24));
     back_->hide();
     connect(back_, &QToolButton::clicked, this, [this] {
@@ -35,6 +36,15 @@ AppBar::AppBar(const QString& title, QWidget* parent) : QFrame(parent) {
     row->addWidget(back_);
     row->addWidget(title_, 1);
     row->addLayout(actions_);
+    paintIcons();
+    whenThemeChanges(this, [this] { paintIcons(); });
+}
+
+void AppBar::paintIcons() {
+    for (QToolButton* b : findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QString name = b->property("iconName").toString();
+        if (!name.isEmpty()) b->setIcon(MaterialIcons::icon(name, currentTheme().appBarForeground));
+    }
 }
 
 void AppBar::setTitle(const QString& title) {
@@ -54,6 +64,7 @@ QToolButton* AppBar::addIconButton(const QString& iconName, const QString& toolt
     auto* b = new QToolButton(this);
     b->setObjectName(key);
     b->setToolTip(tooltip);
+    b->setProperty("iconName", iconName);
     b->setIcon(MaterialIcons::icon(iconName, currentTheme().appBarForeground));
     b->setIconSize(QSize(24, 24));
     actions_->addWidget(b);

@@ -26,6 +26,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void paintIcons();
+
     QLabel* title_;
     QToolButton* back_;
     QHBoxLayout* actions_;

@@ -15,6 +15,7 @@
 #include "widgets/confirm_dialogs.h"
 #include "widgets/material_icons.h"
 #include "widgets/save_error.h"
+#include "widgets/screen_page.h"
 #include "widgets/snack_bar_host.h"
 
 namespace davo {
@@ -75,8 +76,7 @@ EntityListScaffoldBase::EntityListScaffoldBase(const Texts& texts, const QList<Q
     search_->setObjectName("liste-arama");
     search_->setPlaceholderText(texts.searchHint);
     search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon("search", currentTheme().scheme.onSurfaceVariant),
-                       QLineEdit::LeadingPosition);
+    searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
     searchLayout->addWidget(search_);
     col->addWidget(searchRow_);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -108,11 +108,21 @@ EntityListScaffoldBase::EntityListScaffoldBase(const Texts& texts, const QList<Q
     add_->setObjectName("liste-ekle");
     add_->setToolTip(texts.addTooltip);
     setRole(add_, "fab");
-    add_->setIcon(MaterialIcons::icon("add", currentTheme().fabForeground));
     add_->setIconSize(QSize(24, 24));
     add_->setFixedSize(56, 56);
     add_->raise();
     connect(add_, &QToolButton::clicked, this, [this] { runAdd(); });
+    paintIcons();
+    // The rows are built again too: their menus and whatever the row builder coloured.
+    whenThemeChanges(this, [this] {
+        paintIcons();
+        refresh();
+    });
+}
+
+void EntityListScaffoldBase::paintIcons() {
+    searchIcon_->setIcon(MaterialIcons::icon("search", currentTheme().scheme.onSurfaceVariant));
+    add_->setIcon(MaterialIcons::icon("add", currentTheme().fabForeground));
 }
 
 void EntityListScaffoldBase::setQuery(const QString& query) {
@@ -129,6 +139,10 @@ QList<int> EntityListScaffoldBase::shownIndexes() const {
 }
 
 void EntityListScaffoldBase::refresh() {
+    // Rows taken out of or shown into a visible list each lay it out again; hidden, the list is
+    // laid out once when it shows again.
+    QWidget* rowsHost = scroll_->widget();
+    rowsHost->hide();
     // Old rows leave the tree at once (a menu of one may still be running); deleted later.
     for (QWidget* row : rowWidgets_) {
         row->hide();
@@ -148,7 +162,6 @@ void EntityListScaffoldBase::refresh() {
         empty_->hide();
         scroll_->show();
     }
-    QWidget* rowsHost = scroll_->widget();
     for (int i : shown) {
         const BoundRecord record = bindRecord(i);
         std::function<void()> edit, remove;
@@ -163,6 +176,7 @@ void EntityListScaffoldBase::refresh() {
         // A row that did not place the menu still owns it, so it goes with the row.
         if (actions->parentWidget() == rowsHost) actions->setParent(row);
     }
+    rowsHost->show();
     add_->raise();
 }
 

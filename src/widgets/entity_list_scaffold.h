@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -87,6 +88,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void paintIcons();
     void placeAddButton();
     QCoro::Task<void> runAdd();
     QCoro::Task<void> runEdit(std::function<QCoro::Task<void>()> edit);
@@ -96,6 +98,7 @@ private:
     QString query_;
     AppBar* bar_;
     QLineEdit* search_;
+    QAction* searchIcon_;
     QWidget* searchRow_;
     QLabel* empty_;
     QScrollArea* scroll_;

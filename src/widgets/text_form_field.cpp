@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/app_theme.h"
+#include "widgets/screen_page.h"
 
 namespace davo {
 
@@ -28,7 +29,11 @@ TextFormField::TextFormField(const QString& key, const QString& label, const QSt
     input_->setAccessibleName(label);
     error_ = new QLabel(this);
     error_->setObjectName("f-" + key + "-hata");
-    error_->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.error.name()));
+    auto paintError = [this] {
+        error_->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.error.name()));
+    };
+    paintError();
+    whenThemeChanges(this, paintError);
     error_->hide();
     caption->setBuddy(input_);
     col->addWidget(caption);

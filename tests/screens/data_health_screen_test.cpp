@@ -9,8 +9,10 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
+#include "data/app_settings.h"
 #include "support/ui_test_helpers.h"
 #include "utils/clock.h"
+#include "widgets/app_theme.h"
 
 using namespace davo;
 
@@ -141,4 +143,24 @@ TEST(DataHealthScreen, CompactionReportsTheSavedSpace) {
     EXPECT_EQ(h.snackTexts().last(), "Sıkıştırma yapılamadı: ~/Belgeler/menu_nodes.murvc yazılamadı");
     EXPECT_FALSE(screen->isCompacting());
     EXPECT_EQ(button->text(), "Veritabanını sıkıştır");
+}
+
+TEST(DataHealthScreen, TakesTheNewColoursWhenTheThemeChanges) {
+    ScopedClock clock(kNow);
+    AppSettings& settings = AppSettings::instance();
+    const AppSettings::ThemeMode before = settings.themeMode();
+    applyAppTheme(Brightness::Light);
+    settings.setThemeMode(AppSettings::ThemeMode::Light);
+    Figures f;
+    f.destinations = 0;  // the schedule check warns
+    test::ScreenHarness h;
+    auto* screen = h.push(new DataHealthScreen(f.sources()));
+    applyAppTheme(Brightness::Dark);
+    settings.setThemeMode(AppSettings::ThemeMode::Dark);
+    test::ScreenHarness::settle();
+    const QString warn = currentTheme().warnColor.name();
+    auto* schedule = test::findByKey(screen, "saglik-kontrol-0");
+    EXPECT_TRUE(test::findByKey<QLabel>(schedule, "saglik-durum")->styleSheet().contains(warn));
+    applyAppTheme(Brightness::Light);
+    settings.setThemeMode(before);
 }

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLabel>
+#include <QToolButton>
 
+#include "data/app_settings.h"
+#include "support/ui_test_helpers.h"
 #include "widgets/app_theme.h"
+#include "widgets/entity_list_scaffold.h"
 #include "widgets/material_icons.h"
+#include "widgets/text_form_field.h"
 
 using namespace davo;
 
@@ -35,4 +41,51 @@ TEST(AppTheme, LightAndDarkBars) {
     applyAppTheme(Brightness::Dark);
     EXPECT_EQ(currentTheme().brightness, Brightness::Dark);
     applyAppTheme(Brightness::Light);
+}
+
+namespace {
+// The colour of the solid part of an icon's glyph.
+QColor inkOf(const QIcon& icon) {
+    const QImage img = icon.pixmap(24, 24).toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y).alpha() == 255) return img.pixelColor(x, y);
+    return QColor();
+}
+}  // namespace
+
+TEST(AppTheme, KitScreensTakeTheNewColoursWhenTheThemeChanges) {
+    AppSettings& settings = AppSettings::instance();
+    const AppSettings::ThemeMode before = settings.themeMode();
+    applyAppTheme(Brightness::Light);
+    settings.setThemeMode(AppSettings::ThemeMode::Light);
+    test::ScreenHarness h;
+    EntityListConfig<QString> c;
+    c.title = "Kayıtlar";
+    c.items = {"Merkez"};
+    c.rowBuilder = [](QWidget* parent, const QString& r, EntityRowActions* actions) {
+        auto* row = new QLabel(r, parent);
+        actions->setParent(row);
+        return row;
+    };
+    c.searchTextOf = c.itemLabel = [](const QString& r) { return r; };
+    c.onDelete = [](QString) -> QCoro::Task<void> { co_return; };
+    c.onAdd = []() -> QCoro::Task<void> { co_return; };
+    c.header = new TextFormField("ad", "Ad", "", [](const QString& v) { return requiredField(v); });
+    auto* list = h.push(new EntityListScaffold<QString>(c));
+    auto* field = test::findByKey<TextFormField>(list, "alan-ad");
+    field->validate();
+
+    // The program applies the theme as the setting changes; screens follow after that.
+    applyAppTheme(Brightness::Dark);
+    settings.setThemeMode(AppSettings::ThemeMode::Dark);
+    test::ScreenHarness::settle();
+    const AppTheme& dark = currentTheme();
+    EXPECT_EQ(inkOf(list->findChild<EntityRowActions*>()->icon()), dark.scheme.onSurfaceVariant);
+    EXPECT_EQ(inkOf(test::findByKey<QToolButton>(list, "liste-ekle")->icon()), dark.fabForeground);
+    EXPECT_EQ(inkOf(test::findByKey<QToolButton>(list, "app-bar-back")->icon()), dark.appBarForeground);
+    EXPECT_TRUE(test::findByKey<QLabel>(list, "f-ad-hata")->styleSheet().contains(dark.scheme.error.name()));
+
+    applyAppTheme(Brightness::Light);
+    settings.setThemeMode(before);
 }
