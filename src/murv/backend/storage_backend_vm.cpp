@@ -193,14 +193,17 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
         } catch (...) {
         }
     }
+    if (!moveError) {
+        // The frames follow the new file at once, so that no later read or compaction can take
+        // an old offset into it, even when reopening the handles fails below.
+        std::int64_t offset = 0;
+        for (Frame* frame : sorted) {
+            frame->offset = offset;
+            offset += *frame->length;
+        }
+    }
     open();
     if (moveError) std::rethrow_exception(moveError);
-
-    std::int64_t offset = 0;
-    for (Frame* frame : sorted) {
-        frame->offset = offset;
-        offset += *frame->length;
-    }
 }
 
 void StorageBackendVm::clear() {
