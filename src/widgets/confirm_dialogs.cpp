@@ -58,7 +58,8 @@ bool confirmWithPassword(QWidget* context, const QString& message, const QString
         error->setText(QStringLiteral("Şifre hatalı."));
         error->show();
     });
-    QObject::connect(field, &QLineEdit::returnPressed, ok, &QPushButton::click);
+    // Enter reaches the filled button as the dialog's default button; connecting the field's
+    // Enter to it as well would check a wrong password twice and count two failed logins.
     field->setFocus();
     return DialogSeam::exec(dialog) == QDialog::Accepted;
 }

@@ -4,6 +4,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include "support/ui_test_helpers.h"
 #include "widgets/bottom_sheet.h"
@@ -116,6 +117,25 @@ TEST(ConfirmWithPassword, WrongPasswordKeepsTheDialogOpen) {
     EXPECT_TRUE(ok);
     EXPECT_EQ(errorAfterWrong, "Şifre hatalı.");
     EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(tried, QStringList({"yanlis", "dogru"}));
+}
+
+TEST(ConfirmWithPassword, EnterChecksOnce) {
+    // Every check of a wrong password counts as a failed login, so one key press is one check.
+    QWidget parent;
+    QStringList tried;
+    DialogScript script;
+    script.then([&](QDialog& d) {
+        auto* field = d.findChild<QLineEdit*>("dialog-password");
+        field->setText("yanlis");
+        QTest::keyClick(field, Qt::Key_Return);
+        field->setText("dogru");
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    EXPECT_TRUE(confirmWithPassword(&parent, "m", "t", [&](const QString& p) {
+        tried << p;
+        return p == "dogru";
+    }));
     EXPECT_EQ(tried, QStringList({"yanlis", "dogru"}));
 }
 
