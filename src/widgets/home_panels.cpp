@@ -19,6 +19,7 @@
 #include "data/reminder_service.h"
 #include "data/remote_notice_service.h"
 #include "data/user_access.h"
+#include "screens/module_screens.h"
 #include "utils/safe_links.h"
 #include "utils/tr_date.h"
 #include "utils/turkish_text.h"
@@ -26,6 +27,7 @@
 #include "widgets/dialog_seam.h"
 #include "widgets/life_day_banner.h"
 #include "widgets/material_icons.h"
+#include "widgets/navigator.h"
 #include "widgets/progress_ring.h"
 #include "widgets/relative_font.h"
 #include "widgets/screen_page.h"
@@ -139,6 +141,59 @@ void AppUpdateBand::refresh() {
     show();
 }
 
+// ---- data-pack cards
+
+QFrame* dataPackNoticeCard(DataPackCard kind, const QString& version,
+                           const std::optional<PendingDataPackUpdate>& pending, QWidget* parent,
+                           std::function<void()> changed) {
+    const ColorScheme& s = currentTheme().scheme;
+    QFrame* card;
+    if (kind == DataPackCard::busy) {
+        card = tintedCard(parent, "notice-auto-busy", s.primaryContainer);
+        auto* ring = new ProgressRing(card, 16);
+        card->layout()->addWidget(ring);
+        card->layout()->addWidget(
+            boldText(card, QStringLiteral("Veri paketi güncelleniyor…"), s.onPrimaryContainer));
+    } else if (kind == DataPackCard::ask) {
+        card = tintedCard(parent, "notice-auto-ask", s.primaryContainer);
+        card->layout()->addWidget(iconLabel(card, "cloud_download", s.onPrimaryContainer));
+        card->layout()->addWidget(boldText(card,
+                                           QStringLiteral("Yeni veri paketi var (%1 MB). Mobil veri "
+                                                          "kullanıyorsunuz; şimdi indirilsin mi?")
+                                               .arg(downloadMegabytes(pending ? pending->sizeBytes : 0)),
+                                           s.onPrimaryContainer));
+        auto* later = new QPushButton(QStringLiteral("Sonra"), card);
+        later->setObjectName("notice-auto-skip");
+        setRole(later, "textButton");
+        auto* install = new QPushButton(QStringLiteral("İndir"), card);
+        install->setObjectName("notice-auto-install");
+        setRole(install, "outlined");
+        QObject::connect(later, &QPushButton::clicked, card, [changed] {
+            DataPackAutoUpdate::skipPending();
+            if (changed) changed();
+        });
+        QObject::connect(install, &QPushButton::clicked, card, [changed] {
+            DataPackAutoUpdate::installPending();
+            if (changed) changed();
+        });
+        card->layout()->addWidget(later);
+        card->layout()->addWidget(install);
+    } else {
+        card = tintedCard(parent, "notice-update", s.primaryContainer);
+        card->layout()->addWidget(iconLabel(card, "cloud_download", s.onPrimaryContainer));
+        card->layout()->addWidget(boldText(
+            card, QStringLiteral("Yeni veri paketi var (sürüm %1).").arg(version), s.onPrimaryContainer));
+        auto* open = new QPushButton(QStringLiteral("Veri Paketi"), card);
+        open->setObjectName("notice-update-open");
+        setRole(open, "outlined");
+        QObject::connect(open, &QPushButton::clicked, card, [card] {
+            if (Navigator* nav = Navigator::of(card)) nav->push(makeDataPackScreen());
+        });
+        card->layout()->addWidget(open);
+    }
+    return card;
+}
+
 // ---- notice panel
 
 HomeNoticePanel::HomeNoticePanel(bool withUpdateCards, int outerSpacing, QWidget* parent)
@@ -165,51 +220,9 @@ void HomeNoticePanel::refresh() {
     col->setContentsMargins(0, 0, 0, 0);
     const std::optional<PendingDataPackUpdate> pending = DataPackAutoUpdate::pending();
     const DataPackCard kind = dataPackCardFor(version, DataPackAutoUpdate::isBusy(), pending);
-    if (kind != DataPackCard::none) {
-        QFrame* card;
-        if (kind == DataPackCard::busy) {
-            card = tintedCard(cards_, "notice-auto-busy", s.primaryContainer);
-            auto* ring = new ProgressRing(card, 16);
-            card->layout()->addWidget(ring);
-            card->layout()->addWidget(
-                boldText(card, QStringLiteral("Veri paketi güncelleniyor…"), s.onPrimaryContainer));
-        } else if (kind == DataPackCard::ask) {
-            card = tintedCard(cards_, "notice-auto-ask", s.primaryContainer);
-            card->layout()->addWidget(iconLabel(card, "cloud_download", s.onPrimaryContainer));
-            card->layout()->addWidget(boldText(card,
-                                               QStringLiteral("Yeni veri paketi var (%1 MB). Mobil veri "
-                                                              "kullanıyorsunuz; şimdi indirilsin mi?")
-                                                   .arg(downloadMegabytes(pending->sizeBytes)),
-                                               s.onPrimaryContainer));
-            auto* later = new QPushButton(QStringLiteral("Sonra"), card);
-            later->setObjectName("notice-auto-skip");
-            setRole(later, "textButton");
-            auto* install = new QPushButton(QStringLiteral("İndir"), card);
-            install->setObjectName("notice-auto-install");
-            setRole(install, "outlined");
-            connect(later, &QPushButton::clicked, this, [this] {
-                DataPackAutoUpdate::skipPending();
-                refresh();
-            });
-            connect(install, &QPushButton::clicked, this, [this] {
-                DataPackAutoUpdate::installPending();
-                refresh();
-            });
-            card->layout()->addWidget(later);
-            card->layout()->addWidget(install);
-        } else {
-            card = tintedCard(cards_, "notice-update", s.primaryContainer);
-            card->layout()->addWidget(iconLabel(card, "cloud_download", s.onPrimaryContainer));
-            card->layout()->addWidget(
-                boldText(card, QStringLiteral("Yeni veri paketi var (sürüm %1).").arg(*version),
-                         s.onPrimaryContainer));
-            auto* open = new QPushButton(QStringLiteral("Veri Paketi"), card);
-            open->setObjectName("notice-update-open");
-            setRole(open, "outlined");
-            card->layout()->addWidget(open);
-        }
-        col->addWidget(card);
-    }
+    if (kind != DataPackCard::none)
+        col->addWidget(
+            dataPackNoticeCard(kind, version.value_or(QString()), pending, cards_, [this] { refresh(); }));
     for (const DataPackAnnouncement& n : notices) {
         const bool warning = n.level == QLatin1String("warning");
         const QColor bg = warning ? QColor(0xF9, 0xDE, 0xDC) : s.surfaceContainerHigh;

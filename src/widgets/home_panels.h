@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "data/home_notices.h"
 #include "models/menu_node.h"
 
 class QVBoxLayout;
@@ -35,6 +36,13 @@ public:
     explicit AppUpdateBand(QWidget* parent = nullptr);
     void refresh();
 };
+
+// The card about a newer data pack: the offer with its "Veri Paketi" button, the busy card while
+// an automatic update installs, or the question before a download on a metered connection.
+// `changed` runs after the question was answered.
+QFrame* dataPackNoticeCard(DataPackCard kind, const QString& version,
+                           const std::optional<PendingDataPackUpdate>& pending, QWidget* parent,
+                           std::function<void()> changed = {});
 
 // Notices of the publisher and data-pack updates; takes no space when there is nothing to say.
 class HomeNoticePanel : public QWidget {

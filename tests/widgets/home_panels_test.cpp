@@ -12,6 +12,7 @@
 #include "utils/clock.h"
 #include "widgets/home_header.h"
 #include "widgets/life_day_banner.h"
+#include "widgets/navigator.h"
 #include "widgets/relative_font.h"
 
 using namespace davo;
@@ -99,6 +100,33 @@ TEST_F(HomePanelsTest, NoticesRemindersAndUpdates) {
     UpdatesPanel updates;
     const QString text = findByKey<QLabel>(&updates, "updates-panel-notes")->text();
     EXPECT_EQ(text.count("•  "), 253);
+}
+
+TEST_F(HomePanelsTest, DataPackCardsSayWhatTheyOfferAndTheOfferOpensTheDataPackScreen) {
+    ScreenHarness harness;
+    auto* host = harness.push(new QWidget);
+    auto textOf = [](QWidget* card) {
+        QStringList texts;
+        for (auto* l : card->findChildren<QLabel*>())
+            if (!l->text().isEmpty()) texts << l->text();
+        return texts.join(" | ");
+    };
+    QFrame* ask =
+        dataPackNoticeCard(DataPackCard::ask, "2026.10", PendingDataPackUpdate{1048576, "2026.10"}, host);
+    EXPECT_EQ(ask->objectName(), "notice-auto-ask");
+    EXPECT_EQ(textOf(ask), "Yeni veri paketi var (1,0 MB). Mobil veri kullanıyorsunuz; şimdi indirilsin mi?");
+    QFrame* busy = dataPackNoticeCard(DataPackCard::busy, "2026.10", std::nullopt, host);
+    EXPECT_EQ(busy->objectName(), "notice-auto-busy");
+    EXPECT_EQ(textOf(busy), "Veri paketi güncelleniyor…");
+
+    QFrame* offer = dataPackNoticeCard(DataPackCard::update, "2026.10", std::nullopt, host);
+    EXPECT_EQ(offer->objectName(), "notice-update");
+    EXPECT_EQ(textOf(offer), "Yeni veri paketi var (sürüm 2026.10).");
+    const int depth = harness.navigator()->depth();
+    click(offer, "notice-update-open");
+    ScreenHarness::settle();
+    ASSERT_EQ(harness.navigator()->depth(), depth + 1);
+    EXPECT_EQ(harness.navigator()->top()->objectName(), "module-stand-in");
 }
 
 TEST_F(HomePanelsTest, VersionFooterOpensTheLatestTwelveNotes) {
