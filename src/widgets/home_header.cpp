@@ -58,6 +58,8 @@ FontStyle mono(double factor, int weight) {
 
 // Width of the header row before it is scaled down to fit.
 constexpr int kRowWidth = 1180;
+// Icon size of the leading button (the shell's menu button) in the unscaled row.
+constexpr int kLeadingIconSize = 24;
 
 }  // namespace
 
@@ -272,11 +274,12 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     welcome_->setMaximumWidth(230);
     auto* wrow = new QHBoxLayout(welcome_);
     wrow->setContentsMargins(0, 0, 0, 0);
-    auto* cross = new QLabel(welcome_);
-    cross->setFixedSize(30, 30);
-    cross->setAlignment(Qt::AlignCenter);
-    cross->setStyleSheet(QStringLiteral("background: white; border-radius: 6px;"));
-    cross->setPixmap(MaterialIcons::pixmap("local_pharmacy", kHeaderLeft, 22));
+    cross_ = new QLabel(welcome_);
+    cross_->setObjectName("home-welcome-mark");
+    cross_->setFixedSize(30, 30);
+    cross_->setAlignment(Qt::AlignCenter);
+    cross_->setStyleSheet(QStringLiteral("background: white; border-radius: 6px;"));
+    cross_->setPixmap(MaterialIcons::pixmap("local_pharmacy", kHeaderLeft, 22));
     auto* wcol = new QVBoxLayout();
     wcol->setSpacing(0);
     auto* hello = new QLabel(QStringLiteral("Hoşgeldiniz"), welcome_);
@@ -289,7 +292,7 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     username_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     wcol->addWidget(hello);
     wcol->addWidget(username_);
-    wrow->addWidget(cross);
+    wrow->addWidget(cross_);
     wrow->addLayout(wcol, 1);
 
     brand_ = new QWidget(this);
@@ -321,8 +324,8 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
                        "padding: 6px 2px; }"));
     auto* srow = new QHBoxLayout(searchBox_);
     srow->setContentsMargins(8, 0, 4, 0);
-    auto* magnifier = new QLabel(searchBox_);
-    magnifier->setPixmap(MaterialIcons::pixmap("search", QColor(0x5F, 0x63, 0x68), 18));
+    magnifier_ = new QLabel(searchBox_);
+    magnifier_->setPixmap(MaterialIcons::pixmap("search", QColor(0x5F, 0x63, 0x68), 18));
     search_ = new QLineEdit(searchBox_);
     search_->setObjectName("home-search");
     search_->setPlaceholderText(QStringLiteral("Ara... (tüm uygulamada)"));
@@ -332,7 +335,7 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     clear_->setAutoRaise(true);
     clear_->setToolTip(QStringLiteral("Temizle"));
     clear_->hide();
-    srow->addWidget(magnifier);
+    srow->addWidget(magnifier_);
     srow->addWidget(search_, 1);
     srow->addWidget(clear_);
     searchFocus() = search_;
@@ -370,6 +373,7 @@ void HomeHeader::setLeading(QWidget* leading) {
     if (leading_) leading_->hide();
     leading_ = leading;
     if (leading_) leading_->setParent(this);
+    scaleLeading();
     arranged_ = false;
     arrange(arrangementFor(width()));
 }
@@ -437,7 +441,19 @@ void HomeHeader::applyScale(double factor) {
         box->setFixedSize(px(30), px(30));
         box->setIconSize(QSize(px(18), px(18)));
     }
+    cross_->setFixedSize(px(30), px(30));
+    cross_->setPixmap(MaterialIcons::pixmap("local_pharmacy", kHeaderLeft, px(22)));
+    magnifier_->setPixmap(MaterialIcons::pixmap("search", QColor(0x5F, 0x63, 0x68), px(18)));
     lines_->setContentsMargins(px(12), 8, px(12), 8);
+    scaleLeading();
+}
+
+void HomeHeader::scaleLeading() {
+    // The leading button belongs to the row and shrinks with it.
+    if (auto* button = qobject_cast<QToolButton*>(leading_.data())) {
+        const int size = qMax(1, qRound(kLeadingIconSize * scale_));
+        button->setIconSize(QSize(size, size));
+    }
 }
 
 void HomeHeader::paintEvent(QPaintEvent*) {

@@ -79,10 +79,13 @@ protected:
 private:
     void arrange(Arrangement arrangement);
     void applyScale(double factor);
+    void scaleLeading();
 
     MenuSearchController* controller_;
     QPointer<QWidget> leading_;
     QWidget* welcome_;
+    QLabel* cross_;
+    QLabel* magnifier_;
     QLabel* username_;
     QWidget* brand_;
     QWidget* searchBox_;

@@ -243,10 +243,16 @@ TEST_F(KabukTest, HeaderArrangementByWidth) {
     EXPECT_EQ(shell->header()->arrangement(), HomeHeader::Arrangement::scaledRow);
     EXPECT_NEAR(shell->header()->scale(), 885.0 / 1180, 1e-9);
     EXPECT_EQ(findByKey<QWidget>(shell, "header-settings")->width(), qRound(30 * 885.0 / 1180));
+    EXPECT_EQ(findByKey<QWidget>(shell, "home-welcome-mark")->width(), qRound(30 * 885.0 / 1180));
+    // Narrower than 800 the row starts with the shell's menu button, which shrinks with the row.
+    resizeTo(708);
+    EXPECT_NEAR(shell->header()->scale(), 708.0 / 1180, 1e-9);
+    EXPECT_EQ(findByKey<QToolButton>(shell, "kabuk-menu-dugmesi")->iconSize(), QSize(14, 14));
     resizeTo(1300);
     EXPECT_EQ(shell->header()->arrangement(), HomeHeader::Arrangement::naturalRow);
     EXPECT_DOUBLE_EQ(shell->header()->scale(), 1.0);
     EXPECT_EQ(findByKey<QWidget>(shell, "header-settings")->width(), 30);
+    EXPECT_EQ(findByKey<QWidget>(shell, "home-welcome-mark")->width(), 30);
 }
 
 TEST_F(KabukTest, ClockShowsSecondsApartAndTheTurkishDate) {
