@@ -25,6 +25,7 @@
 #include "widgets/app_theme.h"
 #include "widgets/confirm_dialogs.h"
 #include "widgets/dialog_seam.h"
+#include "widgets/elided_label.h"
 #include "widgets/header_icon_box.h"
 #include "widgets/home_panels.h"
 #include "widgets/material_icons.h"
@@ -285,11 +286,10 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     auto* hello = new QLabel(QStringLiteral("Hoşgeldiniz"), welcome_);
     setRelativeFont(hello, {1.0, QFont::Bold});
     hello->setStyleSheet(QStringLiteral("color: white;"));
-    username_ = new QLabel(welcome_);
+    username_ = new ElidedLabel(QString(), welcome_);
     username_->setObjectName("home-username");
     setRelativeFont(username_, {0.9, QFont::Bold, true});
     username_->setStyleSheet(QStringLiteral("color: white;"));
-    username_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     wcol->addWidget(hello);
     wcol->addWidget(username_);
     wrow->addWidget(cross_);
@@ -307,7 +307,8 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
                       .arg(kAmber.name()));
     setRelativeFont(name, {2.0, QFont::Black});
     name->setAlignment(Qt::AlignCenter);
-    auto* subtitle = new QLabel(kProductSubtitle, brand_);
+    auto* subtitle = new ElidedLabel(kProductSubtitle, brand_);
+    subtitle->setObjectName("home-brand-subtitle");
     setRelativeFont(subtitle, {0.8, -1, true});
     subtitle->setStyleSheet(QStringLiteral("color: #D0D4DC;"));
     subtitle->setAlignment(Qt::AlignCenter);

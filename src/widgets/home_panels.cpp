@@ -25,6 +25,7 @@
 #include "utils/turkish_text.h"
 #include "widgets/app_theme.h"
 #include "widgets/dialog_seam.h"
+#include "widgets/elided_label.h"
 #include "widgets/life_day_banner.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
@@ -362,13 +363,12 @@ VersionFooter::VersionFooter(QWidget* parent) : QFrame(parent) {
     setObjectName("version-footer");
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 4, 12, 4);
-    auto* name = new QLabel(this);
+    auto* name = new QLabel(QStringLiteral("DAVO\u00a0\u00a0"), this);
     name->setObjectName("version-footer-name");
-    name->setTextFormat(Qt::RichText);
-    name->setText(QStringLiteral("<span style=\"color:white; font-weight:700\">DAVO</span>&nbsp;&nbsp;"
-                                 "<span style=\"color:%1\">%2</span>")
-                      .arg(kAmber.name(), kProductSubtitle.toHtmlEscaped()));
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
+    auto* subtitle = new ElidedLabel(kProductSubtitle, this);
+    subtitle->setObjectName("version-footer-subtitle");
+    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(kAmber.name()));
     auto* pill = new QPushButton(this);
     pill->setObjectName("version-footer-pill");
     pill->setText(QStringLiteral("sürüm v") + kAppVersion);
@@ -378,7 +378,10 @@ VersionFooter::VersionFooter(QWidget* parent) : QFrame(parent) {
         QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,40); border: none; "
                        "border-radius: 9px; padding: 2px 10px; font-weight: 700; }"));
     connect(pill, &QPushButton::clicked, this, [this] { showNotes(this); });
-    row->addWidget(name, 1);
+    row->setSpacing(0);
+    row->addWidget(name);
+    row->addWidget(subtitle, 1);
+    row->addSpacing(8);
     row->addWidget(pill);
 }
 

@@ -17,6 +17,7 @@
 #include "screens/shell_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "utils/clock.h"
+#include "widgets/elided_label.h"
 #include "widgets/home_header.h"
 #include "widgets/navigator.h"
 #include "widgets/yan_menu.h"
@@ -206,6 +207,7 @@ TEST_F(KabukTest, HeaderIconsFollowTheLogin) {
     login("eczaci");
     ScreenHarness::settle();
     EXPECT_EQ(findByKey<QLabel>(shell, "home-username")->text(), "eczaci");
+    EXPECT_EQ(findByKey<ElidedLabel>(shell, "home-username")->shownText(), "eczaci");
     EXPECT_EQ(findByKey<QWidget>(shell, "header-logout")->toolTip(), "Programdan çıkış (oturumu kapat)");
 
     // "Vazgeç" keeps the user logged in, "Evet, çık" logs out.
@@ -222,6 +224,27 @@ TEST_F(KabukTest, HeaderIconsFollowTheLogin) {
         EXPECT_EQ(script.seen(), QStringList({"logout-dialog"}));
     }
     EXPECT_FALSE(AuthController::instance().currentUser());
+}
+
+TEST_F(KabukTest, ALongNameIsCutWithAnEllipsis) {
+    const QString name = "Ayşe Gülizar Karaosmanoğlu Yıldırımoğulları";
+    addUser("ayse@example.com", MemberProfile::fromMap({{"firstName", "Ayşe Gülizar"},
+                                                        {"lastName", "Karaosmanoğlu Yıldırımoğulları"}}));
+    login("ayse@example.com");
+    show(QSize(1200, 700));
+    auto* label = findByKey<ElidedLabel>(shell, "home-username");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), name);
+    EXPECT_LE(label->width(), 230);
+    EXPECT_TRUE(label->shownText().endsWith(QStringLiteral("…")));
+    EXPECT_TRUE(name.startsWith(label->shownText().chopped(1)));
+    // The footer keeps its pill and cuts the subtitle in a narrow window.
+    resizeTo(300);
+    auto* subtitle = findByKey<ElidedLabel>(shell, "version-footer-subtitle");
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_TRUE(findByKey<QWidget>(shell, "version-footer-pill")->isVisible());
+    EXPECT_LE(subtitle->geometry().right(),
+              findByKey<QWidget>(shell, "version-footer-pill")->geometry().left());
 }
 
 TEST_F(KabukTest, SearchIconFocusesTheSearchField) {
