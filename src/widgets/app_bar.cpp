@@ -7,6 +7,7 @@
 #include "widgets/app_theme.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigator.h"
+#include "widgets/relative_font.h"
 #include "widgets/screen_page.h"
 
 namespace davo {
@@ -29,6 +30,8 @@ AppBar::AppBar(const QString& title, QWidget* parent) : QFrame(parent) {
     });
     title_ = new QLabel(title, this);
     title_->setObjectName("app-bar-title");
+    // 19 logical pixels at the program's 10-point font, and with it the text scale.
+    setRelativeFont(title_, {1.425, QFont::Bold});
     setRole(title_, "appBarTitle");
     title_->setAlignment(Qt::AlignCenter);
     actions_ = new QHBoxLayout();

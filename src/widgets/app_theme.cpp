@@ -30,7 +30,7 @@ QString buildStyleSheet(const AppTheme& t) {
     QString q;
     q += QStringLiteral(
              "QWidget[role=\"appBar\"] { background: %1; }"
-             "QLabel[role=\"appBarTitle\"] { color: %2; font-size: 19px; font-weight: bold; }"
+             "QLabel[role=\"appBarTitle\"] { color: %2; }"
              "QWidget[role=\"appBar\"] QToolButton { color: %2; border: none; background: transparent; "
              "padding: 6px; border-radius: 18px; }"
              "QWidget[role=\"appBar\"] QToolButton:hover { background: %3; }")

@@ -14,6 +14,7 @@
 #include "screens/kabuk.h"
 #include "screens/shell_fixture.h"
 #include "support/ui_test_helpers.h"
+#include "widgets/app_bar.h"
 #include "widgets/app_theme.h"
 #include "widgets/navigator.h"
 
@@ -160,11 +161,20 @@ TEST_F(RootGateTest, TextScaleAndThemeRestyleTheWholeWindowAtOnce) {
     ASSERT_NE(title, nullptr);
     const double base = QApplication::font().pointSizeF();
     EXPECT_NEAR(title->font().pointSizeF(), base * 1.6, 0.01);
+    // Bar titles too: bold, 19 logical pixels at the program's 10-point font.
+    auto* bar = new AppBar("Ayarlar ve Yetkilendirme", window.centralWidget());
+    bar->show();
+    auto* barTitle = findByKey<QLabel>(bar, "app-bar-title");
+    EXPECT_TRUE(barTitle->font().bold());
+    const double barSize = barTitle->font().pointSizeF();
+    EXPECT_NEAR(barSize, base * 1.425, 0.01);
 
     AppSettings::instance().setTextScale(1.5);
     ScreenHarness::settle();
     EXPECT_NEAR(QApplication::font().pointSizeF(), base * 1.5, 0.01);
     EXPECT_NEAR(title->font().pointSizeF(), base * 1.5 * 1.6, 0.01);
+    EXPECT_NEAR(barTitle->font().pointSizeF(), barSize * 1.5, 0.01);
+    EXPECT_TRUE(barTitle->font().bold());
 
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
     ScreenHarness::settle();
