@@ -8,17 +8,16 @@
 #include "data/app_settings.h"
 #include "screens/root_gate.h"
 #include "widgets/app_theme.h"
+#include "widgets/theme_mode_button.h"
 
 namespace davo {
 
 namespace {
 
-// The system's own choice, as the platform's palette showed it before the program set its own.
+// The system's own choice, as the platform's palette showed it before the program set its own;
+// the theme button reads the same.
 Brightness systemBrightness() {
-    static const Brightness brightness = QApplication::palette().color(QPalette::Window).lightness() < 128
-                                             ? Brightness::Dark
-                                             : Brightness::Light;
-    return brightness;
+    return platformIsDark() ? Brightness::Dark : Brightness::Light;
 }
 
 Brightness brightnessFor(AppSettings::ThemeMode mode) {
@@ -71,7 +70,6 @@ private:
 }  // namespace
 
 DavoApp::DavoApp(QWidget* parent) : QMainWindow(parent), baseFont_(QApplication::font()) {
-    systemBrightness();  // read before the program's own palette replaces the platform's
     setObjectName("davo-app");
     setWindowTitle("DAVO");
     setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));

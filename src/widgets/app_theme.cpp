@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStyle>
 #include <QWidget>
+#include <optional>
 
 namespace davo {
 
@@ -125,9 +126,26 @@ AppTheme buildAppTheme(Brightness brightness) {
     return t;
 }
 
+namespace {
+std::optional<bool>& platformDarkSeen() {
+    static std::optional<bool> dark;
+    return dark;
+}
+bool paletteIsDark(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+}  // namespace
+
+bool platformPaletteIsDark() {
+    if (platformDarkSeen()) return *platformDarkSeen();
+    return paletteIsDark(QApplication::palette());
+}
+
 void applyAppTheme(Brightness brightness) {
     current() = buildAppTheme(brightness);
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // The platform's own palette is gone once ours is set; what it said is kept.
+        if (!platformDarkSeen()) platformDarkSeen() = paletteIsDark(QApplication::palette());
         app->setPalette(current().palette);
         app->setStyleSheet(current().styleSheet);
     }

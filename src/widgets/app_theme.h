@@ -50,6 +50,8 @@ AppTheme buildAppTheme(Brightness brightness);
 
 // Sets the palette and stylesheet of the running application; `currentTheme` follows.
 void applyAppTheme(Brightness brightness);
+// Whether the platform's own palette is dark, as it was before the program first set its own.
+bool platformPaletteIsDark();
 const AppTheme& currentTheme();
 
 // Widgets take their look from the stylesheet through a "role" property:

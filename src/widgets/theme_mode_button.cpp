@@ -1,10 +1,9 @@
 #include "widgets/theme_mode_button.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QStyle>
 
 #include "data/app_settings.h"
+#include "widgets/app_theme.h"
 #include "widgets/header_icon_box.h"
 #include "widgets/save_error.h"
 
@@ -20,8 +19,9 @@ const QColor kIconColor(0x14, 0x18, 0x1E);
 
 bool platformIsDark() {
     if (darkProbe()) return darkProbe()();
-    // Qt 6.4 has no colour-scheme query; the platform's own window colour tells.
-    return QApplication::style()->standardPalette().color(QPalette::Window).lightness() < 128;
+    // Qt 6.4 has no colour-scheme query; the platform's own window colour tells, the same that
+    // decides the look of the system mode.
+    return platformPaletteIsDark();
 }
 
 void setPlatformIsDarkForTests(std::function<bool()> probe) {

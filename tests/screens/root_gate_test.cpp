@@ -16,7 +16,9 @@
 #include "support/ui_test_helpers.h"
 #include "widgets/app_bar.h"
 #include "widgets/app_theme.h"
+#include "widgets/header_icon_box.h"
 #include "widgets/navigator.h"
+#include "widgets/theme_mode_button.h"
 
 using namespace davo;
 using namespace davo::test;
@@ -184,6 +186,26 @@ TEST_F(RootGateTest, TextScaleAndThemeRestyleTheWholeWindowAtOnce) {
     AppSettings::instance().setTextScale(1.0);
     ScreenHarness::settle();
     EXPECT_NEAR(title->font().pointSizeF(), base * 1.6, 0.01);
+}
+
+TEST_F(RootGateTest, OnADarkPlatformTheSystemModeIsDarkAndTheThemeButtonOffersDay) {
+    setPlatformIsDarkForTests([] { return true; });
+    addUser("eczaci");
+    acceptTerms();
+    login("eczaci");
+    DavoApp window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(AppSettings::instance().themeMode(), AppSettings::ThemeMode::System);
+    EXPECT_EQ(currentTheme().brightness, Brightness::Dark);
+    auto* toggle = findByKey<HeaderIconBox>(&window, "theme-toggle");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->toolTip(), "Gündüz moduna geç");
+    toggle->click();
+    ScreenHarness::settle();
+    EXPECT_EQ(currentTheme().brightness, Brightness::Light);
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::System);
+    ScreenHarness::settle();
 }
 
 // Developer aid: the program's own window after first-run setup and the terms, as a picture.
