@@ -1,5 +1,6 @@
 #include "screens/kabuk.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QKeyEvent>
 #include <QPainter>
@@ -92,6 +93,25 @@ KabukBilgisi* KabukBilgisi::maybeOf(const QWidget* widget) {
     return nullptr;
 }
 
+bool KabukBilgisi::focusNextPrevChild(bool next) {
+    // Tab and Shift+Tab move among the widgets of the screen on top and stop at its first and
+    // last one instead of wandering into the header or the side menu.
+    QWidget* route = navigator_ ? navigator_->top() : nullptr;
+    QWidget* focused = QApplication::focusWidget();
+    if (!route || !focused || !route->isAncestorOf(focused)) return QWidget::focusNextPrevChild(next);
+    QWidgetList chain;
+    QWidget* start = window();
+    for (QWidget* w = start->nextInFocusChain(); w && w != start; w = w->nextInFocusChain()) {
+        const bool takesTab = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+        if (w == focused ||
+            (takesTab && w->isVisible() && w->isEnabled() && !w->focusProxy() && route->isAncestorOf(w)))
+            chain << w;
+    }
+    const qsizetype at = chain.indexOf(focused) + (next ? 1 : -1);
+    if (at >= 0 && at < chain.size()) chain[at]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void KabukBilgisi::setWide(bool wide) {
     if (wide == wide_) return;
     wide_ = wide;
@@ -146,6 +166,7 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
 
     nav_ = new Navigator(info_);
     nav_->setObjectName("kabuk-ic-gezgin");
+    info_->setNavigator(nav_);
     observer_->attach(nav_);
     shellNavigator() = nav_;
     contentStack_->addWidget(nav_);

@@ -74,12 +74,18 @@ public:
     KabukRotaGozlemcisi* routeObserver() const { return observer_; }
     bool wide() const { return wide_; }
     void setWide(bool wide);
+    // The navigator whose top screen keeps the keyboard focus to itself.
+    void setNavigator(Navigator* navigator) { navigator_ = navigator; }
 
 Q_SIGNALS:
     void changed();
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     KabukRotaGozlemcisi* observer_;
+    QPointer<Navigator> navigator_;
     bool wide_ = true;
 };
 

@@ -9,6 +9,7 @@
 #include <QStackedLayout>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "data/menu_search_controller.h"
 #include "screens/disclaimer_screen.h"
@@ -245,6 +246,29 @@ TEST_F(KabukTest, ALongNameIsCutWithAnEllipsis) {
     EXPECT_TRUE(findByKey<QWidget>(shell, "version-footer-pill")->isVisible());
     EXPECT_LE(subtitle->geometry().right(),
               findByKey<QWidget>(shell, "version-footer-pill")->geometry().left());
+}
+
+TEST_F(KabukTest, TabStaysInsideTheScreenOnTop) {
+    show();
+    auto* screen = new QWidget;
+    auto* first = new QLineEdit(screen);
+    auto* second = new QLineEdit(screen);
+    auto* col = new QVBoxLayout(screen);
+    col->addWidget(first);
+    col->addWidget(second);
+    nav()->push(screen);
+    ScreenHarness::settle();
+    harness->window()->activateWindow();
+    first->setFocus();
+    ASSERT_TRUE(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_TRUE(second->hasFocus());
+    QTest::keyClick(second, Qt::Key_Tab);  // the last one: focus stays
+    EXPECT_TRUE(second->hasFocus());
+    QTest::keyClick(second, Qt::Key_Backtab);
+    EXPECT_TRUE(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_Backtab);  // the first one: focus stays
+    EXPECT_TRUE(first->hasFocus());
 }
 
 TEST_F(KabukTest, SearchIconFocusesTheSearchField) {
