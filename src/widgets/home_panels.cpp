@@ -15,6 +15,7 @@
 #include "data/content_store.h"
 #include "data/data_pack_auto_update.h"
 #include "data/home_notices.h"
+#include "data/quick_entries.h"
 #include "data/release_notes.h"
 #include "data/reminder_service.h"
 #include "data/remote_notice_service.h"
@@ -69,6 +70,15 @@ QFrame* tintedCard(QWidget* parent, const QString& key, const QColor& background
         QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }").arg(key, background.name()));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
+    return card;
+}
+
+// A panel that is one card: the card fills it.
+QFrame* fillWithCard(QWidget* panel) {
+    auto* outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(0, 0, 0, 0);
+    QFrame* card = homeCard(panel);
+    outer->addWidget(card);
     return card;
 }
 
@@ -319,10 +329,7 @@ RemindersInfoPanel::RemindersInfoPanel(QWidget* parent) : QWidget(parent) {
         hide();
         return;
     }
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    QFrame* card = homeCard(this);
-    outer->addWidget(card);
+    QFrame* card = fillWithCard(this);
     auto* col = new QVBoxLayout(card);
     auto* head = new QHBoxLayout();
     auto* title = boldText(card, QStringLiteral("Hatırlatmalar (Vazed Orivuzu/Hayatım)"));
@@ -419,9 +426,32 @@ void VersionFooter::showNotes(QWidget* context) {
 
 // ---- quick row and agenda stand-ins
 
+void openQuickEntry(QWidget* context, const QuickEntry& entry,
+                    const std::function<void(const MenuNode&)>& openNode) {
+    if (entry.node) {
+        if (openNode) openNode(*entry.node);
+        return;
+    }
+    // Notes, links and documents open with the knowledge-base screens.
+    if (Navigator* nav = Navigator::of(context)) nav->push(moduleStandIn(entry.title));
+}
+
 HomeQuickRow::HomeQuickRow(std::function<void(const MenuNode&)>, QWidget* parent) : QWidget(parent) {
     setObjectName("home-quick-row");
-    hide();
+    if (!hasQuickEntries()) {
+        hide();
+        return;
+    }
+    QFrame* card = fillWithCard(this);
+    auto* inner = new QVBoxLayout(card);
+    inner->setContentsMargins(16, 12, 16, 12);
+    inner->addWidget(boldText(card, QStringLiteral("Hızlı Erişim")));
+    auto* note = bodyText(QStringLiteral("Favoriler ve son bakılanlar kartı henüz yapılmadı; bilgi bankası "
+                                         "ekranlarıyla gelecek."),
+                          card);
+    note->setObjectName("home-quick-row-not-built");
+    setRole(note, "muted");
+    inner->addWidget(note);
 }
 
 HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QLabel(parent) {

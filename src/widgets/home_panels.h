@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "data/home_notices.h"
+#include "data/nav_history.h"
 #include "models/menu_node.h"
 
 class QVBoxLayout;
@@ -89,8 +90,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// Favourites and recent places. The quick-access card comes with the knowledge-base screens; until
-// then nothing can be marked, so the row takes no space.
+// Opens a quick entry: a menu through `openNode`, a content item on the navigator of `context`.
+void openQuickEntry(QWidget* context, const QuickEntry& entry,
+                    const std::function<void(const MenuNode&)>& openNode);
+
+// Favourites and recent places: no space while none of them resolves. The quick-access card
+// comes with the knowledge-base screens; until then the row says so.
 class HomeQuickRow : public QWidget {
     Q_OBJECT
 public:

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QTextDocumentFragment>
 
+#include "data/nav_history.h"
+#include "data/quick_entries.h"
 #include "data/release_notes.h"
 #include "screens/shell_fixture.h"
 #include "support/ui_test_helpers.h"
@@ -127,6 +129,45 @@ TEST_F(HomePanelsTest, DataPackCardsSayWhatTheyOfferAndTheOfferOpensTheDataPackS
     ScreenHarness::settle();
     ASSERT_EQ(harness.navigator()->depth(), depth + 1);
     EXPECT_EQ(harness.navigator()->top()->objectName(), "module-stand-in");
+}
+
+TEST_F(HomePanelsTest, QuickEntriesOfVisitedPlaces) {
+    QWidget host;                                            // a child is hidden only when it hides itself
+    EXPECT_TRUE((new HomeQuickRow({}, &host))->isHidden());  // nothing visited yet
+
+    const MenuNode law = addMenu("Mevzuat");
+    const MenuNode hidden = addMenu("Taslaklar");
+    MenuRepository::setPublished(hidden.id, false);
+    appNavHistory().recordVisit(NavRef::menu(law.id));
+    appNavHistory().recordVisit(NavRef::menu(hidden.id));
+    appNavHistory().recordVisit(NavRef::menu("silinmis"));
+    const QStringList recents = appNavHistory().recents();
+    const QList<QuickEntry> entries = resolveQuickEntries(recents);
+    ASSERT_EQ(entries.size(), 1);  // the unpublished and the missing menu are left out
+    EXPECT_EQ(entries.first().title, "Mevzuat");
+    EXPECT_EQ(resolveQuickEntries(recents, 0).size(), 0);
+    EXPECT_EQ(quickEntryIcon(entries.first()), "folder");
+
+    auto* row = new HomeQuickRow({}, &host);
+    EXPECT_FALSE(row->isHidden());
+    EXPECT_NE(findByKey<QLabel>(row, "home-quick-row-not-built"), nullptr);
+
+    // Items by their kind; a menu through the node opener, an item on the navigator.
+    QuickEntry item{"i:1", "Reçete kuralları", "", ContentItem{}, std::nullopt};
+    const QList<std::pair<ContentType, QString>> kinds{
+        {ContentType::link, "link"}, {ContentType::note, "notes"}, {ContentType::document, "description"}};
+    for (const auto& [type, icon] : kinds) {
+        item.item->type = type;
+        EXPECT_EQ(quickEntryIcon(item), icon);
+    }
+    ScreenHarness harness;
+    QWidget* top = harness.navigator()->top();
+    std::optional<QString> opened;
+    openQuickEntry(top, entries.first(), [&](const MenuNode& n) { opened = n.id; });
+    EXPECT_EQ(opened, law.id);
+    const int depth = harness.navigator()->depth();
+    openQuickEntry(top, item, [&](const MenuNode&) { FAIL(); });
+    EXPECT_EQ(harness.navigator()->depth(), depth + 1);
 }
 
 TEST_F(HomePanelsTest, VersionFooterOpensTheLatestTwelveNotes) {
