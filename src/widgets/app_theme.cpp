@@ -13,13 +13,15 @@ namespace {
 ColorScheme lightScheme() {
     return {QColor("#6750A4"), QColor("#FFFFFF"), QColor("#EADDFF"), QColor("#21005D"), QColor("#FEF7FF"),
             QColor("#1D1B20"), QColor("#49454F"), QColor("#F7F2FA"), QColor("#ECE6F0"), QColor("#E6E0E9"),
-            QColor("#79747E"), QColor("#CAC4D0"), QColor("#B3261E"), QColor("#FFFFFF")};
+            QColor("#79747E"), QColor("#CAC4D0"), QColor("#B3261E"), QColor("#FFFFFF"), QColor("#E8DEF8"),
+            QColor("#1D192B"), QColor("#FFD8E4"), QColor("#31111D"), QColor("#F9DEDC"), QColor("#410E0B")};
 }
 
 ColorScheme darkScheme() {
     return {QColor("#D0BCFF"), QColor("#381E72"), QColor("#4F378B"), QColor("#EADDFF"), QColor("#141218"),
             QColor("#E6E0E9"), QColor("#CAC4D0"), QColor("#1D1B20"), QColor("#2B2930"), QColor("#36343B"),
-            QColor("#938F99"), QColor("#49454F"), QColor("#F2B8B5"), QColor("#601410")};
+            QColor("#938F99"), QColor("#49454F"), QColor("#F2B8B5"), QColor("#601410"), QColor("#4A4458"),
+            QColor("#E8DEF8"), QColor("#633B48"), QColor("#FFD8E4"), QColor("#8C1D18"), QColor("#F9DEDC")};
 }
 
 QString css(const QColor& c) {

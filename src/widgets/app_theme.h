@@ -26,6 +26,12 @@ struct ColorScheme {
     QColor outlineVariant;
     QColor error;
     QColor onError;
+    QColor secondaryContainer;
+    QColor onSecondaryContainer;
+    QColor tertiaryContainer;
+    QColor onTertiaryContainer;
+    QColor errorContainer;
+    QColor onErrorContainer;
 };
 
 // The light or dark look of the whole program: palette, stylesheet and the colours that

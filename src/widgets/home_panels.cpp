@@ -134,8 +134,8 @@ void AppUpdateBand::refresh() {
         return;
     }
     const ColorScheme& s = currentTheme().scheme;
-    const QColor bg = notice->unsupported ? s.error : QColor(0x7D, 0x52, 0x60);
-    const QColor fg = notice->unsupported ? s.onError : QColor(Qt::white);
+    const QColor bg = notice->unsupported ? s.error : s.tertiaryContainer;
+    const QColor fg = notice->unsupported ? s.onError : s.onTertiaryContainer;
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("QFrame#app-update-band { background: %1; }").arg(bg.name()));
     const QString text = appUpdateText(*notice);
@@ -205,6 +205,45 @@ QFrame* dataPackNoticeCard(DataPackCard kind, const QString& version,
     return card;
 }
 
+QFrame* noticeCard(const DataPackAnnouncement& notice, QWidget* parent, std::function<void()> close) {
+    const ColorScheme& s = currentTheme().scheme;
+    const bool warning = notice.level == QLatin1String("warning");
+    const QColor bg = warning ? s.errorContainer : s.secondaryContainer;
+    const QColor fg = warning ? s.onErrorContainer : s.onSecondaryContainer;
+    QFrame* card = tintedCard(parent, "notice-" + notice.id, bg);
+    auto* icon = iconLabel(card, warning ? "warning_amber" : "campaign", fg);
+    icon->setObjectName(warning ? "notice-icon-warning" : "notice-icon");
+    card->layout()->addWidget(icon);
+    auto* texts = new QVBoxLayout();
+    auto* title = boldText(card, notice.title, fg);
+    QFont tf = title->font();
+    tf.setWeight(QFont::Black);
+    title->setFont(tf);
+    texts->addWidget(title);
+    auto* text = bodyText(notice.text, card);
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(fg.name()));
+    texts->addWidget(text);
+    if (notice.date) {
+        auto* date = bodyText(formatDateShort(QDateTime(*notice.date, QTime(0, 0))), card);
+        date->setObjectName("notice-date");
+        QColor faded = fg;
+        faded.setAlphaF(0.7f);
+        date->setStyleSheet(QStringLiteral("color: %1;").arg(faded.name(QColor::HexArgb)));
+        setRelativeFont(date, {0.85});
+        texts->addWidget(date);
+    }
+    static_cast<QHBoxLayout*>(card->layout())->addLayout(texts, 1);
+    auto* closeButton = new QToolButton(card);
+    closeButton->setObjectName("notice-close-" + notice.id);
+    closeButton->setToolTip(QStringLiteral("Kapat"));
+    closeButton->setIcon(MaterialIcons::icon("close", fg, 18));
+    QObject::connect(closeButton, &QToolButton::clicked, card, [close] {
+        if (close) close();
+    });
+    card->layout()->addWidget(closeButton);
+    return card;
+}
+
 // ---- notice panel
 
 HomeNoticePanel::HomeNoticePanel(bool withUpdateCards, int outerSpacing, QWidget* parent)
@@ -225,7 +264,6 @@ void HomeNoticePanel::refresh() {
         hide();
         return;
     }
-    const ColorScheme& s = currentTheme().scheme;
     cards_ = new QWidget(this);
     auto* col = new QVBoxLayout(cards_);
     col->setContentsMargins(0, 0, 0, 0);
@@ -234,36 +272,11 @@ void HomeNoticePanel::refresh() {
     if (kind != DataPackCard::none)
         col->addWidget(
             dataPackNoticeCard(kind, version.value_or(QString()), pending, cards_, [this] { refresh(); }));
-    for (const DataPackAnnouncement& n : notices) {
-        const bool warning = n.level == QLatin1String("warning");
-        const QColor bg = warning ? QColor(0xF9, 0xDE, 0xDC) : s.surfaceContainerHigh;
-        const QColor fg = warning ? QColor(0x41, 0x0E, 0x0B) : s.onSurface;
-        QFrame* card = tintedCard(cards_, "notice-" + n.id, bg);
-        card->layout()->addWidget(iconLabel(card, warning ? "warning_amber" : "campaign", fg));
-        auto* texts = new QVBoxLayout();
-        auto* title = boldText(card, n.title, fg);
-        QFont tf = title->font();
-        tf.setWeight(QFont::Black);
-        title->setFont(tf);
-        texts->addWidget(title);
-        texts->addWidget(bodyText(n.text, card));
-        if (n.date) {
-            auto* date = bodyText(formatDateShort(QDateTime(*n.date, QTime(0, 0))), card);
-            setRole(date, "muted");
-            texts->addWidget(date);
-        }
-        static_cast<QHBoxLayout*>(card->layout())->addLayout(texts, 1);
-        auto* close = new QToolButton(card);
-        close->setObjectName("notice-close-" + n.id);
-        close->setToolTip(QStringLiteral("Kapat"));
-        close->setIcon(MaterialIcons::icon("close", fg, 18));
-        connect(close, &QToolButton::clicked, this, [this, id = n.id] {
+    for (const DataPackAnnouncement& n : notices)
+        col->addWidget(noticeCard(n, cards_, [this, id = n.id] {
             RemoteNoticeService::dismiss(id);
             refresh();
-        });
-        card->layout()->addWidget(close);
-        col->addWidget(card);
-    }
+        }));
     column_->addWidget(cards_);
     show();
 }

@@ -45,6 +45,10 @@ QFrame* dataPackNoticeCard(DataPackCard kind, const QString& version,
                            const std::optional<PendingDataPackUpdate>& pending, QWidget* parent,
                            std::function<void()> changed = {});
 
+// One notice of the publisher: a warning in the error colours, others in the secondary ones;
+// its close button runs `close`.
+QFrame* noticeCard(const DataPackAnnouncement& notice, QWidget* parent, std::function<void()> close = {});
+
 // Notices of the publisher and data-pack updates; takes no space when there is nothing to say.
 class HomeNoticePanel : public QWidget {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTextDocumentFragment>
+#include <QToolButton>
 
 #include "data/nav_history.h"
 #include "data/quick_entries.h"
@@ -12,6 +13,7 @@
 #include "screens/shell_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "utils/clock.h"
+#include "widgets/app_theme.h"
 #include "widgets/home_header.h"
 #include "widgets/life_day_banner.h"
 #include "widgets/navigator.h"
@@ -168,6 +170,31 @@ TEST_F(HomePanelsTest, QuickEntriesOfVisitedPlaces) {
     const int depth = harness.navigator()->depth();
     openQuickEntry(top, item, [&](const MenuNode&) { FAIL(); });
     EXPECT_EQ(harness.navigator()->depth(), depth + 1);
+}
+
+TEST_F(HomePanelsTest, NoticeCardsByLevelWithTheirDateAndClose) {
+    QWidget host;
+    int closed = 0;
+    DataPackAnnouncement warning{"n1",      "SUT değişikliği", "Yeni tebliğ yayımlandı.",
+                                 "warning", QDate(2026, 3, 5), std::nullopt};
+    QFrame* card = noticeCard(warning, &host, [&] { ++closed; });
+    EXPECT_EQ(card->objectName(), "notice-n1");
+    EXPECT_NE(findByKey<QWidget>(card, "notice-icon-warning"), nullptr);
+    EXPECT_EQ(findByKey<QLabel>(card, "notice-date")->text(), "05.03.2026");
+    auto* close = findByKey<QToolButton>(card, "notice-close-n1");
+    EXPECT_EQ(close->toolTip(), "Kapat");
+    close->click();
+    EXPECT_EQ(closed, 1);
+
+    // Another level, without a date; in the dark theme the card takes the dark colours.
+    applyAppTheme(Brightness::Dark);
+    DataPackAnnouncement info{"n2", "Duyuru", "Metin", "info", std::nullopt, std::nullopt};
+    QFrame* plain = noticeCard(info, &host);
+    EXPECT_NE(findByKey<QWidget>(plain, "notice-icon"), nullptr);
+    EXPECT_EQ(findByKey<QWidget>(plain, "notice-date"), nullptr);
+    EXPECT_TRUE(
+        plain->styleSheet().contains(currentTheme().scheme.secondaryContainer.name(), Qt::CaseInsensitive));
+    applyAppTheme(Brightness::Light);
 }
 
 TEST_F(HomePanelsTest, VersionFooterOpensTheLatestTwelveNotes) {
