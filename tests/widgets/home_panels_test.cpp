@@ -225,6 +225,7 @@ TEST_F(HomePanelsTest, OwnPasswordChange) {
     {
         DialogScript script;
         script.then(confirmCurrent).then([](QDialog& d) {
+            EXPECT_EQ(d.focusWidget() ? d.focusWidget()->objectName() : QString(), "new-password");
             // Both acceptable but different: nothing is saved and the dialog stays.
             DialogScript::fill(d, "new-password", "Yeni2026sifre");
             DialogScript::fill(d, "new-password-repeat", "Yeni2027sifre");
