@@ -59,6 +59,10 @@ FontStyle mono(double factor, int weight) {
 
 // Width of the header row before it is scaled down to fit.
 constexpr int kRowWidth = 1180;
+// The icon boxes of the actions, the gap after each and the band's side margin, unscaled.
+constexpr int kIconBoxSize = 30;
+constexpr int kIconGap = 6;
+constexpr int kSideMargin = 12;
 // Icon size of the leading button (the shell's menu button) in the unscaled row.
 constexpr int kLeadingIconSize = 24;
 
@@ -198,7 +202,7 @@ void HomeHeaderActions::rebuild() {
     row_ = new QWidget(this);
     auto* row = new QHBoxLayout(row_);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    row->setSpacing(kIconGap);
     layout()->addWidget(row_);
     const bool loggedIn = AuthController::instance().currentUser().has_value();
     auto icon = [this, row](const QString& key, const QString& name, const QString& tooltip,
@@ -367,6 +371,8 @@ void HomeHeader::refreshUser() {
     const auto& user = AuthController::instance().currentUser();
     username_->setText(user ? user->displayName() : QString());
     username_->setVisible(user.has_value());
+    // The icons of a login or logout may no longer fit, or fit again.
+    if (arranged_) rescale();
 }
 
 void HomeHeader::setLeading(QWidget* leading) {
@@ -425,9 +431,22 @@ void HomeHeader::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
     const int width = event->size().width();
     arrange(arrangementFor(width));
+    rescale();
+}
+
+double HomeHeader::scaleFor(int width) const {
     // Between 600 and 1180 the row is laid out for 1180 and shrunk to fit: every size in it
     // (fonts, icon boxes, the widths of the welcome block and the search field) by one factor.
-    const double factor = arrangement_ == Arrangement::scaledRow ? double(width) / kRowWidth : 1.0;
+    if (arrangement_ == Arrangement::scaledRow) return double(width) / kRowWidth;
+    if (arrangement_ == Arrangement::naturalRow) return 1.0;
+    // On three lines the lines shrink only when the icons would not fit in one.
+    const int icons = int(actions_->iconKeys().size());
+    const int natural = icons * kIconBoxSize + (icons - 1) * kIconGap + 2 * kSideMargin;
+    return qMin(1.0, double(width) / natural);
+}
+
+void HomeHeader::rescale() {
+    const double factor = scaleFor(width());
     if (!qFuzzyCompare(factor, scale_)) applyScale(factor);
 }
 
@@ -439,13 +458,13 @@ void HomeHeader::applyScale(double factor) {
     welcome_->setMaximumWidth(px(230));
     searchBox_->setMaximumWidth(px(460));
     for (auto* box : findChildren<HeaderIconBox*>()) {
-        box->setFixedSize(px(30), px(30));
+        box->setFixedSize(px(kIconBoxSize), px(kIconBoxSize));
         box->setIconSize(QSize(px(18), px(18)));
     }
     cross_->setFixedSize(px(30), px(30));
     cross_->setPixmap(MaterialIcons::pixmap("local_pharmacy", kHeaderLeft, px(22)));
     magnifier_->setPixmap(MaterialIcons::pixmap("search", QColor(0x5F, 0x63, 0x68), px(18)));
-    lines_->setContentsMargins(px(12), 8, px(12), 8);
+    lines_->setContentsMargins(px(kSideMargin), 8, px(kSideMargin), 8);
     scaleLeading();
 }
 

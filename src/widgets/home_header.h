@@ -65,7 +65,8 @@ public:
     // The shell's menu button in its narrow layout; nullptr removes it.
     void setLeading(QWidget* leading);
     Arrangement arrangement() const { return arrangement_; }
-    // 1 except in the scaled row: the width divided by 1180.
+    // The width divided by 1180 in the scaled row; below 600 less than 1 only where the icons
+    // would not fit on their line; else 1.
     double scale() const { return scale_; }
     static Arrangement arrangementFor(int width);
     HomeHeaderActions* actions() const { return actions_; }
@@ -80,6 +81,8 @@ private:
     void arrange(Arrangement arrangement);
     void applyScale(double factor);
     void scaleLeading();
+    double scaleFor(int width) const;
+    void rescale();
 
     MenuSearchController* controller_;
     QPointer<QWidget> leading_;

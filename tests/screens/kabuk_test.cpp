@@ -302,6 +302,23 @@ TEST_F(KabukTest, HeaderArrangementByWidth) {
     EXPECT_EQ(findByKey<QWidget>(shell, "home-welcome-mark")->width(), 30);
 }
 
+TEST_F(KabukTest, OnThreeLinesTheIconsShrinkOnlyWhenTheyWouldNotFit) {
+    addUser("eczaci");
+    show(QSize(300, 700));
+    EXPECT_EQ(shell->header()->arrangement(), HomeHeader::Arrangement::threeLines);
+    EXPECT_DOUBLE_EQ(shell->header()->scale(), 1.0);  // six icons fit
+    login("eczaci");
+    ScreenHarness::settle();
+    // Nine icons of 30 with gaps of 6 and the margins need 342 pixels.
+    EXPECT_NEAR(shell->header()->scale(), 300.0 / 342, 1e-9);
+    auto* logout = findByKey<QWidget>(shell, "header-logout");
+    EXPECT_EQ(logout->width(), qRound(30 * 300.0 / 342));
+    EXPECT_LE(logout->mapTo(shell, QPoint(logout->width(), 0)).x(), shell->width());
+    AuthController::instance().logout();
+    ScreenHarness::settle();
+    EXPECT_DOUBLE_EQ(shell->header()->scale(), 1.0);
+}
+
 TEST_F(KabukTest, ClockShowsSecondsApartAndTheTurkishDate) {
     ScopedClock clock(QDateTime(QDate(2026, 10, 8), QTime(9, 5, 7)));
     show();
