@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/davo_app.h"
 #include "data/user_access.h"
@@ -51,6 +53,18 @@ TEST_F(RootGateTest, FreshInstallGoesThroughSetupAndTermsIntoTheShell) {
     ASSERT_EQ(gate->step(), AppRoot::Step::firstRun);
     QWidget* screen = gate->currentScreen();
     EXPECT_EQ(findByKey<QLabel>(screen, "first-run-title")->text(), "DAVO'ya Hoş Geldiniz");
+    ScreenHarness::settle();
+    EXPECT_TRUE(findByKey<QLineEdit>(screen, "first-run-username")->hasFocus());
+    // The eye shows and hides both passwords.
+    auto* eye = findByKey<QToolButton>(screen, "first-run-password-eye");
+    EXPECT_EQ(eye->toolTip(), "Şifreyi göster");
+    eye->click();
+    EXPECT_EQ(eye->toolTip(), "Şifreyi gizle");
+    for (const char* key : {"first-run-password", "first-run-repeat"})
+        EXPECT_EQ(findByKey<QLineEdit>(screen, key)->echoMode(), QLineEdit::Normal) << key;
+    eye->click();
+    for (const char* key : {"first-run-password", "first-run-repeat"})
+        EXPECT_EQ(findByKey<QLineEdit>(screen, key)->echoMode(), QLineEdit::Password) << key;
 
     // Different passwords: nothing is stored.
     typeInto(screen, "first-run-username", "eczaci");
