@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/box_store.h"
+#include "data/stored_number.h"
 
 namespace davo {
 
@@ -14,19 +15,6 @@ const QString kThemeKey = QStringLiteral("app_theme_mode");
 const QString kTextScaleKey = QStringLiteral("app_text_scale");
 const QString kBannerKey = QStringLiteral("app_life_day_banner");
 
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return true;
-        default:
-            return false;
-    }
-}
 }  // namespace
 
 DataBox* settingsBox() {
@@ -75,7 +63,7 @@ void AppSettings::load() {
     }
 
     const QVariant scale = box->get(kTextScaleKey);
-    const double textScale = isNumber(scale) ? clampTextScale(scale.toDouble()) : 1.0;
+    const double textScale = isStoredNumber(scale) ? clampTextScale(scale.toDouble()) : 1.0;
 
     const QVariant banner = box->get(kBannerKey);
     const bool showBanner = !(banner.typeId() == QMetaType::Bool && !banner.toBool());
