@@ -11,50 +11,11 @@
 #include "data/box_store.h"
 #include "data/document_migration.h"
 #include "utils/platform/app_folders.h"
+#include "watching_box.h"
 
 using namespace davo;
 
 namespace {
-
-// Passes everything to a real box and counts compactions; can refuse writes and watch reads.
-class CountingBox : public DataBox {
-public:
-    explicit CountingBox(DataBox& inner) : inner_(inner) {}
-    int compactions = 0;
-    bool failPuts = false;
-    std::function<void(const QVariant& key)> afterGet;
-    QString name() const override { return inner_.name(); }
-    QString path() const override { return inner_.path(); }
-    bool isOpen() const override { return inner_.isOpen(); }
-    bool isLazy() const override { return inner_.isLazy(); }
-    int length() const override { return inner_.length(); }
-    bool containsKey(const QVariant& k) const override { return inner_.containsKey(k); }
-    QVariantList keys() const override { return inner_.keys(); }
-    QVariant get(const QVariant& k, const QVariant& d) const override {
-        const QVariant v = inner_.get(k, d);
-        if (afterGet) afterGet(k);
-        return v;
-    }
-    QVariantList values() const override { return inner_.values(); }
-    void put(const QVariant& k, const QVariant& v) override {
-        if (failPuts) throw std::runtime_error("disk full");
-        inner_.put(k, v);
-    }
-    void putAll(const QList<std::pair<QVariant, QVariant>>& e) override { inner_.putAll(e); }
-    void remove(const QVariant& k) override { inner_.remove(k); }
-    void removeAll(const QVariantList& k) override { inner_.removeAll(k); }
-    int clear() override { return inner_.clear(); }
-    void compact() override {
-        ++compactions;
-        inner_.compact();
-    }
-    void flush() override { inner_.flush(); }
-    void close() override { inner_.close(); }
-    void deleteFromDisk() override { inner_.deleteFromDisk(); }
-
-private:
-    DataBox& inner_;
-};
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
@@ -168,7 +129,7 @@ TEST_F(DocumentStoreTest, PutStoresFileAndRecordWithDigestAndSize) {
 }
 
 TEST_F(DocumentStoreTest, WriteInterruptedBeforeTheRecordLeavesNeitherHalf) {
-    CountingBox box(BoxStore::openLazyBox("content_files"));
+    WatchingBox box(BoxStore::openLazyBox("content_files"));
     DocumentBlobStore blobs(box, files);
     box.failPuts = true;
     EXPECT_THROW(blobs.write("yeni-belge", documentRecord("içerik", "a.pdf")), std::runtime_error);
@@ -238,7 +199,7 @@ TEST_F(DocumentStoreTest, MaterializeWritesOnlyTheSafeBaseNameIntoItsOwnFolder) 
 
 TEST_F(DocumentStoreTest, MigrateBytesToFilesCompactsOnlyWhenNothingFailed) {
     auto& lazy = BoxStore::openLazyBox("content_files");
-    CountingBox box(lazy);
+    WatchingBox box(lazy);
     for (const char* id : {"d1", "d2"}) box.put(id, documentRecord(QByteArray(id), "x"));
     box.put("not/valid", documentRecord("kalır", "y"));
     DocumentBlobStore blobs(box, files);
@@ -258,7 +219,7 @@ TEST_F(DocumentStoreTest, MigrateBytesToFilesCompactsOnlyWhenNothingFailed) {
 }
 
 TEST_F(DocumentStoreTest, MigrateBytesToFilesNeverPutsBackARecordRewrittenMeanwhile) {
-    CountingBox box(BoxStore::openLazyBox("content_files"));
+    WatchingBox box(BoxStore::openLazyBox("content_files"));
     box.put("d1", documentRecord("eski", "x"));
     bool rewritten = false;
     box.afterGet = [&](const QVariant& key) {

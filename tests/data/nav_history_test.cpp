@@ -3,46 +3,11 @@
 #include "data/content_repository.h"
 #include "murv/util/murv_error.h"
 #include "temp_documents.h"
+#include "watching_box.h"
 
 using namespace davo;
 
 namespace {
-// Passes everything to a real box and counts the writes.
-class CountingBox : public DataBox {
-public:
-    explicit CountingBox(DataBox& inner) : inner_(inner) {}
-    int writes = 0;
-    QString name() const override { return inner_.name(); }
-    QString path() const override { return inner_.path(); }
-    bool isOpen() const override { return inner_.isOpen(); }
-    bool isLazy() const override { return inner_.isLazy(); }
-    int length() const override { return inner_.length(); }
-    bool containsKey(const QVariant& k) const override { return inner_.containsKey(k); }
-    QVariantList keys() const override { return inner_.keys(); }
-    QVariant get(const QVariant& k, const QVariant& d = {}) const override { return inner_.get(k, d); }
-    QVariantList values() const override { return inner_.values(); }
-    void put(const QVariant& k, const QVariant& v) override {
-        ++writes;
-        inner_.put(k, v);
-    }
-    void putAll(const QList<std::pair<QVariant, QVariant>>& e) override {
-        ++writes;
-        inner_.putAll(e);
-    }
-    void remove(const QVariant& k) override {
-        ++writes;
-        inner_.remove(k);
-    }
-    void removeAll(const QVariantList& k) override { inner_.removeAll(k); }
-    int clear() override { return inner_.clear(); }
-    void compact() override { inner_.compact(); }
-    void flush() override { inner_.flush(); }
-    void close() override { inner_.close(); }
-    void deleteFromDisk() override { inner_.deleteFromDisk(); }
-
-private:
-    DataBox& inner_;
-};
 
 struct NavHistoryTest : TempDocumentsTest {
     void TearDown() override {
@@ -59,7 +24,7 @@ QVariantMap node(const QString& id, const QString& title, const QString& parent 
 }  // namespace
 
 TEST_F(NavHistoryTest, RecentsKeepOrderLimitAndSkipRepeatedVisits) {
-    CountingBox box(BoxStore::openBox("be_settings"));
+    WatchingBox box(BoxStore::openBox("be_settings"));
     NavHistory history(box);
     QStringList visited;
     NavHistory::onVisit() = [&](const QString& ref) { visited << ref; };
