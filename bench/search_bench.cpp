@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "data/knowledge_search.h"
+#include "kb/knowledge_search.h"
 #include "utils/turkish_text.h"
 
 using namespace davo;

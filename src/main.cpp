@@ -5,8 +5,8 @@
 #include <QStyleFactory>
 #include <QTimer>
 
-#include "app/app_launcher.h"
-#include "app/davo_application.h"
+#include "ui/shell/app_launcher.h"
+#include "ui/shell/davo_application.h"
 #include "utils/platform/asset_bundle.h"
 
 namespace {

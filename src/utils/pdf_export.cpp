@@ -2,8 +2,8 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include "utils/note_links.h"
-#include "utils/pdf_dilekce.h"
+#include "kb/note_links.h"
+#include "kb/pdf_dilekce.h"
 #include "utils/pdf_layout.h"
 #include "utils/run_heavy.h"
 

@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "utils/note_format.h"
-#include "utils/note_links.h"
+#include "kb/note_format.h"
+#include "kb/note_links.h"
 #include "utils/text_pattern.h"
 #include "utils/turkish_text.h"
 

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "widgets/dialog_seam.h"
+#include "ui/kit/dialog_seam.h"
 
 namespace davo::test {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "widgets/navigator.h"
-#include "widgets/snack_bar_host.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/snack_bar_host.h"
 
 namespace davo::test {
 

@@ -1,0 +1,103 @@
+#include "accounts/ui/account_widgets.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "ui/kit/app_bar.h"
+#include "ui/kit/app_theme.h"
+#include "ui/kit/material_icons.h"
+
+namespace davo {
+
+QLabel* errorLine(QWidget* parent, const QString& key) {
+    auto* line = new QLabel(parent);
+    line->setObjectName(key);
+    line->setWordWrap(true);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.error.name()));
+    line->hide();
+    return line;
+}
+
+void setErrorLine(QLabel* line, const QString& text) {
+    line->setText(text);
+    line->setVisible(!text.isEmpty());
+}
+
+QLineEdit* lineInput(QWidget* parent, const QString& key, const QString& label, bool hidden) {
+    auto* input = new QLineEdit(parent);
+    input->setObjectName(key);
+    input->setPlaceholderText(label);
+    input->setAccessibleName(label);
+    if (hidden) input->setEchoMode(QLineEdit::Password);
+    return input;
+}
+
+QAction* addEyeButton(QLineEdit* input, const QList<QLineEdit*>& together, const QString& key) {
+    auto* eye = new QAction(input);
+    eye->setObjectName(key);
+    const QColor color = currentTheme().scheme.onSurfaceVariant;
+    auto refresh = [eye, input, color] {
+        const bool hidden = input->echoMode() == QLineEdit::Password;
+        eye->setIcon(MaterialIcons::icon(hidden ? "visibility_off" : "visibility", color, 20));
+        eye->setToolTip(hidden ? QStringLiteral("Göster") : QStringLiteral("Gizle"));
+    };
+    refresh();
+    QList<QPointer<QLineEdit>> inputs;
+    for (QLineEdit* e : together) inputs << e;
+    QObject::connect(eye, &QAction::triggered, input, [input, inputs, refresh] {
+        const auto mode = input->echoMode() == QLineEdit::Password ? QLineEdit::Normal : QLineEdit::Password;
+        for (const auto& e : inputs)
+            if (e) e->setEchoMode(mode);
+        refresh();
+    });
+    input->addAction(eye, QLineEdit::TrailingPosition);
+    return eye;
+}
+
+void submitOnEnter(QLineEdit* field, QPushButton* submit) {
+    submit->setDefault(false);
+    submit->setAutoDefault(false);
+    QObject::connect(field, &QLineEdit::returnPressed, submit, &QPushButton::click);
+}
+
+QVBoxLayout* centredColumn(QWidget* host, int maxWidth, int margin) {
+    auto* centre = new QHBoxLayout(host);
+    centre->setContentsMargins(margin, margin, margin, margin);
+    auto* column = new QWidget(host);
+    column->setMaximumWidth(maxWidth);
+    auto* col = new QVBoxLayout(column);
+    col->setContentsMargins(0, 0, 0, 0);
+    centre->addStretch(1);
+    centre->addWidget(column, 6);
+    centre->addStretch(1);
+    return col;
+}
+
+QVBoxLayout* scrollingPage(QWidget* screen, const QString& title, int maxWidth, int margin) {
+    auto* outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new AppBar(title, screen));
+    auto* scroll = new QScrollArea(screen);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scroll);
+    QVBoxLayout* col = centredColumn(page, maxWidth, margin);
+    scroll->setWidget(page);
+    outer->addWidget(scroll, 1);
+    return col;
+}
+
+QLabel* iconLabel(QWidget* parent, const QString& name, int size, const QColor& color) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(MaterialIcons::pixmap(name, color, size, parent ? parent->devicePixelRatioF() : 1.0));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+}  // namespace davo

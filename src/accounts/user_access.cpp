@@ -1,0 +1,86 @@
+#include "accounts/user_access.h"
+
+#include "core/box_store.h"
+
+namespace davo {
+
+namespace {
+const char kAccessBox[] = "be_access";
+const char kSettingsBox[] = "be_settings";
+const char kRequireMembership[] = "access_require_membership";
+
+// A stored boolean, or nothing for an absent key, another type or a closed box.
+std::optional<bool> storedSwitch(const QString& key) {
+    if (!BoxStore::isBoxOpen(kAccessBox)) return std::nullopt;
+    const QVariant v = BoxStore::box(kAccessBox).get(key);
+    if (v.typeId() != QMetaType::Bool) return std::nullopt;
+    return v.toBool();
+}
+}  // namespace
+
+const QList<AppFeatureInfo>& appFeatures() {
+    static const QList<AppFeatureInfo> list{
+        {AppFeature::calculators, "calculators", "Hesaplamalar", true},
+        {AppFeature::drugDb, "drugdb", "İlaç Veritabanı", true},
+        {AppFeature::interactions, "interactions", "Etkileşim Denetleyici", true},
+        {AppFeature::announcements, "announcements", "TİTCK Duyuruları", true},
+        {AppFeature::suggestions, "suggestions", "Öneriler ve İstekler", true},
+        {AppFeature::dutyPharmacy, "dutypharmacy", "Nöbetçi Eczaneler", true},
+        {AppFeature::news, "news", "Eczacılık Haberleri", true},
+        {AppFeature::events, "events", "Etkinlik Takvimi", true},
+        {AppFeature::expiry, "expiry", "SKT / Stok Takibi", true},
+        {AppFeature::prescriptionCheck, "prescriptioncheck", "Reçete Kontrol Asistanı", true},
+        {AppFeature::chambers, "chambers", "Bölge Eczacı Odaları", true},
+        {AppFeature::market, "market", "Pazar", true},
+        {AppFeature::personal, "personal", "Vazed Orivuzu / Hayatım", false},
+        {AppFeature::patientTracking, "patienttracking", "Hasta Takip Asistanı", false},
+    };
+    return list;
+}
+
+const AppFeatureInfo& appFeatureInfo(AppFeature feature) {
+    return appFeatures().at(static_cast<int>(feature));
+}
+
+UserAccess& UserAccess::instance() {
+    static UserAccess* access = new UserAccess;
+    return *access;
+}
+
+QString UserAccess::featureKey(AppFeature feature) {
+    return QStringLiteral("access_feature_") + appFeatureInfo(feature).key;
+}
+
+bool UserAccess::isEnabledFor(AppFeature feature, bool override) const {
+    return override || isOn(feature);
+}
+
+bool UserAccess::isOn(AppFeature feature) const {
+    return storedSwitch(featureKey(feature)).value_or(appFeatureInfo(feature).defaultOn);
+}
+
+bool UserAccess::requireMembership() const {
+    return storedSwitch(kRequireMembership).value_or(false);
+}
+
+void UserAccess::migrateFromSettings(const QStringList& failedBoxes) {
+    if (!BoxStore::isBoxOpen(kAccessBox) || !BoxStore::isBoxOpen(kSettingsBox)) return;
+    if (failedBoxes.contains(kAccessBox)) return;
+    DataBox& access = BoxStore::box(kAccessBox);
+    DataBox& settings = BoxStore::box(kSettingsBox);
+    QStringList keys;
+    for (const QVariant& k : settings.keys())
+        if (k.typeId() == QMetaType::QString && k.toString().startsWith(QLatin1String("access_")))
+            keys.append(k.toString());
+    bool moved = false;
+    for (const QString& key : keys) {
+        if (!access.containsKey(key)) {
+            access.put(key, settings.get(key));
+            moved = true;
+        }
+        settings.remove(key);
+    }
+    if (moved) Q_EMIT changed();
+}
+
+}  // namespace davo

@@ -1,0 +1,271 @@
+// The record store for the rest of the program: the murv engine seen with Qt values. Every
+// conversion goes through murv_values; every rule about boxes and files is the engine's.
+#include "core/box_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <map>
+#include <vector>
+
+#include "core/murv_values.h"
+#include "murv/adapters/toolkit_adapters.h"
+#include "murv/crypto/murv_aes_cipher.h"
+#include "murv/murv.h"
+#include "murv/util/murv_error.h"
+
+namespace davo {
+
+bool defaultCompactionStrategy(int entries, int deletedEntries) {
+    return murv::defaultCompactionStrategy(entries, deletedEntries);
+}
+
+namespace {
+
+// The engine takes UTF-8 paths on every platform.
+std::string nativePath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+QString qtPath(const std::string& path) {
+    return QDir::fromNativeSeparators(QString::fromStdString(path));
+}
+
+std::string boxName(const QString& name) {
+    return murv::lowerCaseName(name.toStdString());
+}
+
+void checkOpen(bool open) {
+    if (!open) throw murv::MurvError("Box has already been closed.");
+}
+
+class MurvDataBox : public DataBox {
+public:
+    MurvDataBox(std::shared_ptr<murv::BoxBaseImpl> box, QString readOnlyMessage)
+        : box_(std::move(box)),
+          name_(QString::fromStdString(box_->name())),
+          path_(qtPath(box_->path())),
+          readOnly_(std::move(readOnlyMessage)) {}
+
+    const murv::BoxBaseImpl* engineBox() const { return box_.get(); }
+
+    QString name() const override { return name_; }
+    QString path() const override { return path_; }
+    bool isOpen() const override { return box_ && box_->isOpen(); }
+    bool isLazy() const override { return box_ ? box_->lazy() : lazyAfterClose_; }
+
+    int length() const override { return open().length(); }
+    bool containsKey(const QVariant& key) const override {
+        auto& box = open();
+        const auto k = lookupKey(key);
+        return k && box.containsKey(*k);
+    }
+    QVariantList keys() const override {
+        QVariantList out;
+        const auto keys = open().keys();
+        out.reserve(static_cast<qsizetype>(keys.size()));
+        for (const murv::Key& k : keys) out.append(fromMurvKey(k));
+        return out;
+    }
+    QVariant get(const QVariant& key, const QVariant& defaultValue) const override {
+        auto& box = open();
+        const auto k = lookupKey(key);
+        if (!k) return defaultValue;
+        if (box.lazy()) {
+            const auto value = static_cast<murv::LazyBoxImpl&>(box).get(*k);
+            return value ? fromMurvValue(*value) : defaultValue;
+        }
+        const murv::Frame* frame = box.keystore().get(*k);
+        return frame ? fromMurvValue(frame->value) : defaultValue;
+    }
+    QVariantList values() const override {
+        auto& box = open();
+        if (box.lazy()) throw murv::MurvError("Only non-lazy boxes have values.");
+        QVariantList out;
+        out.reserve(box.keystore().length());
+        for (auto& node : box.keystore()) out.append(fromMurvValue(node.value.value));
+        return out;
+    }
+
+    void put(const QVariant& key, const QVariant& value) override { putAll({{key, value}}); }
+    void putAll(const QList<std::pair<QVariant, QVariant>>& entries) override {
+        auto& box = writable();
+        // Everything is converted first, so a bad key or value changes nothing.
+        std::vector<std::pair<murv::Key, murv::Value>> converted;
+        converted.reserve(static_cast<std::size_t>(entries.size()));
+        for (const auto& [k, v] : entries) converted.emplace_back(toMurvKey(k), toMurvValue(v));
+        box.putAll(converted);
+    }
+    void remove(const QVariant& key) override { removeAll({key}); }
+    void removeAll(const QVariantList& keys) override {
+        auto& box = writable();
+        std::vector<murv::Key> converted;
+        for (const QVariant& key : keys) {
+            // A key the file cannot hold has no entry to remove.
+            if (const auto k = lookupKey(key)) converted.push_back(*k);
+        }
+        box.deleteAll(converted);
+    }
+    int clear() override { return writable().clear(); }
+    void compact() override { open().compact(); }
+    void flush() override {
+        if (box_) box_->flush();
+    }
+    void close() override {
+        if (!box_) return;
+        box_->close();
+        release();
+    }
+    void deleteFromDisk() override {
+        if (!box_) {
+            // A handle of a closed box must not take the file from a box opened again since.
+            if (!murv::Murv().isBoxOpen(name_.toStdString())) QFile::remove(path_);
+            return;
+        }
+        box_->deleteFromDisk();
+        release();
+    }
+
+private:
+    static std::optional<murv::Key> lookupKey(const QVariant& key) {
+        try {
+            return toMurvKey(key);
+        } catch (const murv::MurvError&) {
+            return std::nullopt;
+        }
+    }
+    murv::BoxBaseImpl& open() const {
+        checkOpen(box_ != nullptr && box_->isOpen());
+        return *box_;
+    }
+    murv::BoxBaseImpl& writable() const {
+        auto& box = open();
+        if (!readOnly_.isEmpty()) throw ReadOnlyBoxError(readOnly_.toStdString());
+        return box;
+    }
+    // A closed box keeps nothing in memory; its handle only answers name, path and isOpen.
+    void release() {
+        lazyAfterClose_ = box_->lazy();
+        box_.reset();
+    }
+
+    std::shared_ptr<murv::BoxBaseImpl> box_;
+    QString name_, path_, readOnly_;
+    bool lazyAfterClose_ = false;
+};
+
+struct Registry {
+    std::map<std::string, std::unique_ptr<MurvDataBox>> open;
+    // Handles of closed boxes stay valid for whoever still holds them.
+    std::vector<std::unique_ptr<MurvDataBox>> closed;
+
+    // Drops handles whose engine box is no longer the open box of that name.
+    void sweep() {
+        for (auto it = open.begin(); it != open.end();) {
+            auto current = murv::Murv().getBoxWithoutCheckInternal(it->first);
+            if (current.get() != it->second->engineBox()) {
+                it->second->close();
+                closed.push_back(std::move(it->second));
+                it = open.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    DataBox& handleFor(const std::shared_ptr<murv::BoxBaseImpl>& box, const QString& readOnly) {
+        sweep();
+        auto it = open.find(box->name());
+        if (it != open.end() && it->second->engineBox() == box.get()) return *it->second;
+        auto handle = std::make_unique<MurvDataBox>(box, readOnly);
+        auto& ref = *handle;
+        open[box->name()] = std::move(handle);
+        return ref;
+    }
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+void BoxStore::init(const QString& homeDirectory) {
+    auto& engine = murv::Murv();
+    engine.init(nativePath(homeDirectory));
+    murv::registerToolkitAdapters(engine);
+}
+
+QString BoxStore::homeDirectory() {
+    const auto& home = murv::Murv().homeDirectory();
+    return home ? qtPath(*home) : QString();
+}
+
+DataBox& BoxStore::openBox(const QString& name, const BoxOpenOptions& options) {
+    murv::OpenBoxOptions o;
+    if (!options.encryptionKey.isEmpty()) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(options.encryptionKey.constData());
+        o.encryptionCipher = std::make_shared<murv::MurvAesCipher>(
+            std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(options.encryptionKey.size())));
+    }
+    o.compactionStrategy = options.compactionStrategy
+                               ? options.compactionStrategy
+                               : murv::CompactionStrategy(murv::defaultCompactionStrategy);
+    o.crashRecovery = options.crashRecovery;
+    if (!options.path.isEmpty()) o.path = nativePath(options.path);
+    auto box = murv::Murv().openBox(boxName(name), o);
+    return registry().handleFor(box, options.readOnlyMessage);
+}
+
+DataBox& BoxStore::openLazyBox(const QString& name, const CompactionStrategy& strategy) {
+    auto box = murv::Murv().openLazyBox(
+        boxName(name), strategy ? strategy : murv::CompactionStrategy(murv::defaultCompactionStrategy));
+    return registry().handleFor(box, {});
+}
+
+DataBox& BoxStore::box(const QString& name) {
+    auto box = murv::Murv().box(boxName(name));
+    return registry().handleFor(box, {});
+}
+
+DataBox& BoxStore::lazyBox(const QString& name) {
+    auto box = murv::Murv().lazyBox(boxName(name));
+    return registry().handleFor(box, {});
+}
+
+bool BoxStore::isBoxOpen(const QString& name) {
+    return murv::Murv().isBoxOpen(boxName(name));
+}
+
+void BoxStore::deleteBoxFromDisk(const QString& name) {
+    const std::string n = boxName(name);
+    auto& r = registry();
+    r.sweep();
+    if (auto it = r.open.find(n); it != r.open.end()) {
+        it->second->deleteFromDisk();
+        r.closed.push_back(std::move(it->second));
+        r.open.erase(it);
+        return;
+    }
+    murv::Murv().deleteBoxFromDisk(n);
+}
+
+QByteArray BoxStore::generateSecureKey() {
+    const auto key = murv::Murv().generateSecureKey();
+    return QByteArray(reinterpret_cast<const char*>(key.data()), static_cast<qsizetype>(key.size()));
+}
+
+void BoxStore::closeAll() {
+    auto& r = registry();
+    for (auto& [name, handle] : r.open) {
+        try {
+            handle->close();
+        } catch (...) {
+        }
+        r.closed.push_back(std::move(handle));
+    }
+    r.open.clear();
+    murv::Murv().closeAll();
+}
+
+}  // namespace davo

@@ -1,0 +1,273 @@
+#include "core/data_health.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+#include "utils/clock.h"
+#include "utils/tr_date.h"
+
+namespace davo {
+
+namespace {
+
+// One decimal with a point; halves go away from zero.
+QString oneDecimal(double value) {
+    return QString::number(std::round(value * 10.0) / 10.0, 'f', 1);
+}
+
+QString blank(const std::optional<QString>& text) {
+    return text.value_or(QString()).trimmed();
+}
+
+HealthCheck backupScheduleBase(int d, int f, const std::optional<QDateTime>& last) {
+    const QString title = QStringLiteral("Yedekleme");
+    if (d == 0)
+        return {
+            title, HealthLevel::warn, QStringLiteral("konum yok"),
+            QStringLiteral("Hiç yedekleme konumu tanımlı değil. Ayarlar > Yedekleme konumları bölümünden bir "
+                           "klasör ekleyin.")};
+    if (!last)
+        return {
+            title, HealthLevel::bad, QStringLiteral("hiç alınmadı"),
+            QStringLiteral("Bu cihazda henüz hiç yedek alınmamış. Ayarlar > Şimdi yedekle ile ilk yedeğinizi "
+                           "alın.")};
+    const qint64 n = daysBetween(*last, Clock::now());
+    if (n > f)
+        return {title, HealthLevel::warn, QStringLiteral("%1 gün önce").arg(n),
+                QStringLiteral("Son yedek beklenenden eski (her %1 günde bir alınmalı). Yedekleme konumuna "
+                               "erişilemiyor olabilir.")
+                    .arg(f)};
+    return {title, HealthLevel::ok, n == 0 ? QStringLiteral("bugün") : QStringLiteral("%1 gün önce").arg(n),
+            QStringLiteral("Otomatik yedek her %1 günde bir alınıyor, %2 konuma yazılıyor.").arg(f).arg(d)};
+}
+
+}  // namespace
+
+QString healthBoxList(const QStringList& names) {
+    if (names.size() <= 3) return names.join(QStringLiteral(", "));
+    return names.mid(0, 3).join(QStringLiteral(", ")) +
+           QStringLiteral(" ve %1 tane daha").arg(names.size() - 3);
+}
+
+HealthCheck backupScheduleCheck(int destinations, int frequencyDays,
+                                const std::optional<QDateTime>& lastBackupAt,
+                                const std::optional<QString>& lastAutoError,
+                                const std::optional<QDateTime>& lastAutoErrorAt) {
+    HealthCheck base = backupScheduleBase(destinations, frequencyDays, lastBackupAt);
+    if (blank(lastAutoError).isEmpty()) return base;
+    QString detail = base.detail + QStringLiteral("\n\nSon otomatik yedek denemesi başarısız");
+    if (lastAutoErrorAt)
+        detail += QStringLiteral(" (%1 gün önce)").arg(daysBetween(*lastAutoErrorAt, Clock::now()));
+    detail += QStringLiteral(": ") + *lastAutoError;
+    return {base.title, base.level == HealthLevel::bad ? HealthLevel::bad : HealthLevel::warn, base.summary,
+            detail};
+}
+
+HealthCheck backupContentCheck(const QStringList& warnings, const QStringList& failedBoxes) {
+    const QString title = QStringLiteral("Yedek içeriği");
+    if (!failedBoxes.isEmpty())
+        return {
+            title, HealthLevel::bad, QStringLiteral("yedek alınamıyor"),
+            QStringLiteral("Kişisel veriler açılamadığı için yedekleme durduruldu (%1 kutu: %2). Boş yedek, "
+                           "sağlam yedeklerinizin yerine geçmesin diye bu bilinçli bir durdurmadır. Anahtar "
+                           "zincirine erişimi düzeltin.")
+                .arg(failedBoxes.size())
+                .arg(healthBoxList(failedBoxes))};
+    if (warnings.isEmpty())
+        return {title, HealthLevel::ok, QStringLiteral("eksiksiz"),
+                QStringLiteral("Son yedekte atlanan kutu yok; kişisel veriler yedeğe tam olarak giriyor.")};
+    return {title, HealthLevel::warn, QStringLiteral("%1 uyarı").arg(warnings.size()),
+            warnings.join(QLatin1Char('\n'))};
+}
+
+HealthCheck encryptionCheck(const QStringList& encrypted, const QStringList& failed,
+                            const QStringList& plain) {
+    const QString title = QStringLiteral("Şifreleme");
+    if (!failed.isEmpty())
+        return {title, HealthLevel::bad, QStringLiteral("%1 kutu açılamadı").arg(failed.size()),
+                QStringLiteral(
+                    "Şifreli kutular açılamadı; anahtar bulunamıyor. Verileriniz SİLİNMEDİ, bu oturumda "
+                    "boş görünür. Anahtar zincirine erişimi kontrol edin.")};
+    if (!plain.isEmpty())
+        return {
+            title, HealthLevel::warn, QStringLiteral("%1 kutu şifresiz").arg(plain.size()),
+            QStringLiteral("Anahtar zincirine erişilemediği için bu açılışta şifresiz çalışılıyor. Sonraki "
+                           "açılışta yeniden denenecek.")};
+    if (encrypted.isEmpty())
+        return {title, HealthLevel::unknown, QStringLiteral("kullanılmıyor"),
+                QStringLiteral("Bu ortamda kişisel kutu şifrelemesi devrede değil.")};
+    return {title, HealthLevel::ok, QStringLiteral("%1 kutu şifreli").arg(encrypted.size()),
+            QStringLiteral("Kişisel veriler diskte AES ile şifreli; anahtar işletim sisteminin anahtar "
+                           "zincirinde.")};
+}
+
+HealthCheck emptyBranchCheck(int emptyCount, const QStringList& emptyTitles, int expectedCount) {
+    const QString title = QStringLiteral("İçerik ağacı");
+    if (expectedCount == 0)
+        return {title, HealthLevel::unknown, QStringLiteral("menü yok"),
+                QStringLiteral("Henüz menü kurulmamış.")};
+    const QString fill =
+        QStringLiteral("doluluk %") + oneDecimal(double(expectedCount - emptyCount) / expectedCount * 100.0);
+    if (emptyCount > 0) {
+        QString detail = QStringLiteral("%1 boş menü var").arg(emptyCount);
+        if (!emptyTitles.isEmpty()) detail += QStringLiteral(": ") + healthBoxList(emptyTitles);
+        detail += QStringLiteral(". Ya içerik ekleyin ya da dalı kaldırın.");
+        return {title, HealthLevel::warn, fill, detail};
+    }
+    return {title, HealthLevel::ok, fill,
+            QStringLiteral("%1 menünün tamamında içerik var.").arg(expectedCount)};
+}
+
+HealthCheck provenanceCheck(int shortNotes, int longNotes, int missingCitations) {
+    const QString title = QStringLiteral("Kaynak künyesi");
+    const QString tail =
+        shortNotes == 0
+            ? QString()
+            : QStringLiteral(" %1 kısa/liste kaydı künye gerektirmediği için sayılmadı.").arg(shortNotes);
+    if (longNotes == 0)
+        return {title, HealthLevel::unknown, QStringLiteral("içerik yok"),
+                QStringLiteral("Künye denetlenecek uzun not bulunmuyor.") + tail};
+    if (missingCitations > 0)
+        return {title, HealthLevel::warn, QStringLiteral("%1 eksik").arg(missingCitations),
+                QStringLiteral(
+                    "%1 uzun notun %%2 kadarında kaynak bilgisi yok. Meslektaşa dağıtılan bir referansta "
+                    "bilginin nereden geldiği görünmelidir.")
+                        .arg(longNotes)
+                        .arg(oneDecimal(double(missingCitations) / longNotes * 100.0)) +
+                    tail};
+    return {title, HealthLevel::ok, QStringLiteral("tamam"),
+            QStringLiteral("%1 uzun notun tamamında kaynak bilgisi var.").arg(longNotes) + tail};
+}
+
+HealthCheck corruptRecordCheck(const QMap<QString, int>& counts) {
+    const QString title = QStringLiteral("Kayıt bütünlüğü");
+    int total = 0;
+    QStringList pairs;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        total += it.value();
+        pairs << it.key() + QStringLiteral(": ") + QString::number(it.value());
+    }
+    if (total == 0)
+        return {title, HealthLevel::ok, QStringLiteral("sorun yok"),
+                QStringLiteral("Bütün kayıtlar okunabiliyor.")};
+    return {title, HealthLevel::bad, QStringLiteral("%1 kayıt okunamadı").arg(total),
+            QStringLiteral(
+                "Bozuk kayıtlar atlandı, liste yine de açılıyor (%1). Bu kayıtlardaki veri görünmüyor; son "
+                "sağlam yedeğinizden geri yükleme yapmayı değerlendirin.")
+                .arg(pairs.join(QStringLiteral(", ")))};
+}
+
+HealthCheck storageCheck(qint64 bytes, int contentCount, int menuCount) {
+    return {
+        QStringLiteral("Veritabanı boyutu"), HealthLevel::ok,
+        QStringLiteral("%1 MB").arg(std::llround(double(bytes) / 1048576.0)),
+        // Built by joining: "%10" in the text must not be taken for a placeholder.
+        QString::number(contentCount) + QStringLiteral(" içerik, ") + QString::number(menuCount) +
+            QStringLiteral(" menü. Kayıtları güncellemek ve silmek dosyada atık bırakır; uygulama atık oranı "
+                           "%10'u geçince kutuyu kendiliğinden sıkıştırır. Aşağıdaki düğmeyle elle de "
+                           "sıkıştırabilirsiniz.")};
+}
+
+HealthLevel overallLevel(const QList<HealthCheck>& checks) {
+    auto any = [&](HealthLevel l) {
+        return std::any_of(checks.begin(), checks.end(), [l](const HealthCheck& c) { return c.level == l; });
+    };
+    if (any(HealthLevel::bad)) return HealthLevel::bad;
+    if (any(HealthLevel::warn)) return HealthLevel::warn;
+    if (any(HealthLevel::ok)) return HealthLevel::ok;
+    return HealthLevel::unknown;
+}
+
+ProvenanceCounts countProvenance(const QList<ContentItem>& items) {
+    ProvenanceCounts c;
+    for (const ContentItem& item : items) {
+        if (item.noteText.value_or(QString()).size() < 200) {
+            ++c.shortNotes;
+            continue;
+        }
+        ++c.longNotes;
+        if (blank(item.source).isEmpty() && blank(item.reviewStatus).isEmpty()) ++c.missing;
+    }
+    return c;
+}
+
+qint64 recordFilesSize(const QString& folder) {
+    qint64 total = 0;
+    const QDir dir(folder);
+    for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*.murv")}, QDir::Files)) total += f.size();
+    const QDir documents(dir.filePath(QStringLiteral("davo_belgeler")));
+    if (documents.exists())
+        for (const QFileInfo& f : documents.entryInfoList(QDir::Files)) total += f.size();
+    return total;
+}
+
+QString formatSavedSize(qint64 bytes) {
+    const double mb = double(bytes) / 1048576.0;
+    if (mb >= 0.1) return oneDecimal(mb) + QStringLiteral(" MB");
+    return QStringLiteral("%1 KB").arg(std::llround(double(bytes) / 1024.0));
+}
+
+QString compactionMessage(qint64 savedBytes) {
+    if (savedBytes > 0)
+        return QStringLiteral("Sıkıştırıldı: %1 yer kazanıldı.").arg(formatSavedSize(savedBytes));
+    return QStringLiteral("Sıkıştırıldı; kazanılacak yer yoktu.");
+}
+
+std::optional<QDate> parseSourceDate(const std::optional<QString>& text) {
+    if (!text) return std::nullopt;
+    // White space in the Unicode sense: a date pasted from a web page may start with a no-break
+    // space. The digits stay ASCII.
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*([0-9]{4})(?:-([0-9]{1,2}))?(?:-([0-9]{1,2}))?"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = pattern.match(*text);
+    if (!m.hasMatch()) return std::nullopt;
+    const int year = m.captured(1).toInt();
+    const int month = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+    const int day = m.captured(3).isEmpty() ? 1 : m.captured(3).toInt();
+    if (year < 1990 || year > 2100 || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+    // A day past the month's end rolls into the next month.
+    return QDate(year, month, 1).addDays(day - 1);
+}
+
+QList<SourceEntry> buildSourceRegistry(const QList<ContentItem>& items) {
+    const QDateTime now = Clock::now();
+    QList<SourceEntry> groups;
+    QHash<QString, qsizetype> index;
+    for (const ContentItem& item : items) {
+        const QString source = blank(item.source);
+        if (source.isEmpty()) continue;
+        auto it = index.constFind(source);
+        if (it == index.constEnd()) {
+            it = index.insert(source, groups.size());
+            groups.append(SourceEntry{source, 0, std::nullopt, {}, false, false});
+        }
+        SourceEntry& e = groups[*it];
+        ++e.itemCount;
+        if (const auto date = parseSourceDate(item.sourceDate))
+            if (!e.newestDate || *date > *e.newestDate) e.newestDate = date;
+        QString status = blank(item.reviewStatus);
+        if (status.isEmpty()) status = QStringLiteral("(belirtilmemiş)");
+        auto found = std::find_if(e.statusCounts.begin(), e.statusCounts.end(),
+                                  [&](const QPair<QString, int>& p) { return p.first == status; });
+        if (found == e.statusCounts.end())
+            e.statusCounts.append({status, 1});
+        else
+            ++found->second;
+    }
+    for (SourceEntry& e : groups) {
+        e.isUndated = !e.newestDate;
+        e.isStale = e.newestDate && daysBetween(QDateTime(*e.newestDate, QTime(0, 0)), now) > 548;
+    }
+    auto rank = [](const SourceEntry& e) { return e.isUndated ? 0 : e.isStale ? 1 : 2; };
+    std::stable_sort(groups.begin(), groups.end(), [&](const SourceEntry& a, const SourceEntry& b) {
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
+        return a.itemCount > b.itemCount;
+    });
+    return groups;
+}
+
+}  // namespace davo

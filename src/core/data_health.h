@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "kb/content_item.h"
+
+namespace davo {
+
+// Levels of the data-health report, from good to undetermined.
+enum class HealthLevel { ok, warn, bad, unknown };
+
+// One line of the report.
+struct HealthCheck {
+    QString title;
+    HealthLevel level = HealthLevel::unknown;
+    QString summary;
+    QString detail;
+};
+
+// Up to three names joined by ", "; more read "a, b, c ve N tane daha".
+QString healthBoxList(const QStringList& names);
+
+// Each check is built from its figures alone; the schedule check also reads today's date.
+HealthCheck backupScheduleCheck(int destinations, int frequencyDays,
+                                const std::optional<QDateTime>& lastBackupAt,
+                                const std::optional<QString>& lastAutoError,
+                                const std::optional<QDateTime>& lastAutoErrorAt);
+HealthCheck backupContentCheck(const QStringList& warnings, const QStringList& failedBoxes);
+HealthCheck encryptionCheck(const QStringList& encrypted, const QStringList& failed,
+                            const QStringList& plain);
+HealthCheck emptyBranchCheck(int emptyCount, const QStringList& emptyTitles, int expectedCount);
+HealthCheck provenanceCheck(int shortNotes, int longNotes, int missingCitations);
+HealthCheck corruptRecordCheck(const QMap<QString, int>& counts);
+HealthCheck storageCheck(qint64 bytes, int contentCount, int menuCount);
+
+// Over the six checks (the storage line does not count).
+HealthLevel overallLevel(const QList<HealthCheck>& checks);
+
+// Notes of at least 200 characters are long; a long note without source and review status
+// lacks its citation. Everything else counts as short.
+struct ProvenanceCounts {
+    int shortNotes = 0;
+    int longNotes = 0;
+    int missing = 0;
+};
+ProvenanceCounts countProvenance(const QList<ContentItem>& items);
+
+// Bytes of every ".murv" file directly in `folder`, plus every file directly in its
+// "davo_belgeler" subfolder.
+qint64 recordFilesSize(const QString& folder);
+
+// "2.0 MB" from 0.1 MB on, else whole KB ("49 KB").
+QString formatSavedSize(qint64 bytes);
+// The message after a compaction that saved `savedBytes`.
+QString compactionMessage(qint64 savedBytes);
+
+// One source of the source registry.
+struct SourceEntry {
+    QString source;
+    int itemCount = 0;
+    std::optional<QDate> newestDate;
+    QList<QPair<QString, int>> statusCounts;  // review status -> items, in first-seen order
+    bool isStale = false;
+    bool isUndated = false;
+};
+
+// "2023", "2019-05" or "2022-3-7" at the start of a text (years 1990 to 2100); none otherwise.
+std::optional<QDate> parseSourceDate(const std::optional<QString>& text);
+// Items grouped by trimmed source (empty left out): undated first, then stale (older than
+// 548 days), then current; larger groups first within each.
+QList<SourceEntry> buildSourceRegistry(const QList<ContentItem>& items);
+
+}  // namespace davo

@@ -1,0 +1,114 @@
+#include "core/data_health_sources.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include "core/box_store.h"
+#include "core/safe_decode.h"
+#include "kb/content_repository.h"
+#include "kb/menu_repository.h"
+
+namespace davo {
+
+MenuFillFigures menuFillFromRepositories() {
+    const auto items = ContentRepository::all();
+    QHash<QString, int> direct;
+    for (const ContentItem& item : *items) ++direct[item.menuNodeId];
+
+    MenuFillFigures fill;
+    // Depth first in tree order; answers whether the branch holds anything.
+    std::function<bool(const std::optional<QString>&)> walk = [&](const std::optional<QString>& parent) {
+        bool any = false;
+        for (const MenuNode& node : MenuRepository::childrenOf(parent)) {
+            ++fill.expected;
+            const qsizetype before = fill.emptyBranchTitles.size();
+            const bool filled = walk(node.id) || direct.value(node.id) > 0;
+            if (!filled) {
+                ++fill.empty;
+                // The branch is named by its topmost empty menu, not by the menus under it.
+                fill.emptyBranchTitles.resize(before);
+                fill.emptyBranchTitles << node.title;
+            }
+            any = any || filled;
+        }
+        return any;
+    };
+    walk(std::nullopt);
+    return fill;
+}
+
+DataHealthSources DataHealthSources::standard() {
+    DataHealthSources s;
+    s.personalBoxes = [] { return PersonalBoxes::last(); };
+    // The backup module is not in this build yet: no destinations, no backup taken.
+    s.lastBackupAt = [] { return std::optional<QDateTime>(); };
+    s.frequencyDays = [] { return 7; };
+    s.destinationCount = [] { return 0; };
+    s.lastAutoError = [] { return std::optional<QString>(); };
+    s.lastAutoErrorAt = [] { return std::optional<QDateTime>(); };
+    s.backupWarnings = [] { return QStringList(); };
+    s.menuFill = [] { return menuFillFromRepositories(); };
+    s.contentItems = [] { return *ContentRepository::all(); };
+    s.mainBoxPath = [] { return AppDatabase::mainBoxPath(); };
+    s.menuRecordCount = [] { return MainBoxes::menu().length(); };
+    s.corruptCounts = [] { return CorruptRecords::counts(); };
+    s.compactMainBoxes = [] { AppDatabase::compactMainBoxes(); };
+    return s;
+}
+
+DataHealthReport computeDataHealth(const DataHealthSources& s) {
+    const PersonalBoxesReport boxes = s.personalBoxes ? s.personalBoxes() : PersonalBoxesReport();
+
+    std::optional<QDateTime> lastBackup;
+    int frequency = 7;
+    int destinations = 0;
+    std::optional<QString> lastError;
+    std::optional<QDateTime> lastErrorAt;
+    try {
+        lastBackup = s.lastBackupAt();
+        frequency = s.frequencyDays();
+        destinations = s.destinationCount();
+        lastError = s.lastAutoError();
+        lastErrorAt = s.lastAutoErrorAt();
+    } catch (...) {
+        // The reads that did not happen keep their defaults.
+    }
+
+    MenuFillFigures fill;
+    try {
+        fill = s.menuFill();
+    } catch (...) {
+        fill = MenuFillFigures();
+    }
+
+    ProvenanceCounts provenance;
+    try {
+        provenance = countProvenance(s.contentItems());
+    } catch (...) {
+    }
+
+    QStringList warnings;
+    try {
+        warnings = s.backupWarnings();
+    } catch (...) {
+    }
+
+    DataHealthReport r;
+    r.lastBackupAt = lastBackup;
+    r.checks << backupScheduleCheck(destinations, frequency, lastBackup, lastError, lastErrorAt)
+             << backupContentCheck(warnings, boxes.failed)
+             << encryptionCheck(boxes.encrypted, boxes.failed, boxes.plain)
+             << emptyBranchCheck(fill.empty, fill.emptyBranchTitles.mid(0, 3), fill.expected)
+             << provenanceCheck(provenance.shortNotes, provenance.longNotes, provenance.missing)
+             << corruptRecordCheck(s.corruptCounts ? s.corruptCounts() : QMap<QString, int>());
+    r.overall = overallLevel(r.checks);
+    return r;
+}
+
+qint64 measureRecordFiles(const DataHealthSources& s) {
+    const std::optional<QString> path = s.mainBoxPath();
+    if (!path) return 0;
+    return recordFilesSize(QFileInfo(*path).absolutePath());
+}
+
+}  // namespace davo

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "core/box_catalogue.h"
+#include "core/data_health.h"
+#include "kb/content_item.h"
+
+namespace davo {
+
+// The fill summary of the menu tree as the report needs it.
+struct MenuFillFigures {
+    int expected = 0;  // menus expected to hold content
+    int empty = 0;     // of those, the ones with nothing in their whole branch
+    QStringList emptyBranchTitles;
+};
+
+// Where the report takes its figures from. Every entry may fail; the report then falls back
+// as described beside it. Tests hand in their own.
+struct DataHealthSources {
+    std::function<PersonalBoxesReport()> personalBoxes;
+    // Backup settings, read in this order; one failing read leaves it and the later ones at
+    // their defaults (no time, 7 days, 0 destinations, no error, no error time).
+    std::function<std::optional<QDateTime>()> lastBackupAt;
+    std::function<int()> frequencyDays;
+    std::function<int()> destinationCount;
+    std::function<std::optional<QString>()> lastAutoError;
+    std::function<std::optional<QDateTime>()> lastAutoErrorAt;
+    // Warnings of the last backup built in this run.
+    std::function<QStringList()> backupWarnings;
+    std::function<MenuFillFigures()> menuFill;            // failure: 0, 0, no titles
+    std::function<QList<ContentItem>()> contentItems;     // failure: counts stay at 0
+    std::function<std::optional<QString>()> mainBoxPath;  // file of the menu box
+    std::function<int()> menuRecordCount;
+    std::function<QMap<QString, int>()> corruptCounts;
+    std::function<void()> compactMainBoxes;
+
+    // The program's own stores.
+    static DataHealthSources standard();
+};
+
+struct DataHealthReport {
+    // Backup schedule, backup contents, encryption, content tree, citations, record integrity.
+    QList<HealthCheck> checks;
+    std::optional<QDateTime> lastBackupAt;
+    HealthLevel overall = HealthLevel::unknown;
+};
+
+DataHealthReport computeDataHealth(const DataHealthSources& sources);
+
+// Bytes of the record files beside the menu box; 0 when there is no menu box. Failures pass.
+qint64 measureRecordFiles(const DataHealthSources& sources);
+
+// Menus counted over the current tree: every menu is expected to hold content; a menu is empty
+// when its whole branch holds no item; the empty branches are the topmost empty menus in tree
+// order. Stands in until the knowledge base brings its own fill summary.
+MenuFillFigures menuFillFromRepositories();
+
+}  // namespace davo

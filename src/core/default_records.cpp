@@ -1,0 +1,75 @@
+// First records of an empty installation and the drug reference boxes.
+#include <QUuid>
+
+#include "accounts/saved_password_repository.h"
+#include "business/expense_category_repository.h"
+#include "business/special_tracking_type_repository.h"
+#include "business/tax_deadline_repository.h"
+#include "business/vehicle_type_repository.h"
+#include "core/box_catalogue.h"
+#include "core/box_store.h"
+#include "drugs/drug_price_repository.h"
+#include "drugs/paid_drug_repository.h"
+#include "feedback/canned_reply_repository.h"
+
+namespace davo {
+
+namespace {
+
+struct MenuSeed {
+    const char* root;
+    std::initializer_list<const char*> children;
+};
+
+QVariantMap menuRecord(const QString& id, const QString& title, const QVariant& parentId, int sortOrder) {
+    return {{"id", id},
+            {"title", title},
+            {"parentId", parentId},
+            {"sortOrder", sortOrder},
+            {"colorHex", QVariant()},
+            {"isPublished", true}};
+}
+
+void seedInitialMenus(DataBox& menu) {
+    static const MenuSeed seeds[] = {
+        {"HUKUK", {"YASALAR", "YÖNETMELİKLER", "TÜZÜKLER", "DİĞER"}},
+        {"SGK", {"PROTOKOL", "SUT", "SUT EKLERİ", "ED-NORMAL", "ED-ONKOLOJİ", "RESMİ YAZIŞMALAR"}},
+        {"BİLİMSEL", {"ICD-10", "ICD-11", "ATC", "NFC"}},
+        {"ECZANE", {"KISITLI DAĞITIM"}},
+        {"EDEBİYAT", {"DENEME"}},
+    };
+    int rootOrder = 0;
+    for (const MenuSeed& seed : seeds) {
+        const QString rootId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        menu.put(rootId, menuRecord(rootId, QString::fromUtf8(seed.root), QVariant(), rootOrder++));
+        int childOrder = 0;
+        for (const char* child : seed.children) {
+            const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            menu.put(id, menuRecord(id, QString::fromUtf8(child), rootId, childOrder++));
+        }
+    }
+}
+
+}  // namespace
+
+void AppDatabase::seedDefaults() {
+    DataBox& menu = MainBoxes::menu();
+    if (menu.isEmpty()) seedInitialMenus(menu);
+    CannedReplyRepository::seedDefaultsIfEmpty();
+    VehicleTypeRepository::seedDefaultsIfEmpty();
+    SpecialTrackingTypeRepository::seedDefaultsIfEmpty();
+    SavedPasswordRepository::seedDefaultsIfEmpty();
+    ExpenseCategoryRepository::seedDefaultsIfEmpty();
+    TaxDeadlineRepository::seedDefaultsIfEmpty();
+}
+
+void AppDatabase::openReferenceBoxes() {
+    for (const char* name : {"paid_drugs", "paid_drug_meta", "drug_prices", "drug_price_meta"})
+        if (!BoxStore::isBoxOpen(QString::fromLatin1(name))) BoxStore::openBox(QString::fromLatin1(name));
+    seedDrugPricesFromAsset();
+    DrugPriceRepository::releaseBox();
+    PaidDrugRepository::ensureLoaded();
+    PaidDrugRepository::releaseBox();
+}
+
+}  // namespace davo

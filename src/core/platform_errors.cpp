@@ -1,0 +1,42 @@
+#include "core/platform_errors.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QTimer>
+#include <exception>
+
+#include "murv/util/murv_error.h"
+#include "utils/mask_home_dir.h"
+
+namespace davo {
+
+PlatformErrors::Hook& PlatformErrors::hook() {
+    static Hook h;
+    return h;
+}
+
+void PlatformErrors::report(const QString& error, const QString& stack) {
+    const bool handled = hook() && hook()(error, stack);
+    if (!handled)
+        qWarning().noquote() << "Yakalanmamış hata:" << maskHomeDir(error)
+                             << (stack.isEmpty() ? QString() : "\n" + maskHomeDir(stack));
+}
+
+void PlatformErrors::runGuarded(const QString& what, const std::function<void()>& job) {
+    try {
+        job();
+    } catch (const murv::MurvError& e) {
+        report(QString::fromStdString(e.toString()), what);
+    } catch (const std::exception& e) {
+        report(QString::fromUtf8(e.what()), what);
+    } catch (...) {
+        report(QStringLiteral("Bilinmeyen hata"), what);
+    }
+}
+
+void PlatformErrors::start(const QString& what, std::function<void()> job) {
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [what, job = std::move(job)] { runGuarded(what, job); });
+}
+
+}  // namespace davo

@@ -1,0 +1,101 @@
+#include "core/record_fields.h"
+
+#include <QRegularExpression>
+
+#include "core/safe_decode.h"
+
+namespace davo::record_fields {
+
+namespace {
+[[noreturn]] void fail(const QString& kind, const QString& key, const QString& expected) {
+    throw RecordFormatError(
+        QStringLiteral("%1 kaydı okunamadı: \"%2\" alanı %3 olmalı.").arg(kind, key, expected));
+}
+
+bool isNull(const QVariantMap& map, const QString& key) {
+    const auto it = map.constFind(key);
+    return it == map.constEnd() || it->isNull();
+}
+
+bool isWholeNumber(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+QString requiredText(const QVariantMap& map, const QString& key, const QString& kind) {
+    const QVariant v = map.value(key);
+    if (v.typeId() != QMetaType::QString) fail(kind, key, QStringLiteral("metin"));
+    return v.toString();
+}
+
+std::optional<QString> optionalText(const QVariantMap& map, const QString& key, const QString& kind) {
+    if (isNull(map, key)) return std::nullopt;
+    const QVariant v = map.value(key);
+    if (v.typeId() != QMetaType::QString) fail(kind, key, QStringLiteral("metin"));
+    return v.toString();
+}
+
+int optionalInt(const QVariantMap& map, const QString& key, int fallback, const QString& kind) {
+    if (isNull(map, key)) return fallback;
+    const QVariant v = map.value(key);
+    if (!isWholeNumber(v)) fail(kind, key, QStringLiteral("tam sayı"));
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+        fail(kind, key, QStringLiteral("tam sayı"));
+    return static_cast<int>(n);
+}
+
+bool optionalBool(const QVariantMap& map, const QString& key, bool fallback, const QString& kind) {
+    if (isNull(map, key)) return fallback;
+    const QVariant v = map.value(key);
+    if (v.typeId() != QMetaType::Bool) fail(kind, key, QStringLiteral("doğru/yanlış"));
+    return v.toBool();
+}
+
+QVariant nullable(const std::optional<QString>& value) {
+    return value ? QVariant(*value) : QVariant();
+}
+
+QString isoText(const QDateTime& value) {
+    // Only local and UTC times have a written form; any other zone is stored as its UTC moment so
+    // that it reads back as the same instant.
+    if (value.timeSpec() == Qt::LocalTime) return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return value.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+}
+
+std::optional<QDateTime> parseIso(const QString& text) {
+    // Extended and basic forms, a blank or "T" before the time, optional seconds and fraction,
+    // "Z" or an offset.
+    static const QRegularExpression re(QStringLiteral(
+        R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?)"
+        R"(( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    int ms = 0;
+    if (m.hasCaptured(7)) ms = (m.captured(7) + QStringLiteral("00")).left(3).toInt();
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    if (!m.hasCaptured(8)) return QDateTime(date, time);
+    QDateTime utc(date, time, Qt::UTC);
+    if (m.hasCaptured(9)) {
+        const int minutes = m.captured(10).toInt() * 60 + m.captured(11).toInt();
+        utc = utc.addSecs((m.captured(9) == QLatin1String("-") ? 1 : -1) * minutes * 60);
+    }
+    return utc;
+}
+
+}  // namespace davo::record_fields

@@ -1,0 +1,90 @@
+#include "core/store_box_handle.h"
+
+#include <exception>
+
+#include "murv/util/murv_error.h"
+
+namespace davo {
+
+StoreBoxHandle::StoreBoxHandle(QString boxName, CompactionStrategy rule)
+    : name_(std::move(boxName)), rule_(std::move(rule)) {}
+
+void StoreBoxHandle::release(const std::function<void(DataBox&)>& load) {
+    if (released_ || !BoxStore::isBoxOpen(name_)) return;
+    DataBox& box = BoxStore::box(name_);
+    load(box);
+    released_ = true;
+    box.close();
+}
+
+DataBox& StoreBoxHandle::target() {
+    if (!servesFromMemory()) return BoxStore::box(name_);
+    // Looked up by name each time so a handle never outlives its box.
+    if (lazyHeld_ && BoxStore::isBoxOpen(name_)) return BoxStore::lazyBox(name_);
+    DataBox& box = BoxStore::openLazyBox(name_, rule_);
+    lazyHeld_ = true;
+    return box;
+}
+
+void StoreBoxHandle::dropLazy() {
+    if (!lazyHeld_) return;
+    lazyHeld_ = false;
+    if (BoxStore::isBoxOpen(name_)) BoxStore::lazyBox(name_).close();
+}
+
+void StoreBoxHandle::section(const std::function<void()>& job, const std::function<void(DataBox&)>& reload,
+                             const std::function<void()>& onEnter) {
+    if (!servesFromMemory()) {
+        job();
+        return;
+    }
+    dropLazy();
+    BoxOpenOptions options;
+    options.compactionStrategy = rule_;
+    DataBox& box = BoxStore::openBox(name_, options);
+    fullBox_ = true;
+    std::exception_ptr jobError;
+    try {
+        if (onEnter) onEnter();
+        job();
+    } catch (...) {
+        jobError = std::current_exception();
+    }
+    std::exception_ptr reloadError;
+    try {
+        // A job that replaced the box file has closed this handle and opened the box again;
+        // memory follows what is open now.
+        DataBox* current = openFullBox();
+        reload(current ? *current : box);
+    } catch (...) {
+        reloadError = std::current_exception();
+    }
+    fullBox_ = false;
+    // The job may have closed the box itself (a restore replacing files).
+    if (DataBox* open = openFullBox()) {
+        try {
+            open->close();
+        } catch (...) {
+            if (!reloadError) reloadError = std::current_exception();
+        }
+    }
+    if (jobError) std::rethrow_exception(jobError);
+    if (reloadError) std::rethrow_exception(reloadError);
+}
+
+DataBox* StoreBoxHandle::openFullBox() const {
+    if (!BoxStore::isBoxOpen(name_)) return nullptr;
+    try {
+        return &BoxStore::box(name_);
+    } catch (const murv::MurvError&) {
+        return nullptr;  // open lazily
+    }
+}
+
+void StoreBoxHandle::reset() {
+    released_ = false;
+    fullBox_ = false;
+    lazyHeld_ = false;
+}
+
+}  // namespace davo

@@ -1,0 +1,222 @@
+#include "kb/content_repository.h"
+
+#include <QHash>
+#include <QMap>
+#include <QUuid>
+#include <QtDebug>
+#include <algorithm>
+
+#include "core/box_store.h"
+#include "core/safe_decode.h"
+#include "kb/code_list_store.h"
+#include "kb/content_store.h"
+#include "kb/note_versions.h"
+#include "utils/clock.h"
+#include "utils/sort_order.h"
+
+namespace davo {
+
+namespace {
+
+struct State {
+    // Items of "content_items" by id. The memory copy while the store serves from memory;
+    // otherwise a decoded copy of the open box, dropped at every invalidation.
+    std::optional<QMap<QString, ContentItem>> store;
+    ContentRepository::ItemList all;
+    std::optional<QHash<QString, QList<ContentItem>>> byNode;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const QString kBoxName = QString::fromLatin1(ContentStore::kBoxName);
+const QString kVersionsBox = QString::fromLatin1(NoteVersions::kBoxName);
+
+QMap<QString, ContentItem> decodeBox(DataBox& box) {
+    QMap<QString, ContentItem> out;
+    for (const auto& item : decodeAll<ContentItem>(box.values(), &ContentItem::fromMap, kBoxName))
+        out.insert(item.id, item);
+    return out;
+}
+
+void ensureCache() {
+    auto& s = state();
+    if (s.all) return;
+    if (!s.store) s.store = decodeBox(BoxStore::box(kBoxName));
+    QList<ContentItem> items = s.store->values();
+    items << CodeListStore::allItems();
+    QHash<QString, QList<ContentItem>> groups;
+    for (const auto& item : items) groups[item.menuNodeId].append(item);
+    for (auto& list : groups)
+        std::sort(list.begin(), list.end(), [](const ContentItem& a, const ContentItem& b) {
+            return compareSortOrder(a.sortOrder, a.title, a.id, b.sortOrder, b.title, b.id) < 0;
+        });
+    s.all = std::make_shared<const QList<ContentItem>>(std::move(items));
+    s.byNode = std::move(groups);
+}
+
+int nextOrder(const QString& menuNodeId) {
+    QList<int> orders;
+    for (const auto& item : ContentRepository::itemsOf(menuNodeId)) orders << item.sortOrder;
+    return nextSortOrder(orders);
+}
+
+ContentItem newItem(const QString& menuNodeId, const QString& title, ContentType type) {
+    ContentItem item;
+    item.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    item.menuNodeId = menuNodeId;
+    item.type = type;
+    item.title = title;
+    item.sortOrder = nextOrder(menuNodeId);
+    item.createdAt = Clock::now();
+    return item;
+}
+
+ContentItem add(const ContentItem& item) {
+    ContentStore::write(item.id, item.toMap());
+    ContentRepository::invalidateCache();
+    return item;
+}
+
+// Saves the item, then takes it out of its code list when it was an entry there; in this order a
+// failed save leaves the entry where it was.
+void writeLeavingCodeList(const ContentItem& item) {
+    ContentStore::write(item.id, item.toMap());
+    try {
+        CodeListStore::removeItem(item.id);
+    } catch (...) {
+        ContentRepository::invalidateCache();
+        throw;
+    }
+}
+
+std::optional<QString> storedNoteText(const QString& id) {
+    const auto stored = ContentStore::read(id);
+    if (!stored) return std::nullopt;
+    const QVariant text = stored->value(QStringLiteral("noteText"));
+    if (!text.isValid() || text.isNull()) return std::nullopt;
+    if (text.typeId() != QMetaType::QString)
+        throw RecordFormatError(QStringLiteral("İçerik kaydı okunamadı: \"noteText\" alanı metin olmalı."));
+    return text.toString();
+}
+
+}  // namespace
+
+ContentRepository::ItemList ContentRepository::all() {
+    ensureCache();
+    return state().all;
+}
+
+QList<ContentItem> ContentRepository::boxItems() {
+    ensureCache();
+    return state().store->values();
+}
+
+int ContentRepository::boxItemCount() {
+    ensureCache();
+    return static_cast<int>(state().store->size());
+}
+
+QList<ContentItem> ContentRepository::itemsOf(const QString& menuNodeId) {
+    ensureCache();
+    return state().byNode->value(menuNodeId);
+}
+
+ContentItem ContentRepository::addNote(const QString& menuNodeId, const QString& title,
+                                       const QString& noteText) {
+    ContentItem item = newItem(menuNodeId, title, ContentType::note);
+    item.noteText = noteText;
+    return add(item);
+}
+
+ContentItem ContentRepository::addLink(const QString& menuNodeId, const QString& title,
+                                       const QString& linkUrl) {
+    ContentItem item = newItem(menuNodeId, title, ContentType::link);
+    item.linkUrl = linkUrl;
+    return add(item);
+}
+
+ContentItem ContentRepository::addDocument(const QString& menuNodeId, const QString& title,
+                                           const QString& fileId, const QString& fileName) {
+    ContentItem item = newItem(menuNodeId, title, ContentType::document);
+    item.fileId = fileId;
+    item.fileName = fileName;
+    return add(item);
+}
+
+void ContentRepository::update(const ContentItem& item) {
+    const auto oldText = storedNoteText(item.id);
+    writeLeavingCodeList(item);
+    if (BoxStore::isBoxOpen(kVersionsBox)) {
+        // The save itself has succeeded; a version that cannot be kept must not undo that.
+        try {
+            NoteVersions::recordIfChanged(BoxStore::box(kVersionsBox), item.id, item.noteText, oldText);
+        } catch (const std::exception& e) {
+            qWarning("Not sürümü kaydedilemedi: %s", e.what());
+        }
+    }
+    invalidateCache();
+}
+
+ContentItem ContentRepository::moveTo(const ContentItem& item, const QString& menuNodeId) {
+    QVariantMap map = item.toMap();
+    map.insert(QStringLiteral("menuNodeId"), menuNodeId);
+    map.insert(QStringLiteral("sortOrder"), nextOrder(menuNodeId));
+    const ContentItem moved = ContentItem::fromMap(map);
+    writeLeavingCodeList(moved);
+    invalidateCache();
+    return moved;
+}
+
+void ContentRepository::reorder(const QStringList& ids) {
+    for (int i = 0; i < ids.size(); ++i) {
+        const auto stored = ContentStore::read(ids[i]);
+        if (!stored) continue;
+        ContentItem item = ContentItem::fromMap(*stored);
+        item.sortOrder = i;
+        ContentStore::write(item.id, item.toMap());
+    }
+    invalidateCache();
+}
+
+void ContentRepository::invalidateCache() {
+    dropListCaches();
+    if (!ContentStore::servesFromMemory()) state().store.reset();
+    CodeListStore::dropCaches();
+}
+
+void ContentRepository::dropListCaches() {
+    state().all.reset();
+    state().byNode.reset();
+}
+
+void ContentRepository::reloadFrom(DataBox& box) {
+    state().store = decodeBox(box);
+    dropListCaches();
+    CodeListStore::dropCaches();
+}
+
+void ContentRepository::applyWrite(const QString& id, const QVariantMap& map) {
+    auto& s = state();
+    if (!s.store) return;
+    try {
+        s.store->insert(id, ContentItem::fromMap(map));
+    } catch (const RecordFormatError&) {
+        s.store->remove(id);
+    }
+    dropListCaches();
+}
+
+int ContentRepository::storedCount() {
+    if (!state().store) state().store = decodeBox(BoxStore::box(kBoxName));
+    return static_cast<int>(state().store->size());
+}
+
+void ContentRepository::resetForTests() {
+    state().store.reset();
+    dropListCaches();
+}
+
+}  // namespace davo

@@ -1,0 +1,369 @@
+#include "kb/document_store.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QUuid>
+#include <cmath>
+#include <filesystem>
+#include <stdexcept>
+
+#include "core/box_store.h"
+#include "murv/io/random_access_file.h"
+#include "utils/clock.h"
+
+namespace davo {
+
+namespace {
+
+const char* kBoxName = "content_files";
+
+struct StoreState {
+    QString filesDir;
+    bool ready = false;
+    QHash<QString, QString> searchTexts;
+    bool searchTextsLoaded = false;
+};
+
+StoreState& state() {
+    static StoreState s;
+    return s;
+}
+
+QString sha256Hex(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// Writes bytes under a temporary name next to the target, synced to disk, then renames them over
+// the target in one step, so the target is either the old file or the complete new one, also
+// after a crash.
+void writeFileAtomically(const QString& dir, const QString& finalName, const QByteArray& bytes) {
+    if (!QDir().mkpath(dir))
+        throw std::runtime_error(QStringLiteral("Klasör oluşturulamadı: %1").arg(dir).toStdString());
+    const std::string tmp = QDir(dir).filePath(finalName + ".yazilan").toStdString();
+    const std::string target = QDir(dir).filePath(finalName).toStdString();
+    try {
+        murv::RandomAccessFile f(tmp, murv::RandomAccessFile::Mode::write);
+        f.write(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                static_cast<std::size_t>(bytes.size()));
+        f.flush();
+        f.close();
+        murv::fs_util::rename(tmp, target);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(murv::fs_util::toPath(tmp), ignored);
+        throw;
+    }
+}
+
+QString oneDecimal(double v) {
+    // Ties away from zero, not to even.
+    return QString::number(std::floor(v * 10.0 + 0.5) / 10.0, 'f', 1);
+}
+
+}  // namespace
+
+const QRegularExpression& documentIdPattern() {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    return re;
+}
+
+bool isValidDocumentId(const QString& id) {
+    return documentIdPattern().match(id).hasMatch();
+}
+
+QByteArray toByteArray(const QVariant& value) {
+    if (value.typeId() == QMetaType::QByteArray) return value.toByteArray();
+    if (value.canConvert<QVariantList>() && value.typeId() != QMetaType::QString) {
+        const auto list = value.toList();
+        QByteArray out;
+        out.reserve(list.size());
+        for (const auto& v : list) out.append(static_cast<char>(v.toInt() & 0xff));
+        return out;
+    }
+    return value.toByteArray();
+}
+
+QVariantMap documentRecord(const QByteArray& bytes, const QString& name) {
+    return {{"name", name},
+            {"size", static_cast<qint64>(bytes.size())},
+            {"sha256", sha256Hex(bytes)},
+            {"addedAt", Clock::now().toString(Qt::ISODateWithMs)},
+            {"bytes", bytes}};
+}
+
+QString safeFileName(const QString& name) {
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        const bool forbidden = c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' ||
+                               c == '<' || c == '>' || c == '|' || c.unicode() < 0x20;
+        out.append(forbidden ? QChar('_') : c);
+    }
+    out = out.trimmed();
+    // Windows drops trailing dots and spaces, which would make "a." and "a" one file.
+    while (!out.isEmpty() && (out.endsWith('.') || out.endsWith(' '))) out.chop(1);
+    if (out.isEmpty()) return QStringLiteral("belge");
+    static const QSet<QString> reserved = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                           "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                           "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+    const QString stem = out.section('.', 0, 0).trimmed().toUpper();
+    if (reserved.contains(stem)) out.prepend('_');
+    return out;
+}
+
+bool isOpenableDocumentType(const QString& fileName) {
+    static const QSet<QString> allowed = {"pdf", "doc", "docx", "xls", "xlsx", "ppt", "pptx", "odt",
+                                          "ods", "rtf", "txt",  "csv", "png",  "jpg", "jpeg"};
+    const int dot = fileName.lastIndexOf('.');
+    if (dot < 0) return false;
+    return allowed.contains(fileName.mid(dot + 1).toLower());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DocumentBlobStore::DocumentBlobStore(DataBox& box, QString filesDir)
+    : box_(&box), filesDir_(std::move(filesDir)) {}
+
+QString DocumentBlobStore::filePath(const QString& id) const {
+    return QDir(filesDir_).filePath(id);
+}
+
+std::optional<QVariantMap> DocumentBlobStore::raw(const QString& id) const {
+    const QVariant v = box_->get(id);
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return v.toMap();
+}
+
+std::optional<QVariantMap> DocumentBlobStore::read(const QString& id) const {
+    auto record = raw(id);
+    if (!record) return std::nullopt;
+    if (record->contains("bytes")) return record;
+    if (auto file = bytesFile(id)) {
+        QFile f(*file);
+        if (f.open(QIODevice::ReadOnly)) {
+            QVariantMap withBytes = *record;
+            withBytes.insert("bytes", f.readAll());
+            return withBytes;
+        }
+    }
+    return record;
+}
+
+void DocumentBlobStore::writeFile(const QString& id, const QByteArray& bytes) const {
+    writeFileAtomically(filesDir_, id, bytes);
+}
+
+void DocumentBlobStore::write(const QString& id, const QVariantMap& record) {
+    if (filesDir_.isEmpty() || !isValidDocumentId(id) || !record.contains("bytes")) {
+        box_->put(id, record);
+        return;
+    }
+    const bool hadFile = bytesFile(id).has_value();
+    writeFile(id, toByteArray(record.value("bytes")));
+    QVariantMap stored = record;
+    stored.remove("bytes");
+    stored.insert("file", id);
+    try {
+        box_->put(id, stored);
+    } catch (...) {
+        // A new document whose record could not be written leaves no file behind either.
+        if (!hadFile) QFile::remove(filePath(id));
+        throw;
+    }
+}
+
+void DocumentBlobStore::writeRemoteMeta(const QString& id, const QVariantMap& record) {
+    const auto stored = raw(id);
+    if (stored && stored->value("sha256") == record.value("sha256")) {
+        QVariantMap merged = record;
+        if (stored->contains("bytes")) merged.insert("bytes", stored->value("bytes"));
+        if (stored->contains("file")) merged.insert("file", stored->value("file"));
+        box_->put(id, merged);
+        return;
+    }
+    if (auto file = bytesFile(id)) QFile::remove(*file);
+    box_->put(id, record);
+}
+
+bool DocumentBlobStore::hasBytes(const QString& id) const {
+    const auto record = raw(id);
+    if (!record) return false;
+    if (record->contains("bytes")) return true;
+    return bytesFile(id).has_value();
+}
+
+std::optional<QString> DocumentBlobStore::bytesFile(const QString& id) const {
+    if (filesDir_.isEmpty() || !isValidDocumentId(id)) return std::nullopt;
+    const QString path = filePath(id);
+    if (!QFileInfo(path).isFile()) return std::nullopt;
+    return path;
+}
+
+QStringList DocumentBlobStore::keys() const {
+    QStringList out;
+    for (const auto& k : box_->keys()) out << k.toString();
+    return out;
+}
+
+void DocumentBlobStore::remove(const QString& id) {
+    box_->remove(id);
+    if (auto file = bytesFile(id)) QFile::remove(*file);
+}
+
+void DocumentBlobStore::flush() {
+    box_->flush();
+}
+
+int DocumentBlobStore::migrateBytesToFiles() {
+    if (filesDir_.isEmpty()) return 0;
+    int moved = 0;
+    int failed = 0;
+    const QStringList ids = keys();
+    for (const QString& id : ids) {
+        const auto record = raw(id);
+        if (!record || !record->contains("bytes") || !isValidDocumentId(id)) continue;
+        try {
+            const QByteArray bytes = toByteArray(record->value("bytes"));
+            writeFile(id, bytes);
+            QFile f(filePath(id));
+            if (!f.open(QIODevice::ReadOnly) || sha256Hex(f.readAll()) != sha256Hex(bytes)) {
+                ++failed;
+                continue;
+            }
+            // Someone may have rewritten the record meanwhile; never put an older one back.
+            if (raw(id) != record) continue;
+            QVariantMap stored = *record;
+            stored.remove("bytes");
+            stored.insert("file", id);
+            box_->put(id, stored);
+            ++moved;
+        } catch (const std::exception&) {
+            ++failed;
+        }
+    }
+    if (moved > 0 && failed == 0) box_->compact();
+    return moved;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void DocumentStore::setFilesDir(const QString& dir) {
+    state().filesDir = dir;
+}
+QString DocumentStore::filesDir() {
+    return state().filesDir;
+}
+
+bool DocumentStore::isOpen() {
+    return BoxStore::isBoxOpen(kBoxName);
+}
+
+void DocumentStore::ensureOpen() {
+    if (state().ready && isOpen()) return;
+    if (!isOpen()) {
+        state().ready = false;
+        BoxStore::openLazyBox(kBoxName);
+    }
+    state().ready = true;
+    try {
+        blobs().migrateBytesToFiles();
+    } catch (const std::exception&) {
+        // The records keep their bytes; the move is tried again at the next opening.
+    }
+}
+
+DocumentBlobStore DocumentStore::blobs() {
+    if (!isOpen()) ensureOpen();
+    return DocumentBlobStore(BoxStore::lazyBox(kBoxName), state().filesDir);
+}
+
+QString DocumentStore::put(const QByteArray& bytes, const QString& fileName) {
+    if (bytes.isEmpty()) throw std::invalid_argument("Dosya boş.");
+    if (bytes.size() > kMaxBytes) {
+        const double mb = static_cast<double>(bytes.size()) / 1024.0 / 1024.0;
+        throw std::invalid_argument(QStringLiteral("Dosya çok büyük (%1 MB); en fazla %2 MB yüklenebilir.")
+                                        .arg(oneDecimal(mb))
+                                        .arg(25)
+                                        .toStdString());
+    }
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ensureOpen();
+    auto store = blobs();
+    store.write(id, documentRecord(bytes, fileName));
+    // A crash right after adding must not lose the record of a file already in place.
+    store.flush();
+    return id;
+}
+
+std::optional<QString> DocumentStore::name(const QString& id) {
+    ensureOpen();
+    const auto record = blobs().raw(id);
+    if (!record || !record->contains("name") || record->value("name").isNull()) return std::nullopt;
+    return record->value("name").toString();
+}
+
+std::optional<QByteArray> DocumentStore::bytes(const QString& id) {
+    ensureOpen();
+    const auto record = blobs().read(id);
+    if (!record || !record->contains("bytes")) return std::nullopt;
+    return toByteArray(record->value("bytes"));
+}
+
+QString DocumentStore::materialize(const QString& id, const QString& folder,
+                                   const std::optional<QString>& fileName) {
+    if (!isValidDocumentId(id)) throw std::runtime_error("Geçersiz belge kimliği.");
+    const auto content = bytes(id);
+    if (!content) throw std::runtime_error("Belge veritabanında bulunamadı.");
+    QString chosen;
+    if (fileName && !fileName->isNull())
+        chosen = *fileName;
+    else if (auto stored = name(id))
+        chosen = *stored;
+    else
+        chosen = id;
+    const QString safe = safeFileName(chosen);
+    const QString dir = QDir(folder).filePath(QStringLiteral("davo_open/") + id);
+    writeFileAtomically(dir, safe, *content);
+    return QDir(dir).filePath(safe);
+}
+
+void DocumentStore::remove(const QString& id) {
+    ensureOpen();
+    blobs().remove(id);
+    state().searchTexts.remove(id);
+}
+
+const QHash<QString, QString>& DocumentStore::loadSearchTexts() {
+    auto& s = state();
+    if (s.searchTextsLoaded) return s.searchTexts;
+    ensureOpen();
+    auto store = blobs();
+    for (const QString& id : store.keys()) {
+        const auto record = store.raw(id);
+        if (!record) continue;
+        const QVariant text = record->value("text");
+        if (text.typeId() == QMetaType::QString && !text.toString().isEmpty())
+            s.searchTexts.insert(id, text.toString());
+    }
+    s.searchTextsLoaded = true;
+    return s.searchTexts;
+}
+
+const QHash<QString, QString>& DocumentStore::loadedSearchTexts() {
+    return state().searchTexts;
+}
+
+void DocumentStore::invalidateSearchTexts() {
+    state().searchTexts.clear();
+    state().searchTextsLoaded = false;
+}
+
+void DocumentStore::reset() {
+    state() = StoreState{};
+}
+
+}  // namespace davo

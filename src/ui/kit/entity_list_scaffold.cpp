@@ -1,0 +1,238 @@
+#include "ui/kit/entity_list_scaffold.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "ui/kit/app_bar.h"
+#include "ui/kit/app_theme.h"
+#include "ui/kit/confirm_dialogs.h"
+#include "ui/kit/material_icons.h"
+#include "ui/kit/save_error.h"
+#include "ui/kit/screen_page.h"
+#include "ui/kit/snack_bar_host.h"
+#include "utils/mask_home_dir.h"
+#include "utils/turkish_text.h"
+
+namespace davo {
+
+EntityRowActions::EntityRowActions(std::function<void()> onEdit, std::function<void()> onDelete,
+                                   QList<EntityRowAction> extras, QWidget* parent)
+    : QToolButton(parent) {
+    setObjectName("satir-menu");
+    setToolTip(QStringLiteral("Diğer"));
+    setIcon(MaterialIcons::icon("more_vert", currentTheme().scheme.onSurfaceVariant));
+    setIconSize(QSize(22, 22));
+    setAutoRaise(true);
+    setPopupMode(QToolButton::InstantPopup);
+    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    auto* menu = new QMenu(this);
+    if (onEdit) menu->addAction(QStringLiteral("Düzenle"), this, std::move(onEdit));
+    for (EntityRowAction& extra : extras) menu->addAction(extra.label, this, std::move(extra.onSelected));
+    if (onDelete) menu->addAction(QStringLiteral("Sil"), this, std::move(onDelete));
+    setMenu(menu);
+    if (menu->actions().isEmpty()) {
+        setFixedSize(0, 0);
+        hide();
+    }
+}
+
+QStringList EntityRowActions::entries() const {
+    QStringList labels;
+    for (QAction* a : menu()->actions()) labels << a->text();
+    return labels;
+}
+
+bool EntityRowActions::choose(const QString& label) {
+    for (QAction* a : menu()->actions()) {
+        if (a->text() == label) {
+            a->trigger();
+            return true;
+        }
+    }
+    return false;
+}
+
+EntityListScaffoldBase::EntityListScaffoldBase(const Texts& texts, const QList<QWidget*>& actions,
+                                               QWidget* header, QWidget* parent)
+    : QWidget(parent), texts_(texts) {
+    setObjectName("entity-list");
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    bar_ = new AppBar(texts.title, this);
+    for (QWidget* a : actions) bar_->addAction(a);
+    col->addWidget(bar_);
+    if (header) col->addWidget(header);
+
+    searchRow_ = new QWidget(this);
+    auto* searchLayout = new QVBoxLayout(searchRow_);
+    searchLayout->setContentsMargins(12, 12, 12, 0);
+    search_ = new QLineEdit(searchRow_);
+    search_->setObjectName("liste-arama");
+    search_->setPlaceholderText(texts.searchHint);
+    search_->setClearButtonEnabled(true);
+    searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
+    searchLayout->addWidget(search_);
+    col->addWidget(searchRow_);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        query_ = text;
+        refresh();
+    });
+
+    empty_ = new QLabel(this);
+    empty_->setObjectName("liste-bos");
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setWordWrap(true);
+    empty_->setContentsMargins(32, 32, 32, 32);
+    setRole(empty_, "muted");
+    col->addWidget(empty_, 1);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("liste");
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    auto* rowsHost = new QWidget(scroll_);
+    rowsLayout_ = new QVBoxLayout(rowsHost);
+    rowsLayout_->setContentsMargins(12, 12, 12, 80);
+    rowsLayout_->setSpacing(8);
+    rowsLayout_->addStretch(1);
+    scroll_->setWidget(rowsHost);
+    col->addWidget(scroll_, 1);
+
+    add_ = new QToolButton(this);
+    add_->setObjectName("liste-ekle");
+    add_->setToolTip(texts.addTooltip);
+    setRole(add_, "fab");
+    add_->setIconSize(QSize(24, 24));
+    add_->setFixedSize(56, 56);
+    add_->raise();
+    connect(add_, &QToolButton::clicked, this, [this] { runAdd(); });
+    paintIcons();
+    // The rows are built again too: their menus and whatever the row builder coloured.
+    whenThemeChanges(this, [this] {
+        paintIcons();
+        refresh();
+    });
+}
+
+void EntityListScaffoldBase::paintIcons() {
+    searchIcon_->setIcon(MaterialIcons::icon("search", currentTheme().scheme.onSurfaceVariant));
+    add_->setIcon(MaterialIcons::icon("add", currentTheme().fabForeground));
+}
+
+void EntityListScaffoldBase::setQuery(const QString& query) {
+    search_->setText(query);  // textChanged refreshes
+    query_ = query;
+}
+
+QList<int> EntityListScaffoldBase::shownIndexes() const {
+    QList<int> shown;
+    const QString key = searchLower(query_.trimmed());
+    for (int i = 0; i < itemCount(); ++i)
+        if (key.isEmpty() || searchLower(searchTextAt(i)).contains(key)) shown << i;
+    return shown;
+}
+
+void EntityListScaffoldBase::refresh() {
+    // Rows taken out of or shown into a visible list each lay it out again; hidden, the list is
+    // laid out once when it shows again.
+    QWidget* rowsHost = scroll_->widget();
+    rowsHost->hide();
+    // Old rows leave the tree at once (a menu of one may still be running); deleted later.
+    for (QWidget* row : rowWidgets_) {
+        row->hide();
+        row->setParent(nullptr);
+        row->deleteLater();
+    }
+    rowWidgets_.clear();
+
+    searchRow_->setVisible(itemCount() > 0);
+    const QList<int> shown = shownIndexes();
+    if (shown.isEmpty()) {
+        empty_->setText(query_.trimmed().isEmpty() ? texts_.emptyText
+                                                   : QStringLiteral("Aramanıza uyan kayıt yok."));
+        empty_->show();
+        scroll_->hide();
+    } else {
+        empty_->hide();
+        scroll_->show();
+    }
+    for (int i : shown) {
+        const BoundRecord record = bindRecord(i);
+        std::function<void()> edit, remove;
+        if (record.edit) edit = [this, op = record.edit] { runEdit(op); };
+        if (record.remove) remove = [this, record] { runDelete(record); };
+        auto* actions = new EntityRowActions(edit, remove, extraActionsAt(i), rowsHost);
+        QWidget* row = buildRow(i, actions);
+        row->setParent(rowsHost);
+        rowsLayout_->insertWidget(rowsLayout_->count() - 1, row);
+        row->show();
+        rowWidgets_ << row;
+        // A row that did not place the menu still owns it, so it goes with the row.
+        if (actions->parentWidget() == rowsHost) actions->setParent(row);
+    }
+    rowsHost->show();
+    add_->raise();
+}
+
+void EntityListScaffoldBase::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeAddButton();
+}
+
+void EntityListScaffoldBase::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    SnackBarHost* host = SnackBarHost::of(this);
+    if (host != host_) {
+        if (host_) host_->disconnect(this);
+        host_ = host;
+        if (host_) {
+            connect(host_, &SnackBarHost::shown, this, &EntityListScaffoldBase::placeAddButton);
+            connect(host_, &SnackBarHost::hidden, this, &EntityListScaffoldBase::placeAddButton);
+        }
+    }
+    placeAddButton();
+}
+
+void EntityListScaffoldBase::placeAddButton() {
+    int y = height() - add_->height() - 16;
+    // The add button rises above a snack bar instead of hiding under it.
+    if (const QRect bar = host_ ? host_->barRect() : QRect(); !bar.isEmpty())
+        y = qMin(y, mapFromGlobal(bar.topLeft()).y() - add_->height() - 8);
+    add_->move(width() - add_->width() - 16, y);
+}
+
+QCoro::Task<void> EntityListScaffoldBase::runAdd() {
+    QPointer<EntityListScaffoldBase> self(this);
+    co_await addOperation();
+    if (self) self->reload();
+}
+
+QCoro::Task<void> EntityListScaffoldBase::runEdit(std::function<QCoro::Task<void>()> edit) {
+    QPointer<EntityListScaffoldBase> self(this);
+    co_await edit();
+    if (self) self->reload();
+}
+
+QCoro::Task<void> EntityListScaffoldBase::runDelete(BoundRecord record) {
+    const QString label = record.label();
+    QPointer<EntityListScaffoldBase> self(this);
+    if (!showDeleteConfirm(this, label, record.deleteNote()) || !self) co_return;
+    QPointer<SnackBarHost> host = SnackBarHost::of(this);
+    std::exception_ptr failure;
+    try {
+        co_await record.remove();
+        if (self) self->reload();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && host)
+        host->show(QStringLiteral("\"%1\" silinemedi: %2").arg(label, maskHomeDir(errorText(failure))));
+}
+
+}  // namespace davo

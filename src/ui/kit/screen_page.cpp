@@ -1,0 +1,59 @@
+#include "ui/kit/screen_page.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/app_settings.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/relative_font.h"
+
+namespace davo {
+
+ScreenPage::ScreenPage(const QString& title, QWidget* parent, int margin) : QWidget(parent) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    bar_ = new AppBar(title, this);
+    outer->addWidget(bar_);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    body_ = new QWidget(scroll_);
+    column_ = new QVBoxLayout(body_);
+    column_->setContentsMargins(margin, margin, margin, margin);
+    column_->setSpacing(8);
+    scroll_->setWidget(body_);
+    outer->addWidget(scroll_, 1);
+}
+
+QLabel* bodyText(const QString& text, QWidget* parent, int pointSize, double lineHeight) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    if (lineHeight > 0) {
+        label->setTextFormat(Qt::RichText);
+        label->setText(QStringLiteral("<p style=\"line-height:%1%\">%2</p>")
+                           .arg(qRound(lineHeight * 100))
+                           .arg(text.toHtmlEscaped()));
+    } else {
+        label->setTextFormat(Qt::PlainText);
+    }
+    // Sizes are given for the program's 10-point font and follow its text scale.
+    if (pointSize > 0) setRelativeFont(label, {pointSize / 10.0});
+    return label;
+}
+
+void whenThemeChanges(QObject* context, std::function<void()> rebuild) {
+    QObject::connect(&AppSettings::instance(), &AppSettings::themeModeChanged, context,
+                     [context, rebuild = std::move(rebuild)] { QTimer::singleShot(0, context, rebuild); });
+}
+
+void whenClosed(QFuture<QVariant> route, QObject* context, std::function<void()> then) {
+    route.then(context, [ctx = QPointer<QObject>(context), then = std::move(then)](const QVariant&) {
+        if (ctx) QTimer::singleShot(0, ctx.data(), then);
+    });
+}
+
+}  // namespace davo

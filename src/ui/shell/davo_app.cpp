@@ -1,0 +1,121 @@
+#include "ui/shell/davo_app.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QVariantAnimation>
+
+#include "core/app_settings.h"
+#include "ui/kit/app_theme.h"
+#include "ui/shell/root_gate.h"
+#include "ui/shell/theme_mode_button.h"
+
+namespace davo {
+
+namespace {
+
+// The system's own choice, as the platform's palette showed it before the program set its own;
+// the theme button reads the same.
+Brightness systemBrightness() {
+    return platformIsDark() ? Brightness::Dark : Brightness::Light;
+}
+
+Brightness brightnessFor(AppSettings::ThemeMode mode) {
+    switch (mode) {
+        case AppSettings::ThemeMode::Light:
+            return Brightness::Light;
+        case AppSettings::ThemeMode::Dark:
+            return Brightness::Dark;
+        case AppSettings::ThemeMode::System:
+            break;
+    }
+    return systemBrightness();
+}
+
+// The old look, fading out over the new one, so that a theme change does not flash.
+class ThemeFade : public QWidget {
+public:
+    static constexpr int kDurationMs = 200;
+
+    explicit ThemeFade(QWidget* over) : QWidget(over), shot_(over->grab()) {
+        setObjectName("theme-fade");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(over->rect());
+        auto* fade = new QVariantAnimation(this);
+        fade->setDuration(kDurationMs);
+        fade->setStartValue(1.0);
+        fade->setEndValue(0.0);
+        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            opacity_ = v.toDouble();
+            update();
+        });
+        connect(fade, &QVariantAnimation::finished, this, &QObject::deleteLater);
+        raise();
+        show();
+        fade->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setOpacity(opacity_);
+        painter.drawPixmap(rect(), shot_);
+    }
+
+private:
+    QPixmap shot_;
+    double opacity_ = 1.0;
+};
+
+}  // namespace
+
+DavoApp::DavoApp(QWidget* parent) : QMainWindow(parent), baseFont_(QApplication::font()) {
+    setObjectName("davo-app");
+    setWindowTitle("DAVO");
+    setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
+    resize(1280, 800);
+
+    setCentralWidget(new AppRoot(this));
+
+    auto& settings = AppSettings::instance();
+    connect(&settings, &AppSettings::themeModeChanged, this, &DavoApp::applyTheme);
+    connect(&settings, &AppSettings::textScaleChanged, this, &DavoApp::applyTextScale);
+    applyTheme();
+}
+
+DavoApp::~DavoApp() {
+    QApplication::setFont(baseFont_);
+}
+
+void DavoApp::applyTheme() {
+    if (isVisible()) {
+        delete findChild<QWidget*>(QStringLiteral("theme-fade"),
+                                   Qt::FindDirectChildrenOnly);  // one fade at a time
+        new ThemeFade(this);                                     // taken before the new look is applied
+    }
+    QApplication::setFont(scaledFont());
+    // Its style sheet polishes every widget again, which then takes the scaled font.
+    applyAppTheme(brightnessFor(AppSettings::instance().themeMode()));
+    setFont(scaledFont());
+}
+
+void DavoApp::applyTextScale() {
+    // The application font reaches every window, dialogs and menus included. Under a style sheet
+    // a widget keeps the font it was polished with, so the sheet is applied again; this window
+    // keeps a font of its own, which the polish would put back.
+    QApplication::setFont(scaledFont());
+    if (!qApp->styleSheet().isEmpty()) qApp->setStyleSheet(qApp->styleSheet());
+    setFont(scaledFont());
+}
+
+QFont DavoApp::scaledFont() const {
+    const double scale = AppSettings::clampTextScale(AppSettings::instance().textScale());
+    QFont f = baseFont_;
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(baseFont_.pointSizeF() * scale);
+    else
+        f.setPixelSize(qMax(1, qRound(baseFont_.pixelSize() * scale)));
+    return f;
+}
+
+}  // namespace davo

@@ -1,0 +1,34 @@
+#include "ui/shell/davo_application.h"
+
+#include "core/startup.h"
+#include "murv/util/murv_error.h"
+
+namespace davo {
+
+namespace {
+QString describeReceiver(const QObject* receiver) {
+    if (!receiver) return {};
+    const QString type = QString::fromLatin1(receiver->metaObject()->className());
+    const QString name = receiver->objectName();
+    return name.isEmpty() ? type : type + QStringLiteral(" \"") + name + QLatin1Char('"');
+}
+}  // namespace
+
+DavoApplication::DavoApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool DavoApplication::notify(QObject* receiver, QEvent* event) {
+    return deliverGuarded(receiver, [&] { return QApplication::notify(receiver, event); });
+}
+
+bool DavoApplication::deliverGuarded(QObject* receiver, const std::function<bool()>& deliver) {
+    try {
+        return deliver();
+    } catch (const murv::MurvError& e) {
+        Startup::reportEventError(QString::fromStdString(e.toString()), describeReceiver(receiver));
+    } catch (const std::exception& e) {
+        Startup::reportEventError(QString::fromUtf8(e.what()), describeReceiver(receiver));
+    }
+    return false;
+}
+
+}  // namespace davo

@@ -1,0 +1,116 @@
+#include "core/box_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "murv/util/murv_error.h"
+
+using namespace davo;
+
+namespace {
+struct BoxStoreTest : ::testing::Test {
+    QTemporaryDir dir;
+    void SetUp() override { BoxStore::init(dir.path()); }
+    void TearDown() override { BoxStore::closeAll(); }
+};
+}  // namespace
+
+TEST_F(BoxStoreTest, NamesAreCaseInsensitiveAndValuesSurviveReopen) {
+    auto& box = BoxStore::openBox("Stock");
+    box.put("b", QVariantMap{{"n", 2}});
+    box.put(7, "seven");
+    box.put("a", "first");
+    EXPECT_EQ(&BoxStore::box("STOCK"), &box);
+    EXPECT_TRUE(BoxStore::isBoxOpen("stock"));
+    EXPECT_EQ(box.keys(), (QVariantList{7, "a", "b"}));
+    box.close();
+    EXPECT_FALSE(BoxStore::isBoxOpen("stock"));
+
+    auto& again = BoxStore::openBox("stock");
+    EXPECT_EQ(again.get("b").toMap().value("n").toInt(), 2);
+    EXPECT_EQ(again.length(), 3);
+}
+
+TEST_F(BoxStoreTest, LookupErrorsCarryTheEngineTexts) {
+    try {
+        BoxStore::box("missing");
+        FAIL();
+    } catch (const murv::MurvError& e) {
+        EXPECT_EQ(e.message(), "Box not found. Did you forget to call Murv.openBox()?");
+    }
+    BoxStore::openBox("plain");
+    try {
+        BoxStore::openLazyBox("plain");
+        FAIL();
+    } catch (const murv::MurvError& e) {
+        EXPECT_EQ(std::string(e.message()).rfind("The box \"plain\" is already open and of type Box<", 0),
+                  0u);
+    }
+}
+
+TEST_F(BoxStoreTest, KeysOutsideTheFormatAreRefusedBeforeAnyChange) {
+    auto& box = BoxStore::openBox("limits");
+    EXPECT_THROW(box.put(QVariant(qlonglong(4294967296LL)), 1), murv::MurvError);
+    EXPECT_THROW(box.put(QString(256, 'x'), 1), murv::MurvError);
+    EXPECT_TRUE(box.isEmpty());
+}
+
+TEST_F(BoxStoreTest, BoxesLiveInRealFiles) {
+    auto& box = BoxStore::openBox("Files");
+    box.put("k", QVariantMap{{"when", QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)}});
+    EXPECT_EQ(box.path(), QDir(dir.path()).filePath("files.murv"));
+    EXPECT_TRUE(QFile::exists(box.path()));
+    EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath("files.lock")));
+    box.close();
+    EXPECT_FALSE(box.isOpen());
+    EXPECT_THROW(box.length(), murv::MurvError);
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("files.lock")));
+    EXPECT_EQ(BoxStore::openBox("files").get("k").toMap().value("when").toDateTime(),
+              QDateTime::fromMSecsSinceEpoch(0, Qt::UTC));
+}
+
+TEST_F(BoxStoreTest, LazyBoxReadsFromItsFile) {
+    auto& lazy = BoxStore::openLazyBox("Docs");
+    lazy.put("a", QByteArray("pdf bytes"));
+    EXPECT_EQ(&BoxStore::lazyBox("docs"), &lazy);
+    EXPECT_EQ(lazy.get("a").toByteArray(), QByteArray("pdf bytes"));
+    EXPECT_EQ(lazy.get("missing", "none").toString(), "none");
+    EXPECT_THROW(lazy.values(), murv::MurvError);
+}
+
+TEST_F(BoxStoreTest, EncryptedBoxNeedsItsKey) {
+    const QByteArray key = BoxStore::generateSecureKey();
+    ASSERT_EQ(key.size(), 32);
+    BoxOpenOptions options;
+    options.encryptionKey = key;
+    options.crashRecovery = false;
+    auto& box = BoxStore::openBox("secret", options);
+    box.put("tc", "12345678901");
+    box.close();
+    QFile f(QDir(dir.path()).filePath("secret.murv"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("12345678901"));
+
+    BoxOpenOptions wrong = options;
+    wrong.encryptionKey = BoxStore::generateSecureKey();
+    EXPECT_THROW(BoxStore::openBox("secret", wrong), murv::MurvError);
+    EXPECT_FALSE(BoxStore::isBoxOpen("secret"));
+    EXPECT_EQ(BoxStore::openBox("secret", options).get("tc").toString(), "12345678901");
+}
+
+TEST_F(BoxStoreTest, ReadOnlyBoxRefusesWritesAndDeletingRemovesFiles) {
+    BoxOpenOptions options;
+    options.readOnlyMessage = "Salt okunur";
+    auto& box = BoxStore::openBox("standby", options);
+    EXPECT_THROW(box.put("a", 1), ReadOnlyBoxError);
+    EXPECT_THROW(box.clear(), ReadOnlyBoxError);
+    EXPECT_TRUE(box.isEmpty());
+    BoxStore::deleteBoxFromDisk("STANDBY");
+    EXPECT_FALSE(box.isOpen());
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("standby.murv")));
+    EXPECT_THROW(BoxStore::box("standby"), murv::MurvError);
+}

@@ -1,0 +1,45 @@
+#include "core/safe_decode.h"
+
+#include <gtest/gtest.h>
+
+using namespace davo;
+
+namespace {
+struct Item {
+    QString id;
+    static Item fromMap(const QVariantMap& m) {
+        if (m.value("id").typeId() != QMetaType::QString) throw RecordFormatError("id yok");
+        return {m.value("id").toString()};
+    }
+};
+
+struct SafeDecodeTest : ::testing::Test {
+    void SetUp() override { CorruptRecords::reset(); }
+    void TearDown() override { CorruptRecords::reset(); }
+};
+}  // namespace
+
+TEST_F(SafeDecodeTest, BadRecordsAreSkippedInOrderAndCountedPerBox) {
+    QVariantList values;
+    for (int i = 0; i < 10; ++i) values << QVariantMap{{"id", QString::number(i)}};
+    values[3] = QVariantMap{{"id", 3}};             // decoder rejects it
+    values.insert(5, QStringLiteral("not a map"));  // wrong shape
+    values << QVariantHash{{"id", "h"}};            // the other map kind is fine
+
+    const auto items = decodeAll<Item>(values, &Item::fromMap, "menu_nodes");
+    QStringList ids;
+    for (const auto& it : items) ids << it.id;
+    EXPECT_EQ(ids, (QStringList{"0", "1", "2", "4", "5", "6", "7", "8", "9", "h"}));
+    EXPECT_EQ(CorruptRecords::counts(), (QMap<QString, int>{{"menu_nodes", 2}}));
+    EXPECT_EQ(CorruptRecords::total(), 2);
+}
+
+TEST_F(SafeDecodeTest, AnyExceptionCountsAndACleanDecodeClearsTheTally) {
+    const std::function<Item(const QVariantMap&)> throwsInt = [](const QVariantMap&) -> Item { throw 42; };
+    EXPECT_TRUE(decodeAll<Item>({QVariantMap{}}, throwsInt, "a").isEmpty());
+    decodeAll<Item>({QVariantMap{{"id", "x"}}}, &Item::fromMap, "b");
+    EXPECT_EQ(CorruptRecords::counts(), (QMap<QString, int>{{"a", 1}}));
+
+    decodeAll<Item>({}, &Item::fromMap, "a");
+    EXPECT_TRUE(CorruptRecords::counts().isEmpty());
+}

@@ -1,0 +1,172 @@
+#include "core/startup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <thread>
+
+#include "accounts/usage_service.h"
+#include "agenda/recall_watcher.h"
+#include "core/app_settings.h"
+#include "core/box_catalogue.h"
+#include "core/nav_history.h"
+#include "core/platform_errors.h"
+#include "support/temp_documents.h"
+#include "utils/platform/secure_storage.h"
+
+#ifdef Q_OS_UNIX
+#include <sys/file.h>
+#endif
+
+using namespace davo;
+
+namespace {
+struct StartupTest : TempDocumentsTest {
+    void SetUp() override {
+        TempDocumentsTest::SetUp();
+        SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
+        AppSettings::resetForTests();
+        UsageService::instance().resetForTests();
+    }
+    void TearDown() override {
+        QCoreApplication::processEvents();  // let started steps finish before the boxes close
+        NavHistory::onVisit() = nullptr;
+        SecureStorage::setInstance(nullptr);
+        PersonalBoxes::resetForTests();
+        AppSettings::resetForTests();
+        UsageService::instance().resetForTests();
+        TempDocumentsTest::TearDown();
+    }
+    QVariantList errors() { return BoxStore::box("usage_stats").get("errors").toList(); }
+
+    // Runs start-up as the program does, from a coroutine, and passes its failure on.
+    static void runStartup() {
+        std::exception_ptr failure;
+        bool done = false;
+        auto outer = [&]() -> QCoro::Task<void> {
+            try {
+                co_await Startup::run();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            done = true;
+        };
+        auto task = outer();
+        for (int i = 0; i < 200 && !done; ++i) QTest::qWait(5);
+        ASSERT_TRUE(done) << "start-up did not finish";
+        if (failure) std::rethrow_exception(failure);
+    }
+};
+}  // namespace
+
+TEST_F(StartupTest, RunsEveryStepAndLeavesTheProgramReady) {
+    auto& settings = BoxStore::openBox("be_settings");
+    settings.put("app_theme_mode", "dark");
+    settings.close();
+
+    runStartup();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(PersonalBoxes::last().allEncrypted());
+    EXPECT_EQ(AppSettings::instance().themeMode(), AppSettings::ThemeMode::Dark);
+    EXPECT_EQ(MainBoxes::menu().length(), 21);  // default menus
+    EXPECT_TRUE(RecallWatcher::instance().isStarted());
+    EXPECT_TRUE(NavHistory::onVisit() != nullptr);
+    for (const char* name : {"content_files", "paid_drugs", "drug_prices"})  // started steps ran
+        EXPECT_TRUE(BoxStore::isBoxOpen(name)) << name;
+
+    // Started work that fails is recorded as a platform error, with the home folder masked.
+    const QString home = qEnvironmentVariable("HOME");
+    PlatformErrors::start(
+        "test", [home] { throw std::runtime_error((home + "/Belgeler/x.murv bozuk").toStdString()); });
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(errors().isEmpty());
+    const QVariantMap last = errors().last().toMap();
+    EXPECT_EQ(last.value("w").toString(), "platform");
+    EXPECT_EQ(last.value("m").toString(), "~/Belgeler/x.murv bozuk");
+    EXPECT_EQ(last.value("s").toString(), "test");
+}
+
+TEST_F(StartupTest, AFailingAwaitedStepEndsStartUpNamingTheStep) {
+    BoxStore::openLazyBox("feedback_items");  // the plain box cannot open as it should
+    try {
+        runStartup();
+        FAIL() << "start-up went on";
+    } catch (const StartupError& e) {
+        EXPECT_TRUE(e.error().startsWith("MurvError: The box \"feedback_items\" is already open"))
+            << e.error().toStdString();
+        EXPECT_EQ(e.stack(), "_startup, adım 1: AppDatabase.openBoxes");
+    }
+    EXPECT_FALSE(BoxStore::isBoxOpen("be_settings"));  // nothing after the failure ran
+}
+
+TEST_F(StartupTest, ToolkitErrorsAreRecordedWithTheirPlaceAndNoStack) {
+    runStartup();
+    qCritical("Bir şey ters gitti");
+    ASSERT_FALSE(errors().isEmpty());
+    const QVariantMap last = errors().last().toMap();
+    EXPECT_EQ(last.value("m").toString(), "Bir şey ters gitti");
+    EXPECT_TRUE(last.value("w").toString().startsWith("default")) << last.value("w").toString().toStdString();
+    EXPECT_FALSE(last.contains("s"));
+    qWarning("yalnızca uyarı");  // below critical: not an error
+    EXPECT_EQ(errors().last().toMap().value("m").toString(), "Bir şey ters gitti");
+
+    // From a worker the entry is written on the UI thread, which owns the boxes.
+    std::thread([] { qCritical("İşçide hata"); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors().last().toMap().value("m").toString(), "İşçide hata");
+
+    EXPECT_EQ(Startup::toolkitErrorPlace("qt.widgets", ""), "qt.widgets");
+    EXPECT_EQ(Startup::toolkitErrorPlace("", "void Kabuk::build()"), "default · void Kabuk::build()");
+}
+
+// Runs only as the child process of ASecondProcessCannotOpenTheSameBoxes.
+TEST(SecondProcess, DISABLED_TriesTheOpenBoxes) {
+    BoxStore::init(qEnvironmentVariable("DAVO_TEST_DOCUMENTS"));
+    // "menu_nodes" and "content_items" are in memory by now and their files closed; the second
+    // start stops at the next box it opens.
+    EXPECT_THROW(BoxStore::openBox("feedback_items"), std::exception);
+    EXPECT_THROW(BoxStore::openBox("be_settings"), std::exception);
+    BoxOpenOptions encrypted;
+    encrypted.encryptionKey = BoxStore::generateSecureKey();
+    EXPECT_THROW(BoxStore::openBox("app_users", encrypted), std::exception);
+}
+
+TEST_F(StartupTest, ASecondProcessCannotOpenTheSameBoxes) {
+    runStartup();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DAVO_TEST_DOCUMENTS", documents);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_also_run_disabled_tests", "--gtest_filter=SecondProcess.DISABLED_TriesTheOpenBoxes"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(StartupTest, ABoxLockedByAnotherProgramEndsStartUpWithTheHomeFolderMasked) {
+    struct HomeGuard {
+        QByteArray saved = qgetenv("HOME");
+        ~HomeGuard() { qputenv("HOME", saved); }
+    } guard;
+    qputenv("HOME", root.path().toUtf8());
+    QFile lock(QDir(documents).filePath("menu_nodes.lock"));
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
+    try {
+        runStartup();
+        ADD_FAILURE() << "start-up went on";
+    } catch (const StartupError& e) {
+        EXPECT_TRUE(e.error().contains("~/documents/menu_nodes.lock")) << e.error().toStdString();
+        EXPECT_FALSE(e.error().contains(root.path()));
+        EXPECT_EQ(e.stack(), "_startup, adım 1: AppDatabase.openBoxes");
+    }
+}
+#endif

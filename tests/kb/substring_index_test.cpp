@@ -1,0 +1,107 @@
+#include "kb/substring_index.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <cstdlib>
+
+using namespace davo;
+
+namespace {
+SubstringIndex indexOf(const QStringList& texts) {
+    return SubstringIndex::build(static_cast<int>(texts.size()), [&](int k) { return texts[k]; });
+}
+std::vector<int> countsOf(const SubstringIndex& index, const QString& token) {
+    const QByteArray c = index.counts(token);
+    std::vector<int> out;
+    for (char b : c) out.push_back(static_cast<unsigned char>(b));
+    return out;
+}
+}  // namespace
+
+TEST(SubstringIndex, LayoutOfTheTwoTextExample) {
+    const auto index = indexOf({"aa ab aa", "ab"});
+    EXPECT_EQ(QString::fromUtf16(index.chars().constData(), index.chars().size()), QString("aa\nab\n"));
+    EXPECT_EQ(index.wordStarts(), (QVector<qint32>{0, 3, 6}));
+    EXPECT_EQ(index.postingStarts(), (QVector<qint32>{0, 1, 3}));
+    EXPECT_EQ(index.postings(), (QVector<quint32>{2, 1, 17}));
+    EXPECT_EQ(countsOf(index, "a"), (std::vector<int>{5, 1}));
+    EXPECT_EQ(countsOf(index, "aa"), (std::vector<int>{2, 0}));
+    EXPECT_EQ(countsOf(index, "b"), (std::vector<int>{1, 1}));
+    EXPECT_EQ(countsOf(index, ""), (std::vector<int>{0, 0}));
+}
+
+TEST(SubstringIndex, CountsDoNotOverlapAndSaturate) {
+    QStringList many;
+    for (int i = 0; i < 300; ++i) many << QStringLiteral("x%1y").arg(i);
+    const auto index = indexOf({"aaaa", "aaa", QStringList(20, "kelime").join(' '), many.join(' ')});
+    EXPECT_EQ(countsOf(index, "aa"), (std::vector<int>{2, 1, 0, 0}));
+    EXPECT_EQ(countsOf(index, "kelime")[2], 15);
+    EXPECT_EQ(countsOf(index, "y")[3], 255);
+}
+
+TEST(SubstringIndex, MatchesNeverCrossWordsAndAllWhiteSpaceSeparates) {
+    const auto index =
+        indexOf({QString("ab") + QChar(0x00A0) + "cd", QString("ab") + QChar(0x3000) + "cd", "abcd"});
+    EXPECT_EQ(countsOf(index, "bc"), (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(index.wordStarts().size(), 4);  // ab, cd, abcd
+}
+
+TEST(SubstringIndex, OldestOfSeventeenTokensLeavesTheCacheWithSameResult) {
+    const auto index = indexOf({"abcdefghijklmnopqrstuvwxyz", "abc"});
+    const auto first = countsOf(index, "ab");
+    for (char c = 'c'; c < 'c' + 15; ++c) index.counts(QString(QChar(c)));
+    EXPECT_TRUE(index.isCached("ab"));
+    index.counts("z");
+    EXPECT_FALSE(index.isCached("ab"));
+    EXPECT_EQ(countsOf(index, "ab"), first);
+}
+
+TEST(SubstringIndex, GrowsItsWordTableWithoutLosingWords) {
+    QStringList texts;
+    for (int i = 0; i < 5000; ++i) texts << QStringLiteral("w%1 ortak").arg(i);
+    const auto index = indexOf(texts);
+    EXPECT_EQ(index.wordStarts().size(), 5002);
+    EXPECT_EQ(countsOf(index, "w4999")[4999], 1);
+    EXPECT_EQ(countsOf(index, "ortak")[0], 1);
+}
+
+// The index against the definition, on random texts over a tiny alphabet where tokens overlap
+// and repeat a lot: the count of a token in a text is the sum over the text's distinct words of
+// (non-overlapping occurrences in the word) x (times the word occurs, at most 15), at most 255.
+TEST(SubstringIndex, AgreesWithTheDefinitionOnRandomTexts) {
+    std::srand(7);
+    auto randomWord = [](int maxLen) {
+        QString w;
+        const int n = 1 + std::rand() % maxLen;
+        for (int i = 0; i < n; ++i) w += QChar("aabbcç"[std::rand() % 6]);
+        return w;
+    };
+    QStringList texts;
+    for (int k = 0; k < 60; ++k) {
+        QStringList words;
+        const int n = std::rand() % 40;
+        for (int i = 0; i < n; ++i) words << randomWord(6);
+        texts << words.join(std::rand() % 5 == 0 ? "\t" : " ");
+    }
+    const auto index = indexOf(texts);
+    auto occurrences = [](const QString& word, const QString& token) {
+        int n = 0;
+        for (qsizetype at = word.indexOf(token); at >= 0; at = word.indexOf(token, at + token.size())) ++n;
+        return n;
+    };
+    for (int q = 0; q < 200; ++q) {
+        const QString token = randomWord(4);
+        const auto got = countsOf(index, token);
+        for (int k = 0; k < texts.size(); ++k) {
+            QHash<QString, int> wordTimes;
+            for (const QString& w : texts[k].split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+                ++wordTimes[w];
+            int expected = 0;
+            for (auto it = wordTimes.begin(); it != wordTimes.end(); ++it)
+                expected += occurrences(it.key(), token) * std::min(it.value(), 15);
+            ASSERT_EQ(got[static_cast<size_t>(k)], std::min(expected, 255))
+                << token.toStdString() << " in text " << k;
+        }
+    }
+}

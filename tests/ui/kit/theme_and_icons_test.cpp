@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QToolButton>
+
+#include "core/app_settings.h"
+#include "support/ui_test_helpers.h"
+#include "ui/kit/app_theme.h"
+#include "ui/kit/entity_list_scaffold.h"
+#include "ui/kit/material_icons.h"
+#include "ui/kit/text_form_field.h"
+
+using namespace davo;
+
+TEST(MaterialIcons, LooksUpByNameWithFallback) {
+    ASSERT_FALSE(MaterialIcons::family().isEmpty());
+    EXPECT_EQ(MaterialIcons::glyph("search"), QString(QChar(0xe8b6)));
+    EXPECT_EQ(MaterialIcons::glyph("add"), QString(QChar(0xe145)));
+    EXPECT_FALSE(MaterialIcons::contains("no_such_icon"));
+    EXPECT_EQ(MaterialIcons::glyph("no_such_icon"), MaterialIcons::glyph("help_outline"));
+    // The glyph really draws something.
+    const QImage img = MaterialIcons::pixmap("search", Qt::black, 24).toImage();
+    bool inked = false;
+    for (int y = 0; y < img.height() && !inked; ++y)
+        for (int x = 0; x < img.width() && !inked; ++x) inked = qAlpha(img.pixel(x, y)) > 0;
+    EXPECT_TRUE(inked);
+}
+
+TEST(AppTheme, LightAndDarkBars) {
+    const AppTheme light = buildAppTheme(Brightness::Light);
+    const AppTheme dark = buildAppTheme(Brightness::Dark);
+    EXPECT_EQ(light.appBarBackground, light.scheme.primary);
+    EXPECT_EQ(light.appBarForeground, QColor(Qt::white));
+    EXPECT_EQ(dark.appBarBackground, dark.scheme.surfaceContainerHigh);
+    EXPECT_EQ(dark.appBarForeground, dark.scheme.onSurface);
+    EXPECT_EQ(light.fabForeground, QColor(Qt::white));
+    EXPECT_EQ(dark.fabBackground, dark.scheme.primaryContainer);
+    EXPECT_EQ(light.palette.color(QPalette::Window), light.scheme.surface);
+    EXPECT_NE(light.scheme.surface, dark.scheme.surface);
+    applyAppTheme(Brightness::Dark);
+    EXPECT_EQ(currentTheme().brightness, Brightness::Dark);
+    applyAppTheme(Brightness::Light);
+}
+
+namespace {
+// The colour of the solid part of an icon's glyph.
+QColor inkOf(const QIcon& icon) {
+    const QImage img = icon.pixmap(24, 24).toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixelColor(x, y).alpha() == 255) return img.pixelColor(x, y);
+    return QColor();
+}
+}  // namespace
+
+TEST(AppTheme, KitScreensTakeTheNewColoursWhenTheThemeChanges) {
+    AppSettings& settings = AppSettings::instance();
+    const AppSettings::ThemeMode before = settings.themeMode();
+    applyAppTheme(Brightness::Light);
+    settings.setThemeMode(AppSettings::ThemeMode::Light);
+    test::ScreenHarness h;
+    EntityListConfig<QString> c;
+    c.title = "Kayıtlar";
+    c.items = {"Merkez"};
+    c.rowBuilder = [](QWidget* parent, const QString& r, EntityRowActions* actions) {
+        auto* row = new QLabel(r, parent);
+        actions->setParent(row);
+        return row;
+    };
+    c.searchTextOf = c.itemLabel = [](const QString& r) { return r; };
+    c.onDelete = [](QString) -> QCoro::Task<void> { co_return; };
+    c.onAdd = []() -> QCoro::Task<void> { co_return; };
+    c.header = new TextFormField("ad", "Ad", "", [](const QString& v) { return requiredField(v); });
+    auto* list = h.push(new EntityListScaffold<QString>(c));
+    auto* field = test::findByKey<TextFormField>(list, "alan-ad");
+    field->validate();
+
+    // The program applies the theme as the setting changes; screens follow after that.
+    applyAppTheme(Brightness::Dark);
+    settings.setThemeMode(AppSettings::ThemeMode::Dark);
+    test::ScreenHarness::settle();
+    const AppTheme& dark = currentTheme();
+    EXPECT_EQ(inkOf(list->findChild<EntityRowActions*>()->icon()), dark.scheme.onSurfaceVariant);
+    EXPECT_EQ(inkOf(test::findByKey<QToolButton>(list, "liste-ekle")->icon()), dark.fabForeground);
+    EXPECT_EQ(inkOf(test::findByKey<QToolButton>(list, "app-bar-back")->icon()), dark.appBarForeground);
+    EXPECT_TRUE(test::findByKey<QLabel>(list, "f-ad-hata")->styleSheet().contains(dark.scheme.error.name()));
+
+    applyAppTheme(Brightness::Light);
+    settings.setThemeMode(before);
+}

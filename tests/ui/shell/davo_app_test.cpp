@@ -1,0 +1,248 @@
+#include "ui/shell/davo_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVariantAnimation>
+#include <QtEndian>
+
+#include "core/app_settings.h"
+#include "murv/crypto/crc32.h"
+#include "support/temp_documents.h"
+#include "ui/kit/app_theme.h"
+#include "ui/shell/app_launcher.h"
+#include "ui/shell/encryption_status_tile.h"
+#include "ui/shell/startup_failure_app.h"
+#include "utils/platform/secure_storage.h"
+
+using namespace davo;
+
+namespace {
+struct AppSettingsReset : ::testing::Test {
+    void SetUp() override { AppSettings::resetForTests(); }
+    void TearDown() override { AppSettings::resetForTests(); }
+};
+
+// Runs the launcher to its end.
+void launch(AppLauncher& launcher) {
+    auto task = launcher.launch();
+    QTRY_VERIFY_WITH_TIMEOUT(launcher.window() != nullptr, 2000);
+}
+}  // namespace
+
+using DavoAppTest = AppSettingsReset;
+
+TEST_F(DavoAppTest, ShowsTitledWindowWithTheRootGate) {
+    DavoApp window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle(), "DAVO");
+    EXPECT_EQ(window.locale().language(), QLocale::Turkish);
+    auto* root = window.findChild<QWidget*>("app-root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->isVisible());
+}
+
+TEST_F(DavoAppTest, FollowsTextScaleAndThemeAtOnce) {
+    DavoApp window;
+    const qreal base = window.font().pointSizeF();
+
+    AppSettings::instance().setTextScale(1.5);
+    EXPECT_NEAR(window.font().pointSizeF(), base * 1.5, 0.01);
+    AppSettings::instance().setTextScale(3.0);  // clamped
+    EXPECT_NEAR(window.font().pointSizeF(), base * 1.5, 0.01);
+    AppSettings::instance().setTextScale(0.85);
+    EXPECT_NEAR(window.font().pointSizeF(), base * 0.85, 0.01);
+
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
+    EXPECT_EQ(currentTheme().brightness, Brightness::Dark);
+    EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 128);
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);
+    EXPECT_EQ(currentTheme().brightness, Brightness::Light);
+    EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 128);
+}
+
+TEST_F(DavoAppTest, EveryWidgetAndDialogTakesTheTextScale) {
+    const qreal base = QApplication::font().pointSizeF();
+    {
+        DavoApp window;
+        window.show();
+        auto* before = new QLabel("Önce", window.centralWidget());
+        before->show();
+        auto* headline = new QLabel("Başlık", window.centralWidget());
+        QFont big = headline->font();
+        big.setPointSize(18);
+        headline->setFont(big);
+
+        AppSettings::instance().setTextScale(1.5);
+        auto* after = new QLabel("Sonra", window.centralWidget());
+        after->show();
+        QDialog dialog(window.centralWidget());
+        auto* inDialog = new QLabel("Silinsin mi?", &dialog);
+        dialog.show();
+        EXPECT_NEAR(window.font().pointSizeF(), base * 1.5, 0.01);
+        for (QLabel* label : {before, after, inDialog})
+            EXPECT_NEAR(label->font().pointSizeF(), base * 1.5, 0.01) << label->text().toStdString();
+        EXPECT_EQ(headline->font().pointSize(), 18);  // a size of its own stays
+
+        AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);  // a new look keeps the scale
+        EXPECT_NEAR(before->font().pointSizeF(), base * 1.5, 0.01);
+        AppSettings::instance().setTextScale(0.85);
+        EXPECT_NEAR(before->font().pointSizeF(), base * 0.85, 0.01);
+    }
+    EXPECT_NEAR(QApplication::font().pointSizeF(), base, 0.01);  // the program's font goes with it
+}
+
+TEST_F(DavoAppTest, ThemeChangeFadesTheOldLookOutIn200Milliseconds) {
+    DavoApp window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.findChild<QWidget*>("theme-fade"), nullptr);  // nothing to fade at the start
+
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
+    auto* fade = window.findChild<QWidget*>("theme-fade");
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(fade->isVisible());
+    EXPECT_EQ(fade->geometry(), window.rect());
+    EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+    auto* animation = fade->findChild<QVariantAnimation*>();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->duration(), 200);
+
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);  // replaces the running fade
+    EXPECT_EQ(window.findChildren<QWidget*>("theme-fade").size(), 1);
+    for (int i = 0; i < 100 && window.findChild<QWidget*>("theme-fade"); ++i) QTest::qWait(20);
+    EXPECT_EQ(window.findChild<QWidget*>("theme-fade"), nullptr);
+}
+
+TEST(StartupFailureApp, ShowsTheErrorAndCopiesItWithTheStack) {
+    StartupFailureApp window("MurvError: Wrong checksum in murv file. Box may be corrupted.",
+                             "_startup, adım 1: AppDatabase.openBoxes");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle(), "DAVO");
+    EXPECT_EQ(window.findChild<QLabel*>("startup-failure-title")->text(), "DAVO açılamadı");
+    EXPECT_EQ(window.findChild<QLabel*>("startup-failure-headline")->text(),
+              "Uygulama açılırken bir hata oluştu ve başlatılamadı.");
+    auto* error = window.findChild<QLabel*>("startup-failure-error");
+    EXPECT_TRUE(error->textInteractionFlags() & Qt::TextSelectableByMouse);
+
+    auto* stack = window.findChild<QLabel*>("startup-failure-stack");
+    EXPECT_FALSE(stack->isVisible());
+    window.findChild<QToolButton*>("startup-failure-details")->click();
+    EXPECT_TRUE(stack->isVisible());
+    EXPECT_EQ(stack->text(), "_startup, adım 1: AppDatabase.openBoxes");
+
+    window.findChild<QPushButton*>("startup-failure-copy")->click();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "MurvError: Wrong checksum in murv file. Box may be corrupted.\n\n_startup, adım 1: "
+              "AppDatabase.openBoxes");
+}
+
+TEST_F(DavoAppTest, LauncherShowsTheFailureScreenWithTheHomeFolderMasked) {
+    const QString home = qEnvironmentVariable("HOME");
+    ASSERT_GT(home.size(), 2);
+    AppLauncher launcher([home](Startup::InstallScreenHost) -> QCoro::Task<void> {
+        throw StartupError("Dosya okunamadı: " + home + "/Documents/be_settings.murv",
+                           "_startup, adım 1: " + home);
+        co_return;
+    });
+    launch(launcher);
+    auto* failure = qobject_cast<StartupFailureApp*>(launcher.window());
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->findChild<QLabel*>("startup-failure-error")->text(),
+              "Dosya okunamadı: ~/Documents/be_settings.murv");
+    EXPECT_EQ(failure->clipboardText(),
+              "Dosya okunamadı: ~/Documents/be_settings.murv\n\n_startup, adım 1: ~");
+}
+
+TEST_F(DavoAppTest, LauncherShowsTheProgramAfterAGoodStart) {
+    bool ran = false;
+    AppLauncher launcher([&ran](Startup::InstallScreenHost) -> QCoro::Task<void> {
+        ran = true;
+        co_return;
+    });
+    launch(launcher);
+    EXPECT_TRUE(ran);
+    EXPECT_NE(qobject_cast<DavoApp*>(launcher.window()), nullptr);
+    EXPECT_TRUE(launcher.window()->isVisible());
+}
+
+namespace {
+struct LaunchTest : TempDocumentsTest {
+    void SetUp() override {
+        TempDocumentsTest::SetUp();
+        SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
+        AppSettings::resetForTests();
+    }
+    void TearDown() override {
+        QCoreApplication::processEvents();
+        SecureStorage::setInstance(nullptr);
+        AppSettings::resetForTests();
+        TempDocumentsTest::TearDown();
+    }
+};
+
+// One frame whose checksum holds but whose key kind does not exist.
+QByteArray brokenFrame() {
+    QByteArray frame(10, '\0');
+    qToLittleEndian<quint32>(10, frame.data());
+    frame[4] = 2;
+    const quint32 crc = murv::Crc32::compute(reinterpret_cast<const std::uint8_t*>(frame.constData()), 6);
+    qToLittleEndian<quint32>(crc, frame.data() + 6);
+    return frame;
+}
+}  // namespace
+
+TEST_F(LaunchTest, ABrokenPlainBoxShowsTheFailureScreenAndKeepsTheFile) {
+    QFile broken(QDir(documents).filePath("feedback_items.murv"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(brokenFrame());
+    broken.close();
+
+    AppLauncher launcher;
+    launch(launcher);
+    auto* failure = qobject_cast<StartupFailureApp*>(launcher.window());
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->findChild<QLabel*>("startup-failure-error")->text(),
+              "MurvError: Unsupported key type. Frame might be corrupted.");
+    EXPECT_EQ(failure->findChild<QLabel*>("startup-failure-stack")->text(),
+              "_startup, adım 1: AppDatabase.openBoxes");
+    ASSERT_TRUE(broken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(broken.readAll(), brokenFrame());
+}
+
+TEST_F(LaunchTest, AGoodStartShowsTheProgram) {
+    AppLauncher launcher;
+    launch(launcher);
+    EXPECT_NE(qobject_cast<DavoApp*>(launcher.window()), nullptr);
+    EXPECT_TRUE(BoxStore::isBoxOpen("be_settings"));
+}
+
+TEST(EncryptionStatusTile, TellsWhetherPersonalDataIsEncrypted) {
+    PersonalBoxesReport report;
+    report.encrypted = encryptedBoxNames();
+    EncryptionStatusTile on(report, nullptr);
+    EXPECT_EQ(on.objectName(), "encryption-status");
+    EXPECT_TRUE(on.findChild<QLabel*>("encryption-status-icon")->property("locked").toBool());
+    EXPECT_TRUE(on.findChild<QLabel*>("encryption-status-text")->text().startsWith("Açık: kişisel kutular"));
+
+    report.failed = {"be_loans", "be_staff"};
+    EncryptionStatusTile failed(report, nullptr);
+    EXPECT_FALSE(failed.findChild<QLabel*>("encryption-status-icon")->property("locked").toBool());
+    EXPECT_TRUE(failed.findChild<QLabel*>("encryption-status-text")
+                    ->text()
+                    .startsWith("Şifreli kişisel veriler açılamadı (2 kutu)"));
+
+    EncryptionStatusTile none(PersonalBoxesReport{}, nullptr);
+    EXPECT_EQ(none.findChild<QLabel*>("encryption-status-text")->text(),
+              "Bu ortamda şifreleme kullanılmıyor.");
+}

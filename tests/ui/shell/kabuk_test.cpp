@@ -1,0 +1,362 @@
+#include "ui/shell/kabuk.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "kb/menu_search_controller.h"
+#include "kb/ui/menu_screen.h"
+#include "support/shell_fixture.h"
+#include "support/ui_test_helpers.h"
+#include "ui/kit/elided_label.h"
+#include "ui/kit/navigator.h"
+#include "ui/shell/disclaimer_screen.h"
+#include "ui/shell/home_header.h"
+#include "ui/shell/settings_screen.h"
+#include "ui/shell/yan_menu.h"
+#include "utils/clock.h"
+
+using namespace davo;
+using namespace davo::test;
+
+namespace {
+
+struct KabukTest : ShellFixture {
+    std::unique_ptr<ScreenHarness> harness;
+    Kabuk* shell = nullptr;
+
+    Kabuk* show(QSize size = QSize(1200, 760)) {
+        harness = std::make_unique<ScreenHarness>(size);
+        shell = harness->push(new Kabuk);
+        ScreenHarness::settle();
+        return shell;
+    }
+    void TearDown() override {
+        harness.reset();
+        ShellFixture::TearDown();
+    }
+    void resizeTo(int width) {
+        harness->window()->resize(width, 700);
+        ScreenHarness::settle();
+    }
+    Navigator* nav() const { return shell->innerNavigator(); }
+    QStringList routes() const { return nav()->routeNames(); }
+    static AracTanimi tool(const QString& key, const QString& title, QStringList subs = {}) {
+        AracTanimi t;
+        t.key = key;
+        t.title = title;
+        t.build = [title] {
+            auto* w = new QLabel(title);
+            return w;
+        };
+        for (const QString& s : subs) t.subScreens.append({s, [s] { return new QLabel(s); }});
+        return t;
+    }
+};
+
+}  // namespace
+
+TEST_F(KabukTest, SideMenuDocksFrom800Pixels) {
+    show();
+    const QList<std::pair<int, bool>> widths{{800, true}, {799, false}, {500, false}, {1180, true}};
+    for (const auto& [width, wide] : widths) {
+        resizeTo(width);
+        EXPECT_EQ(shell->width(), width);
+        EXPECT_EQ(shell->isWide(), wide) << width;
+        auto* button = findByKey<QToolButton>(shell, "kabuk-menu-dugmesi");
+        EXPECT_EQ(button->isVisible(), !wide) << width;
+        EXPECT_EQ(findByKey<QWidget>(shell, "kabuk-yan-menu")->isVisible(), wide) << width;
+        EXPECT_EQ(KabukBilgisi::maybeOf(nav())->wide(), wide);
+    }
+    // Narrow: the button opens the drawer with the side menu; a choice closes it.
+    resizeTo(700);
+    click(shell, "kabuk-menu-dugmesi");
+    ASSERT_TRUE(shell->isDrawerOpen());
+    EXPECT_TRUE(shell->sideMenu()->isVisible());
+    EXPECT_EQ(findByKey<QWidget>(shell, "kabuk-cekmece")->width(), Kabuk::kDrawerWidth);
+    click(shell, "yan-ana-sayfa");
+    EXPECT_FALSE(shell->isDrawerOpen());
+}
+
+TEST_F(KabukTest, SearchPanelCoversTheContentFromTwoCharacters) {
+    show();
+    const MenuNode root = addMenu("Mevzuat");
+    shell->menuyeGit(root);
+    QWidget* open = nav()->top();
+    auto* stack = static_cast<QStackedLayout*>(nav()->parentWidget()->layout());
+    auto typeAndWait = [&](const QString& text) {
+        typeInto(shell, "home-search", text);
+        QTest::qWait(MenuSearchController::kDelayMs + 80);
+    };
+    for (const QString& text : {QString("a"), QString("  a  ")}) {
+        typeAndWait(text);
+        EXPECT_EQ(stack->currentWidget(), nav()) << text.toStdString();
+    }
+    typeAndWait("ab");
+    EXPECT_EQ(stack->currentWidget()->objectName(), "kabuk-arama-paneli");
+    EXPECT_FALSE(nav()->isVisible());
+    EXPECT_TRUE(findByKey<QWidget>(shell, "home-search-clear")->isVisible());
+    // The screens below keep their state.
+    EXPECT_EQ(nav()->top(), open);
+    EXPECT_EQ(routes(), QStringList({"/", "menu:" + root.id}));
+
+    click(shell, "home-search-clear");
+    QTest::qWait(MenuSearchController::kDelayMs + 80);
+    EXPECT_EQ(stack->currentWidget(), nav());
+    EXPECT_EQ(findByKey<QLineEdit>(shell, "home-search")->text(), "");
+}
+
+TEST_F(KabukTest, RouteNamesOfMenusAndTools) {
+    show();
+    const MenuNode root = addMenu("Mevzuat");
+    const MenuNode child = addMenu("Yönetmelikler", root.id);
+    EXPECT_EQ(shell->ekranAdi(), "Ekran");  // home has no bar
+
+    shell->menuyeGit(root, child);
+    EXPECT_EQ(routes(), QStringList({"/", "menu:" + root.id, "menu:" + child.id}));
+    EXPECT_EQ(shell->routeObserver()->currentName(), "menu:" + child.id);
+    EXPECT_EQ(shell->sideMenu()->selectedMenuId(), child.id);
+    EXPECT_EQ(shell->ekranAdi(), "Mevzuat › Yönetmelikler");
+
+    // A menu hit of the search goes above the open screen.
+    shell->aramadanMenu(root);
+    EXPECT_EQ(routes().size(), 4);
+
+    const AracTanimi kredi = tool("kredi", "Kredi Hesabı", {"Ödeme Tablosu"});
+    aracTanimlari() << kredi;
+    shell->aracAltinaGit(kredi, kredi.subScreens.first());
+    EXPECT_EQ(routes(), QStringList({"/", "arac:kredi", "arac:kredi/Ödeme Tablosu"}));
+    EXPECT_EQ(shell->sideMenu()->selectedTool(), "kredi/Ödeme Tablosu");
+    EXPECT_EQ(shell->ekranAdi(), "Kredi Hesabı › Ödeme Tablosu");
+    nav()->pop();
+    EXPECT_EQ(shell->routeObserver()->currentName(), "arac:kredi");
+
+    shell->anaSayfa();
+    EXPECT_EQ(routes(), QStringList({"/"}));
+    EXPECT_EQ(shell->routeObserver()->currentName(), "/");
+    EXPECT_FALSE(shell->sideMenu()->selectedMenuId());
+
+    // A screen opened from the header has no name.
+    click(shell, "header-settings");
+    EXPECT_NE(qobject_cast<SettingsScreen*>(nav()->top()), nullptr);
+    EXPECT_FALSE(shell->routeObserver()->currentName());
+    EXPECT_EQ(shell->ekranAdi(), "Ana Sayfa");
+}
+
+TEST_F(KabukTest, SideMenuRowsNavigate) {
+    const MenuNode root = addMenu("Mevzuat");
+    MenuRepository::setPublished(addMenu("Gizli").id, false);
+    aracTanimlari() << tool("kredi", "Kredi Hesabı", {"Ödeme Tablosu"});
+    show();
+    EXPECT_EQ(findByKey<QWidget>(shell, "yan-menu-" + root.id)->isVisible(), true);
+    EXPECT_EQ(shell->sideMenu()->findChildren<QPushButton*>(QRegularExpression("^yan-menu-")).size(), 1);
+    click(shell, "yan-menu-" + root.id);
+    EXPECT_EQ(routes(), QStringList({"/", "menu:" + root.id}));
+    click(shell, "yan-arac-alt-kredi/Ödeme Tablosu");
+    EXPECT_EQ(routes(), QStringList({"/", "arac:kredi", "arac:kredi/Ödeme Tablosu"}));
+    click(shell, "yan-ana-sayfa");
+    EXPECT_EQ(routes(), QStringList({"/"}));
+}
+
+TEST_F(KabukTest, RefreshRaisesTheCounterAndSaysSo) {
+    show();
+    const int before = Kabuk::yenileme().value();
+    click(shell, "header-refresh");
+    EXPECT_EQ(Kabuk::yenileme().value(), before + 1);
+    EXPECT_EQ(harness->snackTexts().last(), "Veriler yenilendi.");
+}
+
+TEST_F(KabukTest, HelpOpensThePublishedQuestionsRootElseTheTerms) {
+    show();
+    const MenuNode faq = addMenu("Sık Sorulan Sorular");
+    click(shell, "header-help");
+    EXPECT_EQ(routes(), QStringList({"/", "menu:" + faq.id}));
+
+    MenuRepository::setPublished(faq.id, false);
+    shell->anaSayfa();
+    click(shell, "header-help");
+    ASSERT_EQ(routes().size(), 2);
+    auto* terms = qobject_cast<DisclaimerScreen*>(nav()->top());
+    ASSERT_NE(terms, nullptr);
+    EXPECT_EQ(findByKey<QWidget>(terms, "disclaimer-accept"), nullptr);
+}
+
+TEST_F(KabukTest, HeaderIconsFollowTheLogin) {
+    const MemberProfile profile = MemberProfile::fromMap({{"firstName", "Ayşe"}, {"lastName", "Yılmaz"}});
+    addUser("ayse@example.com", profile);
+    addUser("eczaci");
+    show();
+    HomeHeaderActions* actions = shell->header()->actions();
+    EXPECT_EQ(actions->iconKeys(), QStringList({"header-search", "header-refresh", "theme-toggle-box",
+                                                "header-settings", "header-feedback", "header-help"}));
+    EXPECT_FALSE(findByKey<QLabel>(shell, "home-username")->isVisible());
+
+    login("ayse@example.com");
+    ScreenHarness::settle();
+    EXPECT_EQ(actions->iconKeys(), QStringList({"header-search", "header-refresh", "theme-toggle-box",
+                                                "header-settings", "header-password", "header-feedback",
+                                                "header-help", "header-backup", "header-logout"}));
+    EXPECT_EQ(findByKey<QLabel>(shell, "home-username")->text(), "Ayşe Yılmaz");
+    AuthController::instance().logout();
+    login("eczaci");
+    ScreenHarness::settle();
+    EXPECT_EQ(findByKey<QLabel>(shell, "home-username")->text(), "eczaci");
+    EXPECT_EQ(findByKey<ElidedLabel>(shell, "home-username")->shownText(), "eczaci");
+    EXPECT_EQ(findByKey<QWidget>(shell, "header-logout")->toolTip(), "Programdan çıkış (oturumu kapat)");
+
+    // "Vazgeç" keeps the user logged in, "Evet, çık" logs out.
+    {
+        DialogScript script;
+        script.press("dialog-cancel");
+        click(shell, "header-logout");
+    }
+    EXPECT_TRUE(AuthController::instance().currentUser());
+    {
+        DialogScript script;
+        script.press("dialog-confirm");
+        click(shell, "header-logout");
+        EXPECT_EQ(script.seen(), QStringList({"logout-dialog"}));
+    }
+    EXPECT_FALSE(AuthController::instance().currentUser());
+}
+
+TEST_F(KabukTest, ALongNameIsCutWithAnEllipsis) {
+    const QString name = "Ayşe Gülizar Karaosmanoğlu Yıldırımoğulları";
+    addUser("ayse@example.com", MemberProfile::fromMap({{"firstName", "Ayşe Gülizar"},
+                                                        {"lastName", "Karaosmanoğlu Yıldırımoğulları"}}));
+    login("ayse@example.com");
+    show(QSize(1200, 700));
+    auto* label = findByKey<ElidedLabel>(shell, "home-username");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), name);
+    EXPECT_LE(label->width(), 230);
+    EXPECT_TRUE(label->shownText().endsWith(QStringLiteral("…")));
+    EXPECT_TRUE(name.startsWith(label->shownText().chopped(1)));
+    // The footer keeps its pill and cuts the subtitle in a narrow window.
+    resizeTo(300);
+    auto* subtitle = findByKey<ElidedLabel>(shell, "version-footer-subtitle");
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_TRUE(findByKey<QWidget>(shell, "version-footer-pill")->isVisible());
+    EXPECT_LE(subtitle->geometry().right(),
+              findByKey<QWidget>(shell, "version-footer-pill")->geometry().left());
+}
+
+TEST_F(KabukTest, TabStaysInsideTheScreenOnTop) {
+    show();
+    auto* screen = new QWidget;
+    auto* first = new QLineEdit(screen);
+    auto* second = new QLineEdit(screen);
+    auto* col = new QVBoxLayout(screen);
+    col->addWidget(first);
+    col->addWidget(second);
+    nav()->push(screen);
+    ScreenHarness::settle();
+    harness->window()->activateWindow();
+    first->setFocus();
+    ASSERT_TRUE(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_TRUE(second->hasFocus());
+    QTest::keyClick(second, Qt::Key_Tab);  // the last one: focus stays
+    EXPECT_TRUE(second->hasFocus());
+    QTest::keyClick(second, Qt::Key_Backtab);
+    EXPECT_TRUE(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_Backtab);  // the first one: focus stays
+    EXPECT_TRUE(first->hasFocus());
+}
+
+TEST_F(KabukTest, SearchIconFocusesTheSearchField) {
+    show();
+    click(shell, "header-search");
+    EXPECT_TRUE(findByKey<QLineEdit>(shell, "home-search")->hasFocus());
+    EXPECT_EQ(findByKey<QLineEdit>(shell, "home-search")->placeholderText(), "Ara... (tüm uygulamada)");
+}
+
+TEST_F(KabukTest, HeaderArrangementByWidth) {
+    EXPECT_EQ(HomeHeader::arrangementFor(599), HomeHeader::Arrangement::threeLines);
+    EXPECT_EQ(HomeHeader::arrangementFor(600), HomeHeader::Arrangement::scaledRow);
+    EXPECT_EQ(HomeHeader::arrangementFor(1179), HomeHeader::Arrangement::scaledRow);
+    EXPECT_EQ(HomeHeader::arrangementFor(1180), HomeHeader::Arrangement::naturalRow);
+    show(QSize(590, 700));
+    EXPECT_EQ(shell->header()->arrangement(), HomeHeader::Arrangement::threeLines);
+    EXPECT_DOUBLE_EQ(shell->header()->scale(), 1.0);
+    resizeTo(885);
+    EXPECT_EQ(shell->header()->arrangement(), HomeHeader::Arrangement::scaledRow);
+    EXPECT_NEAR(shell->header()->scale(), 885.0 / 1180, 1e-9);
+    EXPECT_EQ(findByKey<QWidget>(shell, "header-settings")->width(), qRound(30 * 885.0 / 1180));
+    EXPECT_EQ(findByKey<QWidget>(shell, "home-welcome-mark")->width(), qRound(30 * 885.0 / 1180));
+    // Narrower than 800 the row starts with the shell's menu button, which shrinks with the row.
+    resizeTo(708);
+    EXPECT_NEAR(shell->header()->scale(), 708.0 / 1180, 1e-9);
+    EXPECT_EQ(findByKey<QToolButton>(shell, "kabuk-menu-dugmesi")->iconSize(), QSize(14, 14));
+    resizeTo(1300);
+    EXPECT_EQ(shell->header()->arrangement(), HomeHeader::Arrangement::naturalRow);
+    EXPECT_DOUBLE_EQ(shell->header()->scale(), 1.0);
+    EXPECT_EQ(findByKey<QWidget>(shell, "header-settings")->width(), 30);
+    EXPECT_EQ(findByKey<QWidget>(shell, "home-welcome-mark")->width(), 30);
+}
+
+TEST_F(KabukTest, OnThreeLinesTheIconsShrinkOnlyWhenTheyWouldNotFit) {
+    addUser("eczaci");
+    show(QSize(300, 700));
+    EXPECT_EQ(shell->header()->arrangement(), HomeHeader::Arrangement::threeLines);
+    EXPECT_DOUBLE_EQ(shell->header()->scale(), 1.0);  // six icons fit
+    login("eczaci");
+    ScreenHarness::settle();
+    // Nine icons of 30 with gaps of 6 and the margins need 342 pixels.
+    EXPECT_NEAR(shell->header()->scale(), 300.0 / 342, 1e-9);
+    auto* logout = findByKey<QWidget>(shell, "header-logout");
+    EXPECT_EQ(logout->width(), qRound(30 * 300.0 / 342));
+    EXPECT_LE(logout->mapTo(shell, QPoint(logout->width(), 0)).x(), shell->width());
+    AuthController::instance().logout();
+    ScreenHarness::settle();
+    EXPECT_DOUBLE_EQ(shell->header()->scale(), 1.0);
+}
+
+TEST_F(KabukTest, ClockShowsSecondsApartAndTheTurkishDate) {
+    ScopedClock clock(QDateTime(QDate(2026, 10, 8), QTime(9, 5, 7)));
+    show();
+    EXPECT_EQ(findByKey<QLabel>(shell, "clock-hm")->text(), "09:05");
+    EXPECT_EQ(findByKey<QLabel>(shell, "clock-s")->text(), ":07");
+    EXPECT_EQ(findByKey<QLabel>(shell, "clock-date")->text(), "8 Ekim 2026 · Perşembe");
+    Clock::advance(1000);
+    QTest::qWait(1100);
+    EXPECT_EQ(findByKey<QLabel>(shell, "clock-s")->text(), ":08");
+}
+
+TEST_F(KabukTest, ScreenshotOfHeaderAndContentAtMost1600Wide) {
+    show(QSize(1000, 700));
+    shell->setDevicePixelRatioForTests(2.0);
+    const auto png = shell->goruntuAl();
+    ASSERT_TRUE(png);
+    const QImage image = QImage::fromData(*png, "PNG");
+    EXPECT_EQ(image.width(), 1600);
+    // Footer and strip are outside the picture.
+    EXPECT_LT(image.height(), qRound(shell->height() * 1.6));
+}
+
+// Developer aid: writes pictures of the shell to the folder in DAVO_SHELL_SHOTS.
+TEST_F(KabukTest, DISABLED_Pictures) {
+    const QString folder = qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp");
+    addMenu("Mevzuat");
+    addMenu("Sık Sorulan Sorular");
+    const MemberProfile profile = MemberProfile::fromMap({{"firstName", "Ayşe"},
+                                                          {"lastName", "Yılmaz"},
+                                                          {"birthDate", "1990-01-01"},
+                                                          {"graduationDate", "2013-06-15"}});
+    addUser("ayse@example.com", profile);
+    login("ayse@example.com");
+    show(QSize(1280, 800));
+    harness->window()->grab().save(folder + "/shell-wide.png");
+    resizeTo(700);
+    harness->window()->grab().save(folder + "/shell-narrow.png");
+    resizeTo(1280);
+    click(shell, "header-settings");
+    harness->window()->grab().save(folder + "/shell-settings.png");
+}

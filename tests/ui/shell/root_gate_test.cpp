@@ -1,0 +1,243 @@
+#include "ui/shell/root_gate.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "accounts/ui/first_run_screen.h"
+#include "accounts/user_access.h"
+#include "support/shell_fixture.h"
+#include "support/ui_test_helpers.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/app_theme.h"
+#include "ui/kit/header_icon_box.h"
+#include "ui/kit/navigator.h"
+#include "ui/shell/davo_app.h"
+#include "ui/shell/disclaimer_screen.h"
+#include "ui/shell/kabuk.h"
+#include "ui/shell/theme_mode_button.h"
+
+using namespace davo;
+using namespace davo::test;
+
+namespace {
+
+struct RootGateTest : ShellFixture {
+    std::unique_ptr<AppRoot> root;
+
+    AppRoot* show() {
+        root = std::make_unique<AppRoot>();
+        root->resize(1100, 760);
+        root->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+        return root.get();
+    }
+    void TearDown() override {
+        root.reset();
+        ScreenHarness::settle();
+        ShellFixture::TearDown();
+    }
+    void acceptTerms() { settings().put("disclaimer_accepted_version", 1); }
+    void requireMembership() { BoxStore::box("be_access").put("access_require_membership", true); }
+};
+
+}  // namespace
+
+TEST_F(RootGateTest, FreshInstallGoesThroughSetupAndTermsIntoTheShell) {
+    AppRoot* gate = show();
+    ASSERT_EQ(gate->step(), AppRoot::Step::firstRun);
+    QWidget* screen = gate->currentScreen();
+    EXPECT_EQ(findByKey<QLabel>(screen, "first-run-title")->text(), "DAVO'ya Hoş Geldiniz");
+    ScreenHarness::settle();
+    EXPECT_TRUE(findByKey<QLineEdit>(screen, "first-run-username")->hasFocus());
+    // The eye shows and hides both passwords.
+    auto* eye = findByKey<QToolButton>(screen, "first-run-password-eye");
+    EXPECT_EQ(eye->toolTip(), "Şifreyi göster");
+    eye->click();
+    EXPECT_EQ(eye->toolTip(), "Şifreyi gizle");
+    for (const char* key : {"first-run-password", "first-run-repeat"})
+        EXPECT_EQ(findByKey<QLineEdit>(screen, key)->echoMode(), QLineEdit::Normal) << key;
+    eye->click();
+    for (const char* key : {"first-run-password", "first-run-repeat"})
+        EXPECT_EQ(findByKey<QLineEdit>(screen, key)->echoMode(), QLineEdit::Password) << key;
+
+    // Different passwords: nothing is stored.
+    typeInto(screen, "first-run-username", "eczaci");
+    typeInto(screen, "first-run-password", kPassword);
+    typeInto(screen, "first-run-repeat", "Eczane2027");
+    click(screen, "first-run-submit");
+    EXPECT_EQ(findByKey<QLabel>(screen, "first-run-error")->text(), "Şifreler eşleşmiyor.");
+    EXPECT_TRUE(UserRepository().allUsers().isEmpty());
+
+    // A refusal of the store stays on the screen, which can be corrected.
+    typeInto(screen, "first-run-username", "ec");
+    typeInto(screen, "first-run-repeat", kPassword);
+    click(screen, "first-run-submit");
+    EXPECT_EQ(findByKey<QLabel>(screen, "first-run-error")->text(), "Kullanıcı adı en az 3 karakter olmalı.");
+    EXPECT_TRUE(findByKey<QPushButton>(screen, "first-run-submit")->isEnabled());
+
+    typeInto(screen, "first-run-username", " eczaci ");
+    QTest::keyClick(findByKey<QWidget>(screen, "first-run-repeat"), Qt::Key_Return);  // Enter submits
+    ScreenHarness::settle();
+    ASSERT_EQ(gate->step(), AppRoot::Step::disclaimer);
+    ASSERT_TRUE(AuthController::instance().currentUser());
+    EXPECT_EQ(AuthController::instance().currentUser()->username, "eczaci");
+
+    EXPECT_FALSE(findByKey<QWidget>(gate->currentScreen(), "app-bar-back")->isVisible());
+    click(gate->currentScreen(), "disclaimer-accept");
+    ScreenHarness::settle();
+    EXPECT_EQ(gate->step(), AppRoot::Step::shell);
+    EXPECT_NE(qobject_cast<Kabuk*>(gate->currentScreen()), nullptr);
+    EXPECT_EQ(settings().get("disclaimer_accepted_version").toInt(), 1);
+}
+
+TEST_F(RootGateTest, StoredTermsAndAccountGoStraightToTheShell) {
+    addUser("eczaci");
+    acceptTerms();
+    EXPECT_EQ(show()->step(), AppRoot::Step::shell);
+}
+
+TEST_F(RootGateTest, EmptiedAccountBoxOffersOnlyTheRestore) {
+    keychain->write("davo_setup_done_v1", "1");
+    UserRepository::loadSetupMarker();
+    AppRoot* gate = show();
+    ASSERT_EQ(gate->step(), AppRoot::Step::setupTampered);
+    EXPECT_EQ(findByKey<QWidget>(gate->currentScreen(), "first-run-submit"), nullptr);
+
+    // A restore that brings nothing back leaves the screen in place.
+    click(gate->currentScreen(), "setup-tampered-restore");
+    ASSERT_EQ(gate->rootNavigator()->depth(), 2);
+    gate->rootNavigator()->pop();
+    ScreenHarness::settle();
+    EXPECT_EQ(gate->step(), AppRoot::Step::setupTampered);
+
+    click(gate->currentScreen(), "setup-tampered-restore");
+    addUser("eczaci");  // what the restore put back
+    gate->rootNavigator()->pop();
+    ScreenHarness::settle();
+    EXPECT_EQ(gate->step(), AppRoot::Step::disclaimer);
+}
+
+TEST_F(RootGateTest, MembershipGateFollowsLoginAndLogoutAndClosesWhatWasOpen) {
+    addUser("eczaci");
+    acceptTerms();
+    requireMembership();
+    AppRoot* gate = show();
+    EXPECT_EQ(gate->step(), AppRoot::Step::membershipGate);
+
+    login("eczaci");
+    ScreenHarness::settle();
+    ASSERT_EQ(gate->step(), AppRoot::Step::shell);
+
+    gate->rootNavigator()->push(new QWidget);
+    QDialog dialog(gate);
+    dialog.show();
+    AuthController::instance().logout();
+    EXPECT_EQ(gate->step(), AppRoot::Step::membershipGate);
+    ScreenHarness::settle();
+    EXPECT_EQ(gate->rootNavigator()->depth(), 1);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(RootGateTest, WithoutRequiredMembershipALogoutKeepsTheShell) {
+    addUser("eczaci");
+    acceptTerms();
+    login("eczaci");
+    AppRoot* gate = show();
+    QWidget* shell = gate->currentScreen();
+    gate->rootNavigator()->push(new QWidget);
+    AuthController::instance().logout();
+    ScreenHarness::settle();
+    EXPECT_EQ(gate->step(), AppRoot::Step::shell);
+    EXPECT_EQ(gate->currentScreen(), shell);
+    EXPECT_EQ(gate->rootNavigator()->depth(), 2);
+}
+
+TEST_F(RootGateTest, TermsFromHelpHaveABackArrowAndNoAcceptButton) {
+    ScreenHarness harness;
+    auto* terms = harness.push(new DisclaimerScreen());
+    EXPECT_EQ(findByKey<QWidget>(terms, "disclaimer-accept"), nullptr);
+    EXPECT_TRUE(findByKey<QWidget>(terms, "app-bar-back")->isVisible());
+    EXPECT_EQ(findByKey<QLabel>(terms, "disclaimer-version")->text(), "Metin sürümü 1");
+    EXPECT_EQ(DisclaimerScreen::paragraphs().size(), 5);
+    EXPECT_TRUE(DisclaimerScreen::paragraphs().last().endsWith(
+        "içerik kartındaki \"Geri bildirim\" ile bildiriniz."));
+}
+
+TEST_F(RootGateTest, TextScaleAndThemeRestyleTheWholeWindowAtOnce) {
+    DavoApp window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* title = findByKey<QLabel>(&window, "first-run-title");
+    ASSERT_NE(title, nullptr);
+    const double base = QApplication::font().pointSizeF();
+    EXPECT_NEAR(title->font().pointSizeF(), base * 1.6, 0.01);
+    // Bar titles too: bold, 19 logical pixels at the program's 10-point font.
+    auto* bar = new AppBar("Ayarlar ve Yetkilendirme", window.centralWidget());
+    bar->show();
+    auto* barTitle = findByKey<QLabel>(bar, "app-bar-title");
+    EXPECT_TRUE(barTitle->font().bold());
+    const double barSize = barTitle->font().pointSizeF();
+    EXPECT_NEAR(barSize, base * 1.425, 0.01);
+
+    AppSettings::instance().setTextScale(1.5);
+    ScreenHarness::settle();
+    EXPECT_NEAR(QApplication::font().pointSizeF(), base * 1.5, 0.01);
+    EXPECT_NEAR(title->font().pointSizeF(), base * 1.5 * 1.6, 0.01);
+    EXPECT_NEAR(barTitle->font().pointSizeF(), barSize * 1.5, 0.01);
+    EXPECT_TRUE(barTitle->font().bold());
+
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
+    ScreenHarness::settle();
+    EXPECT_EQ(currentTheme().brightness, Brightness::Dark);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), currentTheme().scheme.surface);
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);
+    AppSettings::instance().setTextScale(1.0);
+    ScreenHarness::settle();
+    EXPECT_NEAR(title->font().pointSizeF(), base * 1.6, 0.01);
+}
+
+TEST_F(RootGateTest, OnADarkPlatformTheSystemModeIsDarkAndTheThemeButtonOffersDay) {
+    setPlatformIsDarkForTests([] { return true; });
+    addUser("eczaci");
+    acceptTerms();
+    login("eczaci");
+    DavoApp window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(AppSettings::instance().themeMode(), AppSettings::ThemeMode::System);
+    EXPECT_EQ(currentTheme().brightness, Brightness::Dark);
+    auto* toggle = findByKey<HeaderIconBox>(&window, "theme-toggle");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->toolTip(), "Gündüz moduna geç");
+    toggle->click();
+    ScreenHarness::settle();
+    EXPECT_EQ(currentTheme().brightness, Brightness::Light);
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::System);
+    ScreenHarness::settle();
+}
+
+// Developer aid: the program's own window after first-run setup and the terms, as a picture.
+TEST_F(RootGateTest, DISABLED_PictureOfTheProgram) {
+    DavoApp window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* root = window.findChild<AppRoot*>();
+    typeInto(root->currentScreen(), "first-run-username", "eczaci");
+    typeInto(root->currentScreen(), "first-run-password", kPassword);
+    typeInto(root->currentScreen(), "first-run-repeat", kPassword);
+    click(root->currentScreen(), "first-run-submit");
+    ScreenHarness::settle();
+    window.grab().save(qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp") + "/app-terms.png");
+    click(root->currentScreen(), "disclaimer-accept");
+    ScreenHarness::settle();
+    window.grab().save(qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp") + "/app-shell.png");
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
+    QTest::qWait(400);
+    window.grab().save(qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp") + "/app-shell-dark.png");
+}
