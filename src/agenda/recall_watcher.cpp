@@ -1,5 +1,6 @@
 #include "agenda/recall_watcher.h"
 
+#include "agenda/pharma_event.h"
 #include "core/app_settings.h"
 #include "core/box_store.h"
 
@@ -18,6 +19,10 @@ bool RecallWatcher::isEnabled() const {
 
 void RecallWatcher::setEnabled(bool enabled) {
     if (DataBox* box = settingsBox()) box->put(QString::fromLatin1(kKey), enabled);
+}
+
+std::optional<QDateTime> RecallWatcher::lastCheck() {
+    return storedSettingsTime(QStringLiteral("recall:at"));
 }
 
 }  // namespace davo
