@@ -160,10 +160,6 @@ public:
         }
     }
 
-    void apply(const QList<PackLine>& lines) {
-        for (const PackLine& line : lines) applyLine(line);
-    }
-
     void finishReading() {
         if (!header_) fail(QStringLiteral("Veri paketi boş."));
         pendingMenus_.write();
@@ -172,13 +168,12 @@ public:
         pendingCodes_.write();
     }
 
-    void verifyAndDelete() {
-        if (options_.deltaFrom)
-            finishDelta();
-        else if (options_.scopeRoot)
-            finishExtra();
-        else
-            finishFull();
+    // Verification and deletion as steps, so the UI thread can run between them. The count
+    // checks come first: nothing is deleted when they fail.
+    QList<std::function<void()>> endSteps() {
+        if (options_.deltaFrom) return deltaSteps();
+        if (options_.scopeRoot) return extraSteps();
+        return fullSteps();
     }
 
     // The boxes to flush, in this order, one step each so the UI thread can run between them.
@@ -197,7 +192,6 @@ public:
         return {*header_, seenMenus_.size(), seenContents_.size(), seenDrugs_.size()};
     }
 
-private:
     void applyLine(const PackLine& line) {
         if (line.bad) fail(QStringLiteral("Veri paketi bozuk: geçersiz satır."));
         if (!isJsonObject(line.value)) fail(QStringLiteral("Veri paketi bozuk: satır bir nesne değil."));
@@ -211,6 +205,7 @@ private:
         if (total > 0 && applied_ % kProgressEvery == 0 && progress_) progress_(applied_, total);
     }
 
+private:
     void readHeader(const QVariant& header) {
         const QVariant format = jsonMember(header, u"format");
         const bool delta = options_.deltaFrom.has_value();
@@ -357,7 +352,7 @@ private:
         return out;
     }
 
-    void finishDelta() {
+    QList<std::function<void()>> deltaSteps() {
         qint64 listed = 0;
         for (const QStringList& ids : std::as_const(deletions_)) listed += ids.size();
         const DataPackHeader& h = *header_;
@@ -373,14 +368,22 @@ private:
                 if (!guard.contains(id)) out.append(id);
             return out;
         };
-        removeKeys(menus_, unprotected(deletions_.value("m"), protectedMenus_));
-        removeKeys(contents_, unprotected(deletions_.value("c"), protectedContent_));
-        removeKeys(codeLists_, unprotected(deletions_.value("x"), protectedMenus_));
-        if (versions_) removeKeys(*versions_, unprotected(deletions_.value("v"), protectedContent_));
-        removeKeys(drugs_, deletions_.value("d"));
-        for (const QString& id : deletions_.value("f")) documents_.remove(id);
-        for (const QString& id : deletions_.value("fr")) documents_.remove(id);
+        QList<std::function<void()>> steps;
+        steps << [=, this] { removeKeys(menus_, unprotected(deletions_.value("m"), protectedMenus_)); }
+              << [=, this] { removeKeys(contents_, unprotected(deletions_.value("c"), protectedContent_)); }
+              << [=, this] { removeKeys(codeLists_, unprotected(deletions_.value("x"), protectedMenus_)); };
+        if (versions_)
+            steps <<
+                [=, this] { removeKeys(*versions_, unprotected(deletions_.value("v"), protectedContent_)); };
+        steps << [this] { removeKeys(drugs_, deletions_.value("d")); } << [this] {
+            for (const QString& id : deletions_.value("f")) documents_.remove(id);
+            for (const QString& id : deletions_.value("fr")) documents_.remove(id);
+        };
+        steps << [this] { checkDeltaResult(); };
+        return steps;
+    }
 
+    void checkDeltaResult() {
         auto expected = [this](QStringView key) -> qint64 {
             const QVariant v = jsonMember(result_, key);
             if (isMissing(v)) return -1;
@@ -406,7 +409,7 @@ private:
                 "Fark paketi uygulandı ama kayıt sayıları beklenenle tutmuyor; tam paket gerekli."));
     }
 
-    void finishFull() {
+    QList<std::function<void()>> fullSteps() {
         const DataPackHeader& h = *header_;
         if (h.menus != seenMenus_.size() || h.contents != seenContents_.size() ||
             h.drugs != seenDrugs_.size() || h.codes != seenCodes_.size() ||
@@ -414,33 +417,51 @@ private:
             fail(QStringLiteral(
                 "Veri paketi eksik: kayıt sayıları başlıkla uyuşmuyor; hiçbir kayıt silinmedi."));
 
-        removeKeys(menus_, keysNotKept(menus_, [this](const QString& k) {
-                       return seenMenus_.contains(k) || protectedMenus_.contains(k);
-                   }));
-        removeKeys(contents_, keysNotKept(contents_, [this](const QString& k) {
-                       return seenContents_.contains(k) || protectedContent_.contains(k);
-                   }));
-        removeKeys(codeLists_, keysNotKept(codeLists_, [this](const QString& k) {
-                       return seenCodes_.contains(k) || protectedMenus_.contains(k);
-                   }));
+        QList<std::function<void()>> steps;
+        steps << [this] {
+            removeKeys(menus_, keysNotKept(menus_, [this](const QString& k) {
+                           return seenMenus_.contains(k) || protectedMenus_.contains(k);
+                       }));
+        };
+        steps << [this] {
+            removeKeys(contents_, keysNotKept(contents_, [this](const QString& k) {
+                           return seenContents_.contains(k) || protectedContent_.contains(k);
+                       }));
+        };
+        steps << [this] {
+            removeKeys(codeLists_, keysNotKept(codeLists_, [this](const QString& k) {
+                           return seenCodes_.contains(k) || protectedMenus_.contains(k);
+                       }));
+        };
         if (h.filesCounted)
-            for (const QString& id : documents_.keys())
-                if (!seenFiles_.contains(id) && !protectedFiles_.contains(id)) documents_.remove(id);
+            steps << [this] {
+                for (const QString& id : documents_.keys())
+                    if (!seenFiles_.contains(id) && !protectedFiles_.contains(id)) documents_.remove(id);
+            };
         if (versions_)
-            removeKeys(*versions_, keysNotKept(*versions_, [this](const QString& k) {
-                return seenVersions_.contains(k) || protectedContent_.contains(k);
-            }));
+            steps << [this] {
+                removeKeys(*versions_, keysNotKept(*versions_, [this](const QString& k) {
+                    return seenVersions_.contains(k) || protectedContent_.contains(k);
+                }));
+            };
         if (h.drugs > 0)
-            removeKeys(drugs_,
-                       keysNotKept(drugs_, [this](const QString& k) { return seenDrugs_.contains(k); }));
+            steps << [this] {
+                removeKeys(drugs_,
+                           keysNotKept(drugs_, [this](const QString& k) { return seenDrugs_.contains(k); }));
+            };
+        return steps;
     }
 
-    void finishExtra() {
+    QList<std::function<void()>> extraSteps() {
         const DataPackHeader& h = *header_;
         if (h.menus != seenMenus_.size() || h.contents != seenContents_.size() ||
             h.codes != seenCodes_.size())
             fail(
                 QStringLiteral("Ek paket eksik: kayıt sayıları başlıkla uyuşmuyor; hiçbir kayıt silinmedi."));
+        return {[this] { deleteExtraScope(); }};
+    }
+
+    void deleteExtraScope() {
         QStringList contentGone;
         for (const QString& k : textKeys(contents_)) {
             if (seenContents_.contains(k) || protectedContent_.contains(k)) continue;
@@ -548,6 +569,18 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
     QElapsedTimer slice;
     slice.start();
 
+    // Gives the UI thread a turn once writing has held it for a slice.
+    auto yieldNow = [&]() -> QCoro::Task<void> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        slice.restart();
+    };
+    auto applyBatch = [&](const QList<PackLine>& decoded) -> QCoro::Task<void> {
+        for (const PackLine& line : decoded) {
+            installer.applyLine(line);
+            if (slice.elapsed() >= kSliceMs) co_await yieldNow();
+        }
+    };
+
     // Starts decoding the batch, then writes the one before it while that runs.
     auto submit = [&]() -> QCoro::Task<void> {
         if (batch.isEmpty()) co_return;
@@ -555,15 +588,8 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
         QFuture<QList<PackLine>> next = runHeavy(&decodePackLines, std::move(batch), heavy);
         batch = {};
         batchChars = 0;
-        if (inFlight) {
-            const QList<PackLine> decoded = co_await *inFlight;
-            installer.apply(decoded);
-        }
+        if (inFlight) co_await applyBatch(co_await *inFlight);
         inFlight = std::move(next);
-        if (slice.elapsed() >= kSliceMs) {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-            slice.restart();
-        }
     };
 
     for (;;) {
@@ -583,14 +609,12 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
         if (!chunk) break;
     }
     co_await submit();
-    if (inFlight) installer.apply(co_await *inFlight);
+    if (inFlight) co_await applyBatch(co_await *inFlight);
 
     installer.finishReading();
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    installer.verifyAndDelete();
-    for (const auto& flush : installer.flushSteps()) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        flush();
+    for (const auto& step : installer.endSteps() + installer.flushSteps()) {
+        co_await yieldNow();
+        step();
     }
     co_return installer.summary();
 }
