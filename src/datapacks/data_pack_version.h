@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-#include "core/release_notes.h"
+#include "core/app_version.h"
 
 namespace davo {
 
@@ -18,7 +18,7 @@ std::optional<std::array<int, 3>> parseAppVersion(const QString& text);
 
 // Negative when `version` is newer than the running program, 0 when equal, positive when older.
 // An unreadable version counts as 0.0.0, so it is never newer.
-int compareAppVersions(const QString& version, const QString& running = kAppVersion);
+int compareAppVersions(const QString& version, const QString& running = appVersion());
 
 // Pack versions are opaque texts compared by code units: "2" is newer than "10". Everything is
 // newer than no installed version.

@@ -17,7 +17,7 @@ TEST(AppVersionTest, ParseAndCompareAgainstTheRunningVersion) {
     for (const char* bad : {"1.52", "1.2.3.4", "v1.2.3", "", "1..2"})
         EXPECT_FALSE(parseAppVersion(bad)) << bad;
 
-    EXPECT_EQ(kAppVersion, "1.51.0");
+    EXPECT_EQ(appVersion(), "1.51.0");
     EXPECT_EQ(compareAppVersions("1.51.0"), 0);
     EXPECT_LT(compareAppVersions("1.51.1"), 0);
     EXPECT_LT(compareAppVersions("2.0.0"), 0);
