@@ -7,6 +7,7 @@
 
 #include "calculators/calculator_catalog.h"
 #include "calculators/ui/calc_kit.h"
+#include "calculators/ui/calc_shots.h"
 #include "calculators/ui/duzeltilmis_kalsiyum_screen.h"
 #include "calculators/ui/kreatinin_klirensi_screen.h"
 #include "support/ui_test_helpers.h"
@@ -179,41 +180,35 @@ TEST(DuzeltilmisKalsiyumScreen, ResultUnitSwitchAndErrors) {
 TEST(CalculatorShots, LightDarkNarrowWide) {
     const QString dir = qEnvironmentVariable("DAVO_SHOTS");
     if (dir.isEmpty()) GTEST_SKIP() << "DAVO_SHOTS not set";
-    for (Brightness b : {Brightness::Light, Brightness::Dark}) {
-        applyAppTheme(b);
-        const QString theme = b == Brightness::Light ? "light" : "dark";
-        for (QSize size : {QSize(380, 900), QSize(1000, 900)}) {
-            const QString tag = theme + (size.width() < 600 ? "-narrow" : "-wide");
-            {
-                ScreenHarness h(size);
-                h.window()->show();
-                auto* s = h.push(new KreatininKlirensiScreen);
-                fillRenal(s, "70", "160", "95", "0.9");
-                click(s, "renal-sex-female");
-                click(s, "calc-submit");
-                ScreenHarness::settle();
-                h.window()->grab().save(dir + "/renal-" + tag + ".png");
-                typeInto(s, "renal-age", "80");
-                typeInto(s, "renal-creatinine", "0.5");
-                click(s, "calc-submit");
-                ScreenHarness::settle();
-                h.window()->grab().save(dir + "/renal-warn-" + tag + ".png");
-            }
-            {
-                ScreenHarness h(size);
-                h.window()->show();
-                auto* s = h.push(new DuzeltilmisKalsiyumScreen);
-                typeInto(s, "calcium-calcium", "8.0");
-                typeInto(s, "calcium-albumin", "4.5");
-                click(s, "calc-submit");
-                ScreenHarness::settle();
-                h.window()->grab().save(dir + "/calcium-" + tag + ".png");
-                typeInto(s, "calcium-calcium", "21");
-                click(s, "calc-submit");
-                ScreenHarness::settle();
-                h.window()->grab().save(dir + "/calcium-error-" + tag + ".png");
-            }
+    forEachShotLook([&](const QString& tag, QSize size) {
+        {
+            ScreenHarness h(size);
+            h.window()->show();
+            auto* s = h.push(new KreatininKlirensiScreen);
+            fillRenal(s, "70", "160", "95", "0.9");
+            click(s, "renal-sex-female");
+            click(s, "calc-submit");
+            ScreenHarness::settle();
+            h.window()->grab().save(dir + "/renal-" + tag + ".png");
+            typeInto(s, "renal-age", "80");
+            typeInto(s, "renal-creatinine", "0.5");
+            click(s, "calc-submit");
+            ScreenHarness::settle();
+            h.window()->grab().save(dir + "/renal-warn-" + tag + ".png");
         }
-    }
-    applyAppTheme(Brightness::Light);
+        {
+            ScreenHarness h(size);
+            h.window()->show();
+            auto* s = h.push(new DuzeltilmisKalsiyumScreen);
+            typeInto(s, "calcium-calcium", "8.0");
+            typeInto(s, "calcium-albumin", "4.5");
+            click(s, "calc-submit");
+            ScreenHarness::settle();
+            h.window()->grab().save(dir + "/calcium-" + tag + ".png");
+            typeInto(s, "calcium-calcium", "21");
+            click(s, "calc-submit");
+            ScreenHarness::settle();
+            h.window()->grab().save(dir + "/calcium-error-" + tag + ".png");
+        }
+    });
 }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "accounts/usage_service.h"
+#include "calculators/ui/calc_shots.h"
 #include "calculators/ui/calculator_tools.h"
 #include "calculators/ui/kreatinin_klirensi_screen.h"
 #include "core/box_store.h"
@@ -216,26 +217,20 @@ TEST(HesaplamalarHub, SubItemsAndToolRegistration) {
 TEST(HesaplamalarShots, LightDarkNarrowWide) {
     const QString dir = qEnvironmentVariable("DAVO_SHOTS");
     if (dir.isEmpty()) GTEST_SKIP() << "DAVO_SHOTS not set";
-    for (Brightness b : {Brightness::Light, Brightness::Dark}) {
-        applyAppTheme(b);
-        const QString theme = b == Brightness::Light ? "light" : "dark";
-        for (QSize size : {QSize(380, 900), QSize(1000, 900)}) {
-            const QString tag = theme + (size.width() < 600 ? "-narrow" : "-wide");
-            ScreenHarness h(size);
-            h.window()->show();
-            auto* hub = h.push(new HesaplamalarScreen);
-            h.window()->grab().save(dir + "/hub-" + tag + ".png");
-            DialogScript script;
-            script.then([&](QDialog& d) {
-                ScreenHarness::settle();
-                d.grab().save(dir + "/hub-sheet-" + tag + ".png");
-            });
-            click(hub, "sources-info");
-            SourceCoverageSheet ready(allReady());
-            const int width = size.width() < 600 ? 380 : 640;
-            ready.resize(width, ready.heightForWidth(width) > 0 ? ready.heightForWidth(width) : 1600);
-            ready.grab().save(dir + "/hub-sheet-allready-" + tag + ".png");
-        }
-    }
-    applyAppTheme(Brightness::Light);
+    forEachShotLook([&](const QString& tag, QSize size) {
+        ScreenHarness h(size);
+        h.window()->show();
+        auto* hub = h.push(new HesaplamalarScreen);
+        h.window()->grab().save(dir + "/hub-" + tag + ".png");
+        DialogScript script;
+        script.then([&](QDialog& d) {
+            ScreenHarness::settle();
+            d.grab().save(dir + "/hub-sheet-" + tag + ".png");
+        });
+        click(hub, "sources-info");
+        SourceCoverageSheet ready(allReady());
+        const int width = size.width() < 600 ? 380 : 640;
+        ready.resize(width, ready.heightForWidth(width) > 0 ? ready.heightForWidth(width) : 1600);
+        ready.grab().save(dir + "/hub-sheet-allready-" + tag + ".png");
+    });
 }
