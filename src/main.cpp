@@ -5,8 +5,8 @@
 #include <QStyleFactory>
 #include <QTimer>
 
-#include "calculators/ui/calculator_tools.h"
 #include "ui/shell/app_launcher.h"
+#include "ui/shell/area_registrations.h"
 #include "ui/shell/davo_application.h"
 #include "utils/platform/asset_bundle.h"
 
@@ -39,7 +39,7 @@ int main(int argc, char* argv[]) {
     loadShippedFonts();
     QApplication::setFont(QFont("Noto Sans", 10));
 
-    davo::registerCalculatorTools();
+    davo::registerAreas();
     davo::AppLauncher launcher;
     auto startup = launcher.launch();  // runs up to its first wait, then on from the event loop
     scheduleScreenshot(launcher);
