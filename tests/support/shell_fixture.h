@@ -62,7 +62,7 @@ struct ShellFixture : ::testing::Test {
         ContentRepository::resetForTests();
         NotificationService::setPreparerForTests({});
         setPlatformIsDarkForTests({});
-        aracTanimlari().clear();
+        ToolScreens::resetForTests();
     }
 
     DataBox& settings() { return BoxStore::box("be_settings"); }

@@ -19,6 +19,7 @@
 #include "kb/menu_search_controller.h"
 #include "kb/ui/arama_sonuc_paneli.h"
 #include "kb/ui/menu_screen.h"
+#include "kb/ui/tool_screens.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
@@ -183,12 +184,13 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
     contentStack_->addWidget(searchSheet_);
     contentStack_->setCurrentWidget(nav_);
 
+    installToolScreens();  // before the side menu lists the tools
     YanMenu::Actions actions;
     actions.goToMenu = [this](const MenuNode& root, const std::optional<MenuNode>& child) {
         menuyeGit(root, child);
     };
     actions.goToTool = [this](const AracTanimi& t) { aracaGit(t); };
-    actions.goToToolSub = [this](const AracTanimi& t, const AracAltEkrani& s) { aracAltinaGit(t, s); };
+    actions.goToToolSub = [this](const AracTanimi& t, const AracMaddesi& s) { aracAltinaGit(t, s); };
     actions.goHome = [this] { anaSayfa(); };
     yanMenu_ = new YanMenu(actions, sideHost_);
     sideCol->addWidget(yanMenu_);
@@ -328,12 +330,12 @@ void Kabuk::menuyeGit(const MenuNode& root, const std::optional<MenuNode>& child
 
 void Kabuk::aracaGit(const AracTanimi& tool) {
     if (!prepareSideNavigation()) return;
-    nav_->push(tool.build ? tool.build() : moduleStandIn(tool.title), routes::tool(tool.key));
+    nav_->push(aracEkrani(tool), routes::tool(tool.kod));
 }
 
-void Kabuk::aracAltinaGit(const AracTanimi& tool, const AracAltEkrani& sub) {
+void Kabuk::aracAltinaGit(const AracTanimi& tool, const AracMaddesi& sub) {
     aracaGit(tool);
-    nav_->push(sub.build ? sub.build() : moduleStandIn(sub.title), routes::toolSub(tool.key, sub.title));
+    nav_->push(aracMaddeEkrani(sub), routes::toolSub(tool.kod, sub.title));
 }
 
 void Kabuk::anaSayfa() {
@@ -386,7 +388,7 @@ QString Kabuk::ekranAdi() const {
         return shellScreenName(
             route.value_or(QString()), nodes,
             [](const QString& key) -> std::optional<QString> {
-                if (auto tool = findArac(key)) return tool->title;
+                if (const AracTanimi* tool = findArac(key)) return tool->baslik;
                 return std::nullopt;
             },
             barTitle);
