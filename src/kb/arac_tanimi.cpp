@@ -228,7 +228,7 @@ int ToolScreens::count(const QString& kod) {
     }
 }
 
-void ToolScreens::resetForTests() {
+void ToolScreens::clear() {
     registrations() = Registrations();
 }
 

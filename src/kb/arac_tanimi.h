@@ -68,9 +68,9 @@ QList<AracTanimi> gorunurAraclar(AracGrubu grup, const AccessTest& access, std::
                                  std::optional<bool> yanMenude);
 
 // What the areas that own tool screens hand to the registry and the tool search. Each area calls
-// these from its own file (see installToolScreens in kb/ui/tool_screens.h); a later call for the
-// same key replaces the earlier one. Whatever is not registered opens a placeholder screen, has
-// no sub-entries and shows no badge.
+// these from its own registration function (register<Area>Ui, run by registerAreas); a later call
+// for the same key replaces the earlier one. Whatever is not registered opens a placeholder
+// screen, has no sub-entries and shows no badge.
 class ToolScreens {
 public:
     // The screen of a tool, by its kod ("HESAPLAMALAR").
@@ -90,7 +90,8 @@ public:
     static std::optional<QList<AracMaddesi>> subEntries(const QString& kod);
     static int count(const QString& kod);
 
-    static void resetForTests();
+    // Forgets every registration; registerAreas starts from here.
+    static void clear();
 };
 
 }  // namespace davo

@@ -3,6 +3,7 @@
 #include "core/app_settings.h"
 #include "core/box_store.h"
 #include "core/safe_decode.h"
+#include "core/settings_keys.h"
 #include "core/stored_number.h"
 #include "kb/menu_repository.h"
 #include "utils/turkish_text.h"
@@ -118,7 +119,7 @@ MenuSeedResult MenuSeedService::run() {
     MenuSeedResult result{int(created.size()), missing};
     DataBox* settings = settingsBox();
     if (!settings) throw std::runtime_error("Ayarlar kutusu açık değil; standart menü sonucu kaydedilemedi.");
-    settings->put(QString::fromLatin1(kResultKey), result.toMap());
+    settings->put(QString::fromLatin1(settings_keys::kMenuSeedLastResult), result.toMap());
     settings->flush();
     return result;
 }
@@ -126,7 +127,7 @@ MenuSeedResult MenuSeedService::run() {
 std::optional<MenuSeedResult> MenuSeedService::lastResult() {
     DataBox* box = settingsBox();
     if (!box) return std::nullopt;
-    const QVariant v = box->get(QString::fromLatin1(kResultKey));
+    const QVariant v = box->get(QString::fromLatin1(settings_keys::kMenuSeedLastResult));
     if (v.typeId() != QMetaType::QVariantMap) return std::nullopt;
     try {
         return MenuSeedResult::fromMap(v.toMap());

@@ -38,7 +38,6 @@ public:
     static std::optional<MenuSeedResult> lastResult();
 
     static const QList<MenuSeedGroup>& groups();
-    static constexpr const char* kResultKey = "menu_seed_last_result_20260919";
 };
 
 }  // namespace davo

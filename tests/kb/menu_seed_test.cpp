@@ -1,4 +1,5 @@
 #include "core/app_settings.h"
+#include "core/settings_keys.h"
 #include "kb/menu_seed_service.h"
 #include "support/knowledge_fixture.h"
 
@@ -18,7 +19,7 @@ struct MenuSeedTest : davo::testing::KnowledgeFixture {
         for (const MenuNode& n : MenuRepository::childrenOf(parent)) out << n.title;
         return out;
     }
-    static QVariant stored() { return BoxStore::box("be_settings").get(MenuSeedService::kResultKey); }
+    static QVariant stored() { return BoxStore::box("be_settings").get(settings_keys::kMenuSeedLastResult); }
 };
 
 }  // namespace
@@ -68,7 +69,7 @@ TEST_F(MenuSeedTest, CreatesThirtyNineNodesUnderTheThreeRootsThenNothingAgain) {
 
     // A later start returns the stored result and writes nothing, even with a root gone.
     const int before = MenuRepository::all()->size();
-    BoxStore::box("be_settings").put(MenuSeedService::kResultKey, QVariantMap{{"createdCount", 39.0}});
+    BoxStore::box("be_settings").put(settings_keys::kMenuSeedLastResult, QVariantMap{{"createdCount", 39.0}});
     EXPECT_EQ(MenuSeedService::run().createdCount, 39);
     EXPECT_EQ(MenuRepository::all()->size(), before);
 }
@@ -114,14 +115,14 @@ TEST_F(MenuSeedTest, AFailedRunStoresNothingAndTheNextRunFinishesWithoutDoubles)
 
 TEST_F(MenuSeedTest, StoredResultReadsBack) {
     BoxStore::box("be_settings")
-        .put(MenuSeedService::kResultKey,
+        .put(settings_keys::kMenuSeedLastResult,
              QVariantMap{{"createdCount", QVariant()}, {"missingRoots", QVariantList{1, "A"}}});
     EXPECT_EQ(MenuSeedService::lastResult(), (MenuSeedResult{0, {"A"}}));
     // A result of the wrong shape counts as none, so seeding runs again and stores a good one.
     for (const QVariantMap& bad : {QVariantMap{{"createdCount", "7"}}, QVariantMap{{"missingRoots", "A"}},
                                    QVariantMap{{"createdCount", 2.5}}}) {
         EXPECT_THROW(MenuSeedResult::fromMap(bad), RecordFormatError);
-        BoxStore::box("be_settings").put(MenuSeedService::kResultKey, bad);
+        BoxStore::box("be_settings").put(settings_keys::kMenuSeedLastResult, bad);
         EXPECT_FALSE(MenuSeedService::lastResult());
     }
     EXPECT_EQ(MenuSeedService::run().missingRoots.size(), 3);

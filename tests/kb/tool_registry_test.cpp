@@ -6,6 +6,7 @@
 #include "core/shell_rules.h"
 #include "kb/arac_tanimi.h"
 #include "kb/tool_search.h"
+#include "support/davo_test.h"
 
 using namespace davo;
 
@@ -35,15 +36,16 @@ QStringList visible(const AccessTest& access, std::optional<bool> karoda, std::o
     return out;
 }
 
-struct ToolRegistryTest : ::testing::Test {
+struct ToolRegistryTest : DavoTest {
     QTemporaryDir dir;
     void SetUp() override {
+        DavoTest::SetUp();
         BoxStore::init(dir.path());
-        ToolScreens::resetForTests();
+        ToolScreens::clear();
     }
     void TearDown() override {
-        ToolScreens::resetForTests();
-        BoxStore::closeAll();
+        ToolScreens::clear();
+        DavoTest::TearDown();
     }
 };
 

@@ -14,12 +14,6 @@ QWidget* orPlaceholder(const ScreenBuilder& builder, const QString& title) {
 
 }  // namespace
 
-void installToolScreens() {
-    // Each area that brings tool screens adds its registration call here, for example
-    // registerCalculatorTools() from calculators/ui. Registering again replaces, so the shell
-    // may call this each time it is built.
-}
-
 QWidget* aracEkrani(const AracTanimi& tool) {
     return orPlaceholder(tool.ekran, tool.baslik);
 }

@@ -9,12 +9,6 @@ class QWidget;
 
 namespace davo {
 
-// Hands every area's tool screens to the registry. An area that brings tool screens writes one
-// function in its own ui folder that calls ToolScreens::setScreen / setSubEntries / setCount /
-// setSearchScreen, and adds one call to it here. The shell calls it when it is built; calling it
-// again registers the same screens again.
-void installToolScreens();
-
 // The screen of a tool, of one of its sub-entries, or of a tool-search entry; a tool whose area
 // is not built yet gets the placeholder screen.
 QWidget* aracEkrani(const AracTanimi& tool);

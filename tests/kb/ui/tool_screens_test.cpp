@@ -5,15 +5,20 @@
 #include <QLabel>
 
 #include "kb/ui/menu_stats_line.h"
+#include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
+#include "ui/shell/area_registrations.h"
 
 using namespace davo;
 using davo::test::findByKey;
 
 namespace {
 
-struct ToolScreensTest : ::testing::Test {
-    void TearDown() override { ToolScreens::resetForTests(); }
+struct ToolScreensTest : DavoTest {
+    void TearDown() override {
+        registerAreas();  // drops the screens registered here
+        DavoTest::TearDown();
+    }
 };
 
 QString shownText(QWidget* screen) {
