@@ -6,34 +6,17 @@
 #include "core/box_store.h"
 #include "core/safe_decode.h"
 #include "kb/content_repository.h"
+#include "kb/menu_fill.h"
 #include "kb/menu_repository.h"
 
 namespace davo {
 
 MenuFillFigures menuFillFromRepositories() {
-    const auto items = ContentRepository::all();
-    QHash<QString, int> direct;
-    for (const ContentItem& item : *items) ++direct[item.menuNodeId];
-
+    const FillSummary& summary = MenuFill::summary();
     MenuFillFigures fill;
-    // Depth first in tree order; answers whether the branch holds anything.
-    std::function<bool(const std::optional<QString>&)> walk = [&](const std::optional<QString>& parent) {
-        bool any = false;
-        for (const MenuNode& node : MenuRepository::childrenOf(parent)) {
-            ++fill.expected;
-            const qsizetype before = fill.emptyBranchTitles.size();
-            const bool filled = walk(node.id) || direct.value(node.id) > 0;
-            if (!filled) {
-                ++fill.empty;
-                // The branch is named by its topmost empty menu, not by the menus under it.
-                fill.emptyBranchTitles.resize(before);
-                fill.emptyBranchTitles << node.title;
-            }
-            any = any || filled;
-        }
-        return any;
-    };
-    walk(std::nullopt);
+    fill.expected = summary.menuCount;
+    fill.empty = summary.emptyCount;
+    for (const EmptyBranch& branch : summary.emptyBranches) fill.emptyBranchTitles << branch.node.title;
     return fill;
 }
 

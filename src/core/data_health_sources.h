@@ -55,9 +55,8 @@ DataHealthReport computeDataHealth(const DataHealthSources& sources);
 // Bytes of the record files beside the menu box; 0 when there is no menu box. Failures pass.
 qint64 measureRecordFiles(const DataHealthSources& sources);
 
-// Menus counted over the current tree: every menu is expected to hold content; a menu is empty
-// when its whole branch holds no item; the empty branches are the topmost empty menus in tree
-// order. Stands in until the knowledge base brings its own fill summary.
+// The knowledge base's fill summary of the current tree: menus that are not exempt, the empty
+// ones among them, and the empty branches by the titles of their topmost menus, sorted by path.
 MenuFillFigures menuFillFromRepositories();
 
 }  // namespace davo

@@ -14,6 +14,7 @@
 #include "kb/content_store.h"
 #include "kb/document_store.h"
 #include "kb/knowledge_search.h"
+#include "kb/menu_fill.h"
 #include "kb/menu_repository.h"
 #include "kb/menu_store.h"
 #include "reminders/notification_service.h"
@@ -33,6 +34,7 @@ void resetProcessState() {
     MainBoxes::setMenuView(nullptr);
     DocumentStore::reset();
     resetSearchCaches();
+    MenuFill::resetForTests();
     AuthController::instance().resetForTests();
     UserRepository::resetForTests();
     UsageService::instance().resetForTests();
