@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "core/app_database.h"
 #include "core/box_store.h"
 #include "core/safe_decode.h"
 #include "kb/content_repository.h"

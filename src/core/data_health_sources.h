@@ -8,6 +8,7 @@
 
 #include "core/box_catalogue.h"
 #include "core/data_health.h"
+#include "core/personal_boxes.h"
 #include "kb/content_item.h"
 
 namespace davo {

@@ -12,6 +12,7 @@
 #include "accounts/usage_tracker.h"
 #include "agenda/recall_watcher.h"
 #include "backup/auto_backup_service.h"
+#include "core/app_database.h"
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"

@@ -4,8 +4,13 @@
 #include <QFile>
 
 #include "accounts/user_repository.h"
+#include "core/app_database.h"
 #include "core/app_settings.h"
 #include "core/box_file_probe.h"
+#include "core/encryption_status.h"
+#include "core/personal_boxes.h"
+#include "core/schema_migrations.h"
+#include "core/secure_box_key_store.h"
 #include "murv/util/murv_error.h"
 #include "support/temp_documents.h"
 #include "utils/platform/secure_storage.h"

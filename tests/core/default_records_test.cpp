@@ -1,7 +1,9 @@
 #include <QDir>
 #include <QUuid>
 
+#include "core/app_database.h"
 #include "core/box_catalogue.h"
+#include "core/personal_boxes.h"
 #include "support/temp_documents.h"
 #include "utils/clock.h"
 #include "utils/platform/secure_storage.h"

@@ -9,9 +9,11 @@
 
 #include "accounts/usage_service.h"
 #include "agenda/recall_watcher.h"
+#include "core/app_database.h"
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
 #include "core/nav_history.h"
+#include "core/personal_boxes.h"
 #include "core/platform_errors.h"
 #include "support/temp_documents.h"
 #include "utils/platform/secure_storage.h"

@@ -9,6 +9,7 @@
 #include "accounts/user_repository.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/personal_boxes.h"
 #include "kb/code_list_store.h"
 #include "kb/content_repository.h"
 #include "kb/content_store.h"

@@ -1,0 +1,283 @@
+#include "core/personal_boxes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <stdexcept>
+
+#include "accounts/record_mac.h"
+#include "core/box_catalogue.h"
+#include "core/box_file_probe.h"
+#include "core/box_store.h"
+#include "core/secure_box_key_store.h"
+#include "murv/util/murv_error.h"
+#include "utils/platform/app_folders.h"
+
+namespace davo {
+
+namespace {
+
+const QString kSecureMeta = QStringLiteral("be_secure_meta");
+const QString kEncMarker = QStringLiteral("enc");
+
+PersonalBoxesReport& lastReport() {
+    static PersonalBoxesReport report;
+    return report;
+}
+
+// A failure inside the per-box guard, with the text the report shows.
+struct BoxFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+QString errorText(const std::exception& e) {
+    if (auto* m = dynamic_cast<const murv::MurvError*>(&e)) return QString::fromStdString(m->toString());
+    return QString::fromUtf8(e.what());
+}
+
+QString boxFile(const QString& documents, const QString& name) {
+    return QDir(documents).filePath(name + ".murv");
+}
+QString premigrateFile(const QString& documents, const QString& name) {
+    return boxFile(documents, name) + ".premigrate";
+}
+
+bool nonEmptyFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && info.size() > 0;
+}
+
+// Copies a file completely under a temporary name, synced to disk, and only then gives it the
+// target name: a copy cut short by a crash is never mistaken for a whole one.
+void copyFileSafely(const QString& from, const QString& to) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throw BoxFailure(QStringLiteral("%1 okunamadı: %2")
+                             .arg(QFileInfo(from).fileName(), in.errorString())
+                             .toStdString());
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly))
+        throw BoxFailure(QStringLiteral("%1 yazılamadı: %2")
+                             .arg(QFileInfo(to).fileName(), out.errorString())
+                             .toStdString());
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) break;
+        if (out.write(chunk) != chunk.size()) break;
+    }
+    if (in.error() != QFileDevice::NoError || !out.commit())
+        throw BoxFailure(QStringLiteral("%1 kopyalanamadı.").arg(QFileInfo(from).fileName()).toStdString());
+}
+
+void removeFile(const QString& path) {
+    if (QFile::exists(path) && !QFile::remove(path))
+        throw BoxFailure(QStringLiteral("%1 silinemedi.").arg(QFileInfo(path).fileName()).toStdString());
+}
+
+void dropPremigrate(const QString& documents, const QString& name) {
+    removeFile(premigrateFile(documents, name));
+}
+
+// Puts the plain copy of an interrupted move back in place of whatever the box file became.
+void restorePlainCopy(const QString& documents, const QString& name) {
+    removeFile(boxFile(documents, name));
+    copyFileSafely(premigrateFile(documents, name), boxFile(documents, name));
+}
+
+DataBox& openEncrypted(const QString& name, const QByteArray& key) {
+    BoxOpenOptions options;
+    options.encryptionKey = key;
+    // A wrong key or a damaged file must fail the open, never be cut back to nothing.
+    options.crashRecovery = false;
+    return BoxStore::openBox(name, options);
+}
+
+bool deepEquals(const QVariant& a, const QVariant& b);
+
+bool deepEqualsMap(const QVariantMap& a, const QVariantMap& b) {
+    if (a.size() != b.size()) return false;
+    for (auto it = a.begin(); it != a.end(); ++it) {
+        auto other = b.find(it.key());
+        if (other == b.end() || !deepEquals(it.value(), other.value())) return false;
+    }
+    return true;
+}
+
+bool deepEquals(const QVariant& a, const QVariant& b) {
+    if (a.typeId() == QMetaType::QVariantMap && b.typeId() == QMetaType::QVariantMap)
+        return deepEqualsMap(a.toMap(), b.toMap());
+    if (a.typeId() == QMetaType::QVariantList && b.typeId() == QMetaType::QVariantList) {
+        const QVariantList la = a.toList(), lb = b.toList();
+        if (la.size() != lb.size()) return false;
+        for (qsizetype i = 0; i < la.size(); ++i)
+            if (!deepEquals(la[i], lb[i])) return false;
+        return true;
+    }
+    return a == b;
+}
+
+// Moves one plain box into encryption; true when the plain file held data. The plain file is
+// kept as ".premigrate" until the caller has marked the box, so an interruption at any point is
+// repaired by the next start.
+bool migrate(const QString& documents, const QString& name, const QByteArray& key) {
+    const QString file = boxFile(documents, name);
+    const QString copy = premigrateFile(documents, name);
+    if (QFile::exists(copy)) {
+        restorePlainCopy(documents, name);
+    } else if (nonEmptyFile(file)) {
+        copyFileSafely(file, copy);
+    }
+
+    QList<std::pair<QVariant, QVariant>> entries;
+    bool heldData = false;
+    if (nonEmptyFile(file)) {
+        DataBox& plain = BoxStore::openBox(name);
+        for (const QVariant& k : plain.keys()) entries.append({k, plain.get(k)});
+        plain.close();
+        heldData = true;
+    }
+    if (heldData)
+        BoxStore::deleteBoxFromDisk(name);
+    else
+        removeFile(file);
+
+    DataBox& box = openEncrypted(name, key);
+    if (entries.isEmpty()) return heldData;
+    box.putAll(entries);
+    box.flush();
+    bool same = box.length() == entries.size();
+    for (qsizetype i = 0; same && i < entries.size(); ++i)
+        same = box.containsKey(entries[i].first) && deepEquals(box.get(entries[i].first), entries[i].second);
+    if (!same) {
+        box.close();
+        throw BoxFailure((name + QStringLiteral(": taşıma doğrulaması tutmadı")).toStdString());
+    }
+    return heldData;
+}
+
+// Refuses to open a box whose file does not start as expected: without this, crash recovery would
+// cut an encrypted (or foreign) file back to nothing.
+BoxFileState checkedState(const QString& documents, const QString& name,
+                          const std::optional<QByteArray>& key) {
+    const BoxFileState state = probeBoxFile(boxFile(documents, name), key);
+    if (state == BoxFileState::Unreadable) {
+        throw BoxFailure(key ? "kutu dosyası bu anahtarla okunamıyor; dosyaya dokunulmadı"
+                             : "kutu dosyası şifreli görünüyor ve anahtar yok; dosyaya dokunulmadı");
+    }
+    return state;
+}
+
+void openStandBy(const QString& name) {
+    if (BoxStore::isBoxOpen(name)) BoxStore::box(name).close();
+    QTemporaryDir folder(QDir(AppFolders::temporary()).filePath(QStringLiteral("davo_locked_XXXXXX")));
+    if (!folder.isValid()) throw std::runtime_error("Geçici klasör oluşturulamadı.");
+    folder.setAutoRemove(false);
+    BoxOpenOptions options;
+    options.path = folder.path();
+    options.readOnlyMessage = PersonalBoxes::kStandByRefusal;
+    BoxStore::openBox(name, options);
+}
+
+}  // namespace
+
+const QString PersonalBoxes::kStandByRefusal = QStringLiteral(
+    "Bu kayıt kutusu bu oturumda açılamadı; değişiklik kaydedilmedi. Verileriniz silinmedi. "
+    "Uygulamayı yeniden başlatın; sorun sürerse Ayarlar'daki şifreleme durumuna bakın.");
+
+const PersonalBoxesReport& PersonalBoxes::last() {
+    return lastReport();
+}
+
+bool PersonalBoxes::isFailed(const QString& boxName) {
+    return lastReport().failed.contains(boxName.toLower());
+}
+
+bool PersonalBoxes::accountStoreNeedsRestore() {
+    return lastReport().keyAvailable && isFailed(QStringLiteral("app_users"));
+}
+
+void PersonalBoxes::resetForTests() {
+    lastReport() = {};
+}
+
+PersonalBoxesReport PersonalBoxes::open(const QString& documentsPath) {
+    lastReport() = {};
+    PersonalBoxesReport& report = lastReport();
+
+    DataBox& meta = BoxStore::openBox(kSecureMeta);
+    auto marked = [&](const QString& name) {
+        const QVariant v = meta.get(name);
+        return v.typeId() == QMetaType::QString && v.toString() == kEncMarker;
+    };
+    bool anyMarked = false;
+    for (const QString& name : encryptedBoxNames()) anyMarked = anyMarked || marked(name);
+
+    std::optional<QByteArray> key;
+    std::optional<QString> keyError;
+    try {
+        key = SecureBoxKeyStore::read();
+        if (!key && !anyMarked) {
+            // Only a fresh installation gets a key: marked boxes are never tied to a new one.
+            const QByteArray fresh = BoxStore::generateSecureKey();
+            SecureBoxKeyStore::write(fresh);
+            key = fresh;
+        }
+    } catch (const std::exception& e) {
+        keyError = QString::fromUtf8(e.what());
+        key.reset();
+    }
+    if (!key) {
+        report.error = keyError ? QStringLiteral("Anahtar deposuna erişilemedi: ") + *keyError
+                                : QStringLiteral("Şifreleme anahtarı bulunamadı.");
+    } else {
+        if (key->size() != 32)
+            throw std::invalid_argument("The encryption key has to be a 32 byte (256 bit) array.");
+        report.keyAvailable = true;
+        RecordMac::init(*key);
+    }
+
+    for (const QString& name : encryptedBoxNames()) {
+        try {
+            if (marked(name)) {
+                if (!key) throw BoxFailure("anahtar yok");
+                openEncrypted(name, *key);
+                dropPremigrate(documentsPath, name);
+                report.encrypted << name;
+            } else if (!key) {
+                // An interrupted move left its plain copy: that copy is the truth. Put it back and
+                // let it go, or this run's writes would be replaced by it at the next keyed start.
+                if (QFile::exists(premigrateFile(documentsPath, name))) {
+                    restorePlainCopy(documentsPath, name);
+                    dropPremigrate(documentsPath, name);
+                }
+                checkedState(documentsPath, name, std::nullopt);
+                BoxStore::openBox(name);
+                report.plain << name;
+            } else {
+                // An interrupted move left its plain copy: that copy is the truth, start over.
+                const bool resume = QFile::exists(premigrateFile(documentsPath, name));
+                if (!resume && checkedState(documentsPath, name, key) == BoxFileState::Encrypted) {
+                    // Encrypted with this key but the marker was lost: only the marker is missing.
+                    openEncrypted(name, *key);
+                    meta.put(name, kEncMarker);
+                    report.encrypted << name;
+                    continue;
+                }
+                const bool heldData = migrate(documentsPath, name, *key);
+                meta.put(name, kEncMarker);
+                dropPremigrate(documentsPath, name);
+                report.encrypted << name;
+                if (heldData) report.migrated << name;
+            }
+        } catch (const std::exception& e) {
+            openStandBy(name);
+            report.failed << name;
+            if (!report.error) report.error = name + QStringLiteral(" açılamadı: ") + errorText(e);
+        }
+    }
+    return report;
+}
+
+}  // namespace davo
