@@ -7,6 +7,8 @@
 #include "accounts/user_repository.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/damaged_boxes.h"
+#include "core/instance_lock.h"
 #include "core/personal_boxes.h"
 #include "core/platform_errors.h"
 #include "core/schema_migrations.h"
@@ -14,20 +16,53 @@
 #include "kb/code_list_store.h"
 #include "kb/content_store.h"
 #include "kb/document_store.h"
+#include "murv/util/murv_error.h"
 #include "utils/platform/app_folders.h"
 
 namespace davo {
 
+namespace {
+
+QString errorText(const std::exception& e) {
+    if (auto* m = dynamic_cast<const murv::MurvError*>(&e)) return QString::fromStdString(m->toString());
+    return QString::fromUtf8(e.what());
+}
+
+const QString kPlainStandByRefusal = QStringLiteral(
+    "Bu kayıt kutusunun dosyası bu oturumda okunamadı; değişiklik kaydedilmedi. Dosyaya dokunulmadı. "
+    "Ayrıntı Ayarlar > Veri Sağlığı'nda.");
+
+// A plain box whose content cannot be read (a value of a type this version does not know, a
+// frame that checks out but does not decode) does not stop the program: it runs empty and
+// read-only for this run, its file stays as it is, and data health names it. Failures of the file
+// system still end start-up.
+void openPlain(const QString& name, const BoxOpenOptions& options = {}) {
+    try {
+        BoxStore::openBox(name, options);
+    } catch (const std::exception& e) {
+        if (!isContentError(e)) throw;
+        qInfo().noquote() << QStringLiteral("%1 açılamadı: %2").arg(name, errorText(e));
+        openStandByBox(name, kPlainStandByRefusal);
+        DamagedBoxes::addStandBy(name, errorText(e));
+    }
+}
+
+}  // namespace
+
 void AppDatabase::openBoxes() {
     const QString documents = AppFolders::documents();
+    // Before any box: a second copy must stop here, holding nothing.
+    InstanceLock::acquire(documents);
+    removeLeftoverStandByFolders();
+    DamagedBoxes::clearStandBys();
     BoxStore::init(documents);
 
     BoxOpenOptions content;
     content.compactionStrategy = shouldCompactBox;
-    BoxStore::openBox(QStringLiteral("menu_nodes"), content);
-    BoxStore::openBox(QStringLiteral("content_items"), content);
+    openPlain(QStringLiteral("menu_nodes"), content);
+    openPlain(QStringLiteral("content_items"), content);
     for (const char* name : {"feedback_items", "canned_replies", "be_auto_backup_settings"})
-        BoxStore::openBox(QString::fromLatin1(name));
+        openPlain(QString::fromLatin1(name));
 
     const PersonalBoxesReport report = PersonalBoxes::open(documents);
     if (report.error) qInfo().noquote() << "Kişisel kutular: " + *report.error;
@@ -36,13 +71,15 @@ void AppDatabase::openBoxes() {
     UserRepository::setAccountsStandBy(report.failed.contains(QStringLiteral("app_users")));
     UserRepository::loadSetupMarker();
     DocumentStore::setFilesDir(QDir(documents).filePath(QStringLiteral("davo_belgeler")));
-    BoxStore::openBox(QStringLiteral("be_settings"));
+    openPlain(QStringLiteral("be_settings"));
     NetWorthHistoryRepository::migrateFromSettings(report.failed);
-    UserAccess::instance().migrateFromSettings(report.failed);
+    // The switches move only into an encrypted access box: the flag that ends the move would
+    // protect nothing in a plain one.
+    UserAccess::instance().migrateFromSettings(report.failed + report.plain);
 
     for (const char* name : {"data_pack_meta", "code_lists", "user_activity", "usage_stats", "net_log",
-                             "content_versions", "tasarim_notlari"})
-        BoxStore::openBox(QString::fromLatin1(name));
+                             "content_versions", "tasarim_notlari", "app_schema"})
+        openPlain(QString::fromLatin1(name));
     SchemaMigrations::run();
     PlatformErrors::start(QStringLiteral("DocumentStore.ensureOpen"), [] { DocumentStore::ensureOpen(); });
 }

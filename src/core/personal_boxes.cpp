@@ -3,17 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <QVariant>
+#include <functional>
 #include <stdexcept>
 
 #include "accounts/record_mac.h"
 #include "core/box_catalogue.h"
 #include "core/box_file_probe.h"
 #include "core/box_store.h"
+#include "core/damaged_boxes.h"
 #include "core/secure_box_key_store.h"
 #include "murv/util/murv_error.h"
-#include "utils/platform/app_folders.h"
 
 namespace davo {
 
@@ -86,11 +86,12 @@ void restorePlainCopy(const QString& documents, const QString& name) {
     copyFileSafely(premigrateFile(documents, name), boxFile(documents, name));
 }
 
-DataBox& openEncrypted(const QString& name, const QByteArray& key) {
+// A wrong key or a damaged start must fail the open, never be cut back to nothing: recovery
+// is only allowed once the file's first frame has proven the key right.
+DataBox& openEncrypted(const QString& name, const QByteArray& key, bool keyProven = false) {
     BoxOpenOptions options;
     options.encryptionKey = key;
-    // A wrong key or a damaged file must fail the open, never be cut back to nothing.
-    options.crashRecovery = false;
+    options.crashRecovery = keyProven;
     return BoxStore::openBox(name, options);
 }
 
@@ -170,14 +171,32 @@ BoxFileState checkedState(const QString& documents, const QString& name,
 }
 
 void openStandBy(const QString& name) {
-    if (BoxStore::isBoxOpen(name)) BoxStore::box(name).close();
-    QTemporaryDir folder(QDir(AppFolders::temporary()).filePath(QStringLiteral("davo_locked_XXXXXX")));
-    if (!folder.isValid()) throw std::runtime_error("Geçici klasör oluşturulamadı.");
-    folder.setAutoRemove(false);
-    BoxOpenOptions options;
-    options.path = folder.path();
-    options.readOnlyMessage = PersonalBoxes::kStandByRefusal;
-    BoxStore::openBox(name, options);
+    openStandByBox(name, PersonalBoxes::kStandByRefusal);
+}
+
+// A file that could not be read although the key is right: damage, not a key problem.
+struct DamagedFile : BoxFailure {
+    using BoxFailure::BoxFailure;
+};
+
+// Whether the key is the one the marked boxes were written with. A box refutes it when no frame
+// in it checks out, with the key or as a plain frame; a box confirms it when one does with the
+// key. One damaged box must not lock every other out, so the key is refused only when some box
+// refutes it and none confirms it. Gives the first refuting box when the key is refused.
+std::optional<QString> keyRefutedBy(const QString& documents, const QByteArray& key,
+                                    const std::function<bool(const QString&)>& marked) {
+    std::optional<QString> refuting;
+    for (const QString& name : encryptedBoxNames()) {
+        if (!marked(name)) continue;
+        const QString file = boxFile(documents, name);
+        const BoxFileState state = probeBoxFile(file, key);
+        if (state == BoxFileState::Encrypted) return std::nullopt;
+        if (state == BoxFileState::Empty || firstFrameTorn(file)) continue;
+        const LaterFrame later = findCheckingFrame(file, key);
+        if (later == LaterFrame::Encrypted) return std::nullopt;
+        if (later == LaterFrame::None && !refuting) refuting = name;
+    }
+    return refuting;
 }
 
 }  // namespace
@@ -206,9 +225,23 @@ PersonalBoxesReport PersonalBoxes::open(const QString& documentsPath) {
     lastReport() = {};
     PersonalBoxesReport& report = lastReport();
 
-    DataBox& meta = BoxStore::openBox(kSecureMeta);
+    DataBox* meta = nullptr;
+    try {
+        meta = &BoxStore::openBox(kSecureMeta);
+    } catch (const std::exception& e) {
+        if (!isContentError(e)) throw;
+        // Without the markers no box can be told apart from a plain one: none is opened.
+        openStandByBox(kSecureMeta, kStandByRefusal);
+        DamagedBoxes::addStandBy(kSecureMeta, errorText(e));
+        for (const QString& name : encryptedBoxNames()) {
+            openStandBy(name);
+            report.failed << name;
+        }
+        report.error = kSecureMeta + QStringLiteral(" okunamadı: ") + errorText(e);
+        return report;
+    }
     auto marked = [&](const QString& name) {
-        const QVariant v = meta.get(name);
+        const QVariant v = meta->get(name);
         return v.typeId() == QMetaType::QString && v.toString() == kEncMarker;
     };
     bool anyMarked = false;
@@ -234,6 +267,21 @@ PersonalBoxesReport PersonalBoxes::open(const QString& documentsPath) {
     } else {
         if (key->size() != 32)
             throw std::invalid_argument("The encryption key has to be a 32 byte (256 bit) array.");
+        if (const auto refuting = keyRefutedBy(documentsPath, *key, marked)) {
+            // A data folder that came without its key (another computer, another user): an empty
+            // box opened under this key would take writes its own key can never read. Every
+            // personal box stands by until the right key is back.
+            report.keyRefused = true;
+            report.error = QStringLiteral(
+                               "Şifreleme anahtarı bu verilere ait değil: %1 bu anahtarla okunamıyor. "
+                               "Dosyalara dokunulmadı.")
+                               .arg(*refuting);
+            for (const QString& name : encryptedBoxNames()) {
+                openStandBy(name);
+                report.failed << name;
+            }
+            return report;
+        }
         report.keyAvailable = true;
         RecordMac::init(*key);
     }
@@ -242,7 +290,15 @@ PersonalBoxesReport PersonalBoxes::open(const QString& documentsPath) {
         try {
             if (marked(name)) {
                 if (!key) throw BoxFailure("anahtar yok");
-                openEncrypted(name, *key);
+                const QString file = boxFile(documentsPath, name);
+                const BoxFileState state = probeBoxFile(file, key);
+                // A file whose first frame was torn off holds nothing whole: it may be cut back
+                // like any torn tail. Any other unreadable start is left as it is.
+                const bool torn = state == BoxFileState::Unreadable && firstFrameTorn(file) &&
+                                  findCheckingFrame(file, *key) == LaterFrame::None;
+                if ((state == BoxFileState::Unreadable && !torn) || state == BoxFileState::Plain)
+                    throw DamagedFile("kutu dosyasının başı okunamıyor; dosyaya dokunulmadı");
+                openEncrypted(name, *key, state == BoxFileState::Encrypted || torn);
                 dropPremigrate(documentsPath, name);
                 report.encrypted << name;
             } else if (!key) {
@@ -260,13 +316,13 @@ PersonalBoxesReport PersonalBoxes::open(const QString& documentsPath) {
                 const bool resume = QFile::exists(premigrateFile(documentsPath, name));
                 if (!resume && checkedState(documentsPath, name, key) == BoxFileState::Encrypted) {
                     // Encrypted with this key but the marker was lost: only the marker is missing.
-                    openEncrypted(name, *key);
-                    meta.put(name, kEncMarker);
+                    openEncrypted(name, *key, true);
+                    meta->put(name, kEncMarker);
                     report.encrypted << name;
                     continue;
                 }
                 const bool heldData = migrate(documentsPath, name, *key);
-                meta.put(name, kEncMarker);
+                meta->put(name, kEncMarker);
                 dropPremigrate(documentsPath, name);
                 report.encrypted << name;
                 if (heldData) report.migrated << name;
@@ -274,6 +330,11 @@ PersonalBoxesReport PersonalBoxes::open(const QString& documentsPath) {
         } catch (const std::exception& e) {
             openStandBy(name);
             report.failed << name;
+            // With a key that no box refuted, what fails to read is the file itself.
+            if (dynamic_cast<const DamagedFile*>(&e) || (key && isContentError(e))) {
+                report.damaged << name;
+                DamagedBoxes::addStandBy(name, errorText(e));
+            }
             if (!report.error) report.error = name + QStringLiteral(" açılamadı: ") + errorText(e);
         }
     }

@@ -13,8 +13,10 @@ struct PersonalBoxesReport {
     QStringList migrated;          // plain data moved into encryption in this run
     QStringList failed;            // replaced by an empty stand-by box that refuses writes
     QStringList plain;             // opened without encryption: there was no key
+    QStringList damaged;           // of the failed, those whose file is damaged (the key was right)
     std::optional<QString> error;  // the first problem, in Turkish
     bool keyAvailable = false;     // the key was read (or made) and used
+    bool keyRefused = false;       // a box proved the key wrong: every box stands by
 
     bool allEncrypted() const { return failed.isEmpty() && plain.isEmpty(); }
 };

@@ -3,12 +3,15 @@
 #include <QVariant>
 
 #include "core/box_store.h"
+#include "core/damaged_boxes.h"
 
 namespace davo {
 
 const QString SchemaMigrations::kAppVersion = QStringLiteral("1.51.0");
 
 void SchemaMigrations::run() {
+    // A schema box that could not be read stands by for this run: nothing is written over it.
+    if (DamagedBoxes::isStandBy(QStringLiteral("app_schema"))) return;
     DataBox& box = BoxStore::openBox(QStringLiteral("app_schema"));
     const QVariant stored = box.get(QStringLiteral("version"));
     const bool isInt = stored.typeId() == QMetaType::Int || stored.typeId() == QMetaType::LongLong ||

@@ -16,6 +16,7 @@
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/instance_lock.h"
 #include "core/nav_history.h"
 #include "core/platform_errors.h"
 #include "datapacks/data_pack_auto_update.h"
@@ -63,6 +64,10 @@ void awaited(int number, const char* name, F&& step) {
         step();
     } catch (const StartupError&) {
         throw;
+    } catch (const AlreadyRunningError& e) {
+        throw StartupError(QString::fromUtf8(e.what()),
+                           QStringLiteral("_startup, adım %1: %2").arg(number).arg(QLatin1String(name)),
+                           StartupError::Kind::AlreadyRunning);
     } catch (const std::exception& e) {
         throw StartupError(describe(e),
                            QStringLiteral("_startup, adım %1: %2").arg(number).arg(QLatin1String(name)));
@@ -140,10 +145,11 @@ void recordToolkitMessage(QtMsgType type, const QMessageLogContext& context, con
 
 }  // namespace
 
-StartupError::StartupError(const QString& error, const QString& stack)
+StartupError::StartupError(const QString& error, const QString& stack, Kind kind)
     : std::runtime_error(maskHomeDir(error).toStdString()),
       error_(maskHomeDir(error)),
-      stack_(maskHomeDir(stack)) {}
+      stack_(maskHomeDir(stack)),
+      kind_(kind) {}
 
 QString Startup::toolkitErrorPlace(const QString& category, const QString& function) {
     const QString library = category.isEmpty() ? QStringLiteral("default") : category;

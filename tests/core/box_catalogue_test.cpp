@@ -32,16 +32,6 @@ struct BoxCatalogueTest : TempDocumentsTest {
         PersonalBoxes::resetForTests();
         TempDocumentsTest::TearDown();
     }
-    // One start of the program's data layer, as a fresh process would do it.
-    void restart() {
-        BoxStore::closeAll();
-        AppDatabase::openBoxes();
-    }
-    QString file(const QString& name) const { return QDir(documents).filePath(name); }
-    QByteArray bytesOf(const QString& name) const {
-        QFile f(file(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     // A new, empty documents folder and keychain for one case of a table.
     void freshDocuments(const QTemporaryDir& caseRoot) {
         AppFolders::redirect(caseRoot.path());
@@ -391,9 +381,9 @@ TEST_F(BoxCatalogueTest, AWrongKeyLeavesEveryFileAsItWas) {
     useKey(BoxStore::generateSecureKey());
 
     restart();
-    // Empty boxes have no frame to tell the key by; the one with data refuses it.
-    EXPECT_EQ(PersonalBoxes::last().failed, QStringList{"be_loans"});
-    EXPECT_TRUE(PersonalBoxes::last().error->startsWith("be_loans açılamadı: MurvError: Wrong checksum"))
+    // Empty boxes have no frame to tell the key by; the one with data refuses it for all of them.
+    EXPECT_EQ(PersonalBoxes::last().failed, encryptedBoxNames());
+    EXPECT_TRUE(PersonalBoxes::last().error->startsWith("Şifreleme anahtarı bu verilere ait değil: "))
         << PersonalBoxes::last().error->toStdString();
     BoxStore::closeAll();
     EXPECT_EQ(bytesOf("be_loans.murv"), before);

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "accounts/auth_controller.h"
 #include "accounts/record_mac.h"
 #include "accounts/user_repository.h"
+#include "core/app_database.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/damaged_boxes.h"
+#include "core/instance_lock.h"
 #include "core/personal_boxes.h"
 #include "kb/code_list_store.h"
 #include "kb/content_repository.h"
@@ -29,6 +34,17 @@ struct TempDocumentsTest : ::testing::Test {
         documents = davo::AppFolders::documents();
         davo::BoxStore::init(documents);
     }
+    // One start of the program's data layer, as a fresh process would do it.
+    void restart() {
+        davo::BoxStore::closeAll();
+        davo::AppDatabase::openBoxes();
+    }
+    QString file(const QString& name) const { return QDir(documents).filePath(name); }
+    QByteArray bytesOf(const QString& name) const {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     void TearDown() override {
         davo::ContentStore::resetForTests();
         davo::MenuStore::resetForTests();
@@ -40,6 +56,8 @@ struct TempDocumentsTest : ::testing::Test {
         davo::RecordMac::reset();
         davo::PersonalBoxes::resetForTests();
         davo::BoxStore::closeAll();
+        davo::DamagedBoxes::resetForTests();
+        davo::InstanceLock::release();
         davo::AppFolders::redirect({});
     }
 };
