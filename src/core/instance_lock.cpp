@@ -24,8 +24,7 @@ Held& held() {
 
 AlreadyRunningError::AlreadyRunningError()
     : std::runtime_error(
-          "DAVO bu bilgisayarda zaten açık. Verileriniz güvende: bu pencere hiçbir kayda dokunmadı. Açık "
-          "olan DAVO penceresini kullanın; onu az önce kapattıysanız birkaç saniye sonra yeniden açın.") {}
+          "DAVO bu bilgisayarda zaten açık: veri klasörü başka bir DAVO penceresinde kullanılıyor.") {}
 
 void InstanceLock::acquire(const QString& folder) {
     const QString path = QFileInfo(QDir(folder).filePath(QString::fromLatin1(kFileName))).absoluteFilePath();

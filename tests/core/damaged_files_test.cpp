@@ -257,8 +257,7 @@ TEST_F(DamagedFilesTest, ASecondCopyStopsBeforeAnyBoxAndTouchesNothing) {
         AppDatabase::openBoxes();
         FAIL() << "a second copy opened the boxes";
     } catch (const AlreadyRunningError& e) {
-        EXPECT_TRUE(
-            QString::fromUtf8(e.what()).startsWith("DAVO bu bilgisayarda zaten açık. Verileriniz güvende"));
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("DAVO bu bilgisayarda zaten açık: veri klasörü"));
     }
     EXPECT_FALSE(BoxStore::isBoxOpen("menu_nodes"));
     EXPECT_TRUE(QDir(documents).entryList({"*.murv", "*.lock"}, QDir::Files).filter(".murv").isEmpty());
