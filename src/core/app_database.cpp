@@ -12,6 +12,7 @@
 #include "core/personal_boxes.h"
 #include "core/platform_errors.h"
 #include "core/schema_migrations.h"
+#include "core/user_text.h"
 #include "finance/net_worth_history_repository.h"
 #include "kb/code_list_store.h"
 #include "kb/content_store.h"
@@ -22,11 +23,6 @@
 namespace davo {
 
 namespace {
-
-QString errorText(const std::exception& e) {
-    if (auto* m = dynamic_cast<const murv::MurvError*>(&e)) return QString::fromStdString(m->toString());
-    return QString::fromUtf8(e.what());
-}
 
 const QString kPlainStandByRefusal = QStringLiteral(
     "Bu kayıt kutusunun dosyası bu oturumda okunamadı; değişiklik kaydedilmedi. Dosyaya dokunulmadı. "
@@ -41,9 +37,9 @@ void openPlain(const QString& name, const BoxOpenOptions& options = {}) {
         BoxStore::openBox(name, options);
     } catch (const std::exception& e) {
         if (!isContentError(e)) throw;
-        qInfo().noquote() << QStringLiteral("%1 açılamadı: %2").arg(name, errorText(e));
+        qInfo().noquote() << QStringLiteral("%1 açılamadı: %2").arg(name, userText(e));
         openStandByBox(name, kPlainStandByRefusal);
-        DamagedBoxes::addStandBy(name, errorText(e));
+        DamagedBoxes::addStandBy(name, userText(e));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "core/box_store.h"
 #include "core/damaged_boxes.h"
 #include "core/secure_box_key_store.h"
+#include "core/user_text.h"
 #include "murv/util/murv_error.h"
 
 namespace davo {
@@ -31,11 +32,6 @@ PersonalBoxesReport& lastReport() {
 struct BoxFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-QString errorText(const std::exception& e) {
-    if (auto* m = dynamic_cast<const murv::MurvError*>(&e)) return QString::fromStdString(m->toString());
-    return QString::fromUtf8(e.what());
-}
 
 QString boxFile(const QString& documents, const QString& name) {
     return QDir(documents).filePath(name + ".murv");
@@ -232,12 +228,12 @@ PersonalBoxesReport PersonalBoxes::open(const QString& documentsPath) {
         if (!isContentError(e)) throw;
         // Without the markers no box can be told apart from a plain one: none is opened.
         openStandByBox(kSecureMeta, kStandByRefusal);
-        DamagedBoxes::addStandBy(kSecureMeta, errorText(e));
+        DamagedBoxes::addStandBy(kSecureMeta, userText(e));
         for (const QString& name : encryptedBoxNames()) {
             openStandBy(name);
             report.failed << name;
         }
-        report.error = kSecureMeta + QStringLiteral(" okunamadı: ") + errorText(e);
+        report.error = kSecureMeta + QStringLiteral(" okunamadı: ") + userText(e);
         return report;
     }
     auto marked = [&](const QString& name) {
@@ -333,9 +329,9 @@ PersonalBoxesReport PersonalBoxes::open(const QString& documentsPath) {
             // With a key that no box refuted, what fails to read is the file itself.
             if (dynamic_cast<const DamagedFile*>(&e) || (key && isContentError(e))) {
                 report.damaged << name;
-                DamagedBoxes::addStandBy(name, errorText(e));
+                DamagedBoxes::addStandBy(name, userText(e));
             }
-            if (!report.error) report.error = name + QStringLiteral(" açılamadı: ") + errorText(e);
+            if (!report.error) report.error = name + QStringLiteral(" açılamadı: ") + userText(e);
         }
     }
     return report;

@@ -19,6 +19,7 @@
 #include "core/instance_lock.h"
 #include "core/nav_history.h"
 #include "core/platform_errors.h"
+#include "core/user_text.h"
 #include "datapacks/data_pack_auto_update.h"
 #include "datapacks/data_pack_service.h"
 #include "datapacks/remote_notice_service.h"
@@ -52,11 +53,6 @@ Q_SIGNALS:
     void completed();
 };
 
-QString describe(const std::exception& e) {
-    if (auto* m = dynamic_cast<const murv::MurvError*>(&e)) return QString::fromStdString(m->toString());
-    return QString::fromUtf8(e.what());
-}
-
 // Runs one awaited step; its failure ends start-up with the step named as the stack.
 template <typename F>
 void awaited(int number, const char* name, F&& step) {
@@ -69,7 +65,7 @@ void awaited(int number, const char* name, F&& step) {
                            QStringLiteral("_startup, adım %1: %2").arg(number).arg(QLatin1String(name)),
                            StartupError::Kind::AlreadyRunning);
     } catch (const std::exception& e) {
-        throw StartupError(describe(e),
+        throw StartupError(userText(e),
                            QStringLiteral("_startup, adım %1: %2").arg(number).arg(QLatin1String(name)));
     } catch (...) {
         throw StartupError(QStringLiteral("Bilinmeyen hata"),
