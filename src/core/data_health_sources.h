@@ -8,6 +8,7 @@
 
 #include "core/box_catalogue.h"
 #include "core/data_health.h"
+#include "core/personal_boxes.h"
 #include "kb/content_item.h"
 
 namespace davo {
@@ -37,6 +38,7 @@ struct DataHealthSources {
     std::function<std::optional<QString>()> mainBoxPath;  // file of the menu box
     std::function<int()> menuRecordCount;
     std::function<QMap<QString, int>()> corruptCounts;
+    std::function<QList<BoxDamage>()> damagedBoxes;
     std::function<void()> compactMainBoxes;
 
     // The program's own stores.

@@ -6,6 +6,7 @@
 #include "business/special_tracking_type_repository.h"
 #include "business/tax_deadline_repository.h"
 #include "business/vehicle_type_repository.h"
+#include "core/app_database.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
 #include "drugs/drug_price_repository.h"

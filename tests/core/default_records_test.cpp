@@ -1,7 +1,9 @@
 #include <QDir>
 #include <QUuid>
 
+#include "core/app_database.h"
 #include "core/box_catalogue.h"
+#include "core/personal_boxes.h"
 #include "kb/code_list_store.h"
 #include "kb/content_store.h"
 #include "kb/menu_store.h"

@@ -8,6 +8,9 @@
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/damaged_boxes.h"
+#include "core/instance_lock.h"
+#include "core/personal_boxes.h"
 #include "core/safe_decode.h"
 #include "kb/code_list_store.h"
 #include "kb/content_repository.h"
@@ -46,6 +49,8 @@ void resetProcessState() {
     NotificationService::setPreparerForTests({});
     TrGeo::resetForTests();
     BoxStore::closeAll();
+    DamagedBoxes::resetForTests();
+    InstanceLock::release();
     SecureStorage::setInstance(nullptr);
     LinkOpener::setInstance(nullptr);
     Clock::reset();
