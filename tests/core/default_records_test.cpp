@@ -2,6 +2,8 @@
 #include <QUuid>
 
 #include "core/box_catalogue.h"
+#include "drugs/drug_price_repository.h"
+#include "drugs/paid_drug_repository.h"
 #include "support/temp_documents.h"
 #include "utils/clock.h"
 #include "utils/platform/secure_storage.h"
@@ -157,14 +159,20 @@ TEST_F(DefaultRecordsTest, AnyMenuRecordKeepsTheMenusAsTheyAre) {
     EXPECT_EQ(MainBoxes::menu().length(), 1);
 }
 
-TEST_F(DefaultRecordsTest, ReferenceBoxesOpenOnceAndStayUsable) {
-    auto& prices = BoxStore::openBox("drug_prices");
-    prices.put("p", 1);
-    AppDatabase::openReferenceBoxes();
-    for (const char* name : {"paid_drugs", "paid_drug_meta", "drug_prices", "drug_price_meta"})
+TEST_F(DefaultRecordsTest, ReferenceBoxesOpenSeedAndRelease) {
+    // A damaged stored price is skipped; the empty store then takes the shipped list.
+    BoxStore::openBox("drug_prices").put("p", 1);
+    QCoro::waitFor(AppDatabase::openReferenceBoxes());
+    for (const char* name : {"paid_drugs", "paid_drug_meta", "drug_price_meta"})
         EXPECT_TRUE(BoxStore::isBoxOpen(name)) << name;
-    EXPECT_EQ(&BoxStore::box("drug_prices"), &prices);
-    EXPECT_NO_THROW(AppDatabase::openReferenceBoxes());
+    EXPECT_FALSE(BoxStore::isBoxOpen("drug_prices"));  // prices are served from memory
+    EXPECT_FALSE(DrugPriceRepository::instance().isEmpty());
+    EXPECT_TRUE(BoxStore::isBoxOpen("paid_drugs"));  // no products: the box stays open
+    // A second run reopens only what is closed and keeps the prices.
+    QCoro::waitFor(AppDatabase::openReferenceBoxes());
+    EXPECT_FALSE(DrugPriceRepository::instance().isEmpty());
+    DrugPriceRepository::resetForTests();
+    PaidDrugRepository::resetForTests();
 }
 
 TEST_F(DefaultRecordsTest, ContentCountAndCompactionWorkBeforeAndAfterTheRelease) {

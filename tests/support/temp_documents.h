@@ -9,6 +9,8 @@
 #include "accounts/user_repository.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "drugs/drug_price_repository.h"
+#include "drugs/paid_drug_repository.h"
 #include "kb/code_list_store.h"
 #include "kb/content_repository.h"
 #include "kb/content_store.h"
@@ -38,6 +40,8 @@ struct TempDocumentsTest : ::testing::Test {
         davo::UserRepository::resetForTests();
         davo::RecordMac::reset();
         davo::PersonalBoxes::resetForTests();
+        davo::PaidDrugRepository::resetForTests();
+        davo::DrugPriceRepository::resetForTests();
         davo::BoxStore::closeAll();
         davo::AppFolders::redirect({});
     }
