@@ -4,6 +4,9 @@
 #include "core/box_catalogue.h"
 #include "drugs/drug_price_repository.h"
 #include "drugs/paid_drug_repository.h"
+#include "kb/code_list_store.h"
+#include "kb/content_store.h"
+#include "kb/menu_store.h"
 #include "support/temp_documents.h"
 #include "utils/clock.h"
 #include "utils/platform/secure_storage.h"
@@ -171,8 +174,6 @@ TEST_F(DefaultRecordsTest, ReferenceBoxesOpenSeedAndRelease) {
     // A second run reopens only what is closed and keeps the prices.
     QCoro::waitFor(AppDatabase::openReferenceBoxes());
     EXPECT_FALSE(DrugPriceRepository::instance().isEmpty());
-    DrugPriceRepository::resetForTests();
-    PaidDrugRepository::resetForTests();
 }
 
 TEST_F(DefaultRecordsTest, ContentCountAndCompactionWorkBeforeAndAfterTheRelease) {

@@ -6,12 +6,14 @@
 
 #include "agenda/recall_watcher.h"
 #include "core/app_settings.h"
+#include "core/app_version.h"
 #include "core/box_store.h"
 #include "core/disclaimer.h"
 #include "core/home_notices.h"
 #include "core/release_notes.h"
 #include "kb/menu_seed_service.h"
 #include "reminders/notification_service.h"
+#include "support/davo_test.h"
 
 using namespace davo;
 
@@ -25,15 +27,17 @@ MenuNode node(const QString& id, const QString& title, std::optional<QString> pa
     return n;
 }
 
-struct SettingsBoxTest : ::testing::Test {
+struct SettingsBoxTest : DavoTest {
     QTemporaryDir dir;
     void SetUp() override {
+        DavoTest::SetUp();
         BoxStore::init(dir.path());
         BoxStore::openBox("be_settings");
     }
     void TearDown() override {
         NotificationService::setPreparerForTests({});
         BoxStore::closeAll();
+        DavoTest::TearDown();
     }
     DataBox& settings() { return BoxStore::box("be_settings"); }
 };
@@ -81,7 +85,7 @@ TEST(ShellRules, HeaderDateLine) {
 TEST(ReleaseNotes, CountVersionAndHeadlines) {
     const QStringList& notes = surumNotlari();
     EXPECT_EQ(notes.size(), 253);
-    EXPECT_EQ(kAppVersion, "1.51.0");
+    EXPECT_EQ(appVersion(), "1.51.0");
     EXPECT_EQ(QStringList(notes).removeDuplicates(), 0);
     // The first notes open with a headline in capitals.
     EXPECT_TRUE(notes.first().startsWith("YENİ KABUK: "));
