@@ -90,10 +90,7 @@ QString foldSubstanceKey(const QString& text) {
 
 std::optional<QString> atc7(const std::optional<QString>& code) {
     if (!code) return std::nullopt;
-    QString key;
-    for (QChar c : *code)
-        if (!c.isSpace()) key += c;
-    key = key.toUpper();
+    const QString key = normalisedAtc(*code);
     if (key.size() < 7) return std::nullopt;
     return key.left(7);
 }

@@ -84,14 +84,14 @@ const AtcChanges& atcChanges() {
     return changes;
 }
 
-QString normalisedCode(const QString& code) {
+}  // namespace
+
+QString normalisedAtc(const QString& code) {
     QString out;
     for (QChar c : code)
         if (!c.isSpace()) out += c;
     return out.toUpper();
 }
-
-}  // namespace
 
 QString awareLabel(AwareGroup group) {
     switch (group) {
@@ -139,13 +139,13 @@ std::optional<WhoEmlEntry> whoEmlByName(const std::optional<QString>& substance)
 
 std::optional<QString> atcGuncel(const std::optional<QString>& code) {
     if (!code) return std::nullopt;
-    const QString normal = normalisedCode(*code);
+    const QString normal = normalisedAtc(*code);
     if (normal.isEmpty()) return std::nullopt;
     return atcChanges().current.value(normal, normal);
 }
 
 QStringList atcEsKodlari(const QString& code) {
-    const QString normal = normalisedCode(code);
+    const QString normal = normalisedAtc(code);
     const QString current = atcChanges().current.value(normal, normal);
     QStringList out{normal};
     if (current != normal) out << current;

@@ -34,6 +34,8 @@ std::optional<WhoEmlEntry> whoEmlFor(const std::optional<QString>& atc);
 std::optional<WhoEmlEntry> whoEmlByName(const std::optional<QString>& substance);
 
 // ATC codes withdrawn and the codes that replaced them.
+// A code as the tables key it: white space removed, upper case.
+QString normalisedAtc(const QString& code);
 // The current code of a withdrawn one, one step; any other code normalised (no white space,
 // upper case). None for none or a blank text.
 std::optional<QString> atcGuncel(const std::optional<QString>& code);
