@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
+
 #include <QString>
 #include <optional>
 
@@ -12,8 +14,9 @@ public:
     static void openBoxes();
     // Start-up: first records of an empty installation.
     static void seedDefaults();
-    // Started late in start-up: the drug list and price boxes.
-    static void openReferenceBoxes();
+    // Started late in start-up and awaited by nobody: opens the drug list and price boxes, seeds
+    // the prices and loads the drug list off the UI thread. Its failures are reported, never thrown.
+    static QCoro::Task<void> openReferenceBoxes();
 
     static void compactMainBoxes();
     // The content count of the home screen: content items and code-list entries.

@@ -16,6 +16,7 @@
 #include "core/nav_history.h"
 #include "core/personal_boxes.h"
 #include "core/platform_errors.h"
+#include "drugs/drug_price_repository.h"
 #include "support/temp_documents.h"
 #include "utils/platform/secure_storage.h"
 
@@ -77,8 +78,11 @@ TEST_F(StartupTest, RunsEveryStepAndLeavesTheProgramReady) {
     EXPECT_EQ(MainBoxes::menu().length(), 21);  // default menus
     EXPECT_TRUE(RecallWatcher::instance().isStarted());
     EXPECT_TRUE(NavHistory::onVisit() != nullptr);
-    for (const char* name : {"content_files", "paid_drugs", "drug_prices"})  // started steps ran
+    for (const char* name : {"content_files", "paid_drugs", "drug_price_meta"})  // started steps ran
         EXPECT_TRUE(BoxStore::isBoxOpen(name)) << name;
+    // The shipped prices were seeded and their box released to memory.
+    EXPECT_FALSE(DrugPriceRepository::instance().isEmpty());
+    EXPECT_FALSE(BoxStore::isBoxOpen("drug_prices"));
 
     // Started work that fails is recorded as a platform error, with the home folder masked.
     const QString home = qEnvironmentVariable("HOME");

@@ -12,6 +12,10 @@
 #include "core/instance_lock.h"
 #include "core/personal_boxes.h"
 #include "core/safe_decode.h"
+#include "drugs/drug_price_repository.h"
+#include "drugs/paid_drug_repository.h"
+#include "drugs/regulatory_flags.h"
+#include "drugs/who_eml.h"
 #include "kb/code_list_store.h"
 #include "kb/content_repository.h"
 #include "kb/content_store.h"
@@ -44,6 +48,10 @@ void resetProcessState() {
     UsageTracker::instance().resetForTests();
     RecordMac::reset();
     PersonalBoxes::resetForTests();
+    PaidDrugRepository::resetForTests();
+    DrugPriceRepository::resetForTests();
+    setRegulatoryTablesForTests(std::nullopt, std::nullopt);
+    setWhoEmlTableForTests(std::nullopt);
     CorruptRecords::reset();
     AppSettings::resetForTests();
     NotificationService::setPreparerForTests({});
