@@ -97,6 +97,18 @@ bool separatorAt(QStringView text, qsizetype& at, bool anyOfThree) {
     return false;
 }
 
+// Local midnight of a day. Asking the time-zone rules costs a look at the zone file each time,
+// and an export repeats the same few hundred days, so one import keeps what it asked.
+thread_local QHash<qint64, QDateTime> midnights;
+
+QDateTime localMidnight(const QDate& date) {
+    const qint64 day = date.toJulianDay();
+    const auto it = midnights.constFind(day);
+    if (it != midnights.cend()) return *it;
+    if (midnights.size() > 100000) midnights.clear();
+    return *midnights.insert(day, date.startOfDay());
+}
+
 // Day, month and year carried over like a calendar constructor: 31.02 is 2 March, month 13 is
 // January of the next year, day 0 the last day of the month before.
 std::optional<QDateTime> carriedDate(int year, int month, int day) {
@@ -104,7 +116,7 @@ std::optional<QDateTime> carriedDate(int year, int month, int day) {
     if (!first.isValid()) return std::nullopt;
     const QDate date = first.addMonths(month - 1).addDays(day - 1);
     if (!date.isValid()) return std::nullopt;
-    return date.startOfDay();
+    return localMidnight(date);
 }
 
 // "05.01.2024", "5/1/2024", "05-01-2024", anything after the year ignored.
@@ -132,7 +144,9 @@ std::optional<QDateTime> isoDate(QStringView text) {
 }
 
 std::optional<QDateTime> serialDate(double value) {
-    if (value > 20000 && value < 80000) return excelSerialToDate(value);
+    // As excelSerialToDate: calendar days from 30 December 1899.
+    if (value > 20000 && value < 80000)
+        return localMidnight(QDate(1899, 12, 30).addDays(qint64(std::floor(value))));
     return std::nullopt;
 }
 
@@ -532,6 +546,7 @@ std::optional<PharmacyDataKind> kindOf(const QSet<QString>& keys) {
 ParsedPharmacyFile parseKindRows(PharmacyDataKind kind, const QStringList& headerKeys,
                                  const CellTable& rows) {
     using K = PharmacyDataKind;
+    midnights.clear();  // the time zone may have changed since the last import
     ParsedPharmacyFile file;
     file.kind = kind;
     const Columns columns(headerKeys);

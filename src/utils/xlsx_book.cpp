@@ -151,6 +151,7 @@ CellTable XlsxBook::rows(const QString& entryName) const {
 
     CellTable rows;
     CellRow row;
+    qsizetype lastWidth = 0;  // rows of a sheet tend to have one width; growing cell by cell is slow
     qint64 slots = 0;
     int depth = 0;
     int rowDepth = -1;
@@ -192,6 +193,7 @@ CellTable XlsxBook::rows(const QString& entryName) const {
                                 if (name == u"row") {
                                     rowDepth = depth;
                                     row = CellRow();
+                                    row.reserve(lastWidth);
                                 }
                             } else if (cellDepth < 0) {
                                 if (depth == rowDepth + 1 && name == u"c") {
@@ -227,6 +229,7 @@ CellTable XlsxBook::rows(const QString& entryName) const {
                                 }
                             }
                             if (depth == rowDepth) {
+                                lastWidth = std::min<qsizetype>(row.size(), 1024);
                                 slots += std::max<qsizetype>(1, row.size());
                                 if (slots > limits_.maxCells) throw XlsxException(tr(kTooBig));
                                 rows.append(std::move(row));
