@@ -38,7 +38,8 @@ void recognise(const davo::CellTable& table) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
-        for (const davo::CellTable& sheet : davo::XlsBook::read(bytes).sheets()) recognise(sheet);
+        const davo::XlsBook book = davo::XlsBook::read(bytes);
+        for (const davo::CellTable& sheet : book.sheets()) recognise(sheet);
     } catch (const std::exception&) {
     }
     try {
