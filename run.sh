@@ -5,10 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 install_missing
-build build
+# Its own build folder, without tests and benchmarks: test.sh's folder keeps its own options.
+build build-run -DDAVO_BUILD_TESTS=OFF -DDAVO_BUILD_BENCH=OFF
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Ekran bulunamadı: DAVO Xvfb altında başlatılıyor; pencerenin resmi davo-screen.png dosyasına yazılacak."
   export DAVO_SCREENSHOT="$PWD/davo-screen.png"
-  exec xvfb-run -a -s "-screen 0 1440x900x24" ./build/davo
+  echo "Durdurmak için Ctrl+C tuşlarına basın."
+  exec xvfb-run -a -s "-screen 0 1440x900x24" ./build-run/davo
 fi
-exec ./build/davo
+exec ./build-run/davo

@@ -30,9 +30,8 @@ install_missing() {
 
 build() {
   local dir="$1"; shift
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-  fi
+  # Configured on every call, so the folder always holds the options its caller asks for.
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   # Qt's code generator can keep a stale cache after headers arrive by a merge; a failed
   # incremental build is retried once with that cache cleared.
   if ! cmake --build "$dir" --parallel "$(nproc)"; then

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "ui/shell/app_launcher.h"
+#include "ui/shell/area_registrations.h"
 #include "ui/shell/davo_application.h"
 #include "utils/platform/asset_bundle.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char* argv[]) {
     loadShippedFonts();
     QApplication::setFont(QFont("Noto Sans", 10));
 
+    davo::registerAreas();
     davo::AppLauncher launcher;
     auto startup = launcher.launch();  // runs up to its first wait, then on from the event loop
     scheduleScreenshot(launcher);

@@ -7,6 +7,7 @@
 #include "accounts/usage_service.h"
 #include "core/box_store.h"
 #include "core/safe_decode.h"
+#include "core/settings_keys.h"
 #include "core/stored_number.h"
 #include "utils/clock.h"
 
@@ -15,7 +16,7 @@ namespace davo {
 namespace {
 const char kActivityBox[] = "user_activity";
 const char kSettingsBox[] = "be_settings";
-const char kThresholdsKey[] = "badge_thresholds";
+const char* const kThresholdsKey = settings_keys::kBadgeThresholds;
 constexpr qint64 kKeepDaysSeconds = 45LL * 24 * 3600;
 
 const QStringList& rankNames() {

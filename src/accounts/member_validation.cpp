@@ -5,6 +5,7 @@
 
 #include "core/app_settings.h"
 #include "core/box_store.h"
+#include "core/settings_keys.h"
 #include "utils/clock.h"
 #include "utils/text_patterns.h"
 #include "utils/turkish_text.h"
@@ -44,11 +45,8 @@ QDate yearsAfter(const QDate& date, int years) {
 }  // namespace
 
 QString defaultAccountPassword() {
-    if (DataBox* box = settingsBox()) {
-        const QVariant stored = box->get(QString::fromLatin1(kDefaultPasswordSettingKey));
-        if (stored.typeId() == QMetaType::QString && !stored.toString().isEmpty()) return stored.toString();
-    }
-    return kBuiltInDefaultPassword;
+    const QString stored = settingText(settings_keys::kDefaultPassword);
+    return stored.isEmpty() ? kBuiltInDefaultPassword : stored;
 }
 
 ValidationMessage validateNewPassword(const QString& password, const std::optional<QString>& email) {
@@ -160,6 +158,12 @@ ValidationMessage validateHint(const QString& hint, const QString& password) {
         return QStringLiteral("İpucu şifrenizin kendisini içermemeli.");
     }
     return std::nullopt;
+}
+
+ValidationMessage passwordRepeatError(const QString& password, const QString& repeat,
+                                      const QString& mismatch) {
+    if (password == repeat) return std::nullopt;
+    return mismatch;
 }
 
 }  // namespace davo

@@ -14,14 +14,16 @@ namespace davo {
 
 using ValidationMessage = std::optional<QString>;
 
-// Key in "be_settings" that may replace the built-in well-known default password.
-inline constexpr char kDefaultPasswordSettingKey[] = "accounts_default_password";
 // The well-known default password that new passwords may not be and that must be changed after a
 // login: the setting when the settings box holds a non-empty text there, else the built-in value.
 QString defaultAccountPassword();
 
 ValidationMessage validateNewPassword(const QString& password,
                                       const std::optional<QString>& email = std::nullopt);
+// A new password against its repetition, compared exactly as typed: none when they are the same,
+// else `mismatch` (the screens differ only in the words they use for it).
+ValidationMessage passwordRepeatError(const QString& password, const QString& repeat,
+                                      const QString& mismatch = QStringLiteral("Şifreler eşleşmiyor."));
 ValidationMessage validateLockPin(const std::optional<QString>& value);
 ValidationMessage validatePersonName(const QString& value, const QString& label);
 ValidationMessage validateRequired(const QString& value, const QString& label, int min = 1);

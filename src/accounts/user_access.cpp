@@ -1,6 +1,7 @@
 #include "accounts/user_access.h"
 
 #include "core/box_store.h"
+#include "core/settings_keys.h"
 
 namespace davo {
 
@@ -48,7 +49,7 @@ UserAccess& UserAccess::instance() {
 }
 
 QString UserAccess::featureKey(AppFeature feature) {
-    return QStringLiteral("access_feature_") + appFeatureInfo(feature).key;
+    return QString::fromLatin1(settings_keys::kAccessFeaturePrefix) + appFeatureInfo(feature).key;
 }
 
 bool UserAccess::isEnabledFor(AppFeature feature, bool override) const {

@@ -2,22 +2,16 @@
 
 #include "core/app_settings.h"
 #include "core/box_store.h"
+#include "core/settings_keys.h"
 
 namespace davo {
 
-namespace {
-const char kKey[] = "recall:enabled";
-}
-
 bool RecallWatcher::isEnabled() const {
-    DataBox* box = settingsBox();
-    if (!box) return true;
-    const QVariant v = box->get(QString::fromLatin1(kKey));
-    return v.typeId() == QMetaType::Bool ? v.toBool() : true;
+    return settingBool(settings_keys::kRecallEnabled, true);
 }
 
 void RecallWatcher::setEnabled(bool enabled) {
-    if (DataBox* box = settingsBox()) box->put(QString::fromLatin1(kKey), enabled);
+    storeSetting(settings_keys::kRecallEnabled, enabled);
 }
 
 }  // namespace davo

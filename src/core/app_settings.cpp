@@ -5,20 +5,49 @@
 #include <cmath>
 
 #include "core/box_store.h"
+#include "core/settings_keys.h"
 #include "core/stored_number.h"
 
 namespace davo {
 
 namespace {
 const QString kSettingsBox = QStringLiteral("be_settings");
-const QString kThemeKey = QStringLiteral("app_theme_mode");
-const QString kTextScaleKey = QStringLiteral("app_text_scale");
-const QString kBannerKey = QStringLiteral("app_life_day_banner");
+const QString kThemeKey = QString::fromLatin1(settings_keys::kThemeMode);
+const QString kTextScaleKey = QString::fromLatin1(settings_keys::kTextScale);
+const QString kBannerKey = QString::fromLatin1(settings_keys::kLifeDayBanner);
+
+QVariant storedSetting(const char* key) {
+    DataBox* box = settingsBox();
+    return box ? box->get(QString::fromLatin1(key)) : QVariant();
+}
 
 }  // namespace
 
 DataBox* settingsBox() {
     return BoxStore::isBoxOpen(kSettingsBox) ? &BoxStore::box(kSettingsBox) : nullptr;
+}
+
+bool settingBool(const char* key, bool fallback) {
+    const QVariant v = storedSetting(key);
+    return v.typeId() == QMetaType::Bool ? v.toBool() : fallback;
+}
+
+double settingNumber(const char* key, double fallback) {
+    const QVariant v = storedSetting(key);
+    return isStoredNumber(v) ? v.toDouble() : fallback;
+}
+
+std::optional<qint64> settingInteger(const char* key) {
+    return storedInteger(storedSetting(key));
+}
+
+QString settingText(const char* key, const QString& fallback) {
+    const QVariant v = storedSetting(key);
+    return v.typeId() == QMetaType::QString ? v.toString() : fallback;
+}
+
+void storeSetting(const char* key, const QVariant& value) {
+    if (DataBox* box = settingsBox()) box->put(QString::fromLatin1(key), value);
 }
 
 AppSettings& AppSettings::instance() {
@@ -55,18 +84,13 @@ void AppSettings::load() {
     DataBox* box = settingsBox();
     if (!box) return;
 
-    const QVariant theme = box->get(kThemeKey);
+    const QString theme = settingText(settings_keys::kThemeMode);
     ThemeMode mode = ThemeMode::System;
-    if (theme.typeId() == QMetaType::QString) {
-        if (theme.toString() == QLatin1String("light")) mode = ThemeMode::Light;
-        if (theme.toString() == QLatin1String("dark")) mode = ThemeMode::Dark;
-    }
+    if (theme == QLatin1String("light")) mode = ThemeMode::Light;
+    if (theme == QLatin1String("dark")) mode = ThemeMode::Dark;
 
-    const QVariant scale = box->get(kTextScaleKey);
-    const double textScale = isStoredNumber(scale) ? clampTextScale(scale.toDouble()) : 1.0;
-
-    const QVariant banner = box->get(kBannerKey);
-    const bool showBanner = !(banner.typeId() == QMetaType::Bool && !banner.toBool());
+    const double textScale = clampTextScale(settingNumber(settings_keys::kTextScale, 1.0));
+    const bool showBanner = settingBool(settings_keys::kLifeDayBanner, true);
 
     if (mode != themeMode_) {
         themeMode_ = mode;

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
+#include <optional>
 
 namespace davo {
 
@@ -10,6 +12,16 @@ class DataBox;
 // The settings box "be_settings" when it is open, else nullptr. Every reader of the settings in
 // the core goes through this: without the box it falls back to its defaults.
 DataBox* settingsBox();
+
+// Stored settings read with a default: the default without the box, without the key or when the
+// stored value is of another kind (a number is any stored number, see isStoredNumber). Keys come
+// from core/settings_keys.h.
+bool settingBool(const char* key, bool fallback);
+double settingNumber(const char* key, double fallback);
+std::optional<qint64> settingInteger(const char* key);
+QString settingText(const char* key, const QString& fallback = {});
+// Writes a setting when the box is open; a failed write is thrown.
+void storeSetting(const char* key, const QVariant& value);
 
 // The appearance settings (theme, text scale, life-day banner), kept in memory as observable
 // values and stored in "be_settings".

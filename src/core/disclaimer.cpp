@@ -2,23 +2,19 @@
 
 #include "core/app_settings.h"
 #include "core/box_store.h"
+#include "core/settings_keys.h"
 #include "core/stored_number.h"
 
 namespace davo {
 
-namespace {
-const char kKey[] = "disclaimer_accepted_version";
-}
-
 bool disclaimerAccepted() {
-    DataBox* box = settingsBox();
-    if (!box) return true;
-    const auto version = storedInteger(box->get(QString::fromLatin1(kKey)));
+    if (!settingsBox()) return true;
+    const auto version = settingInteger(settings_keys::kDisclaimerAcceptedVersion);
     return version && *version >= kDisclaimerVersion;
 }
 
 void markDisclaimerAccepted() {
-    if (DataBox* box = settingsBox()) box->put(QString::fromLatin1(kKey), kDisclaimerVersion);
+    storeSetting(settings_keys::kDisclaimerAcceptedVersion, kDisclaimerVersion);
 }
 
 }  // namespace davo

@@ -1,5 +1,6 @@
 #include "core/home_notices.h"
 
+#include "core/app_version.h"
 #include "core/release_notes.h"
 
 namespace davo {
@@ -20,9 +21,9 @@ QString appUpdateText(const AppUpdateNotice& notice) {
         return QStringLiteral(
                    "Bu sürüm (%1) artık desteklenmiyor. Veriler ve düzeltmeler için uygulamayı "
                    "güncelleyin.")
-            .arg(kAppVersion);
+            .arg(appVersion());
     return QStringLiteral("Yeni sürüm yayında: %1. Sizdeki sürüm %2.")
-        .arg(notice.latestVersion.value_or(QString()), kAppVersion);
+        .arg(notice.latestVersion.value_or(QString()), appVersion());
 }
 
 }  // namespace davo

@@ -3,14 +3,15 @@
 #include <QHash>
 
 #include "core/box_store.h"
+#include "core/settings_keys.h"
 #include "kb/code_list_store.h"
 #include "kb/content_repository.h"
 
 namespace davo {
 
 namespace {
-const QString kRecents = QStringLiteral("nav_recents");
-const QString kFavorites = QStringLiteral("nav_favorites");
+const QString kRecents = QString::fromLatin1(settings_keys::kNavRecents);
+const QString kFavorites = QString::fromLatin1(settings_keys::kNavFavorites);
 
 // The parts of a stored menu node that resolving needs.
 struct NodeInfo {

@@ -7,7 +7,6 @@
 namespace davo {
 
 // The running program's version and its release day.
-inline const QString kAppVersion = QStringLiteral("1.51.0");
 inline const QDate kAppReleaseDate{2026, 10, 8};
 
 // The built-in release notes, one paragraph per change, newest first. A design-note code

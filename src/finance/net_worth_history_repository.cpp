@@ -1,13 +1,14 @@
 #include "finance/net_worth_history_repository.h"
 
 #include "core/box_store.h"
+#include "core/settings_keys.h"
 
 namespace davo {
 
 void NetWorthHistoryRepository::migrateFromSettings(const QStringList& failedBoxes) {
     const QString target = QStringLiteral("be_net_worth");
     const QString settings = QStringLiteral("be_settings");
-    const QString key = QStringLiteral("net_worth_snapshots");
+    const QString key = QString::fromLatin1(settings_keys::kNetWorthSnapshots);
     if (failedBoxes.contains(target) || !BoxStore::isBoxOpen(target) || !BoxStore::isBoxOpen(settings))
         return;
     DataBox& own = BoxStore::box(target);

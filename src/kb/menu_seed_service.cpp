@@ -2,6 +2,7 @@
 
 #include "core/app_settings.h"
 #include "core/box_store.h"
+#include "core/settings_keys.h"
 #include "core/stored_number.h"
 
 namespace davo {
@@ -9,7 +10,7 @@ namespace davo {
 std::optional<MenuSeedResult> MenuSeedService::lastResult() {
     DataBox* box = settingsBox();
     if (!box) return std::nullopt;
-    const QVariant v = box->get(QStringLiteral("menu_seed_last_result_20260919"));
+    const QVariant v = box->get(QString::fromLatin1(settings_keys::kMenuSeedLastResult));
     if (v.typeId() != QMetaType::QVariantMap) return std::nullopt;
     const QVariantMap map = v.toMap();
     MenuSeedResult result;

@@ -2,11 +2,11 @@
 
 #include "core/app_settings.h"
 #include "core/box_store.h"
+#include "core/settings_keys.h"
 
 namespace davo {
 
 namespace {
-const char kKey[] = "push_notifications_enabled";
 
 std::function<bool()>& preparer() {
     static std::function<bool()> p;
@@ -30,14 +30,11 @@ void NotificationService::setPreparerForTests(std::function<bool()> p) {
 }
 
 bool NotificationSettingsRepository::isEnabled() const {
-    DataBox* box = settingsBox();
-    if (!box) return false;
-    const QVariant v = box->get(QString::fromLatin1(kKey));
-    return v.typeId() == QMetaType::Bool && v.toBool();
+    return settingBool(settings_keys::kPushNotificationsEnabled, false);
 }
 
 void NotificationSettingsRepository::setEnabled(bool enabled) const {
-    if (DataBox* box = settingsBox()) box->put(QString::fromLatin1(kKey), enabled);
+    storeSetting(settings_keys::kPushNotificationsEnabled, enabled);
 }
 
 }  // namespace davo

@@ -6,6 +6,7 @@
 
 #include "core/app_settings.h"
 #include "core/box_store.h"
+#include "core/settings_keys.h"
 #include "utils/clock.h"
 
 using namespace davo;
@@ -53,12 +54,12 @@ TEST(MemberValidation, DefaultPasswordComesFromSettingWhenPresent) {
     QTemporaryDir dir;
     BoxStore::init(dir.path());
     DataBox& box = BoxStore::openBox("be_settings");
-    box.put(QString(kDefaultPasswordSettingKey), "yenivarsayilan9");
+    box.put(QString(settings_keys::kDefaultPassword), "yenivarsayilan9");
     EXPECT_EQ(defaultAccountPassword(), "yenivarsayilan9");
     EXPECT_EQ(msg(validateNewPassword("kovut742")), kPass);
     EXPECT_EQ(msg(validateNewPassword("yenivarsayilan9")),
               "Bu şifre herkesçe bilinen varsayılan şifredir; başka bir şifre seçin.");
-    box.put(QString(kDefaultPasswordSettingKey), "");
+    box.put(QString(settings_keys::kDefaultPassword), "");
     EXPECT_EQ(defaultAccountPassword(), "kovut742");
     BoxStore::closeAll();
 }

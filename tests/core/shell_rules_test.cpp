@@ -6,6 +6,7 @@
 
 #include "agenda/recall_watcher.h"
 #include "core/app_settings.h"
+#include "core/app_version.h"
 #include "core/box_store.h"
 #include "core/disclaimer.h"
 #include "core/home_notices.h"
@@ -81,7 +82,7 @@ TEST(ShellRules, HeaderDateLine) {
 TEST(ReleaseNotes, CountVersionAndHeadlines) {
     const QStringList& notes = surumNotlari();
     EXPECT_EQ(notes.size(), 253);
-    EXPECT_EQ(kAppVersion, "1.51.0");
+    EXPECT_EQ(appVersion(), "1.51.0");
     EXPECT_EQ(QStringList(notes).removeDuplicates(), 0);
     // The first notes open with a headline in capitals.
     EXPECT_TRUE(notes.first().startsWith("YENİ KABUK: "));

@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include "ui/shell/area_registrations.h"
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create("Fusion"));
+    davo::registerAreas();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

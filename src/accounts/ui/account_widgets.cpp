@@ -65,34 +65,6 @@ void submitOnEnter(QLineEdit* field, QPushButton* submit) {
     QObject::connect(field, &QLineEdit::returnPressed, submit, &QPushButton::click);
 }
 
-QVBoxLayout* centredColumn(QWidget* host, int maxWidth, int margin) {
-    auto* centre = new QHBoxLayout(host);
-    centre->setContentsMargins(margin, margin, margin, margin);
-    auto* column = new QWidget(host);
-    column->setMaximumWidth(maxWidth);
-    auto* col = new QVBoxLayout(column);
-    col->setContentsMargins(0, 0, 0, 0);
-    centre->addStretch(1);
-    centre->addWidget(column, 6);
-    centre->addStretch(1);
-    return col;
-}
-
-QVBoxLayout* scrollingPage(QWidget* screen, const QString& title, int maxWidth, int margin) {
-    auto* outer = new QVBoxLayout(screen);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(new AppBar(title, screen));
-    auto* scroll = new QScrollArea(screen);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget(scroll);
-    QVBoxLayout* col = centredColumn(page, maxWidth, margin);
-    scroll->setWidget(page);
-    outer->addWidget(scroll, 1);
-    return col;
-}
-
 QLabel* iconLabel(QWidget* parent, const QString& name, int size, const QColor& color) {
     auto* label = new QLabel(parent);
     label->setPixmap(MaterialIcons::pixmap(name, color, size, parent ? parent->devicePixelRatioF() : 1.0));

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include "ui/kit/screen_page.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,10 +29,6 @@ QAction* addEyeButton(QLineEdit* input, const QList<QLineEdit*>& together, const
 // Enter in `field` presses `submit`, and Enter nowhere else does: the button stops being the
 // dialog's default, which would otherwise take the same key press a second time.
 void submitOnEnter(QLineEdit* field, QPushButton* submit);
-// A column at most `maxWidth` wide, centred in `host` with `margin` around it.
-QVBoxLayout* centredColumn(QWidget* host, int maxWidth, int margin);
-// A page of `screen`: the app bar with `title` and below it a scrolling centred column.
-QVBoxLayout* scrollingPage(QWidget* screen, const QString& title, int maxWidth, int margin);
 // A large icon from the icon font, centred.
 QLabel* iconLabel(QWidget* parent, const QString& name, int size, const QColor& color);
 

@@ -10,7 +10,9 @@
 #include <QVBoxLayout>
 
 #include "accounts/auth_controller.h"
+#include "accounts/member_validation.h"
 #include "accounts/user_repository.h"
+#include "core/user_text.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/relative_font.h"
@@ -139,8 +141,8 @@ void FirstRunScreen::setError(const QString& error) {
 
 void FirstRunScreen::create() {
     if (busy_) return;
-    if (password_->text() != repeat_->text()) {
-        setError(QStringLiteral("Şifreler eşleşmiyor."));
+    if (auto mismatch = passwordRepeatError(password_->text(), repeat_->text())) {
+        setError(*mismatch);
         return;
     }
     busy_ = true;
@@ -152,7 +154,7 @@ void FirstRunScreen::create() {
         refusal = UserRepository().createFirstOwner(username_->text(), password_->text());
     } catch (const std::exception& e) {
         // A failed write must not leave the screen stuck busy.
-        refusal = QStringLiteral("Hesap kaydedilemedi: ") + maskHomeDir(QString::fromUtf8(e.what()));
+        refusal = QStringLiteral("Hesap kaydedilemedi: ") + maskHomeDir(userText(e));
     }
     if (refusal) {
         setError(*refusal);

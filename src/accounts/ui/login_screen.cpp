@@ -16,11 +16,13 @@
 #include "accounts/ui/recovery_dialogs.h"
 #include "accounts/ui/register_screen.h"
 #include "core/app_settings.h"
+#include "core/user_text.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
+#include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/mask_home_dir.h"
 
@@ -30,9 +32,6 @@ namespace {
 const QString kPasswordChanged =
     QStringLiteral("Şifreniz değiştirildi. Yeni şifrenizle giriş yapabilirsiniz.");
 
-void showSnack(QWidget* context, const QString& text) {
-    if (SnackBarHost* host = SnackBarHost::of(context)) host->show(text, 4000);
-}
 }  // namespace
 
 bool LoginScreen::askForcedPasswordChange(QWidget* context) {
@@ -64,8 +63,8 @@ bool LoginScreen::askForcedPasswordChange(QWidget* context) {
             setErrorLine(error, *refusal);
             return;
         }
-        if (next->text() != repeat->text()) {
-            setErrorLine(error, QStringLiteral("Şifreler eşleşmiyor."));
+        if (auto mismatch = passwordRepeatError(next->text(), repeat->text())) {
+            setErrorLine(error, *mismatch);
             return;
         }
         cancel->setEnabled(false);
@@ -75,7 +74,7 @@ bool LoginScreen::askForcedPasswordChange(QWidget* context) {
             refusal = AuthController::instance().completePasswordChange(next->text());
         } catch (...) {
             // A failed write of the account store: say so and let the user try again.
-            refusal = maskHomeDir(errorText(std::current_exception()));
+            refusal = maskHomeDir(userText(std::current_exception()));
         }
         if (refusal) {
             setErrorLine(error, *refusal);
@@ -92,7 +91,7 @@ bool LoginScreen::askForcedPasswordChange(QWidget* context) {
 
 LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("login-screen");
-    QVBoxLayout* col = scrollingPage(this, QStringLiteral("Giriş Yap"), 360, 24);
+    QVBoxLayout* col = ScreenPage::fill(this, QStringLiteral("Giriş Yap"), 360, 24);
     QWidget* column = col->parentWidget();
     col->setSpacing(12);
     col->addStretch(1);
@@ -207,7 +206,7 @@ void LoginScreen::forgotPassword() {
         if (!showMemberForgotPasswordDialog(this, typed.trimmed()) || !self) return;
         password_->clear();
         setError(QString());
-        showSnack(this, kPasswordChanged);
+        showSnackBar(this, kPasswordChanged);
         return;
     }
     const auto reset = showForgotPasswordDialog(this, typed.trimmed());
@@ -216,7 +215,7 @@ void LoginScreen::forgotPassword() {
     password_->clear();
     setError(QString());
     showRecoveryCodeDialog(this, reset->newCode, QStringLiteral("Yeni Kurtarma Kodunuz"));
-    if (self) showSnack(this, kPasswordChanged);
+    if (self) showSnackBar(this, kPasswordChanged);
 }
 
 }  // namespace davo

@@ -10,6 +10,7 @@
 #include "accounts/ui/register_screen.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/screen_page.h"
 
 namespace davo {
 

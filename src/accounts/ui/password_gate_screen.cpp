@@ -17,12 +17,14 @@
 #include "accounts/ui/account_widgets.h"
 #include "accounts/ui/password_list_screen.h"
 #include "accounts/vault_session.h"
+#include "core/user_text.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/progress_ring.h"
 #include "ui/kit/save_error.h"
+#include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/clock.h"
 #include "utils/mask_home_dir.h"
@@ -229,7 +231,7 @@ QCoro::Task<PasswordGateScreen::Opening> PasswordGateScreen::openVault(QString p
     if (failure) {
         // No half-open vault: the key goes with the failed step.
         VaultSession::lock();
-        if (self) showSaveError(self, errorText(failure), QStringLiteral("Kasa açılamadı"));
+        if (self) showSaveError(self, userText(failure), QStringLiteral("Kasa açılamadı"));
         co_return Opening::failed;
     }
     co_return result;
@@ -247,9 +249,9 @@ QCoro::Task<void> PasswordGateScreen::setUp() {
     const QString pin = pin_->text();
     const auto refusal = validateLockPin(pin);
     setErrorLine(pinError_, refusal.value_or(QString()));
-    const bool same = pin2_->text() == pin;
-    setErrorLine(pin2Error_, same ? QString() : QStringLiteral("Şifreler eşleşmiyor"));
-    if (refusal || !same) co_return;
+    const auto mismatch = passwordRepeatError(pin, pin2_->text(), QStringLiteral("Şifreler eşleşmiyor"));
+    setErrorLine(pin2Error_, mismatch.value_or(QString()));
+    if (refusal || mismatch) co_return;
     busy_ = true;
     QPointer<PasswordGateScreen> self(this);
     std::exception_ptr failure;
@@ -262,7 +264,7 @@ QCoro::Task<void> PasswordGateScreen::setUp() {
     if (failure) {
         busy_ = false;
         VaultSession::lock();
-        showSaveError(this, errorText(failure));
+        showSaveError(this, userText(failure));
         co_return;
     }
     const Opening opened = co_await openVault(pin);

@@ -263,8 +263,7 @@ QWidget* PasswordListScreen::buildCard(const SavedPassword& entry) {
 
 void PasswordListScreen::copy(const SavedPassword& entry) {
     QGuiApplication::clipboard()->setText(entry.value);
-    if (SnackBarHost* host = SnackBarHost::of(this))
-        host->show(QStringLiteral("\"%1\" şifresi kopyalandı.").arg(entry.label));
+    showSnackBar(this, QStringLiteral("\"%1\" şifresi kopyalandı.").arg(entry.label));
 }
 
 void PasswordListScreen::remove(const SavedPassword& entry) {

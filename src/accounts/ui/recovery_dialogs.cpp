@@ -13,8 +13,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "accounts/member_validation.h"
 #include "accounts/ui/account_widgets.h"
 #include "accounts/user_repository.h"
+#include "core/user_text.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/confirm_dialogs.h"
 #include "ui/kit/dialog_seam.h"
@@ -80,7 +82,7 @@ std::optional<RecoveryOutcome> runReset(QLabel* error, QPushButton* cancel, QPus
     try {
         outcome = call();
     } catch (...) {
-        setErrorLine(error, maskHomeDir(errorText(std::current_exception())));
+        setErrorLine(error, maskHomeDir(userText(std::current_exception())));
     }
     cancel->setEnabled(true);
     submit->setEnabled(true);
@@ -112,7 +114,7 @@ void makeAndShowCode(QWidget* context, const AppUser& user, const QString& failu
     try {
         code = UserRepository().createRecoveryCode(user.id);
     } catch (...) {
-        if (ctx) showSaveError(ctx, maskHomeDir(errorText(std::current_exception())), failurePrefix);
+        if (ctx) showSaveError(ctx, maskHomeDir(userText(std::current_exception())), failurePrefix);
         return;
     }
     if (ctx) showRecoveryCodeDialog(ctx, code, title);
@@ -230,8 +232,8 @@ std::optional<RecoveryCodeReset> showForgotPasswordDialog(QWidget* context, cons
             setErrorLine(error, QStringLiteral("Kullanıcı adı ve kurtarma kodunu girin."));
             return;
         }
-        if (pass->text() != repeat->text()) {
-            setErrorLine(error, kMismatch);
+        if (auto mismatch = passwordRepeatError(pass->text(), repeat->text(), kMismatch)) {
+            setErrorLine(error, *mismatch);
             return;
         }
         static const RefusalTexts texts{
@@ -312,8 +314,8 @@ bool showMemberForgotPasswordDialog(QWidget* context, const QString& email) {
         setLoaded(hint->question);
     });
     QObject::connect(submit, &QPushButton::clicked, &dialog, [&] {
-        if (pass->text() != repeat->text()) {
-            setErrorLine(error, kMismatch);
+        if (auto mismatch = passwordRepeatError(pass->text(), repeat->text(), kMismatch)) {
+            setErrorLine(error, *mismatch);
             return;
         }
         static const RefusalTexts texts{

@@ -11,10 +11,12 @@
 #include <QVBoxLayout>
 
 #include "accounts/auth_controller.h"
+#include "accounts/member_validation.h"
 #include "accounts/pharmacy_faculties.h"
 #include "accounts/ui/account_widgets.h"
 #include "accounts/usage_service.h"
 #include "accounts/user_repository.h"
+#include "core/user_text.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
@@ -22,6 +24,7 @@
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
+#include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/clock.h"
 #include "utils/mask_home_dir.h"
@@ -101,7 +104,7 @@ std::optional<QString> RegisterScreen::pickFaculty(QWidget* context, const std::
 
 RegisterScreen::RegisterScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("register-screen");
-    QVBoxLayout* col = scrollingPage(this, QStringLiteral("Üye Ol"), 560, 16);
+    QVBoxLayout* col = ScreenPage::fill(this, QStringLiteral("Üye Ol"), 560, 16);
     QWidget* column = col->parentWidget();
     col->setSpacing(6);
 
@@ -214,7 +217,7 @@ RegisterScreen::RegisterScreen(QWidget* parent) : QWidget(parent) {
     } catch (const std::exception& e) {
         // No built-in list to fall back on: the pickers stay empty and the next opening reads
         // the file again.
-        UsageService::instance().recordError(maskHomeDir(QString::fromUtf8(e.what())), std::nullopt,
+        UsageService::instance().recordError(maskHomeDir(userText(e)), std::nullopt,
                                              QStringLiteral("platform"));
     }
     refreshPickers();
@@ -347,8 +350,9 @@ void RegisterScreen::submit() {
     if (geo_) check = [geo = geo_](const QString& p, const QString& d) { return geo->isValid(p, d); };
     UserRepository repo;
     FieldErrors errors = repo.validateRegistration(form, check);
-    if (inputs_.value("password")->text() != inputs_.value("password2")->text())
-        errors.insert(QStringLiteral("password2"), QStringLiteral("Şifreler eşleşmiyor."));
+    if (auto mismatch =
+            passwordRepeatError(inputs_.value("password")->text(), inputs_.value("password2")->text()))
+        errors.insert(QStringLiteral("password2"), *mismatch);
     if (!errors.isEmpty()) {
         showErrors(errors);
         return;
@@ -364,13 +368,12 @@ void RegisterScreen::submit() {
     } catch (const MemberRegistrationException& refused) {
         showErrors(refused.errors());
     } catch (...) {
-        showSaveError(this, errorText(std::current_exception()));
+        showSaveError(this, userText(std::current_exception()));
     }
     if (registered) {
         AuthController::instance().login(form.email, form.password);
         if (self) {
-            if (SnackBarHost* host = SnackBarHost::of(this))
-                host->show(QStringLiteral("Üyeliğiniz oluşturuldu. Hoş geldiniz!"), 4000);
+            showSnackBar(this, QStringLiteral("Üyeliğiniz oluşturuldu. Hoş geldiniz!"), 4000);
             if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
         }
     }

@@ -8,10 +8,10 @@
 #include "accounts/user_repository.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/module_screens.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
-#include "ui/shell/module_screens.h"
 
 namespace davo {
 
@@ -50,7 +50,7 @@ SetupTamperedScreen::SetupTamperedScreen(std::function<void()> onRestored, QWidg
 void SetupTamperedScreen::openRestore() {
     Navigator* nav = Navigator::of(this);
     if (!nav) return;
-    whenClosed(nav->push(makeBackupSettingsScreen()), this, [this] {
+    whenClosed(nav->push(ModuleScreens::make(QStringLiteral("backup-settings"))), this, [this] {
         if (!UserRepository::setupTampered() && onRestored_) onRestored_();
     });
 }

@@ -12,10 +12,11 @@
 #include "core/shell_rules.h"
 #include "kb/menu_repository.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/home_card.h"
+#include "ui/kit/home_panels_registry.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
-#include "ui/shell/home_panels.h"
 #include "ui/shell/kabuk.h"
 
 namespace davo {
@@ -102,14 +103,10 @@ void MenuScreen::reload() {
         auto* col = new QVBoxLayout(body);
         col->setContentsMargins(16, 12, 16, 16);
         col->setSpacing(10);
-        col->addWidget(new AppUpdateBand(body));
-        col->addWidget(new HomeMenuGrid(body));
-        col->addSpacing(4);
-        col->addWidget(new HomeQuickRow([this](const MenuNode& n) { openMenuNode(this, n); }, body));
-        col->addWidget(new HomeCasesPanel(body));
-        col->addWidget(new HomeStatsPanel(body));
-        col->addWidget(new RemindersInfoPanel(body));
-        col->addWidget(new UpdatesPanel(body));
+        for (const HomePanel& panel : HomePanels::all()) {
+            col->addWidget(panel.build(body));
+            if (panel.spacingAfter > 0) col->addSpacing(panel.spacingAfter);
+        }
         col->addStretch(1);
         scroll->setWidget(body);
         content_ = scroll;

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/user_text.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/navigator.h"
@@ -88,7 +89,7 @@ QCoro::Task<void> EntityFormScaffold::runSave() {
     if (!validateFields()) co_return;
     if (precheck_) {
         if (const std::optional<QString> problem = precheck_()) {
-            if (SnackBarHost* host = SnackBarHost::of(this)) host->show(*problem);
+            showSnackBar(this, *problem);
             co_return;
         }
     }
@@ -105,7 +106,7 @@ QCoro::Task<void> EntityFormScaffold::runSave() {
     if (!self) co_return;
     setSaving(false);
     if (failure) {
-        showSaveError(this, errorText(failure));
+        showSaveError(this, userText(failure));
         co_return;
     }
     Q_EMIT saved();

@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/user_text.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/confirm_dialogs.h"
@@ -232,7 +233,7 @@ QCoro::Task<void> EntityListScaffoldBase::runDelete(BoundRecord record) {
         failure = std::current_exception();
     }
     if (failure && host)
-        host->show(QStringLiteral("\"%1\" silinemedi: %2").arg(label, maskHomeDir(errorText(failure))));
+        host->show(QStringLiteral("\"%1\" silinemedi: %2").arg(label, maskHomeDir(userText(failure))));
 }
 
 }  // namespace davo

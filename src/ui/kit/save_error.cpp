@@ -3,20 +3,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/user_text.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/mask_home_dir.h"
 
 namespace davo {
-
-QString errorText(const std::exception_ptr& error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Bilinmeyen hata");
-}
 
 namespace {
 void report(SnackBarHost* host, const QString& what, const QString& error) {
@@ -30,7 +21,7 @@ bool guardedWrite(QWidget* context, const std::function<void()>& write, const QS
         write();
         return true;
     } catch (...) {
-        report(host, what, errorText(std::current_exception()));
+        report(host, what, userText(std::current_exception()));
         return false;
     }
 }
@@ -43,7 +34,7 @@ QCoro::Task<bool> guardedWriteAsync(QWidget* context, std::function<QCoro::Task<
         co_await write();
         co_return true;
     } catch (...) {
-        report(host, what, errorText(std::current_exception()));
+        report(host, what, userText(std::current_exception()));
     }
     co_return false;
 }

@@ -6,12 +6,11 @@
 #include <exception>
 #include <functional>
 
+#include "core/user_text.h"
+
 class QWidget;
 
 namespace davo {
-
-// The text of a caught error as the user should read it.
-QString errorText(const std::exception_ptr& error);
 
 // Runs a write. On failure it shows "<what>: <error>" with the home folder masked on the snack
 // bar host of `context` (when there is one) and answers false; the failure goes no further.

@@ -1,5 +1,6 @@
 #include "ui/kit/screen_page.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -12,7 +13,29 @@
 
 namespace davo {
 
-ScreenPage::ScreenPage(const QString& title, QWidget* parent, int margin) : QWidget(parent) {
+QVBoxLayout* centredColumn(QWidget* host, int maxWidth, int margin) {
+    auto* centre = new QHBoxLayout(host);
+    centre->setContentsMargins(margin, margin, margin, margin);
+    auto* column = new QWidget(host);
+    column->setMaximumWidth(maxWidth);
+    auto* col = new QVBoxLayout(column);
+    col->setContentsMargins(0, 0, 0, 0);
+    centre->addStretch(1);
+    centre->addWidget(column, 6);
+    centre->addStretch(1);
+    return col;
+}
+
+QVBoxLayout* ScreenPage::fill(QWidget* screen, const QString& title, int maxWidth, int margin) {
+    auto* outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* page = new ScreenPage(title, screen, margin, maxWidth);
+    outer->addWidget(page);
+    return page->column();
+}
+
+ScreenPage::ScreenPage(const QString& title, QWidget* parent, int margin, int maxWidth) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -22,9 +45,13 @@ ScreenPage::ScreenPage(const QString& title, QWidget* parent, int margin) : QWid
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     body_ = new QWidget(scroll_);
-    column_ = new QVBoxLayout(body_);
-    column_->setContentsMargins(margin, margin, margin, margin);
-    column_->setSpacing(8);
+    if (maxWidth > 0) {
+        column_ = centredColumn(body_, maxWidth, margin);
+    } else {
+        column_ = new QVBoxLayout(body_);
+        column_->setContentsMargins(margin, margin, margin, margin);
+        column_->setSpacing(8);
+    }
     scroll_->setWidget(body_);
     outer->addWidget(scroll_, 1);
 }

@@ -13,11 +13,17 @@ namespace davo {
 
 class AppBar;
 
-// A screen with a bar and a scrolling column below it; most settings-like screens are this.
+// A column at most `maxWidth` wide, centred in `host` with `margin` around it.
+QVBoxLayout* centredColumn(QWidget* host, int maxWidth, int margin);
+
+// A screen with a bar and a scrolling column below it; every scrolling screen is this. With a
+// `maxWidth` the column is centred and at most that wide (forms, sign-in pages).
 class ScreenPage : public QWidget {
     Q_OBJECT
 public:
-    explicit ScreenPage(const QString& title, QWidget* parent = nullptr, int margin = 16);
+    explicit ScreenPage(const QString& title, QWidget* parent = nullptr, int margin = 16, int maxWidth = 0);
+    // The page filling `screen` (which gets a layout holding only the page); answers its column.
+    static QVBoxLayout* fill(QWidget* screen, const QString& title, int maxWidth = 0, int margin = 16);
 
     AppBar* appBar() const { return bar_; }
     // The column inside the scrolling area.

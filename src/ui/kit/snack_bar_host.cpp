@@ -129,4 +129,12 @@ bool SnackBarHost::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+void showSnackBar(const QWidget* from, const QString& text, int durationMs) {
+    if (SnackBarHost* host = SnackBarHost::of(from)) host->show(text, durationMs);
+}
+
+void showSnackBar(const QWidget* from, const SnackBar& bar) {
+    if (SnackBarHost* host = SnackBarHost::of(from)) host->show(bar);
+}
+
 }  // namespace davo

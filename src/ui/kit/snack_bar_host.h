@@ -75,4 +75,8 @@ private:
     std::optional<SnackBar> current_;
 };
 
+// Shows a message on the host above `from`; nothing when there is none (a screen being closed).
+void showSnackBar(const QWidget* from, const QString& text, int durationMs = 4000);
+void showSnackBar(const QWidget* from, const SnackBar& bar);
+
 }  // namespace davo

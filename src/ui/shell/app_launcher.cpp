@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "core/user_text.h"
 #include "ui/shell/davo_app.h"
 #include "ui/shell/startup_failure_app.h"
 
@@ -22,7 +23,7 @@ QCoro::Task<void> AppLauncher::launch() {
     } catch (const StartupError& e) {
         failure = e;
     } catch (const std::exception& e) {
-        failure = StartupError(QString::fromUtf8(e.what()), QStringLiteral("_startup"));
+        failure = StartupError(userText(e), QStringLiteral("_startup"));
     }
     if (failure) {
         qDebug().noquote() << "DAVO açılamadı: " + failure->error() + "\n" + failure->stack();

@@ -10,13 +10,21 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "agenda/ui/agenda_panels.h"
 #include "core/app_settings.h"
+#include "reminders/ui/reminders_info_panel.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
-#include "ui/shell/home_panels.h"
+#include "ui/shell/app_update_band.h"
+#include "ui/shell/home_notice_panel.h"
+#include "ui/shell/home_quick_row.h"
+#include "ui/shell/home_stats_panel.h"
+#include "ui/shell/updates_panel.h"
+#include "ui/shell/version_footer.h"
 
 namespace davo {
 

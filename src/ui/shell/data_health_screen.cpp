@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/user_text.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
@@ -284,7 +285,7 @@ QCoro::Task<void> DataHealthScreen::runCompaction() {
     if (!self) co_return;
     setCompacting(false);
     if (failure) {
-        if (host) host->show(QStringLiteral("Sıkıştırma yapılamadı: ") + maskHomeDir(errorText(failure)));
+        if (host) host->show(QStringLiteral("Sıkıştırma yapılamadı: ") + maskHomeDir(userText(failure)));
         co_return;
     }
     if (host) host->show(compactionMessage(saved));

@@ -1,7 +1,7 @@
 #include "ui/shell/davo_application.h"
 
 #include "core/startup.h"
-#include "murv/util/murv_error.h"
+#include "core/user_text.h"
 
 namespace davo {
 
@@ -23,10 +23,8 @@ bool DavoApplication::notify(QObject* receiver, QEvent* event) {
 bool DavoApplication::deliverGuarded(QObject* receiver, const std::function<bool()>& deliver) {
     try {
         return deliver();
-    } catch (const murv::MurvError& e) {
-        Startup::reportEventError(QString::fromStdString(e.toString()), describeReceiver(receiver));
     } catch (const std::exception& e) {
-        Startup::reportEventError(QString::fromUtf8(e.what()), describeReceiver(receiver));
+        Startup::reportEventError(userText(e), describeReceiver(receiver));
     }
     return false;
 }

@@ -15,23 +15,32 @@
 #include "accounts/auth_controller.h"
 #include "accounts/member_validation.h"
 #include "accounts/user_repository.h"
+#include "agenda/ui/agenda_panels.h"
 #include "core/shell_rules.h"
+#include "core/user_text.h"
 #include "kb/menu_search_controller.h"
+#include "reminders/ui/reminders_info_panel.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/confirm_dialogs.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/header_icon_box.h"
+#include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/module_screens.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
-#include "ui/shell/home_panels.h"
+#include "ui/shell/app_update_band.h"
+#include "ui/shell/home_notice_panel.h"
+#include "ui/shell/home_quick_row.h"
+#include "ui/shell/home_stats_panel.h"
 #include "ui/shell/kabuk.h"
-#include "ui/shell/module_screens.h"
 #include "ui/shell/settings_screen.h"
 #include "ui/shell/theme_mode_button.h"
+#include "ui/shell/updates_panel.h"
+#include "ui/shell/version_footer.h"
 #include "utils/clock.h"
 #include "utils/mask_home_dir.h"
 
@@ -112,13 +121,15 @@ void showChangeOwnPasswordDialog(QWidget* context) {
     QPushButton* save = dialog.addFilledButton(QStringLiteral("Kaydet"), false);
     QObject::connect(save, &QPushButton::clicked, &dialog, [&] {
         std::optional<QString> message = validateNewPassword(first->text());
-        if (!message && first->text() != second->text()) message = QStringLiteral("Şifreler aynı değil.");
+        if (!message)
+            message =
+                passwordRepeatError(first->text(), second->text(), QStringLiteral("Şifreler aynı değil."));
         if (!message) {
             try {
                 UserRepository().resetPassword(user->id, first->text());
             } catch (const std::exception& e) {
                 // The dialog stays usable; the old password still holds.
-                message = QStringLiteral("Şifre kaydedilemedi: ") + maskHomeDir(QString::fromUtf8(e.what()));
+                message = QStringLiteral("Şifre kaydedilemedi: ") + maskHomeDir(userText(e));
             }
         }
         if (message) {
@@ -130,8 +141,7 @@ void showChangeOwnPasswordDialog(QWidget* context) {
     });
     first->setFocus();
     if (DialogSeam::exec(dialog) == QDialog::Accepted && guard)
-        if (SnackBarHost* host = SnackBarHost::of(guard))
-            host->show(QStringLiteral("Şifreniz değiştirildi."), 4000);
+        showSnackBar(guard, QStringLiteral("Şifreniz değiştirildi."), 4000);
 }
 
 // ---- clock
@@ -224,13 +234,13 @@ void HomeHeaderActions::rebuild() {
         icon("header-password", "key", QStringLiteral("Şifre ve hesap güvenliği"),
              [this] { showChangeOwnPasswordDialog(this); });
     icon("header-feedback", "mail_outline", QStringLiteral("Geri Bildirimler"),
-         [this] { push(makeFeedbackScreen()); });
+         [this] { push(ModuleScreens::make(QStringLiteral("feedback"))); });
     icon("header-help", "help_outline", QStringLiteral("Yardım ve SSS"), [this] {
         if (onHelp_) onHelp_();
     });
     if (loggedIn) {
         icon("header-backup", "settings_backup_restore", QStringLiteral("Yedekleme ve Eski Versiyona Dön"),
-             [this] { push(makeBackupSettingsScreen()); });
+             [this] { push(ModuleScreens::make(QStringLiteral("backup-settings"))); });
         icon(
             "header-logout", "power_settings_new", QStringLiteral("Programdan çıkış (oturumu kapat)"),
             [this] { logout(); }, QColor(0xD3, 0x2F, 0x2F));

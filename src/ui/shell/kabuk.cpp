@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "agenda/ui/agenda_panels.h"
 #include "core/shell_rules.h"
 #include "feedback/ui/tasarim_seridi.h"
 #include "kb/content_repository.h"
@@ -19,16 +20,23 @@
 #include "kb/menu_search_controller.h"
 #include "kb/ui/arama_sonuc_paneli.h"
 #include "kb/ui/menu_screen.h"
+#include "reminders/ui/reminders_info_panel.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/module_screens.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/shell/app_update_band.h"
 #include "ui/shell/disclaimer_screen.h"
 #include "ui/shell/home_header.h"
-#include "ui/shell/home_panels.h"
-#include "ui/shell/module_screens.h"
+#include "ui/shell/home_notice_panel.h"
+#include "ui/shell/home_quick_row.h"
+#include "ui/shell/home_stats_panel.h"
+#include "ui/shell/updates_panel.h"
+#include "ui/shell/version_footer.h"
 #include "ui/shell/yan_menu.h"
 
 namespace davo {
@@ -356,7 +364,7 @@ void Kabuk::yenile() {
     ContentRepository::invalidateCache();
     yenileme().set(yenileme().value() + 1);
     yanMenu_->reload();
-    if (SnackBarHost* host = SnackBarHost::of(this)) host->show(QStringLiteral("Veriler yenilendi."), 1000);
+    showSnackBar(this, QStringLiteral("Veriler yenilendi."), 1000);
 }
 
 void Kabuk::yardim() {

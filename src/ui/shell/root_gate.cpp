@@ -11,11 +11,11 @@
 #include "accounts/user_access.h"
 #include "accounts/user_repository.h"
 #include "core/disclaimer.h"
+#include "ui/kit/module_screens.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/shell/disclaimer_screen.h"
 #include "ui/shell/kabuk.h"
-#include "ui/shell/module_screens.h"
 
 namespace davo {
 
@@ -96,7 +96,7 @@ QWidget* AppRoot::makeScreen(Step step) {
                 rebuild();
             });
         case Step::membershipGate:
-            return makeMembershipGateScreen();
+            return ModuleScreens::make(QStringLiteral("membership-gate"));
         case Step::shell:
             break;
     }

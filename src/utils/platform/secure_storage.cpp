@@ -4,8 +4,8 @@
 #include <QFileDevice>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
+#include "utils/atomic_file.h"
 #include "utils/platform/app_folders.h"
 
 #ifdef Q_OS_WIN
@@ -72,12 +72,11 @@ void FileSecureStorage::save(const QHash<QString, QString>& entries) const {
 #ifdef Q_OS_WIN
     bytes = protect(bytes, true);
 #endif
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly)) throw SecureStorageException("Güvenli depoya yazılamadı.");
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(bytes);
-    if (!f.commit()) throw SecureStorageException("Güvenli depoya yazılamadı.");
-    QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    try {
+        writeFileAtomically(path_, bytes, true);
+    } catch (const FileWriteError&) {
+        throw SecureStorageException("Güvenli depoya yazılamadı.");
+    }
 }
 
 std::optional<QString> FileSecureStorage::read(const QString& name) {

@@ -1,5 +1,3 @@
-#include "ui/shell/home_panels.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,16 +5,25 @@
 #include <QTextDocumentFragment>
 #include <QToolButton>
 
+#include "agenda/ui/agenda_panels.h"
 #include "core/nav_history.h"
 #include "core/release_notes.h"
 #include "kb/quick_entries.h"
+#include "reminders/ui/reminders_info_panel.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/home_card.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/relative_font.h"
+#include "ui/shell/app_update_band.h"
 #include "ui/shell/home_header.h"
+#include "ui/shell/home_notice_panel.h"
+#include "ui/shell/home_quick_row.h"
+#include "ui/shell/home_stats_panel.h"
 #include "ui/shell/life_day_banner.h"
+#include "ui/shell/updates_panel.h"
+#include "ui/shell/version_footer.h"
 #include "utils/clock.h"
 
 using namespace davo;

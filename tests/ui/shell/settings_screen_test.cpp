@@ -13,6 +13,7 @@
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/header_icon_box.h"
+#include "ui/kit/settings_rows.h"
 #include "ui/shell/appearance_screen.h"
 
 using namespace davo;

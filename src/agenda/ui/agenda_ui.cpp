@@ -1,0 +1,45 @@
+#include "agenda/ui/agenda_ui.h"
+
+#include <QCheckBox>
+
+#include "agenda/recall_watcher.h"
+#include "agenda/ui/agenda_panels.h"
+#include "reminders/notification_service.h"
+#include "ui/kit/home_panels_registry.h"
+#include "ui/kit/save_error.h"
+#include "ui/kit/settings_rows.h"
+#include "ui/kit/snack_bar_host.h"
+
+namespace davo {
+
+namespace {
+
+void addRecallRow(const SettingsRowContext& c) {
+    SettingsTile* recall = c.tile(
+        "recall-tile", "warning_amber", QStringLiteral("TİTCK geri çekme bildirimleri"),
+        QStringLiteral("Yeni geri çekme duyurusu yayımlanınca bildirim gösterir (uygulama açıkken 3 saatte "
+                       "bir denetlenir)."));
+    auto* recallSwitch = new QCheckBox();
+    recallSwitch->setObjectName("recall-switch");
+    recallSwitch->setChecked(RecallWatcher::instance().isEnabled());
+    recall->setTrailing(recallSwitch);
+    QWidget* hub = c.hub;
+    QObject::connect(recallSwitch, &QCheckBox::clicked, hub, [hub, rebuild = c.rebuild](bool on) {
+        const bool ok = guardedWrite(
+            hub, [on] { RecallWatcher::instance().setEnabled(on); }, QStringLiteral("Ayar kaydedilemedi"));
+        if (ok && on && !NotificationService::requestPermission())
+            showSnackBar(
+                hub, QStringLiteral("Bildirim izni verilmedi; yeni duyuru sayısı ana ekranda yine görünür."));
+        rebuild();
+    });
+}
+
+}  // namespace
+
+void registerAgendaUi() {
+    HomePanels::add(
+        {QStringLiteral("home-cases-panel"), 40, [](QWidget* p) { return new HomeCasesPanel(p); }});
+    SettingsRows::add({settings_sections::kNotifications, 10, addRecallRow});
+}
+
+}  // namespace davo

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace davo {
+
+// Registers the backup screens and their settings rows.
+void registerBackupUi();
+
+}  // namespace davo

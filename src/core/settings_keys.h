@@ -1,0 +1,31 @@
+#pragma once
+
+// Every key the program keeps in the settings box "be_settings", in one table, so that no two
+// areas pick the same key and a reader finds what is stored where.
+namespace davo::settings_keys {
+
+// Appearance.
+inline constexpr char kThemeMode[] = "app_theme_mode";
+inline constexpr char kTextScale[] = "app_text_scale";
+inline constexpr char kLifeDayBanner[] = "app_life_day_banner";
+
+// Terms of use, accounts and badges.
+inline constexpr char kDisclaimerAcceptedVersion[] = "disclaimer_accepted_version";
+inline constexpr char kDefaultPassword[] = "accounts_default_password";
+inline constexpr char kBadgeThresholds[] = "badge_thresholds";
+// Followed by a module's key: the switches before they moved to the access box.
+inline constexpr char kAccessFeaturePrefix[] = "access_feature_";
+
+// Knowledge base.
+inline constexpr char kMenuSeedLastResult[] = "menu_seed_last_result_20260919";
+inline constexpr char kNavRecents[] = "nav_recents";
+inline constexpr char kNavFavorites[] = "nav_favorites";
+
+// Agenda and reminders.
+inline constexpr char kRecallEnabled[] = "recall:enabled";
+inline constexpr char kPushNotificationsEnabled[] = "push_notifications_enabled";
+
+// Personal finance: snapshots kept here before they had their own box.
+inline constexpr char kNetWorthSnapshots[] = "net_worth_snapshots";
+
+}  // namespace davo::settings_keys

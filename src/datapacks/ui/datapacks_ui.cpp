@@ -1,0 +1,47 @@
+#include "datapacks/ui/datapacks_ui.h"
+
+#include "ui/kit/module_screens.h"
+#include "ui/kit/settings_rows.h"
+
+namespace davo {
+
+namespace {
+
+// A tile that opens the module screen of `screenKey`.
+SettingsRow screenTile(const QString& section, int order, const char* key, const char* icon,
+                       const QString& title, const QString& subtitle, const QString& screenKey) {
+    return {section, order, [=](const SettingsRowContext& c) {
+                c.tile(QString::fromLatin1(key), QString::fromLatin1(icon), title, subtitle,
+                       [screenKey] { return ModuleScreens::make(screenKey); });
+            }};
+}
+
+}  // namespace
+
+void registerDatapacksUi() {
+    ModuleScreens::registerStandIn(QStringLiteral("source-registry"), QStringLiteral("Kaynak Kayıt Defteri"));
+    ModuleScreens::registerStandIn(QStringLiteral("data-pack"), QStringLiteral("Veri Paketi"));
+    ModuleScreens::registerStandIn(QStringLiteral("service-health"), QStringLiteral("Servis Durumu"));
+    ModuleScreens::registerStandIn(QStringLiteral("net-traffic"), QStringLiteral("İnternet Trafiği"));
+    using namespace settings_sections;
+    SettingsRows::add(screenTile(kContent, 10, "source-registry", "checklist",
+                                 QStringLiteral("Kaynak Kayıt Defteri"),
+                                 QStringLiteral("İçeriklerin kaynakları, tarihleri ve güncellik uyarıları"),
+                                 QStringLiteral("source-registry")));
+    SettingsRows::add(screenTile(kContent, 60, "data-pack", "cloud", QStringLiteral("Veri Paketi"),
+                                 QStringLiteral("Menü, içerik ve ilaç veritabanı sürümü; güncelleme"),
+                                 QStringLiteral("data-pack")));
+    SettingsRows::add({kContent, 70, [](const SettingsRowContext& c) {
+                           c.column->addWidget(
+                               moduleStandInTile(QStringLiteral("Otomatik veri paketi güncellemesi")));
+                       }});
+    SettingsRows::add(screenTile(kBackup, 20, "servis-durumu", "lan", QStringLiteral("Servis Durumu"),
+                                 QStringLiteral("Kur, haber, nöbetçi eczane gibi dış servisler çalışıyor mu"),
+                                 QStringLiteral("service-health")));
+    SettingsRows::add(screenTile(kBackup, 30, "internet-trafigi", "swap_vert",
+                                 QStringLiteral("İnternet Trafiği"),
+                                 QStringLiteral("Uygulamanın yaptığı istekler, indirilen veri ve hatalar"),
+                                 QStringLiteral("net-traffic")));
+}
+
+}  // namespace davo

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace davo {
+
+// Registers the feedback screens.
+void registerFeedbackUi();
+
+}  // namespace davo

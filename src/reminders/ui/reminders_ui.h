@@ -1,0 +1,8 @@
+#pragma once
+
+namespace davo {
+
+// Registers the reminders' rows of the settings hub and home panels.
+void registerRemindersUi();
+
+}  // namespace davo

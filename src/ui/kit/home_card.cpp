@@ -1,0 +1,75 @@
+#include "ui/kit/home_card.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "ui/kit/app_theme.h"
+#include "ui/kit/material_icons.h"
+#include "ui/kit/relative_font.h"
+#include "utils/turkish_text.h"
+
+namespace davo {
+
+SectionHeader::SectionHeader(const QString& title, QWidget* parent) : QLabel(turkishUpper(title), parent) {
+    setRelativeFont(this, {1.05, QFont::Bold, false, 0.8});
+    setContentsMargins(4, 12, 4, 6);
+    setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.primary.name()));
+}
+
+QFrame* homeCard(QWidget* parent, const QString& key) {
+    auto* card = new QFrame(parent);
+    if (!key.isEmpty()) card->setObjectName(key);
+    card->setAttribute(Qt::WA_StyledBackground);
+    setRole(card, "card");
+    return card;
+}
+
+namespace home_card {
+
+const QColor kHeaderLeft(0x1E, 0x34, 0x63);
+const QColor kHeaderRight(0x2C, 0x4A, 0x8A);
+const QColor kAmber(0xFF, 0xC1, 0x07);
+
+QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int size) {
+    auto* l = new QLabel(parent);
+    l->setPixmap(MaterialIcons::pixmap(name, color, size));
+    l->setFixedSize(size + 4, size + 4);
+    return l;
+}
+
+// Without a colour the text takes the palette's.
+QLabel* boldText(QWidget* parent, const QString& text, const QColor& color) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    if (color.isValid()) l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    return l;
+}
+
+// A tinted card with a row inside.
+QFrame* tintedCard(QWidget* parent, const QString& key, const QColor& background) {
+    auto* card = new QFrame(parent);
+    card->setObjectName(key);
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }").arg(key, background.name()));
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(12, 10, 12, 10);
+    return card;
+}
+
+// A panel that is one card: the card fills it.
+QFrame* fillWithCard(QWidget* panel) {
+    auto* outer = new QVBoxLayout(panel);
+    outer->setContentsMargins(0, 0, 0, 0);
+    QFrame* card = homeCard(panel);
+    outer->addWidget(card);
+    return card;
+}
+
+}  // namespace home_card
+
+}  // namespace davo

@@ -1,0 +1,67 @@
+#include "ui/shell/area_registrations.h"
+
+#include "accounts/ui/accounts_ui.h"
+#include "agenda/ui/agenda_ui.h"
+#include "backup/ui/backup_ui.h"
+#include "datapacks/ui/datapacks_ui.h"
+#include "feedback/ui/feedback_ui.h"
+#include "kb/ui/kb_ui.h"
+#include "kb/ui/menu_screen.h"
+#include "reminders/ui/reminders_ui.h"
+#include "ui/kit/home_panels_registry.h"
+#include "ui/kit/module_screens.h"
+#include "ui/kit/settings_rows.h"
+#include "ui/shell/app_update_band.h"
+#include "ui/shell/appearance_screen.h"
+#include "ui/shell/data_health_screen.h"
+#include "ui/shell/encryption_status_tile.h"
+#include "ui/shell/home_quick_row.h"
+#include "ui/shell/home_stats_panel.h"
+#include "ui/shell/updates_panel.h"
+
+namespace davo {
+
+namespace {
+
+void registerShellUi() {
+    ModuleScreens::registerScreen(QStringLiteral("data-health"), [] { return new DataHealthScreen; });
+    using namespace settings_sections;
+    SettingsRows::add({kAccount, 20, [](const SettingsRowContext& c) {
+                           c.tile("settings-appearance", "palette", QStringLiteral("Görünüm"),
+                                  QStringLiteral("Tema (açık/koyu) ve yazı boyutu"),
+                                  [] { return new AppearanceScreen; });
+                       }});
+    SettingsRows::add(
+        {kContent, 40, [](const SettingsRowContext& c) {
+             c.tile("data-health", "shield", QStringLiteral("Veri Sağlığı"),
+                    QStringLiteral("Yedek alınıyor mu ve dolu mu, şifreleme, boş dallar, eksik künye"),
+                    [] { return new DataHealthScreen; });
+         }});
+    SettingsRows::add(
+        {kContent, 50, [](const SettingsRowContext& c) { c.column->addWidget(new EncryptionStatusTile); }});
+    HomePanels::add({QStringLiteral("app-update-band"), 10, [](QWidget* p) { return new AppUpdateBand(p); }});
+    HomePanels::add({QStringLiteral("home-quick-row"), 30, [](QWidget* p) {
+                         return new HomeQuickRow([p](const MenuNode& n) { openMenuNode(p, n); }, p);
+                     }});
+    HomePanels::add(
+        {QStringLiteral("home-stats-panel"), 50, [](QWidget* p) { return new HomeStatsPanel(p); }});
+    HomePanels::add({QStringLiteral("updates-panel"), 70, [](QWidget* p) { return new UpdatesPanel(p); }});
+}
+
+}  // namespace
+
+void registerAreas() {
+    ModuleScreens::clear();
+    SettingsRows::clear();
+    HomePanels::clear();
+    registerShellUi();
+    registerAccountsUi();
+    registerKbUi();
+    registerAgendaUi();
+    registerRemindersUi();
+    registerDatapacksUi();
+    registerBackupUi();
+    registerFeedbackUi();
+}
+
+}  // namespace davo
