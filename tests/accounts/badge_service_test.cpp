@@ -6,15 +6,17 @@
 #include <cmath>
 
 #include "core/box_store.h"
+#include "support/davo_test.h"
 #include "utils/clock.h"
 
 using namespace davo;
 
 namespace {
-struct BadgeServiceTest : ::testing::Test {
+struct BadgeServiceTest : DavoTest {
     QTemporaryDir dir;
     BadgeService& badges = BadgeService::instance();
     void SetUp() override {
+        DavoTest::SetUp();
         BoxStore::init(dir.path());
         BoxStore::openBox("user_activity");
         Clock::setNow(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
@@ -22,6 +24,7 @@ struct BadgeServiceTest : ::testing::Test {
     void TearDown() override {
         Clock::reset();
         BoxStore::closeAll();
+        DavoTest::TearDown();
     }
     QVariantMap record(const QString& user = "u1") {
         return BoxStore::box("user_activity").get(user).toMap();

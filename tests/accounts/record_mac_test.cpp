@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "support/davo_test.h"
+
 using namespace davo;
 
 namespace {
@@ -26,10 +28,16 @@ QVariantMap account() {
              QVariantMap{{"b", 1}, {"a", "x"}, {"list", QVariantList{3, QVariantMap{{"z", 1}, {"y", 2}}}}}}};
 }
 
-class RecordMacTest : public ::testing::Test {
+class RecordMacTest : public DavoTest {
 protected:
-    void SetUp() override { RecordMac::init(boxKey()); }
-    void TearDown() override { RecordMac::reset(); }
+    void SetUp() override {
+        DavoTest::SetUp();
+        RecordMac::init(boxKey());
+    }
+    void TearDown() override {
+        RecordMac::reset();
+        DavoTest::TearDown();
+    }
 };
 }  // namespace
 

@@ -5,15 +5,17 @@
 #include <QTemporaryDir>
 
 #include "core/box_store.h"
+#include "support/davo_test.h"
 #include "utils/clock.h"
 
 using namespace davo;
 
 namespace {
-struct UsageServiceTest : ::testing::Test {
+struct UsageServiceTest : DavoTest {
     QTemporaryDir dir;
     UsageService& usage = UsageService::instance();
     void SetUp() override {
+        DavoTest::SetUp();
         BoxStore::init(dir.path());
         BoxStore::openBox("usage_stats");
         usage.resetForTests();
@@ -23,6 +25,7 @@ struct UsageServiceTest : ::testing::Test {
         usage.resetForTests();
         Clock::reset();
         BoxStore::closeAll();
+        DavoTest::TearDown();
     }
     DataBox& box() { return BoxStore::box("usage_stats"); }
     QVariantMap today() { return box().get("d:2026-03-01").toMap(); }

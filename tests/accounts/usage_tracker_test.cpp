@@ -6,15 +6,17 @@
 
 #include "accounts/usage_service.h"
 #include "core/box_store.h"
+#include "support/davo_test.h"
 #include "utils/clock.h"
 
 using namespace davo;
 
 namespace {
-struct UsageTrackerTest : ::testing::Test {
+struct UsageTrackerTest : DavoTest {
     QTemporaryDir dir;
     UsageTracker& tracker = UsageTracker::instance();
     void SetUp() override {
+        DavoTest::SetUp();
         BoxStore::init(dir.path());
         BoxStore::openBox("usage_stats");
         Clock::setNow(QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
@@ -26,6 +28,7 @@ struct UsageTrackerTest : ::testing::Test {
         tracker.resetForTests();
         Clock::reset();
         BoxStore::closeAll();
+        DavoTest::TearDown();
     }
     int seconds() {
         return BoxStore::box("usage_stats")

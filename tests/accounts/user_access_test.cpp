@@ -5,15 +5,22 @@
 #include <QTemporaryDir>
 
 #include "core/box_store.h"
+#include "support/davo_test.h"
 
 using namespace davo;
 
 namespace {
-struct UserAccessTest : ::testing::Test {
+struct UserAccessTest : DavoTest {
     QTemporaryDir dir;
     UserAccess& access = UserAccess::instance();
-    void SetUp() override { BoxStore::init(dir.path()); }
-    void TearDown() override { BoxStore::closeAll(); }
+    void SetUp() override {
+        DavoTest::SetUp();
+        BoxStore::init(dir.path());
+    }
+    void TearDown() override {
+        BoxStore::closeAll();
+        DavoTest::TearDown();
+    }
 };
 }  // namespace
 

@@ -8,14 +8,21 @@
 #include <QTemporaryDir>
 
 #include "murv/util/murv_error.h"
+#include "support/davo_test.h"
 
 using namespace davo;
 
 namespace {
-struct BoxStoreTest : ::testing::Test {
+struct BoxStoreTest : DavoTest {
     QTemporaryDir dir;
-    void SetUp() override { BoxStore::init(dir.path()); }
-    void TearDown() override { BoxStore::closeAll(); }
+    void SetUp() override {
+        DavoTest::SetUp();
+        BoxStore::init(dir.path());
+    }
+    void TearDown() override {
+        BoxStore::closeAll();
+        DavoTest::TearDown();
+    }
 };
 }  // namespace
 

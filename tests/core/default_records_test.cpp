@@ -2,6 +2,9 @@
 #include <QUuid>
 
 #include "core/box_catalogue.h"
+#include "kb/code_list_store.h"
+#include "kb/content_store.h"
+#include "kb/menu_store.h"
 #include "support/temp_documents.h"
 #include "utils/clock.h"
 #include "utils/platform/secure_storage.h"

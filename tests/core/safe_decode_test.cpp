@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/davo_test.h"
+
 using namespace davo;
 
 namespace {
@@ -13,9 +15,15 @@ struct Item {
     }
 };
 
-struct SafeDecodeTest : ::testing::Test {
-    void SetUp() override { CorruptRecords::reset(); }
-    void TearDown() override { CorruptRecords::reset(); }
+struct SafeDecodeTest : DavoTest {
+    void SetUp() override {
+        DavoTest::SetUp();
+        CorruptRecords::reset();
+    }
+    void TearDown() override {
+        CorruptRecords::reset();
+        DavoTest::TearDown();
+    }
 };
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "core/release_notes.h"
 #include "kb/menu_seed_service.h"
 #include "reminders/notification_service.h"
+#include "support/davo_test.h"
 
 using namespace davo;
 
@@ -26,15 +27,17 @@ MenuNode node(const QString& id, const QString& title, std::optional<QString> pa
     return n;
 }
 
-struct SettingsBoxTest : ::testing::Test {
+struct SettingsBoxTest : DavoTest {
     QTemporaryDir dir;
     void SetUp() override {
+        DavoTest::SetUp();
         BoxStore::init(dir.path());
         BoxStore::openBox("be_settings");
     }
     void TearDown() override {
         NotificationService::setPreparerForTests({});
         BoxStore::closeAll();
+        DavoTest::TearDown();
     }
     DataBox& settings() { return BoxStore::box("be_settings"); }
 };

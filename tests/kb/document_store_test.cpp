@@ -10,6 +10,7 @@
 
 #include "core/box_store.h"
 #include "kb/document_migration.h"
+#include "support/davo_test.h"
 #include "support/watching_box.h"
 #include "utils/platform/app_folders.h"
 
@@ -29,10 +30,11 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-struct DocumentStoreTest : ::testing::Test {
+struct DocumentStoreTest : DavoTest {
     QTemporaryDir root;
     QString docs, files;
     void SetUp() override {
+        DavoTest::SetUp();
         AppFolders::redirect(root.path());
         docs = AppFolders::documents();
         files = docs + "/davo_belgeler";
@@ -44,6 +46,7 @@ struct DocumentStoreTest : ::testing::Test {
         BoxStore::closeAll();
         DocumentStore::reset();
         AppFolders::redirect({});
+        DavoTest::TearDown();
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "kb/query_expansion.h"
+#include "support/davo_test.h"
 
 using namespace davo;
 
@@ -48,9 +49,15 @@ QStringList ids(const QList<NoteSearchHit>& l) {
     return out;
 }
 
-struct SearchTest : ::testing::Test {
-    void SetUp() override { resetSearchCaches(); }
-    void TearDown() override { resetSearchCaches(); }
+struct SearchTest : DavoTest {
+    void SetUp() override {
+        DavoTest::SetUp();
+        resetSearchCaches();
+    }
+    void TearDown() override {
+        resetSearchCaches();
+        DavoTest::TearDown();
+    }
 };
 
 }  // namespace

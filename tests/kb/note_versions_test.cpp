@@ -7,15 +7,17 @@
 
 #include "core/box_store.h"
 #include "core/safe_decode.h"
+#include "support/davo_test.h"
 #include "utils/clock.h"
 
 using namespace davo;
 
 namespace {
-struct NoteVersionsTest : ::testing::Test {
+struct NoteVersionsTest : DavoTest {
     QTemporaryDir dir;
     DataBox* box = nullptr;
     void SetUp() override {
+        DavoTest::SetUp();
         BoxStore::init(dir.path());
         CorruptRecords::reset();
         box = &BoxStore::openBox("content_versions");
@@ -23,6 +25,7 @@ struct NoteVersionsTest : ::testing::Test {
     void TearDown() override {
         BoxStore::closeAll();
         CorruptRecords::reset();
+        DavoTest::TearDown();
     }
     static QString text(int length, QChar fill = QLatin1Char('a')) { return QString(length, fill); }
 };

@@ -11,19 +11,21 @@
 #include "accounts/usage_service.h"
 #include "accounts/user_repository.h"
 #include "core/box_store.h"
+#include "support/davo_test.h"
 #include "utils/clock.h"
 #include "utils/platform/secure_storage.h"
 
 namespace davo {
 
 // An empty, sealed account box, a memory keychain and a pinned clock.
-struct AccountFixture : ::testing::Test {
+struct AccountFixture : DavoTest {
     QTemporaryDir dir;
     std::shared_ptr<MemorySecureStorage> keychain = std::make_shared<MemorySecureStorage>();
     UserRepository repo;
     const QDateTime start{QDate(2026, 3, 10), QTime(9, 0)};
 
     void SetUp() override {
+        DavoTest::SetUp();
         BoxStore::init(dir.path());
         BoxStore::openBox("app_users");
         SecureStorage::setInstance(keychain);
@@ -40,6 +42,7 @@ struct AccountFixture : ::testing::Test {
         SecureStorage::setInstance(nullptr);
         Clock::reset();
         BoxStore::closeAll();
+        DavoTest::TearDown();
     }
 
     DataBox& box() { return BoxStore::box("app_users"); }

@@ -15,6 +15,7 @@
 #include "kb/menu_repository.h"
 #include "kb/menu_store.h"
 #include "murv/util/murv_error.h"
+#include "support/davo_test.h"
 
 // Readable failure output for lists of ids.
 inline void PrintTo(const QStringList& list, std::ostream* os) {
@@ -24,16 +25,18 @@ inline void PrintTo(const QStringList& list, std::ostream* os) {
 namespace davo::testing {
 
 // Every knowledge-base store and cache starts unreleased and empty, over boxes in a fresh folder.
-struct KnowledgeFixture : ::testing::Test {
+struct KnowledgeFixture : DavoTest {
     QTemporaryDir dir;
 
     void SetUp() override {
+        DavoTest::SetUp();
         BoxStore::init(dir.path());
         resetAll();
     }
     void TearDown() override {
         BoxStore::closeAll();
         resetAll();
+        DavoTest::TearDown();
     }
     static void resetAll() {
         ContentStore::resetForTests();

@@ -19,6 +19,7 @@
 #include "kb/menu_repository.h"
 #include "kb/menu_store.h"
 #include "reminders/notification_service.h"
+#include "support/davo_test.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/shell/theme_mode_button.h"
 #include "utils/platform/app_folders.h"
@@ -28,12 +29,13 @@ namespace davo::test {
 
 // The boxes the gate, the shell and the settings read, in a fresh folder; nobody logged in and
 // every process-wide holder back to its first state.
-struct ShellFixture : ::testing::Test {
+struct ShellFixture : DavoTest {
     QTemporaryDir dir;
     std::shared_ptr<MemorySecureStorage> keychain = std::make_shared<MemorySecureStorage>();
     static constexpr const char* kPassword = "Eczane2026";
 
     void SetUp() override {
+        DavoTest::SetUp();
         AppFolders::redirect(dir.path());
         BoxStore::init(dir.path());
         for (const char* name :
@@ -49,6 +51,7 @@ struct ShellFixture : ::testing::Test {
         RecordMac::reset();
         SecureStorage::setInstance(nullptr);
         BoxStore::closeAll();
+        DavoTest::TearDown();
     }
     static void resetAll() {
         AuthController::instance().resetForTests();

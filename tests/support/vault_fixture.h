@@ -8,19 +8,21 @@
 #include "accounts/saved_password_repository.h"
 #include "accounts/vault_session.h"
 #include "core/box_store.h"
+#include "support/davo_test.h"
 #include "utils/clock.h"
 
 namespace davo {
 
 // The two vault boxes, encrypted as at start-up, in a throw-away folder; the vault locked and the
 // clock pinned.
-struct VaultFixture : ::testing::Test {
+struct VaultFixture : DavoTest {
     QTemporaryDir dir;
     QByteArray boxKey = QByteArray(32, 'b');
     const QDateTime start{QDate(2026, 3, 10), QTime(9, 0)};
     PasswordLockRepository lock;
 
     void SetUp() override {
+        DavoTest::SetUp();
         BoxStore::init(dir.path());
         openBoxes();
         VaultSession::lock();
@@ -30,6 +32,7 @@ struct VaultFixture : ::testing::Test {
         VaultSession::lock();
         Clock::reset();
         BoxStore::closeAll();
+        DavoTest::TearDown();
     }
     void openBoxes() {
         BoxOpenOptions options;

@@ -15,7 +15,9 @@
 #include <QtEndian>
 
 #include "core/app_settings.h"
+#include "core/box_catalogue.h"
 #include "murv/crypto/crc32.h"
+#include "support/davo_test.h"
 #include "support/temp_documents.h"
 #include "ui/kit/app_theme.h"
 #include "ui/shell/app_launcher.h"
@@ -26,9 +28,15 @@
 using namespace davo;
 
 namespace {
-struct AppSettingsReset : ::testing::Test {
-    void SetUp() override { AppSettings::resetForTests(); }
-    void TearDown() override { AppSettings::resetForTests(); }
+struct AppSettingsReset : DavoTest {
+    void SetUp() override {
+        DavoTest::SetUp();
+        AppSettings::resetForTests();
+    }
+    void TearDown() override {
+        AppSettings::resetForTests();
+        DavoTest::TearDown();
+    }
 };
 
 // Runs the launcher to its end.
@@ -179,6 +187,7 @@ TEST_F(DavoAppTest, LauncherShowsTheProgramAfterAGoodStart) {
 namespace {
 struct LaunchTest : TempDocumentsTest {
     void SetUp() override {
+        DavoTest::SetUp();
         TempDocumentsTest::SetUp();
         SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
         AppSettings::resetForTests();
@@ -188,6 +197,7 @@ struct LaunchTest : TempDocumentsTest {
         SecureStorage::setInstance(nullptr);
         AppSettings::resetForTests();
         TempDocumentsTest::TearDown();
+        DavoTest::TearDown();
     }
 };
 

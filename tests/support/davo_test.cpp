@@ -1,0 +1,51 @@
+#include "support/davo_test.h"
+
+#include "accounts/auth_controller.h"
+#include "accounts/record_mac.h"
+#include "accounts/usage_service.h"
+#include "accounts/usage_tracker.h"
+#include "accounts/user_repository.h"
+#include "core/app_settings.h"
+#include "core/box_catalogue.h"
+#include "core/box_store.h"
+#include "core/safe_decode.h"
+#include "kb/code_list_store.h"
+#include "kb/content_repository.h"
+#include "kb/content_store.h"
+#include "kb/document_store.h"
+#include "kb/knowledge_search.h"
+#include "kb/menu_repository.h"
+#include "kb/menu_store.h"
+#include "reminders/notification_service.h"
+#include "utils/clock.h"
+#include "utils/platform/app_folders.h"
+#include "utils/platform/link_opener.h"
+#include "utils/platform/secure_storage.h"
+#include "utils/tr_geo.h"
+
+void resetProcessState() {
+    using namespace davo;
+    ContentStore::resetForTests();
+    MenuStore::resetForTests();
+    CodeListStore::resetForTests();
+    ContentRepository::resetForTests();
+    MenuRepository::resetForTests();
+    MainBoxes::setMenuView(nullptr);
+    DocumentStore::reset();
+    resetSearchCaches();
+    AuthController::instance().resetForTests();
+    UserRepository::resetForTests();
+    UsageService::instance().resetForTests();
+    UsageTracker::instance().resetForTests();
+    RecordMac::reset();
+    PersonalBoxes::resetForTests();
+    CorruptRecords::reset();
+    AppSettings::resetForTests();
+    NotificationService::setPreparerForTests({});
+    TrGeo::resetForTests();
+    BoxStore::closeAll();
+    SecureStorage::setInstance(nullptr);
+    LinkOpener::setInstance(nullptr);
+    Clock::reset();
+    AppFolders::redirect({});
+}
