@@ -1,6 +1,5 @@
 #include "accounts/record_mac.h"
 
-#include <QLocale>
 #include <QMessageAuthenticationCode>
 #include <QStringList>
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <optional>
 
 #include "accounts/password_hash.h"
+#include "utils/money_format.h"
 
 namespace davo {
 
@@ -77,33 +77,6 @@ void writeString(QByteArray& out, const QString& s) {
     }
     flush();
     out += '"';
-}
-
-// Doubles as the shortest text that reads back to the same value: "1.0", "0.1", "1e+21", "1e-7".
-QByteArray doubleText(double d) {
-    if (d == 0) return std::signbit(d) ? "-0.0" : "0.0";
-    // "d.ddde±x" with as few digits as round-trip needs.
-    const QString sci = QString::number(d, 'e', QLocale::FloatingPointShortest);
-    const bool negative = sci.startsWith(QChar('-'));
-    const qsizetype ePos = sci.indexOf(QChar('e'));
-    QString digits = sci.mid(negative ? 1 : 0, ePos - (negative ? 1 : 0));
-    digits.remove(QChar('.'));
-    const int exponent = sci.mid(ePos + 1).toInt();
-    const int k = static_cast<int>(digits.size());
-    const int n = exponent + 1;  // position of the decimal point after the first n digits
-    QString text;
-    if (k <= n && n <= 21) {
-        text = digits + QString(n - k, QChar('0')) + QStringLiteral(".0");
-    } else if (0 < n && n <= 21) {
-        text = digits.left(n) + QChar('.') + digits.mid(n);
-    } else if (-6 < n && n <= 0) {
-        text = QStringLiteral("0.") + QString(-n, QChar('0')) + digits;
-    } else {
-        const QString mantissa = k == 1 ? digits : digits.left(1) + QChar('.') + digits.mid(1);
-        text =
-            mantissa + QChar('e') + (n - 1 >= 0 ? QStringLiteral("+") : QString()) + QString::number(n - 1);
-    }
-    return ((negative ? QStringLiteral("-") : QString()) + text).toLatin1();
 }
 
 void writeJson(QByteArray& out, const QVariant& value) {
@@ -184,7 +157,7 @@ void writeJson(QByteArray& out, const QVariant& value) {
         case QMetaType::Float: {
             const double d = value.toDouble();
             if (std::isfinite(d)) {
-                out += doubleText(d);
+                out += shortestDoubleText(d).toLatin1();
             } else {
                 writeString(out, std::isnan(d)
                                      ? QStringLiteral("NaN")

@@ -1,5 +1,6 @@
 #include "agenda/recall_watcher.h"
 
+#include "agenda/pharma_event.h"
 #include "core/app_settings.h"
 #include "core/box_store.h"
 #include "core/settings_keys.h"
@@ -12,6 +13,10 @@ bool RecallWatcher::isEnabled() const {
 
 void RecallWatcher::setEnabled(bool enabled) {
     storeSetting(settings_keys::kRecallEnabled, enabled);
+}
+
+std::optional<QDateTime> RecallWatcher::lastCheck() {
+    return storedSettingsTime(QStringLiteral("recall:at"));
 }
 
 }  // namespace davo

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QDateTime>
+#include <optional>
+
 namespace davo {
 
 // Watches drug recall notices. The agenda module brings the checks; until then starting it only
@@ -18,6 +21,10 @@ public:
     bool isEnabled() const;
     // Stores the switch (nothing without the box); a failed write is thrown.
     void setEnabled(bool enabled);
+
+    // The last check, "recall:at" in "be_settings" (ISO-8601); none when missing, unreadable or
+    // when the settings box is closed.
+    static std::optional<QDateTime> lastCheck();
 
 private:
     bool started_ = false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ordered_record.h"
 #include "murv/box/box_base_impl.h"
 #include "murv/object/big_int.h"
 #include "murv/object/color.h"
@@ -142,6 +143,12 @@ murv::Value toMurvValue(const QVariant& value) {
             return murv::Value::make<murv::Color>(c.alphaF(), c.redF(), c.greenF(), c.blueF());
         }
         default:
+            if (const OrderedRecord* record = asOrderedRecord(value)) {
+                murv::ValueMap out;
+                out.reserve(static_cast<std::size_t>(record->members.size()));
+                for (const auto& [k, v] : record->members) out.set(murv::Value(utf8(k)), toMurvValue(v));
+                return murv::Value::map(std::move(out));
+            }
             throw murv::MurvError(std::string("Cannot write, unknown type: ") + value.metaType().name() +
                                   ". Did you forget to register an adapter?");
     }

@@ -38,11 +38,7 @@ void StoreBoxHandle::section(const std::function<void()>& job, const std::functi
         job();
         return;
     }
-    dropLazy();
-    BoxOpenOptions options;
-    options.compactionStrategy = rule_;
-    DataBox& box = BoxStore::openBox(name_, options);
-    fullBox_ = true;
+    const bool entered = enterSection();
     std::exception_ptr jobError;
     try {
         if (onEnter) onEnter();
@@ -50,12 +46,44 @@ void StoreBoxHandle::section(const std::function<void()>& job, const std::functi
     } catch (...) {
         jobError = std::current_exception();
     }
+    leaveSection(entered, reload, jobError);
+}
+
+bool StoreBoxHandle::enterSection(const std::function<void()>& onEnter) {
+    if (!servesFromMemory()) return false;
+    dropLazy();
+    BoxOpenOptions options;
+    options.compactionStrategy = rule_;
+    BoxStore::openBox(name_, options);
+    fullBox_ = true;
+    if (onEnter) {
+        try {
+            onEnter();
+        } catch (...) {
+            leaveSection(
+                true, [](DataBox&) {}, std::current_exception());
+        }
+    }
+    return true;
+}
+
+void StoreBoxHandle::leaveSection(bool entered, const std::function<void(DataBox&)>& reload,
+                                  std::exception_ptr jobError) {
+    if (!entered) {
+        if (jobError) std::rethrow_exception(jobError);
+        return;
+    }
     std::exception_ptr reloadError;
     try {
         // A job that replaced the box file has closed this handle and opened the box again;
-        // memory follows what is open now.
+        // memory follows what is open now, or the file when the job left the box closed.
         DataBox* current = openFullBox();
-        reload(current ? *current : box);
+        if (!current) {
+            BoxOpenOptions options;
+            options.compactionStrategy = rule_;
+            current = &BoxStore::openBox(name_, options);
+        }
+        reload(*current);
     } catch (...) {
         reloadError = std::current_exception();
     }

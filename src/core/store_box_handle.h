@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <functional>
 
 #include "core/box_store.h"
@@ -34,6 +35,13 @@ public:
     // section before the job runs.
     void section(const std::function<void()>& job, const std::function<void(DataBox&)>& reload,
                  const std::function<void()>& onEnter = {});
+
+    // The two halves of section() for a job that runs asynchronously in between. enterSection
+    // gives false when the job is simply to run (unreleased or already in a section); then
+    // leaveSection must be given false as well and only passes the job's error on. Otherwise
+    // leaveSection reloads, unmarks, closes and rethrows the job's error, else the reload's.
+    bool enterSection(const std::function<void()>& onEnter = {});
+    void leaveSection(bool entered, const std::function<void(DataBox&)>& reload, std::exception_ptr jobError);
 
     void reset();
 

@@ -5,17 +5,9 @@
 #include <QString>
 #include <optional>
 
-namespace davo {
+#include "datapacks/data_pack_version.h"
 
-// A notice of the publisher's remote manifest.
-struct DataPackAnnouncement {
-    QString id;
-    QString title;
-    QString text;
-    QString level;  // "warning" for warnings
-    std::optional<QDate> date;
-    std::optional<QDate> endDate;
-};
+namespace davo {
 
 // The hint that a newer program version exists, or that this one is no longer supported.
 struct AppUpdateNotice {

@@ -138,14 +138,23 @@ void CodeListStore::release() {
     });
 }
 
+namespace {
+void reloadGroups(DataBox& box) {
+    loadGroups(box);
+    groupsChanged();
+}
+}  // namespace
+
 void CodeListStore::withFullBox(const std::function<void()>& job) {
-    state().handle.section(
-        job,
-        [](DataBox& box) {
-            loadGroups(box);
-            groupsChanged();
-        },
-        &groupsChanged);
+    state().handle.section(job, &reloadGroups, &groupsChanged);
+}
+
+bool CodeListStore::enterFullBox() {
+    return state().handle.enterSection(&groupsChanged);
+}
+
+void CodeListStore::leaveFullBox(bool entered, std::exception_ptr jobError) {
+    state().handle.leaveSection(entered, &reloadGroups, jobError);
 }
 
 QList<ContentItem> CodeListStore::allItems() {

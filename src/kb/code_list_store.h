@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -28,6 +29,9 @@ public:
     // Runs the job with "code_lists" open in full and reloads memory afterwards, also when the job
     // fails. Inline when not released or already inside a section.
     static void withFullBox(const std::function<void()>& job);
+    // The halves of withFullBox around an asynchronous job (ContentStore::withFullBoxTask).
+    static bool enterFullBox();
+    static void leaveFullBox(bool entered, std::exception_ptr jobError);
 
     static QList<ContentItem> allItems();
     static std::optional<ContentItem> byId(const QString& entryId);

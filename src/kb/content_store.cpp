@@ -22,6 +22,10 @@ StoreBoxHandle& handle() {
     return h;
 }
 
+void reloadContent(DataBox& box) {
+    ContentRepository::reloadFrom(box);
+}
+
 std::optional<QVariantMap> asRecord(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return std::nullopt;
     if (!isRecordMap(value))
@@ -71,7 +75,15 @@ void ContentStore::runSections(const std::function<void()>& job) {
 }
 
 void ContentStore::withFullContentBox(const std::function<void()>& job) {
-    handle().section(job, [](DataBox& box) { ContentRepository::reloadFrom(box); });
+    handle().section(job, &reloadContent);
+}
+
+bool ContentStore::enterFullBox() {
+    return handle().enterSection();
+}
+
+void ContentStore::leaveFullBox(bool entered, std::exception_ptr jobError) {
+    handle().leaveSection(entered, &reloadContent, jobError);
 }
 
 void ContentStore::resetForTests() {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -46,6 +47,11 @@ public:
             return std::move(*result);
         }
     }
+
+    // The halves of withFullBox around an asynchronous job; withFullBoxTask (content_store_task.h)
+    // pairs them. enterFullBox opens all three boxes and gives whether a section was opened.
+    static bool enterFullBox();
+    static void leaveFullBox(bool entered, std::exception_ptr jobError);
 
     // Tests: back to the unreleased state with nothing held.
     static void resetForTests();

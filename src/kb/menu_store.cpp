@@ -53,17 +53,32 @@ void MenuStore::write(const QString& id, const QVariantMap& map) {
     if (inMemory) MenuRepository::applyWrite(id, map);
 }
 
+namespace {
+
+void reloadMenus(DataBox& box) {
+    struct ViewBack {
+        ~ViewBack() { MainBoxes::setMenuView(view().get()); }
+    } viewBack;
+    MenuRepository::reloadFrom(box);
+}
+
+// While a section runs the menu box is the one opened in full.
+void dropMenuView() {
+    MainBoxes::setMenuView(nullptr);
+}
+
+}  // namespace
+
 void MenuStore::withFullBox(const std::function<void()>& job) {
-    // While the section runs the menu box is the one opened in full.
-    handle().section(
-        job,
-        [](DataBox& box) {
-            struct ViewBack {
-                ~ViewBack() { MainBoxes::setMenuView(view().get()); }
-            } viewBack;
-            MenuRepository::reloadFrom(box);
-        },
-        [] { MainBoxes::setMenuView(nullptr); });
+    handle().section(job, &reloadMenus, &dropMenuView);
+}
+
+bool MenuStore::enterFullBox() {
+    return handle().enterSection(&dropMenuView);
+}
+
+void MenuStore::leaveFullBox(bool entered, std::exception_ptr jobError) {
+    handle().leaveSection(entered, &reloadMenus, jobError);
 }
 
 void MenuStore::resetForTests() {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <exception>
 #include <functional>
 
 #include "core/box_store.h"
@@ -25,6 +26,9 @@ public:
     static void write(const QString& id, const QVariantMap& map);
     // Runs the job with "menu_nodes" open in full; used by ContentStore::withFullBox.
     static void withFullBox(const std::function<void()>& job);
+    // The halves of withFullBox around an asynchronous job (ContentStore::withFullBoxTask).
+    static bool enterFullBox();
+    static void leaveFullBox(bool entered, std::exception_ptr jobError);
 
     static void resetForTests();
 };

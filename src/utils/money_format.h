@@ -21,6 +21,18 @@ QString formatMoneyDisplay(double amount, const QString& suffix = QStringLiteral
 // none for empty or unreadable text.
 std::optional<double> parseTurkishMoney(const QString& text);
 
+// Numbers in calculator results and messages, always with "." as the decimal point.
+
+// The value's exact binary value rounded to `decimals` places (0 to 40), ties away from zero, at
+// any magnitude: 2.5 at 0 gives "3", 12.25 at 1 "12.3", 1.005 at 2 "1.00" (1.005 is stored
+// slightly below it). A value that rounds to zero has no sign. Throws std::invalid_argument for
+// a value that is not finite.
+QString formatFixed(double value, int decimals);
+
+// The shortest text that reads back as the same double, a whole number keeping ".0": "130.0",
+// "-1.0", "0.1", "1e+21", "1e-7", "-0.0". Non-finite values give "NaN", "Infinity", "-Infinity".
+QString shortestDoubleText(double value);
+
 // A money field's text and caret after one edit.
 struct MoneyFieldValue {
     QString text;

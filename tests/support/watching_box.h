@@ -17,6 +17,7 @@ public:
     int compactions = 0;
     bool failPuts = false;
     std::function<void(const QVariant& key)> afterGet;
+    std::function<void()> onFlush;
 
     QString name() const override { return inner_.name(); }
     QString path() const override { return inner_.path(); }
@@ -50,7 +51,10 @@ public:
         ++compactions;
         inner_.compact();
     }
-    void flush() override { inner_.flush(); }
+    void flush() override {
+        if (onFlush) onFlush();
+        inner_.flush();
+    }
     void close() override { inner_.close(); }
     void deleteFromDisk() override { inner_.deleteFromDisk(); }
 

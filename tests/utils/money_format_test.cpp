@@ -83,3 +83,61 @@ TEST(MoneyFormat, InputFormatterTakesDigitsAsKurus) {
     EXPECT_EQ(pos, 9);
     EXPECT_EQ(parseTurkishMoney(text), 12345.67);
 }
+
+TEST(NumberText, FixedRoundsTheExactValueHalvesAwayFromZero) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2.5, 0, "3"},
+        {-2.5, 0, "-3"},
+        {0.5, 0, "1"},
+        {12.25, 1, "12.3"},  // an exact binary tie
+        {1.005, 2, "1.00"},  // stored slightly below 1.005
+        {2.675, 2, "2.67"},
+        {89.96, 1, "90.0"},
+        {59.94, 1, "59.9"},
+        {9.995, 2, "9.99"},  // below the tie
+        {9.9951, 2, "10.00"},
+        {0.0, 2, "0.00"},
+        {-0.0, 1, "0.0"},
+        {-0.004, 2, "0.00"},  // rounds to zero: no sign
+        {-0.005, 2, "-0.01"},
+        {1e-300, 3, "0.000"},
+        {5e-324, 0, "0"},
+        {0.1, 20, "0.10000000000000000555"},
+        {1e22, 0, "10000000000000000000000"},
+        {1.7976931348623157e308, 0,
+         "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955"
+         "86327668781715404589535143824642343213268894641827684675467035375169860499105765512820762"
+         "45490090389328944075868508455133942304583236903222948165808559332123348274797826204144723"
+         "168738177180919299881250404026184124858368"},
+        {123456789.125, 2, "123456789.13"},
+        {99.95, 1, "100.0"},  // 99.95 is stored slightly above: carries into a new digit
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatFixed(c.value, c.decimals), c.text) << c.value;
+    EXPECT_THROW(formatFixed(std::nan(""), 1), std::invalid_argument);
+    EXPECT_THROW(formatFixed(std::numeric_limits<double>::infinity(), 1), std::invalid_argument);
+}
+
+TEST(NumberText, ShortestReadsBackAndKeepsPointZero) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {{130.0, "130.0"}, {-1.0, "-1.0"},
+                          {50.0, "50.0"},   {21.0, "21.0"},
+                          {65.5, "65.5"},   {0.1, "0.1"},
+                          {1e21, "1e+21"},  {1e20, "100000000000000000000.0"},
+                          {1e-7, "1e-7"},   {1.5e-6, "0.0000015"},
+                          {-0.0, "-0.0"},   {0.0, "0.0"},
+                          {1.2, "1.2"},     {2.0 / 3, "0.6666666666666666"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(shortestDoubleText(c.value), c.text);
+        EXPECT_EQ(shortestDoubleText(c.value).toDouble(), c.value);
+    }
+    EXPECT_EQ(shortestDoubleText(std::nan("")), "NaN");
+    EXPECT_EQ(shortestDoubleText(-std::numeric_limits<double>::infinity()), "-Infinity");
+}

@@ -3,6 +3,7 @@
 #include "accounts/ui/accounts_ui.h"
 #include "agenda/ui/agenda_ui.h"
 #include "backup/ui/backup_ui.h"
+#include "calculators/ui/calculator_tools.h"
 #include "datapacks/ui/datapacks_ui.h"
 #include "feedback/ui/feedback_ui.h"
 #include "kb/ui/kb_ui.h"
@@ -62,6 +63,7 @@ void registerAreas() {
     registerDatapacksUi();
     registerBackupUi();
     registerFeedbackUi();
+    registerCalculatorTools();
 }
 
 }  // namespace davo

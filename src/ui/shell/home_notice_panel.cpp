@@ -111,7 +111,7 @@ QFrame* noticeCard(const DataPackAnnouncement& notice, QWidget* parent, std::fun
     text->setStyleSheet(QStringLiteral("color: %1;").arg(fg.name()));
     texts->addWidget(text);
     if (notice.date) {
-        auto* date = bodyText(formatDateShort(QDateTime(*notice.date, QTime(0, 0))), card);
+        auto* date = bodyText(formatDateShort(*notice.date), card);
         date->setObjectName("notice-date");
         QColor faded = fg;
         faded.setAlphaF(0.7f);

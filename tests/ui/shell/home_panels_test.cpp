@@ -182,8 +182,12 @@ TEST_F(HomePanelsTest, QuickEntriesOfVisitedPlaces) {
 TEST_F(HomePanelsTest, NoticeCardsByLevelWithTheirDateAndClose) {
     QWidget host;
     int closed = 0;
-    DataPackAnnouncement warning{"n1",      "SUT değişikliği", "Yeni tebliğ yayımlandı.",
-                                 "warning", QDate(2026, 3, 5), std::nullopt};
+    DataPackAnnouncement warning{"n1",
+                                 "SUT değişikliği",
+                                 "Yeni tebliğ yayımlandı.",
+                                 "warning",
+                                 QDateTime(QDate(2026, 3, 5), QTime(0, 0)),
+                                 std::nullopt};
     QFrame* card = noticeCard(warning, &host, [&] { ++closed; });
     EXPECT_EQ(card->objectName(), "notice-n1");
     EXPECT_NE(findByKey<QWidget>(card, "notice-icon-warning"), nullptr);

@@ -1,0 +1,222 @@
+// Data-pack install speed: a 200,000-line pack (menus, content items, drugs, code lists in the
+// shares of a full published pack) streamed into real boxes in a temporary folder, against the
+// limit: the same records written straight through the store's batched put (putAll of 400, then
+// flush). Reports lines/s, the ratio to the limit and the longest gap of a 10 ms UI-thread timer
+// during the install, as median and spread over several runs, beside the slowest single putAll
+// of 400 in the limit run: no install that writes 400 records at a time can stall less.
+//
+//   datapack_bench [runs=5] [lines=200000]
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "../tests/support/run_task.h"
+#include "core/box_store.h"
+#include "core/ordered_record.h"
+#include "datapacks/data_pack_installer.h"
+#include "datapacks/data_pack_writer.h"
+#include "kb/document_store.h"
+
+using namespace davo;
+
+namespace {
+
+struct Records {
+    QList<std::pair<QString, QVariant>> menus, contents, drugs, codes;
+};
+
+QVariant rec(std::initializer_list<std::pair<QString, QVariant>> members) {
+    OrderedRecord r;
+    for (const auto& [k, v] : members) r.set(k, v);
+    return QVariant::fromValue(r);
+}
+
+// Shares of a full pack: content items dominate, then drug products; menus and code lists few.
+Records makeRecords(int lines) {
+    Records r;
+    const int menus = lines * 4 / 100;
+    const int codes = lines * 1 / 100;
+    const int drugs = lines * 20 / 100;
+    const int contents = lines - menus - codes - drugs;
+    const QString note = QString("Etken madde, endikasyon, dozaj ve uyarılar örnek metni; ").repeated(6);
+    for (int i = 0; i < menus; ++i) {
+        const QString id = QString("menu_%1").arg(i, 6, 10, QChar('0'));
+        const QVariant parent = i < 20 ? QVariant::fromValue(nullptr)
+                                       : QVariant(QString("menu_%1").arg(i / 20, 6, 10, QChar('0')));
+        r.menus.append({id, rec({{"id", id},
+                                 {"title", "Menü " + QString::number(i)},
+                                 {"parentId", parent},
+                                 {"sortOrder", i % 50},
+                                 {"colorHex", "#1565C0"},
+                                 {"isPublished", true}})});
+    }
+    for (int i = 0; i < contents; ++i) {
+        const QString id = QString("item_%1").arg(i, 7, 10, QChar('0'));
+        r.contents.append({id, rec({{"id", id},
+                                    {"menuNodeId", r.menus[i % menus].first},
+                                    {"type", "note"},
+                                    {"title", "Not " + QString::number(i)},
+                                    {"sortOrder", i % 100},
+                                    {"createdAt", "2026-10-01T00:00:00.000"},
+                                    {"noteText", note},
+                                    {"source", "örnek veri"},
+                                    {"sourceDate", "2026-09"},
+                                    {"reviewStatus", "derleme"}})});
+    }
+    for (int i = 0; i < drugs; ++i) {
+        const QString barcode = QString("869%1").arg(i, 10, 10, QChar('0'));
+        r.drugs.append({barcode, rec({{"barcode", barcode},
+                                      {"name", "ÖRNEK İLAÇ " + QString::number(i) + " 500 MG 20 TABLET"},
+                                      {"atc", "N02BE01"},
+                                      {"substance", "PARASETAMOL"},
+                                      {"price", 41.37 + i % 100},
+                                      {"payment", "ödenir"},
+                                      {"prescription", "normal"}})});
+    }
+    for (int i = 0; i < codes; ++i) {
+        QStringList entries;
+        for (int e = 0; e < 40; ++e)
+            entries << QString("K%1.%2").arg(i).arg(e) << "Örnek kod başlığı " + QString::number(e);
+        r.codes.append({r.menus[i % menus].first, entries});
+    }
+    return r;
+}
+
+struct Boxes {
+    DataBox *menus, *contents, *codes, *drugs, *meta, *versions, *files;
+};
+
+Boxes openBoxes(const QString& folder) {
+    BoxStore::init(folder);
+    return {&BoxStore::openBox("menu_nodes"),     &BoxStore::openBox("content_items"),
+            &BoxStore::openBox("code_lists"),     &BoxStore::openBox("paid_drugs"),
+            &BoxStore::openBox("paid_drug_meta"), &BoxStore::openBox("content_versions"),
+            &BoxStore::openBox("content_files")};
+}
+
+struct Run {
+    double installLinesPerSecond;
+    double limitLinesPerSecond;
+    double longestStallMs;
+    double longestPutMs;  // the slowest single putAll of 400 in the limit run
+};
+
+Run runOnce(const QByteArray& pack, const Records& records, qint64 lines) {
+    Run run{};
+    {
+        QTemporaryDir dir;
+        Boxes b = openBoxes(dir.path());
+        // The limit gets its records as ready maps; only the writing is timed.
+        auto plain = [](const QList<std::pair<QString, QVariant>>& list) {
+            QList<std::pair<QVariant, QVariant>> out;
+            for (const auto& [k, v] : list) out.append({k, plainValue(v)});
+            return out;
+        };
+        const auto menus = plain(records.menus), contents = plain(records.contents),
+                   drugs = plain(records.drugs), codes = plain(records.codes);
+        QElapsedTimer t;
+        t.start();
+        for (const auto& [box, list] :
+             {std::pair{b.menus, &menus}, {b.contents, &contents}, {b.drugs, &drugs}, {b.codes, &codes}}) {
+            for (qsizetype at = 0; at < list->size(); at += 400) {
+                QElapsedTimer one;
+                one.start();
+                box->putAll(list->mid(at, 400));
+                run.longestPutMs = std::max(run.longestPutMs, static_cast<double>(one.elapsed()));
+            }
+            box->flush();
+        }
+        run.limitLinesPerSecond = lines * 1000.0 / std::max<qint64>(1, t.elapsed());
+        BoxStore::closeAll();
+    }
+    {
+        QTemporaryDir dir;
+        Boxes b = openBoxes(dir.path());
+        DocumentBlobStore docs(*b.files, dir.path());
+        QElapsedTimer sinceTick;
+        QElapsedTimer t;
+        qint64 longest = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 gap = sinceTick.restart();
+            longest = std::max(longest, gap);
+        });
+        t.start();
+        sinceTick.start();
+        tick.start();
+        davo::testing::runTask(installDataPack(chunkedBytes(pack), *b.codes, *b.contents, *b.drugs, *b.meta,
+                                               docs, *b.menus, {}, {}, b.versions, {}));
+        longest = std::max(longest, sinceTick.elapsed());
+        tick.stop();
+        run.installLinesPerSecond = lines * 1000.0 / std::max<qint64>(1, t.elapsed());
+        run.longestStallMs = static_cast<double>(longest);
+        BoxStore::closeAll();
+    }
+    return run;
+}
+
+struct Spread {
+    double median, low, high;
+};
+
+Spread spreadOf(QList<double> v) {
+    std::sort(v.begin(), v.end());
+    const qsizetype n = v.size();
+    const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return {median, v.first(), v.last()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int lines = argc > 2 ? std::max(1000, atoi(argv[2])) : 200000;
+
+    const Records records = makeRecords(lines);
+    DataPackWriter writer("bench");
+    for (const auto& [id, v] : records.menus) writer.menu(v);
+    for (const auto& [id, v] : records.contents) writer.content(v);
+    for (const auto& [id, v] : records.drugs) writer.drug(v);
+    for (const auto& [id, v] : records.codes) writer.codeList(id, v.toStringList());
+    const QByteArray pack = writer.gzip();
+    const qint64 total =
+        records.menus.size() + records.contents.size() + records.drugs.size() + records.codes.size();
+    std::printf(
+        "pack: %lld record lines (%lld menus, %lld items, %lld drugs, %lld code lists), %.1f MB gzip\n",
+        static_cast<long long>(total), static_cast<long long>(records.menus.size()),
+        static_cast<long long>(records.contents.size()), static_cast<long long>(records.drugs.size()),
+        static_cast<long long>(records.codes.size()), pack.size() / 1048576.0);
+
+    QList<double> install, limit, ratio, stall, put;
+    for (int i = 0; i < runs; ++i) {
+        const Run r = runOnce(pack, records, total);
+        install << r.installLinesPerSecond;
+        limit << r.limitLinesPerSecond;
+        ratio << r.installLinesPerSecond / r.limitLinesPerSecond;
+        stall << r.longestStallMs;
+        put << r.longestPutMs;
+        std::printf(
+            "run %d: install %.0f lines/s, limit %.0f lines/s, ratio %.2f, longest stall %.0f ms, "
+            "slowest putAll %.0f ms\n",
+            i + 1, r.installLinesPerSecond, r.limitLinesPerSecond, ratio.last(), r.longestStallMs,
+            r.longestPutMs);
+    }
+    const Spread si = spreadOf(install), sl = spreadOf(limit), sr = spreadOf(ratio), ss = spreadOf(stall),
+                 sp = spreadOf(put);
+    std::printf("install lines/s   median %.0f (min %.0f, max %.0f)   target >= 100000\n", si.median, si.low,
+                si.high);
+    std::printf("limit lines/s     median %.0f (min %.0f, max %.0f)\n", sl.median, sl.low, sl.high);
+    std::printf("ratio to limit    median %.2f (min %.2f, max %.2f)   target >= 0.5\n", sr.median, sr.low,
+                sr.high);
+    std::printf("longest stall ms  median %.0f (min %.0f, max %.0f)   target <= 50\n", ss.median, ss.low,
+                ss.high);
+    std::printf("slowest putAll ms median %.0f (min %.0f, max %.0f)   (the store's own floor for a stall)\n",
+                sp.median, sp.low, sp.high);
+    return 0;
+}

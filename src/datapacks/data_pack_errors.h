@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace davo {
+
+// A data pack or manifest that breaks its format; the message is the Turkish text shown as is.
+class DataPackFormatError : public std::runtime_error {
+public:
+    explicit DataPackFormatError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// A member of a pack line or manifest with a value of the wrong kind (a number where a text
+// belongs, a list that is no list). Kept apart from the format errors above, whose texts are fixed.
+class DataPackTypeError : public std::runtime_error {
+public:
+    explicit DataPackTypeError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// The gzip stream, the text encoding or the Base64 of a pack cannot be decoded.
+class DataPackDecodeError : public std::runtime_error {
+public:
+    explicit DataPackDecodeError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+}  // namespace davo

@@ -1,0 +1,715 @@
+#include "datapacks/data_pack_installer.h"
+
+#include <openssl/evp.h>
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QStringDecoder>
+#include <chrono>
+
+#include "core/box_store.h"
+#include "core/ordered_record.h"
+#include "core/stored_number.h"
+#include "datapacks/data_pack_errors.h"
+#include "datapacks/pack_json.h"
+#include "datapacks/pack_values.h"
+#include "kb/document_store.h"
+#include "utils/clock.h"
+#include "utils/number_range.h"
+#include "utils/run_heavy.h"
+
+namespace davo {
+
+namespace {
+
+constexpr qsizetype kBatchChars = 1048576;
+constexpr qsizetype kBatchLines = 2000;
+constexpr qsizetype kHeavyChars = 262144;
+constexpr qsizetype kPutBatch = 400;
+constexpr qint64 kProgressEvery = 500;
+// Longest stretch of writing before the UI thread gets a turn.
+constexpr qint64 kSliceMs = 8;
+
+const QString kFullFormat = QStringLiteral("davo-data-pack");
+const QString kDeltaFormat = QStringLiteral("davo-data-pack-delta");
+
+[[noreturn]] void fail(const QString& message) {
+    throw DataPackFormatError(message);
+}
+
+QString sha256Hex(const QByteArray& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, EVP_sha256(),
+                   nullptr) != 1)
+        throw DataPackDecodeError(QStringLiteral("SHA-256 hesaplanamadı."));
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(digest), static_cast<int>(length)).toHex());
+}
+
+QByteArray decodeBase64(const QString& text) {
+    auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    // toLatin1 turns characters beyond Latin-1 into "?", which the strict decoder refuses too.
+    if (!result) throw DataPackDecodeError(QStringLiteral("Belge verisi geçerli Base64 değil."));
+    return *result;
+}
+
+bool isBlank(const QByteArray& line) {
+    for (const char c : line)
+        if (c != ' ' && c != '\t' && c != '\v' && c != '\f') return false;
+    return true;
+}
+
+// Record keys of the stored maps read back from a box.
+QString textField(const QVariant& record, const char* key) {
+    const QVariant v = record.toMap().value(QLatin1String(key));
+    return isText(v) ? v.toString() : QString();
+}
+
+QVariant storedField(const QVariant& record, const char* key) {
+    return record.toMap().value(QLatin1String(key));
+}
+
+// Pending upserts of one kind, written 400 at a time; a repeated id keeps its place and takes
+// the later value.
+struct Pending {
+    DataBox* box = nullptr;
+    QList<std::pair<QVariant, QVariant>> entries;
+    QHash<QString, qsizetype> at;
+
+    void put(const QString& id, QVariant value) {
+        const auto it = at.constFind(id);
+        if (it != at.constEnd()) {
+            entries[*it].second = std::move(value);
+        } else {
+            at.insert(id, entries.size());
+            entries.append({id, std::move(value)});
+        }
+        if (entries.size() >= kPutBatch) write();
+    }
+    void write() {
+        if (entries.isEmpty()) return;
+        box->putAll(entries);
+        entries.clear();
+        at.clear();
+    }
+};
+
+QString keyOf(const QVariant& value, QStringView key, const QString& kind) {
+    if (!isJsonObject(value)) throwTypeError(QStringLiteral("%1 kaydı").arg(kind), "nesne", value);
+    return requiredText(value, key, QStringLiteral("%1 kaydı").arg(kind));
+}
+
+QStringList textList(const QVariant& value, const QString& where) {
+    if (!isList(value)) throwTypeError(where, "liste", value);
+    if (value.typeId() == QMetaType::QStringList) return value.toStringList();
+    QStringList out;
+    const QVariantList list = value.toList();
+    out.reserve(list.size());
+    for (const QVariant& item : list) {
+        if (!isText(item)) throwTypeError(where + QStringLiteral(" öğesi"), "metin", item);
+        out.append(item.toString());
+    }
+    return out;
+}
+
+class Installer {
+public:
+    Installer(DataBox& codeLists, DataBox& contents, DataBox& drugs, DataBox& drugMeta,
+              DocumentBlobStore& documents, DataBox& menus, DataPackProgress progress,
+              QSet<QString> protectedRoots, DataBox* versions, DataPackInstallOptions options)
+        : codeLists_(codeLists),
+          contents_(contents),
+          drugs_(drugs),
+          drugMeta_(drugMeta),
+          documents_(documents),
+          menus_(menus),
+          progress_(std::move(progress)),
+          roots_(std::move(protectedRoots)),
+          versions_(versions),
+          options_(std::move(options)) {
+        pendingMenus_.box = &menus_;
+        pendingContents_.box = &contents_;
+        pendingDrugs_.box = &drugs_;
+        pendingCodes_.box = &codeLists_;
+    }
+
+    void computeProtectedSets() {
+        for (const QString& root : std::as_const(roots_))
+            protectedMenus_.unite(menuDescendants(menus_, root));
+        protectedMenus_.unite(localDraftMenus(menus_));
+        QSet<QString> menusAndRoots = protectedMenus_;
+        menusAndRoots.unite(roots_);
+        if (!menusAndRoots.isEmpty()) {
+            const QVariantList keys = contents_.keys();
+            for (const QVariant& key : keys) {
+                const QVariant record = contents_.get(key);
+                const QString menu = textField(record, "menuNodeId");
+                if (!menu.isEmpty() && menusAndRoots.contains(menu)) {
+                    protectedContent_.insert(key.toString());
+                    const QVariant fileId = storedField(record, "fileId");
+                    if (isText(fileId)) protectedFiles_.insert(fileId.toString());
+                }
+            }
+        }
+        if (options_.scopeRoot) {
+            scope_ = menuDescendants(menus_, *options_.scopeRoot);
+            scope_.insert(*options_.scopeRoot);
+        }
+    }
+
+    void finishReading() {
+        if (!header_) fail(QStringLiteral("Veri paketi boş."));
+        pendingMenus_.write();
+        pendingContents_.write();
+        pendingDrugs_.write();
+        pendingCodes_.write();
+    }
+
+    // Verification and deletion as steps, so the UI thread can run between them. The count
+    // checks come first: nothing is deleted when they fail.
+    QList<std::function<void()>> endSteps() {
+        if (options_.deltaFrom) return deltaSteps();
+        if (options_.scopeRoot) return extraSteps();
+        return fullSteps();
+    }
+
+    // The boxes to flush, in this order, one step each so the UI thread can run between them.
+    QList<std::function<void()>> flushSteps() {
+        QList<std::function<void()>> steps;
+        for (DataBox* box : {&menus_, &contents_, &drugs_, &drugMeta_, &codeLists_})
+            steps.append([box] { box->flush(); });
+        steps.append([this] { documents_.flush(); });
+        if (versions_) steps.append([this] { versions_->flush(); });
+        return steps;
+    }
+
+    DataPackInstallSummary summary() {
+        const qint64 total = header_->progressTotal();
+        if (progress_) progress_(total, total);
+        return {*header_, seenMenus_.size(), seenContents_.size(), seenDrugs_.size()};
+    }
+
+    void applyLine(const PackLine& line) {
+        if (line.bad) fail(QStringLiteral("Veri paketi bozuk: geçersiz satır."));
+        if (!isJsonObject(line.value)) fail(QStringLiteral("Veri paketi bozuk: satır bir nesne değil."));
+        if (!header_) {
+            readHeader(line.value);
+            return;
+        }
+        applyRecord(line);
+        ++applied_;
+        const qint64 total = header_->progressTotal();
+        if (total > 0 && applied_ % kProgressEvery == 0 && progress_) progress_(applied_, total);
+    }
+
+private:
+    void readHeader(const QVariant& header) {
+        const QVariant format = jsonMember(header, u"format");
+        const bool delta = options_.deltaFrom.has_value();
+        if (!isText(format) || format.toString() != (delta ? kDeltaFormat : kFullFormat))
+            fail(delta ? QStringLiteral("Bu bir DAVO fark paketi değil.")
+                       : QStringLiteral("Bu bir DAVO veri paketi değil."));
+        if (delta) {
+            const QVariant from = jsonMember(header, u"from");
+            if (!isText(from) || from.toString() != *options_.deltaFrom)
+                fail(QStringLiteral("Fark paketi bu cihazdaki sürüm için değil; uygulanmadı."));
+            result_ = jsonMember(header, u"result");
+            if (!isJsonObject(result_)) fail(QStringLiteral("Fark paketi bozuk: sonuç sayıları yok."));
+            const QVariant deletes = jsonMember(header, u"deletes");
+            if (isStoredNumber(deletes)) {
+                const std::optional<qint64> n = truncatedInt64(deletes);
+                if (!n) fail(QStringLiteral("Veri paketi bozuk: başlıktaki kayıt sayısı geçersiz."));
+                deletes_ = *n;
+            }
+        }
+        DataPackHeader parsed = DataPackHeader::fromMap(header);
+        if (!options_.scopeRoot && parsed.extraId)
+            fail(QStringLiteral("Bu bir EK pakettir; ana paket olarak kurulamaz (mevcut veriyi silerdi)."));
+        if (options_.scopeRoot && parsed.extraRoot != options_.scopeRoot)
+            fail(QStringLiteral("Ek paket bu menüye ait değil ya da ek paket değil; kurulmadı."));
+        header_ = std::move(parsed);
+    }
+
+    void applyRecord(const PackLine& line) {
+        const QVariant kind = jsonMember(line.value, u"k");
+        if (!isText(kind)) return;
+        const QString k = kind.toString();
+        const QVariant v = jsonMember(line.value, u"v");
+        if (k == u"m") {
+            const QString id = keyOf(v, u"id", k);
+            seenMenus_.insert(id);
+            pendingMenus_.put(id, v);
+        } else if (k == u"c") {
+            const QString id = keyOf(v, u"id", k);
+            seenContents_.insert(id);
+            pendingContents_.put(id, v);
+        } else if (k == u"d") {
+            const QString id = keyOf(v, u"barcode", k);
+            seenDrugs_.insert(id);
+            pendingDrugs_.put(id, v);
+        } else if (k == u"x") {
+            const QString id = keyOf(v, u"m", k);
+            const QStringList entries = textList(jsonMember(v, u"e"), QStringLiteral("x kaydı.e"));
+            seenCodes_.insert(id);
+            pendingCodes_.put(id, entries);
+        } else if (k == u"v") {
+            const QString id = keyOf(v, u"id", k);
+            seenVersions_.insert(id);
+            if (versions_) versions_->put(id, jsonMember(v, u"list"));
+        } else if (k == u"dm") {
+            drugMeta_.put(QStringLiteral("meta"), v);
+        } else if (k == u"f") {
+            applyEmbeddedDocument(line, v);
+        } else if (k == u"fr") {
+            applyRemoteDocument(v);
+        } else if (k == u"del") {
+            if (!options_.deltaFrom) return;  // only a delta deletes by list
+            if (!isJsonObject(v)) throwTypeError(QStringLiteral("del kaydı"), "nesne", v);
+            const QString t = requiredText(v, u"t", QStringLiteral("del kaydı"));
+            const QStringList ids = textList(jsonMember(v, u"ids"), QStringLiteral("del kaydı.ids"));
+            if (t == u"f" || t == u"fr")
+                for (const QString& id : ids) checkedDocumentId(id);
+            deletions_[t].append(ids);
+        }
+    }
+
+    static QString documentText(const QVariant& v) {
+        const QVariant text = jsonMember(v, u"text");
+        return isText(text) ? text.toString() : QString();
+    }
+
+    void applyEmbeddedDocument(const PackLine& line, const QVariant& v) {
+        if (!isJsonObject(v)) throwTypeError(QStringLiteral("f kaydı"), "nesne", v);
+        const QString id = checkedDocumentId(jsonMember(v, u"id"));
+        QByteArray bytes;
+        QString digest;
+        if (line.bytes) {
+            bytes = *line.bytes;
+            digest = line.digest.value_or(QString());
+        } else {
+            const QVariant b64 = jsonMember(v, u"b64");
+            if (!isText(b64)) throwTypeError(QStringLiteral("f kaydı.b64"), "metin", b64);
+            bytes = decodeBase64(b64.toString());
+            digest = sha256Hex(bytes);
+        }
+        const QVariant given = jsonMember(v, u"sha256");
+        if (!isMissing(given) && (!isText(given) || given.toString() != digest))
+            fail(QStringLiteral("Veri paketi bozuk: belge dosyası sağlama toplamı tutmuyor."));
+        seenFiles_.insert(id);
+        QVariantMap record{{"name", jsonMember(v, u"name")},
+                           {"size", static_cast<qint64>(bytes.size())},
+                           {"sha256", isText(given) ? given.toString() : digest}};
+        const QString text = documentText(v);
+        if (!text.isEmpty()) record.insert("text", text);
+        record.insert("addedAt", Clock::now().toString(Qt::ISODateWithMs));
+        record.insert("bytes", bytes);
+        documents_.write(id, record);
+    }
+
+    void applyRemoteDocument(const QVariant& v) {
+        if (!isJsonObject(v)) throwTypeError(QStringLiteral("fr kaydı"), "nesne", v);
+        const QString id = checkedDocumentId(jsonMember(v, u"id"));
+        const QVariant sha = jsonMember(v, u"sha256");
+        const QVariant url = jsonMember(v, u"url");
+        if (!isText(sha) || !isText(url)) fail(QStringLiteral("Veri paketi bozuk: belge künyesi eksik."));
+        const qint64 size = optionalCount(v, u"size", QStringLiteral("fr kaydı"),
+                                          QStringLiteral("Veri paketi bozuk: belge boyutu geçersiz."));
+        seenFiles_.insert(id);
+        QVariantMap record{{"name", jsonMember(v, u"name")}, {"size", size}, {"sha256", sha.toString()}};
+        const QString text = documentText(v);
+        if (!text.isEmpty()) record.insert("text", text);
+        record.insert("addedAt", Clock::now().toString(Qt::ISODateWithMs));
+        record.insert("url", url.toString());
+        documents_.writeRemoteMeta(id, record);
+    }
+
+    // Keys of a box as texts.
+    static QStringList textKeys(const DataBox& box) {
+        QStringList out;
+        const QVariantList keys = box.keys();
+        out.reserve(keys.size());
+        for (const QVariant& k : keys)
+            if (k.typeId() == QMetaType::QString) out.append(k.toString());
+        return out;
+    }
+
+    static void removeKeys(DataBox& box, const QStringList& keys) {
+        if (keys.isEmpty()) return;
+        QVariantList list;
+        list.reserve(keys.size());
+        for (const QString& k : keys) list.append(k);
+        box.removeAll(list);
+    }
+
+    template <typename Keep>
+    static QStringList keysNotKept(const DataBox& box, Keep keep) {
+        QStringList out;
+        for (const QString& k : textKeys(box))
+            if (!keep(k)) out.append(k);
+        return out;
+    }
+
+    QList<std::function<void()>> deltaSteps() {
+        qint64 listed = 0;
+        for (const QStringList& ids : std::as_const(deletions_)) listed += ids.size();
+        const DataPackHeader& h = *header_;
+        if (h.menus != seenMenus_.size() || h.contents != seenContents_.size() ||
+            h.drugs != seenDrugs_.size() || h.codes != seenCodes_.size() || h.files != seenFiles_.size() ||
+            deletes_ != listed)
+            fail(QStringLiteral(
+                "Fark paketi eksik: kayıt sayıları başlıkla uyuşmuyor; hiçbir kayıt silinmedi."));
+
+        auto unprotected = [](const QStringList& ids, const QSet<QString>& guard) {
+            QStringList out;
+            for (const QString& id : ids)
+                if (!guard.contains(id)) out.append(id);
+            return out;
+        };
+        QList<std::function<void()>> steps;
+        steps << [=, this] { removeKeys(menus_, unprotected(deletions_.value("m"), protectedMenus_)); }
+              << [=, this] { removeKeys(contents_, unprotected(deletions_.value("c"), protectedContent_)); }
+              << [=, this] { removeKeys(codeLists_, unprotected(deletions_.value("x"), protectedMenus_)); };
+        if (versions_)
+            steps <<
+                [=, this] { removeKeys(*versions_, unprotected(deletions_.value("v"), protectedContent_)); };
+        steps << [this] { removeKeys(drugs_, deletions_.value("d")); } << [this] {
+            for (const QString& id : deletions_.value("f")) documents_.remove(id);
+            for (const QString& id : deletions_.value("fr")) documents_.remove(id);
+        };
+        steps << [this] { checkDeltaResult(); };
+        return steps;
+    }
+
+    void checkDeltaResult() {
+        auto expected = [this](QStringView key) -> qint64 {
+            const QVariant v = jsonMember(result_, key);
+            if (isMissing(v)) return -1;
+            if (!isStoredNumber(v))
+                throwTypeError(QStringLiteral("başlık.result.") + key.toString(), "sayı", v);
+            const std::optional<qint64> n = truncatedInt64(v);
+            if (!n) fail(QStringLiteral("Veri paketi bozuk: başlıktaki kayıt sayısı geçersiz."));
+            return *n;
+        };
+        auto countNot = [](const DataBox& box, const QSet<QString>& guard) {
+            qint64 n = 0;
+            for (const QString& k : textKeys(box))
+                if (!guard.contains(k)) ++n;
+            return n;
+        };
+        const qint64 resultDrugs = expected(u"drugs");
+        const bool ok = countNot(menus_, protectedMenus_) == expected(u"menus") &&
+                        countNot(contents_, protectedContent_) == expected(u"contents") &&
+                        countNot(codeLists_, protectedMenus_) == expected(u"codes") &&
+                        (resultDrugs == 0 || drugs_.length() == resultDrugs);
+        if (!ok)
+            fail(QStringLiteral(
+                "Fark paketi uygulandı ama kayıt sayıları beklenenle tutmuyor; tam paket gerekli."));
+    }
+
+    QList<std::function<void()>> fullSteps() {
+        const DataPackHeader& h = *header_;
+        if (h.menus != seenMenus_.size() || h.contents != seenContents_.size() ||
+            h.drugs != seenDrugs_.size() || h.codes != seenCodes_.size() ||
+            (h.filesCounted && h.files != seenFiles_.size()))
+            fail(QStringLiteral(
+                "Veri paketi eksik: kayıt sayıları başlıkla uyuşmuyor; hiçbir kayıt silinmedi."));
+
+        QList<std::function<void()>> steps;
+        steps << [this] {
+            removeKeys(menus_, keysNotKept(menus_, [this](const QString& k) {
+                           return seenMenus_.contains(k) || protectedMenus_.contains(k);
+                       }));
+        };
+        steps << [this] {
+            removeKeys(contents_, keysNotKept(contents_, [this](const QString& k) {
+                           return seenContents_.contains(k) || protectedContent_.contains(k);
+                       }));
+        };
+        steps << [this] {
+            removeKeys(codeLists_, keysNotKept(codeLists_, [this](const QString& k) {
+                           return seenCodes_.contains(k) || protectedMenus_.contains(k);
+                       }));
+        };
+        if (h.filesCounted)
+            steps << [this] {
+                for (const QString& id : documents_.keys())
+                    if (!seenFiles_.contains(id) && !protectedFiles_.contains(id)) documents_.remove(id);
+            };
+        if (versions_)
+            steps << [this] {
+                removeKeys(*versions_, keysNotKept(*versions_, [this](const QString& k) {
+                    return seenVersions_.contains(k) || protectedContent_.contains(k);
+                }));
+            };
+        if (h.drugs > 0)
+            steps << [this] {
+                removeKeys(drugs_,
+                           keysNotKept(drugs_, [this](const QString& k) { return seenDrugs_.contains(k); }));
+            };
+        return steps;
+    }
+
+    QList<std::function<void()>> extraSteps() {
+        const DataPackHeader& h = *header_;
+        if (h.menus != seenMenus_.size() || h.contents != seenContents_.size() ||
+            h.codes != seenCodes_.size())
+            fail(
+                QStringLiteral("Ek paket eksik: kayıt sayıları başlıkla uyuşmuyor; hiçbir kayıt silinmedi."));
+        return {[this] { deleteExtraScope(); }};
+    }
+
+    void deleteExtraScope() {
+        QStringList contentGone;
+        for (const QString& k : textKeys(contents_)) {
+            if (seenContents_.contains(k) || protectedContent_.contains(k)) continue;
+            if (scope_.contains(textField(contents_.get(k), "menuNodeId"))) contentGone.append(k);
+        }
+        removeKeys(contents_, contentGone);
+        QStringList menusGone;
+        for (const QString& m : std::as_const(scope_))
+            if (m != *options_.scopeRoot && !seenMenus_.contains(m) && !protectedMenus_.contains(m) &&
+                menus_.containsKey(m))
+                menusGone.append(m);
+        removeKeys(menus_, menusGone);
+        QStringList codesGone;
+        for (const QString& m : std::as_const(scope_))
+            if (!seenCodes_.contains(m) && !protectedMenus_.contains(m) && codeLists_.containsKey(m))
+                codesGone.append(m);
+        removeKeys(codeLists_, codesGone);
+    }
+
+    DataBox& codeLists_;
+    DataBox& contents_;
+    DataBox& drugs_;
+    DataBox& drugMeta_;
+    DocumentBlobStore& documents_;
+    DataBox& menus_;
+    DataPackProgress progress_;
+    QSet<QString> roots_;
+    DataBox* versions_;
+    DataPackInstallOptions options_;
+
+    QSet<QString> protectedMenus_;
+    QSet<QString> protectedContent_;
+    QSet<QString> protectedFiles_;
+    QSet<QString> scope_;
+
+    std::optional<DataPackHeader> header_;
+    QVariant result_;
+    qint64 deletes_ = -1;
+    qint64 applied_ = 0;
+    QSet<QString> seenMenus_, seenContents_, seenDrugs_, seenCodes_, seenFiles_, seenVersions_;
+    Pending pendingMenus_, pendingContents_, pendingDrugs_, pendingCodes_;
+    QHash<QString, QStringList> deletions_;
+};
+
+}  // namespace
+
+QString checkedDocumentId(const QVariant& value) {
+    if (isText(value) && isValidDocumentId(value.toString())) return value.toString();
+    QString shown = isMissing(value) ? QStringLiteral("null") : jsonDisplay(value);
+    if (shown.size() > 40) shown = shown.left(40) + QStringLiteral("…");
+    fail(QStringLiteral("Veri paketi reddedildi: geçersiz belge kimliği (%1).").arg(shown));
+}
+
+PackLine decodePackLine(const QByteArray& raw) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(raw);
+    if (utf8.hasError()) throw DataPackDecodeError(QStringLiteral("Veri paketi geçerli UTF-8 metni değil."));
+    PackLine line;
+    std::optional<QVariant> value = parsePackJson(text);
+    if (!value) {
+        line.bad = true;
+        return line;
+    }
+    line.value = std::move(*value);
+    // Embedded documents are decoded and digested here, in the worker, not while writing.
+    const OrderedRecord* record = asOrderedRecord(line.value);
+    if (record && record->value(u"k") == QVariant(QStringLiteral("f"))) {
+        const OrderedRecord* v = asOrderedRecord(record->value(u"v"));
+        if (v && isText(v->value(u"b64"))) {
+            OrderedRecord inner = *v;
+            const QString b64 = inner.value(u"b64").toString();
+            inner.remove(u"b64");
+            line.bytes = decodeBase64(b64);
+            line.digest = sha256Hex(*line.bytes);
+            OrderedRecord outer = *record;
+            outer.set(QStringLiteral("v"), QVariant::fromValue(std::move(inner)));
+            line.value = QVariant::fromValue(std::move(outer));
+        }
+    }
+    return line;
+}
+
+QList<PackLine> decodePackLines(const QList<QByteArray>& raws) {
+    QList<PackLine> out;
+    out.reserve(raws.size());
+    for (const QByteArray& raw : raws) out.append(decodePackLine(raw));
+    return out;
+}
+
+QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBox& codeLists,
+                                                    DataBox& contents, DataBox& drugs, DataBox& drugMeta,
+                                                    DocumentBlobStore& documents, DataBox& menus,
+                                                    DataPackProgress progress, QSet<QString> protectedRoots,
+                                                    DataBox* versions, DataPackInstallOptions options) {
+    Installer installer(codeLists, contents, drugs, drugMeta, documents, menus, std::move(progress),
+                        std::move(protectedRoots), versions, std::move(options));
+    installer.computeProtectedSets();
+
+    ByteChunkSource text = gunzip(std::move(pack));
+    LineSplitter splitter;
+    QList<QByteArray> lines;
+    QList<QByteArray> batch;
+    qsizetype batchChars = 0;
+    std::optional<QFuture<QList<PackLine>>> inFlight;
+    QElapsedTimer slice;
+    slice.start();
+
+    // Gives the UI thread a turn once writing has held it for a slice.
+    auto yieldNow = [&]() -> QCoro::Task<void> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        slice.restart();
+    };
+    auto applyBatch = [&](const QList<PackLine>& decoded) -> QCoro::Task<void> {
+        for (const PackLine& line : decoded) {
+            installer.applyLine(line);
+            if (slice.elapsed() >= kSliceMs) co_await yieldNow();
+        }
+    };
+
+    // Starts decoding the batch, then writes the one before it while that runs.
+    auto submit = [&]() -> QCoro::Task<void> {
+        if (batch.isEmpty()) co_return;
+        const bool heavy = batchChars >= kHeavyChars;
+        QFuture<QList<PackLine>> next = runHeavy(&decodePackLines, std::move(batch), heavy);
+        batch = {};
+        batchChars = 0;
+        if (inFlight) co_await applyBatch(co_await *inFlight);
+        inFlight = std::move(next);
+    };
+
+    for (;;) {
+        std::optional<QByteArray> chunk = text();
+        if (chunk) {
+            splitter.feed(*chunk, lines);
+        } else if (std::optional<QByteArray> rest = splitter.finish()) {
+            lines.append(std::move(*rest));
+        }
+        for (QByteArray& line : lines) {
+            if (isBlank(line)) continue;
+            batchChars += line.size();
+            batch.append(std::move(line));
+            if (batchChars >= kBatchChars || batch.size() >= kBatchLines) co_await submit();
+        }
+        lines.clear();
+        if (!chunk) break;
+    }
+    co_await submit();
+    if (inFlight) co_await applyBatch(co_await *inFlight);
+
+    installer.finishReading();
+    for (const auto& step : installer.endSteps() + installer.flushSteps()) {
+        co_await yieldNow();
+        step();
+    }
+    co_return installer.summary();
+}
+
+// --- subtree functions -------------------------------------------------------------------------
+
+namespace {
+QHash<QString, QStringList> childrenByParent(const DataBox& menus) {
+    QHash<QString, QStringList> children;
+    const QVariantList keys = menus.keys();
+    for (const QVariant& key : keys) {
+        const QVariant record = menus.get(key);
+        const QVariant parent = storedField(record, "parentId");
+        if (!isText(parent)) continue;
+        QString id = textField(record, "id");
+        if (id.isEmpty()) id = key.toString();
+        children[parent.toString()].append(id);
+    }
+    return children;
+}
+
+QSet<QString> descendantsIn(const QHash<QString, QStringList>& children, const QString& root) {
+    QSet<QString> out;
+    QStringList stack{root};
+    while (!stack.isEmpty()) {
+        const QString at = stack.takeLast();
+        for (const QString& child : children.value(at)) {
+            if (out.contains(child)) continue;
+            out.insert(child);
+            stack.append(child);
+        }
+    }
+    return out;
+}
+}  // namespace
+
+QSet<QString> menuDescendants(const DataBox& menus, const QString& root) {
+    return descendantsIn(childrenByParent(menus), root);
+}
+
+QSet<QString> localDraftMenus(const DataBox& menus) {
+    QStringList drafts;
+    const QVariantList keys = menus.keys();
+    for (const QVariant& key : keys) {
+        const QVariant published = storedField(menus.get(key), "isPublished");
+        if (published.typeId() == QMetaType::Bool && !published.toBool()) {
+            const QString id = textField(menus.get(key), "id");
+            drafts.append(id.isEmpty() ? key.toString() : id);
+        }
+    }
+    QSet<QString> out(drafts.begin(), drafts.end());
+    if (drafts.isEmpty()) return out;
+    const QHash<QString, QStringList> children = childrenByParent(menus);
+    for (const QString& d : std::as_const(drafts)) out.unite(descendantsIn(children, d));
+    return out;
+}
+
+SubtreeSize subtreeSize(const DataBox& menus, const DataBox* contents, const DataBox* codeLists,
+                        const QString& root, const std::optional<QHash<QString, int>>& codeLengths,
+                        const std::optional<QStringList>& contentMenuIds) {
+    const QSet<QString> below = menuDescendants(menus, root);
+    SubtreeSize size;
+    size.menus = below.size();
+    if (contentMenuIds) {
+        for (const QString& m : *contentMenuIds)
+            if (below.contains(m)) ++size.contents;
+    } else if (contents) {
+        const QVariantList keys = contents->keys();
+        for (const QVariant& key : keys)
+            if (below.contains(textField(contents->get(key), "menuNodeId"))) ++size.contents;
+    }
+    if (codeLists) {
+        for (const QString& m : below) {
+            if (!codeLists->containsKey(m)) continue;
+            const QVariant v = codeLists->get(m);
+            size.codes += isList(v) ? v.toList().size() : 1;
+        }
+    } else if (codeLengths) {
+        for (const QString& m : below) size.codes += codeLengths->value(m, 0);
+    }
+    return size;
+}
+
+int removeSubtree(DataBox* codeLists, DataBox& contents, DataBox& menus, const QString& root) {
+    const QSet<QString> below = menuDescendants(menus, root);
+    QVariantList items;
+    const QVariantList keys = contents.keys();
+    for (const QVariant& key : keys)
+        if (below.contains(textField(contents.get(key), "menuNodeId"))) items.append(key);
+    if (!items.isEmpty()) contents.removeAll(items);
+    QVariantList ids;
+    for (const QString& m : below) ids.append(m);
+    if (codeLists && !ids.isEmpty()) codeLists->removeAll(ids);
+    if (!ids.isEmpty()) menus.removeAll(ids);
+    return static_cast<int>(below.size());
+}
+
+}  // namespace davo

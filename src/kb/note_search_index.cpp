@@ -1,0 +1,163 @@
+#include "kb/note_search_index.h"
+
+#include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <cmath>
+
+#include "kb/content_repository.h"
+#include "kb/document_store.h"
+#include "kb/menu_repository.h"
+#include "kb/search_title_cache.h"
+#include "utils/search_text.h"
+#include "utils/turkish_text.h"
+
+namespace davo {
+
+using namespace search_detail;
+
+qint64 NoteIndexSource::totalLength() const {
+    qint64 total = 0;
+    for (const QString& t : texts) total += t.size();
+    return total;
+}
+
+NoteIndexData buildNoteIndexData(const NoteIndexSource& source) {
+    QStringList prepared;
+    prepared.reserve(source.texts.size());
+    NoteIndexData data;
+    data.lengths.reserve(source.texts.size());
+    for (int i = 0; i < source.texts.size(); ++i) {
+        const QString plain = source.kinds.at(i) == 1 ? plainNoteText(source.texts[i]) : source.texts[i];
+        prepared << searchLower(plain);
+        data.lengths << static_cast<qint32>(prepared.last().size());
+    }
+    data.index = SubstringIndex::build(static_cast<int>(prepared.size()), [&](int k) { return prepared[k]; });
+    return data;
+}
+
+NoteSearchIndex& NoteSearchIndex::shared() {
+    static NoteSearchIndex index;
+    return index;
+}
+
+int NoteSearchIndex::stampOf(const QList<ContentItem>& contents) {
+    quint32 h = static_cast<quint32>(contents.size()) * 131u;
+    for (const ContentItem& i : contents)
+        if (i.noteText && !i.noteText->isEmpty())
+            h = (h * 31u + static_cast<quint32>(i.noteText->size())) & 0x3FFFFFFF;
+    return static_cast<int>(h & 0x3FFFFFFF);
+}
+
+bool NoteSearchIndex::isReady(const QList<ContentItem>& contents,
+                              const QHash<QString, QString>& documentTexts) const {
+    if (!items_ || !sameList(*items_, contents)) return false;
+    if (!documentTexts.isEmpty() && documentTexts.size() != docTextCount_) return false;
+    return stampOf(contents) == stamp_;
+}
+
+std::optional<NoteIndexPlan> NoteSearchIndex::plan(const QList<ContentItem>& contents,
+                                                   const QHash<QString, QString>& documentTexts) const {
+    if (isReady(contents, documentTexts)) return std::nullopt;
+    NoteIndexPlan p;
+    for (const ContentItem& i : contents) {
+        if (i.type == ContentType::note && i.noteText && !i.noteText->isEmpty()) {
+            p.source.texts << *i.noteText;
+            p.source.kinds.append(char(1));
+            p.entries << i;
+        } else if (i.type == ContentType::document && i.fileId) {
+            const QString text = documentTexts.value(*i.fileId);
+            if (text.isEmpty()) continue;
+            p.source.texts << text;
+            p.source.kinds.append(char(0));
+            p.entries << i;
+        }
+    }
+    p.items = contents;
+    p.stamp = stampOf(contents);
+    p.docTextCount = static_cast<int>(documentTexts.size());
+    return p;
+}
+
+void NoteSearchIndex::install(const NoteIndexPlan& plan, NoteIndexData data) {
+    entries_ = plan.entries;
+    data_ = std::move(data);
+    items_ = plan.items;
+    stamp_ = plan.stamp;
+    docTextCount_ = plan.docTextCount;
+    entriesById_.clear();
+    for (int k = 0; k < entries_.size(); ++k) entriesById_[entries_[k].id] << k;
+    ++generation_;
+}
+
+QList<int> NoteSearchIndex::entriesWithId(const QString& id) const {
+    return entriesById_.value(id);
+}
+
+void NoteSearchIndex::ensure(const QList<ContentItem>& contents,
+                             const QHash<QString, QString>& documentTexts) {
+    if (auto p = plan(contents, documentTexts)) install(*p, buildNoteIndexData(p->source));
+}
+
+QList<NoteSearchHit> NoteSearchIndex::search(const QList<ContentItem>& contents, const QStringList& tokens,
+                                             const QHash<QString, QString>& documentTexts,
+                                             const std::function<bool(const ContentItem&, int)>& accept,
+                                             int limit, int* total) {
+    if (total) *total = 0;
+    if (tokens.isEmpty()) return {};
+    ensure(contents, documentTexts);
+    return searchCurrent(tokens, documentTexts, accept, limit, total);
+}
+
+QList<NoteSearchHit> NoteSearchIndex::searchCurrent(
+    const QStringList& tokens, const QHash<QString, QString>& documentTexts,
+    const std::function<bool(const ContentItem&, int)>& accept, int limit, int* total) const {
+    if (total) *total = 0;
+    if (tokens.isEmpty()) return {};
+    // Documents are left out when the caller passes no texts but the index holds some.
+    const bool notesOnly = documentTexts.isEmpty() && docTextCount_ > 0;
+    QList<QByteArray> counts;
+    for (const QString& t : tokens) counts << data_.index.counts(t);
+    std::vector<std::pair<double, int>> scored;
+    for (int k = 0; k < entries_.size(); ++k) {
+        int sum = 0;
+        bool all = true;
+        for (const QByteArray& c : counts) {
+            const int v = static_cast<unsigned char>(c[k]);
+            if (v == 0) {
+                all = false;
+                break;
+            }
+            sum += std::min(v, 10);
+        }
+        if (!all) continue;
+        const ContentItem& item = entries_[k];
+        if (notesOnly && item.type != ContentType::note) continue;
+        if (!accept(item, k)) continue;
+        const double length = data_.lengths.value(k);
+        scored.emplace_back(sum / (1.0 + std::log2(1.0 + length / 3000.0)), k);
+    }
+    const auto better = [this](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first > b.first;
+        return codeUnitLess(entries_[a.second].title, entries_[b.second].title);
+    };
+    if (total) *total = static_cast<int>(scored.size());
+    size_t n = scored.size();
+    if (limit >= 0 && static_cast<size_t>(limit) < n) {
+        // Only the best `limit` are shown: select them, then order just those.
+        n = static_cast<size_t>(limit);
+        std::nth_element(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(n), scored.end(),
+                         better);
+    }
+    std::stable_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(n), better);
+    QList<NoteSearchHit> hits;
+    hits.reserve(static_cast<qsizetype>(n));
+    for (size_t i = 0; i < n; ++i) hits << NoteSearchHit{entries_[scored[i].second], scored[i].first};
+    return hits;
+}
+
+void NoteSearchIndex::reset() {
+    *this = NoteSearchIndex();
+}
+
+}  // namespace davo

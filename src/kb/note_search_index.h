@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+#include "kb/content_item.h"
+#include "kb/substring_index.h"
+
+namespace davo {
+
+// Two branches of the shipped knowledge base get special treatment in search.
+inline constexpr const char* kExcludedBranchRoot = "b5a4e422-f6a1-4da3-9888-b295805d65b6";
+inline constexpr const char* kDemotedBranchRoot = "8800421f-5a17-4217-bd12-7cde5abea72f";
+
+// Whether two lists are the same list object (the repositories hand out a new one on each write).
+template <typename T>
+bool sameList(const QList<T>& a, const QList<T>& b) {
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+struct NoteSearchHit {
+    ContentItem item;
+    double score = 0;
+};
+
+struct NoteIndexSource {
+    QStringList texts;
+    QByteArray kinds;  // 1 = note text, 0 = document text
+    qint64 totalLength() const;
+};
+
+struct NoteIndexData {
+    SubstringIndex index;
+    QVector<qint32> lengths;
+};
+
+struct NoteIndexPlan {
+    NoteIndexSource source;
+    QList<ContentItem> items;
+    QList<ContentItem> entries;
+    int stamp = 0;
+    int docTextCount = 0;
+};
+
+NoteIndexData buildNoteIndexData(const NoteIndexSource& source);
+
+class NoteSearchIndex {
+public:
+    static NoteSearchIndex& shared();
+
+    bool isReady(const QList<ContentItem>& contents, const QHash<QString, QString>& documentTexts) const;
+    std::optional<NoteIndexPlan> plan(const QList<ContentItem>& contents,
+                                      const QHash<QString, QString>& documentTexts) const;
+    void install(const NoteIndexPlan& plan, NoteIndexData data);
+    void ensure(const QList<ContentItem>& contents, const QHash<QString, QString>& documentTexts);
+    // Every hit, best first; with a limit only the first `limit` are made, and `total` tells how
+    // many there were. `accept` is asked only for entries that hold every token; it also gets the
+    // entry's position in the index (see entryNodeIds).
+    QList<NoteSearchHit> search(const QList<ContentItem>& contents, const QStringList& tokens,
+                                const QHash<QString, QString>& documentTexts,
+                                const std::function<bool(const ContentItem&, int entry)>& accept,
+                                int limit = -1, int* total = nullptr);
+    // The same on an index already made current with ensure().
+    QList<NoteSearchHit> searchCurrent(const QStringList& tokens,
+                                       const QHash<QString, QString>& documentTexts,
+                                       const std::function<bool(const ContentItem&, int entry)>& accept,
+                                       int limit = -1, int* total = nullptr) const;
+    // The indexed entries, in index order.
+    const QList<ContentItem>& entries() const { return entries_; }
+    // Positions of the entries of one item id.
+    QList<int> entriesWithId(const QString& id) const;
+    // Bumped whenever the indexed entries change.
+    quint64 generation() const { return generation_; }
+
+    static int stampOf(const QList<ContentItem>& contents);
+    int docTextCount() const { return docTextCount_; }
+    void reset();
+
+private:
+    std::optional<QList<ContentItem>> items_;
+    int stamp_ = -1;
+    int docTextCount_ = 0;
+    QList<ContentItem> entries_;
+    NoteIndexData data_;
+    QHash<QString, QList<int>> entriesById_;
+    quint64 generation_ = 0;
+};
+
+}  // namespace davo

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "kb/content_item.h"
+#include "kb/menu_node.h"
+#include "kb/note_search_index.h"
+#include "kb/substring_index.h"
+
+// The title indexes of the knowledge search and what it knows about the menu tree, kept between
+// searches and filled ahead of time by the warm-up. Shared by the search and the warm-up only.
+namespace davo::search_detail {
+
+inline constexpr int kWalkLimit = 64;
+
+SubstringIndex titleIndex(const QStringList& titles);
+QSet<QString> descendants(const QList<MenuNode>& menus, const QStringList& roots, bool includeRoots);
+// Walks up from a node; an unpublished node on the way hides the entry.
+bool hiddenByWalk(const QHash<QString, MenuNode>& byId, std::optional<QString> id);
+// Texts in the order of their UTF-16 code units.
+bool codeUnitLess(const QString& a, const QString& b);
+
+struct TitleCache {
+    std::optional<QList<MenuNode>> menus;
+    SubstringIndex menuIndex;
+    QHash<QString, MenuNode> menuById;
+    QSet<QString> excluded;
+    QSet<QString> demoted;
+    std::optional<QList<ContentItem>> contents;
+    SubstringIndex contentIndex;
+    // Whether the walk up from a node hides what lies under it; filled as nodes are asked for.
+    mutable QHash<QString, bool> hiddenFrom;
+    // Per body-index entry: 1 = in the excluded branch, 2 = hidden by the walk. Kept for one menu
+    // list and one generation of the body index, so a search touches no hash per hit.
+    std::vector<quint8> entryFlags;
+    quint64 entryFlagsGeneration = 0;
+    bool entryFlagsValid = false;
+
+    bool hidden(const QString& nodeId) const {
+        auto it = hiddenFrom.constFind(nodeId);
+        if (it != hiddenFrom.constEnd()) return *it;
+        const bool h = hiddenByWalk(menuById, nodeId);
+        hiddenFrom.insert(nodeId, h);
+        return h;
+    }
+
+    bool menusCurrent(const QList<MenuNode>& list) const {
+        return menus && sameList(*menus, list) && menuIndex.textCount() == list.size();
+    }
+    bool contentsCurrent(const QList<ContentItem>& list) const {
+        return contents && sameList(*contents, list) && contentIndex.textCount() == list.size();
+    }
+    void setMenus(const QList<MenuNode>& list, SubstringIndex index) {
+        menus = list;
+        menuIndex = std::move(index);
+        QHash<QString, MenuNode> byId;
+        byId.reserve(list.size());
+        for (const MenuNode& n : list) byId.insert(n.id, n);
+        menuById = std::move(byId);
+        hiddenFrom.clear();
+        entryFlagsValid = false;
+        excluded = descendants(list, {kExcludedBranchRoot}, false);
+        demoted = descendants(list, {kDemotedBranchRoot}, true);
+    }
+    void setContents(const QList<ContentItem>& list, SubstringIndex index) {
+        contents = list;
+        contentIndex = std::move(index);
+    }
+    const SubstringIndex& menuIndexFor(const QList<MenuNode>& list) {
+        if (!menusCurrent(list)) {
+            QStringList titles;
+            titles.reserve(list.size());
+            for (const MenuNode& n : list) titles << n.title;
+            setMenus(list, titleIndex(titles));
+        }
+        return menuIndex;
+    }
+    const std::vector<quint8>& flagsFor(const NoteSearchIndex& index) {
+        if (!entryFlagsValid || entryFlagsGeneration != index.generation()) {
+            const auto& entries = index.entries();
+            entryFlags.assign(static_cast<size_t>(entries.size()), 0);
+            for (int k = 0; k < entries.size(); ++k) {
+                const QString& node = entries[k].menuNodeId;
+                quint8 f = 0;
+                if (excluded.contains(node) || node == QLatin1String(kExcludedBranchRoot)) f |= 1;
+                if (hidden(node)) f |= 2;
+                entryFlags[static_cast<size_t>(k)] = f;
+            }
+            entryFlagsGeneration = index.generation();
+            entryFlagsValid = true;
+        }
+        return entryFlags;
+    }
+    const SubstringIndex& contentIndexFor(const QList<ContentItem>& list) {
+        if (!contentsCurrent(list)) {
+            QStringList titles;
+            titles.reserve(list.size());
+            for (const ContentItem& i : list) titles << i.title;
+            setContents(list, titleIndex(titles));
+        }
+        return contentIndex;
+    }
+};
+
+TitleCache& titleCache();
+
+}  // namespace davo::search_detail

@@ -1,0 +1,236 @@
+#include "calculators/ui/hesaplamalar_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "accounts/usage_service.h"
+#include "calculators/ui/calc_shots.h"
+#include "calculators/ui/calculator_tools.h"
+#include "calculators/ui/kreatinin_klirensi_screen.h"
+#include "core/box_store.h"
+#include "kb/arac_tanimi.h"
+#include "support/ui_test_helpers.h"
+#include "ui/kit/app_theme.h"
+#include "utils/clock.h"
+
+using namespace davo;
+using namespace davo::test;
+
+namespace {
+
+QList<CalculatorEntry> allReady() {
+    QList<CalculatorEntry> list = HesaplamalarScreen::entries();
+    for (CalculatorEntry& e : list) e.ready = true;
+    return list;
+}
+
+CalculatorEntry entry(const QString& title, QStringList sources,
+                      std::optional<QString> reason = std::nullopt) {
+    return {CalculatorInfo{CalculatorId::kredi, title, "calculate", std::move(sources), std::move(reason)},
+            true, [] { return new QWidget; }};
+}
+
+QString textOf(const QWidget* root, const QString& key) {
+    auto* label = findByKey<QLabel>(root, key);
+    return label ? label->text() : QString("<yok: %1>").arg(key);
+}
+
+// Title and entry count of each group shown, with each entry's title and second line.
+struct ShownGroup {
+    QString title;
+    QStringList entries;
+    QStringList lines;
+};
+
+QList<ShownGroup> groupsOf(const SourceCoverageSheet& sheet) {
+    QList<ShownGroup> groups;
+    // In the order shown.
+    for (QWidget* group : sheet.findChildren<QWidget*>(QRegularExpression("^sources-group-\\d$"))) {
+        ShownGroup g;
+        g.title = group->findChild<QLabel*>("sources-group-title")->text();
+        for (QWidget* item : group->findChildren<QWidget*>("sources-entry")) {
+            g.entries << item->findChild<QLabel*>("sources-entry-title")->text();
+            auto* second = item->findChild<QLabel*>("sources-entry-line");
+            g.lines << (second ? second->text() : QString());
+        }
+        groups << g;
+    }
+    return groups;
+}
+
+}  // namespace
+
+TEST(HesaplamalarHub, SheetOfTheRealListWithEveryCalculatorReady) {
+    SourceCoverageSheet sheet(allReady());
+    EXPECT_EQ(textOf(&sheet, "sources-percent"), "%100");
+    EXPECT_EQ(textOf(&sheet, "sources-summary"),
+              "Kaynak gerektiren 15 hesaplayıcının 15 tanesinde ekranda kaynak belirtilmiş.");
+    EXPECT_EQ(findByKey<QProgressBar>(&sheet, "sources-bar")->value(), 10000);
+    const QList<ShownGroup> groups = groupsOf(sheet);
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0].title, "Kaynak belirtilmiş (15)");
+    EXPECT_EQ(groups[0].entries.size(), 15);
+    EXPECT_EQ(groups[1].title, "Kaynak gerekmez (2)");
+    EXPECT_EQ(groups[1].entries, (QStringList{"Yaş Hesaplama", "Pediatrik doz hesaplayıcı"}));
+    EXPECT_EQ(groups[1].lines,
+              (QStringList{"Saf takvim hesabı (yıl/ay/gün farkı).",
+                           "Aritmetik: doz değeri kullanıcıdan gelir (ilacın KÜB/prospektüsü "
+                           "esastır)."}));
+    const int calcium = groups[0].entries.indexOf("Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama");
+    EXPECT_EQ(groups[0].lines[calcium], calculatorInfo(CalculatorId::duzeltilmisKalsiyum).sources.first());
+    const int retirement = groups[0].entries.indexOf("Emeklilik Yaşı ve Şartları");
+    EXPECT_TRUE(groups[0].lines[retirement].endsWith(" (+8 kaynak daha)"));
+}
+
+TEST(HesaplamalarHub, SheetOfTodaysListClaimsNothingForCalculatorsNotReady) {
+    SourceCoverageSheet sheet(HesaplamalarScreen::entries());
+    EXPECT_EQ(textOf(&sheet, "sources-percent"), "%100");
+    EXPECT_EQ(textOf(&sheet, "sources-summary"),
+              "Kaynak gerektiren 2 hesaplayıcının 2 tanesinde ekranda kaynak belirtilmiş.");
+    const QList<ShownGroup> groups = groupsOf(sheet);
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0].entries, (QStringList{"Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama",
+                                              "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama"}));
+    EXPECT_EQ(groups[1].title, "Henüz hazır değil (15)");
+    EXPECT_EQ(groups[1].lines, QStringList(15, QString()));
+}
+
+TEST(HesaplamalarHub, SheetOfInjectedLists) {
+    QList<CalculatorEntry> list;
+    for (int i = 0; i < 14; ++i) list << entry(QString("C%1").arg(i), {"kaynak"});
+    list << entry("Eksik", {});
+    list << entry("Gerekmez ama kaynaklı", {"k1", "k2"}, QString("saf aritmetik"));
+    SourceCoverageSheet sheet(list);
+    EXPECT_EQ(textOf(&sheet, "sources-percent"), "%93");
+    EXPECT_EQ(findByKey<QProgressBar>(&sheet, "sources-bar")->value(), qRound(1400.0 / 15 * 100));
+    QList<ShownGroup> groups = groupsOf(sheet);
+    ASSERT_EQ(groups.size(), 3);
+    EXPECT_EQ(groups[1].title, "Kaynak eksik (1)");
+    EXPECT_EQ(groups[1].lines, QStringList{QString()});
+    EXPECT_EQ(groups[2].title, "Kaynak gerekmez (1)");
+    EXPECT_EQ(groups[2].lines, QStringList{"saf aritmetik"});
+
+    QList<CalculatorEntry> few{entry("A", {"a1", "a2", "a3"})};
+    for (int i = 0; i < 7; ++i) few << entry(QString("M%1").arg(i), {});
+    SourceCoverageSheet fewSheet(few);
+    EXPECT_EQ(textOf(&fewSheet, "sources-percent"), "%13");
+    EXPECT_EQ(groupsOf(fewSheet)[0].lines, QStringList{"a1 (+2 kaynak daha)"});
+
+    SourceCoverageSheet none({entry("Yaş", {}, QString("takvim"))});
+    EXPECT_EQ(textOf(&none, "sources-percent"), "%100");
+    EXPECT_EQ(textOf(&none, "sources-summary"),
+              "Kaynak gerektiren 0 hesaplayıcının 0 tanesinde ekranda kaynak belirtilmiş.");
+    EXPECT_EQ(groupsOf(none).size(), 1);
+}
+
+TEST(HesaplamalarHub, CardsMarkTheirSourceStatus) {
+    ScreenHarness harness;
+    auto* hub = harness.push(new HesaplamalarScreen(
+        {entry("Kaynaklı", {"k"}), entry("Kaynaksız", {}), entry("Gerekmez", {}, QString("takvim"))}));
+    auto* cited = findByKey(hub, "calc-hub-0")->findChild<QLabel*>("calc-hub-cited");
+    ASSERT_TRUE(cited);
+    EXPECT_EQ(cited->toolTip(), "Kaynak belirtilmiş");
+    auto* missing = findByKey(hub, "calc-hub-1")->findChild<QLabel*>("calc-hub-missing");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->toolTip(), "Kaynak belirtilmemiş");
+    auto* none = findByKey(hub, "calc-hub-2");
+    EXPECT_FALSE(none->findChild<QLabel*>("calc-hub-cited"));
+    EXPECT_FALSE(none->findChild<QLabel*>("calc-hub-missing"));
+}
+
+TEST(HesaplamalarHub, InfoButtonOpensTheSheet) {
+    ScreenHarness harness;
+    auto* hub = harness.push(new HesaplamalarScreen);
+    QString percent;
+    DialogScript script;
+    script.then([&](QDialog& d) { percent = DialogScript::textOf(d, "sources-percent"); });
+    click(hub, "sources-info");
+    EXPECT_EQ(script.answered(), 1);
+    EXPECT_EQ(percent, "%100");
+}
+
+TEST(HesaplamalarHub, TapRecordsTheVisitAndPushesTheCalculator) {
+    QTemporaryDir dir;
+    BoxStore::init(dir.path());
+    BoxStore::openBox("usage_stats");
+    Clock::setNow(QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
+    UsageService::instance().resetForTests();
+    UsageService::instance().setCurrentUserProvider([] { return std::optional<QString>("u1"); });
+
+    ScreenHarness harness;
+    auto* hub = harness.push(new HesaplamalarScreen);
+    const int alcohol = static_cast<int>(CalculatorId::alkolHesabi);
+    click(hub, QString("calc-hub-%1").arg(alcohol));
+    ScreenHarness::settle();
+    const QVariantMap day = BoxStore::box("usage_stats").get("d:2026-03-01").toMap();
+    EXPECT_EQ(day.value("m").toMap().value("arac:hesaplama/Alkol Hesabı").toLongLong(), 1);
+    ASSERT_EQ(harness.navigator()->depth(), 3);
+    EXPECT_EQ(harness.navigator()->top()->objectName(), "calc-stand-in");
+    EXPECT_EQ(textOf(harness.navigator()->top(), "calc-stand-in-text"), "Bu hesaplayıcı henüz hazır değil.");
+
+    harness.navigator()->pop();
+    ScreenHarness::settle();
+    click(hub, QString("calc-hub-%1").arg(static_cast<int>(CalculatorId::kreatininKlirensi)));
+    ScreenHarness::settle();
+    EXPECT_TRUE(qobject_cast<KreatininKlirensiScreen*>(harness.navigator()->top()));
+
+    UsageService::instance().resetForTests();
+    Clock::reset();
+    BoxStore::closeAll();
+}
+
+TEST(HesaplamalarHub, SubItemsAndToolRegistration) {
+    const QList<HesaplamaMaddesi> items = HesaplamalarScreen::maddeler();
+    ASSERT_EQ(items.size(), 17);
+    for (int i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].title, calculatorCatalog()[i].title);
+
+    aracTanimlari().clear();
+    registerCalculatorTools();
+    registerCalculatorTools();
+    ASSERT_EQ(aracTanimlari().size(), 1);
+    const AracTanimi tool = aracTanimlari().first();
+    EXPECT_EQ(tool.key, "HESAPLAMALAR");
+    EXPECT_EQ(tool.title, "Hesaplamalar");
+    ASSERT_EQ(tool.subScreens.size(), 17);
+    EXPECT_EQ(tool.subScreens[8].title, "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama");
+    std::unique_ptr<QWidget> renal(tool.subScreens[8].build());
+    EXPECT_TRUE(qobject_cast<KreatininKlirensiScreen*>(renal.get()));
+    std::unique_ptr<QWidget> hub(tool.build());
+    EXPECT_TRUE(qobject_cast<HesaplamalarScreen*>(hub.get()));
+    aracTanimlari().clear();
+
+    const auto& search = calculatorSearchEntries();
+    ASSERT_EQ(search.size(), 18);
+    EXPECT_EQ(search[0].title, "Hesaplamalar");
+    EXPECT_EQ(search[5].title, "VKİ/BMI Hesabı (yetişkin)");
+    for (const auto& e : search) EXPECT_EQ(e.feature, AppFeature::calculators);
+    std::unique_ptr<QWidget> calcium(search[7].opener());
+    EXPECT_EQ(calcium->objectName(), "duzeltilmis-kalsiyum-screen");
+}
+
+// Pictures of the hub and its sheet for a look by eye: runs only with DAVO_SHOTS set to a folder.
+TEST(HesaplamalarShots, LightDarkNarrowWide) {
+    const QString dir = qEnvironmentVariable("DAVO_SHOTS");
+    if (dir.isEmpty()) GTEST_SKIP() << "DAVO_SHOTS not set";
+    forEachShotLook([&](const QString& tag, QSize size) {
+        ScreenHarness h(size);
+        h.window()->show();
+        auto* hub = h.push(new HesaplamalarScreen);
+        h.window()->grab().save(dir + "/hub-" + tag + ".png");
+        DialogScript script;
+        script.then([&](QDialog& d) {
+            ScreenHarness::settle();
+            d.grab().save(dir + "/hub-sheet-" + tag + ".png");
+        });
+        click(hub, "sources-info");
+        SourceCoverageSheet ready(allReady());
+        const int width = size.width() < 600 ? 380 : 640;
+        ready.resize(width, ready.heightForWidth(width) > 0 ? ready.heightForWidth(width) : 1600);
+        ready.grab().save(dir + "/hub-sheet-allready-" + tag + ".png");
+    });
+}

@@ -1,0 +1,158 @@
+// make_data_pack: writes a DAVO data pack (gzip of JSON lines) from files of record lines.
+//
+//   make_data_pack --version V [--delta-from OLD] [--extra-id ID --extra-root MENU]
+//                  [--created-at TEXT] [--count-files | --no-count-files] -o OUT.ndjson.gz IN...
+//
+// Each input holds one record line per line, exactly as in a pack: {"k":"m","v":{...}}. Blank
+// lines and lines beginning with "#" are skipped. An embedded document ({"k":"f"}) may name a
+// file with "path" (relative to its input file) in place of "b64"; the tool embeds it with its
+// SHA-256. The header gets the format, version, creation time, counts (distinct ids of each
+// kind) and, for a delta, the number of listed deletions; a delta's "result" is taken from a
+// line {"k":"result","v":{...}} when one is given.
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+#include <cstdio>
+
+#include "core/ordered_record.h"
+#include "datapacks/data_pack_writer.h"
+#include "datapacks/pack_json.h"
+#include "datapacks/pack_values.h"
+
+using namespace davo;
+
+namespace {
+
+int usage(const char* why) {
+    std::fprintf(stderr, "make_data_pack: %s\n", why);
+    std::fprintf(stderr,
+                 "usage: make_data_pack --version V [--delta-from OLD] [--extra-id ID --extra-root MENU]\n"
+                 "                      [--created-at TEXT] [--count-files|--no-count-files] -o OUT IN...\n");
+    return 2;
+}
+
+bool addInput(DataPackWriter& writer, const QString& path, OrderedRecord& result, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = path + ": " + file.errorString();
+        return false;
+    }
+    const QString dir = QFileInfo(path).absolutePath();
+    int number = 0;
+    while (!file.atEnd()) {
+        ++number;
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
+        const std::optional<QVariant> value = parsePackJson(line);
+        const QString where = QStringLiteral("%1:%2").arg(path).arg(number);
+        if (!value || !isJsonObject(*value) || !isText(jsonMember(*value, u"k"))) {
+            error = where + ": not a record line {\"k\": …, \"v\": …}";
+            return false;
+        }
+        const QString kind = jsonMember(*value, u"k").toString();
+        QVariant v = jsonMember(*value, u"v");
+        if (kind == u"result") {
+            if (const OrderedRecord* r = asOrderedRecord(v)) result = *r;
+            continue;
+        }
+        if (kind == u"f" && isText(jsonMember(v, u"path")) && asOrderedRecord(v)) {
+            OrderedRecord doc = *asOrderedRecord(v);
+            QFile bytesFile(QFileInfo(dir + u'/' + doc.value(u"path").toString()).absoluteFilePath());
+            if (!bytesFile.open(QIODevice::ReadOnly)) {
+                error = where + ": " + bytesFile.fileName() + ": " + bytesFile.errorString();
+                return false;
+            }
+            const QByteArray bytes = bytesFile.readAll();
+            doc.remove(u"path");
+            OrderedRecord out;
+            out.set(QStringLiteral("id"), doc.value(u"id"));
+            out.set(QStringLiteral("b64"), QString::fromLatin1(bytes.toBase64()));
+            out.set(QStringLiteral("sha256"),
+                    QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+            for (const auto& [k, m] : doc.members)
+                if (k != u"id" && k != u"b64" && k != u"sha256") out.set(k, m);
+            v = QVariant::fromValue(out);
+        }
+        writer.record(kind, v);
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    QString version, deltaFrom, extraId, extraRoot, output;
+    QString createdAt = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    int countFiles = -1;
+    QStringList inputs;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto next = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
+        if (a == u"--version")
+            version = next();
+        else if (a == u"--delta-from")
+            deltaFrom = next();
+        else if (a == u"--extra-id")
+            extraId = next();
+        else if (a == u"--extra-root")
+            extraRoot = next();
+        else if (a == u"--created-at")
+            createdAt = next();
+        else if (a == u"--count-files")
+            countFiles = 1;
+        else if (a == u"--no-count-files")
+            countFiles = 0;
+        else if (a == u"-o")
+            output = next();
+        else if (a.startsWith(u'-'))
+            return usage(qPrintable("unknown option " + a));
+        else
+            inputs.append(a);
+    }
+    if (version.isEmpty()) return usage("--version is required");
+    if (output.isEmpty()) return usage("-o is required");
+    if (extraId.isEmpty() != extraRoot.isEmpty()) return usage("--extra-id and --extra-root go together");
+
+    DataPackWriter writer(version);
+    writer.header.set(QStringLiteral("createdAt"), createdAt);
+    if (!deltaFrom.isEmpty()) {
+        writer.header.set(QStringLiteral("format"), QStringLiteral("davo-data-pack-delta"));
+        writer.header.set(QStringLiteral("from"), deltaFrom);
+    }
+    if (!extraId.isEmpty()) {
+        OrderedRecord extra;
+        extra.set(QStringLiteral("id"), extraId);
+        extra.set(QStringLiteral("root"), extraRoot);
+        writer.header.set(QStringLiteral("extra"), QVariant::fromValue(extra));
+    }
+    if (countFiles >= 0) writer.setCountFiles(countFiles == 1);
+
+    OrderedRecord result;
+    for (const QString& in : inputs) {
+        QString error;
+        if (!addInput(writer, in, result, error)) {
+            std::fprintf(stderr, "make_data_pack: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    if (!deltaFrom.isEmpty()) {
+        if (result.members.isEmpty()) return usage("a delta needs a line {\"k\":\"result\",\"v\":{…}}");
+        writer.header.set(QStringLiteral("result"), QVariant::fromValue(result));
+    }
+
+    QSaveFile out(output);
+    if (!out.open(QIODevice::WriteOnly) || out.write(writer.gzip()) < 0 || !out.commit()) {
+        std::fprintf(stderr, "make_data_pack: %s: %s\n", qPrintable(output), qPrintable(out.errorString()));
+        return 1;
+    }
+    const OrderedRecord counts = *asOrderedRecord(writer.finalHeader().value(u"counts"));
+    std::printf("%s: %s\n", qPrintable(output), writePackJson(QVariant::fromValue(counts)).constData());
+    return 0;
+}
