@@ -9,9 +9,16 @@
 #include "clinical/code_titles.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/elided_label.h"
+#include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 
 namespace davo {
+
+QWidget* listSectionHeader(const QString& title, QWidget* parent) {
+    auto* header = new SectionHeader(title, parent);
+    header->setContentsMargins(20, 16, 20, 8);
+    return header;
+}
 
 QColor stripeColor(std::optional<int> position) {
     const ColorScheme& s = currentTheme().scheme;

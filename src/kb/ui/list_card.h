@@ -41,6 +41,9 @@ private:
     QLabel* title_ = nullptr;
 };
 
+// The heading of a section of list cards ("İçerikler", "Favoriler"), inset like the cards.
+QWidget* listSectionHeader(const QString& title, QWidget* parent);
+
 // The background of a striped row: surface at even positions, the low container otherwise.
 QColor stripeColor(std::optional<int> position);
 

@@ -377,11 +377,10 @@ QWidget* MenuScreen::buildPane() {
     QWidget* viewer = paneItem_->noteText.value_or(QString()).startsWith(kLabNoteMarker)
                           ? KbScreens::labelledView()(*paneItem_, {})
                           : KbScreens::noteView()(*paneItem_, false, std::nullopt);
-    auto* pane = new QWidget(this);
+    // The viewer stands first on a navigator of its own: no back arrow that would close the menu.
+    auto* pane = new Navigator(this);
     pane->setObjectName(QStringLiteral("pane-") + paneItem_->id);
-    auto* col = new QVBoxLayout(pane);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(viewer);
+    pane->push(viewer);
     return pane;
 }
 
@@ -434,14 +433,14 @@ QWidget* MenuScreen::buildLists() {
     col->setSpacing(0);
     int position = 0;
     if (!items_.isEmpty()) {
-        col->addWidget(new SectionHeader(QStringLiteral("İçerikler"), body));
+        col->addWidget(listSectionHeader(QStringLiteral("İçerikler"), body));
         for (const ContentItem& item : items_) col->addWidget(itemTile(item, position++, body));
     }
     QList<MenuNode> visible;
     for (const MenuNode& c : children_)
         if (c.isPublished) visible << c;
     if (!visible.isEmpty()) {
-        col->addWidget(new SectionHeader(QStringLiteral("Menüler"), body));
+        col->addWidget(listSectionHeader(QStringLiteral("Menüler"), body));
         for (const MenuNode& node : visible) col->addWidget(menuTile(node, position++, body));
     }
     col->addStretch(1);

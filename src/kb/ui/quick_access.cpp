@@ -195,7 +195,7 @@ void QuickAccessScreen::reload() {
     QPointer<QuickAccessScreen> self(this);
     const auto addSection = [&](const QString& title, const QList<QuickEntry>& entries, bool favorite) {
         if (entries.isEmpty()) return;
-        page->column()->addWidget(new SectionHeader(title, page->body()));
+        page->column()->addWidget(listSectionHeader(title, page->body()));
         int position = 0;
         for (const QuickEntry& e : entries) {
             ListCard::Spec spec;

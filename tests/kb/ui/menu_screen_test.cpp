@@ -427,6 +427,7 @@ TEST_F(MenuScreenTest, MenuAndTreeScreensDrawInBothThemes) {
             tree->tapRow(1);
             tree->tapRow(2);
             tree->tapRow(0);
+            ScreenHarness::settle();  // the list lays its rows out on the next turn
             const QImage treeImage = harness->window()->grab().toImage();
             if (!folder.isEmpty()) {
                 menu.save(folder + "/menu-" + name + ".png");
