@@ -92,13 +92,14 @@ TEST(HesaplamalarHub, SheetOfTodaysListClaimsNothingForCalculatorsNotReady) {
     SourceCoverageSheet sheet(HesaplamalarScreen::entries());
     EXPECT_EQ(textOf(&sheet, "sources-percent"), "%100");
     EXPECT_EQ(textOf(&sheet, "sources-summary"),
-              "Kaynak gerektiren 2 hesaplayıcının 2 tanesinde ekranda kaynak belirtilmiş.");
+              "Kaynak gerektiren 3 hesaplayıcının 3 tanesinde ekranda kaynak belirtilmiş.");
     const QList<ShownGroup> groups = groupsOf(sheet);
     ASSERT_EQ(groups.size(), 2);
-    EXPECT_EQ(groups[0].entries, (QStringList{"Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama",
-                                              "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama"}));
-    EXPECT_EQ(groups[1].title, "Henüz hazır değil (15)");
-    EXPECT_EQ(groups[1].lines, QStringList(15, QString()));
+    EXPECT_EQ(groups[0].entries,
+              (QStringList{"Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama",
+                           "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama", "Emeklilik Yaşı ve Şartları"}));
+    EXPECT_EQ(groups[1].title, "Henüz hazır değil (14)");
+    EXPECT_EQ(groups[1].lines, QStringList(14, QString()));
 }
 
 TEST(HesaplamalarHub, SheetOfInjectedLists) {
