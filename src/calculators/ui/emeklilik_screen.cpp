@@ -83,9 +83,28 @@ QFrame* divider(QWidget* parent) {
     return d;
 }
 
+// A button laid out as a row of labels; it is as tall as its wrapped labels need.
+class RowButton : public QPushButton {
+public:
+    explicit RowButton(QWidget* parent) : QPushButton(parent) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return layout() != nullptr; }
+    int heightForWidth(int width) const override {
+        return layout() ? qMax(minimumHeight(), layout()->totalHeightForWidth(width))
+                        : QPushButton::heightForWidth(width);
+    }
+    QSize sizeHint() const override { return layout() ? layout()->totalSizeHint() : QPushButton::sizeHint(); }
+    QSize minimumSizeHint() const override {
+        return layout() ? layout()->totalMinimumSize() : QPushButton::minimumSizeHint();
+    }
+};
+
 // A row that opens a date picker: the title above the chosen date (or what to choose).
 QPushButton* dateRow(const QString& key, const QString& title, QWidget* parent) {
-    auto* row = new QPushButton(parent);
+    auto* row = new RowButton(parent);
     row->setObjectName(key);
     row->setAccessibleName(title);
     row->setAutoDefault(false);
@@ -153,7 +172,7 @@ QWidget* conditionRow(const RetirementCondition& c, const QDate& today, QWidget*
                       0, Qt::AlignTop);
     auto* label = calcLine(c.label, row, 13.5);
     label->setObjectName("retirement-condition-label");
-    layout->addWidget(label, 1);
+    layout->addWidget(label, 3);
     QString state;
     if (c.met) {
         state = c.date ? QStringLiteral("tamam (") + dayText(*c.date) + QChar(')') : QStringLiteral("tamam");
@@ -165,10 +184,9 @@ QWidget* conditionRow(const RetirementCondition& c, const QDate& today, QWidget*
     }
     auto* right = calcLine(state, row, 13, c.met ? QFont::DemiBold : -1);
     right->setObjectName("retirement-condition-state");
-    right->setWordWrap(false);
     right->setAlignment(Qt::AlignRight | Qt::AlignTop);
     if (c.met) right->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(metColor())));
-    layout->addWidget(right, 0, Qt::AlignTop);
+    layout->addWidget(right, 2, Qt::AlignTop);
     return row;
 }
 
@@ -251,7 +269,7 @@ public:
         auto* col = new QVBoxLayout(this);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(8);
-        header_ = new QPushButton(this);
+        header_ = new RowButton(this);
         header_->setObjectName(key + QStringLiteral("-header"));
         header_->setAccessibleName(title);
         header_->setAutoDefault(false);
@@ -873,9 +891,13 @@ void EmeklilikScreen::showSaved() {
 void EmeklilikScreen::showOutcome() {
     QVBoxLayout* col = emptiedColumn(outcomeArea_);
     if (error_) {
-        auto* box = new CalcErrorBox(*error_, false, outcomeArea_);
-        box->setObjectName("retirement-error");
-        col->addWidget(box);
+        // The box keeps the kit's own name, which its colours are tied to.
+        auto* holder = new QWidget(outcomeArea_);
+        holder->setObjectName("retirement-error");
+        auto* holderCol = new QVBoxLayout(holder);
+        holderCol->setContentsMargins(0, 0, 0, 0);
+        holderCol->addWidget(new CalcErrorBox(*error_, false, holder));
+        col->addWidget(holder);
     }
     if (result_ && birthDate_)
         col->addWidget(resultView(*result_, Clock::today(), *birthDate_, outcomeArea_));

@@ -12,7 +12,9 @@
 
 #include "calculators/ui/calc_kit.h"
 #include "calculators/ui/calc_shots.h"
+#include "calculators/ui/calculator_tools.h"
 #include "calculators/ui/hesaplamalar_screen.h"
+#include "kb/arac_tanimi.h"
 #include "support/account_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_bar.h"
@@ -40,7 +42,8 @@ QString textOf(const QWidget* root, const QString& key) {
 }
 
 QString errorOf(const QWidget* screen) {
-    auto* box = shown<CalcErrorBox>(screen, "retirement-error");
+    auto* holder = shown(screen, "retirement-error");
+    auto* box = holder ? holder->findChild<CalcErrorBox*>() : nullptr;
     return box ? box->message() : QString();
 }
 
@@ -280,6 +283,18 @@ TEST_F(EmeklilikScreenTest, SavedForOneAccountAndReloaded) {
     }
 }
 
+TEST(EmeklilikScreenPlain, ToolSearchOpensThePersonalPage) {
+    registerCalculatorTools();
+    const ScreenBuilder open = ToolScreens::searchScreen(QStringLiteral("Emekliliğim"));
+    ASSERT_TRUE(open);
+    std::unique_ptr<QWidget> page(open());
+    auto* screen = qobject_cast<EmeklilikScreen*>(page.get());
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->personal());
+    std::unique_ptr<QWidget> plain(ToolScreens::searchScreen(QStringLiteral("Emeklilik Yaşı ve Şartları"))());
+    EXPECT_FALSE(qobject_cast<EmeklilikScreen*>(plain.get())->personal());
+}
+
 TEST_F(EmeklilikScreenTest, StaleDayKeptOverAnUnchangedSave) {
     loginAs("ayse");
     {
@@ -431,6 +446,11 @@ TEST_F(EmeklilikScreenTest, Shots) {
         click(s, "retirement-calc");
         ScreenHarness::settle();
         h.window()->grab().save(dir + "/retirement-" + tag + ".png");
+        findByKey(s, "retirement-result-view")->grab().save(dir + "/retirement-result-" + tag + ".png");
         BoxStore::box("be_retirement").remove("profile:id-ayse");
+        auto* plain = h.push(new EmeklilikScreen(false));
+        click(plain, "retirement-calc");
+        ScreenHarness::settle();
+        h.window()->grab(QRect(0, 0, size.width(), 1400)).save(dir + "/retirement-plain-" + tag + ".png");
     });
 }
