@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,12 +87,13 @@ QList<MajistralPreparat> MajistralHesapScreen::dolular() const {
 }
 
 void MajistralHesapScreen::clearResult() {
-    if (!result_) return;
+    if (building_ || !result_) return;
     result_.reset();
     showState();
 }
 
 void MajistralHesapScreen::buildContent() {
+    const QScopedValueRollback<bool> filling(building_, true);
     auto* col = static_cast<QVBoxLayout*>(content_->layout());
     emptyLayout(col);
     quantityHolder_ = rowsHolder_ = resultArea_ = nullptr;
@@ -240,6 +242,7 @@ void MajistralHesapScreen::buildContent() {
 }
 
 void MajistralHesapScreen::buildQuantity() {
+    const QScopedValueRollback<bool> filling(building_, true);
     if (!quantityHolder_) return;
     emptyLayout(quantityHolder_);
     const std::optional<MajistralPreparat> p = secim_ ? tarife_.preparat(*secim_) : std::nullopt;
@@ -271,6 +274,7 @@ void MajistralHesapScreen::buildQuantity() {
 }
 
 void MajistralHesapScreen::buildRows() {
+    const QScopedValueRollback<bool> filling(building_, true);
     if (!rowsHolder_) return;
     emptyLayout(rowsHolder_);
     QWidget* parent = rowsHolder_->parentWidget();

@@ -49,6 +49,7 @@ private:
     std::optional<MajistralSonuc> result_;
     std::optional<QString> error_;
 
+    bool building_ = false;  // fields being filled from the state change nothing
     QWidget* content_ = nullptr;
     QVBoxLayout* quantityHolder_ = nullptr;
     QVBoxLayout* rowsHolder_ = nullptr;
