@@ -15,7 +15,8 @@ namespace {
 MajistralTarife withSurup(double tutar) {
     QList<MajistralPreparat> types = MajistralTarife::builtInTypes();
     types[3].tutar = tutar;
-    return MajistralTarife{}.copyWith({types});
+    return MajistralTarife{}.copyWith(
+        {types, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
 }
 
 // The worked example's tariff: the "diger" type with blocks, weighing 5, VAT 0.1.
@@ -58,7 +59,8 @@ TEST(MajistralTarife, FromJsonFallsBackMemberByMember) {
     EXPECT_EQ(mixed.sterilizasyon, 12.0);
     EXPECT_EQ(mixed.kdvOrani, 0.1);
     EXPECT_EQ(mixed.nobetCarpani, 1.5);
-    EXPECT_EQ(mixed, withSurup(3).copyWith({std::nullopt, std::nullopt, std::nullopt, std::nullopt, 12.0}));
+    EXPECT_EQ(mixed, withSurup(3).copyWith(
+                         {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 12.0, std::nullopt}));
     EXPECT_EQ(mixed.preparat("surup")->ad, "Şurup / süspansiyon");
     EXPECT_FALSE(mixed.preparat("yok"));
 
@@ -69,9 +71,11 @@ TEST(MajistralTarife, RoundTripCopyWithAndFilledRule) {
     MajistralTarife t = blockTariff();
     EXPECT_EQ(MajistralTarife::fromJson(t.toJson()), t);  // no date: stored as null
     EXPECT_TRUE(t.toJson().startsWith(R"({"tarih":null,"sterilizasyon":0,"tartiUcreti":5,)"));
-    t = t.copyWith({std::nullopt, QStringLiteral("29.08.2026")});
+    t = t.copyWith(
+        {std::nullopt, QStringLiteral("29.08.2026"), std::nullopt, std::nullopt, std::nullopt, std::nullopt});
     EXPECT_EQ(MajistralTarife::fromJson(t.toJson()), t);
-    EXPECT_EQ(t.copyWith({std::nullopt, std::nullopt, 0.2}).tarih, QStringLiteral("29.08.2026"));
+    EXPECT_EQ(t.copyWith({std::nullopt, std::nullopt, 0.2, std::nullopt, std::nullopt, std::nullopt}).tarih,
+              QStringLiteral("29.08.2026"));
 
     MajistralPreparat p;
     p.ggp = 1;
@@ -115,7 +119,7 @@ TEST(MajistralTarife, PricesTheWorkedExampleAndTheLabourRules) {
     }
 
     const auto fails = [&](const QString& id, double miktar) {
-        return std::get<QString>(majistralHesapla(t, {id, miktar}));
+        return std::get<QString>(majistralHesapla(t, {id, miktar, {}, 0, 0, false, false}));
     };
     EXPECT_EQ(fails("yok", 1), "Preparat türü bulunamadı: yok");
     EXPECT_EQ(fails("surup", 1),

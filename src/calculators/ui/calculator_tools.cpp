@@ -17,18 +17,14 @@ CalculatorSearchEntry calculatorEntry(CalculatorId id, const QString& title, con
 }  // namespace
 
 void registerCalculatorTools() {
-    if (findArac(kToolKey)) return;
-    AracTanimi tool;
-    tool.key = kToolKey;
-    tool.title = QStringLiteral("Hesaplamalar");
-    tool.icon = QStringLiteral("calculate");
-    tool.color = QColor::fromRgba(0xFF1565C0);
-    tool.group = QStringLiteral("araclar");
-    tool.build = [] { return new HesaplamalarScreen; };
-    for (const HesaplamaMaddesi& m : HesaplamalarScreen::maddeler())
-        tool.subScreens.append({m.title, m.builder});
-    // Shown only while the calculators module is on: AppFeature::calculators.
-    aracTanimlari().append(tool);
+    ToolScreens::setScreen(kToolKey, [] { return new HesaplamalarScreen; });
+    ToolScreens::setSubEntries(kToolKey, [] {
+        QList<AracMaddesi> items;
+        for (const HesaplamaMaddesi& m : HesaplamalarScreen::maddeler()) items.append({m.title, m.builder});
+        return items;
+    });
+    for (const CalculatorSearchEntry& e : calculatorSearchEntries())
+        ToolScreens::setSearchScreen(e.title, e.opener);
 }
 
 const QList<CalculatorSearchEntry>& calculatorSearchEntries() {

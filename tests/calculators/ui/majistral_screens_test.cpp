@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -117,7 +118,9 @@ TEST_F(MajistralScreens, EmptyTariffEntrySavesAndTheCalculatorOffersTheType) {
 }
 
 TEST_F(MajistralScreens, DateStaysClearAsksAndFailuresKeepTheScreen) {
-    MajistralTarifeRepository::write(blockTariff().copyWith({std::nullopt, QStringLiteral("29.08.2026")}));
+    MajistralTarifeRepository::write(
+        blockTariff().copyWith({std::nullopt, QStringLiteral("29.08.2026"), std::nullopt, std::nullopt,
+                                std::nullopt, std::nullopt}));
     ScreenHarness h;
     auto* entry = h.push(new MajistralTarifeGirisScreen);
     EXPECT_EQ(fieldText(entry, "tarife-tarih"), "29.08.2026");
