@@ -70,7 +70,7 @@ TEST(MajistralTarife, FromJsonFallsBackMemberByMember) {
 TEST(MajistralTarife, RoundTripCopyWithAndFilledRule) {
     MajistralTarife t = blockTariff();
     EXPECT_EQ(MajistralTarife::fromJson(t.toJson()), t);  // no date: stored as null
-    EXPECT_TRUE(t.toJson().startsWith(R"({"tarih":null,"sterilizasyon":0,"tartiUcreti":5,)"));
+    EXPECT_TRUE(t.toJson().startsWith(R"({"tarih":null,"sterilizasyon":0.0,"tartiUcreti":5.0,)"));
     t = t.copyWith(
         {std::nullopt, QStringLiteral("29.08.2026"), std::nullopt, std::nullopt, std::nullopt, std::nullopt});
     EXPECT_EQ(MajistralTarife::fromJson(t.toJson()), t);
