@@ -17,11 +17,12 @@ CalculatorSearchEntry calculatorEntry(CalculatorId id, const QString& title, con
 }  // namespace
 
 void registerCalculatorTools() {
+    // The registry's "HESAPLAMALAR" row carries its own gating (the calculators module).
     ToolScreens::setScreen(kToolKey, [] { return new HesaplamalarScreen; });
     ToolScreens::setSubEntries(kToolKey, [] {
-        QList<AracMaddesi> items;
-        for (const HesaplamaMaddesi& m : HesaplamalarScreen::maddeler()) items.append({m.title, m.builder});
-        return items;
+        QList<AracMaddesi> entries;
+        for (const HesaplamaMaddesi& m : HesaplamalarScreen::maddeler()) entries.append({m.title, m.builder});
+        return entries;
     });
     for (const CalculatorSearchEntry& e : calculatorSearchEntries())
         ToolScreens::setSearchScreen(e.title, e.opener);

@@ -217,7 +217,7 @@ void MajistralHesapScreen::buildContent() {
             *flag = on;
             clearResult();
         });
-        col->addWidget(box);
+        col->addWidget(box, 0, Qt::AlignLeft);
         col->addWidget(calcNote(line, content_, 12));
     };
     toggle(QStringLiteral("Steril hazırlama"),

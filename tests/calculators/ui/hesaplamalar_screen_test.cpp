@@ -16,6 +16,7 @@
 #include "kb/arac_tanimi.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
+#include "ui/shell/area_registrations.h"
 #include "utils/clock.h"
 
 using namespace davo;
@@ -91,13 +92,14 @@ TEST(HesaplamalarHub, SheetOfTodaysListClaimsNothingForCalculatorsNotReady) {
     SourceCoverageSheet sheet(HesaplamalarScreen::entries());
     EXPECT_EQ(textOf(&sheet, "sources-percent"), "%100");
     EXPECT_EQ(textOf(&sheet, "sources-summary"),
-              "Kaynak gerektiren 2 hesaplayıcının 2 tanesinde ekranda kaynak belirtilmiş.");
+              "Kaynak gerektiren 3 hesaplayıcının 3 tanesinde ekranda kaynak belirtilmiş.");
     const QList<ShownGroup> groups = groupsOf(sheet);
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0].entries, (QStringList{"Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama",
-                                              "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama"}));
-    EXPECT_EQ(groups[1].title, "Henüz hazır değil (15)");
-    EXPECT_EQ(groups[1].lines, QStringList(15, QString()));
+                                              "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama",
+                                              "Majistral fiyat hesabı (satış fiyatı)"}));
+    EXPECT_EQ(groups[1].title, "Henüz hazır değil (14)");
+    EXPECT_EQ(groups[1].lines, QStringList(14, QString()));
 }
 
 TEST(HesaplamalarHub, SheetOfInjectedLists) {
@@ -192,8 +194,8 @@ TEST(HesaplamalarHub, SubItemsAndToolRegistration) {
     ToolScreens::clear();
     registerCalculatorTools();
     registerCalculatorTools();
-    const std::optional<QList<AracMaddesi>> sub = ToolScreens::subEntries("HESAPLAMALAR");
-    ASSERT_TRUE(sub);
+    const auto sub = ToolScreens::subEntries("HESAPLAMALAR");
+    ASSERT_TRUE(sub.has_value());
     ASSERT_EQ(sub->size(), 17);
     EXPECT_EQ((*sub)[8].title, "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama");
     std::unique_ptr<QWidget> renal((*sub)[8].builder());
@@ -202,7 +204,7 @@ TEST(HesaplamalarHub, SubItemsAndToolRegistration) {
     EXPECT_TRUE(qobject_cast<HesaplamalarScreen*>(hub.get()));
     std::unique_ptr<QWidget> price(ToolScreens::searchScreen("Majistral fiyat hesabı (satış fiyatı)")());
     EXPECT_EQ(price->objectName(), "majistral-hesap-screen");
-    ToolScreens::clear();
+    registerAreas();  // back to every area's registrations
 
     const auto& search = calculatorSearchEntries();
     ASSERT_EQ(search.size(), 18);

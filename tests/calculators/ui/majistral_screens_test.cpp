@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -222,6 +224,7 @@ TEST_F(MajistralScreens, CalculatorWorkedExampleRowsAndClearing) {
 
     // Removing the first row renumbers the second; a named row without quantity adds one fee.
     click(s, "majistral-hm-kaldir-0");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old rows go
     EXPECT_EQ(fieldText(s, "majistral-hm-miktar-0"), "20");
     EXPECT_FALSE(shown(s, "majistral-hm-kaldir-0"));
     click(s, "majistral-hammadde-ekle");
