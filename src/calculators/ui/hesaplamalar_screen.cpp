@@ -14,6 +14,7 @@
 #include "calculators/ui/duzeltilmis_kalsiyum_screen.h"
 #include "calculators/ui/emeklilik_screen.h"
 #include "calculators/ui/kreatinin_klirensi_screen.h"
+#include "calculators/ui/majistral_hesap_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"
@@ -160,7 +161,7 @@ QList<CalculatorEntry> HesaplamalarScreen::entries() {
     for (const CalculatorInfo& info : calculatorCatalog()) {
         const CalculatorId id = info.id;
         const bool ready = id == CalculatorId::kreatininKlirensi || id == CalculatorId::duzeltilmisKalsiyum ||
-                           id == CalculatorId::emeklilik;
+                           id == CalculatorId::majistral || id == CalculatorId::emeklilik;
         list.append({info, ready, [id] { return build(id); }});
     }
     return list;
@@ -172,6 +173,8 @@ QWidget* HesaplamalarScreen::build(CalculatorId id) {
             return new KreatininKlirensiScreen;
         case CalculatorId::duzeltilmisKalsiyum:
             return new DuzeltilmisKalsiyumScreen;
+        case CalculatorId::majistral:
+            return new MajistralHesapScreen;
         case CalculatorId::emeklilik:
             return new EmeklilikScreen(false);
         default:
