@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -732,7 +733,8 @@ void EmeklilikScreen::clearSaved() {
     dialog.content()->addWidget(text);
     dialog.addCancelButton(QStringLiteral("Vazgeç"));
     dialog.addFilledButton(QStringLiteral("Sil"));
-    if (DialogSeam::exec(dialog) != QDialog::Accepted) return;
+    QPointer<EmeklilikScreen> self(this);
+    if (DialogSeam::exec(dialog) != QDialog::Accepted || !self) return;
     if (!guardedWrite(
             this, [this] { repository_.clear(); }, QStringLiteral("Silinemedi")))
         return;
