@@ -12,6 +12,7 @@
 #include "accounts/usage_service.h"
 #include "calculators/ui/calc_kit.h"
 #include "calculators/ui/duzeltilmis_kalsiyum_screen.h"
+#include "calculators/ui/emeklilik_screen.h"
 #include "calculators/ui/kreatinin_klirensi_screen.h"
 #include "calculators/ui/majistral_hesap_screen.h"
 #include "ui/kit/app_bar.h"
@@ -160,7 +161,7 @@ QList<CalculatorEntry> HesaplamalarScreen::entries() {
     for (const CalculatorInfo& info : calculatorCatalog()) {
         const CalculatorId id = info.id;
         const bool ready = id == CalculatorId::kreatininKlirensi || id == CalculatorId::duzeltilmisKalsiyum ||
-                           id == CalculatorId::majistral;
+                           id == CalculatorId::majistral || id == CalculatorId::emeklilik;
         list.append({info, ready, [id] { return build(id); }});
     }
     return list;
@@ -174,8 +175,10 @@ QWidget* HesaplamalarScreen::build(CalculatorId id) {
             return new DuzeltilmisKalsiyumScreen;
         case CalculatorId::majistral:
             return new MajistralHesapScreen;
+        case CalculatorId::emeklilik:
+            return new EmeklilikScreen(false);
         default:
-            // The calculators of later versions; the retirement one opens with `personal` false.
+            // The calculators of later versions.
             return makeCalculatorStandIn(calculatorInfo(id).title);
     }
 }
