@@ -7,11 +7,14 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "accounts/badge_service.h"
+#include "accounts/record_mac.h"
+#include "accounts/user_repository.h"
 #include "core/nav_history.h"
 #include "datapacks/data_pack_errors.h"
 #include "kb/deep_link.h"
@@ -437,4 +440,33 @@ TEST_F(MenuScreenTest, MenuAndTreeScreensDrawInBothThemes) {
         }
     }
     applyAppTheme(Brightness::Light);
+}
+
+TEST_F(MenuScreenTest, AContentEditingBuildGivesAnAdministratorTheAddButtonAndTileMenus) {
+    KbEditing::setBuildSwitchForTests(true);
+    addUser("eczaci");
+    login("eczaci");
+    show();
+    EXPECT_EQ(findByKey(openMenu(kRecete), "menu-ekle"), nullptr);  // not an administrator
+    nav()->pop();
+    AuthController::instance().logout();
+
+    AppUser admin = addUser("yonetici");
+    admin.role = UserRole::admin;
+    BoxStore::box("app_users").put(admin.id, RecordMac::seal(admin.id, admin.toMap()));
+    UserRepository::resetForTests();
+    login("yonetici");
+    ASSERT_TRUE(KbEditing::isOn());
+    MenuScreen* screen = openMenu(kRecete);
+    EXPECT_NE(findByKey(screen, "menu-ekle"), nullptr);
+    auto* tileMenu = findByKey<QToolButton>(screen, "menu-eylem-" + kMajistral);
+    ASSERT_NE(tileMenu, nullptr);
+    QStringList labels;
+    for (QAction* a : tileMenu->menu()->actions()) labels << a->text();
+    EXPECT_EQ(labels, QStringList({"Yeniden Adlandır", "Rengi Değiştir", "Yayından Kaldır", "Sil"}));
+    EXPECT_NE(findByKey(screen, "icerik-eylem-smp-recete-hakkinda"), nullptr);
+
+    const MenuNode empty = addMenu("Boş dal", kRecete);
+    EXPECT_EQ(findByKey<QLabel>(openMenu(empty.id), "menu-bos")->text(),
+              "Henüz bir şey yok. Eklemek için + düğmesine dokunun.");
 }
