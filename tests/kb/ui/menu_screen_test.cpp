@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "kb/document_store.h"
 #include "kb/editing_mode.h"
 #include "kb/menu_opening.h"
+#include "kb/menu_search_controller.h"
 #include "kb/ui/favorite_button.h"
 #include "kb/ui/kb_openers.h"
 #include "kb/ui/list_card.h"
@@ -469,4 +471,19 @@ TEST_F(MenuScreenTest, AContentEditingBuildGivesAnAdministratorTheAddButtonAndTi
     const MenuNode empty = addMenu("Boş dal", kRecete);
     EXPECT_EQ(findByKey<QLabel>(openMenu(empty.id), "menu-bos")->text(),
               "Henüz bir şey yok. Eklemek için + düğmesine dokunun.");
+}
+
+TEST_F(MenuScreenTest, OutsideTheShellTheScreenSearchesOnItsOwnFromTwoCharacters) {
+    harness = std::make_unique<ScreenHarness>(QSize(1100, 700));  // no side menu: 1100 is wide
+    auto* screen = harness->push(new MenuScreen(kMajistral, "MAJİSTRAL"), menuRouteName(kMajistral));
+    auto* field = findByKey<QLineEdit>(screen, "menu-arama");
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(screen->isTwoPane());
+    field->setText(" a ");
+    QTest::qWait(MenuSearchController::kDelayMs + 50);
+    EXPECT_NE(findByKey(screen, "menu-listesi"), nullptr);  // one character leaves the lists
+    field->setText("ma");
+    EXPECT_TRUE(waitFor([&] { return findByKey(screen, "arama-sonuc-paneli") != nullptr; }));
+    EXPECT_FALSE(screen->isTwoPane());
 }
