@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-dejavu-core fonts-material-design-icons-iconfont
   xvfb xauth poppler-utils libsqlite3-dev
+  python3-openpyxl python3-xlwt
 )
 
 install_missing() {

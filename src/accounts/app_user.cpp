@@ -12,6 +12,10 @@ QVariant orNull(const std::optional<QString>& v) {
     return v ? QVariant(*v) : QVariant();
 }
 
+QVariant lockOrNull(const std::optional<QDateTime>& v) {
+    return v ? QVariant(lockInstantValue(*v)) : QVariant();
+}
+
 std::optional<QString> optionalText(const QVariantMap& map, const char* key) {
     const QVariant v = map.value(key);
     if (v.typeId() != QMetaType::QString) return std::nullopt;
@@ -91,16 +95,16 @@ AppUser AppUser::fromMap(const QVariantMap& m) {
     u.recoveryHash = optionalText(m, "recoveryHash");
     u.recoverySalt = optionalText(m, "recoverySalt");
     u.recoveryFailed = counter(m, "recoveryFailed");
-    u.recoveryLockUntil = optionalText(m, "recoveryLockUntil");
+    u.recoveryLockUntil = readLockInstant(m.value("recoveryLockUntil"));
     const QVariant profile = m.value("profile");
     if (isRecordMap(profile)) u.profile = MemberProfile::fromMap(recordMap(profile));
     u.disabled = m.value("disabled").typeId() == QMetaType::Bool && m.value("disabled").toBool();
     u.answerHash = optionalText(m, "answerHash");
     u.answerSalt = optionalText(m, "answerSalt");
     u.answerFailed = counter(m, "answerFailed");
-    u.answerLockUntil = optionalText(m, "answerLockUntil");
+    u.answerLockUntil = readLockInstant(m.value("answerLockUntil"));
     u.loginFailed = counter(m, "loginFailed");
-    u.loginLockUntil = optionalText(m, "loginLockUntil");
+    u.loginLockUntil = readLockInstant(m.value("loginLockUntil"));
     return u;
 }
 
@@ -114,15 +118,15 @@ QVariantMap AppUser::toMap() const {
                   {"recoveryHash", orNull(recoveryHash)},
                   {"recoverySalt", orNull(recoverySalt)},
                   {"recoveryFailed", recoveryFailed},
-                  {"recoveryLockUntil", orNull(recoveryLockUntil)},
+                  {"recoveryLockUntil", lockOrNull(recoveryLockUntil)},
                   {"profile", profile ? QVariant(profile->toMap()) : QVariant()},
                   {"disabled", disabled},
                   {"answerHash", orNull(answerHash)},
                   {"answerSalt", orNull(answerSalt)},
                   {"answerFailed", answerFailed},
                   {"loginFailed", loginFailed},
-                  {"answerLockUntil", orNull(answerLockUntil)}};
-    if (loginLockUntil) m.insert("loginLockUntil", *loginLockUntil);
+                  {"answerLockUntil", lockOrNull(answerLockUntil)}};
+    if (loginLockUntil) m.insert("loginLockUntil", lockInstantValue(*loginLockUntil));
     return m;
 }
 
@@ -139,6 +143,25 @@ std::optional<QDateTime> parseLocalStamp(const std::optional<QString>& stamp) {
     QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
     if (!dt.isValid()) return std::nullopt;
     return dt.toLocalTime();
+}
+
+qint64 lockInstantValue(const QDateTime& moment) {
+    return moment.toMSecsSinceEpoch();
+}
+
+std::optional<QDateTime> readLockInstant(const QVariant& stored) {
+    switch (stored.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+            return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(stored.toDouble()), Qt::UTC);
+        case QMetaType::QString:
+            return parseLocalStamp(stored.toString());
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace davo

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 #include <optional>
 
@@ -32,7 +33,8 @@ struct MemberProfile {
     QVariantMap toMap() const;
 };
 
-// One local account of the box "app_users". Moments are local date-time stamps (see localStamp).
+// One local account of the box "app_users". Moments are local date-time stamps (see localStamp),
+// except the ends of locks, which are instants (see lockInstantValue).
 struct AppUser {
     QString id;  // UUID v4, also the box key
     QString username;
@@ -43,15 +45,15 @@ struct AppUser {
     std::optional<QString> recoveryHash;
     std::optional<QString> recoverySalt;
     qint64 recoveryFailed = 0;
-    std::optional<QString> recoveryLockUntil;
+    std::optional<QDateTime> recoveryLockUntil;
     std::optional<MemberProfile> profile;
     bool disabled = false;
     std::optional<QString> answerHash;
     std::optional<QString> answerSalt;
     qint64 answerFailed = 0;
-    std::optional<QString> answerLockUntil;
+    std::optional<QDateTime> answerLockUntil;
     qint64 loginFailed = 0;
-    std::optional<QString> loginLockUntil;
+    std::optional<QDateTime> loginLockUntil;
 
     // The member's full name when there is one, else the username.
     QString displayName() const;
@@ -66,5 +68,10 @@ struct AppUser {
 QString localStamp(const QDateTime& moment);
 // Tolerant ISO 8601 reading; none for an absent or unreadable stamp.
 std::optional<QDateTime> parseLocalStamp(const std::optional<QString>& stamp);
+
+// The end of a lock is stored as milliseconds since the epoch (UTC), so that no change of time
+// zone or daylight saving shortens it. A local stamp of an older version still reads as before.
+qint64 lockInstantValue(const QDateTime& moment);
+std::optional<QDateTime> readLockInstant(const QVariant& stored);
 
 }  // namespace davo

@@ -54,9 +54,7 @@ QByteArray PasswordLockRepository::ensureKdfSalt() const {
 }
 
 std::optional<QDateTime> PasswordLockRepository::lockoutUntil() const {
-    const QVariant v = box().get(kLockout);
-    if (!isText(v)) return std::nullopt;
-    return parseLocalStamp(v.toString());
+    return readLockInstant(box().get(kLockout));
 }
 
 bool PasswordLockRepository::isLocked() const {
@@ -134,7 +132,7 @@ bool PasswordLockRepository::recordFailureAndCheckWipe() const {
     }
     b.put(kFailed, n);
     if (const int minutes = lockoutMinutesFor(n))
-        b.put(kLockout, localStamp(Clock::now().addSecs(qint64(minutes) * 60)));
+        b.put(kLockout, lockInstantValue(Clock::now().addSecs(qint64(minutes) * 60)));
     return false;
 }
 

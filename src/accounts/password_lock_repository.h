@@ -16,7 +16,8 @@ class DataBox;
 //   "check"           vault field of a fixed text under the derived key; a key is right when it
 //                     decrypts this to that text
 //   "failedAttempts"  consecutive wrong passwords
-//   "lockoutUntil"    local time stamp until which no attempt is taken
+//   "lockoutUntil"    milliseconds since the epoch (UTC) until which no attempt is taken (a
+//                     local time stamp of an older version still reads)
 //   "pinHash", "pinSalt"  the lock of an earlier version, replaced at its first opening
 // Keys are derived with PBKDF2 on a background worker; a right password puts its key into
 // VaultSession. Holds no state: every call reads or writes the box.

@@ -6,8 +6,8 @@
 
 #include "accounts/vault_crypto.h"
 #include "accounts/vault_session.h"
-#include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/personal_boxes.h"
 #include "core/safe_decode.h"
 #include "utils/clock.h"
 

@@ -8,6 +8,8 @@ namespace davo {
 namespace {
 const char kAccessBox[] = "be_access";
 const char kSettingsBox[] = "be_settings";
+// Set in "be_access" once the switches of older versions have been moved out of the settings.
+const char kSettingsMovedKey[] = "moved_from_settings";
 const char kRequireMembership[] = "access_require_membership";
 
 // A stored boolean, or nothing for an absent key, another type or a closed box.
@@ -68,6 +70,9 @@ void UserAccess::migrateFromSettings(const QStringList& failedBoxes) {
     if (!BoxStore::isBoxOpen(kAccessBox) || !BoxStore::isBoxOpen(kSettingsBox)) return;
     if (failedBoxes.contains(kAccessBox)) return;
     DataBox& access = BoxStore::box(kAccessBox);
+    // The settings box is plain: anyone who can write the file could append switches to it. The
+    // move therefore runs once; the flag that says so lives in the access box itself.
+    if (access.get(kSettingsMovedKey).toBool()) return;
     DataBox& settings = BoxStore::box(kSettingsBox);
     QStringList keys;
     for (const QVariant& k : settings.keys())
@@ -81,6 +86,7 @@ void UserAccess::migrateFromSettings(const QStringList& failedBoxes) {
         }
         settings.remove(key);
     }
+    access.put(kSettingsMovedKey, true);
     if (moved) Q_EMIT changed();
 }
 

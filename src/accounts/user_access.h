@@ -52,9 +52,9 @@ public:
     bool requireMembership() const;
 
     // Moves switches that older versions kept in "be_settings" into "be_access" (a value already
-    // in "be_access" wins). Start-up calls it once the personal boxes and "be_settings" are open,
-    // with the names of the personal boxes that failed to open: a stand-by "be_access" must not
-    // receive them.
+    // in "be_access" wins), once: the flag "moved_from_settings" in "be_access" stops every later
+    // run. Start-up calls it once the personal boxes and "be_settings" are open, with the names of
+    // the personal boxes that are stand-bys or plain: such a "be_access" must not receive them.
     void migrateFromSettings(const QStringList& failedBoxes);
 
 Q_SIGNALS:

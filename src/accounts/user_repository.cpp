@@ -7,8 +7,8 @@
 #include "accounts/member_validation.h"
 #include "accounts/password_hash.h"
 #include "accounts/record_mac.h"
-#include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/personal_boxes.h"
 #include "core/safe_decode.h"
 #include "utils/clock.h"
 #include "utils/platform/secure_storage.h"
@@ -62,9 +62,8 @@ int loginLockMinutes(qint64 failures) {
     return static_cast<int>(std::clamp<qint64>(m, 1, 60));
 }
 
-bool lockRunning(const std::optional<QString>& until, const QDateTime& now) {
-    const auto end = parseLocalStamp(until);
-    return end && *end > now;
+bool lockRunning(const std::optional<QDateTime>& until, const QDateTime& now) {
+    return until && *until > now;
 }
 }  // namespace
 
@@ -172,7 +171,7 @@ std::optional<AppUser> UserRepository::findByUsername(const QString& name) const
 std::optional<QDateTime> UserRepository::loginLockedUntil(const QString& name) const {
     const auto user = findByUsername(name);
     if (!user) return std::nullopt;
-    const auto end = parseLocalStamp(user->loginLockUntil);
+    const auto& end = user->loginLockUntil;
     if (end && *end > Clock::now()) return end;
     return std::nullopt;
 }
@@ -206,7 +205,7 @@ std::optional<AppUser> UserRepository::verify(const QString& name, const QString
 
     user->loginFailed += 1;
     if (user->loginFailed >= 5)
-        user->loginLockUntil = localStamp(now.addSecs(60LL * loginLockMinutes(user->loginFailed)));
+        user->loginLockUntil = now.addSecs(60LL * loginLockMinutes(user->loginFailed));
     putUserUnawaited(*user);
     return std::nullopt;
 }

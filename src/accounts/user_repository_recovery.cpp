@@ -20,8 +20,7 @@ constexpr int kMaxWrongTries = 5;
 constexpr qint64 kRecoveryLockSeconds = 900;
 
 // Minutes to wait while the lock runs: the whole minutes left plus one (14:59 left gives 15).
-std::optional<int> minutesLocked(const std::optional<QString>& until, const QDateTime& now) {
-    const auto end = parseLocalStamp(until);
+std::optional<int> minutesLocked(const std::optional<QDateTime>& end, const QDateTime& now) {
     if (!end || *end <= now) return std::nullopt;
     return static_cast<int>(now.msecsTo(*end) / 60000 + 1);
 }
@@ -31,11 +30,11 @@ QString isoDate(const QDate& date) {
 }
 
 // One wrong code or answer: the fifth in a row locks that way for 15 minutes.
-RecoveryOutcome countWrongTry(qint64& failed, std::optional<QString>& lockUntil, const QDateTime& now) {
+RecoveryOutcome countWrongTry(qint64& failed, std::optional<QDateTime>& lockUntil, const QDateTime& now) {
     failed += 1;
     if (failed >= kMaxWrongTries) {
         failed = 0;
-        lockUntil = localStamp(now.addSecs(kRecoveryLockSeconds));
+        lockUntil = now.addSecs(kRecoveryLockSeconds);
         return {RecoveryStatus::locked, std::nullopt, static_cast<int>(kRecoveryLockSeconds / 60)};
     }
     return {RecoveryStatus::invalid, std::nullopt, 0};
@@ -44,7 +43,7 @@ RecoveryOutcome countWrongTry(qint64& failed, std::optional<QString>& lockUntil,
 // The typed code or answer checked: a match sets the new password unless it is too weak (then
 // nothing changes), a miss is counted. The account is to be written unless the password was weak.
 RecoveryOutcome applyTry(AppUser& user, bool matches, const QString& newPassword, qint64& failed,
-                         std::optional<QString>& lockUntil, const QDateTime& now) {
+                         std::optional<QDateTime>& lockUntil, const QDateTime& now) {
     if (!matches) return countWrongTry(failed, lockUntil, now);
     if (validateNewPassword(newPassword, user.username))
         return {RecoveryStatus::weakPassword, std::nullopt, 0};

@@ -142,7 +142,7 @@ HealthCheck provenanceCheck(int shortNotes, int longNotes, int missingCitations)
             QStringLiteral("%1 uzun notun tamamında kaynak bilgisi var.").arg(longNotes) + tail};
 }
 
-HealthCheck corruptRecordCheck(const QMap<QString, int>& counts) {
+HealthCheck corruptRecordCheck(const QMap<QString, int>& counts, const QList<BoxDamage>& damage) {
     const QString title = QStringLiteral("Kayıt bütünlüğü");
     int total = 0;
     QStringList pairs;
@@ -150,14 +150,40 @@ HealthCheck corruptRecordCheck(const QMap<QString, int>& counts) {
         total += it.value();
         pairs << it.key() + QStringLiteral(": ") + QString::number(it.value());
     }
-    if (total == 0)
+    if (total == 0 && damage.isEmpty())
         return {title, HealthLevel::ok, QStringLiteral("sorun yok"),
                 QStringLiteral("Bütün kayıtlar okunabiliyor.")};
-    return {title, HealthLevel::bad, QStringLiteral("%1 kayıt okunamadı").arg(total),
-            QStringLiteral(
-                "Bozuk kayıtlar atlandı, liste yine de açılıyor (%1). Bu kayıtlardaki veri görünmüyor; son "
-                "sağlam yedeğinizden geri yükleme yapmayı değerlendirin.")
-                .arg(pairs.join(QStringLiteral(", ")))};
+    const QString restoreHint = QStringLiteral("son sağlam yedeğinizden geri yükleme yapmayı değerlendirin.");
+    QStringList summary;
+    QStringList detail;
+    if (total > 0) {
+        summary << QStringLiteral("%1 kayıt okunamadı").arg(total);
+        detail
+            << QStringLiteral(
+                   "Bozuk kayıtlar atlandı, liste yine de açılıyor (%1). Bu kayıtlardaki veri görünmüyor; ")
+                       .arg(pairs.join(QStringLiteral(", "))) +
+                   restoreHint;
+    }
+    if (!damage.isEmpty()) {
+        summary << QStringLiteral("%1 kutu dosyası hasarlı").arg(damage.size());
+        for (const BoxDamage& d : damage) {
+            if (d.standBy)
+                detail << QStringLiteral(
+                              "%1: dosya okunamadı (%2). Bu oturumda boş açıldı ve değişiklik kabul etmiyor; "
+                              "dosyaya dokunulmadı.")
+                              .arg(d.box, d.reason);
+            else
+                detail << QStringLiteral(
+                              "%1: dosya hasarlı bir kayıtta kesildi; ondan sonraki %2 kayıt değişikliği (%3 "
+                              "tanesi sağlam) kayboldu. Özgün dosya aynı klasörde \"%4\" adıyla saklandı.")
+                              .arg(d.box)
+                              .arg(d.lostRecords)
+                              .arg(d.intactLost)
+                              .arg(d.copyName);
+        }
+        if (total == 0) detail << QStringLiteral("Kayıp veri için ") + restoreHint;
+    }
+    return {title, HealthLevel::bad, summary.join(QStringLiteral(", ")), detail.join(QStringLiteral("\n\n"))};
 }
 
 HealthCheck storageCheck(qint64 bytes, int contentCount, int menuCount) {

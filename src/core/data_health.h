@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/damaged_boxes.h"
 #include "kb/content_item.h"
 
 namespace davo {
@@ -37,7 +38,8 @@ HealthCheck encryptionCheck(const QStringList& encrypted, const QStringList& fai
                             const QStringList& plain);
 HealthCheck emptyBranchCheck(int emptyCount, const QStringList& emptyTitles, int expectedCount);
 HealthCheck provenanceCheck(int shortNotes, int longNotes, int missingCitations);
-HealthCheck corruptRecordCheck(const QMap<QString, int>& counts);
+// Records skipped per box, and box files found damaged when they were opened.
+HealthCheck corruptRecordCheck(const QMap<QString, int>& counts, const QList<BoxDamage>& damage = {});
 HealthCheck storageCheck(qint64 bytes, int contentCount, int menuCount);
 
 // Over the six checks (the storage line does not count).

@@ -3,37 +3,21 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "core/app_database.h"
 #include "core/box_store.h"
 #include "core/safe_decode.h"
 #include "kb/content_repository.h"
+#include "kb/menu_fill.h"
 #include "kb/menu_repository.h"
 
 namespace davo {
 
 MenuFillFigures menuFillFromRepositories() {
-    const auto items = ContentRepository::all();
-    QHash<QString, int> direct;
-    for (const ContentItem& item : *items) ++direct[item.menuNodeId];
-
+    const FillSummary& summary = MenuFill::summary();
     MenuFillFigures fill;
-    // Depth first in tree order; answers whether the branch holds anything.
-    std::function<bool(const std::optional<QString>&)> walk = [&](const std::optional<QString>& parent) {
-        bool any = false;
-        for (const MenuNode& node : MenuRepository::childrenOf(parent)) {
-            ++fill.expected;
-            const qsizetype before = fill.emptyBranchTitles.size();
-            const bool filled = walk(node.id) || direct.value(node.id) > 0;
-            if (!filled) {
-                ++fill.empty;
-                // The branch is named by its topmost empty menu, not by the menus under it.
-                fill.emptyBranchTitles.resize(before);
-                fill.emptyBranchTitles << node.title;
-            }
-            any = any || filled;
-        }
-        return any;
-    };
-    walk(std::nullopt);
+    fill.expected = summary.menuCount;
+    fill.empty = summary.emptyCount;
+    for (const EmptyBranch& branch : summary.emptyBranches) fill.emptyBranchTitles << branch.node.title;
     return fill;
 }
 
@@ -52,9 +36,18 @@ DataHealthSources DataHealthSources::standard() {
     s.mainBoxPath = [] { return AppDatabase::mainBoxPath(); };
     s.menuRecordCount = [] { return MainBoxes::menu().length(); };
     s.corruptCounts = [] { return CorruptRecords::counts(); };
+    s.damagedBoxes = [] { return DamagedBoxes::all(); };
     s.compactMainBoxes = [] { AppDatabase::compactMainBoxes(); };
     return s;
 }
+
+namespace {
+QStringList withoutDamaged(const PersonalBoxesReport& boxes) {
+    QStringList failed = boxes.failed;
+    for (const QString& name : boxes.damaged) failed.removeAll(name);
+    return failed;
+}
+}  // namespace
 
 DataHealthReport computeDataHealth(const DataHealthSources& s) {
     const PersonalBoxesReport boxes = s.personalBoxes ? s.personalBoxes() : PersonalBoxesReport();
@@ -97,10 +90,12 @@ DataHealthReport computeDataHealth(const DataHealthSources& s) {
     r.lastBackupAt = lastBackup;
     r.checks << backupScheduleCheck(destinations, frequency, lastBackup, lastError, lastErrorAt)
              << backupContentCheck(warnings, boxes.failed)
-             << encryptionCheck(boxes.encrypted, boxes.failed, boxes.plain)
+             // A box whose file is damaged is no key problem: it is named under record integrity.
+             << encryptionCheck(boxes.encrypted, withoutDamaged(boxes), boxes.plain)
              << emptyBranchCheck(fill.empty, fill.emptyBranchTitles.mid(0, 3), fill.expected)
              << provenanceCheck(provenance.shortNotes, provenance.longNotes, provenance.missing)
-             << corruptRecordCheck(s.corruptCounts ? s.corruptCounts() : QMap<QString, int>());
+             << corruptRecordCheck(s.corruptCounts ? s.corruptCounts() : QMap<QString, int>(),
+                                   s.damagedBoxes ? s.damagedBoxes() : QList<BoxDamage>());
     r.overall = overallLevel(r.checks);
     return r;
 }

@@ -8,6 +8,7 @@
 
 #include "core/box_catalogue.h"
 #include "core/data_health.h"
+#include "core/personal_boxes.h"
 #include "kb/content_item.h"
 
 namespace davo {
@@ -37,6 +38,7 @@ struct DataHealthSources {
     std::function<std::optional<QString>()> mainBoxPath;  // file of the menu box
     std::function<int()> menuRecordCount;
     std::function<QMap<QString, int>()> corruptCounts;
+    std::function<QList<BoxDamage>()> damagedBoxes;
     std::function<void()> compactMainBoxes;
 
     // The program's own stores.
@@ -55,9 +57,8 @@ DataHealthReport computeDataHealth(const DataHealthSources& sources);
 // Bytes of the record files beside the menu box; 0 when there is no menu box. Failures pass.
 qint64 measureRecordFiles(const DataHealthSources& sources);
 
-// Menus counted over the current tree: every menu is expected to hold content; a menu is empty
-// when its whole branch holds no item; the empty branches are the topmost empty menus in tree
-// order. Stands in until the knowledge base brings its own fill summary.
+// The knowledge base's fill summary of the current tree: menus that are not exempt, the empty
+// ones among them, and the empty branches by the titles of their topmost menus, sorted by path.
 MenuFillFigures menuFillFromRepositories();
 
 }  // namespace davo

@@ -6,11 +6,14 @@
 #include "business/special_tracking_type_repository.h"
 #include "business/tax_deadline_repository.h"
 #include "business/vehicle_type_repository.h"
+#include "core/app_database.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/platform_errors.h"
 #include "drugs/drug_price_repository.h"
 #include "drugs/paid_drug_repository.h"
 #include "feedback/canned_reply_repository.h"
+#include "murv/util/murv_error.h"
 
 namespace davo {
 
@@ -63,13 +66,21 @@ void AppDatabase::seedDefaults() {
     TaxDeadlineRepository::seedDefaultsIfEmpty();
 }
 
-void AppDatabase::openReferenceBoxes() {
-    for (const char* name : {"paid_drugs", "paid_drug_meta", "drug_prices", "drug_price_meta"})
-        if (!BoxStore::isBoxOpen(QString::fromLatin1(name))) BoxStore::openBox(QString::fromLatin1(name));
-    seedDrugPricesFromAsset();
-    DrugPriceRepository::releaseBox();
-    PaidDrugRepository::ensureLoaded();
-    PaidDrugRepository::releaseBox();
+QCoro::Task<void> AppDatabase::openReferenceBoxes() {
+    try {
+        for (const char* name : {"paid_drugs", "paid_drug_meta", "drug_prices", "drug_price_meta"})
+            if (!BoxStore::isBoxOpen(QString::fromLatin1(name))) BoxStore::openBox(QString::fromLatin1(name));
+        co_await seedDrugPricesFromAsset();
+        DrugPriceRepository::instance().releaseBox();
+        PaidDrugRepository& drugs = PaidDrugRepository::instance();
+        if (!drugs.isLoaded()) co_await drugs.loadInBackground();
+        drugs.releaseBox();
+    } catch (const murv::MurvError& e) {
+        PlatformErrors::report(QString::fromStdString(e.toString()),
+                               QStringLiteral("AppDatabase.openReferenceBoxes"));
+    } catch (const std::exception& e) {
+        PlatformErrors::report(QString::fromUtf8(e.what()), QStringLiteral("AppDatabase.openReferenceBoxes"));
+    }
 }
 
 }  // namespace davo

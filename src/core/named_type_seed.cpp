@@ -2,8 +2,8 @@
 
 #include <QUuid>
 
-#include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/personal_boxes.h"
 #include "utils/clock.h"
 
 namespace davo {

@@ -7,11 +7,6 @@
 namespace davo::record_fields {
 
 namespace {
-[[noreturn]] void fail(const QString& kind, const QString& key, const QString& expected) {
-    throw RecordFormatError(
-        QStringLiteral("%1 kaydı okunamadı: \"%2\" alanı %3 olmalı.").arg(kind, key, expected));
-}
-
 bool isNull(const QVariantMap& map, const QString& key) {
     const auto it = map.constFind(key);
     return it == map.constEnd() || it->isNull();
@@ -32,7 +27,47 @@ bool isWholeNumber(const QVariant& v) {
             return false;
     }
 }
+void fail(const QString& kind, const QString& key, const QString& expected) {
+    failField(kind, key, expected);
+}
 }  // namespace
+
+void failField(const QString& kind, const QString& key, const QString& expected) {
+    throw RecordFormatError(
+        QStringLiteral("%1 kaydı okunamadı: \"%2\" alanı %3 olmalı.").arg(kind, key, expected));
+}
+
+bool isNumber(const QVariant& value) {
+    return isWholeNumber(value) || value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+}
+
+std::optional<double> optionalNumber(const QVariantMap& map, const QString& key, const QString& kind) {
+    if (isNull(map, key)) return std::nullopt;
+    const QVariant v = map.value(key);
+    if (!isNumber(v)) fail(kind, key, QStringLiteral("sayı"));
+    return v.toDouble();
+}
+
+QVariantList optionalList(const QVariantMap& map, const QString& key, const QString& kind) {
+    if (isNull(map, key)) return {};
+    const QVariant v = map.value(key);
+    if (v.typeId() == QMetaType::QStringList) {
+        QVariantList out;
+        for (const QString& s : v.toStringList()) out << s;
+        return out;
+    }
+    if (v.typeId() != QMetaType::QVariantList) fail(kind, key, QStringLiteral("liste"));
+    return v.toList();
+}
+
+QStringList optionalTextList(const QVariantMap& map, const QString& key, const QString& kind) {
+    QStringList out;
+    for (const QVariant& item : optionalList(map, key, kind)) {
+        if (item.typeId() != QMetaType::QString) fail(kind, key, QStringLiteral("metin listesi"));
+        out << item.toString();
+    }
+    return out;
+}
 
 QString requiredText(const QVariantMap& map, const QString& key, const QString& kind) {
     const QVariant v = map.value(key);

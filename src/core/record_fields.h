@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 #include <optional>
 
@@ -14,6 +16,16 @@ std::optional<QString> optionalText(const QVariantMap& map, const QString& key, 
 // Whole numbers only; a real number is refused even when it has no fraction.
 int optionalInt(const QVariantMap& map, const QString& key, int fallback, const QString& kind);
 bool optionalBool(const QVariantMap& map, const QString& key, bool fallback, const QString& kind);
+
+// Integers of any width or real numbers.
+bool isNumber(const QVariant& value);
+std::optional<double> optionalNumber(const QVariantMap& map, const QString& key, const QString& kind);
+// A list (either list form the store hands back); the empty list when missing or null.
+QVariantList optionalList(const QVariantMap& map, const QString& key, const QString& kind);
+// A list whose every element is a text; the empty list when missing or null.
+QStringList optionalTextList(const QVariantMap& map, const QString& key, const QString& kind);
+// Throws the RecordFormatError of a field that is not what the kind needs.
+[[noreturn]] void failField(const QString& kind, const QString& key, const QString& expected);
 
 QVariant nullable(const std::optional<QString>& value);
 

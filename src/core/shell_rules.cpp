@@ -14,9 +14,17 @@ QString shellScreenName(const QString& routeName, const MenuNodeMap& nodes, cons
         const QString label = menuPathLabel(routeName.mid(routes::kMenuPrefix.size()), nodes);
         if (!label.isEmpty()) return label;
     } else if (routeName.startsWith(routes::kToolPrefix)) {
-        QStringList parts = routeName.mid(routes::kToolPrefix.size()).split(QLatin1Char('/'));
-        const std::optional<QString> title = toolTitle ? toolTitle(parts.first()) : std::nullopt;
-        if (title) parts.first() = *title;
+        const QString rest = routeName.mid(routes::kToolPrefix.size());
+        QStringList parts = rest.split(QLatin1Char('/'));
+        // Tool keys ("SKT / STOK TAKİBİ") and sub-entry titles ("VKİ/BMI Hesabı") may hold "/":
+        // the longest leading run that names a tool is the key, the rest one sub-entry title.
+        for (qsizetype n = parts.size(); toolTitle && n > 0; --n) {
+            const QString key = parts.mid(0, n).join(QLatin1Char('/'));
+            if (const std::optional<QString> title = toolTitle(key)) {
+                if (key.size() == rest.size()) return *title;
+                return *title + QStringLiteral(" › ") + rest.mid(key.size() + 1);
+            }
+        }
         return parts.join(QStringLiteral(" › "));
     }
     if (topBarTitle && !topBarTitle->isEmpty()) return *topBarTitle;

@@ -12,11 +12,14 @@
 #include "accounts/usage_tracker.h"
 #include "agenda/recall_watcher.h"
 #include "backup/auto_backup_service.h"
+#include "core/app_database.h"
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/instance_lock.h"
 #include "core/nav_history.h"
 #include "core/platform_errors.h"
+#include "core/user_text.h"
 #include "datapacks/data_pack_auto_update.h"
 #include "datapacks/data_pack_service.h"
 #include "datapacks/remote_notice_service.h"
@@ -50,11 +53,6 @@ Q_SIGNALS:
     void completed();
 };
 
-QString describe(const std::exception& e) {
-    if (auto* m = dynamic_cast<const murv::MurvError*>(&e)) return QString::fromStdString(m->toString());
-    return QString::fromUtf8(e.what());
-}
-
 // Runs one awaited step; its failure ends start-up with the step named as the stack.
 template <typename F>
 void awaited(int number, const char* name, F&& step) {
@@ -62,8 +60,12 @@ void awaited(int number, const char* name, F&& step) {
         step();
     } catch (const StartupError&) {
         throw;
+    } catch (const AlreadyRunningError& e) {
+        throw StartupError(QString::fromUtf8(e.what()),
+                           QStringLiteral("_startup, adım %1: %2").arg(number).arg(QLatin1String(name)),
+                           StartupError::Kind::AlreadyRunning);
     } catch (const std::exception& e) {
-        throw StartupError(describe(e),
+        throw StartupError(userText(e),
                            QStringLiteral("_startup, adım %1: %2").arg(number).arg(QLatin1String(name)));
     } catch (...) {
         throw StartupError(QStringLiteral("Bilinmeyen hata"),
@@ -139,10 +141,11 @@ void recordToolkitMessage(QtMsgType type, const QMessageLogContext& context, con
 
 }  // namespace
 
-StartupError::StartupError(const QString& error, const QString& stack)
+StartupError::StartupError(const QString& error, const QString& stack, Kind kind)
     : std::runtime_error(maskHomeDir(error).toStdString()),
       error_(maskHomeDir(error)),
-      stack_(maskHomeDir(stack)) {}
+      stack_(maskHomeDir(stack)),
+      kind_(kind) {}
 
 QString Startup::toolkitErrorPlace(const QString& category, const QString& function) {
     const QString library = category.isEmpty() ? QStringLiteral("default") : category;

@@ -11,13 +11,18 @@ namespace davo {
 // the user's home folder.
 class StartupError : public std::runtime_error {
 public:
-    StartupError(const QString& error, const QString& stack);
+    // AlreadyRunning: another copy of the program holds the data; this one touched nothing.
+    enum class Kind { Failure, AlreadyRunning };
+
+    StartupError(const QString& error, const QString& stack, Kind kind = Kind::Failure);
     const QString& error() const { return error_; }
     const QString& stack() const { return stack_; }
+    Kind kind() const { return kind_; }
 
 private:
     QString error_;
     QString stack_;
+    Kind kind_;
 };
 
 class Startup {

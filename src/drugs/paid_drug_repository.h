@@ -1,14 +1,78 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "drugs/paid_drug.h"
+#include "drugs/paid_drug_index.h"
+
 namespace davo {
 
-// The drug database, boxes "paid_drugs" and "paid_drug_meta". The drug database module brings
-// the memory copy; until then there is nothing to load or release.
+class DataBox;
+
+// The drug database, boxes "paid_drugs" (products by barcode) and "paid_drug_meta". Every product
+// is read into memory once, with maps by barcode, old barcode and equivalent group and a search
+// index; then the box file is closed for the rest of the run. Each load builds new lists, maps
+// and index and swaps them in whole, so whoever holds an earlier list keeps a consistent one.
 class PaidDrugRepository {
 public:
-    static void ensureLoaded() {}
-    // Closes "paid_drugs" once the drugs are held in memory.
-    static void releaseBox() {}
+    static PaidDrugRepository& instance();
+
+    // "paid_drugs", opened when it is not open; the data-pack installer writes through it.
+    static DataBox& openBox();
+
+    // Reads the boxes into memory. With the box closed, a released store keeps what it has and
+    // any other store becomes empty and not loaded, so that the next ensureLoaded tries again.
+    void load();
+    void ensureLoaded();
+    // load() for start-up: the decoding and the index build of a large list run in a worker;
+    // the box is read and the result swapped in on the calling thread.
+    QCoro::Task<void> loadInBackground();
+    // Closes "paid_drugs" once the products are in memory; a store without products keeps the
+    // box open.
+    void releaseBox();
+
+    bool isLoaded() const { return loaded_; }
+    bool isReleased() const { return released_; }
+    QList<PaidDrug> drugs() const { return state_.drugs; }
+    std::optional<PaidDrugMeta> meta() const { return state_.meta; }
+    // The index of the last load; an empty one before any load.
+    PaidDrugIndex index() const { return state_.index ? *state_.index : PaidDrugIndex(); }
+
+    // Tries the candidates of the scanner input in order, current barcodes before old ones.
+    std::optional<PaidDrug> lookupBarcode(const QString& input) const;
+    // The other products of the drug's equivalent group, by name in code-unit order.
+    QList<PaidDrug> equivalents(const PaidDrug& drug) const;
+    QStringList categories() const;
+    QStringList prescriptionTypes() const;
+
+    // Tests: back to a new store.
+    static void resetForTests();
+
+    // One whole load: products, meta record and everything derived from them.
+    struct State {
+        QList<PaidDrug> drugs;
+        std::optional<PaidDrugMeta> meta;
+        std::optional<PaidDrugIndex> index;
+        QHash<QString, int> byBarcode;     // position in drugs
+        QHash<QString, int> byOldBarcode;  // position in drugs
+        QHash<QString, QList<int>> byGroup;
+        int skipped = 0;  // stored values that did not decode
+    };
+
+private:
+    PaidDrugRepository() = default;
+    void setAll(State state);
+    std::optional<PaidDrugMeta> readMeta() const;
+
+    State state_;
+    bool loaded_ = false;
+    bool released_ = false;
+    int generation_ = 0;  // counts loads, so a background load that was overtaken is dropped
 };
 
 }  // namespace davo

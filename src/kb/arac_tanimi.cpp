@@ -1,16 +1,235 @@
 #include "kb/arac_tanimi.h"
 
+#include <QHash>
+
+#include "accounts/auth_controller.h"
+
 namespace davo {
 
-QList<AracTanimi>& aracTanimlari() {
-    static QList<AracTanimi> tools;
+namespace {
+
+struct Registrations {
+    QHash<QString, ScreenBuilder> screens;
+    QHash<QString, std::function<QList<AracMaddesi>()>> subEntries;
+    QHash<QString, std::function<int()>> counts;
+    QHash<QString, ScreenBuilder> searchScreens;
+};
+
+Registrations& registrations() {
+    static Registrations r;
+    return r;
+}
+
+using Rule = std::function<bool(const AccessTest&)>;
+
+Rule needs(AppFeature feature) {
+    return [feature](const AccessTest& access) { return access(feature); };
+}
+
+// A badge of "n" and fixed words, shown from one.
+std::function<std::optional<QString>()> countBadge(const QString& kod, const QString& words) {
+    return [kod, words]() -> std::optional<QString> {
+        const int n = ToolScreens::count(kod);
+        if (n < 1) return std::nullopt;
+        return QString::number(n) + QLatin1Char(' ') + words;
+    };
+}
+
+struct Row {
+    const char* kod;
+    const char* baslik;
+    const char* ikon;
+    QRgb renk;
+    AracGrubu grup;
+    Rule gorunur;
+    bool karoda;
+    bool yanMenude;
+};
+
+QList<AracTanimi> buildRegistry() {
+    using G = AracGrubu;
+    using F = AppFeature;
+    const Row rows[] = {
+        {"İLAÇ VERİTABANI", "İlaç Veritabanı", "medication", 0xFF6A1B9A, G::araclar, needs(F::drugDb), true,
+         true},
+        {"ETKİLEŞİM DENETLEYİCİ", "Etkileşim Denetleyici", "compare_arrows", 0xFFC62828, G::araclar,
+         needs(F::interactions), true, true},
+        {"REÇETE KONTROL ASİSTANI", "Reçete Kontrol Asistanı", "fact_check", 0xFF2E7D32, G::araclar,
+         needs(F::prescriptionCheck), true, true},
+        {"HESAPLAMALAR", "Hesaplamalar", "calculate", 0xFF1565C0, G::araclar, needs(F::calculators), true,
+         true},
+        {"GÜNDEM", "Gündem", "campaign", 0xFF00838F, G::gundem,
+         [](const AccessTest& a) { return a(F::announcements) || a(F::chambers) || a(F::news); }, true, true},
+        {"NÖBETÇİ ECZANELER", "Nöbetçi Eczaneler", "nightlight", 0xFF283593, G::gundem,
+         needs(F::dutyPharmacy), true, true},
+        {"BÖLGE ECZACI ODALARI", "Bölge Eczacı Odaları", "account_balance", 0xFF5D4037, G::gundem,
+         needs(F::chambers), true, true},
+        {"ETKİNLİK TAKVİMİ", "Etkinlik Takvimi", "event", 0xFFEF6C00, G::gundem, needs(F::events), true,
+         true},
+        {"VAZED ORIVUZU / HAYATIM", "Vazed Orivuzu / Hayatım", "local_pharmacy", 0xFF5E35B1, G::eczanem,
+         needs(F::personal), true, false},
+        {"VAZED ORIVUZU", "Vazed Orivuzu", "local_pharmacy", 0xFF5E35B1, G::eczanem, needs(F::personal),
+         false, true},
+        {"BENİM HAYATIM", "Benim Hayatım", "favorite_border", 0xFF5E35B1, G::eczanem, needs(F::personal),
+         false, true},
+        {"ÖZEL GÜNLER VE RANDEVULAR", "Özel Günler ve Randevular", "notifications_active", 0xFF5E35B1,
+         G::eczanem, needs(F::personal), false, true},
+        {"SKT / STOK TAKİBİ", "SKT / Stok Takibi", "event_busy", 0xFFB71C1C, G::eczanem, needs(F::expiry),
+         true, true},
+        {"HASTA TAKİP ASİSTANI", "Hasta Takip Asistanı", "monitor_heart", 0xFF00838F, G::eczanem,
+         needs(F::patientTracking), true, true},
+        {"PAZAR", "Pazar", "storefront", 0xFF00695C, G::eczanem, needs(F::market), true, true},
+        {"ÖNERİLER VE İSTEKLER", "Öneri ve istek gönder", "lightbulb_outline", 0xFFD81B60, G::destek,
+         needs(F::suggestions), true, true},
+    };
+
+    QList<AracTanimi> tools;
+    for (const Row& r : rows) {
+        AracTanimi t;
+        t.kod = QString::fromUtf8(r.kod);
+        t.baslik = QString::fromUtf8(r.baslik);
+        t.ikon = QString::fromLatin1(r.ikon);
+        t.renk = QColor::fromRgba(r.renk);
+        t.grup = r.grup;
+        t.gorunur = r.gorunur;
+        const QString kod = t.kod;
+        t.ekran = [kod]() -> QWidget* {
+            const ScreenBuilder b = ToolScreens::screen(kod);
+            return b ? b() : nullptr;
+        };
+        t.rozet = &AracTanimi::yok;
+        t.karoda = r.karoda;
+        t.yanMenude = r.yanMenude;
+        tools << t;
+    }
+
+    auto tool = [&tools](const char* kod) -> AracTanimi& {
+        for (AracTanimi& t : tools)
+            if (t.kod == QString::fromUtf8(kod)) return t;
+        Q_UNREACHABLE();
+    };
+    auto withEntries = [&](const char* kod) {
+        const QString k = QString::fromUtf8(kod);
+        tool(kod).maddeler = [k] { return ToolScreens::subEntries(k).value_or(QList<AracMaddesi>()); };
+    };
+    withEntries("HESAPLAMALAR");
+    withEntries("VAZED ORIVUZU");
+    withEntries("BENİM HAYATIM");
+    withEntries("ÖZEL GÜNLER VE RANDEVULAR");
+    withEntries("PAZAR");
+
+    const QString reminders = QStringLiteral("HATIRLATMA");
+    // The recall badge follows the announcements module, whichever module keeps the tool visible.
+    tool("GÜNDEM").rozet = []() -> std::optional<QString> {
+        if (!currentAccessTest()(AppFeature::announcements)) return std::nullopt;
+        return countBadge(QStringLiteral("GÜNDEM"), QStringLiteral("YENİ GERİ ÇEKME"))();
+    };
+    tool("VAZED ORIVUZU / HAYATIM").rozet = countBadge(QStringLiteral("VAZED ORIVUZU / HAYATIM"), reminders);
+    tool("ÖZEL GÜNLER VE RANDEVULAR").rozet =
+        countBadge(QStringLiteral("ÖZEL GÜNLER VE RANDEVULAR"), reminders);
+    tool("SKT / STOK TAKİBİ").rozet =
+        countBadge(QStringLiteral("SKT / STOK TAKİBİ"), QStringLiteral("SKT YAKLAŞAN/DOLMUŞ"));
+    tool("HASTA TAKİP ASİSTANI").rozet =
+        countBadge(QStringLiteral("HASTA TAKİP ASİSTANI"), QStringLiteral("TAKİP GELDİ"));
+    for (const char* kod : {"GÜNDEM", "VAZED ORIVUZU / HAYATIM", "SKT / STOK TAKİBİ", "HASTA TAKİP ASİSTANI"})
+        tool(kod).donunceYenile = true;
     return tools;
 }
 
-std::optional<AracTanimi> findArac(const QString& key) {
+}  // namespace
+
+const AracGrubuBilgisi& aracGrubuBilgisi(AracGrubu grup) {
+    static const AracGrubuBilgisi info[] = {
+        {QStringLiteral("ARAÇLAR"), QStringLiteral("Araçlar"), QColor::fromRgba(0xFF2F80ED)},
+        {QStringLiteral("GÜNDEM VE REHBER"), QStringLiteral("Gündem ve Rehber"),
+         QColor::fromRgba(0xFF00838F)},
+        {QStringLiteral("ECZANEM"), QStringLiteral("Eczanem"), QColor::fromRgba(0xFF27AE60)},
+        {QStringLiteral("DESTEK"), QStringLiteral("Destek"), QColor::fromRgba(0xFF8E44AD)},
+    };
+    return info[int(grup)];
+}
+
+const QList<AracGrubu>& aracGruplari() {
+    static const QList<AracGrubu> groups{AracGrubu::araclar, AracGrubu::gundem, AracGrubu::eczanem,
+                                         AracGrubu::destek};
+    return groups;
+}
+
+const QList<AracTanimi>& aracTanimlari() {
+    static const QList<AracTanimi> tools = buildRegistry();
+    return tools;
+}
+
+const AracTanimi* findArac(const QString& kod) {
     for (const AracTanimi& t : aracTanimlari())
-        if (t.key == key) return t;
-    return std::nullopt;
+        if (t.kod == kod) return &t;
+    return nullptr;
+}
+
+AccessTest currentAccessTest() {
+    const bool loggedIn = AuthController::instance().currentUser().has_value();
+    return [loggedIn](AppFeature f) { return UserAccess::instance().isEnabledFor(f, loggedIn); };
+}
+
+QList<AracTanimi> gorunurAraclar(AracGrubu grup, std::optional<bool> karoda, std::optional<bool> yanMenude) {
+    return gorunurAraclar(grup, currentAccessTest(), karoda, yanMenude);
+}
+
+QList<AracTanimi> gorunurAraclar(AracGrubu grup, const AccessTest& access, std::optional<bool> karoda,
+                                 std::optional<bool> yanMenude) {
+    QList<AracTanimi> out;
+    for (const AracTanimi& t : aracTanimlari()) {
+        if (t.grup != grup) continue;
+        if (karoda && *karoda != t.karoda) continue;
+        if (yanMenude && *yanMenude != t.yanMenude) continue;
+        if (t.gorunur(access)) out << t;
+    }
+    return out;
+}
+
+void ToolScreens::setScreen(const QString& kod, ScreenBuilder builder) {
+    registrations().screens.insert(kod, std::move(builder));
+}
+
+void ToolScreens::setSubEntries(const QString& kod, std::function<QList<AracMaddesi>()> entries) {
+    registrations().subEntries.insert(kod, std::move(entries));
+}
+
+void ToolScreens::setCount(const QString& kod, std::function<int()> count) {
+    registrations().counts.insert(kod, std::move(count));
+}
+
+void ToolScreens::setSearchScreen(const QString& title, ScreenBuilder builder) {
+    registrations().searchScreens.insert(title, std::move(builder));
+}
+
+ScreenBuilder ToolScreens::screen(const QString& kod) {
+    return registrations().screens.value(kod);
+}
+
+ScreenBuilder ToolScreens::searchScreen(const QString& title) {
+    return registrations().searchScreens.value(title);
+}
+
+std::optional<QList<AracMaddesi>> ToolScreens::subEntries(const QString& kod) {
+    const auto entries = registrations().subEntries.value(kod);
+    if (!entries) return std::nullopt;
+    return entries();
+}
+
+int ToolScreens::count(const QString& kod) {
+    const auto count = registrations().counts.value(kod);
+    if (!count) return 0;
+    try {
+        return count();
+    } catch (const std::exception&) {
+        // A badge is a hint; a count that cannot be read shows none.
+        return 0;
+    }
+}
+
+void ToolScreens::clear() {
+    registrations() = Registrations();
 }
 
 }  // namespace davo

@@ -2,6 +2,7 @@
 
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
+#include "kb/menu_visuals.h"
 
 namespace davo {
 
@@ -10,7 +11,7 @@ QList<QuickEntry> resolveQuickEntries(const QStringList& refs, std::optional<int
 }
 
 QString quickEntryIcon(const QuickEntry& entry) {
-    if (entry.node) return QStringLiteral("folder");
+    if (entry.node) return visualForMenuTitle(entry.node->title).ikon;
     if (!entry.item) return QStringLiteral("description");
     switch (entry.item->type) {
         case ContentType::link:

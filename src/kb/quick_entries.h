@@ -14,8 +14,7 @@ namespace davo {
 // of them when one is given.
 QList<QuickEntry> resolveQuickEntries(const QStringList& refs, std::optional<int> limit = std::nullopt);
 
-// The Material icon of a quick entry: the menu's icon for a node (every menu shows the folder
-// until the knowledge-base screens bring the menu visuals), else by the item's kind.
+// The Material icon of a quick entry: the menu visual's icon for a node, else by the item's kind.
 QString quickEntryIcon(const QuickEntry& entry);
 
 // Whether the favourites or the recents hold at least one entry that still resolves; false

@@ -81,6 +81,10 @@ std::shared_ptr<BoxBaseImpl> MurvImpl::open(const std::string& rawName, bool laz
         }
         throw;
     }
+    if (auto recovery = box->backend().takeRecovery()) {
+        recovery->boxName = name;
+        recoveries_.push_back(std::move(*recovery));
+    }
     openBoxes_.emplace(name, box);
     return box;
 }

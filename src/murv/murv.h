@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "murv/backend/backend_manager.h"
 #include "murv/box/box_base_impl.h"
@@ -52,6 +53,10 @@ public:
     // Closes every open box. The program leaves its boxes open until it ends; tests do not.
     void closeAll();
 
+    // Every box file this process had to cut at a damaged frame, oldest first.
+    const std::vector<RecoveryReport>& recoveries() const { return recoveries_; }
+    void clearRecoveries() { recoveries_.clear(); }
+
 private:
     std::shared_ptr<BoxBaseImpl> open(const std::string& name, bool lazy, const OpenBoxOptions& options);
     void checkThread() const;
@@ -60,6 +65,7 @@ private:
     BackendManager backendManager_;
     std::optional<std::string> homeDirectory_;
     std::thread::id initThread_;
+    std::vector<RecoveryReport> recoveries_;
 };
 
 // The one engine of the program, made on first use.

@@ -26,10 +26,10 @@ TEST(AppUser, MapRoundTripAndTolerantReading) {
 
     // Integers come back from the store as doubles.
     m.insert("recoveryFailed", 2.0);
-    m.insert("loginLockUntil", "2026-03-10T09:01:00.000");
+    m.insert("loginLockUntil", "2026-03-10T09:01:00.000");  // as an older version stored it
     const AppUser back = AppUser::fromMap(m);
     EXPECT_EQ(back.recoveryFailed, 2);
-    EXPECT_EQ(back.loginLockUntil, "2026-03-10T09:01:00.000");
+    EXPECT_EQ(back.loginLockUntil, QDateTime(QDate(2026, 3, 10), QTime(9, 1)));
     EXPECT_EQ(back.displayName(), "Ayşe Yılmaz");
 
     m.insert("role", "superuser");

@@ -43,7 +43,7 @@ TEST_F(AuthControllerTest, LoginTextsAndTheLockedMinutes) {
     const std::pair<int, int> cases[] = {{61000, 2}, {60999, 1}, {60000, 1},   {59000, 1},
                                          {1000, 1},  {400, 1},   {3600000, 60}};
     for (const auto& [msLeft, minutes] : cases) {
-        u.loginLockUntil = localStamp(Clock::now().addMSecs(msLeft));
+        u.loginLockUntil = Clock::now().addMSecs(msLeft);
         store(u);
         EXPECT_EQ(auth.login("ayse", "parola123"),
                   QString("Çok fazla hatalı deneme. %1 dakika sonra yeniden deneyin.").arg(minutes))
@@ -120,7 +120,7 @@ TEST_F(AuthControllerTest, AutomaticLoginFromRememberMe) {
 
     AppUser u = addUser("ayse", "parola123");
     u.rememberUntil = localStamp(start.addDays(2));
-    u.loginLockUntil = localStamp(start.addSecs(600));  // the lock does not stop the remembered user
+    u.loginLockUntil = start.addSecs(600);  // the lock does not stop the remembered user
     store(u);
     EXPECT_TRUE(auth.tryAutoLogin());
     EXPECT_EQ(auth.currentUser()->id, u.id);

@@ -1,5 +1,7 @@
 #include <qcoro/qcorotask.h>
 
+#include <ctime>
+
 #include "accounts/auth_controller.h"
 #include "accounts/password_hash.h"
 #include "accounts/vault_crypto.h"
@@ -186,4 +188,20 @@ TEST_F(PasswordLockTest, ALogoutForgetsTheVaultKey) {
     ASSERT_TRUE(VaultSession::isOpen());
     AuthController::instance().logout();
     EXPECT_FALSE(VaultSession::isOpen());
+}
+
+TEST_F(PasswordLockTest, ALockoutHoldsInAnotherTimeZone) {
+    const QByteArray before = qgetenv("TZ");
+    qputenv("TZ", "Europe/Istanbul");
+    tzset();
+    setPin("kilitsifre1");
+    VaultSession::lock();
+    for (int n = 1; n <= 4; ++n) lock.recordFailureAndCheckWipe();  // a lockout of one minute
+    qputenv("TZ", "Asia/Tokyo");
+    tzset();
+    reopen();
+    EXPECT_TRUE(lock.isLocked());
+    EXPECT_EQ(Clock::now().secsTo(*lock.lockoutUntil()), 60);
+    before.isNull() ? qunsetenv("TZ") : qputenv("TZ", before);
+    tzset();
 }

@@ -124,7 +124,7 @@ TEST_F(UserRecoveryTest, SecurityAnswerHasItsOwnCounterAndLock) {
 
     // Without an answer the account says noCode even while an answer lock runs.
     AppUser locked = stored(plain.id);
-    locked.answerLockUntil = localStamp(Clock::now().addSecs(600));
+    locked.answerLockUntil = Clock::now().addSecs(600);
     store(locked);
     EXPECT_EQ(repo.resetPasswordWithAnswer("x", "mehmet@ornek.com", "yeniparola1").status,
               RecoveryStatus::noCode);

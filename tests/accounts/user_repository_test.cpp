@@ -1,6 +1,7 @@
 #include "accounts/user_repository.h"
 
 #include <QUuid>
+#include <ctime>
 
 #include "accounts/member_validation.h"
 #include "core/safe_decode.h"
@@ -231,4 +232,32 @@ TEST_F(UserRepositoryTest, NoAccountArisesInAStandByBox) {
     EXPECT_TRUE(box().isEmpty());
     UserRepository::setAccountsStandBy(false);
     EXPECT_TRUE(AuthController::instance().registrationOpen());
+}
+
+namespace {
+// Switches the process's local time zone for one scope, as a start in another zone would.
+struct ScopedTimeZone {
+    QByteArray before = qgetenv("TZ");
+    explicit ScopedTimeZone(const char* zone) { set(zone); }
+    ~ScopedTimeZone() { before.isNull() ? qunsetenv("TZ") : qputenv("TZ", before), tzset(); }
+    static void set(const char* zone) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+};
+}  // namespace
+
+TEST_F(UserRepositoryTest, ALoginLockHoldsInAnotherTimeZone) {
+    ScopedTimeZone zone("Europe/Istanbul");
+    addUser("ayse", "parola123");
+    for (int i = 0; i < 5; ++i) repo.checkLogin("ayse", "yanlis123");  // a lock of 1 minute
+    const QVariant stored = BoxStore::box("app_users").get("id-ayse").toMap().value("loginLockUntil");
+    EXPECT_TRUE(stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Double)
+        << stored.typeName();
+
+    // Started again with a zone six hours further east: the lock still runs, to the same instant.
+    ScopedTimeZone::set("Asia/Tokyo");
+    EXPECT_EQ(repo.checkLogin("ayse", "parola123").status, LoginStatus::locked);
+    ASSERT_TRUE(repo.loginLockedUntil("ayse"));
+    EXPECT_EQ(Clock::now().secsTo(*repo.loginLockedUntil("ayse")), 60);
 }

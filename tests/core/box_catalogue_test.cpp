@@ -4,8 +4,13 @@
 #include <QFile>
 
 #include "accounts/user_repository.h"
+#include "core/app_database.h"
 #include "core/app_settings.h"
 #include "core/box_file_probe.h"
+#include "core/encryption_status.h"
+#include "core/personal_boxes.h"
+#include "core/schema_migrations.h"
+#include "core/secure_box_key_store.h"
 #include "murv/util/murv_error.h"
 #include "support/temp_documents.h"
 #include "utils/platform/secure_storage.h"
@@ -26,16 +31,6 @@ struct BoxCatalogueTest : TempDocumentsTest {
         SecureStorage::setInstance(nullptr);
         PersonalBoxes::resetForTests();
         TempDocumentsTest::TearDown();
-    }
-    // One start of the program's data layer, as a fresh process would do it.
-    void restart() {
-        BoxStore::closeAll();
-        AppDatabase::openBoxes();
-    }
-    QString file(const QString& name) const { return QDir(documents).filePath(name); }
-    QByteArray bytesOf(const QString& name) const {
-        QFile f(file(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     // A new, empty documents folder and keychain for one case of a table.
     void freshDocuments(const QTemporaryDir& caseRoot) {
@@ -386,9 +381,9 @@ TEST_F(BoxCatalogueTest, AWrongKeyLeavesEveryFileAsItWas) {
     useKey(BoxStore::generateSecureKey());
 
     restart();
-    // Empty boxes have no frame to tell the key by; the one with data refuses it.
-    EXPECT_EQ(PersonalBoxes::last().failed, QStringList{"be_loans"});
-    EXPECT_TRUE(PersonalBoxes::last().error->startsWith("be_loans açılamadı: MurvError: Wrong checksum"))
+    // Empty boxes have no frame to tell the key by; the one with data refuses it for all of them.
+    EXPECT_EQ(PersonalBoxes::last().failed, encryptedBoxNames());
+    EXPECT_TRUE(PersonalBoxes::last().error->startsWith("Şifreleme anahtarı bu verilere ait değil: "))
         << PersonalBoxes::last().error->toStdString();
     BoxStore::closeAll();
     EXPECT_EQ(bytesOf("be_loans.murv"), before);

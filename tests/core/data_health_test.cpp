@@ -290,5 +290,6 @@ TEST_F(MenuFillTest, EmptyBranchesAreNamedByTheirTopmostMenu) {
     const MenuFillFigures fill = menuFillFromRepositories();
     EXPECT_EQ(fill.expected, 5);
     EXPECT_EQ(fill.empty, 3);  // Boş alt, Dermatoloji, Akne
-    EXPECT_EQ(fill.emptyBranchTitles, QStringList({"Boş alt", "Dermatoloji"}));
+    // Roots sort before branches with a path.
+    EXPECT_EQ(fill.emptyBranchTitles, QStringList({"Dermatoloji", "Boş alt"}));
 }

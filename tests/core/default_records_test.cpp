@@ -1,7 +1,11 @@
 #include <QDir>
 #include <QUuid>
 
+#include "core/app_database.h"
 #include "core/box_catalogue.h"
+#include "core/personal_boxes.h"
+#include "drugs/drug_price_repository.h"
+#include "drugs/paid_drug_repository.h"
 #include "kb/code_list_store.h"
 #include "kb/content_store.h"
 #include "kb/menu_store.h"
@@ -160,14 +164,18 @@ TEST_F(DefaultRecordsTest, AnyMenuRecordKeepsTheMenusAsTheyAre) {
     EXPECT_EQ(MainBoxes::menu().length(), 1);
 }
 
-TEST_F(DefaultRecordsTest, ReferenceBoxesOpenOnceAndStayUsable) {
-    auto& prices = BoxStore::openBox("drug_prices");
-    prices.put("p", 1);
-    AppDatabase::openReferenceBoxes();
-    for (const char* name : {"paid_drugs", "paid_drug_meta", "drug_prices", "drug_price_meta"})
+TEST_F(DefaultRecordsTest, ReferenceBoxesOpenSeedAndRelease) {
+    // A damaged stored price is skipped; the empty store then takes the shipped list.
+    BoxStore::openBox("drug_prices").put("p", 1);
+    QCoro::waitFor(AppDatabase::openReferenceBoxes());
+    for (const char* name : {"paid_drugs", "paid_drug_meta", "drug_price_meta"})
         EXPECT_TRUE(BoxStore::isBoxOpen(name)) << name;
-    EXPECT_EQ(&BoxStore::box("drug_prices"), &prices);
-    EXPECT_NO_THROW(AppDatabase::openReferenceBoxes());
+    EXPECT_FALSE(BoxStore::isBoxOpen("drug_prices"));  // prices are served from memory
+    EXPECT_FALSE(DrugPriceRepository::instance().isEmpty());
+    EXPECT_TRUE(BoxStore::isBoxOpen("paid_drugs"));  // no products: the box stays open
+    // A second run reopens only what is closed and keeps the prices.
+    QCoro::waitFor(AppDatabase::openReferenceBoxes());
+    EXPECT_FALSE(DrugPriceRepository::instance().isEmpty());
 }
 
 TEST_F(DefaultRecordsTest, ContentCountAndCompactionWorkBeforeAndAfterTheRelease) {

@@ -9,10 +9,14 @@
 
 #include "accounts/usage_service.h"
 #include "agenda/recall_watcher.h"
+#include "core/app_database.h"
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
+#include "core/instance_lock.h"
 #include "core/nav_history.h"
+#include "core/personal_boxes.h"
 #include "core/platform_errors.h"
+#include "drugs/drug_price_repository.h"
 #include "support/temp_documents.h"
 #include "utils/platform/secure_storage.h"
 
@@ -74,8 +78,11 @@ TEST_F(StartupTest, RunsEveryStepAndLeavesTheProgramReady) {
     EXPECT_EQ(MainBoxes::menu().length(), 21);  // default menus
     EXPECT_TRUE(RecallWatcher::instance().isStarted());
     EXPECT_TRUE(NavHistory::onVisit() != nullptr);
-    for (const char* name : {"content_files", "paid_drugs", "drug_prices"})  // started steps ran
+    for (const char* name : {"content_files", "paid_drugs", "drug_price_meta"})  // started steps ran
         EXPECT_TRUE(BoxStore::isBoxOpen(name)) << name;
+    // The shipped prices were seeded and their box released to memory.
+    EXPECT_FALSE(DrugPriceRepository::instance().isEmpty());
+    EXPECT_FALSE(BoxStore::isBoxOpen("drug_prices"));
 
     // Started work that fails is recorded as a platform error, with the home folder masked.
     const QString home = qEnvironmentVariable("HOME");
@@ -148,6 +155,35 @@ TEST_F(StartupTest, ASecondProcessCannotOpenTheSameBoxes) {
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// Runs only as the child process of ASecondCopyStopsBeforeItsFirstBox.
+TEST(SecondProcess, DISABLED_StartsAgain) {
+    AppFolders::redirect(qEnvironmentVariable("DAVO_TEST_ROOT"));
+    try {
+        AppDatabase::openBoxes();
+        ADD_FAILURE() << "the second copy opened its boxes";
+    } catch (const AlreadyRunningError&) {
+    }
+    EXPECT_FALSE(BoxStore::isBoxOpen("menu_nodes"));
+}
+
+TEST_F(StartupTest, ASecondCopyStopsBeforeItsFirstBox) {
+    runStartup();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DAVO_TEST_ROOT", root.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=SecondProcess.DISABLED_StartsAgain"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    // The first copy works on undisturbed: its boxes and their locks are its own.
+    BoxStore::box("be_settings").put("probe", 1);
+    EXPECT_EQ(BoxStore::box("be_settings").get("probe"), QVariant(1));
 }
 
 #ifdef Q_OS_UNIX

@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the box file decoder: as a plain box, as an encrypted box, key by
 // key as a lazy box does, and as one bare value. Any exception is an accepted outcome; a crash,
-// a sanitizer report or a hang is not.
+// a sanitizer report, a hang or memory out of proportion to the input is not: a restored
+// backup can bring any box file byte for byte, and counts inside it must not make the program
+// take more than a bounded multiple of the file's size.
 //
 // tests/CMakeLists.txt builds it when the compiler is clang, but links the murv library as
 // built for the project, without sanitizers. For a run that checks the engine itself, build it
@@ -9,8 +11,13 @@
 //       tests/fuzz/frame_reader_fuzz.cpp $(find src/murv -name '*.cpp') -o /tmp/frame_reader_fuzz
 //   mkdir -p /tmp/fuzz-corpus && /tmp/frame_reader_fuzz -max_total_time=300 /tmp/fuzz-corpus
 
+#include <sanitizer/allocator_interface.h>
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <span>
 #include <vector>
@@ -24,6 +31,26 @@
 #include "murv/registry/type_registry_impl.h"
 
 namespace {
+
+// Bytes held by the decoder now and at most, counted through the sanitizer's allocator hooks.
+std::atomic<long long> held{0};
+std::atomic<long long> peak{0};
+
+void onAlloc(const volatile void*, std::size_t size) {
+    const long long now = held += static_cast<long long>(size);
+    long long seen = peak.load();
+    while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+    }
+}
+
+void onFree(const volatile void* p) {
+    if (p) held -= static_cast<long long>(__sanitizer_get_allocated_size(const_cast<const void*>(p)));
+}
+
+// The engine's values take a few dozen bytes each; a frame of the smallest values (one byte
+// each) fits in well under a hundred times its size.
+constexpr long long kBytesPerInputByte = 100;
+constexpr long long kSlack = 16LL << 20;
 
 const murv::TypeRegistryImpl& registry() {
     static const murv::TypeRegistryImpl* r = [] {
@@ -89,9 +116,18 @@ void readValue(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    __sanitizer_install_malloc_and_free_hooks(onAlloc, onFree);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    (void)registry();
+    (void)cipher();
     // Copy into an exact-size buffer so that AddressSanitizer sees any read past the end.
     const std::vector<std::uint8_t> bytes(data, data + size);
+    const long long before = held.load();
+    peak = before;
     const std::span<const std::uint8_t> view(bytes);
     decodeFile(view, nullptr);
     decodeFile(view, &cipher());
@@ -99,5 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decodeSealed(view, &cipher());
     readKeys(view);
     readValue(view);
+    const long long used = peak.load() - before;
+    if (used > kBytesPerInputByte * static_cast<long long>(size) + kSlack) {
+        std::fprintf(stderr, "decoding %zu bytes held %lld bytes at once\n", size, used);
+        std::abort();
+    }
     return 0;
 }

@@ -327,6 +327,71 @@ TEST_F(EngineTest, CutAtEveryByteRecoversTheWholeFramesBeforeTheCut) {
     }
 }
 
+TEST_F(EngineTest, RecoveryKeepsTheWholeFileBesideTheBoxAndCountsWhatWasCut) {
+    for (const bool encrypted : {false, true}) {
+        SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+        engine.clearRecoveries();
+        OpenBoxOptions options;
+        if (encrypted) options.encryptionCipher = cipherOf(3);
+        std::vector<std::uintmax_t> ends;
+        {
+            auto box = engine.openBox("torn", options);
+            for (int i = 0; i < 5; ++i) {
+                box->put("k" + std::to_string(i), i);
+                ends.push_back(std::filesystem::file_size(box->path()));
+            }
+            box->close();
+        }
+        auto bytes = readFile(file("torn.murv"));
+        bytes[ends[1] + 6] ^= 0x01;  // inside the third frame
+        writeFile(file("torn.murv"), bytes);
+
+        auto box = engine.openBox("torn", options);
+        EXPECT_EQ(box->keys(), (std::vector<Key>{"k0", "k1"}));
+        EXPECT_EQ(std::filesystem::file_size(file("torn.murv")), ends[1]);
+        ASSERT_EQ(engine.recoveries().size(), 1u);
+        const RecoveryReport& r = engine.recoveries().front();
+        EXPECT_EQ(r.boxName, "torn");
+        EXPECT_EQ(r.keptBytes, static_cast<std::int64_t>(ends[1]));
+        EXPECT_EQ(r.originalSize, static_cast<std::int64_t>(bytes.size()));
+        EXPECT_EQ(r.intactFramesDropped, 2u);  // the fourth and fifth
+        EXPECT_EQ(r.damagedStretches, 1u);
+        EXPECT_EQ(readFile(r.copyPath), bytes);
+        EXPECT_EQ(r.copyPath.rfind(file("torn.murv.bad-"), 0), 0u) << r.copyPath;
+        box->deleteFromDisk();
+        std::filesystem::remove(r.copyPath);
+    }
+}
+
+TEST_F(EngineTest, WithoutRecoveryADamagedFileIsNeitherCutNorCopied) {
+    {
+        auto box = engine.openBox("kept");
+        box->put("a", 1);
+        box->close();
+    }
+    auto bytes = readFile(file("kept.murv"));
+    bytes.push_back(0x42);
+    writeFile(file("kept.murv"), bytes);
+    OpenBoxOptions strict;
+    strict.crashRecovery = false;
+    EXPECT_THROW(engine.openBox("kept", strict), MurvError);
+    EXPECT_EQ(readFile(file("kept.murv")), bytes);
+    EXPECT_TRUE(engine.recoveries().empty());
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().string().find(".bad-"), std::string::npos);
+}
+
+TEST_F(EngineTest, FilesAreReadableByTheirOwnerOnly) {
+    writeFile(file("old.murv"), {});
+    std::filesystem::permissions(file("old.murv"), std::filesystem::perms(0644));  // an earlier version's
+    auto fresh = engine.openBox("fresh");
+    auto old = engine.openBox("old");
+    const auto others = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+    for (const char* name : {"fresh.murv", "fresh.lock", "old.murv", "old.lock"})
+        EXPECT_EQ(std::filesystem::status(file(name)).permissions() & others, std::filesystem::perms::none)
+            << name;
+}
+
 TEST_F(EngineTest, CompactionOfAShortenedFileFailsAndCanBeAskedAgain) {
     auto box = engine.openBox("short");
     for (int i = 0; i < 4; ++i) box->put("k", i);

@@ -8,12 +8,20 @@
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/damaged_boxes.h"
+#include "core/instance_lock.h"
+#include "core/personal_boxes.h"
 #include "core/safe_decode.h"
+#include "drugs/drug_price_repository.h"
+#include "drugs/paid_drug_repository.h"
+#include "drugs/regulatory_flags.h"
+#include "drugs/who_eml.h"
 #include "kb/code_list_store.h"
 #include "kb/content_repository.h"
 #include "kb/content_store.h"
 #include "kb/document_store.h"
 #include "kb/knowledge_search.h"
+#include "kb/menu_fill.h"
 #include "kb/menu_repository.h"
 #include "kb/menu_store.h"
 #include "reminders/notification_service.h"
@@ -33,17 +41,24 @@ void resetProcessState() {
     MainBoxes::setMenuView(nullptr);
     DocumentStore::reset();
     resetSearchCaches();
+    MenuFill::resetForTests();
     AuthController::instance().resetForTests();
     UserRepository::resetForTests();
     UsageService::instance().resetForTests();
     UsageTracker::instance().resetForTests();
     RecordMac::reset();
     PersonalBoxes::resetForTests();
+    PaidDrugRepository::resetForTests();
+    DrugPriceRepository::resetForTests();
+    setRegulatoryTablesForTests(std::nullopt, std::nullopt);
+    setWhoEmlTableForTests(std::nullopt);
     CorruptRecords::reset();
     AppSettings::resetForTests();
     NotificationService::setPreparerForTests({});
     TrGeo::resetForTests();
     BoxStore::closeAll();
+    DamagedBoxes::resetForTests();
+    InstanceLock::release();
     SecureStorage::setInstance(nullptr);
     LinkOpener::setInstance(nullptr);
     Clock::reset();

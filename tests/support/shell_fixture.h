@@ -21,6 +21,7 @@
 #include "reminders/notification_service.h"
 #include "support/davo_test.h"
 #include "ui/kit/dialog_seam.h"
+#include "ui/shell/area_registrations.h"
 #include "ui/shell/theme_mode_button.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/secure_storage.h"
@@ -65,7 +66,7 @@ struct ShellFixture : DavoTest {
         ContentRepository::resetForTests();
         NotificationService::setPreparerForTests({});
         setPlatformIsDarkForTests({});
-        aracTanimlari().clear();
+        registerAreas();  // drops tool screens a test registered
     }
 
     DataBox& settings() { return BoxStore::box("be_settings"); }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include "core/app_database.h"
 #include "core/box_store.h"
 #include "support/davo_test.h"
 #include "utils/platform/app_folders.h"
@@ -22,6 +25,17 @@ struct TempDocumentsTest : DavoTest {
         documents = davo::AppFolders::documents();
         davo::BoxStore::init(documents);
     }
+    // One start of the program's data layer, as a fresh process would do it.
+    void restart() {
+        davo::BoxStore::closeAll();
+        davo::AppDatabase::openBoxes();
+    }
+    QString file(const QString& name) const { return QDir(documents).filePath(name); }
+    QByteArray bytesOf(const QString& name) const {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
     // The base puts every store and folder back.
 };
 

@@ -1,7 +1,10 @@
 #include "murv/backend/storage_backend_vm.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <exception>
+#include <span>
 
 #include "murv/backend/lock_props.h"
 #include "murv/binary/binary_reader_impl.h"
@@ -9,6 +12,7 @@
 #include "murv/box/keystore.h"
 #include "murv/io/buffered_file.h"
 #include "murv/io/frame_io_helper.h"
+#include "murv/registry/type_registry_impl.h"
 #include "murv/util/murv_error.h"
 #include "murv/util/murv_log.h"
 
@@ -32,7 +36,87 @@ std::string compactionPathOf(const std::string& boxPath) {
     return boxPath.substr(0, boxPath.size() - 5) + ".murvc";
 }
 
+// "20261214-113059", UTC.
+std::string utcStamp() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm parts{};
+#if defined(_WIN32)
+    gmtime_s(&parts, &now);
+#else
+    gmtime_r(&now, &parts);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &parts);
+    return text;
+}
+
+// A name beside the box file that no earlier copy has taken.
+std::string freeCopyPath(const std::string& boxPath) {
+    const std::string base = boxPath + ".bad-" + utcStamp();
+    std::string path = base;
+    for (int n = 2; fs_util::exists(path); ++n) path = base + "-" + std::to_string(n);
+    return path;
+}
+
+// Walks the bytes behind the first bad frame: frames that still check out are counted and
+// stepped over, every other stretch of bytes counts once as damage.
+void countDroppedFrames(std::span<const std::uint8_t> tail, const MurvCipher* cipher,
+                        RecoveryReport& report) {
+    const TypeRegistryImpl noAdapters;
+    std::size_t pos = 0;
+    bool inDamage = false;
+    while (pos < tail.size()) {
+        std::optional<Frame> frame;
+        try {
+            BinaryReaderImpl reader(tail.subspan(pos), noAdapters);
+            frame = reader.readFrame(cipher, true, 0);
+        } catch (const std::exception&) {
+        }
+        if (frame && frame->length) {
+            ++report.intactFramesDropped;
+            inDamage = false;
+            pos += *frame->length;
+            continue;
+        }
+        if (!inDamage) ++report.damagedStretches;
+        inDamage = true;
+        ++pos;
+    }
+}
+
 }  // namespace
+
+RecoveryReport StorageBackendVm::keepDamagedCopy(std::int64_t badOffset) {
+    RecoveryReport report;
+    report.boxPath = boxPath_;
+    report.originalSize = readRaf_.length();
+    report.keptBytes = badOffset;
+    report.copyPath = freeCopyPath(boxPath_);
+    // The copy must be whole and on the disk before anything is cut; a failure leaves the box
+    // file as it is and the open fails.
+    try {
+        RandomAccessFile copy(report.copyPath, RandomAccessFile::Mode::write);
+        std::vector<std::uint8_t> chunk(1 << 20);
+        for (std::int64_t at = 0; at < report.originalSize;) {
+            const std::size_t got = readRaf_.readAt(at, chunk.data(), chunk.size());
+            if (got == 0) throw MurvError("Could not copy the damaged box file: unexpected end.");
+            copy.write(chunk.data(), got);
+            at += static_cast<std::int64_t>(got);
+        }
+        copy.flush();
+        copy.close();
+    } catch (...) {
+        try {
+            fs_util::remove(report.copyPath);
+        } catch (...) {
+        }
+        throw;
+    }
+    std::vector<std::uint8_t> tail(static_cast<std::size_t>(report.originalSize - badOffset));
+    const std::size_t got = readRaf_.readAt(badOffset, tail.data(), tail.size());
+    countDroppedFrames(std::span<const std::uint8_t>(tail.data(), got), cipher_.get(), report);
+    return report;
+}
 
 std::uint32_t requireLength(const Frame& frame) {
     if (!frame.length) throw MurvError("Frame has no length.");
@@ -84,6 +168,7 @@ void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keysto
     if (badOffset == -1) return;
     if (!crashRecovery_) throw MurvError("Wrong checksum in murv file. Box may be corrupted.");
     logMessage("Recovering corrupted box.");
+    recovery_ = keepDamagedCopy(badOffset);
     writeRaf_.truncate(badOffset);
     writeRaf_.setPosition(badOffset);
     appendOffset_ = badOffset;

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "murv/binary/frame.h"
@@ -11,6 +13,20 @@
 namespace murv {
 
 class Keystore;
+
+// What the open of a damaged box file did. The whole file is first copied beside it as
+// "<name>.murv.bad-<UTC time>"; then, as the format asks, it is cut at its first bad frame.
+struct RecoveryReport {
+    std::string boxName;  // set by the engine
+    std::string boxPath;
+    std::string copyPath;
+    std::int64_t originalSize = 0;
+    std::int64_t keptBytes = 0;  // the good front, where the file was cut
+    // Behind the cut: frames that still check out (their changes are lost although intact),
+    // and stretches of bytes that are no frame (a torn or damaged frame each, or stray bytes).
+    std::size_t intactFramesDropped = 0;
+    std::size_t damagedStretches = 0;
+};
 class MurvCipher;
 class TypeRegistry;
 
@@ -49,8 +65,11 @@ public:
     void flush();
     void close();
     void deleteFromDisk();
+    // The recovery of the last initialize, if the file had to be cut; taken only once.
+    std::optional<RecoveryReport> takeRecovery() { return std::exchange(recovery_, std::nullopt); }
 
 private:
+    RecoveryReport keepDamagedCopy(std::int64_t badOffset);
     void closeHandles();
     void lock();
 
@@ -65,6 +84,7 @@ private:
     const TypeRegistry* registry_ = nullptr;
     bool compactionRunning_ = false;
     bool locked_ = false;
+    std::optional<RecoveryReport> recovery_;
 };
 
 // The length a frame has in the file; MurvError "Frame has no length." when it was never

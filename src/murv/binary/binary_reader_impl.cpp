@@ -1,5 +1,6 @@
 #include "murv/binary/binary_reader_impl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -26,6 +27,15 @@ double getDouble(const std::uint8_t* p) {
     double d;
     std::memcpy(&d, &bits, sizeof d);
     return d;
+}
+
+// Counts come from the file and are only believed as far as the bytes behind them go, and
+// containers nest: every level would see the same remaining bytes and reserve for them again.
+// So a reservation is small and fixed; a container grows with what is really decoded into it.
+constexpr std::size_t kReserveAtMost = 64;
+
+std::size_t reservationFor(std::size_t count) {
+    return std::min(count, kReserveAtMost);
 }
 
 std::int64_t truncateToInt(double d) {
@@ -144,7 +154,7 @@ std::vector<std::string> BinaryReaderImpl::readStringList() {
     std::vector<std::string> items;
     // Each element takes at least its 4-byte count, so a count past the end fails at once.
     require(count * 4);
-    items.reserve(count);
+    items.reserve(reservationFor(count));
     for (std::size_t i = 0; i < count; ++i) items.push_back(readString());
     return items;
 }
@@ -153,7 +163,7 @@ std::vector<Value> BinaryReaderImpl::readList() {
     const std::size_t count = readUint32();
     require(count);  // at least one type byte each
     std::vector<Value> items;
-    items.reserve(count);
+    items.reserve(reservationFor(count));
     for (std::size_t i = 0; i < count; ++i) items.push_back(read());
     return items;
 }
@@ -162,7 +172,7 @@ ValueMap BinaryReaderImpl::readMap() {
     const std::size_t count = readUint32();
     require(count * 2);
     ValueMap map;
-    map.reserve(count);
+    map.reserve(reservationFor(count));
     for (std::size_t i = 0; i < count; ++i) {
         Value key = read();
         map.set(std::move(key), read());
@@ -177,7 +187,7 @@ MurvListRef BinaryReaderImpl::readMurvList() {
     MurvListRef ref;
     ref.boxName = utf8::fromLatin1(name.data(), name.size());
     require(count * 2);  // a key takes at least two bytes
-    ref.keys.reserve(count);
+    ref.keys.reserve(reservationFor(count));
     for (std::size_t i = 0; i < count; ++i) ref.keys.push_back(readKey());
     return ref;
 }

@@ -213,10 +213,16 @@ RandomAccessFile::RandomAccessFile(const std::string& path, Mode mode) : path_(p
             flags |= O_WRONLY | O_CREAT;
             break;
     }
+    // Box, lock and key files hold the user's records: only the owner may read them. Files an
+    // earlier version made readable for others are narrowed when they are next written.
     do {
-        handle_ = ::open(path.c_str(), flags, 0644);
+        handle_ = ::open(path.c_str(), flags, 0600);
     } while (handle_ < 0 && errno == EINTR);
     if (handle_ < 0) fail("Cannot open file");
+    struct stat info {};
+    if (mode != Mode::read && ::fstat(handle_, &info) == 0 && S_ISREG(info.st_mode) &&
+        (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        (void)::fchmod(handle_, info.st_mode & S_IRWXU);
 }
 
 std::size_t RandomAccessFile::read(std::uint8_t* out, std::size_t count) {

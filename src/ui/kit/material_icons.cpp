@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QSet>
 
 #include "utils/platform/asset_bundle.h"
 
@@ -55,7 +56,15 @@ bool MaterialIcons::contains(const QString& name) {
 QString MaterialIcons::glyph(const QString& name) {
     const IconFont& f = iconFont();
     auto it = f.codepoints.constFind(name);
-    if (it == f.codepoints.constEnd()) it = f.codepoints.constFind(QString::fromLatin1(kFallbackName));
+    if (it == f.codepoints.constEnd()) {
+        // Said once per name, so a screen drawn again and again does not flood the console.
+        static QSet<QString> reported;
+        if (!reported.contains(name)) {
+            reported.insert(name);
+            qWarning("Simge yazı tipinde yok: %s", qPrintable(name));
+        }
+        it = f.codepoints.constFind(QString::fromLatin1(kFallbackName));
+    }
     if (it == f.codepoints.constEnd() || f.family.isEmpty()) return QStringLiteral("?");
     const char32_t cp = *it;
     return QString::fromUcs4(&cp, 1);

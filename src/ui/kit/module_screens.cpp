@@ -49,20 +49,9 @@ void ModuleScreens::clear() {
 }
 
 QWidget* moduleStandIn(const QString& title) {
-    auto* page = new ScreenPage(title);
-    page->setObjectName("module-stand-in");
-    auto* icon = new QLabel(page->body());
-    icon->setPixmap(MaterialIcons::pixmap("construction", currentTheme().scheme.primary, 48));
-    icon->setAlignment(Qt::AlignCenter);
-    auto* text = bodyText(
-        QStringLiteral("Bu bölüm henüz yapılmadı; programın sonraki bir sürümüyle gelecek."), page->body());
-    text->setObjectName("module-stand-in-text");
-    text->setAlignment(Qt::AlignCenter);
-    page->column()->addStretch(1);
-    page->column()->addWidget(icon);
-    page->column()->addWidget(text);
-    page->column()->addStretch(2);
-    return page;
+    return messagePage(title, QStringLiteral("construction"),
+                       QStringLiteral("Bu bölüm henüz yapılmadı; programın sonraki bir sürümüyle gelecek."),
+                       QStringLiteral("module-stand-in"));
 }
 
 QWidget* moduleStandInTile(const QString& title) {

@@ -9,6 +9,8 @@
 
 #include "core/app_settings.h"
 #include "ui/kit/app_bar.h"
+#include "ui/kit/app_theme.h"
+#include "ui/kit/material_icons.h"
 #include "ui/kit/relative_font.h"
 
 namespace davo {
@@ -54,6 +56,22 @@ ScreenPage::ScreenPage(const QString& title, QWidget* parent, int margin, int ma
     }
     scroll_->setWidget(body_);
     outer->addWidget(scroll_, 1);
+}
+
+ScreenPage* messagePage(const QString& title, const QString& icon, const QString& text, const QString& key) {
+    auto* page = new ScreenPage(title);
+    page->setObjectName(key);
+    auto* picture = new QLabel(page->body());
+    picture->setPixmap(MaterialIcons::pixmap(icon, currentTheme().scheme.primary, 48));
+    picture->setAlignment(Qt::AlignCenter);
+    auto* label = bodyText(text, page->body());
+    label->setObjectName(key + QStringLiteral("-text"));
+    label->setAlignment(Qt::AlignCenter);
+    page->column()->addStretch(1);
+    page->column()->addWidget(picture);
+    page->column()->addWidget(label);
+    page->column()->addStretch(2);
+    return page;
 }
 
 QLabel* bodyText(const QString& text, QWidget* parent, int pointSize, double lineHeight) {

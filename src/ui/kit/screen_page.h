@@ -42,6 +42,10 @@ private:
 // follows the text scale, `lineHeight` (1.45 for 145 %) spaces the lines.
 QLabel* bodyText(const QString& text, QWidget* parent = nullptr, int pointSize = 0, double lineHeight = 0);
 
+// A page that only says something: a large icon and a centred text below the bar. The page gets
+// the key `key`, its text `key` + "-text".
+ScreenPage* messagePage(const QString& title, const QString& icon, const QString& text, const QString& key);
+
 // Runs `rebuild` after each change of the theme, once the new theme is in place: screens that
 // paint with the theme's colours build themselves again.
 void whenThemeChanges(QObject* context, std::function<void()> rebuild);

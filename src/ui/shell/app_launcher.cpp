@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "core/box_store.h"
 #include "core/user_text.h"
 #include "ui/shell/davo_app.h"
 #include "ui/shell/startup_failure_app.h"
@@ -27,7 +28,14 @@ QCoro::Task<void> AppLauncher::launch() {
     }
     if (failure) {
         qDebug().noquote() << "DAVO açılamadı: " + failure->error() + "\n" + failure->stack();
-        show(std::make_unique<StartupFailureApp>(failure->error(), failure->stack()));
+        // The failure screen has no way back into the program: it keeps no box (and so no lock
+        // of one) open while it is shown.
+        try {
+            BoxStore::closeAll();
+        } catch (...) {
+        }
+        show(std::make_unique<StartupFailureApp>(failure->error(), failure->stack(),
+                                                 failure->kind() == StartupError::Kind::AlreadyRunning));
         co_return;
     }
     show(std::make_unique<DavoApp>());

@@ -6,6 +6,7 @@
 #include "calculators/ui/calculator_tools.h"
 #include "datapacks/ui/datapacks_ui.h"
 #include "feedback/ui/feedback_ui.h"
+#include "kb/arac_tanimi.h"
 #include "kb/ui/kb_ui.h"
 #include "kb/ui/menu_screen.h"
 #include "reminders/ui/reminders_ui.h"
@@ -55,6 +56,7 @@ void registerAreas() {
     ModuleScreens::clear();
     SettingsRows::clear();
     HomePanels::clear();
+    ToolScreens::clear();
     registerShellUi();
     registerAccountsUi();
     registerKbUi();

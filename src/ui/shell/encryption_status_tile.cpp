@@ -4,7 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/box_catalogue.h"
+#include "core/encryption_status.h"
+#include "core/personal_boxes.h"
 #include "ui/kit/material_icons.h"
 
 namespace davo {

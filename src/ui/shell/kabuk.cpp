@@ -20,6 +20,7 @@
 #include "kb/menu_search_controller.h"
 #include "kb/ui/arama_sonuc_paneli.h"
 #include "kb/ui/menu_screen.h"
+#include "kb/ui/tool_screens.h"
 #include "reminders/ui/reminders_info_panel.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
@@ -196,7 +197,7 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
         menuyeGit(root, child);
     };
     actions.goToTool = [this](const AracTanimi& t) { aracaGit(t); };
-    actions.goToToolSub = [this](const AracTanimi& t, const AracAltEkrani& s) { aracAltinaGit(t, s); };
+    actions.goToToolSub = [this](const AracTanimi& t, const AracMaddesi& s) { aracAltinaGit(t, s); };
     actions.goHome = [this] { anaSayfa(); };
     yanMenu_ = new YanMenu(actions, sideHost_);
     sideCol->addWidget(yanMenu_);
@@ -336,12 +337,12 @@ void Kabuk::menuyeGit(const MenuNode& root, const std::optional<MenuNode>& child
 
 void Kabuk::aracaGit(const AracTanimi& tool) {
     if (!prepareSideNavigation()) return;
-    nav_->push(tool.build ? tool.build() : moduleStandIn(tool.title), routes::tool(tool.key));
+    nav_->push(aracEkrani(tool), routes::tool(tool.kod));
 }
 
-void Kabuk::aracAltinaGit(const AracTanimi& tool, const AracAltEkrani& sub) {
+void Kabuk::aracAltinaGit(const AracTanimi& tool, const AracMaddesi& sub) {
     aracaGit(tool);
-    nav_->push(sub.build ? sub.build() : moduleStandIn(sub.title), routes::toolSub(tool.key, sub.title));
+    nav_->push(aracMaddeEkrani(sub), routes::toolSub(tool.kod, sub.title));
 }
 
 void Kabuk::anaSayfa() {
@@ -394,7 +395,7 @@ QString Kabuk::ekranAdi() const {
         return shellScreenName(
             route.value_or(QString()), nodes,
             [](const QString& key) -> std::optional<QString> {
-                if (auto tool = findArac(key)) return tool->title;
+                if (const AracTanimi* tool = findArac(key)) return tool->baslik;
                 return std::nullopt;
             },
             barTitle);

@@ -110,7 +110,7 @@ public:
     // Navigation of the side menu: each closes the drawer, clears the search and goes home first.
     void menuyeGit(const MenuNode& root, const std::optional<MenuNode>& child = std::nullopt);
     void aracaGit(const AracTanimi& tool);
-    void aracAltinaGit(const AracTanimi& tool, const AracAltEkrani& sub);
+    void aracAltinaGit(const AracTanimi& tool, const AracMaddesi& sub);
     void anaSayfa();
     // Openings from the search panel: above whatever is open.
     void aramadanMenu(const MenuNode& node);

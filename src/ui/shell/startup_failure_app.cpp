@@ -27,7 +27,8 @@ QLabel* selectableMono(const QString& text, const char* name, QWidget* parent, i
 }
 }  // namespace
 
-StartupFailureApp::StartupFailureApp(QString errorText, QString stackText, QWidget* parent)
+StartupFailureApp::StartupFailureApp(QString errorText, QString stackText, bool alreadyRunning,
+                                     QWidget* parent)
     : QMainWindow(parent), error_(std::move(errorText)), stack_(std::move(stackText)) {
     setObjectName("startup-failure");
     setWindowTitle("DAVO");
@@ -54,7 +55,10 @@ StartupFailureApp::StartupFailureApp(QString errorText, QString stackText, QWidg
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
 
-    auto* headline = new QLabel(QStringLiteral("Uygulama açılırken bir hata oluştu ve başlatılamadı."), body);
+    auto* headline =
+        new QLabel(alreadyRunning ? QStringLiteral("DAVO bu bilgisayarda zaten açık.")
+                                  : QStringLiteral("Uygulama açılırken bir hata oluştu ve başlatılamadı."),
+                   body);
     headline->setObjectName("startup-failure-headline");
     QFont h = headline->font();
     h.setPointSize(18);
@@ -63,11 +67,17 @@ StartupFailureApp::StartupFailureApp(QString errorText, QString stackText, QWidg
     headline->setWordWrap(true);
     column->addWidget(headline);
 
+    // A second copy touched nothing: there is nothing to restore, only the open window to use.
     auto* advice = new QLabel(
-        QStringLiteral(
-            "Verileriniz silinmedi. Önce uygulamayı kapatıp yeniden açmayı deneyin. Sorun sürerse aşağıdaki "
-            "metni kopyalayıp iletin; gerekirse Ayarlar > Yedekten geri yükleme ile son yedeğinize "
-            "dönebilirsiniz."),
+        alreadyRunning
+            ? QStringLiteral("Verileriniz güvende; bu ikinci pencere hiçbir kayda dokunmadı. Açık olan DAVO "
+                             "penceresini kullanın. Onu az önce kapattıysanız birkaç saniye sonra yeniden "
+                             "açın.")
+            : QStringLiteral(
+                  "Verileriniz silinmedi. Önce uygulamayı kapatıp yeniden açmayı deneyin. Sorun sürerse "
+                  "aşağıdaki "
+                  "metni kopyalayıp iletin; gerekirse Ayarlar > Yedekten geri yükleme ile son yedeğinize "
+                  "dönebilirsiniz."),
         body);
     advice->setObjectName("startup-failure-advice");
     advice->setWordWrap(true);

@@ -9,7 +9,9 @@ namespace davo {
 class StartupFailureApp : public QMainWindow {
     Q_OBJECT
 public:
-    StartupFailureApp(QString errorText, QString stackText, QWidget* parent = nullptr);
+    // alreadyRunning: another copy holds the data; the screen says so and advises no restore.
+    StartupFailureApp(QString errorText, QString stackText, bool alreadyRunning = false,
+                      QWidget* parent = nullptr);
 
     // What the copy button puts on the clipboard.
     QString clipboardText() const;

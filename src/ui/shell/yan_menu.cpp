@@ -91,21 +91,25 @@ void YanMenu::reload() {
         });
         col->addWidget(b);
     }
-    if (!aracTanimlari().isEmpty()) col->addWidget(heading(body, QStringLiteral("ARAÇLAR")));
-    for (const AracTanimi& t : aracTanimlari()) {
-        auto* b = row(body, "yan-arac-" + t.key, t.icon, t.title, tool_ == t.key);
-        connect(b, &QPushButton::clicked, this, [this, t] {
-            if (actions_.goToTool) actions_.goToTool(t);
-        });
-        col->addWidget(b);
-        for (const AracAltEkrani& sub : t.subScreens) {
-            const QString subKey = t.key + QLatin1Char('/') + sub.title;
-            auto* s = row(body, "yan-arac-alt-" + subKey, "subdirectory_arrow_right", sub.title,
-                          tool_ == subKey, 20);
-            connect(s, &QPushButton::clicked, this, [this, t, sub] {
-                if (actions_.goToToolSub) actions_.goToToolSub(t, sub);
+    for (const AracGrubu group : aracGruplari()) {
+        const QList<AracTanimi> tools = gorunurAraclar(group, std::nullopt, true);
+        if (!tools.isEmpty()) col->addWidget(heading(body, aracGrubuBilgisi(group).sideHeading));
+        for (const AracTanimi& t : tools) {
+            auto* b = row(body, "yan-arac-" + t.kod, t.ikon, t.baslik, tool_ == t.kod);
+            connect(b, &QPushButton::clicked, this, [this, t] {
+                if (actions_.goToTool) actions_.goToTool(t);
             });
-            col->addWidget(s);
+            col->addWidget(b);
+            if (!t.maddeler) continue;
+            for (const AracMaddesi& sub : t.maddeler()) {
+                const QString subKey = t.kod + QLatin1Char('/') + sub.title;
+                auto* s = row(body, "yan-arac-alt-" + subKey, "subdirectory_arrow_right", sub.title,
+                              tool_ == subKey, 20);
+                connect(s, &QPushButton::clicked, this, [this, t, sub] {
+                    if (actions_.goToToolSub) actions_.goToToolSub(t, sub);
+                });
+                col->addWidget(s);
+            }
         }
     }
     auto* note = new QLabel(

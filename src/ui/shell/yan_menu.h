@@ -19,7 +19,7 @@ public:
     struct Actions {
         std::function<void(const MenuNode& root, const std::optional<MenuNode>& child)> goToMenu;
         std::function<void(const AracTanimi& tool)> goToTool;
-        std::function<void(const AracTanimi& tool, const AracAltEkrani& sub)> goToToolSub;
+        std::function<void(const AracTanimi& tool, const AracMaddesi& sub)> goToToolSub;
         std::function<void()> goHome;
     };
 

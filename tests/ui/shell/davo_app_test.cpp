@@ -8,14 +8,19 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLockFile>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVariantAnimation>
 #include <QtEndian>
 
+#include "core/app_database.h"
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
+#include "core/damaged_boxes.h"
+#include "core/instance_lock.h"
+#include "core/personal_boxes.h"
 #include "murv/crypto/crc32.h"
 #include "support/davo_test.h"
 #include "support/temp_documents.h"
@@ -212,7 +217,7 @@ QByteArray brokenFrame() {
 }
 }  // namespace
 
-TEST_F(LaunchTest, ABrokenPlainBoxShowsTheFailureScreenAndKeepsTheFile) {
+TEST_F(LaunchTest, ABrokenPlainBoxStandsByAndTheProgramStartsWithTheFileKept) {
     QFile broken(QDir(documents).filePath("feedback_items.murv"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write(brokenFrame());
@@ -220,14 +225,30 @@ TEST_F(LaunchTest, ABrokenPlainBoxShowsTheFailureScreenAndKeepsTheFile) {
 
     AppLauncher launcher;
     launch(launcher);
-    auto* failure = qobject_cast<StartupFailureApp*>(launcher.window());
-    ASSERT_NE(failure, nullptr);
-    EXPECT_EQ(failure->findChild<QLabel*>("startup-failure-error")->text(),
-              "MurvError: Unsupported key type. Frame might be corrupted.");
-    EXPECT_EQ(failure->findChild<QLabel*>("startup-failure-stack")->text(),
-              "_startup, adım 1: AppDatabase.openBoxes");
+    EXPECT_NE(qobject_cast<DavoApp*>(launcher.window()), nullptr);
+    EXPECT_TRUE(DamagedBoxes::isStandBy("feedback_items"));
+    EXPECT_TRUE(BoxStore::box("feedback_items").isEmpty());
     ASSERT_TRUE(broken.open(QIODevice::ReadOnly));
     EXPECT_EQ(broken.readAll(), brokenFrame());
+}
+
+TEST_F(LaunchTest, ASecondCopySaysTheProgramIsOpenAndHoldsNoBox) {
+    QDir().mkpath(documents);
+    QLockFile first(QDir(documents).filePath(InstanceLock::kFileName));
+    ASSERT_TRUE(first.tryLock(0));
+
+    AppLauncher launcher;
+    launch(launcher);
+    auto* failure = qobject_cast<StartupFailureApp*>(launcher.window());
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->findChild<QLabel*>("startup-failure-headline")->text(),
+              "DAVO bu bilgisayarda zaten açık.");
+    const QString advice = failure->findChild<QLabel*>("startup-failure-advice")->text();
+    EXPECT_TRUE(advice.startsWith("Verileriniz güvende")) << advice.toStdString();
+    EXPECT_FALSE(advice.contains("Yedekten"));
+    EXPECT_FALSE(failure->findChild<QLabel*>("startup-failure-error")->text().contains("Resource"));
+    EXPECT_FALSE(BoxStore::isBoxOpen("menu_nodes"));
+    EXPECT_TRUE(QDir(documents).entryList({"*.murv"}, QDir::Files).isEmpty());
 }
 
 TEST_F(LaunchTest, AGoodStartShowsTheProgram) {

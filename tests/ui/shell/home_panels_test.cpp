@@ -155,7 +155,7 @@ TEST_F(HomePanelsTest, QuickEntriesOfVisitedPlaces) {
     ASSERT_EQ(entries.size(), 1);  // the unpublished and the missing menu are left out
     EXPECT_EQ(entries.first().title, "Mevzuat");
     EXPECT_EQ(resolveQuickEntries(recents, 0).size(), 0);
-    EXPECT_EQ(quickEntryIcon(entries.first()), "folder");
+    EXPECT_EQ(quickEntryIcon(entries.first()), "balance");  // the menu visuals of its title
 
     auto* row = new HomeQuickRow({}, &host);
     EXPECT_FALSE(row->isHidden());

@@ -13,6 +13,7 @@
 
 #include "kb/menu_search_controller.h"
 #include "kb/ui/menu_screen.h"
+#include "kb/ui/tool_screens.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/elided_label.h"
@@ -48,17 +49,14 @@ struct KabukTest : ShellFixture {
     }
     Navigator* nav() const { return shell->innerNavigator(); }
     QStringList routes() const { return nav()->routeNames(); }
-    static AracTanimi tool(const QString& key, const QString& title, QStringList subs = {}) {
-        AracTanimi t;
-        t.key = key;
-        t.title = title;
-        t.build = [title] {
-            auto* w = new QLabel(title);
-            return w;
-        };
-        for (const QString& s : subs) t.subScreens.append({s, [s] { return new QLabel(s); }});
-        return t;
+    // Two screens below the calculators, as their area registers them.
+    static void registerCalculators() {
+        ToolScreens::setSubEntries("HESAPLAMALAR", [] {
+            return QList<AracMaddesi>{{"Ödeme Tablosu", [] { return new QLabel("Ödeme Tablosu"); }},
+                                      {"VKİ/BMI Hesabı", {}}};
+        });
     }
+    static AracMaddesi calculator(int i) { return findArac("HESAPLAMALAR")->maddeler()[i]; }
 };
 
 }  // namespace
@@ -129,14 +127,21 @@ TEST_F(KabukTest, RouteNamesOfMenusAndTools) {
     shell->aramadanMenu(root);
     EXPECT_EQ(routes().size(), 4);
 
-    const AracTanimi kredi = tool("kredi", "Kredi Hesabı", {"Ödeme Tablosu"});
-    aracTanimlari() << kredi;
-    shell->aracAltinaGit(kredi, kredi.subScreens.first());
-    EXPECT_EQ(routes(), QStringList({"/", "arac:kredi", "arac:kredi/Ödeme Tablosu"}));
-    EXPECT_EQ(shell->sideMenu()->selectedTool(), "kredi/Ödeme Tablosu");
-    EXPECT_EQ(shell->ekranAdi(), "Kredi Hesabı › Ödeme Tablosu");
+    registerCalculators();
+    const AracTanimi& hesap = *findArac("HESAPLAMALAR");
+    shell->aracAltinaGit(hesap, calculator(0));
+    EXPECT_EQ(routes(), QStringList({"/", "arac:HESAPLAMALAR", "arac:HESAPLAMALAR/Ödeme Tablosu"}));
+    EXPECT_EQ(shell->sideMenu()->selectedTool(), "HESAPLAMALAR/Ödeme Tablosu");
+    EXPECT_EQ(shell->ekranAdi(), "Hesaplamalar › Ödeme Tablosu");
     nav()->pop();
-    EXPECT_EQ(shell->routeObserver()->currentName(), "arac:kredi");
+    EXPECT_EQ(shell->routeObserver()->currentName(), "arac:HESAPLAMALAR");
+    // A calculator and a tool whose area is not built yet open the placeholder page.
+    shell->aracAltinaGit(hesap, calculator(1));
+    EXPECT_EQ(nav()->top()->objectName(), "arac-hazir-degil");
+    EXPECT_EQ(shell->ekranAdi(), "Hesaplamalar › VKİ/BMI Hesabı");
+    shell->aracaGit(*findArac("SKT / STOK TAKİBİ"));
+    EXPECT_EQ(nav()->top()->objectName(), "arac-hazir-degil");
+    EXPECT_EQ(shell->ekranAdi(), "SKT / Stok Takibi");
 
     shell->anaSayfa();
     EXPECT_EQ(routes(), QStringList({"/"}));
@@ -153,14 +158,14 @@ TEST_F(KabukTest, RouteNamesOfMenusAndTools) {
 TEST_F(KabukTest, SideMenuRowsNavigate) {
     const MenuNode root = addMenu("Mevzuat");
     MenuRepository::setPublished(addMenu("Gizli").id, false);
-    aracTanimlari() << tool("kredi", "Kredi Hesabı", {"Ödeme Tablosu"});
+    registerCalculators();
     show();
     EXPECT_EQ(findByKey<QWidget>(shell, "yan-menu-" + root.id)->isVisible(), true);
     EXPECT_EQ(shell->sideMenu()->findChildren<QPushButton*>(QRegularExpression("^yan-menu-")).size(), 1);
     click(shell, "yan-menu-" + root.id);
     EXPECT_EQ(routes(), QStringList({"/", "menu:" + root.id}));
-    click(shell, "yan-arac-alt-kredi/Ödeme Tablosu");
-    EXPECT_EQ(routes(), QStringList({"/", "arac:kredi", "arac:kredi/Ödeme Tablosu"}));
+    click(shell, "yan-arac-alt-HESAPLAMALAR/Ödeme Tablosu");
+    EXPECT_EQ(routes(), QStringList({"/", "arac:HESAPLAMALAR", "arac:HESAPLAMALAR/Ödeme Tablosu"}));
     click(shell, "yan-ana-sayfa");
     EXPECT_EQ(routes(), QStringList({"/"}));
 }

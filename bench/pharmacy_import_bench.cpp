@@ -1,0 +1,178 @@
+// Pharmacy import: a purchase-lines export of 100,000 rows as CSV and XLSX, and 65,000 rows as
+// XLS (the format's sheet holds 65,536), read and parsed into typed rows the way the import
+// screen does it (readPharmacyTable, then parseBotanikRows). Prints rows/s as the median of
+// seven runs with the spread (slowest and fastest), next to a peer that does only the format's
+// bare work with the same libraries at their quickest:
+//   CSV  - QString::split on lines and ';', no quotes, no typed rows;
+//   XLSX - libzip inflating every entry plus a QXmlStreamReader pass over the tokens, no cells.
+// Goals: CSV and XLS at least 100,000 rows/s, XLSX at least 50,000 rows/s.
+#include <zip.h>
+
+#include <QElapsedTimer>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "pharmacy/botanik_import.h"
+#include "support/spreadsheet_writers.h"
+
+using namespace davo;
+
+namespace {
+
+constexpr int kRuns = 7;
+
+CellTable purchaseTable(int rows, bool serialDates) {
+    std::mt19937 rng(65);
+    CellTable t;
+    t << CellRow{QStringLiteral("ALIM SATIRLARI (örnek veri)")};
+    t << CellRow{QStringLiteral("Depo Adı"), QStringLiteral("Fat.Tar."),    QStringLiteral("Fat.No"),
+                 QStringLiteral("Ürün Adı"), QStringLiteral("Barkod"),      QStringLiteral("Adet"),
+                 QStringLiteral("MF"),       QStringLiteral("Etiket Fiy."), QStringLiteral("Alış Tutarı"),
+                 QStringLiteral("KDV Oran"), QStringLiteral("Vade Tar.")};
+    const QDate start(2023, 1, 2);
+    for (int i = 0; i < rows; ++i) {
+        const int product = int(rng() % 2000);
+        const QDate day = start.addDays(i / 120);
+        const double price = 20 + (rng() % 90000) / 100.0;
+        auto date = [&](const QDate& d) -> QVariant {
+            if (serialDates) return double(QDate(1899, 12, 30).daysTo(d));
+            return d.toString(QStringLiteral("dd.MM.yyyy"));
+        };
+        auto money = [&](double v) -> QVariant {
+            if (serialDates) return v;
+            return QString::number(v, 'f', 2).replace(u'.', u',');
+        };
+        t << CellRow{
+            QStringLiteral("ÖRNEK DEPO %1").arg(i % 7),
+            date(day),
+            QStringLiteral("ORN%1").arg(i / 8, 6, 10, QChar(u'0')),
+            QStringLiteral("ÖRNEK ÜRÜN %1 TABLET").arg(product),
+            QStringLiteral("27%1").arg(product, 11, 10, QChar(u'0')),
+            serialDates ? QVariant(double(1 + rng() % 20)) : QVariant(QString::number(1 + rng() % 20)),
+            serialDates ? QVariant(0.0) : QVariant(QStringLiteral("0")),
+            money(price),
+            money(price * 0.68),
+            serialDates ? QVariant(10.0) : QVariant(QStringLiteral("10")),
+            date(day.addDays(60))};
+    }
+    return t;
+}
+
+QByteArray csvOf(const CellTable& t) {
+    QString out;
+    for (const CellRow& r : t) {
+        QStringList cells;
+        for (const QVariant& v : r) cells << v.toString();
+        out += cells.join(u';') + u'\n';
+    }
+    return out.toUtf8();
+}
+
+struct Figures {
+    double median, slowest, fastest;  // wall clock
+    double cpuMedian;                 // this thread's CPU time: steadier on a busy machine
+};
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Rows per second over kRuns runs of `work`, which returns the rows it produced.
+Figures measure(int expectedRows, const std::function<int()>& work) {
+    std::vector<double> rates, cpuRates;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = threadCpuSeconds();
+        const int rows = work();
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        const double cpu = threadCpuSeconds() - cpuStart;
+        if (rows != expectedRows) std::printf("  !! %d rows instead of %d\n", rows, expectedRows);
+        rates.push_back(rows / seconds);
+        cpuRates.push_back(rows / cpu);
+    }
+    std::sort(rates.begin(), rates.end());
+    std::sort(cpuRates.begin(), cpuRates.end());
+    return {rates[rates.size() / 2], rates.front(), rates.back(), cpuRates[cpuRates.size() / 2]};
+}
+
+void report(const char* what, const Figures& f, double goal) {
+    std::printf("%-34s median %9.0f rows/s  (slowest %9.0f, fastest %9.0f; CPU time %9.0f)%s\n", what,
+                f.median, f.slowest, f.fastest, f.cpuMedian,
+                goal > 0 ? (f.median >= goal ? "  goal met" : "  BELOW GOAL") : "");
+}
+
+int naiveCsv(const QByteArray& bytes) {
+    int rows = 0;
+    const QString text = QString::fromUtf8(bytes);
+    for (const QStringView line : QStringView(text).split(u'\n', Qt::SkipEmptyParts)) {
+        rows += line.split(u';').size() > 0 ? 1 : 0;
+    }
+    return rows - 2;  // title and header
+}
+
+int inflateAndScan(const QByteArray& bytes) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_t* z = zip_open_from_source(src, ZIP_RDONLY, &error);
+    int rows = 0;
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        QXmlStreamReader xml;
+        zip_int64_t n;
+        while ((n = zip_fread(f, chunk.data(), zip_uint64_t(chunk.size()))) > 0) {
+            xml.addData(QByteArray(chunk.constData(), n));
+            while (!xml.atEnd()) {
+                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"row") ++rows;
+                if (xml.hasError()) break;
+            }
+        }
+        zip_fclose(f);
+    }
+    zip_discard(z);
+    zip_error_fini(&error);
+    return rows - 2;
+}
+
+int importRows(const QByteArray& bytes, const QString& name) {
+    return parseBotanikRows(readPharmacyTable(bytes, name)).rowCount();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // An argument (csv, xlsx or xls) runs that format alone, for a profiler.
+    const QString only = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
+    auto wanted = [&](const char* f) { return only.isEmpty() || only == QLatin1String(f); };
+    const int big = 100'000;
+    const int xlsRows = 65'000;
+    const QByteArray csv = csvOf(purchaseTable(big, false));
+    const QByteArray xlsx = testing::xlsxFromTable(purchaseTable(big, true));
+    const QByteArray xls = testing::xlsFromTable(purchaseTable(xlsRows, true));
+    std::printf("files: CSV %.1f MB, XLSX %.1f MB, XLS %.1f MB\n", csv.size() / 1e6, xlsx.size() / 1e6,
+                xls.size() / 1e6);
+
+    if (wanted("csv")) {
+        report("CSV read+parse (100,000 rows)", measure(big, [&] { return importRows(csv, "alim.csv"); }),
+               100'000);
+        report("  peer: split lines and fields", measure(big, [&] { return naiveCsv(csv); }), 0);
+    }
+    if (wanted("xlsx")) {
+        report("XLSX read+parse (100,000 rows)", measure(big, [&] { return importRows(xlsx, "alim.xlsx"); }),
+               50'000);
+        report("  peer: inflate + XML token scan", measure(big, [&] { return inflateAndScan(xlsx); }), 0);
+    }
+    if (wanted("xls"))
+        report("XLS read+parse (65,000 rows)", measure(xlsRows, [&] { return importRows(xls, "alim.xls"); }),
+               100'000);
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+#include <QString>
+#include <optional>
+
+namespace davo {
+
+// Opens and fills the record store for the program.
+class AppDatabase {
+public:
+    // Start-up step 1: every box of the catalogue in its order, then the schema record.
+    static void openBoxes();
+    // Start-up: first records of an empty installation.
+    static void seedDefaults();
+    // Started late in start-up and awaited by nobody: opens the drug list and price boxes, seeds
+    // the prices and loads the drug list off the UI thread. Its failures are reported, never thrown.
+    static QCoro::Task<void> openReferenceBoxes();
+
+    static void compactMainBoxes();
+    // The content count of the home screen: content items and code-list entries.
+    static int totalContentCount();
+    // Full path of the menu box file, or none.
+    static std::optional<QString> mainBoxPath();
+};
+
+}  // namespace davo

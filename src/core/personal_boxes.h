@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace davo {
+
+// What one opening of the encrypted boxes came to; every list is in the order of
+// encryptedBoxNames().
+struct PersonalBoxesReport {
+    QStringList encrypted;         // open encrypted
+    QStringList migrated;          // plain data moved into encryption in this run
+    QStringList failed;            // replaced by an empty stand-by box that refuses writes
+    QStringList plain;             // opened without encryption: there was no key
+    QStringList damaged;           // of the failed, those whose file is damaged (the key was right)
+    std::optional<QString> error;  // the first problem, in Turkish
+    bool keyAvailable = false;     // the key was read (or made) and used
+    bool keyRefused = false;       // a box proved the key wrong: every box stands by
+
+    bool allEncrypted() const { return failed.isEmpty() && plain.isEmpty(); }
+};
+
+class PersonalBoxes {
+public:
+    // Opens every encrypted box from the documents folder. A box that cannot be opened does not
+    // fail the whole: it is reported and an empty stand-by box takes its place for this run,
+    // while its real files stay untouched.
+    static PersonalBoxesReport open(const QString& documentsPath);
+    // The report of the latest open (empty before the first).
+    static const PersonalBoxesReport& last();
+    static bool isFailed(const QString& boxName);
+    // The account box could not be opened although the key was there: its file is damaged or
+    // was replaced. The accounts must then only be restored from a backup, never set up anew,
+    // so that nobody gains rights over the intact personal boxes.
+    static bool accountStoreNeedsRestore();
+
+    // The text every write to a stand-by box is refused with.
+    static const QString kStandByRefusal;
+
+    // Tests: forget the last report.
+    static void resetForTests();
+};
+
+}  // namespace davo

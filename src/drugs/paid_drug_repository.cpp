@@ -1,0 +1,163 @@
+#include "drugs/paid_drug_repository.h"
+
+#include <QCoro/QCoroFuture>
+#include <QSet>
+#include <algorithm>
+
+#include "core/box_store.h"
+#include "core/safe_decode.h"
+#include "drugs/barcode_codes.h"
+#include "utils/run_heavy.h"
+
+namespace davo {
+
+namespace {
+
+const QString kDrugBox = QStringLiteral("paid_drugs");
+const QString kMetaBox = QStringLiteral("paid_drug_meta");
+
+// Lists above this size are decoded and indexed in a worker at start-up.
+constexpr int kBackgroundThreshold = 2000;
+
+// Decodes the stored values and derives the maps and the index. Touches no box and no shared
+// state, so it may run in a worker.
+PaidDrugRepository::State buildState(const QVariantList& values) {
+    PaidDrugRepository::State s;
+    s.drugs.reserve(values.size());
+    for (const QVariant& value : values) {
+        if (!isRecordMap(value)) {
+            ++s.skipped;
+            continue;
+        }
+        try {
+            s.drugs.append(PaidDrug::fromMap(recordMap(value)));
+        } catch (...) {
+            ++s.skipped;
+        }
+    }
+    s.index = PaidDrugIndex(s.drugs);
+    for (int i = 0; i < s.drugs.size(); ++i) {
+        const PaidDrug& d = s.drugs[i];
+        s.byBarcode.insert(d.barcode, i);  // a later product with the same barcode wins
+        for (const QString& old : d.oldBarcodes) s.byOldBarcode.insert(old, i);
+        if (d.equivalentGroup) s.byGroup[*d.equivalentGroup].append(i);
+    }
+    return s;
+}
+
+PaidDrugRepository*& storage() {
+    static PaidDrugRepository* repo = nullptr;
+    return repo;
+}
+
+}  // namespace
+
+PaidDrugRepository& PaidDrugRepository::instance() {
+    if (!storage()) storage() = new PaidDrugRepository();
+    return *storage();
+}
+
+void PaidDrugRepository::resetForTests() {
+    delete storage();
+    storage() = nullptr;
+}
+
+DataBox& PaidDrugRepository::openBox() {
+    if (BoxStore::isBoxOpen(kDrugBox)) return BoxStore::box(kDrugBox);
+    return BoxStore::openBox(kDrugBox);
+}
+
+std::optional<PaidDrugMeta> PaidDrugRepository::readMeta() const {
+    if (!BoxStore::isBoxOpen(kMetaBox)) return std::nullopt;
+    const QVariant value = BoxStore::box(kMetaBox).get(QStringLiteral("meta"));
+    if (value.isNull() || !value.isValid()) return std::nullopt;
+    // The data packs always write the meta record in its one form; one of another shape is
+    // counted like a damaged product and reads as none.
+    const QList<PaidDrugMeta> decoded = decodeAll<PaidDrugMeta>({value}, &PaidDrugMeta::fromMap, kMetaBox);
+    if (decoded.isEmpty()) return std::nullopt;
+    return decoded.first();
+}
+
+void PaidDrugRepository::setAll(State state) {
+    CorruptRecords::report(kDrugBox, state.skipped);
+    state_ = std::move(state);
+    loaded_ = true;
+}
+
+void PaidDrugRepository::load() {
+    ++generation_;
+    if (BoxStore::isBoxOpen(kDrugBox)) {
+        released_ = false;
+        State s = buildState(BoxStore::box(kDrugBox).values());
+        s.meta = readMeta();
+        setAll(std::move(s));
+    } else if (!released_) {
+        setAll(State{});
+        loaded_ = false;
+    }
+}
+
+void PaidDrugRepository::ensureLoaded() {
+    if (!loaded_) load();
+}
+
+QCoro::Task<void> PaidDrugRepository::loadInBackground() {
+    if (!BoxStore::isBoxOpen(kDrugBox)) {
+        load();
+        co_return;
+    }
+    const int generation = ++generation_;
+    const QVariantList values = BoxStore::box(kDrugBox).values();
+    const bool large = values.size() > kBackgroundThreshold;
+    State s = co_await runHeavy(&buildState, values, large);
+    // A load that started meanwhile (a data-pack install) already holds newer products.
+    if (generation != generation_) co_return;
+    released_ = false;
+    s.meta = readMeta();
+    setAll(std::move(s));
+}
+
+void PaidDrugRepository::releaseBox() {
+    if (!loaded_ || state_.drugs.isEmpty() || !BoxStore::isBoxOpen(kDrugBox)) return;
+    BoxStore::box(kDrugBox).close();
+    released_ = true;
+}
+
+std::optional<PaidDrug> PaidDrugRepository::lookupBarcode(const QString& input) const {
+    for (const QString& candidate : barcodeCandidates(input)) {
+        if (const auto it = state_.byBarcode.constFind(candidate); it != state_.byBarcode.constEnd())
+            return state_.drugs[*it];
+        if (const auto it = state_.byOldBarcode.constFind(candidate); it != state_.byOldBarcode.constEnd())
+            return state_.drugs[*it];
+    }
+    return std::nullopt;
+}
+
+QList<PaidDrug> PaidDrugRepository::equivalents(const PaidDrug& drug) const {
+    QList<PaidDrug> out;
+    if (!drug.equivalentGroup) return out;
+    for (int i : state_.byGroup.value(*drug.equivalentGroup))
+        if (state_.drugs[i].barcode != drug.barcode) out << state_.drugs[i];
+    std::stable_sort(out.begin(), out.end(),
+                     [](const PaidDrug& a, const PaidDrug& b) { return a.name < b.name; });
+    return out;
+}
+
+QStringList PaidDrugRepository::categories() const {
+    QSet<QString> seen;
+    for (const PaidDrug& d : state_.drugs) seen.insert(d.category);
+    QStringList out(seen.begin(), seen.end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QStringList PaidDrugRepository::prescriptionTypes() const {
+    QSet<QString> seen;
+    for (const PaidDrug& d : state_.drugs)
+        if (d.prescriptionType) seen.insert(*d.prescriptionType);
+    QStringList out(seen.begin(), seen.end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace davo

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace davo {
+
+// The built-in reference tables of the drug card are "|"-separated text, one row a line.
+// The text of a table shipped as a Qt resource under ":/drugs/"; empty when it is missing.
+QString builtInTable(const QString& fileName);
+// The rows of a table: lines that are not blank, each split on "|" (not trimmed).
+QList<QStringList> tableRows(const QString& text);
+
+}  // namespace davo

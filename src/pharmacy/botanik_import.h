@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "pharmacy/pharmacy_data.h"
+#include "utils/cell_table.h"
+
+namespace davo {
+
+// An export could not be imported; the message is for the user and shown unchanged.
+class PharmacyImportException : public std::runtime_error {
+public:
+    explicit PharmacyImportException(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// The typed rows of one export file; only the list of its kind is filled.
+struct ParsedPharmacyFile {
+    PharmacyDataKind kind = PharmacyDataKind::Products;
+    QList<ProductRow> products;
+    QList<SaleRow> sales;
+    QList<PurchaseRow> purchases;
+    QList<InvoiceRow> invoices;
+    QList<DepotMonthRow> depotMonths;
+    QList<FactRow> facts;
+
+    int rowCount() const;
+    // Earliest and latest invoice date of purchases and invoices; for monthly and daily sales
+    // facts the first day of the first month or day to the last day of the last one; else none.
+    std::optional<std::pair<QDateTime, QDateTime>> dateRange() const;
+};
+
+// Turns an export (compound-file .xls, .xlsx, or .csv/.txt) into a table. The content decides
+// the reader where it can: a compound file is read as .xls and "PK" as .xlsx whatever the name.
+CellTable readPharmacyTable(const QByteArray& bytes, const QString& fileName);
+
+// Finds the header row among the first ten rows, recognises the kind and parses the rows below.
+ParsedPharmacyFile parseBotanikRows(const CellTable& table);
+
+// Folded header key: Turkish letters without marks, lower-case ASCII letters, digits and "-"
+// only ("Ürün Adı" -> "urunadi", "Kâr" -> "kar", "2024-01" stays).
+QString normalizeHeader(const QVariant& cell);
+
+// The kind whose header keys are all present, first rule first; none when no rule matches.
+std::optional<PharmacyDataKind> kindOf(const QSet<QString>& keys);
+
+// The rows below the header, read by the column parser of `kind`.
+ParsedPharmacyFile parseKindRows(PharmacyDataKind kind, const QStringList& headerKeys, const CellTable& rows);
+
+// Lenient cell readers of the column parsers.
+QString textOf(const QVariant& cell);
+double numOf(const QVariant& cell);
+std::optional<QDateTime> dateOf(const QVariant& cell);
+
+}  // namespace davo

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
+#include "utils/cell_table.h"
+
+namespace davo {
+
+// Text of a CSV export: UTF-8 (a leading byte-order mark dropped) when the bytes are valid
+// UTF-8, otherwise Windows-1254, the Turkish code page older Windows programs write.
+QString decodeCsvText(const QByteArray& bytes);
+
+// Rows of CSV text. Fields are split at `delimiter`; a field in double quotes may hold the
+// delimiter and line breaks, and "" inside it is one quote. A row ends at \n, \r or \r\n outside
+// quotes. Every field stays a QString, untrimmed; rows whose fields are all empty are dropped.
+CellTable decodeCsv(const QString& text, QChar delimiter);
+
+// "," when the line holds more commas than semicolons, else ";".
+QChar csvDelimiterOf(QStringView firstLine);
+
+}  // namespace davo

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+
+#include "utils/cell_table.h"
+
+struct zip;
+
+namespace davo {
+
+// The .xlsx workbook could not be read; the message is for the user. Callers reading other
+// spreadsheets may raise it with messages of their own.
+class XlsxException : public std::runtime_error {
+public:
+    explicit XlsxException(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    QString message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// Bounds on what one workbook may make us hold; a zip bomb or a crafted sheet stops at them
+// with the "too big" message instead of exhausting memory.
+struct XlsxLimits {
+    qint64 maxEntryBytes = qint64(512) << 20;  // inflated bytes of one ZIP entry
+    qint64 maxCells = 10'000'000;              // row slots of one sheet, an empty row counts one
+};
+
+// Reads the cells of an .xlsx file as the texts stored in it: shared strings and worksheet
+// parts only (no styles, number formats, formulas or sheet names), so a date cell arrives as
+// its serial number's text. Entries are inflated in chunks straight into the XML reader; no
+// external entity is ever resolved.
+class XlsxBook {
+public:
+    static XlsxBook read(const QByteArray& bytes, const XlsxLimits& limits = {});
+
+    // ZIP entries "xl/worksheets/sheet*.xml" in plain text order (sheet10 before sheet2).
+    QStringList sheetNames() const;
+    // Rows of one worksheet part in file order; rows the file leaves out are not represented.
+    // Each cell is a QString or an invalid QVariant; cells beyond column XFD are skipped.
+    CellTable rows(const QString& entryName) const;
+
+    const QStringList& sharedStrings() const { return sharedStrings_; }
+
+    static constexpr int kMaxColumns = 16384;  // A .. XFD
+
+private:
+    QByteArray bytes_;  // the ZIP reader reads from this buffer
+    std::shared_ptr<::zip> zip_;
+    QStringList sharedStrings_;
+    XlsxLimits limits_;
+};
+
+}  // namespace davo

@@ -1,0 +1,144 @@
+#include "drugs/regulatory_flags.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "drugs/who_eml.h"
+#include "support/temp_documents.h"
+
+using namespace davo;
+
+namespace {
+
+// Rows the lookups need beyond the shipped ones; given to the parsers in place of the tables.
+const QString kVehicleFixture = QStringLiteral(
+    "N05AA01|Klorpromazin|2:Oral formlar için 2. Seviye;3:Parenteral formlar için 3. Seviye\n"
+    "A02BC05|Esomeprazol|2:\n"
+    "\n"
+    "N02BF01|Gabapentin|2:\n"
+    "L04AG16|Rozanoliksizumab|1:\n"
+    "B01AC06|Seviyesiz|x:metin;2 seviye\n"
+    "C01|eksik\n"
+    "A02BC05|Esomeprazol|1:Sonraki satır\n");
+
+const QString kMonitoringFixture = QStringLiteral(
+    "abatasept|Abatasept|Orencia|15.07.2014\n"
+    "aklidinyum bromur formoterol fumarat dihidrat|Aklidinyum bromür, formoterol fumarat "
+    "dihidrat|Brimica|03.03.2023\n"
+    "eksik|Eksik|3 sütun\n");
+
+struct RegulatoryFlagsTest : ::testing::Test {
+    void SetUp() override { setRegulatoryTablesForTests(kVehicleFixture, kMonitoringFixture); }
+    void TearDown() override { setRegulatoryTablesForTests(std::nullopt, std::nullopt); }
+};
+
+}  // namespace
+
+TEST(AtcChanges, TheTableHoldsTwentyEightOneToOnePairs) {
+    const auto pairs = atcChangeTable();
+    ASSERT_EQ(pairs.size(), 28);
+    QSet<QString> olds, currents;
+    for (const auto& [from, to] : pairs) {
+        EXPECT_EQ(from.size(), 7);
+        EXPECT_EQ(to.size(), 7);
+        olds.insert(from);
+        currents.insert(to);
+    }
+    EXPECT_EQ(olds.size(), 28);
+    EXPECT_EQ(currents.size(), 28);  // every current code has exactly one old code
+    EXPECT_TRUE(olds.intersect(currents).isEmpty());
+    EXPECT_TRUE(pairs.contains(QPair<QString, QString>("J05AB04", "J05AP01")));
+    EXPECT_TRUE(pairs.contains(QPair<QString, QString>("N03AX16", "N02BF02")));
+}
+
+TEST(AtcChanges, CurrentCodeAndEquivalents) {
+    EXPECT_EQ(atcGuncel(QStringLiteral("l04aa 38")), "L04AE02");
+    EXPECT_EQ(atcGuncel(QStringLiteral("L04AE02")), "L04AE02");
+    EXPECT_EQ(atcGuncel(QStringLiteral("a10ba02")), "A10BA02");
+    EXPECT_EQ(atcGuncel(QStringLiteral("  ")), std::nullopt);
+    EXPECT_EQ(atcGuncel(std::nullopt), std::nullopt);
+    EXPECT_EQ(atcEsKodlari("N03AX12"), (QStringList{"N03AX12", "N02BF01"}));
+    EXPECT_EQ(atcEsKodlari("n02bf01"), (QStringList{"N02BF01", "N03AX12"}));
+    EXPECT_EQ(atcEsKodlari("A02BC05"), QStringList{"A02BC05"});
+}
+
+TEST_F(RegulatoryFlagsTest, VehicleWarnings) {
+    const auto klor = vehicleWarningFor(QStringLiteral("  n05aa01 "));
+    ASSERT_TRUE(klor);
+    EXPECT_EQ(klor->name, "Klorpromazin");
+    EXPECT_EQ(klor->maxLevel(), 3);
+    EXPECT_EQ(klor->detail(), "Oral formlar için 2. Seviye · Parenteral formlar için 3. Seviye");
+
+    // A later row with the same code replaces the earlier one.
+    const auto eso = vehicleWarningFor(QStringLiteral("A02BC05"));
+    ASSERT_TRUE(eso);
+    EXPECT_EQ(eso->maxLevel(), 1);
+    EXPECT_EQ(eso->detail(), "Sonraki satır");
+
+    EXPECT_FALSE(vehicleWarningFor(QStringLiteral("N05AA")));
+    EXPECT_EQ(vehicleWarningFor(QStringLiteral("N05AA01X"))->name, "Klorpromazin");
+    EXPECT_EQ(vehicleWarningFor(QStringLiteral("N03AX12"))->name, "Gabapentin");  // old code, current row
+    EXPECT_EQ(vehicleWarningFor(QStringLiteral("L04AL02"))->name,
+              "Rozanoliksizumab");                               // current code, old row
+    EXPECT_FALSE(vehicleWarningFor(QStringLiteral("B01AC06")));  // no valid level
+    EXPECT_FALSE(vehicleWarningFor(std::nullopt));
+}
+
+TEST_F(RegulatoryFlagsTest, AdditionalMonitoring) {
+    EXPECT_EQ(regulatoryTableParseCount(), 0);
+    EXPECT_FALSE(additionalMonitoringFor(QStringLiteral("   ")));
+    EXPECT_EQ(regulatoryTableParseCount(), 0);  // a blank text builds nothing
+
+    EXPECT_EQ(additionalMonitoringFor(QStringLiteral("ABATASEPT"))->addedOn, "15.07.2014");
+    EXPECT_EQ(additionalMonitoringFor(QStringLiteral("  Abatasept "))->addedOn, "15.07.2014");
+    EXPECT_EQ(additionalMonitoringFor(QStringLiteral("Aklidinyum bromür, formoterol fumarat dihidrat"))->name,
+              "Aklidinyum bromür, formoterol fumarat dihidrat");
+    EXPECT_FALSE(additionalMonitoringFor(QStringLiteral("Formoterol fumarat dihidrat, aklidinyum bromür")));
+    EXPECT_FALSE(additionalMonitoringFor(QStringLiteral("Eksik")));
+    EXPECT_EQ(foldSubstanceKey(QStringLiteral("Ácido  ŞÜKRÜ-2")), "cido sukru 2");
+}
+
+TEST(RegulatoryFlagsShipped, TheBuiltInTablesHoldTheirRows) {
+    setRegulatoryTablesForTests(std::nullopt, std::nullopt);
+    EXPECT_EQ(vehicleWarningFor(QStringLiteral("M02AA13"))->detail(), "Sadece göz preparatları");
+    EXPECT_EQ(vehicleWarningFor(QStringLiteral("A02BC05"))->maxLevel(), 2);
+    EXPECT_EQ(additionalMonitoringFor(QStringLiteral("Zilukoplan"))->addedOn, "19.12.2025");
+    EXPECT_TRUE(kRegulatoryTablesPartial);
+}
+
+TEST(WhoEml, ShippedAntibioticsTable) {
+    setWhoEmlTableForTests(std::nullopt);
+    const auto amoxicillin = whoEmlFor(QStringLiteral("j01ca04"));
+    ASSERT_TRUE(amoxicillin);
+    EXPECT_EQ(amoxicillin->substance, "Amoxicillin");
+    EXPECT_EQ(amoxicillin->aware, AwareGroup::Access);
+    EXPECT_EQ(amoxicillin->section, "Access group antibiotics (EML 2023, EMLc 2023)");
+    EXPECT_EQ(whoEmlFor(QStringLiteral("J01DI04"))->aware, AwareGroup::Reserve);
+    EXPECT_EQ(whoEmlFor(QStringLiteral("A07AA09"))->aware, AwareGroup::Watch);
+    EXPECT_FALSE(whoEmlFor(QStringLiteral("A10BA02")));  // the list ships as antibiotics only
+    // Only antibiotics on a Model List are in the table: tosufloxacin is classified, not listed.
+    EXPECT_FALSE(whoEmlFor(QStringLiteral("J01MA22")));
+    EXPECT_EQ(whoEmlByName(QStringLiteral("CIPROFLOXACIN"))->aware, AwareGroup::Watch);
+}
+
+TEST(WhoEml, LookupsByCodeAndName) {
+    setWhoEmlTableForTests(
+        QStringLiteral("A01AB17|metronidazole|Access group antibiotics|Access\n"
+                       "A10BA02|metformin|Hypoglycaemic agents|\n"
+                       "L04AE02|ozanimod|Immunosuppressants| access \n"
+                       "X|kısa\n"
+                       "B01AA03|warfarin|Anticoagulants|Sometimes\n"));
+    EXPECT_EQ(whoEmlFor(QStringLiteral("A01AB17"))->aware, AwareGroup::Access);
+    EXPECT_EQ(whoEmlFor(QStringLiteral("A10BA02"))->substance, "metformin");
+    EXPECT_FALSE(whoEmlFor(QStringLiteral("A10BA02"))->aware);
+    EXPECT_FALSE(whoEmlFor(QStringLiteral("B01AA03"))->aware);  // an unknown group reads as none
+    EXPECT_FALSE(whoEmlFor(QStringLiteral("A10BA")));
+    EXPECT_EQ(whoEmlFor(QStringLiteral("L04AA38"))->substance, "ozanimod");  // through the current code
+    EXPECT_EQ(whoEmlByName(QStringLiteral("Metformin"))->substance, "metformin");
+    EXPECT_FALSE(whoEmlByName(QStringLiteral("Metformin hidroklorür")));
+    EXPECT_FALSE(whoEmlByName(QStringLiteral(" ")));
+    EXPECT_EQ(awareLabel(AwareGroup::Reserve), "Reserve");
+    EXPECT_EQ(awareMeaning(AwareGroup::Access), "İlk tercih — direnç potansiyeli düşük");
+    setWhoEmlTableForTests(std::nullopt);
+}

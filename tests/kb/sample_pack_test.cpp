@@ -1,0 +1,136 @@
+#include "core/app_settings.h"
+#include "kb/document_store.h"
+#include "kb/menu_fill.h"
+#include "kb/menu_seed_service.h"
+#include "sample-pack/sample_pack_loader.h"
+#include "support/knowledge_fixture.h"
+
+using namespace davo;
+
+namespace {
+
+struct SamplePackTest : davo::testing::KnowledgeFixture {
+    void SetUp() override {
+        KnowledgeFixture::SetUp();
+        DocumentStore::reset();
+        DocumentStore::setFilesDir(dir.path() + "/davo_belgeler");
+        openBoxes();
+    }
+    void TearDown() override {
+        MenuFill::resetForTests();
+        DocumentStore::reset();
+        KnowledgeFixture::TearDown();
+    }
+    static QStringList titles(const QList<MenuNode>& nodes) {
+        QStringList out;
+        for (const MenuNode& n : nodes) out << n.title;
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(SamplePackTest, LoadsTheTreeItsSpecialBranchesAndItsCodeList) {
+    const samplepack::SamplePackCounts counts = samplepack::loadSamplePack();
+    EXPECT_EQ(counts.version, "0000.00.00-ornek");
+    EXPECT_EQ(counts.codes, 1);
+    EXPECT_EQ(counts.files, 1);
+    EXPECT_EQ(MenuRepository::all()->size(), counts.menus);
+
+    EXPECT_EQ(
+        titles(MenuRepository::childrenOf(std::nullopt)),
+        QStringList({"KOD LİSTELERİ", "REÇETE VE DAĞITIM", "KLİNİK VERİLER", "DİLEKÇE VE FORM ŞABLONLARI",
+                     "ECZACI DAVALARI", "KÜTÜPHANE VE KAYNAKLAR", "SSS"}));
+    const MenuNodeMap nodes = MenuRepository::byId();
+    EXPECT_EQ(menuPathLabel("b5a4e422-f6a1-4da3-9888-b295805d65b6", nodes),
+              "KOD LİSTELERİ › SGK Etken Madde Kod Listesi (03.01.2011)");
+    EXPECT_EQ(nodes.value("8800421f-5a17-4217-bd12-7cde5abea72f").title,
+              "MEDULA Tesis Kodları — 2007 listesinden doğrulanmamış tesisler");
+    EXPECT_EQ(titles(MenuRepository::childrenOf("smp-recete-dagitim")), QStringList({"MAJİSTRAL"}));
+
+    const QList<ContentItem> codes = CodeListStore::itemsFor("smp-kod-atc-icd");
+    ASSERT_EQ(codes.size(), 20);
+    EXPECT_EQ(codes.first().title, "A - Sindirim sistemi ve metabolizma");
+    EXPECT_EQ(codes.last().title, "K00-K93 - Sindirim sistemi hastalıkları");
+    EXPECT_EQ(ContentRepository::itemsOf("smp-kod-atc-icd").size(), 21);  // the source note too
+}
+
+TEST_F(SamplePackTest, EveryNoteSaysItIsSampleContent) {
+    samplepack::loadSamplePack();
+    int notes = 0, links = 0, documents = 0;
+    bool labelled = false, petition = false, legislation = false;
+    for (const ContentItem& c : ContentRepository::boxItems()) {
+        switch (c.type) {
+            case ContentType::note:
+                ++notes;
+                EXPECT_TRUE(c.noteText && c.noteText->contains("örnek veri")) << c.id.toStdString();
+                labelled = labelled || c.noteText->startsWith("§§LAB§§\n");
+                petition = petition ||
+                           (c.menuNodeId == "smp-dilekce-sablonlari" && c.noteText->contains("[TARİH]") &&
+                            c.noteText->contains("[Evet / Hayır]") && c.noteText->contains("| Sıra |"));
+                if (c.noteText->count('\n') + 1 >= 120 && c.noteText->contains("MADDE 1 –"))
+                    legislation = true;
+                break;
+            case ContentType::link:
+                ++links;
+                EXPECT_TRUE(c.linkUrl && c.linkUrl->startsWith("https://")) << c.id.toStdString();
+                break;
+            case ContentType::document:
+                ++documents;
+                break;
+        }
+    }
+    EXPECT_GE(notes, 15);
+    EXPECT_EQ(links, 2);
+    EXPECT_EQ(documents, 1);
+    EXPECT_TRUE(labelled);
+    EXPECT_TRUE(petition);
+    EXPECT_TRUE(legislation);
+
+    // The document's bytes and its extracted text are in the document store.
+    EXPECT_TRUE(DocumentStore::bytes("smp-belge-ornek")->startsWith("%PDF-1.4"));
+    EXPECT_EQ(DocumentStore::loadSearchTexts().value("smp-belge-ornek"),
+              "DAVO ornek belge - Bu belge ornek veridir.");
+}
+
+TEST_F(SamplePackTest, SeedingAndFillSummaryOverTheSample) {
+    samplepack::loadSamplePack();
+    BoxStore::openBox("be_settings");
+    // The sample brings "MAJİSTRAL" already; every other standard node is made.
+    const MenuSeedResult seeded = MenuSeedService::run();
+    EXPECT_EQ(seeded.createdCount, 38);
+    EXPECT_TRUE(seeded.missingRoots.isEmpty());
+
+    const FillSummary& fill = MenuFill::summary();
+    // The sequential-distribution branch (25 menus) is exempt; the other new menus are empty.
+    EXPECT_EQ(fill.menuCount, MenuRepository::all()->size() - 25);
+    QStringList empty;
+    for (const EmptyBranch& b : fill.emptyBranches) empty << b.crumb + " › " + b.node.title;
+    EXPECT_TRUE(empty.contains("KOD LİSTELERİ › SGK ETKEN MADDE KOD LİSTESİ"));
+    EXPECT_FALSE(empty.join("|").contains("SIRALI"));
+}
+
+TEST_F(SamplePackTest, BadPacksAreRefused) {
+    const QList<std::pair<QByteArray, QString>> cases = {
+        {"", "Veri paketi boş."},
+        {"{\"format\":\"baska\",\"version\":\"1\"}\n", "Bu bir DAVO veri paketi değil."},
+        {"{\"format\":\"davo-data-pack\",\"version\":\"1\"}\nnot json\n",
+         "Veri paketi bozuk: geçersiz satır."},
+        {"{\"format\":\"davo-data-pack\",\"version\":\"1\",\"counts\":{\"menus\":2}}\n"
+         "{\"k\":\"m\",\"v\":{\"id\":\"a\",\"title\":\"A\"}}\n",
+         "Veri paketi eksik: kayıt sayıları başlıkla uyuşmuyor."},
+    };
+    for (const auto& [text, message] : cases) {
+        const QString path = dir.path() + "/bad.ndjson";
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        try {
+            samplepack::loadSamplePack(path);
+            ADD_FAILURE() << message.toStdString();
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), message);
+        }
+    }
+}
