@@ -17,18 +17,13 @@ CalculatorSearchEntry calculatorEntry(CalculatorId id, const QString& title, con
 }  // namespace
 
 void registerCalculatorTools() {
-    if (findArac(kToolKey)) return;
-    AracTanimi tool;
-    tool.key = kToolKey;
-    tool.title = QStringLiteral("Hesaplamalar");
-    tool.icon = QStringLiteral("calculate");
-    tool.color = QColor::fromRgba(0xFF1565C0);
-    tool.group = QStringLiteral("araclar");
-    tool.build = [] { return new HesaplamalarScreen; };
-    for (const HesaplamaMaddesi& m : HesaplamalarScreen::maddeler())
-        tool.subScreens.append({m.title, m.builder});
     // Shown only while the calculators module is on: AppFeature::calculators.
-    aracTanimlari().append(tool);
+    ToolScreens::setScreen(kToolKey, [] { return new HesaplamalarScreen; });
+    ToolScreens::setSubEntries(kToolKey, [] {
+        QList<AracMaddesi> entries;
+        for (const HesaplamaMaddesi& m : HesaplamalarScreen::maddeler()) entries.append({m.title, m.builder});
+        return entries;
+    });
 }
 
 const QList<CalculatorSearchEntry>& calculatorSearchEntries() {

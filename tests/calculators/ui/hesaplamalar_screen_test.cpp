@@ -189,20 +189,18 @@ TEST(HesaplamalarHub, SubItemsAndToolRegistration) {
     ASSERT_EQ(items.size(), 17);
     for (int i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].title, calculatorCatalog()[i].title);
 
-    aracTanimlari().clear();
+    ToolScreens::clear();
     registerCalculatorTools();
     registerCalculatorTools();
-    ASSERT_EQ(aracTanimlari().size(), 1);
-    const AracTanimi tool = aracTanimlari().first();
-    EXPECT_EQ(tool.key, "HESAPLAMALAR");
-    EXPECT_EQ(tool.title, "Hesaplamalar");
-    ASSERT_EQ(tool.subScreens.size(), 17);
-    EXPECT_EQ(tool.subScreens[8].title, "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama");
-    std::unique_ptr<QWidget> renal(tool.subScreens[8].build());
+    const auto sub = ToolScreens::subEntries("HESAPLAMALAR");
+    ASSERT_TRUE(sub.has_value());
+    ASSERT_EQ(sub->size(), 17);
+    EXPECT_EQ((*sub)[8].title, "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama");
+    std::unique_ptr<QWidget> renal((*sub)[8].builder());
     EXPECT_TRUE(qobject_cast<KreatininKlirensiScreen*>(renal.get()));
-    std::unique_ptr<QWidget> hub(tool.build());
+    std::unique_ptr<QWidget> hub(ToolScreens::screen("HESAPLAMALAR")());
     EXPECT_TRUE(qobject_cast<HesaplamalarScreen*>(hub.get()));
-    aracTanimlari().clear();
+    ToolScreens::clear();
 
     const auto& search = calculatorSearchEntries();
     ASSERT_EQ(search.size(), 18);
