@@ -113,7 +113,7 @@ TEST_F(TazminatScreenTest, RefusedCeilingWriteKeepsTheResult) {
     click(s, "severance-calc");
     EXPECT_TRUE(waitFor([&] { return !h.snackTexts().isEmpty(); }));
     EXPECT_TRUE(h.snackTexts().last().startsWith("Tavan kaydedilemedi: "));
-    EXPECT_EQ(textOf(s, "severance-gross"), "227.260,27 TL");
+    EXPECT_EQ(textOf(s, "severance-gross"), "181.808,22 TL");  // 40.000 is under the ceiling
     EXPECT_TRUE(shown(s, "severance-result"));
 }
 
@@ -128,7 +128,9 @@ TEST_F(TazminatScreenTest, NoticeSwitchOnlyWithAPayerAndKeptWhileHidden) {
     EXPECT_FALSE(shown(s, "severance-notice-given"));
     s->setReason(TerminationReason::resignation);
     click(s, "severance-calc");
-    EXPECT_TRUE(textOf(s, "severance-ineligible").endsWith("(4857 m.17)."));
+    QStringList warning;
+    for (auto* l : shown(s, "severance-ineligible")->findChildren<QLabel*>()) warning << l->text();
+    EXPECT_TRUE(warning.join(' ').endsWith("(4857 m.17)."));
     EXPECT_EQ(textOf(s, "severance-no-notice"), "Bildirim süresi tanındığı için ihbar tazminatı doğmaz.");
     findByKey<QCheckBox>(s, "severance-notice-given")->setChecked(false);
     click(s, "severance-calc");
