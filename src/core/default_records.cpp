@@ -10,10 +10,10 @@
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
 #include "core/platform_errors.h"
+#include "core/user_text.h"
 #include "drugs/drug_price_repository.h"
 #include "drugs/paid_drug_repository.h"
 #include "feedback/canned_reply_repository.h"
-#include "murv/util/murv_error.h"
 
 namespace davo {
 
@@ -75,11 +75,8 @@ QCoro::Task<void> AppDatabase::openReferenceBoxes() {
         PaidDrugRepository& drugs = PaidDrugRepository::instance();
         if (!drugs.isLoaded()) co_await drugs.loadInBackground();
         drugs.releaseBox();
-    } catch (const murv::MurvError& e) {
-        PlatformErrors::report(QString::fromStdString(e.toString()),
-                               QStringLiteral("AppDatabase.openReferenceBoxes"));
     } catch (const std::exception& e) {
-        PlatformErrors::report(QString::fromUtf8(e.what()), QStringLiteral("AppDatabase.openReferenceBoxes"));
+        PlatformErrors::report(userText(e), QStringLiteral("AppDatabase.openReferenceBoxes"));
     }
 }
 

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <exception>
 
-#include "murv/util/murv_error.h"
+#include "core/user_text.h"
 #include "utils/mask_home_dir.h"
 
 namespace davo {
@@ -25,10 +25,8 @@ void PlatformErrors::report(const QString& error, const QString& stack) {
 void PlatformErrors::runGuarded(const QString& what, const std::function<void()>& job) {
     try {
         job();
-    } catch (const murv::MurvError& e) {
-        report(QString::fromStdString(e.toString()), what);
     } catch (const std::exception& e) {
-        report(QString::fromUtf8(e.what()), what);
+        report(userText(e), what);
     } catch (...) {
         report(QStringLiteral("Bilinmeyen hata"), what);
     }

@@ -2,12 +2,13 @@
 
 #include <QVariant>
 
+#include "core/app_version.h"
 #include "core/box_store.h"
 #include "core/damaged_boxes.h"
 
 namespace davo {
 
-const QString SchemaMigrations::kAppVersion = QStringLiteral("1.51.0");
+const QString SchemaMigrations::kAppVersion = appVersion();
 
 void SchemaMigrations::run() {
     // A schema box that could not be read stands by for this run: nothing is written over it.

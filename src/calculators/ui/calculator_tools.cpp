@@ -17,13 +17,14 @@ CalculatorSearchEntry calculatorEntry(CalculatorId id, const QString& title, con
 }  // namespace
 
 void registerCalculatorTools() {
-    // Shown only while the calculators module is on: AppFeature::calculators.
+    // The registry's "HESAPLAMALAR" row carries its own gating (the calculators module).
     ToolScreens::setScreen(kToolKey, [] { return new HesaplamalarScreen; });
     ToolScreens::setSubEntries(kToolKey, [] {
         QList<AracMaddesi> entries;
         for (const HesaplamaMaddesi& m : HesaplamalarScreen::maddeler()) entries.append({m.title, m.builder});
         return entries;
     });
+    for (const CalculatorSearchEntry& e : calculatorSearchEntries()) ToolScreens::setSearchScreen(e.title, e.opener);
 }
 
 const QList<CalculatorSearchEntry>& calculatorSearchEntries() {

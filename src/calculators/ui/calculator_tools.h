@@ -15,7 +15,7 @@ namespace davo {
 // calculator, and the calculators' entries of the tool search. Kept in this one place so that the
 // registry and the search can change shape without touching the screens.
 
-// Adds the "HESAPLAMALAR" tool to the tool registry, unless it is there already.
+// Hands the calculator hub, its calculators and their tool-search screens to the tool registry.
 void registerCalculatorTools();
 
 // One calculator entry of the tool search, opening its screen exactly as the hub does.

@@ -16,6 +16,7 @@
 #include "kb/arac_tanimi.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
+#include "ui/shell/area_registrations.h"
 #include "utils/clock.h"
 
 using namespace davo;
@@ -200,7 +201,7 @@ TEST(HesaplamalarHub, SubItemsAndToolRegistration) {
     EXPECT_TRUE(qobject_cast<KreatininKlirensiScreen*>(renal.get()));
     std::unique_ptr<QWidget> hub(ToolScreens::screen("HESAPLAMALAR")());
     EXPECT_TRUE(qobject_cast<HesaplamalarScreen*>(hub.get()));
-    ToolScreens::clear();
+    registerAreas();  // back to every area's registrations
 
     const auto& search = calculatorSearchEntries();
     ASSERT_EQ(search.size(), 18);

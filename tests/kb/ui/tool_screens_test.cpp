@@ -15,6 +15,11 @@ using davo::test::findByKey;
 namespace {
 
 struct ToolScreensTest : DavoTest {
+    // Starts from a registry nobody has handed a screen to.
+    void SetUp() override {
+        DavoTest::SetUp();
+        ToolScreens::clear();
+    }
     void TearDown() override {
         registerAreas();  // drops the screens registered here
         DavoTest::TearDown();

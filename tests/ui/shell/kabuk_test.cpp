@@ -364,4 +364,9 @@ TEST_F(KabukTest, DISABLED_Pictures) {
     resizeTo(1280);
     click(shell, "header-settings");
     harness->window()->grab().save(folder + "/shell-settings.png");
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
+    QTest::qWait(50);
+    harness->window()->grab().save(folder + "/shell-settings-dark.png");
+    resizeTo(700);
+    harness->window()->grab().save(folder + "/shell-settings-dark-narrow.png");
 }
