@@ -55,6 +55,28 @@ QLabel* calcNote(const QString& text, QWidget* parent, double size) {
     return label;
 }
 
+QWidget* calcResultRow(const QString& label, const QString& value, QWidget* parent, const QString& key,
+                       bool strong, std::optional<QColor> labelColor) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    auto* name = calcLine(label, row, 13.5);
+    const ColorScheme& s = currentTheme().scheme;
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(labelColor.value_or(s.onSurfaceVariant))));
+    auto* shown = calcLine(value, row, 14, strong ? QFont::ExtraBold : QFont::DemiBold, key);
+    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(name, 1);
+    layout->addWidget(shown, 0);
+    return row;
+}
+
+QFrame* calcDivider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(calcCss(currentTheme().scheme.outlineVariant)));
+    return line;
+}
+
 // --- LabUnitButton
 
 LabUnitButton::LabUnitButton(LabAnalyte analyte, bool si, std::function<void(bool)> onChanged,
@@ -134,6 +156,11 @@ QString CalcNumberField::text() const {
 
 void CalcNumberField::setHint(const QString& hint) {
     input_->setPlaceholderText(hint);
+}
+
+void CalcNumberField::setLabel(const QString& label) {
+    label_->setText(label);
+    input_->setAccessibleName(label);
 }
 
 void CalcNumberField::restyle() {

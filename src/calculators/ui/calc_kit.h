@@ -61,6 +61,7 @@ public:
     QLineEdit* input() const { return input_; }
     QString text() const;
     void setHint(const QString& hint);
+    void setLabel(const QString& label);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -189,5 +190,12 @@ void takeOutcome(const std::variant<QString, Result>& outcome, std::optional<QSt
 
 // Small secondary text under a calculator (explanations, notes).
 QLabel* calcNote(const QString& text, QWidget* parent, double size = 12.5);
+
+// One line of a result card: the label muted on the left, the value on the right in semi-bold
+// (`strong`: extra bold); the value label carries `key`.
+QWidget* calcResultRow(const QString& label, const QString& value, QWidget* parent, const QString& key,
+                       bool strong = false, std::optional<QColor> labelColor = std::nullopt);
+// A thin line between the groups of a result card.
+QFrame* calcDivider(QWidget* parent);
 
 }  // namespace davo

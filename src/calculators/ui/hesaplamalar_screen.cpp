@@ -13,6 +13,7 @@
 #include "calculators/ui/calc_kit.h"
 #include "calculators/ui/duzeltilmis_kalsiyum_screen.h"
 #include "calculators/ui/kreatinin_klirensi_screen.h"
+#include "calculators/ui/kredi_hesaplama_screen.h"
 #include "calculators/ui/tazminat_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
@@ -160,7 +161,7 @@ QList<CalculatorEntry> HesaplamalarScreen::entries() {
     for (const CalculatorInfo& info : calculatorCatalog()) {
         const CalculatorId id = info.id;
         const bool ready = id == CalculatorId::kreatininKlirensi || id == CalculatorId::duzeltilmisKalsiyum ||
-                           id == CalculatorId::tazminat;
+                           id == CalculatorId::tazminat || id == CalculatorId::kredi;
         list.append({info, ready, [id] { return build(id); }});
     }
     return list;
@@ -174,6 +175,8 @@ QWidget* HesaplamalarScreen::build(CalculatorId id) {
             return new DuzeltilmisKalsiyumScreen;
         case CalculatorId::tazminat:
             return new TazminatScreen;
+        case CalculatorId::kredi:
+            return new KrediHesaplamaScreen;
         default:
             // The calculators of later versions; the retirement one opens with `personal` false.
             return makeCalculatorStandIn(calculatorInfo(id).title);

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "calculators/calc_number.h"
-#include "calculators/calculator_catalog.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/collapsible_section.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/save_error.h"
 #include "utils/clock.h"
@@ -35,26 +35,43 @@ bool readOptionalMoney(const QLineEdit* field, std::optional<double>& value) {
     return value.has_value();
 }
 
-QWidget* resultRow(const QString& label, const QString& value, QWidget* parent, const QString& key,
-                   bool strong = false, std::optional<QColor> labelColor = std::nullopt) {
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 2, 0, 2);
-    auto* name = calcLine(label, row, 13.5);
-    const ColorScheme& s = currentTheme().scheme;
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(labelColor.value_or(s.onSurfaceVariant))));
-    auto* shown = calcLine(value, row, 14, strong ? QFont::ExtraBold : QFont::DemiBold, key);
-    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    layout->addWidget(name, 1);
-    layout->addWidget(shown, 0);
-    return row;
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(currentTheme().scheme.outlineVariant)));
-    return line;
+// The screen's own sources, fuller than the hub's list of the same works.
+QStringList severanceSources() {
+    return {
+        QStringLiteral(
+            "1475 sayılı İş Kanunu m.14 (4857 m.120 ile yürürlükte bırakılan tek madde): m.14/1 kıdem hakkı "
+            "doğuran sona erme hâlleri (bent 1-5, evlenme ve ölüm), her tam yıl için 30 günlük ücret, bir "
+            "yıldan artan süre aynı oranla; m.14/3 emeklilikte kuruma başvurunun belgelenmesi; m.14/9-10 son "
+            "ücret, sabit olmayan ücrette son bir yılın ortalaması; m.14/11 giydirilmiş ücret; m.14/13 "
+            "yıllık "
+            "tavan (en yüksek devlet memurunun bir hizmet yılı için azami emeklilik ikramiyesi); m.14/14 "
+            "ölümde kanuni mirasçılar. Erişim: 2026-10-06."),
+        QStringLiteral(
+            "4857 sayılı İş Kanunu geçici m.1/2: 1475 m.14'teki 16, 17 ve 26. madde atıfları 4857 m.24, 25 "
+            "ve "
+            "32'ye yapılmış sayılır. m.24 (işçinin haklı nedenle feshi), m.25 (işverenin haklı nedenle "
+            "feshi: "
+            "I sağlık, II ahlak ve iyi niyet, III zorlayıcı sebep, IV gözaltı/tutukluluk). Erişim: "
+            "2026-10-06."),
+        QStringLiteral(
+            "4857 sayılı İş Kanunu m.17: bildirim süreleri (altı aydan az 2, altı aydan bir buçuk yıla kadar "
+            "4, bir buçuk yıldan üç yıla kadar 6, üç yıldan fazla 8 hafta), bildirim şartına uymayanın "
+            "tazminatı, peşin ödeme; son fıkra: ihbar tazminatında yan haklar da ücrete eklenir. Erişim: "
+            "2026-10-06."),
+        QStringLiteral(
+            "4857 sayılı İş Kanunu m.59: kullanılmayan yıllık izin ücreti sözleşmenin sona erdiği tarihteki "
+            "ücret üzerinden ödenir. Ek m.3 (7036 s.K. m.15): kıdem, ihbar ve kötüniyet tazminatı ile yıllık "
+            "izin ücretinde zamanaşımı beş yıl. Erişim: 2026-10-06."),
+        QStringLiteral(
+            "193 sayılı Gelir Vergisi Kanunu m.25/7-a: 1475 sayılı Kanuna göre ödenmesi gereken kıdem "
+            "tazminatlarının tamamı gelir vergisinden istisnadır. 488 sayılı Damga Vergisi Kanunu (1) sayılı "
+            "tablo IV-1-b: maaş, ücret, ikramiye, tazminat ve benzeri hizmet karşılığı ödemeler. Oran "
+            "Cumhurbaşkanı kararıyla değişebildiği için uygulamada yoktur; güncel oranı siz girersiniz. "
+            "Erişim: 2026-10-06."),
+        QStringLiteral("Kıdem tazminatı tavanı her yarıyıl memur maaş katsayısına göre değişir; tutar "
+                       "uygulamada yoktur. "
+                       "Güncel tavanı Hazine ve Maliye Bakanlığının yayımladığı tutardan girin."),
+    };
 }
 
 // Which ending earns which compensation, folded at first.
@@ -63,14 +80,13 @@ QWidget* rulesCard(QWidget* parent) {
     card->setObjectName("severance-rules");
     card->setFrameShape(QFrame::StyledPanel);
     auto* col = new QVBoxLayout(card);
-    auto* toggle = new QCheckBox(QStringLiteral("Hangi hâlde hangi tazminat?"), card);
-    toggle->setObjectName("severance-rules-toggle");
-    setCalcFont(toggle, 14, QFont::ExtraBold);
-    col->addWidget(toggle);
-    col->addWidget(calcNote(QStringLiteral("1475 m.14/1 ve 4857 m.17, 24, 25"), card));
-    auto* inside = new QWidget(card);
-    auto* list = new QVBoxLayout(inside);
-    list->setContentsMargins(0, 4, 0, 0);
+    auto* section = new CollapsibleSection(QStringLiteral("severance-rules-section"),
+                                           QStringLiteral("Hangi hâlde hangi tazminat?"),
+                                           QStringLiteral("1475 m.14/1 ve 4857 m.17, 24, 25"), card);
+    col->addWidget(section);
+    QWidget* inside = section->content()->parentWidget();
+    QVBoxLayout* list = section->content();
+    list->setSpacing(4);
     for (TerminationReason r : kTerminationReasons) {
         list->addWidget(calcLine(terminationLabel(r), inside, 13.5, QFont::Bold));
         const NoticePayer payer = reasonNoticePayer(r);
@@ -92,9 +108,6 @@ QWidget* rulesCard(QWidget* parent) {
                        "toptan ödeme için kuruma başvurduğunu belgelemelidir (1475 m.14/3). Bildirim "
                        "süreleri asgaridir, sözleşmeyle artırılabilir."),
         inside));
-    inside->setVisible(false);
-    QObject::connect(toggle, &QCheckBox::toggled, inside, &QWidget::setVisible);
-    col->addWidget(inside);
     return card;
 }
 
@@ -128,14 +141,11 @@ TazminatScreen::TazminatScreen(const TazminatPrefill& prefill, QWidget* parent)
     if (prefill.grossMonthlyWage && *prefill.grossMonthlyWage > 0)
         wage_->setText(formatMoneyFromCents(std::llround(*prefill.grossMonthlyWage * 100)));
 
-    auto* benefits = new QCheckBox(QStringLiteral("Yan haklar (giydirilmiş ücret)"), body());
-    benefits->setObjectName("severance-benefits");
-    benefits->setToolTip(QStringLiteral("Düzenli ödenen para ve parayla ölçülebilen menfaatler; boş = 0"));
+    auto* benefits = new CollapsibleSection(
+        QStringLiteral("severance-benefits"), QStringLiteral("Yan haklar (giydirilmiş ücret)"),
+        QStringLiteral("Düzenli ödenen para ve parayla ölçülebilen menfaatler; boş = 0"), body());
     column()->addWidget(benefits);
-    auto* benefitBox = new QWidget(body());
-    auto* benefitColumn = new QVBoxLayout(benefitBox);
-    benefitColumn->setContentsMargins(16, 0, 0, 0);
-    column()->addWidget(benefitBox);
+    QWidget* benefitBox = benefits->content()->parentWidget();
     road_ =
         money(QStringLiteral("Aylık yol parası (TL)"), {}, {}, QStringLiteral("severance-road"), benefitBox);
     meal_ = money(QStringLiteral("Aylık yemek parası (TL)"), {}, {}, QStringLiteral("severance-meal"),
@@ -145,8 +155,6 @@ TazminatScreen::TazminatScreen(const TazminatPrefill& prefill, QWidget* parent)
     bonus_ = money(QStringLiteral("Yıllık ikramiye/prim toplamı (TL)"), {},
                    QStringLiteral("Son bir yılda ödenen toplam; aylığa ÷12 ile eklenir."),
                    QStringLiteral("severance-bonus"), benefitBox);
-    benefitBox->setVisible(false);
-    connect(benefits, &QCheckBox::toggled, benefitBox, &QWidget::setVisible);
 
     column()->addWidget(calcLine(QStringLiteral("Sözleşme nasıl sona erdi?"), body(), 13.5));
     reasonBox_ = new QComboBox(body());
@@ -210,7 +218,7 @@ TazminatScreen::TazminatScreen(const TazminatPrefill& prefill, QWidget* parent)
             "alınır (1475 m.14/9-10); bu araç sabit aylık ücret varsayar. Hizmet süresi işe giriş "
             "gününden son çalışılan günün sonuna kadar sayılır; artan süre günle oranlanır "
             "(gün/365)."),
-        calculatorInfo(CalculatorId::tazminat).sources);
+        severanceSources());
     if (auto* area = findChild<QWidget*>("calc-result-area"))
         column()->insertWidget(column()->indexOf(area) + 1, rulesCard(body()));
     whenThemeChanges(this, [this] { showState(); });
@@ -350,25 +358,25 @@ QWidget* TazminatScreen::resultCard(const SeveranceInput& in, const SeveranceRes
         r.severance + (r.noticePayer == NoticePayer::employer ? r.noticePay : 0) + r.leavePay;
     col->addWidget(calcLine(QStringLiteral("İşverence ödenecek toplam (brüt)"), card, 14, QFont::DemiBold));
     col->addWidget(calcLine(tl(total), card, 30, QFont::ExtraBold, QStringLiteral("severance-total")));
-    col->addWidget(divider(card));
-    col->addWidget(
-        resultRow(QStringLiteral("Hizmet süresi"), r.span.label(), card, QStringLiteral("severance-span")));
-    col->addWidget(resultRow(QStringLiteral("Giydirilmiş aylık ücret"), tl(r.dressedWage), card,
-                             QStringLiteral("severance-dressed")));
-    col->addWidget(divider(card));
+    col->addWidget(calcDivider(card));
+    col->addWidget(calcResultRow(QStringLiteral("Hizmet süresi"), r.span.label(), card,
+                                 QStringLiteral("severance-span")));
+    col->addWidget(calcResultRow(QStringLiteral("Giydirilmiş aylık ücret"), tl(r.dressedWage), card,
+                                 QStringLiteral("severance-dressed")));
+    col->addWidget(calcDivider(card));
     col->addWidget(calcLine(QStringLiteral("Kıdem tazminatı"), card, 15, QFont::Bold));
     if (r.eligible) {
-        col->addWidget(resultRow(
+        col->addWidget(calcResultRow(
             QStringLiteral("Esas ücret") + (r.ceilingApplied ? QStringLiteral(" (tavan)") : QString()),
             tl(r.baseWage), card, QStringLiteral("severance-base")));
-        col->addWidget(resultRow(QStringLiteral("Brüt"), tl(r.severance), card,
-                                 QStringLiteral("severance-gross"), true));
+        col->addWidget(calcResultRow(QStringLiteral("Brüt"), tl(r.severance), card,
+                                     QStringLiteral("severance-gross"), true));
         if (r.severanceStampDuty) {
-            col->addWidget(resultRow(QStringLiteral("Damga vergisi"),
-                                     QStringLiteral("− ") + tl(*r.severanceStampDuty), card,
-                                     QStringLiteral("severance-stamp-duty")));
-            col->addWidget(resultRow(QStringLiteral("Net"), tl(r.severance - *r.severanceStampDuty), card,
-                                     QStringLiteral("severance-net"), true));
+            col->addWidget(calcResultRow(QStringLiteral("Damga vergisi"),
+                                         QStringLiteral("− ") + tl(*r.severanceStampDuty), card,
+                                         QStringLiteral("severance-stamp-duty")));
+            col->addWidget(calcResultRow(QStringLiteral("Net"), tl(r.severance - *r.severanceStampDuty), card,
+                                         QStringLiteral("severance-net"), true));
         }
         col->addWidget(calcNote(QStringLiteral("Gelir vergisinden istisnadır (193 s. GVK m.25/7-a); "
                                                "tavanı aşan kısım istisna dışında kalır."),
@@ -386,12 +394,12 @@ QWidget* TazminatScreen::resultCard(const SeveranceInput& in, const SeveranceRes
         warning->setObjectName("severance-ineligible");
         col->addWidget(warning);
     }
-    col->addWidget(divider(card));
+    col->addWidget(calcDivider(card));
     col->addWidget(calcLine(QStringLiteral("İhbar tazminatı"), card, 15, QFont::Bold));
     col->addWidget(
-        resultRow(QStringLiteral("Bildirim süresi"),
-                  QStringLiteral("%1 hafta (%2)").arg(r.noticeBand.weeks).arg(r.noticeBand.legalRef), card,
-                  QStringLiteral("severance-notice-weeks")));
+        calcResultRow(QStringLiteral("Bildirim süresi"),
+                      QStringLiteral("%1 hafta (%2)").arg(r.noticeBand.weeks).arg(r.noticeBand.legalRef),
+                      card, QStringLiteral("severance-notice-weeks")));
     if (r.noticePayer == NoticePayer::none) {
         col->addWidget(calcNote(in.noticeGiven
                                     ? QStringLiteral("Bildirim süresi tanındığı için ihbar tazminatı doğmaz.")
@@ -401,20 +409,20 @@ QWidget* TazminatScreen::resultCard(const SeveranceInput& in, const SeveranceRes
         col->itemAt(col->count() - 1)->widget()->setObjectName("severance-no-notice");
     } else {
         const bool employer = r.noticePayer == NoticePayer::employer;
-        col->addWidget(resultRow(employer ? QStringLiteral("İşverenin ödeyeceği (brüt)")
-                                          : QStringLiteral("İşçinin işverene ödeyeceği (brüt)"),
-                                 tl(r.noticePay), card, QStringLiteral("severance-notice"), true,
-                                 employer ? std::nullopt : std::optional<QColor>(s.error)));
+        col->addWidget(calcResultRow(employer ? QStringLiteral("İşverenin ödeyeceği (brüt)")
+                                              : QStringLiteral("İşçinin işverene ödeyeceği (brüt)"),
+                                     tl(r.noticePay), card, QStringLiteral("severance-notice"), true,
+                                     employer ? std::nullopt : std::optional<QColor>(s.error)));
         if (r.noticeStampDuty)
-            col->addWidget(resultRow(QStringLiteral("Damga vergisi"),
-                                     QStringLiteral("− ") + tl(*r.noticeStampDuty), card, {}));
+            col->addWidget(calcResultRow(QStringLiteral("Damga vergisi"),
+                                         QStringLiteral("− ") + tl(*r.noticeStampDuty), card, {}));
     }
-    col->addWidget(divider(card));
+    col->addWidget(calcDivider(card));
     col->addWidget(calcLine(QStringLiteral("Kullanılmayan yıllık izin ücreti"), card, 15, QFont::Bold));
-    col->addWidget(resultRow(QStringLiteral("%1 gün × günlük brüt ücret").arg(in.unusedLeaveDays),
-                             tl(r.leavePay), card, QStringLiteral("severance-leave-pay")));
-    col->addWidget(divider(card));
-    col->addWidget(resultRow(
+    col->addWidget(calcResultRow(QStringLiteral("%1 gün × günlük brüt ücret").arg(in.unusedLeaveDays),
+                                 tl(r.leavePay), card, QStringLiteral("severance-leave-pay")));
+    col->addWidget(calcDivider(card));
+    col->addWidget(calcResultRow(
         QStringLiteral("Zamanaşımı"),
         formatDateShort(QDateTime(r.limitationDate, QTime(0, 0))) + QStringLiteral(" (5 yıl, 4857 Ek m.3)"),
         card, QStringLiteral("severance-limitation")));

@@ -92,13 +92,14 @@ TEST(HesaplamalarHub, SheetOfTodaysListClaimsNothingForCalculatorsNotReady) {
     SourceCoverageSheet sheet(HesaplamalarScreen::entries());
     EXPECT_EQ(textOf(&sheet, "sources-percent"), "%100");
     EXPECT_EQ(textOf(&sheet, "sources-summary"),
-              "Kaynak gerektiren 2 hesaplayıcının 2 tanesinde ekranda kaynak belirtilmiş.");
+              "Kaynak gerektiren 4 hesaplayıcının 4 tanesinde ekranda kaynak belirtilmiş.");
     const QList<ShownGroup> groups = groupsOf(sheet);
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0].entries, (QStringList{"Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama",
-                                              "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama"}));
-    EXPECT_EQ(groups[1].title, "Henüz hazır değil (15)");
-    EXPECT_EQ(groups[1].lines, QStringList(15, QString()));
+                                              "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama",
+                                              "Kredi Hesaplama", "Kıdem ve İhbar Tazminatı"}));
+    EXPECT_EQ(groups[1].title, "Henüz hazır değil (13)");
+    EXPECT_EQ(groups[1].lines, QStringList(13, QString()));
 }
 
 TEST(HesaplamalarHub, SheetOfInjectedLists) {

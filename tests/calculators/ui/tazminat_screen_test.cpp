@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "calculators/severance_ceiling_store.h"
+#include "calculators/ui/calc_probe.h"
 #include "calculators/ui/calc_shots.h"
 #include "core/box_store.h"
 #include "support/davo_test.h"
@@ -20,22 +21,8 @@ using namespace davo::test;
 
 namespace {
 
-template <typename T = QWidget>
-T* shown(const QWidget* root, const QString& key) {
-    ScreenHarness::settle();
-    for (T* w : root->findChildren<T*>(key))
-        if (w->isVisibleTo(root->window())) return w;
-    return nullptr;
-}
-
-QString textOf(const QWidget* root, const QString& key) {
-    auto* label = shown<QLabel>(root, key);
-    return label ? label->text() : QString();
-}
-
 QString errorOf(const QWidget* s) {
-    auto* box = shown<CalcErrorBox>(s, "severance-error");
-    return box ? box->message() : QString();
+    return shownError(s, "severance-error");
 }
 
 TazminatPrefill staff() {
@@ -70,34 +57,34 @@ TEST_F(TazminatScreenTest, FreshScreenAsksForTheHireDate) {
     EXPECT_TRUE(findByKey<QLineEdit>(s, "severance-ceiling")->text().isEmpty());
     click(s, "severance-calc");
     EXPECT_EQ(errorOf(s), "İşe giriş tarihini seçin.");
-    EXPECT_FALSE(shown(s, "severance-result"));
+    EXPECT_FALSE(shownByKey(s, "severance-result"));
 }
 
 TEST_F(TazminatScreenTest, StaffPrefillCeilingRememberedAndLeaveMessage) {
     BoxStore::openBox("be_settings");
     ScreenHarness h;
     auto* s = h.push(new TazminatScreen(staff()));
-    EXPECT_EQ(textOf(s, "severance-staff"), "Ayşe Yılmaz");
+    EXPECT_EQ(shownText(s, "severance-staff"), "Ayşe Yılmaz");
     EXPECT_EQ(findByKey<QLineEdit>(s, "severance-wage")->text(), "40.000,00");
     click(s, "severance-calc");
-    EXPECT_EQ(textOf(s, "severance-span"), "4 yıl 6 ay 17 gün");
-    EXPECT_EQ(textOf(s, "severance-gross"), "181.808,22 TL");
-    EXPECT_EQ(textOf(s, "severance-notice"), "74.666,67 TL");
-    EXPECT_EQ(textOf(s, "severance-leave-pay"), "0,00 TL");
-    EXPECT_TRUE(textOf(s, "severance-limitation").startsWith("31.07.2029"));
-    EXPECT_EQ(textOf(s, "severance-total"), "256.474,89 TL");
-    EXPECT_TRUE(shown(s, "severance-no-ceiling"));
+    EXPECT_EQ(shownText(s, "severance-span"), "4 yıl 6 ay 17 gün");
+    EXPECT_EQ(shownText(s, "severance-gross"), "181.808,22 TL");
+    EXPECT_EQ(shownText(s, "severance-notice"), "74.666,67 TL");
+    EXPECT_EQ(shownText(s, "severance-leave-pay"), "0,00 TL");
+    EXPECT_TRUE(shownText(s, "severance-limitation").startsWith("31.07.2029"));
+    EXPECT_EQ(shownText(s, "severance-total"), "256.474,89 TL");
+    EXPECT_TRUE(shownByKey(s, "severance-no-ceiling"));
     EXPECT_FALSE(SeveranceCeilingStore().read());
 
     typeInto(s, "severance-ceiling", "50.000,00");
     click(s, "severance-calc");
-    EXPECT_FALSE(shown(s, "severance-no-ceiling"));
+    EXPECT_FALSE(shownByKey(s, "severance-no-ceiling"));
     EXPECT_EQ(SeveranceCeilingStore().read(), 50000.0);
 
     typeInto(s, "severance-leave", "2,5");
     click(s, "severance-calc");
     EXPECT_EQ(errorOf(s), "Kullanılmayan izni tam gün olarak girin.");
-    EXPECT_FALSE(shown(s, "severance-result"));
+    EXPECT_FALSE(shownByKey(s, "severance-result"));
 
     auto* again = h.push(new TazminatScreen);
     EXPECT_EQ(findByKey<QLineEdit>(again, "severance-ceiling")->text(), "50.000,00");
@@ -113,29 +100,29 @@ TEST_F(TazminatScreenTest, RefusedCeilingWriteKeepsTheResult) {
     click(s, "severance-calc");
     EXPECT_TRUE(waitFor([&] { return !h.snackTexts().isEmpty(); }));
     EXPECT_TRUE(h.snackTexts().last().startsWith("Tavan kaydedilemedi: "));
-    EXPECT_EQ(textOf(s, "severance-gross"), "181.808,22 TL");  // 40.000 is under the ceiling
-    EXPECT_TRUE(shown(s, "severance-result"));
+    EXPECT_EQ(shownText(s, "severance-gross"), "181.808,22 TL");  // 40.000 is under the ceiling
+    EXPECT_TRUE(shownByKey(s, "severance-result"));
 }
 
 TEST_F(TazminatScreenTest, NoticeSwitchOnlyWithAPayerAndKeptWhileHidden) {
     BoxStore::openBox("be_settings");
     ScreenHarness h;
     auto* s = h.push(new TazminatScreen(staff()));
-    EXPECT_TRUE(shown(s, "severance-notice-given"));
+    EXPECT_TRUE(shownByKey(s, "severance-notice-given"));
     s->setReason(TerminationReason::resignation);
     findByKey<QCheckBox>(s, "severance-notice-given")->setChecked(true);
     s->setReason(TerminationReason::militaryService);
-    EXPECT_FALSE(shown(s, "severance-notice-given"));
+    EXPECT_FALSE(shownByKey(s, "severance-notice-given"));
     s->setReason(TerminationReason::resignation);
     click(s, "severance-calc");
     QStringList warning;
-    for (auto* l : shown(s, "severance-ineligible")->findChildren<QLabel*>()) warning << l->text();
+    for (auto* l : shownByKey(s, "severance-ineligible")->findChildren<QLabel*>()) warning << l->text();
     EXPECT_TRUE(warning.join(' ').endsWith("(4857 m.17)."));
-    EXPECT_EQ(textOf(s, "severance-no-notice"), "Bildirim süresi tanındığı için ihbar tazminatı doğmaz.");
+    EXPECT_EQ(shownText(s, "severance-no-notice"), "Bildirim süresi tanındığı için ihbar tazminatı doğmaz.");
     findByKey<QCheckBox>(s, "severance-notice-given")->setChecked(false);
     click(s, "severance-calc");
-    EXPECT_EQ(textOf(s, "severance-notice"), "74.666,67 TL");
-    EXPECT_EQ(textOf(s, "severance-total"), "0,00 TL");
+    EXPECT_EQ(shownText(s, "severance-notice"), "74.666,67 TL");
+    EXPECT_EQ(shownText(s, "severance-total"), "0,00 TL");
 }
 
 // Pictures for a look by eye: runs only with DAVO_SHOTS set to a folder.
