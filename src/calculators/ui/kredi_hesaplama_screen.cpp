@@ -343,7 +343,8 @@ QWidget* KrediHesaplamaScreen::scheduleCard(const LoanResult& r) const {
     setCalcFont(table, 12);
     setCalcFont(table->horizontalHeader(), 12, QFont::Bold);
     const auto numeric = Qt::AlignRight | Qt::AlignVCenter;
-    for (int c = 2; c < headers.size(); ++c) table->horizontalHeaderItem(c)->setTextAlignment(numeric);
+    for (int c = 0; c < headers.size(); ++c)
+        table->horizontalHeaderItem(c)->setTextAlignment(c >= 2 ? numeric : Qt::AlignLeft | Qt::AlignVCenter);
     for (int i = 0; i < r.installments.size(); ++i) {
         const LoanInstallment& row = r.installments[i];
         const QString cells[] = {
@@ -358,6 +359,19 @@ QWidget* KrediHesaplamaScreen::scheduleCard(const LoanResult& r) const {
     }
     table->resizeColumnsToContents();
     table->resizeRowsToContents();
+    int width = 2 * table->frameWidth();
+    for (int c = 0; c < headers.size(); ++c) {
+        table->setColumnWidth(c, table->columnWidth(c) + 18);
+        width += table->columnWidth(c);
+    }
+    // As wide as its columns; narrower screens scroll it sideways.
+    table->setMaximumWidth(width);
+    const ColorScheme& sc = currentTheme().scheme;
+    table->setStyleSheet(
+        QStringLiteral("QTableWidget { background: transparent; border: none; color: %1; } "
+                       "QHeaderView::section { background: transparent; border: none; "
+                       "border-bottom: 1px solid %2; padding: 4px 9px; color: %3; }")
+            .arg(calcCss(sc.onSurface), calcCss(sc.outlineVariant), calcCss(sc.onSurfaceVariant)));
     // The page scrolls; the table only scrolls sideways where the screen is narrow.
     table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -1,8 +1,9 @@
 #include "ui/kit/collapsible_section.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "ui/kit/app_theme.h"
@@ -10,6 +11,40 @@
 #include "ui/kit/screen_page.h"
 
 namespace davo {
+
+namespace {
+
+// A button laid out by its own layout, so that wrapped labels inside it give it its height.
+class LayoutButton : public QAbstractButton {
+public:
+    using QAbstractButton::QAbstractButton;
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+    bool hasHeightForWidth() const override { return layout()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return layout()->totalHeightForWidth(width); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!underMouse()) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        QColor hover = currentTheme().scheme.onSurface;
+        hover.setAlphaF(0.06);
+        painter.setBrush(hover);
+        painter.drawRoundedRect(rect(), 10, 10);
+    }
+    void enterEvent(QEnterEvent* event) override {
+        QAbstractButton::enterEvent(event);
+        update();
+    }
+    void leaveEvent(QEvent* event) override {
+        QAbstractButton::leaveEvent(event);
+        update();
+    }
+};
+
+}  // namespace
 
 CollapsibleSection::CollapsibleSection(const QString& key, const QString& title, const QString& subtitle,
                                        QWidget* parent)
@@ -19,11 +54,10 @@ CollapsibleSection::CollapsibleSection(const QString& key, const QString& title,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
 
-    // A flat button holding labels, so that the title and subtitle wrap on a narrow screen.
-    header_ = new QPushButton(this);
+    // A button holding labels, so that the title and subtitle wrap on a narrow screen.
+    header_ = new LayoutButton(this);
     header_->setObjectName(key + QStringLiteral("-header"));
-    header_->setFlat(true);
-    header_->setAutoDefault(false);
+    header_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     header_->setCursor(Qt::PointingHandCursor);
     header_->setAccessibleName(title);
     auto* row = new QHBoxLayout(header_);
@@ -57,7 +91,7 @@ CollapsibleSection::CollapsibleSection(const QString& key, const QString& title,
     body_->setVisible(false);
     column->addWidget(body_);
 
-    connect(header_, &QPushButton::clicked, this, [this] { setExpanded(!expanded_); });
+    connect(header_, &QAbstractButton::clicked, this, [this] { setExpanded(!expanded_); });
     restyle();
     whenThemeChanges(this, [this] { restyle(); });
 }
@@ -69,8 +103,6 @@ void CollapsibleSection::setExpanded(bool expanded) {
 }
 
 void CollapsibleSection::restyle() {
-    // The header's labels set its height; the button itself only takes the clicks.
-    header_->setMinimumHeight(header_->layout()->sizeHint().height());
     chevron_->setPixmap(
         MaterialIcons::pixmap(expanded_ ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
                               currentTheme().scheme.onSurfaceVariant, 22, devicePixelRatioF()));

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
+class QAbstractButton;
 class QVBoxLayout;
 
 namespace davo {
@@ -26,7 +26,7 @@ private:
     void restyle();
 
     bool expanded_ = false;
-    QPushButton* header_;
+    QAbstractButton* header_;
     QLabel* chevron_;
     QLabel* title_;
     QLabel* subtitle_ = nullptr;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QTableWidget>
 
@@ -81,7 +81,7 @@ TEST_F(KrediScreenTest, EqualInstalmentsWithTaxesAndCommission) {
     // screen was opened on 31 January) and keeping the 31st afterwards.
     EXPECT_EQ(shownText(s, "loan-first-date-value"), "28 Şubat 2027");
     EXPECT_FALSE(shownByKey(s, "loan-schedule-table"));
-    EXPECT_EQ(findByKey<QPushButton>(s, "loan-schedule-section-header")->accessibleName(),
+    EXPECT_EQ(findByKey<QAbstractButton>(s, "loan-schedule-section-header")->accessibleName(),
               "Ödeme planı (12 taksit)");
     click(s, "loan-schedule-section-header");
     auto* table = shownByKey<QTableWidget>(s, "loan-schedule-table");
@@ -205,6 +205,7 @@ TEST(KrediScreenShots, Shots) {
         typeInto(s, "loan-bsmv", "15");
         typeInto(s, "loan-fee-komisyon", "1");
         typeInto(s, "loan-fee-dosya", "750");
+        ScreenHarness::settle();
         h.window()->grab().save(folder + "/loan-form-" + tag + ".png");
         click(s, "loan-calc");
         click(s, "loan-schedule-section-header");
