@@ -180,6 +180,40 @@ bool CalcNumberField::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// --- CalcDateLine
+
+CalcDateLine::CalcDateLine(const QString& key, const QString& title, QWidget* parent) : QPushButton(parent) {
+    setObjectName(key);
+    setFlat(true);
+    setAutoDefault(false);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(title);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 8, 4, 8);
+    row->setSpacing(10);
+    icon_ = calcIcon(QStringLiteral("event"), currentTheme().scheme.primary, 22, this);
+    row->addWidget(icon_);
+    auto* name = calcLine(title, this, 14);
+    row->addWidget(name, 1);
+    value_ = calcLine({}, this, 14, QFont::DemiBold, key + QStringLiteral("-value"));
+    value_->setWordWrap(false);
+    row->addWidget(value_);
+    for (QLabel* l : {icon_, name, value_}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setMinimumHeight(row->sizeHint().height());
+    whenThemeChanges(this, [this] {
+        icon_->setPixmap(MaterialIcons::pixmap(QStringLiteral("event"), currentTheme().scheme.primary, 22,
+                                               devicePixelRatioF()));
+    });
+}
+
+void CalcDateLine::setValue(const QString& text) {
+    value_->setText(text);
+}
+
+QString CalcDateLine::value() const {
+    return value_->text();
+}
+
 // --- CalcSubmitButton
 
 CalcSubmitButton::CalcSubmitButton(std::function<void()> onPressed, const QString& label, QWidget* parent)

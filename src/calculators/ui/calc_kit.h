@@ -74,6 +74,20 @@ private:
     QLabel* helper_ = nullptr;
 };
 
+// A tappable line with a calendar icon, a title and the chosen date (or another text) on the
+// right; the line carries `key`, the shown value `key` + "-value".
+class CalcDateLine : public QPushButton {
+    Q_OBJECT
+public:
+    CalcDateLine(const QString& key, const QString& title, QWidget* parent = nullptr);
+    void setValue(const QString& text);
+    QString value() const;
+
+private:
+    QLabel* icon_;
+    QLabel* value_;
+};
+
 // The filled "Hesapla" button with the calculator icon; key "calc-submit".
 class CalcSubmitButton : public QPushButton {
     Q_OBJECT

@@ -15,7 +15,6 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/date_picker.h"
-#include "ui/kit/material_icons.h"
 #include "ui/kit/segmented_choice.h"
 #include "utils/clock.h"
 #include "utils/money_format.h"
@@ -163,26 +162,10 @@ KrediHesaplamaScreen::KrediHesaplamaScreen(QWidget* parent)
     }
     column()->addWidget(extras);
 
-    auto* dateLine = new QPushButton(body());
-    dateLine->setObjectName("loan-first-date");
-    dateLine->setFlat(true);
-    dateLine->setAutoDefault(false);
-    dateLine->setCursor(Qt::PointingHandCursor);
-    dateLine->setAccessibleName(QStringLiteral("İlk taksit tarihi"));
-    auto* dateRow = new QHBoxLayout(dateLine);
-    dateRow->setContentsMargins(4, 8, 4, 8);
-    dateRow->setSpacing(10);
-    auto* dateIcon = calcIcon(QStringLiteral("event"), currentTheme().scheme.primary, 22, dateLine);
-    dateRow->addWidget(dateIcon);
-    auto* dateTitle = calcLine(QStringLiteral("İlk taksit tarihi"), dateLine, 14);
-    dateRow->addWidget(dateTitle, 1);
-    firstDueText_ = calcLine({}, dateLine, 14, QFont::DemiBold, QStringLiteral("loan-first-date-value"));
-    firstDueText_->setWordWrap(false);
-    dateRow->addWidget(firstDueText_);
-    for (QLabel* l : {dateIcon, dateTitle, firstDueText_}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    dateLine->setMinimumHeight(dateRow->sizeHint().height());
-    connect(dateLine, &QPushButton::clicked, this, [this] { pickFirstDueDate(); });
-    column()->addWidget(dateLine);
+    firstDueLine_ =
+        new CalcDateLine(QStringLiteral("loan-first-date"), QStringLiteral("İlk taksit tarihi"), body());
+    connect(firstDueLine_, &QPushButton::clicked, this, [this] { pickFirstDueDate(); });
+    column()->addWidget(firstDueLine_);
     setFirstDueDate(firstDue_);
 
     auto* button = new CalcSubmitButton(submit);
@@ -196,16 +179,12 @@ KrediHesaplamaScreen::KrediHesaplamaScreen(QWidget* parent)
             "Yıllık maliyet oranı, masraflar dahil aylık nakit akışlarının iç verim oranının bileşik "
             "yıllığa çevrilmesiyle bulunur."),
         calculatorInfo(CalculatorId::kredi).sources);
-    whenThemeChanges(this, [this, dateIcon] {
-        dateIcon->setPixmap(MaterialIcons::pixmap(QStringLiteral("event"), currentTheme().scheme.primary, 22,
-                                                  devicePixelRatioF()));
-        showState();
-    });
+    whenThemeChanges(this, [this] { showState(); });
 }
 
 void KrediHesaplamaScreen::setFirstDueDate(const QDate& date) {
     firstDue_ = date;
-    firstDueText_->setText(formatDateLong(QDateTime(date, QTime(0, 0))));
+    firstDueLine_->setValue(formatDateLong(QDateTime(date, QTime(0, 0))));
 }
 
 void KrediHesaplamaScreen::pickFirstDueDate() {

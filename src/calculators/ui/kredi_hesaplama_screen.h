@@ -47,7 +47,7 @@ private:
     CalcNumberField* kkdf_;
     CalcNumberField* bsmv_;
     std::array<CalcNumberField*, kLoanFeeCount> fees_{};
-    QLabel* firstDueText_;
+    CalcDateLine* firstDueLine_;
 };
 
 }  // namespace davo

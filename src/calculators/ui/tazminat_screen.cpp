@@ -122,16 +122,12 @@ TazminatScreen::TazminatScreen(const TazminatPrefill& prefill, QWidget* parent)
     if (!prefill.employeeName.isEmpty())
         column()->addWidget(
             calcLine(prefill.employeeName, body(), 17, QFont::Bold, QStringLiteral("severance-staff")));
-    hireButton_ = new QPushButton(body());
-    hireButton_->setObjectName("severance-hire");
-    exitButton_ = new QPushButton(body());
-    exitButton_->setObjectName("severance-exit");
-    for (QPushButton* b : {hireButton_, exitButton_}) {
-        b->setIcon(QIcon::fromTheme(QStringLiteral("x-office-calendar")));
-        b->setFlat(true);
-        b->setStyleSheet(QStringLiteral("text-align: left; padding: 8px;"));
-        column()->addWidget(b);
-    }
+    hireButton_ =
+        new CalcDateLine(QStringLiteral("severance-hire"), QStringLiteral("İşe giriş tarihi"), body());
+    exitButton_ = new CalcDateLine(QStringLiteral("severance-exit"),
+                                   QStringLiteral("Son çalışılan gün (dahil)"), body());
+    column()->addWidget(hireButton_);
+    column()->addWidget(exitButton_);
     connect(hireButton_, &QPushButton::clicked, this, [this] { pick(true); });
     connect(exitButton_, &QPushButton::clicked, this, [this] { pick(false); });
     showDates();
@@ -259,11 +255,9 @@ void TazminatScreen::setReason(TerminationReason reason) {
 }
 
 void TazminatScreen::showDates() {
-    hireButton_->setText(
-        QStringLiteral("İşe giriş tarihi: ") +
-        (hire_ ? formatDateLong(QDateTime(*hire_, QTime(0, 0))) : QStringLiteral("Seçilmedi")));
-    exitButton_->setText(QStringLiteral("Son çalışılan gün (dahil): ") +
-                         formatDateLong(QDateTime(exit_, QTime(0, 0))));
+    hireButton_->setValue(hire_ ? formatDateLong(QDateTime(*hire_, QTime(0, 0)))
+                                : QStringLiteral("Seçilmedi"));
+    exitButton_->setValue(formatDateLong(QDateTime(exit_, QTime(0, 0))));
 }
 
 void TazminatScreen::pick(bool hire) {

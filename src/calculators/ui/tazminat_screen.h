@@ -53,8 +53,8 @@ private:
     std::optional<SeveranceResult> result_;
     SeveranceCeilingStore store_;
 
-    QPushButton* hireButton_;
-    QPushButton* exitButton_;
+    CalcDateLine* hireButton_;
+    CalcDateLine* exitButton_;
     QLineEdit* wage_;
     QLineEdit* road_;
     QLineEdit* meal_;

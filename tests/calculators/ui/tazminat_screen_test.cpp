@@ -53,7 +53,7 @@ TEST_F(TazminatScreenTest, FreshScreenAsksForTheHireDate) {
     BoxStore::openBox("be_settings");
     ScreenHarness h;
     auto* s = h.push(new TazminatScreen);
-    EXPECT_TRUE(findByKey<QPushButton>(s, "severance-hire")->text().endsWith("Seçilmedi"));
+    EXPECT_EQ(findByKey<CalcDateLine>(s, "severance-hire")->value(), "Seçilmedi");
     EXPECT_TRUE(findByKey<QLineEdit>(s, "severance-ceiling")->text().isEmpty());
     click(s, "severance-calc");
     EXPECT_EQ(errorOf(s), "İşe giriş tarihini seçin.");
@@ -81,10 +81,13 @@ TEST_F(TazminatScreenTest, StaffPrefillCeilingRememberedAndLeaveMessage) {
     EXPECT_FALSE(shownByKey(s, "severance-no-ceiling"));
     EXPECT_EQ(SeveranceCeilingStore().read(), 50000.0);
 
+    // A failed calculation leaves the stored ceiling alone.
+    typeInto(s, "severance-ceiling", "60.000,00");
     typeInto(s, "severance-leave", "2,5");
     click(s, "severance-calc");
     EXPECT_EQ(errorOf(s), "Kullanılmayan izni tam gün olarak girin.");
     EXPECT_FALSE(shownByKey(s, "severance-result"));
+    EXPECT_EQ(SeveranceCeilingStore().read(), 50000.0);
 
     auto* again = h.push(new TazminatScreen);
     EXPECT_EQ(findByKey<QLineEdit>(again, "severance-ceiling")->text(), "50.000,00");
