@@ -385,15 +385,34 @@ void CalculatorPage::addResultAreaAndFooter(const QString& explanation, const QS
 }
 
 QVBoxLayout* CalculatorPage::clearedResultArea() {
-    auto* area = static_cast<QVBoxLayout*>(resultArea_->layout());
-    while (QLayoutItem* item = area->takeAt(0)) {
+    return emptiedColumn(resultArea_);
+}
+
+QVBoxLayout* emptiedColumn(QWidget* area) {
+    auto* column = static_cast<QVBoxLayout*>(area->layout());
+    while (QLayoutItem* item = column->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
             w->deleteLater();
         }
         delete item;
     }
-    return area;
+    return column;
+}
+
+void styleSegmentPair(QPushButton* first, QPushButton* second) {
+    const ColorScheme& s = currentTheme().scheme;
+    const QString css =
+        QStringLiteral(
+            "QPushButton { border: 1px solid %1; background: transparent; padding: 0 12px; "
+            "color: %2; } QPushButton:checked { background: %3; color: %4; font-weight: 600; }")
+            .arg(calcCss(s.outline), calcCss(s.onSurface), calcCss(s.secondaryContainer),
+                 calcCss(s.onSecondaryContainer));
+    first->setStyleSheet(css + QStringLiteral("QPushButton { border-top-left-radius: 19px; "
+                                              "border-bottom-left-radius: 19px; }"));
+    second->setStyleSheet(css +
+                          QStringLiteral("QPushButton { border-left: none; border-top-right-radius: 19px; "
+                                         "border-bottom-right-radius: 19px; }"));
 }
 
 void CalculatorPage::blurFields() {

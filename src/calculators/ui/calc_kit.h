@@ -202,6 +202,12 @@ void takeOutcome(const std::variant<QString, Result>& outcome, std::optional<QSt
     }
 }
 
+// Styles two checkable buttons as one two-segment selector (Erkek / Kadın), first on the left.
+void styleSegmentPair(QPushButton* first, QPushButton* second);
+
+// Hides and drops every widget of the column that `area` holds and answers the emptied column.
+QVBoxLayout* emptiedColumn(QWidget* area);
+
 // Small secondary text under a calculator (explanations, notes).
 QLabel* calcNote(const QString& text, QWidget* parent, double size = 12.5);
 
