@@ -298,6 +298,13 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
         }
     }
     if (!moveError) {
+        // The rename reaches the disk only with its folder. The new file is complete and in
+        // place either way, so a failure here is not a failed compaction.
+        try {
+            fs_util::syncFolderOf(boxPath_);
+        } catch (const std::exception& e) {
+            logMessage(std::string("Could not hand the folder to the disk after compaction: ") + e.what());
+        }
         // The frames follow the new file at once, so that no later read or compaction can take
         // an old offset into it, even when reopening the handles fails below.
         std::int64_t offset = 0;
