@@ -11,6 +11,7 @@
 //                     with the process's peak memory above what it had before the open
 //   compaction        overwrite half of the records, then compact(); MB/s of the file read
 //   put + flush       one record written and handed to the disk, on a box of 100,000 records
+//   new box           opening a box that does not exist yet (its file and folder reach the disk)
 //
 // Usage: murv_bench [runs (default 7)]. MURV_BENCH_DIR picks the folder (default: the system's
 // temporary folder); it should be on a real disk, as fsync on a memory file system costs nothing.
@@ -357,6 +358,20 @@ int main(int argc, char** argv) {
         box->close();
     }
 
+    // Opening a box that does not exist yet creates its file and hands the folder to the disk.
+    Series create;
+    {
+        Dir dir("create");
+        murv::MurvImpl engine;
+        engine.init(dir.path.string());
+        for (int i = 0; i < 20; ++i) {
+            const auto start = Clock::now();
+            auto box = engine.openBox("new" + std::to_string(i));
+            create.add(secondsSince(start));
+            box->close();
+        }
+    }
+
     const double mb = 1024.0 * 1024.0;
     std::printf("murv_bench: %d records, %d runs per figure (median and lowest .. highest)\n", recordCount,
                 runs);
@@ -387,5 +402,7 @@ int main(int argc, char** argv) {
     std::printf("  %-34s p99    %9.2f ms\n", "murv", murvPut.at(0.99) * 1000);
     line("SQLite rollback, WITHOUT ROWID", sqlitePut, "ms", 1000);
     std::printf("  %-34s p99    %9.2f ms\n", "SQLite", sqlitePut.at(0.99) * 1000);
+    std::printf("creating a new box (file, lock and folder sync; 20 boxes)\n");
+    line("murv openBox", create, "ms", 1000);
     return 0;
 }
