@@ -41,19 +41,13 @@ NoteSearchIndex& NoteSearchIndex::shared() {
     return index;
 }
 
-int NoteSearchIndex::stampOf(const QList<ContentItem>& contents) {
-    quint32 h = static_cast<quint32>(contents.size()) * 131u;
-    for (const ContentItem& i : contents)
-        if (i.noteText && !i.noteText->isEmpty())
-            h = (h * 31u + static_cast<quint32>(i.noteText->size())) & 0x3FFFFFFF;
-    return static_cast<int>(h & 0x3FFFFFFF);
-}
-
 bool NoteSearchIndex::isReady(const QList<ContentItem>& contents,
                               const QHash<QString, QString>& documentTexts) const {
+    // The index keeps a reference to the list it was built from, so that list's items cannot
+    // change under it: any write through another copy detaches first and makes a new list. The
+    // same list object is therefore the same content, with nothing to compare item by item.
     if (!items_ || !sameList(*items_, contents)) return false;
-    if (!documentTexts.isEmpty() && documentTexts.size() != docTextCount_) return false;
-    return stampOf(contents) == stamp_;
+    return documentTexts.isEmpty() || documentTexts.size() == docTextCount_;
 }
 
 std::optional<NoteIndexPlan> NoteSearchIndex::plan(const QList<ContentItem>& contents,
@@ -74,7 +68,6 @@ std::optional<NoteIndexPlan> NoteSearchIndex::plan(const QList<ContentItem>& con
         }
     }
     p.items = contents;
-    p.stamp = stampOf(contents);
     p.docTextCount = static_cast<int>(documentTexts.size());
     return p;
 }
@@ -83,10 +76,13 @@ void NoteSearchIndex::install(const NoteIndexPlan& plan, NoteIndexData data) {
     entries_ = plan.entries;
     data_ = std::move(data);
     items_ = plan.items;
-    stamp_ = plan.stamp;
     docTextCount_ = plan.docTextCount;
     entriesById_.clear();
     for (int k = 0; k < entries_.size(); ++k) entriesById_[entries_[k].id] << k;
+    // Longer texts hold more words by chance; scores are divided by this.
+    weights_.resize(static_cast<size_t>(entries_.size()));
+    for (size_t k = 0; k < weights_.size(); ++k)
+        weights_[k] = 1.0 + std::log2(1.0 + data_.lengths.value(static_cast<qsizetype>(k)) / 3000.0);
     ++generation_;
 }
 
@@ -116,26 +112,17 @@ QList<NoteSearchHit> NoteSearchIndex::searchCurrent(
     if (tokens.isEmpty()) return {};
     // Documents are left out when the caller passes no texts but the index holds some.
     const bool notesOnly = documentTexts.isEmpty() && docTextCount_ > 0;
-    QList<QByteArray> counts;
-    for (const QString& t : tokens) counts << data_.index.counts(t);
+    const SubstringIndex::Matches matches = data_.index.matchAll(tokens);
+    const size_t tokenCount = static_cast<size_t>(tokens.size());
     std::vector<std::pair<double, int>> scored;
-    for (int k = 0; k < entries_.size(); ++k) {
-        int sum = 0;
-        bool all = true;
-        for (const QByteArray& c : counts) {
-            const int v = static_cast<unsigned char>(c[k]);
-            if (v == 0) {
-                all = false;
-                break;
-            }
-            sum += std::min(v, 10);
-        }
-        if (!all) continue;
+    for (size_t i = 0; i < matches.texts.size(); ++i) {
+        const int k = matches.texts[i];
         const ContentItem& item = entries_[k];
         if (notesOnly && item.type != ContentType::note) continue;
         if (!accept(item, k)) continue;
-        const double length = data_.lengths.value(k);
-        scored.emplace_back(sum / (1.0 + std::log2(1.0 + length / 3000.0)), k);
+        int sum = 0;
+        for (size_t t = 0; t < tokenCount; ++t) sum += std::min<int>(matches.counts[i * tokenCount + t], 10);
+        scored.emplace_back(sum / weights_[static_cast<size_t>(k)], k);
     }
     const auto better = [this](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first > b.first;
