@@ -4,6 +4,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <thread>
+#include <vector>
 
 #include "kb/content_repository.h"
 #include "kb/document_store.h"
@@ -23,16 +26,45 @@ qint64 NoteIndexSource::totalLength() const {
 }
 
 NoteIndexData buildNoteIndexData(const NoteIndexSource& source) {
-    QStringList prepared;
-    prepared.reserve(source.texts.size());
-    NoteIndexData data;
-    data.lengths.reserve(source.texts.size());
-    for (int i = 0; i < source.texts.size(); ++i) {
-        const QString plain = source.kinds.at(i) == 1 ? plainNoteText(source.texts[i]) : source.texts[i];
-        prepared << searchLower(plain);
-        data.lengths << static_cast<qint32>(prepared.last().size());
+    const int n = static_cast<int>(source.texts.size());
+    std::vector<QString> prepared(static_cast<size_t>(n));
+    const auto prepare = [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const QString& text = source.texts[i];
+            prepared[static_cast<size_t>(i)] =
+                searchLower(source.kinds.at(i) == 1 ? plainNoteText(text) : text);
+        }
+    };
+    // Folding is most of the work and each text stands alone: it is shared out among the
+    // processor's cores. The first text goes alone, so the shared patterns are made before.
+    prepare(0, std::min(n, 1));
+    const int workers =
+        n < 512 ? 1 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (workers > 1) {
+        std::vector<std::thread> threads;
+        std::vector<std::exception_ptr> errors(static_cast<size_t>(workers));
+        const int rest = n - 1;
+        for (int w = 0; w < workers; ++w) {
+            const int begin = 1 + static_cast<int>(static_cast<qint64>(rest) * w / workers);
+            const int end = 1 + static_cast<int>(static_cast<qint64>(rest) * (w + 1) / workers);
+            threads.emplace_back([&, begin, end, w] {
+                try {
+                    prepare(begin, end);
+                } catch (...) {
+                    errors[static_cast<size_t>(w)] = std::current_exception();
+                }
+            });
+        }
+        for (std::thread& t : threads) t.join();
+        for (const auto& e : errors)
+            if (e) std::rethrow_exception(e);
+    } else {
+        prepare(std::min(n, 1), n);
     }
-    data.index = SubstringIndex::build(static_cast<int>(prepared.size()), [&](int k) { return prepared[k]; });
+    NoteIndexData data;
+    data.lengths.reserve(n);
+    for (const QString& p : prepared) data.lengths << static_cast<qint32>(p.size());
+    data.index = SubstringIndex::build(n, [&](int k) { return prepared[static_cast<size_t>(k)]; });
     return data;
 }
 
