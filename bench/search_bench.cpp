@@ -161,6 +161,11 @@ int main(int argc, char** argv) {
         p99.add(percentile(indexed, 0.99));
     }
 
+    if (qEnvironmentVariableIsSet("SEARCH_BENCH_NO_PEERS")) {
+        std::printf("index build median %.1f ms, p50 %.3f ms, p99 %.3f ms\n", build.median(), p50.median(),
+                    p99.median());
+        return 0;
+    }
     // The peers fold every note once, as the index does, and then look at every note for every
     // query: once as UTF-16 text, once as UTF-8 bytes. They only find the notes holding every
     // token; the index also ranks them.
