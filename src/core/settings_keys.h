@@ -25,6 +25,15 @@ inline constexpr char kNavFavorites[] = "nav_favorites";
 inline constexpr char kRecallEnabled[] = "recall:enabled";
 inline constexpr char kPushNotificationsEnabled[] = "push_notifications_enabled";
 
+// Outside web access: the publisher's data host (its manifest lies at "/manifest.json"), the
+// address of each probed service (followed by the probe's id), and where the hosting provider's
+// console shows the published site's visitors.
+inline constexpr char kDataHost[] = "outside_data_host";
+inline constexpr char kProbeHostPrefix[] = "outside_probe_host:";
+inline constexpr char kHostingConsoleUrl[] = "outside_hosting_console_url";
+inline constexpr char kHostingProject[] = "outside_hosting_project";
+inline constexpr char kHostingSite[] = "outside_hosting_site";
+
 // Personal finance: snapshots kept here before they had their own box.
 inline constexpr char kNetWorthSnapshots[] = "net_worth_snapshots";
 
