@@ -139,6 +139,11 @@ void NetTrafficScreen::rebuild() {
         b->setCheckable(true);
         b->setChecked(days == period_);
         setRole(b, "outlined");
+        // The chosen segment is filled, as a single-choice selector shows it.
+        b->setStyleSheet(
+            QStringLiteral("QPushButton:checked { background: %1; color: %2; font-weight: 600; }")
+                .arg(currentTheme().scheme.secondaryContainer.name(),
+                     currentTheme().scheme.onSecondaryContainer.name()));
         group->addButton(b);
         segments->addWidget(b, 1);
         const int chosen = days;

@@ -166,13 +166,13 @@ TEST_F(NetTrafficScreenTest, SettingsTilesAndTheServiceRowOpenTheRealScreens) {
 // Developer aid: pictures of the screen in both themes, narrow and wide, into DAVO_SHOTS.
 TEST_F(NetTrafficScreenTest, DISABLED_Pictures) {
     const QString dir = qEnvironmentVariable("DAVO_SHOTS", "/tmp");
-    record(50, "dış kaynak", 200, 4194304);
-    record(400, "duyuru", 200, 48213);
-    record(900, "oda haberleri", 503, 0, QStringLiteral("Sunucu 503 döndürdü."));
+    record(9 * 86400, "dış kaynak", 200, 1200);
+    record(7200, "veri paketi manifesti", 200, 2311);
     record(3600, "DAVO merkezî hizmet", std::nullopt, 0,
            QStringLiteral("İnternet bağlantısı yok ya da sunucuya ulaşılamıyor."));
-    record(7200, "veri paketi manifesti", 200, 2311);
-    record(9 * 86400, "dış kaynak", 200, 1200);
+    record(900, "oda haberleri", 503, 0, QStringLiteral("Sunucu 503 döndürdü."));
+    record(400, "duyuru", 200, 48213);
+    record(50, "dış kaynak", 200, 4194304);
     test::forEachShotLook([&](const QString& tag, QSize size) {
         ScreenHarness h(size);
         h.window()->show();
