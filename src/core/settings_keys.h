@@ -34,6 +34,10 @@ inline constexpr char kHostingConsoleUrl[] = "outside_hosting_console_url";
 inline constexpr char kHostingProject[] = "outside_hosting_project";
 inline constexpr char kHostingSite[] = "outside_hosting_site";
 
+// Calculators: the severance ceiling last used, and when it was entered (kept for the record).
+inline constexpr char kSeveranceCeiling[] = "kidem_tavani";
+inline constexpr char kSeveranceCeilingDate[] = "kidem_tavani_tarih";
+
 // Personal finance: snapshots kept here before they had their own box.
 inline constexpr char kNetWorthSnapshots[] = "net_worth_snapshots";
 
