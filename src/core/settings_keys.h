@@ -27,6 +27,15 @@ inline constexpr char kKbWebEditionHost[] = "kb_web_edition_host";
 inline constexpr char kRecallEnabled[] = "recall:enabled";
 inline constexpr char kPushNotificationsEnabled[] = "push_notifications_enabled";
 
+// Outside web access: the publisher's data host (its manifest lies at "/manifest.json"), the
+// address of each probed service (followed by the probe's id), and where the hosting provider's
+// console shows the published site's visitors.
+inline constexpr char kDataHost[] = "outside_data_host";
+inline constexpr char kProbeHostPrefix[] = "outside_probe_host:";
+inline constexpr char kHostingConsoleUrl[] = "outside_hosting_console_url";
+inline constexpr char kHostingProject[] = "outside_hosting_project";
+inline constexpr char kHostingSite[] = "outside_hosting_site";
+
 // Calculators: the severance ceiling last used, and when it was entered (kept for the record).
 inline constexpr char kSeveranceCeiling[] = "kidem_tavani";
 inline constexpr char kSeveranceCeilingDate[] = "kidem_tavani_tarih";
