@@ -49,8 +49,8 @@ constexpr qint64 kInPlaceBytes = 1048576;
 class UiTurn {
 public:
     UiTurn() { slice_.start(); }
+    bool due() const { return slice_.elapsed() >= 8; }
     QCoro::Task<void> take() {
-        if (slice_.elapsed() < 8) co_return;
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         slice_.restart();
     }
@@ -59,7 +59,29 @@ private:
     QElapsedTimer slice_;
 };
 
-QList<BoxEntry> dumpBox(const DataBox& box) {
+// Every entry of a box in key order, read one at a time: a box of thousands of records would hold
+// the UI thread too long in one piece.
+QCoro::Task<QList<BoxEntry>> dumpBox(const DataBox& box, UiTurn& turn) {
+    const QVariantList keys = box.keys();
+    QList<BoxEntry> out;
+    out.reserve(keys.size());
+    for (const QVariant& key : keys) {
+        out.append({key.toString(), box.get(key)});
+        if (turn.due()) co_await turn.take();
+    }
+    co_return out;
+}
+
+// Frees dumped records a few at a time: a hundred thousand records let go at once would hold the UI
+// thread for a noticeable moment.
+QCoro::Task<void> letGo(QList<BoxEntry>& entries, UiTurn& turn) {
+    while (!entries.isEmpty()) {
+        entries.removeLast();
+        if (turn.due()) co_await turn.take();
+    }
+}
+
+QList<BoxEntry> entriesOf(const DataBox& box) {
     const QVariantList keys = box.keys();
     const QVariantList values = box.values();
     QList<BoxEntry> out;
@@ -80,20 +102,32 @@ struct TreeEntries {
     QList<BoxEntry> menus;
 };
 
-TreeEntries unpublishedEntries(const DataBox& content, const DataBox& menu) {
-    const PublishedChainTest published = publishedChainTest(menu);
+TreeEntries unpublishedEntries(const QList<BoxEntry>& content, const QList<BoxEntry>& menus,
+                               const PublishedChainTest& published) {
     TreeEntries tree;
-    for (const BoxEntry& e : dumpBox(menu)) {
+    for (const BoxEntry& e : menus) {
         if (e.second.typeId() != QMetaType::QVariantMap) continue;
         const std::optional<QString> id = textMember(e.second.toMap(), QStringLiteral("id"));
         if (id && !published(id)) tree.menus << e;
     }
-    for (const BoxEntry& e : dumpBox(content)) {
+    for (const BoxEntry& e : content) {
         if (e.second.typeId() != QMetaType::QVariantMap) continue;
         const std::optional<QString> menuId = textMember(e.second.toMap(), QStringLiteral("menuNodeId"));
         if (menuId && !published(menuId)) tree.content << e;
     }
     return tree;
+}
+
+QSet<QString> publishedIds(const QList<BoxEntry>& content, const PublishedChainTest& published) {
+    QSet<QString> ids;
+    for (const BoxEntry& e : content) {
+        if (e.second.typeId() != QMetaType::QVariantMap) continue;
+        const QVariantMap item = e.second.toMap();
+        const std::optional<QString> fileId = textMember(item, QStringLiteral("fileId"));
+        const std::optional<QString> menuId = textMember(item, QStringLiteral("menuNodeId"));
+        if (fileId && !fileId->isEmpty() && menuId && published(menuId)) ids.insert(*fileId);
+    }
+    return ids;
 }
 
 QString workFolderTemplate(const QString& prefix) {
@@ -133,10 +167,8 @@ struct Documents {
     qint64 skippedBytes = 0;
 };
 
-QCoro::Task<Documents> collectDocuments(const DataBox& content, const DataBox& menu, const QString& work,
-                                        UiTurn& turn) {
+QCoro::Task<Documents> collectDocuments(QSet<QString> published, QString work, UiTurn& turn) {
     Documents docs;
-    const QSet<QString> published = publishedDocumentIds(content, menu);
     const DocumentBlobStore blobs = DocumentStore::blobs();
     for (const QString& id : blobs.keys()) {
         const std::optional<QVariantMap> record = blobs.raw(id);
@@ -168,7 +200,7 @@ QCoro::Task<Documents> collectDocuments(const DataBox& content, const DataBox& m
         meta.set(QStringLiteral("size"), size);
         meta.set(QStringLiteral("sha256"), record->value(QStringLiteral("sha256")));
         docs.files.append({id, QVariant::fromValue(meta)});
-        co_await turn.take();
+        if (turn.due()) co_await turn.take();
     }
     co_return docs;
 }
@@ -193,7 +225,7 @@ QList<std::pair<QString, QString>> attachmentEntries(qint64& bytes) {
     return out;
 }
 
-QCoro::Task<QString> buildInto(const QString& path, const QString& work, std::optional<QString> password,
+QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString> password,
                                BackupScope scope) {
     const PersonalBoxesReport& personal = PersonalBoxes::last();
     if (!personal.failed.isEmpty()) throw BackupLockedBoxException(personal.failed);
@@ -209,7 +241,8 @@ QCoro::Task<QString> buildInto(const QString& path, const QString& work, std::op
     const DataBox& content = BoxStore::box(kContentBox);
     const bool full = scope == BackupScope::full;
 
-    QList<BoxDump> boxes;
+    // Which boxes go in is settled first; the dumps then yield to the event loop as they go.
+    QStringList dumped;
     for (const QString& name : backupBoxNames(scope)) {
         if (name == kVaultLock) continue;  // goes with the entries
         if (name == kVaultEntries) {
@@ -218,27 +251,35 @@ QCoro::Task<QString> buildInto(const QString& path, const QString& work, std::op
                 warnings << kVaultLeftOutWarning;
                 continue;
             }
-            for (const QString& vault : {kVaultEntries, kVaultLock}) {
-                if (BoxStore::isBoxOpen(vault)) boxes.append({vault, dumpBox(BoxStore::box(vault))});
-            }
+            dumped << kVaultEntries;
+            if (BoxStore::isBoxOpen(kVaultLock)) dumped << kVaultLock;
             continue;
         }
-        if (!BoxStore::isBoxOpen(name)) continue;
-        boxes.append({name, dumpBox(BoxStore::box(name))});
-        co_await turn.take();
+        if (BoxStore::isBoxOpen(name)) dumped << name;
+    }
+    QList<BoxDump> boxes;
+    for (const QString& name : dumped) {
+        BoxDump dump;
+        dump.name = name;
+        dump.entries = co_await dumpBox(BoxStore::box(name), turn);
+        boxes.append(std::move(dump));
     }
     BackupReport::warnings = warnings;
 
-    const Documents docs = co_await collectDocuments(content, menu, work, turn);
+    QList<BoxEntry> menuEntries = co_await dumpBox(menu, turn);
+    QList<BoxEntry> contentEntries = co_await dumpBox(content, turn);
+    const PublishedChainTest published = publishedChainTest(menu);
+    QSet<QString> publishedDocuments = publishedIds(contentEntries, published);
+    const Documents docs = co_await collectDocuments(std::move(publishedDocuments), work, turn);
     BackupReport::skippedPublishedDocuments = docs.skipped;
     BackupReport::skippedPublishedBytes = docs.skippedBytes;
 
     TreeEntries tree;
     if (full) {
-        tree.menus = dumpBox(menu);
-        tree.content = dumpBox(content);
+        tree.menus = menuEntries;
+        tree.content = contentEntries;
     } else {
-        tree = unpublishedEntries(content, menu);
+        tree = unpublishedEntries(contentEntries, menuEntries, published);
     }
 
     if (!password) {
@@ -252,9 +293,10 @@ QCoro::Task<QString> buildInto(const QString& path, const QString& work, std::op
     QList<BoxEntry> feedback;
     QList<BoxEntry> replies;
     if (full) {
-        if (BoxStore::isBoxOpen(kCodeListBox)) codeLists = dumpBox(BoxStore::box(kCodeListBox));
-        if (BoxStore::isBoxOpen(kFeedbackBox)) feedback = dumpBox(BoxStore::box(kFeedbackBox));
-        if (BoxStore::isBoxOpen(kRepliesBox)) replies = dumpBox(BoxStore::box(kRepliesBox));
+        if (BoxStore::isBoxOpen(kCodeListBox))
+            codeLists = co_await dumpBox(BoxStore::box(kCodeListBox), turn);
+        if (BoxStore::isBoxOpen(kFeedbackBox)) feedback = co_await dumpBox(BoxStore::box(kFeedbackBox), turn);
+        if (BoxStore::isBoxOpen(kRepliesBox)) replies = co_await dumpBox(BoxStore::box(kRepliesBox), turn);
     }
 
     const QString dataFile = QDir(work).filePath(QStringLiteral("data.json"));
@@ -277,7 +319,7 @@ QCoro::Task<QString> buildInto(const QString& path, const QString& work, std::op
     qint64 bytes = docs.bytes;
     const QList<std::pair<QString, QString>> attachments = attachmentEntries(bytes);
 
-    qint64 records = menu.length() + content.length();
+    qint64 records = menuEntries.size() + contentEntries.size();
     for (const BoxDump& box : boxes) records += box.entries.size();
 
     BackupZipJob job;
@@ -286,7 +328,13 @@ QCoro::Task<QString> buildInto(const QString& path, const QString& work, std::op
     job.entries << docs.entries << attachments;
     job.password = password;
     const bool inBackground = records > kInPlaceRecords || bytes > kInPlaceBytes;
-    co_await runHeavy(&writeBackupZip, std::move(job), inBackground);
+    QFuture<void> zipping = runHeavy(&writeBackupZip, std::move(job), inBackground);
+    tree = {};
+    codeLists.clear();
+    co_await letGo(menuEntries, turn);
+    co_await letGo(contentEntries, turn);
+    for (BoxDump& box : boxes) co_await letGo(box.entries, turn);
+    co_await zipping;
     co_return path;
 }
 
@@ -418,7 +466,8 @@ PublishedChainTest publishedChainTest(const DataBox& menu) {
 }
 
 std::pair<QVariantList, QVariantList> unpublishedTree(const DataBox& content, const DataBox& menu) {
-    const TreeEntries tree = unpublishedEntries(content, menu);
+    const TreeEntries tree =
+        unpublishedEntries(entriesOf(content), entriesOf(menu), publishedChainTest(menu));
     std::pair<QVariantList, QVariantList> out;
     for (const BoxEntry& e : tree.content) out.first << e.second;
     for (const BoxEntry& e : tree.menus) out.second << e.second;
@@ -426,16 +475,7 @@ std::pair<QVariantList, QVariantList> unpublishedTree(const DataBox& content, co
 }
 
 QSet<QString> publishedDocumentIds(const DataBox& content, const DataBox& menu) {
-    const PublishedChainTest published = publishedChainTest(menu);
-    QSet<QString> ids;
-    for (const QVariant& value : content.values()) {
-        if (value.typeId() != QMetaType::QVariantMap) continue;
-        const QVariantMap item = value.toMap();
-        const std::optional<QString> fileId = textMember(item, QStringLiteral("fileId"));
-        const std::optional<QString> menuId = textMember(item, QStringLiteral("menuNodeId"));
-        if (fileId && !fileId->isEmpty() && menuId && published(menuId)) ids.insert(*fileId);
-    }
-    return ids;
+    return publishedIds(entriesOf(content), publishedChainTest(menu));
 }
 
 QCoro::Task<QString> buildBackupFile(QString path, std::optional<QString> password, BackupScope scope) {
