@@ -25,6 +25,10 @@ inline constexpr char kNavFavorites[] = "nav_favorites";
 inline constexpr char kRecallEnabled[] = "recall:enabled";
 inline constexpr char kPushNotificationsEnabled[] = "push_notifications_enabled";
 
+// Calculators: the severance ceiling last used, and when it was entered (kept for the record).
+inline constexpr char kSeveranceCeiling[] = "kidem_tavani";
+inline constexpr char kSeveranceCeilingDate[] = "kidem_tavani_tarih";
+
 // Personal finance: snapshots kept here before they had their own box.
 inline constexpr char kNetWorthSnapshots[] = "net_worth_snapshots";
 
