@@ -79,6 +79,8 @@ QCoro::Task<void> letGo(QList<BoxEntry>& entries, UiTurn& turn) {
         entries.removeLast();
         if (turn.due()) co_await turn.take();
     }
+    entries = {};  // the buffer as well: twenty of them freed together still took ~100 ms
+    if (turn.due()) co_await turn.take();
 }
 
 QList<BoxEntry> entriesOf(const DataBox& box) {
@@ -333,7 +335,7 @@ QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString
     codeLists.clear();
     co_await letGo(menuEntries, turn);
     co_await letGo(contentEntries, turn);
-    for (BoxDump& box : boxes) co_await letGo(box.entries, turn);
+    for (qsizetype i = 0; i < boxes.size(); ++i) co_await letGo(boxes[i].entries, turn);
     co_await zipping;
     co_return path;
 }
