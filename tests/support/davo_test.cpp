@@ -5,6 +5,8 @@
 #include "accounts/usage_service.h"
 #include "accounts/usage_tracker.h"
 #include "accounts/user_repository.h"
+#include "backup/backup_file.h"
+#include "backup/backup_zip.h"
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
@@ -60,6 +62,8 @@ void resetProcessState() {
     setWhoEmlTableForTests(std::nullopt);
     CorruptRecords::reset();
     AppSettings::resetForTests();
+    BackupReport::resetForTests();
+    setBackupZipObserverForTests({});
     NotificationService::setPreparerForTests({});
     TrGeo::resetForTests();
     BoxStore::closeAll();
