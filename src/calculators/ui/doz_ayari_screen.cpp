@@ -362,7 +362,7 @@ void DozAyariScreen::refreshDrug() {
     remove->setIcon(MaterialIcons::icon(QStringLiteral("close"), s.onSecondaryContainer, 18));
     connect(remove, &QToolButton::clicked, this, [this] { removeDrug(); });
     chipRow->addWidget(remove);
-    area->addWidget(chip, 0, Qt::AlignLeft);
+    area->addWidget(chip);  // the whole row, so that a long name wraps rather than being cut
 
     const QString substance = drug_->activeSubstance.value_or(QString()).trimmed();
     if (substance.isEmpty()) {

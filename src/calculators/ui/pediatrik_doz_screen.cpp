@@ -31,6 +31,7 @@ QPushButton* segment(const QString& text, const QString& key, QWidget* parent) {
     b->setAutoDefault(false);
     b->setCursor(Qt::PointingHandCursor);
     b->setMinimumHeight(38);
+    setCalcFont(b, 13);  // "Sıvı (Şurup/Süspansiyon)" fits half a narrow screen
     return b;
 }
 
