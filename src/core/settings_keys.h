@@ -20,6 +20,8 @@ inline constexpr char kAccessFeaturePrefix[] = "access_feature_";
 inline constexpr char kMenuSeedLastResult[] = "menu_seed_last_result_20260919";
 inline constexpr char kNavRecents[] = "nav_recents";
 inline constexpr char kNavFavorites[] = "nav_favorites";
+// The host of the web edition that shared links point into ("https://…").
+inline constexpr char kKbWebEditionHost[] = "kb_web_edition_host";
 
 // Agenda and reminders.
 inline constexpr char kRecallEnabled[] = "recall:enabled";

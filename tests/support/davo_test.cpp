@@ -10,6 +10,7 @@
 #include "core/box_store.h"
 #include "core/damaged_boxes.h"
 #include "core/instance_lock.h"
+#include "core/nav_history.h"
 #include "core/personal_boxes.h"
 #include "core/safe_decode.h"
 #include "drugs/drug_price_repository.h"
@@ -20,8 +21,10 @@
 #include "kb/content_repository.h"
 #include "kb/content_store.h"
 #include "kb/document_store.h"
+#include "kb/editing_mode.h"
 #include "kb/knowledge_search.h"
 #include "kb/menu_fill.h"
+#include "kb/menu_opening.h"
 #include "kb/menu_repository.h"
 #include "kb/menu_store.h"
 #include "reminders/notification_service.h"
@@ -42,6 +45,9 @@ void resetProcessState() {
     DocumentStore::reset();
     resetSearchCaches();
     MenuFill::resetForTests();
+    OpenMenuScreens::resetForTests();
+    KbEditing::resetForTests();
+    NavHistory::onVisit() = {};
     AuthController::instance().resetForTests();
     UserRepository::resetForTests();
     UsageService::instance().resetForTests();
