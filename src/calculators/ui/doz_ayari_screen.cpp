@@ -13,12 +13,9 @@
 #include "accounts/badge_service.h"
 #include "calculators/calculator_catalog.h"
 #include "drugs/paid_drug_repository.h"
+#include "kb/ui/kb_openers.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
-#include "ui/kit/snack_bar_host.h"
-#include "utils/safe_links.h"
-#include "utils/search_text.h"
 
 namespace davo {
 
@@ -79,30 +76,6 @@ QWidget* labelled(const QString& label, QWidget* field, QWidget* parent) {
 
 }  // namespace
 
-void DozAyariScreen::openContentItem(QWidget* context, const ContentItem& item) {
-    recordBadge(BadgeAction::openContent, item.id);
-    if (item.type == ContentType::link) {
-        if (!openExternal(item.linkUrl.value_or(QString())))
-            showSnackBar(context, QStringLiteral("Bağlantı açılamadı."));
-        return;
-    }
-    if (item.type == ContentType::document) {
-        showSnackBar(context, QStringLiteral("Belgeyi bilgi bankasından açın."));
-        return;
-    }
-    // A note: its readable text on a page of its own.
-    Navigator* nav = Navigator::of(context);
-    if (!nav) return;
-    auto* page = new ScreenPage(item.title);
-    page->setObjectName("doz-note-page");
-    QLabel* text = bodyText(plainNoteText(item.noteText.value_or(QString())), page->body());
-    text->setObjectName("doz-note-text");
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    page->column()->addWidget(text);
-    page->column()->addStretch(1);
-    nav->push(page);
-}
-
 DozAyariScreen::DozAyariScreen(std::optional<PaidDrug> initialDrug, DozAyariSources sources, QWidget* parent)
     : CalculatorPage(QStringLiteral("Doz Ayarı Asistanı"), parent), sources_(std::move(sources)) {
     setObjectName("doz-ayari-screen");
@@ -112,7 +85,11 @@ DozAyariScreen::DozAyariScreen(std::optional<PaidDrug> initialDrug, DozAyariSour
             PaidDrugRepository::instance().ensureLoaded();
             return PaidDrugRepository::instance().index();
         };
-    if (!sources_.open) sources_.open = &DozAyariScreen::openContentItem;
+    if (!sources_.open)
+        sources_.open = [](QWidget* context, const ContentItem& item) {
+            // As a tap in the knowledge base; it shows its own messages and is not waited for.
+            openContentItem(context, item);
+        };
     recordBadge(BadgeAction::useTool, QStringLiteral("doz-ayari"));
     index_ = sources_.drugs();
     drug_ = std::move(initialDrug);

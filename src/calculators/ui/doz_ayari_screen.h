@@ -19,9 +19,9 @@ namespace davo {
 // Where the assistant takes its lists from and how it opens a note; the defaults are the
 // knowledge base and the drug database of the running program.
 struct DozAyariSources {
-    std::function<ContentRepository::ItemList()> notes;  // ContentRepository::all
-    std::function<PaidDrugIndex()> drugs;                // the loaded drug list
-    std::function<void(QWidget* context, const ContentItem& item)> open;
+    std::function<ContentRepository::ItemList()> notes;                   // ContentRepository::all
+    std::function<PaidDrugIndex()> drugs;                                 // the loaded drug list
+    std::function<void(QWidget* context, const ContentItem& item)> open;  // openContentItem
 };
 
 // The dose adjustment assistant. It recommends no dose: it follows eGFR, CrCl and Child-Pugh live
@@ -38,9 +38,6 @@ public:
     void removeDrug();
     // How often the notes were searched; typing never searches again for the same drug and content.
     int noteScans() const { return finder_.scanCount(); }
-
-    // Opens a knowledge-base item as a tap in the knowledge base would, for the assistant's cards.
-    static void openContentItem(QWidget* context, const ContentItem& item);
 
 private:
     void refresh();

@@ -316,26 +316,23 @@ TEST(DozAyariScreen, InitialDrugWithoutSubstanceOrWithoutNotes) {
               "SmPC/Lexicomp'a başvurun.");
 }
 
-TEST(DozAyariScreen, DefaultOpenerShowsANoteAndHandsALinkToTheSystem) {
-    ScreenHarness harness;
-    auto* host = harness.push(new QWidget);
-    ContentItem item = noteItem("Metformin", "Renal yetmezlikte doz azaltılmalıdır.");
-    DozAyariScreen::openContentItem(host, item);
-    ScreenHarness::settle();
-    ASSERT_EQ(harness.navigator()->top()->objectName(), "doz-note-page");
-    EXPECT_TRUE(shownText(harness.navigator()->top(), "doz-note-text").startsWith("Renal yetmezlikte"));
-
+TEST(DozAyariScreen, ACardOpensItsItemAsTheKnowledgeBaseDoes) {
+    ContentItem link = noteItem("Metformin KÜB", "Metformin: renal yetmezlikte doz azaltılmalıdır.");
+    link.type = ContentType::link;
+    link.linkUrl = "https://example.org/kub";
+    DozFixture f;
+    *f.notes = std::make_shared<const QList<ContentItem>>(QList<ContentItem>{link});
+    DozAyariSources sources = f.sources();
+    sources.open = nullptr;  // the program's own opener
     auto opener = std::make_shared<RecordingLinkOpener>();
     LinkOpener::setInstance(opener);
-    item.type = ContentType::link;
-    item.linkUrl = "https://example.org/kub";
-    DozAyariScreen::openContentItem(host, item);
-    item.linkUrl = "javascript:alert(1)";
-    DozAyariScreen::openContentItem(host, item);
+    ScreenHarness harness;
+    auto* s = harness.push(new DozAyariScreen(f.drugs[0], sources));
+    click(s, "doz-note-hit-0");
+    ScreenHarness::settle();
     LinkOpener::setInstance(nullptr);
     ASSERT_EQ(opener->openedUrls.size(), 1);
     EXPECT_EQ(opener->openedUrls[0], QUrl("https://example.org/kub"));
-    EXPECT_TRUE(harness.snackTexts().contains("Bağlantı açılamadı."));
 }
 
 TEST(DoseAndBmiScreens, HubBuildsThem) {
