@@ -371,7 +371,8 @@ void CalculatorPage::addResultAreaAndFooter(const QString& explanation, const QS
     column()->addWidget(resultArea_);
     column()->addSpacing(8);
     column()->addWidget(calcNote(explanation, body()));
-    column()->addWidget(new CalcSourcesCard(sources, body()));
+    // A calculator that cites nothing ends with its explanation.
+    if (!sources.isEmpty()) column()->addWidget(new CalcSourcesCard(sources, body()));
     column()->addStretch(1);
     whenThemeChanges(this, [this] {
         // Colours of the fixed parts come from the stylesheet; the sources card is drawn again.

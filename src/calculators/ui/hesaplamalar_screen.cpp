@@ -11,12 +11,15 @@
 
 #include "accounts/usage_service.h"
 #include "calculators/ui/calc_kit.h"
+#include "calculators/ui/doz_ayari_screen.h"
 #include "calculators/ui/duzeltilmis_kalsiyum_screen.h"
 #include "calculators/ui/emeklilik_screen.h"
 #include "calculators/ui/kreatinin_klirensi_screen.h"
 #include "calculators/ui/kredi_hesaplama_screen.h"
 #include "calculators/ui/majistral_hesap_screen.h"
+#include "calculators/ui/pediatrik_doz_screen.h"
 #include "calculators/ui/tazminat_screen.h"
+#include "calculators/ui/vki_bmi_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"
@@ -164,7 +167,9 @@ QList<CalculatorEntry> HesaplamalarScreen::entries() {
         const CalculatorId id = info.id;
         const bool ready = id == CalculatorId::kreatininKlirensi || id == CalculatorId::duzeltilmisKalsiyum ||
                            id == CalculatorId::majistral || id == CalculatorId::emeklilik ||
-                           id == CalculatorId::tazminat || id == CalculatorId::kredi;
+                           id == CalculatorId::tazminat || id == CalculatorId::kredi ||
+                           id == CalculatorId::vkiBmi || id == CalculatorId::pediatrikDoz ||
+                           id == CalculatorId::dozAyari;
         list.append({info, ready, [id] { return build(id); }});
     }
     return list;
@@ -184,6 +189,12 @@ QWidget* HesaplamalarScreen::build(CalculatorId id) {
             return new MajistralHesapScreen;
         case CalculatorId::emeklilik:
             return new EmeklilikScreen(false);
+        case CalculatorId::vkiBmi:
+            return new VkiBmiScreen;
+        case CalculatorId::pediatrikDoz:
+            return new PediatrikDozScreen;
+        case CalculatorId::dozAyari:
+            return new DozAyariScreen;
         default:
             // The calculators of later versions.
             return makeCalculatorStandIn(calculatorInfo(id).title);

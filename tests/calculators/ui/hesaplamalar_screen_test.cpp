@@ -92,15 +92,19 @@ TEST(HesaplamalarHub, SheetOfTodaysListClaimsNothingForCalculatorsNotReady) {
     SourceCoverageSheet sheet(HesaplamalarScreen::entries());
     EXPECT_EQ(textOf(&sheet, "sources-percent"), "%100");
     EXPECT_EQ(textOf(&sheet, "sources-summary"),
-              "Kaynak gerektiren 6 hesaplayıcının 6 tanesinde ekranda kaynak belirtilmiş.");
+              "Kaynak gerektiren 8 hesaplayıcının 8 tanesinde ekranda kaynak belirtilmiş.");
     const QList<ShownGroup> groups = groupsOf(sheet);
-    ASSERT_EQ(groups.size(), 2);
-    EXPECT_EQ(groups[0].entries, (QStringList{"Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama",
-                                              "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama",
-                                              "Kredi Hesaplama", "Majistral fiyat hesabı (satış fiyatı)",
-                                              "Kıdem ve İhbar Tazminatı", "Emeklilik Yaşı ve Şartları"}));
-    EXPECT_EQ(groups[1].title, "Henüz hazır değil (11)");
-    EXPECT_EQ(groups[1].lines, QStringList(11, QString()));
+    ASSERT_EQ(groups.size(), 3);
+    EXPECT_EQ(groups[0].entries,
+              (QStringList{"VKİ/BMI Hesabı", "Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama",
+                           "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama",
+                           "Doz Ayarı Asistanı (böbrek / karaciğer)", "Kredi Hesaplama",
+                           "Majistral fiyat hesabı (satış fiyatı)", "Kıdem ve İhbar Tazminatı",
+                           "Emeklilik Yaşı ve Şartları"}));
+    EXPECT_EQ(groups[1].title, "Kaynak gerekmez (1)");
+    EXPECT_EQ(groups[1].entries, QStringList{"Pediatrik doz hesaplayıcı"});
+    EXPECT_EQ(groups[2].title, "Henüz hazır değil (8)");
+    EXPECT_EQ(groups[2].lines, QStringList(8, QString()));
 }
 
 TEST(HesaplamalarHub, SheetOfInjectedLists) {
