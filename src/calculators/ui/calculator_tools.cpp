@@ -24,7 +24,8 @@ void registerCalculatorTools() {
         for (const HesaplamaMaddesi& m : HesaplamalarScreen::maddeler()) entries.append({m.title, m.builder});
         return entries;
     });
-    for (const CalculatorSearchEntry& e : calculatorSearchEntries()) ToolScreens::setSearchScreen(e.title, e.opener);
+    for (const CalculatorSearchEntry& e : calculatorSearchEntries())
+        ToolScreens::setSearchScreen(e.title, e.opener);
 }
 
 const QList<CalculatorSearchEntry>& calculatorSearchEntries() {

@@ -13,6 +13,7 @@
 #include "calculators/ui/calc_kit.h"
 #include "calculators/ui/duzeltilmis_kalsiyum_screen.h"
 #include "calculators/ui/kreatinin_klirensi_screen.h"
+#include "calculators/ui/majistral_hesap_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"
@@ -158,7 +159,8 @@ QList<CalculatorEntry> HesaplamalarScreen::entries() {
     QList<CalculatorEntry> list;
     for (const CalculatorInfo& info : calculatorCatalog()) {
         const CalculatorId id = info.id;
-        const bool ready = id == CalculatorId::kreatininKlirensi || id == CalculatorId::duzeltilmisKalsiyum;
+        const bool ready = id == CalculatorId::kreatininKlirensi || id == CalculatorId::duzeltilmisKalsiyum ||
+                           id == CalculatorId::majistral;
         list.append({info, ready, [id] { return build(id); }});
     }
     return list;
@@ -170,6 +172,8 @@ QWidget* HesaplamalarScreen::build(CalculatorId id) {
             return new KreatininKlirensiScreen;
         case CalculatorId::duzeltilmisKalsiyum:
             return new DuzeltilmisKalsiyumScreen;
+        case CalculatorId::majistral:
+            return new MajistralHesapScreen;
         default:
             // The calculators of later versions; the retirement one opens with `personal` false.
             return makeCalculatorStandIn(calculatorInfo(id).title);

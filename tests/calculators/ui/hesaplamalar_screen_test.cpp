@@ -92,13 +92,14 @@ TEST(HesaplamalarHub, SheetOfTodaysListClaimsNothingForCalculatorsNotReady) {
     SourceCoverageSheet sheet(HesaplamalarScreen::entries());
     EXPECT_EQ(textOf(&sheet, "sources-percent"), "%100");
     EXPECT_EQ(textOf(&sheet, "sources-summary"),
-              "Kaynak gerektiren 2 hesaplayıcının 2 tanesinde ekranda kaynak belirtilmiş.");
+              "Kaynak gerektiren 3 hesaplayıcının 3 tanesinde ekranda kaynak belirtilmiş.");
     const QList<ShownGroup> groups = groupsOf(sheet);
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0].entries, (QStringList{"Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama",
-                                              "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama"}));
-    EXPECT_EQ(groups[1].title, "Henüz hazır değil (15)");
-    EXPECT_EQ(groups[1].lines, QStringList(15, QString()));
+                                              "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama",
+                                              "Majistral fiyat hesabı (satış fiyatı)"}));
+    EXPECT_EQ(groups[1].title, "Henüz hazır değil (14)");
+    EXPECT_EQ(groups[1].lines, QStringList(14, QString()));
 }
 
 TEST(HesaplamalarHub, SheetOfInjectedLists) {
@@ -201,6 +202,8 @@ TEST(HesaplamalarHub, SubItemsAndToolRegistration) {
     EXPECT_TRUE(qobject_cast<KreatininKlirensiScreen*>(renal.get()));
     std::unique_ptr<QWidget> hub(ToolScreens::screen("HESAPLAMALAR")());
     EXPECT_TRUE(qobject_cast<HesaplamalarScreen*>(hub.get()));
+    std::unique_ptr<QWidget> price(ToolScreens::searchScreen("Majistral fiyat hesabı (satış fiyatı)")());
+    EXPECT_EQ(price->objectName(), "majistral-hesap-screen");
     registerAreas();  // back to every area's registrations
 
     const auto& search = calculatorSearchEntries();
