@@ -1,6 +1,7 @@
 #include "ui/kit/app_theme.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -126,6 +127,13 @@ void applyAppTheme(Brightness brightness) {
     if (!platformDarkSeen()) platformDarkSeen() = paletteIsDark(QApplication::palette());
     if (!qobject_cast<AppStyle*>(QApplication::style())) QApplication::setStyle(new AppStyle);
     app->setPalette(current().palette);
+    // A window that has no native window yet (one under construction, a dialog not yet shown)
+    // hears nothing of the new palette; it is told here, and passes it on to its children.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowHandle()) continue;
+        QEvent changed(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(window, &changed);
+    }
     for (QWidget* w : QApplication::allWidgets())
         if (w->property("role").isValid()) applyRolePalette(w);
 

@@ -245,6 +245,8 @@ TEST_F(RootGateTest, ASavedDarkThemeAndTextScaleShowInTheFirstFrame) {
     auto* menu = findByKey<QWidget>(&window, "yan-menu");
     ASSERT_NE(menu, nullptr);
     const QImage frame = window.grab().toImage();
+    if (qEnvironmentVariableIsSet("DAVO_SHELL_SHOTS"))
+        frame.save(qEnvironmentVariable("DAVO_SHELL_SHOTS") + "/first-frame.png");
     auto* note = findByKey<QLabel>(menu, "yan-menu-not");
     EXPECT_NEAR(note->font().pointSizeF(), base * 1.25, 0.01);
     EXPECT_EQ(note->palette().color(QPalette::WindowText), dark.mutedText);
@@ -252,7 +254,10 @@ TEST_F(RootGateTest, ASavedDarkThemeAndTextScaleShowInTheFirstFrame) {
     EXPECT_EQ(home->palette().color(QPalette::ButtonText), dark.scheme.onPrimaryContainer);
     const QPoint inMenu = menu->mapTo(&window, QPoint(menu->width() / 2, menu->height() - 20));
     EXPECT_LT(frame.pixelColor(inMenu).lightness(), 60);
-    const QPoint onHome = home->mapTo(&window, QPoint(home->width() - 6, home->height() / 2));
+    auto* homeScreen = findByKey<QWidget>(&window, "home-screen");
+    EXPECT_EQ(homeScreen->palette().color(QPalette::Window), dark.scheme.surface);
+    EXPECT_EQ(window.palette().color(QPalette::WindowText), dark.scheme.onSurface);
+    const QPoint onHome = home->mapTo(&window, QPoint(4, home->height() / 2));
     EXPECT_EQ(frame.pixelColor(onHome), dark.scheme.primaryContainer);
 }
 
