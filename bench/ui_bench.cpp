@@ -75,6 +75,20 @@ Figures switchThemes(DavoApp& window) {
     return figuresOf(ms);
 }
 
+// The switch itself, without the picture of the old look the fade takes first.
+Figures switchWithoutFade(DavoApp& window) {
+    std::vector<double> ms;
+    for (int i = 0; i < kSwitches; ++i) {
+        QElapsedTimer t;
+        t.start();
+        applyAppTheme(i % 2 == 0 ? Brightness::Dark : Brightness::Light);
+        window.repaint();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        settle();
+    }
+    return figuresOf(ms);
+}
+
 // The earlier way: every colour in one application style sheet, set again on each switch.
 Figures restyleWithOneSheet(DavoApp& window) {
     const QString light = QStringLiteral(
@@ -126,12 +140,16 @@ int main(int argc, char** argv) {
     settle();
 
     const int widgets = int(QApplication::allWidgets().size());
-    const Figures now = switchThemes(window);
     const Figures before = restyleWithOneSheet(window);
+    settle();
+    const Figures now = switchThemes(window);
+    const Figures bare = switchWithoutFade(window);
     std::printf("ui_bench: %d theme switches, main window 1280x800 with the shell open (%d widgets)\n",
                 kSwitches, widgets);
     std::printf("  theme switch (palette and role colours):   median %7.2f ms, worst %7.2f ms\n", now.median,
                 now.worst);
+    std::printf("  the same without the fade's picture:        median %7.2f ms, worst %7.2f ms\n",
+                bare.median, bare.worst);
     std::printf("  one application style sheet set again:     median %7.2f ms, worst %7.2f ms\n",
                 before.median, before.worst);
     std::printf("  target: worst <= 50 ms  ->  %s; ratio of medians %.1fx\n",
