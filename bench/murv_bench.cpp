@@ -1,16 +1,31 @@
 // The record store against SQLite on the same 100,000 records (maps of about 200 bytes under
-// text keys): one bulk write, reopening and reading every value, and a compaction after half
-// of the records were overwritten. SQLite keeps the records as the same encoded bytes in one
-// table (key TEXT PRIMARY KEY, value BLOB) in WAL mode, written in one transaction. Both sides
-// hand their writes to the disk (fsync) before the clock stops. Ratios are murv / SQLite
-// throughput for writing and SQLite / murv time for reading, so above 1 means murv is faster.
-#include <benchmark/benchmark.h>
+// text keys). SQLite keeps the records as the same encoded bytes in one table; its main line is
+// its best durable bulk mode (rollback journal, synchronous FULL, a WITHOUT ROWID table keyed by
+// the text key, one transaction, a large page cache), its second line the WAL rowid table this
+// benchmark used before. Every figure is the median of several runs with its spread (lowest and
+// highest); nothing is the best run.
+//
+//   bulk write        putAll + flush of every record into a new box / one INSERT transaction
+//   reopen            in a fresh process, as at program start: open the box and hold every
+//                     decoded value / open the database, scan it and keep every decoded value;
+//                     with the process's peak memory above what it had before the open
+//   compaction        overwrite half of the records, then compact(); MB/s of the file read
+//   put + flush       one record written and handed to the disk, on a box of 100,000 records
+//   new box           opening a box that does not exist yet (its file and folder reach the disk)
+//
+// Usage: murv_bench [runs (default 7)]. MURV_BENCH_DIR picks the folder (default: the system's
+// temporary folder); it should be on a real disk, as fsync on a memory file system costs nothing.
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <limits>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,11 +36,14 @@
 namespace {
 
 constexpr int recordCount = 100000;
+constexpr int singlePuts = 200;
 
-std::vector<std::pair<murv::Key, murv::Value>> makeRecords(int generation) {
-    std::vector<std::pair<murv::Key, murv::Value>> out;
-    out.reserve(recordCount);
-    for (int i = 0; i < recordCount; ++i) {
+using Records = std::vector<std::pair<murv::Key, murv::Value>>;
+
+Records makeRecords(int generation, int count = recordCount) {
+    Records out;
+    out.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
         char key[16];
         std::snprintf(key, sizeof key, "rec%07d", i);
         murv::ValueMap m{{"id", std::string(key)},
@@ -40,24 +58,39 @@ std::vector<std::pair<murv::Key, murv::Value>> makeRecords(int generation) {
     return out;
 }
 
+std::filesystem::path benchRoot() {
+    if (const char* d = std::getenv("MURV_BENCH_DIR")) return d;
+    return std::filesystem::temp_directory_path();
+}
+
 struct Dir {
     std::filesystem::path path;
-    Dir() : path(std::filesystem::temp_directory_path() / ("murv_bench_" + std::to_string(::getpid()))) {
+    explicit Dir(const std::string& tag)
+        : path(benchRoot() / ("murv_bench_" + std::to_string(::getpid()) + "_" + tag)) {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
     ~Dir() { std::filesystem::remove_all(path); }
 };
 
-double seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point since) {
+    return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-struct Best {
-    double value = std::numeric_limits<double>::max();
-    void take(double s) { value = std::min(value, s); }
+struct Series {
+    std::vector<double> v;
+    void add(double x) { v.push_back(x); }
+    double at(double p) const {
+        std::vector<double> s = v;
+        std::sort(s.begin(), s.end());
+        return s[std::min(s.size() - 1,
+                          static_cast<std::size_t>(p * static_cast<double>(s.size() - 1) + 0.5))];
+    }
+    double median() const { return at(0.5); }
+    double lo() const { return *std::min_element(v.begin(), v.end()); }
+    double hi() const { return *std::max_element(v.begin(), v.end()); }
 };
-Best murvWrite, murvReopen, murvCompact, sqliteWrite, sqliteScan, sqliteScanDecode;
 
 void check(int rc, sqlite3* db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -65,85 +98,252 @@ void check(int rc, sqlite3* db) {
         std::abort();
     }
 }
+void exec(sqlite3* db, const char* sql) {
+    check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
+}
 
-void BM_MurvBulkWrite(benchmark::State& state) {
-    const auto records = makeRecords(0);
-    for (auto _ : state) {
-        Dir dir;
+enum class SqliteMode { best, wal };
+
+sqlite3* openSqlite(const std::string& path, SqliteMode mode) {
+    sqlite3* db = nullptr;
+    check(sqlite3_open(path.c_str(), &db), db);
+    exec(db, "PRAGMA synchronous=FULL");
+    if (mode == SqliteMode::best) {
+        exec(db, "PRAGMA journal_mode=DELETE");
+        exec(db, "PRAGMA cache_size=-131072");
+    } else {
+        exec(db, "PRAGMA journal_mode=WAL");
+    }
+    return db;
+}
+
+void createTable(sqlite3* db, SqliteMode mode) {
+    exec(db, mode == SqliteMode::best
+                 ? "CREATE TABLE IF NOT EXISTS records (key TEXT PRIMARY KEY, value BLOB) WITHOUT ROWID"
+                 : "CREATE TABLE IF NOT EXISTS records (key TEXT PRIMARY KEY, value BLOB)");
+}
+
+// Encodes and inserts the records in one transaction, as the store's peer does its whole job.
+void sqliteInsertAll(sqlite3* db, const Records& records, const murv::TypeRegistry& registry) {
+    exec(db, "BEGIN");
+    sqlite3_stmt* insert = nullptr;
+    check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO records VALUES (?, ?)", -1, &insert, nullptr), db);
+    for (const auto& [key, value] : records) {
+        murv::BinaryWriterImpl writer(registry, 512);
+        writer.write(value);
+        const auto bytes = writer.toBytes();
+        sqlite3_bind_text(insert, 1, key.asString().data(), static_cast<int>(key.asString().size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+        check(sqlite3_step(insert), db);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    exec(db, "COMMIT");
+}
+
+std::int64_t fileBytes(const std::filesystem::path& p) {
+    std::error_code ec;
+    const auto n = std::filesystem::file_size(p, ec);
+    return ec ? 0 : static_cast<std::int64_t>(n);
+}
+
+// --- fresh-process reopen -------------------------------------------------------------------
+
+long rssKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+long peakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// Runs in the child: prints "seconds peak-above-start-kB".
+int childMain(const std::string& what, const std::string& path) {
+    const long before = rssKb();
+    std::size_t fields = 0;
+    const auto start = Clock::now();
+    double s = 0;
+    if (what == "murv") {
         murv::MurvImpl engine;
-        engine.init(dir.path.string());
+        engine.init(path);
         auto box = engine.openBox("bench");
-        const auto start = std::chrono::steady_clock::now();
-        box->putAll(records);
-        box->flush();
-        const double s = seconds(start);
-        state.SetIterationTime(s);
-        murvWrite.take(s);
-        box->close();
+        for (const auto& node : box->keystore()) fields += node.value.value.asMap().size();
+        s = secondsSince(start);
+        std::printf("%.6f %ld %zu\n", s, peakKb() - before, fields);
+        std::fflush(stdout);
+        std::_Exit(0);  // the figures are taken; tearing the index down is not part of them
     }
-    state.SetItemsProcessed(state.iterations() * recordCount);
+    murv::MurvImpl registry;
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    sqlite3_stmt* scan = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT key, value FROM records", -1, &scan, nullptr), db);
+    Records kept;
+    while (sqlite3_step(scan) == SQLITE_ROW) {
+        const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(scan, 0));
+        const auto keyLength = static_cast<std::size_t>(sqlite3_column_bytes(scan, 0));
+        const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(scan, 1));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(scan, 1));
+        murv::BinaryReaderImpl reader(std::span<const std::uint8_t>(blob, size), registry);
+        kept.emplace_back(std::string(key, keyLength), reader.read());
+    }
+    sqlite3_finalize(scan);
+    for (const auto& kv : kept) fields += kv.second.asMap().size();
+    s = secondsSince(start);
+    std::printf("%.6f %ld %zu\n", s, peakKb() - before, fields);
+    std::fflush(stdout);
+    std::_Exit(0);  // the database stays open as a program holding its records would keep it
 }
 
-void BM_MurvReopenAndRead(benchmark::State& state) {
-    Dir dir;
-    murv::MurvImpl engine;
-    engine.init(dir.path.string());
-    engine.openBox("bench")->putAll(makeRecords(0));
-    engine.closeAll();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        auto box = engine.openBox("bench");
-        std::size_t fields = 0;
-        for (const murv::Value& v : box->values()) fields += v.asMap().size();
-        benchmark::DoNotOptimize(fields);
-        const double s = seconds(start);
-        state.SetIterationTime(s);
-        murvReopen.take(s);
-        box->close();
-    }
-    state.SetItemsProcessed(state.iterations() * recordCount);
+std::string selfPath() {
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) std::abort();
+    return std::string(buffer, static_cast<std::size_t>(n));
 }
 
-void BM_MurvOverwriteHalfAndCompact(benchmark::State& state) {
-    const auto records = makeRecords(0);
-    auto half = makeRecords(1);
+struct ChildResult {
+    double seconds = 0;
+    long peakKb = 0;
+};
+
+ChildResult runChild(const std::string& what, const std::string& path) {
+    const std::string command = "'" + selfPath() + "' --child " + what + " '" + path + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) std::abort();
+    ChildResult r;
+    std::size_t fields = 0;
+    if (std::fscanf(pipe, "%lf %ld %zu", &r.seconds, &r.peakKb, &fields) != 3) std::abort();
+    ::pclose(pipe);
+    if (fields != static_cast<std::size_t>(recordCount) * 7) {
+        std::fprintf(stderr, "%s read %zu fields\n", what.c_str(), fields);
+        std::abort();
+    }
+    return r;
+}
+
+// --- report ---------------------------------------------------------------------------------
+
+void line(const char* what, const Series& s, const char* unit, double scale = 1.0) {
+    std::printf("  %-34s median %9.2f %s   spread %9.2f .. %9.2f\n", what, s.median() * scale, unit,
+                s.lo() * scale, s.hi() * scale);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) return childMain(argv[2], argv[3]);
+    const int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
+    const Records records = makeRecords(0);
+    Records half = makeRecords(1);
     half.resize(recordCount / 2);
-    for (auto _ : state) {
-        Dir dir;
+    murv::MurvImpl registry;
+
+    Series murvWrite, bestWrite, walWrite;
+    std::int64_t murvFile = 0, bestFile = 0;
+    for (int run = 0; run < runs; ++run) {
+        {
+            Dir dir("write");
+            murv::MurvImpl engine;
+            engine.init(dir.path.string());
+            auto box = engine.openBox("bench");
+            const auto start = Clock::now();
+            box->putAll(records);
+            box->flush();
+            murvWrite.add(secondsSince(start));
+            box->close();
+            murvFile = fileBytes(dir.path / "bench.murv");
+        }
+        for (SqliteMode mode : {SqliteMode::best, SqliteMode::wal}) {
+            Dir dir("sqlite");
+            const auto path = (dir.path / "bench.db").string();
+            sqlite3* db = openSqlite(path, mode);
+            createTable(db, mode);
+            const auto start = Clock::now();
+            sqliteInsertAll(db, records, registry);
+            (mode == SqliteMode::best ? bestWrite : walWrite).add(secondsSince(start));
+            sqlite3_close(db);
+            if (mode == SqliteMode::best) bestFile = fileBytes(path);
+        }
+    }
+
+    // One box and one database, reopened by fresh processes taking turns.
+    Series murvReopen, sqliteReopen, murvPeak, sqlitePeak;
+    {
+        Dir dir("reopen");
+        {
+            murv::MurvImpl engine;
+            engine.init(dir.path.string());
+            engine.openBox("bench")->putAll(records);
+            engine.closeAll();
+        }
+        const auto dbPath = (dir.path / "bench.db").string();
+        {
+            sqlite3* db = openSqlite(dbPath, SqliteMode::best);
+            createTable(db, SqliteMode::best);
+            sqliteInsertAll(db, records, registry);
+            sqlite3_close(db);
+        }
+        for (int run = 0; run < runs; ++run) {
+            const ChildResult m = runChild("murv", dir.path.string());
+            murvReopen.add(m.seconds);
+            murvPeak.add(static_cast<double>(m.peakKb));
+            const ChildResult q = runChild("sqlite", dbPath);
+            sqliteReopen.add(q.seconds);
+            sqlitePeak.add(static_cast<double>(q.peakKb));
+        }
+    }
+
+    Series compactSeconds;
+    std::int64_t beforeCompact = 0, afterCompact = 0;
+    for (int run = 0; run < runs; ++run) {
+        Dir dir("compact");
         murv::MurvImpl engine;
         engine.init(dir.path.string());
         murv::OpenBoxOptions noAutomatic;
         noAutomatic.compactionStrategy = [](int, int) { return false; };
         auto box = engine.openBox("bench", noAutomatic);
         box->putAll(records);
-        const auto start = std::chrono::steady_clock::now();
         box->putAll(half);
+        box->flush();
+        beforeCompact = fileBytes(dir.path / "bench.murv");
+        const auto start = Clock::now();
         box->compact();
-        const double s = seconds(start);
-        state.SetIterationTime(s);
-        murvCompact.take(s);
+        compactSeconds.add(secondsSince(start));
+        afterCompact = fileBytes(dir.path / "bench.murv");
         box->close();
     }
-}
 
-void BM_SqliteBulkWrite(benchmark::State& state) {
-    const auto records = makeRecords(0);
-    murv::MurvImpl registry;
-    for (auto _ : state) {
-        Dir dir;
-        sqlite3* db = nullptr;
-        check(sqlite3_open((dir.path / "bench.db").string().c_str(), &db), db);
-        check(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), db);
-        check(sqlite3_exec(db, "CREATE TABLE records (key TEXT PRIMARY KEY, value BLOB)", nullptr, nullptr,
-                           nullptr),
-              db);
-        const auto start = std::chrono::steady_clock::now();
-        check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    Series murvPut, sqlitePut;
+    {
+        Dir dir("single");
+        murv::MurvImpl engine;
+        engine.init(dir.path.string());
+        auto box = engine.openBox("bench");
+        box->putAll(records);
+        box->flush();
+        const auto dbPath = (dir.path / "bench.db").string();
+        sqlite3* db = openSqlite(dbPath, SqliteMode::best);
+        createTable(db, SqliteMode::best);
+        sqliteInsertAll(db, records, registry);
         sqlite3_stmt* insert = nullptr;
         check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO records VALUES (?, ?)", -1, &insert, nullptr),
               db);
-        for (const auto& [key, value] : records) {
-            murv::BinaryWriterImpl writer(registry);
+        const Records changed = makeRecords(2, singlePuts);
+        for (const auto& [key, value] : changed) {
+            auto start = Clock::now();
+            box->put(key, value);
+            box->flush();
+            murvPut.add(secondsSince(start));
+            start = Clock::now();
+            murv::BinaryWriterImpl writer(registry, 512);
             writer.write(value);
             const auto bytes = writer.toBytes();
             sqlite3_bind_text(insert, 1, key.asString().data(), static_cast<int>(key.asString().size()),
@@ -151,109 +351,58 @@ void BM_SqliteBulkWrite(benchmark::State& state) {
             sqlite3_bind_blob(insert, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
             check(sqlite3_step(insert), db);
             sqlite3_reset(insert);
+            sqlitePut.add(secondsSince(start));
         }
         sqlite3_finalize(insert);
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-        const double s = seconds(start);
-        state.SetIterationTime(s);
-        sqliteWrite.take(s);
         sqlite3_close(db);
+        box->close();
     }
-    state.SetItemsProcessed(state.iterations() * recordCount);
-}
 
-void runSqliteScan(benchmark::State& state, bool decode, Best& best) {
-    Dir dir;
-    murv::MurvImpl registry;
-    const auto db_path = (dir.path / "bench.db").string();
+    // Opening a box that does not exist yet creates its file and hands the folder to the disk.
+    Series create;
     {
-        sqlite3* db = nullptr;
-        check(sqlite3_open(db_path.c_str(), &db), db);
-        check(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), db);
-        check(sqlite3_exec(db, "CREATE TABLE records (key TEXT PRIMARY KEY, value BLOB); BEGIN", nullptr,
-                           nullptr, nullptr),
-              db);
-        sqlite3_stmt* insert = nullptr;
-        check(sqlite3_prepare_v2(db, "INSERT INTO records VALUES (?, ?)", -1, &insert, nullptr), db);
-        for (const auto& [key, value] : makeRecords(0)) {
-            murv::BinaryWriterImpl writer(registry);
-            writer.write(value);
-            const auto bytes = writer.toBytes();
-            sqlite3_bind_text(insert, 1, key.asString().data(), static_cast<int>(key.asString().size()),
-                              SQLITE_TRANSIENT);
-            sqlite3_bind_blob(insert, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-            check(sqlite3_step(insert), db);
-            sqlite3_reset(insert);
+        Dir dir("create");
+        murv::MurvImpl engine;
+        engine.init(dir.path.string());
+        for (int i = 0; i < 20; ++i) {
+            const auto start = Clock::now();
+            auto box = engine.openBox("new" + std::to_string(i));
+            create.add(secondsSince(start));
+            box->close();
         }
-        sqlite3_finalize(insert);
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-        sqlite3_close(db);
     }
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        sqlite3* db = nullptr;
-        check(sqlite3_open(db_path.c_str(), &db), db);
-        sqlite3_stmt* scan = nullptr;
-        check(sqlite3_prepare_v2(db, "SELECT key, value FROM records", -1, &scan, nullptr), db);
-        std::size_t fields = 0;
-        while (sqlite3_step(scan) == SQLITE_ROW) {
-            const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(scan, 1));
-            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(scan, 1));
-            fields += static_cast<std::size_t>(sqlite3_column_bytes(scan, 0));
-            if (decode) {
-                murv::BinaryReaderImpl reader(std::span<const std::uint8_t>(blob, size), registry);
-                fields += reader.read().asMap().size();
-            } else {
-                fields += size;
-            }
-        }
-        sqlite3_finalize(scan);
-        sqlite3_close(db);
-        benchmark::DoNotOptimize(fields);
-        const double s = seconds(start);
-        state.SetIterationTime(s);
-        best.take(s);
-    }
-    state.SetItemsProcessed(state.iterations() * recordCount);
-}
 
-void BM_SqliteScanAndDecode(benchmark::State& state) {
-    runSqliteScan(state, true, sqliteScanDecode);
-}
-void BM_SqliteScanRawBytes(benchmark::State& state) {
-    runSqliteScan(state, false, sqliteScan);
-}
-
-}  // namespace
-
-BENCHMARK(BM_MurvBulkWrite)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteBulkWrite)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MurvReopenAndRead)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteScanAndDecode)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteScanRawBytes)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MurvOverwriteHalfAndCompact)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    const auto ran = [](const Best& a, const Best& b) {
-        return a.value < std::numeric_limits<double>::max() && b.value < std::numeric_limits<double>::max();
-    };
-    const auto ms = [](const Best& b) { return b.value * 1000; };
-    std::printf("\nbest of runs, %d records\n", recordCount);
-    if (ran(murvWrite, sqliteWrite))
-        std::printf(
-            "bulk write      murv %8.1f ms   SQLite %8.1f ms   murv/SQLite throughput %.2fx (target >= 3)\n",
-            ms(murvWrite), ms(sqliteWrite), sqliteWrite.value / murvWrite.value);
-    if (ran(murvReopen, sqliteScanDecode))
-        std::printf(
-            "reopen + read   murv %8.1f ms   SQLite scan+decode %8.1f ms   murv/SQLite time %.2fx (target <= "
-            "1.5)\n",
-            ms(murvReopen), ms(sqliteScanDecode), murvReopen.value / sqliteScanDecode.value);
-    if (ran(murvReopen, sqliteScan))
-        std::printf("                                 SQLite raw scan    %8.1f ms   murv/SQLite time %.2fx\n",
-                    ms(sqliteScan), murvReopen.value / sqliteScan.value);
-    if (ran(murvCompact, murvCompact))
-        std::printf("overwrite half + compact   murv %8.1f ms\n", ms(murvCompact));
+    const double mb = 1024.0 * 1024.0;
+    std::printf("murv_bench: %d records, %d runs per figure (median and lowest .. highest)\n", recordCount,
+                runs);
+    std::printf("files: box %.1f MB, SQLite (WITHOUT ROWID) %.1f MB\n", static_cast<double>(murvFile) / mb,
+                static_cast<double>(bestFile) / mb);
+    std::printf("bulk write (putAll + flush / one transaction)\n");
+    line("murv", murvWrite, "ms", 1000);
+    line("SQLite rollback, WITHOUT ROWID", bestWrite, "ms", 1000);
+    line("SQLite WAL, rowid (old peer)", walWrite, "ms", 1000);
+    std::printf("  murv/SQLite throughput: %.2fx best mode (target >= 2), %.2fx WAL\n",
+                bestWrite.median() / murvWrite.median(), walWrite.median() / murvWrite.median());
+    std::printf("reopen in a fresh process, every value decoded and held\n");
+    line("murv open", murvReopen, "ms", 1000);
+    line("SQLite scan and keep", sqliteReopen, "ms", 1000);
+    line("murv peak memory above start", murvPeak, "MB", 1.0 / 1024);
+    line("SQLite peak memory above start", sqlitePeak, "MB", 1.0 / 1024);
+    std::printf("  murv/SQLite time: %.2fx (target <= 1); murv peak / file size: %.2fx (target <= 2)\n",
+                murvReopen.median() / sqliteReopen.median(),
+                murvPeak.median() * 1024 / static_cast<double>(murvFile));
+    std::printf("compaction after overwriting half (%.1f MB read, %.1f MB kept)\n",
+                static_cast<double>(beforeCompact) / mb, static_cast<double>(afterCompact) / mb);
+    line("murv compact", compactSeconds, "ms", 1000);
+    std::printf("  %.0f MB/s of file read, %.0f MB/s of file written (target >= 200)\n",
+                static_cast<double>(beforeCompact) / mb / compactSeconds.median(),
+                static_cast<double>(afterCompact) / mb / compactSeconds.median());
+    std::printf("single put + flush on a box of %d records (%d puts)\n", recordCount, singlePuts);
+    line("murv", murvPut, "ms", 1000);
+    std::printf("  %-34s p99    %9.2f ms\n", "murv", murvPut.at(0.99) * 1000);
+    line("SQLite rollback, WITHOUT ROWID", sqlitePut, "ms", 1000);
+    std::printf("  %-34s p99    %9.2f ms\n", "SQLite", sqlitePut.at(0.99) * 1000);
+    std::printf("creating a new box (file, lock and folder sync; 20 boxes)\n");
+    line("murv openBox", create, "ms", 1000);
     return 0;
 }

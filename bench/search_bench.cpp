@@ -1,16 +1,22 @@
 // Knowledge search over a synthetic knowledge base: 20,000 notes of 1-5 KB under 2,000 menus and
-// 1,000 queries of 1-3 tokens (typos and Turkish letters included). Prints the index build time,
-// p50/p99 query latency, and the same queries answered by a naive scan that folds every note
-// for every query, with the ratio.
+// 1,000 queries of 1-3 tokens (typos and Turkish letters included). Prints the index build time
+// and p50/p99 query latency (median and spread over several runs), the same queries answered by
+// two peers that fold every note once (a UTF-16 scan and a UTF-8 byte search), the ratios, and
+// whether the index finds exactly the notes the scans find. SEARCH_BENCH_RUNS sets the runs.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "kb/knowledge_search.h"
+#include "kb/search_warmup.h"
+#include "utils/search_text.h"
 #include "utils/turkish_text.h"
 
 using namespace davo;
@@ -70,6 +76,22 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
+struct Series {
+    std::vector<double> v;
+    void add(double x) { v.push_back(x); }
+    double median() const { return percentile(v, 0.5); }
+    double lo() const { return *std::min_element(v.begin(), v.end()); }
+    double hi() const { return *std::max_element(v.begin(), v.end()); }
+};
+
+void line(const char* what, const Series& s, const char* unit) {
+    std::printf("  %-44s median %9.3f %s   spread %9.3f .. %9.3f\n", what, s.median(), unit, s.lo(), s.hi());
+}
+
+double msSince(const QElapsedTimer& t) {
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,10 +125,17 @@ int main(int argc, char** argv) {
         queries << parts.join(' ');
     }
 
+    const int passes = std::max(5, qEnvironmentVariableIntValue("SEARCH_BENCH_RUNS"));
     QElapsedTimer timer;
-    timer.start();
-    searchAll(items, false, menus, "ilaç");  // builds every index
-    const double buildMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+
+    // Every index (menu titles, item titles, note bodies) from nothing, as after a start.
+    Series build;
+    for (int run = 0; run < passes; ++run) {
+        resetSearchCaches();
+        timer.start();
+        searchAll(items, false, menus, "ilaç");
+        build.add(msSince(timer));
+    }
     {
         QStringList texts;
         for (const auto& c : items) texts << searchLower(*c.noteText);
@@ -116,42 +145,97 @@ int main(int argc, char** argv) {
                     (long long)probe.postings().size());
     }
 
-    std::vector<double> indexed;
+    // The index, through the whole search the program runs (titles, bodies, ranking, cuts).
+    Series p50, p99;
     int hits = 0;
-    for (const QString& q : queries) {
-        timer.restart();
-        const auto r = searchAll(items, false, menus, q);
-        indexed.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        hits += static_cast<int>(r.noteHits.size());
+    for (int run = 0; run < passes; ++run) {
+        std::vector<double> indexed;
+        hits = 0;
+        for (const QString& q : queries) {
+            timer.restart();
+            const auto r = searchAll(items, false, menus, q);
+            indexed.push_back(msSince(timer));
+            hits += static_cast<int>(r.noteHits.size());
+        }
+        p50.add(percentile(indexed, 0.50));
+        p99.add(percentile(indexed, 0.99));
     }
 
-    // The naive way: fold every note for every query and look for every token.
-    std::vector<double> naive;
-    const int naiveQueries = qEnvironmentVariableIsSet("NO_NAIVE") ? 1 : 50;
-    int naiveHits = 0;
-    for (int i = 0; i < naiveQueries; ++i) {
-        const QStringList tokens = searchTokens(queries[i]);
+    if (qEnvironmentVariableIsSet("SEARCH_BENCH_NO_PEERS")) {
+        std::printf("index build median %.1f ms, p50 %.3f ms, p99 %.3f ms\n", build.median(), p50.median(),
+                    p99.median());
+        return 0;
+    }
+    // The peers fold every note once, as the index does, and then look at every note for every
+    // query: once as UTF-16 text, once as UTF-8 bytes. They only find the notes holding every
+    // token; the index also ranks them.
+    timer.restart();
+    QStringList folded;
+    std::vector<std::string> foldedBytes;
+    for (const auto& c : items) {
+        folded << searchLower(plainNoteText(*c.noteText));
+        foldedBytes.push_back(folded.last().toStdString());
+    }
+    const double foldMs = msSince(timer);
+    std::vector<double> scan, bytes;
+    int mismatches = 0;
+    long long scanHits = 0;
+    const NoteSearchIndex& noteIndex = NoteSearchIndex::shared();
+    for (const QString& q : queries) {
+        const QStringList tokens = searchTokens(q);
+        std::vector<std::string> tokenBytes;
+        for (const QString& t : tokens) tokenBytes.push_back(t.toStdString());
+        QSet<QString> scanIds;
         timer.restart();
-        for (const ContentItem& c : items) {
-            const QString text = searchLower(*c.noteText);
+        for (int k = 0; k < folded.size(); ++k) {
             bool all = !tokens.isEmpty();
             for (const QString& t : tokens)
-                if (!text.contains(t)) {
+                if (!folded[k].contains(t)) {
                     all = false;
                     break;
                 }
-            naiveHits += all ? 1 : 0;
+            if (all) scanIds.insert(items[k].id);
         }
-        naive.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        scan.push_back(msSince(timer));
+        int byteMatches = 0;
+        timer.restart();
+        for (const std::string& text : foldedBytes) {
+            bool all = !tokenBytes.empty();
+            for (const std::string& t : tokenBytes)
+                if (!::memmem(text.data(), text.size(), t.data(), t.size())) {
+                    all = false;
+                    break;
+                }
+            byteMatches += all ? 1 : 0;
+        }
+        bytes.push_back(msSince(timer));
+        // The index must find exactly the notes the scans find.
+        QSet<QString> indexIds;
+        for (const auto& h :
+             noteIndex.searchCurrent(tokens, {}, [](const ContentItem&, int) { return true; }))
+            indexIds.insert(h.item.id);
+        if (indexIds != scanIds || byteMatches != scanIds.size()) ++mismatches;
+        scanHits += scanIds.size();
     }
 
-    const double p50 = percentile(indexed, 0.50), p99 = percentile(indexed, 0.99);
-    const double naiveP50 = percentile(naive, 0.50);
-    std::printf("index build: %.1f ms (20000 notes, 2000 menus)\n", buildMs);
-    std::printf("indexed query: p50 %.3f ms, p99 %.3f ms over %zu queries (%d body hits)\n", p50, p99,
-                indexed.size(), hits);
-    std::printf("naive scan:    p50 %.3f ms over %d queries (%d matches)\n", naiveP50, naiveQueries,
-                naiveHits);
-    std::printf("ratio naive/indexed (p50): %.1fx\n", naiveP50 / p50);
-    return 0;
+    std::printf(
+        "search_bench: 20000 notes, 2000 menus, %lld queries, %d runs (median and lowest .. highest)\n",
+        (long long)queries.size(), passes);
+    line("index build (menus, items, bodies)", build, "ms");
+    std::printf("    target <= 1000 ms\n");
+    line("indexed search p50", p50, "ms");
+    line("indexed search p99", p99, "ms");
+    std::printf("    target p99 <= 2 ms; %d body hits shown per pass\n", hits);
+    std::printf("  fold once: %.0f ms for every note (not in the peers' figures)\n", foldMs);
+    std::printf("  %-44s p50 %9.3f ms   p99 %9.3f ms\n", "fold-once scan (UTF-16), 1 pass",
+                percentile(scan, 0.5), percentile(scan, 0.99));
+    std::printf("  %-44s p50 %9.3f ms   p99 %9.3f ms\n", "byte search (UTF-8 memmem), 1 pass",
+                percentile(bytes, 0.5), percentile(bytes, 0.99));
+    std::printf("  ratio fold-once scan / index: p50 %.1fx, p99 %.1fx (target p99 >= 50x)\n",
+                percentile(scan, 0.5) / p50.median(), percentile(scan, 0.99) / p99.median());
+    std::printf("  ratio byte search / index:    p50 %.1fx, p99 %.1fx\n",
+                percentile(bytes, 0.5) / p50.median(), percentile(bytes, 0.99) / p99.median());
+    std::printf("  results: index and scans %s on all %lld queries (%lld matches); %d differ\n",
+                mismatches == 0 ? "agree" : "DISAGREE", (long long)queries.size(), scanHits, mismatches);
+    return mismatches == 0 ? 0 : 1;
 }

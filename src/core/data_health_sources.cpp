@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "backup/auto_backup_settings_repository.h"
+#include "backup/backup_file.h"
 #include "core/app_database.h"
 #include "core/box_store.h"
 #include "core/safe_decode.h"
@@ -24,13 +26,14 @@ MenuFillFigures menuFillFromRepositories() {
 DataHealthSources DataHealthSources::standard() {
     DataHealthSources s;
     s.personalBoxes = [] { return PersonalBoxes::last(); };
-    // The backup module is not in this build yet: no destinations, no backup taken.
-    s.lastBackupAt = [] { return std::optional<QDateTime>(); };
-    s.frequencyDays = [] { return 7; };
-    s.destinationCount = [] { return 0; };
-    s.lastAutoError = [] { return std::optional<QString>(); };
-    s.lastAutoErrorAt = [] { return std::optional<QDateTime>(); };
-    s.backupWarnings = [] { return QStringList(); };
+    s.lastBackupAt = [] { return AutoBackupSettingsRepository().lastBackupAt(); };
+    s.frequencyDays = [] { return AutoBackupSettingsRepository().frequencyDays(); };
+    s.destinationCount = [] {
+        return static_cast<int>(AutoBackupSettingsRepository().destinations().size());
+    };
+    s.lastAutoError = [] { return AutoBackupSettingsRepository().lastAutoError(); };
+    s.lastAutoErrorAt = [] { return AutoBackupSettingsRepository().lastAutoErrorAt(); };
+    s.backupWarnings = [] { return BackupReport::warnings; };
     s.menuFill = [] { return menuFillFromRepositories(); };
     s.contentItems = [] { return *ContentRepository::all(); };
     s.mainBoxPath = [] { return AppDatabase::mainBoxPath(); };

@@ -20,10 +20,25 @@ inline constexpr char kAccessFeaturePrefix[] = "access_feature_";
 inline constexpr char kMenuSeedLastResult[] = "menu_seed_last_result_20260919";
 inline constexpr char kNavRecents[] = "nav_recents";
 inline constexpr char kNavFavorites[] = "nav_favorites";
+// The host of the web edition that shared links point into ("https://…").
+inline constexpr char kKbWebEditionHost[] = "kb_web_edition_host";
 
 // Agenda and reminders.
 inline constexpr char kRecallEnabled[] = "recall:enabled";
 inline constexpr char kPushNotificationsEnabled[] = "push_notifications_enabled";
+
+// Outside web access: the publisher's data host (its manifest lies at "/manifest.json"), the
+// address of each probed service (followed by the probe's id), and where the hosting provider's
+// console shows the published site's visitors.
+inline constexpr char kDataHost[] = "outside_data_host";
+inline constexpr char kProbeHostPrefix[] = "outside_probe_host:";
+inline constexpr char kHostingConsoleUrl[] = "outside_hosting_console_url";
+inline constexpr char kHostingProject[] = "outside_hosting_project";
+inline constexpr char kHostingSite[] = "outside_hosting_site";
+
+// Calculators: the severance ceiling last used, and when it was entered (kept for the record).
+inline constexpr char kSeveranceCeiling[] = "kidem_tavani";
+inline constexpr char kSeveranceCeilingDate[] = "kidem_tavani_tarih";
 
 // Personal finance: snapshots kept here before they had their own box.
 inline constexpr char kNetWorthSnapshots[] = "net_worth_snapshots";

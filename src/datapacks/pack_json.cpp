@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/ordered_record.h"
+#include "utils/json_text.h"
 
 namespace davo {
 
@@ -287,38 +288,7 @@ private:
 };
 
 void writeString(QByteArray& out, const QString& s) {
-    out.append('"');
-    const QByteArray utf8 = s.toUtf8();
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"':
-                out.append("\\\"");
-                break;
-            case '\\':
-                out.append("\\\\");
-                break;
-            case '\n':
-                out.append("\\n");
-                break;
-            case '\r':
-                out.append("\\r");
-                break;
-            case '\t':
-                out.append("\\t");
-                break;
-            default:
-                if (c < 0x20) {
-                    static const char* hex = "0123456789abcdef";
-                    out.append("\\u00");
-                    out.append(hex[c >> 4]);
-                    out.append(hex[c & 15]);
-                } else {
-                    out.append(ch);
-                }
-        }
-    }
-    out.append('"');
+    appendJsonString(out, s);
 }
 
 void write(QByteArray& out, const QVariant& v) {

@@ -18,20 +18,8 @@ using namespace search_detail;
 
 namespace {
 
-QList<int> matchingAll(const SubstringIndex& index, const QStringList& tokens) {
-    QList<QByteArray> counts;
-    for (const QString& t : tokens) counts << index.counts(t);
-    QList<int> out;
-    for (int k = 0; k < index.textCount(); ++k) {
-        bool all = true;
-        for (const QByteArray& c : counts)
-            if (static_cast<unsigned char>(c[k]) == 0) {
-                all = false;
-                break;
-            }
-        if (all) out << k;
-    }
-    return out;
+std::vector<int> matchingAll(const SubstringIndex& index, const QStringList& tokens) {
+    return index.matchAll(tokens).texts;
 }
 
 bool inExcludedBranch(const ContentItem& item, const QSet<QString>& excluded) {

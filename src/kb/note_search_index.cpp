@@ -4,6 +4,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <thread>
+#include <vector>
 
 #include "kb/content_repository.h"
 #include "kb/document_store.h"
@@ -23,16 +26,45 @@ qint64 NoteIndexSource::totalLength() const {
 }
 
 NoteIndexData buildNoteIndexData(const NoteIndexSource& source) {
-    QStringList prepared;
-    prepared.reserve(source.texts.size());
-    NoteIndexData data;
-    data.lengths.reserve(source.texts.size());
-    for (int i = 0; i < source.texts.size(); ++i) {
-        const QString plain = source.kinds.at(i) == 1 ? plainNoteText(source.texts[i]) : source.texts[i];
-        prepared << searchLower(plain);
-        data.lengths << static_cast<qint32>(prepared.last().size());
+    const int n = static_cast<int>(source.texts.size());
+    std::vector<QString> prepared(static_cast<size_t>(n));
+    const auto prepare = [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            const QString& text = source.texts[i];
+            prepared[static_cast<size_t>(i)] =
+                searchLower(source.kinds.at(i) == 1 ? plainNoteText(text) : text);
+        }
+    };
+    // Folding is most of the work and each text stands alone: it is shared out among the
+    // processor's cores. The first text goes alone, so the shared patterns are made before.
+    prepare(0, std::min(n, 1));
+    const int workers =
+        n < 512 ? 1 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (workers > 1) {
+        std::vector<std::thread> threads;
+        std::vector<std::exception_ptr> errors(static_cast<size_t>(workers));
+        const int rest = n - 1;
+        for (int w = 0; w < workers; ++w) {
+            const int begin = 1 + static_cast<int>(static_cast<qint64>(rest) * w / workers);
+            const int end = 1 + static_cast<int>(static_cast<qint64>(rest) * (w + 1) / workers);
+            threads.emplace_back([&, begin, end, w] {
+                try {
+                    prepare(begin, end);
+                } catch (...) {
+                    errors[static_cast<size_t>(w)] = std::current_exception();
+                }
+            });
+        }
+        for (std::thread& t : threads) t.join();
+        for (const auto& e : errors)
+            if (e) std::rethrow_exception(e);
+    } else {
+        prepare(std::min(n, 1), n);
     }
-    data.index = SubstringIndex::build(static_cast<int>(prepared.size()), [&](int k) { return prepared[k]; });
+    NoteIndexData data;
+    data.lengths.reserve(n);
+    for (const QString& p : prepared) data.lengths << static_cast<qint32>(p.size());
+    data.index = SubstringIndex::build(n, [&](int k) { return prepared[static_cast<size_t>(k)]; });
     return data;
 }
 
@@ -41,19 +73,13 @@ NoteSearchIndex& NoteSearchIndex::shared() {
     return index;
 }
 
-int NoteSearchIndex::stampOf(const QList<ContentItem>& contents) {
-    quint32 h = static_cast<quint32>(contents.size()) * 131u;
-    for (const ContentItem& i : contents)
-        if (i.noteText && !i.noteText->isEmpty())
-            h = (h * 31u + static_cast<quint32>(i.noteText->size())) & 0x3FFFFFFF;
-    return static_cast<int>(h & 0x3FFFFFFF);
-}
-
 bool NoteSearchIndex::isReady(const QList<ContentItem>& contents,
                               const QHash<QString, QString>& documentTexts) const {
+    // The index keeps a reference to the list it was built from, so that list's items cannot
+    // change under it: any write through another copy detaches first and makes a new list. The
+    // same list object is therefore the same content, with nothing to compare item by item.
     if (!items_ || !sameList(*items_, contents)) return false;
-    if (!documentTexts.isEmpty() && documentTexts.size() != docTextCount_) return false;
-    return stampOf(contents) == stamp_;
+    return documentTexts.isEmpty() || documentTexts.size() == docTextCount_;
 }
 
 std::optional<NoteIndexPlan> NoteSearchIndex::plan(const QList<ContentItem>& contents,
@@ -74,7 +100,6 @@ std::optional<NoteIndexPlan> NoteSearchIndex::plan(const QList<ContentItem>& con
         }
     }
     p.items = contents;
-    p.stamp = stampOf(contents);
     p.docTextCount = static_cast<int>(documentTexts.size());
     return p;
 }
@@ -83,10 +108,13 @@ void NoteSearchIndex::install(const NoteIndexPlan& plan, NoteIndexData data) {
     entries_ = plan.entries;
     data_ = std::move(data);
     items_ = plan.items;
-    stamp_ = plan.stamp;
     docTextCount_ = plan.docTextCount;
     entriesById_.clear();
     for (int k = 0; k < entries_.size(); ++k) entriesById_[entries_[k].id] << k;
+    // Longer texts hold more words by chance; scores are divided by this.
+    weights_.resize(static_cast<size_t>(entries_.size()));
+    for (size_t k = 0; k < weights_.size(); ++k)
+        weights_[k] = 1.0 + std::log2(1.0 + data_.lengths.value(static_cast<qsizetype>(k)) / 3000.0);
     ++generation_;
 }
 
@@ -116,26 +144,17 @@ QList<NoteSearchHit> NoteSearchIndex::searchCurrent(
     if (tokens.isEmpty()) return {};
     // Documents are left out when the caller passes no texts but the index holds some.
     const bool notesOnly = documentTexts.isEmpty() && docTextCount_ > 0;
-    QList<QByteArray> counts;
-    for (const QString& t : tokens) counts << data_.index.counts(t);
+    const SubstringIndex::Matches matches = data_.index.matchAll(tokens);
+    const size_t tokenCount = static_cast<size_t>(tokens.size());
     std::vector<std::pair<double, int>> scored;
-    for (int k = 0; k < entries_.size(); ++k) {
-        int sum = 0;
-        bool all = true;
-        for (const QByteArray& c : counts) {
-            const int v = static_cast<unsigned char>(c[k]);
-            if (v == 0) {
-                all = false;
-                break;
-            }
-            sum += std::min(v, 10);
-        }
-        if (!all) continue;
+    for (size_t i = 0; i < matches.texts.size(); ++i) {
+        const int k = matches.texts[i];
         const ContentItem& item = entries_[k];
         if (notesOnly && item.type != ContentType::note) continue;
         if (!accept(item, k)) continue;
-        const double length = data_.lengths.value(k);
-        scored.emplace_back(sum / (1.0 + std::log2(1.0 + length / 3000.0)), k);
+        int sum = 0;
+        for (size_t t = 0; t < tokenCount; ++t) sum += std::min<int>(matches.counts[i * tokenCount + t], 10);
+        scored.emplace_back(sum / weights_[static_cast<size_t>(k)], k);
     }
     const auto better = [this](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first > b.first;

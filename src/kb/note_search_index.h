@@ -8,6 +8,7 @@
 #include <QVector>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "kb/content_item.h"
 #include "kb/substring_index.h"
@@ -44,7 +45,6 @@ struct NoteIndexPlan {
     NoteIndexSource source;
     QList<ContentItem> items;
     QList<ContentItem> entries;
-    int stamp = 0;
     int docTextCount = 0;
 };
 
@@ -78,17 +78,16 @@ public:
     // Bumped whenever the indexed entries change.
     quint64 generation() const { return generation_; }
 
-    static int stampOf(const QList<ContentItem>& contents);
     int docTextCount() const { return docTextCount_; }
     void reset();
 
 private:
     std::optional<QList<ContentItem>> items_;
-    int stamp_ = -1;
     int docTextCount_ = 0;
     QList<ContentItem> entries_;
     NoteIndexData data_;
     QHash<QString, QList<int>> entriesById_;
+    std::vector<double> weights_;
     quint64 generation_ = 0;
 };
 

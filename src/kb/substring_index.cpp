@@ -1,6 +1,7 @@
 #include "kb/substring_index.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -13,11 +14,6 @@ constexpr char16_t kTerminator = 10;
 
 SubstringIndex::SubstringIndex()
     : wordStarts_{0}, postingStarts_{0}, cache_(std::make_shared<CountCache>()) {}
-
-bool SubstringIndex::isWhiteSpace(char16_t c) {
-    return (c >= 9 && c <= 13) || c == 32 || c == 160 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
-}
 
 SubstringIndex SubstringIndex::build(int n, const std::function<QString(int)>& textOf) {
     SubstringIndex index;
@@ -121,6 +117,19 @@ SubstringIndex SubstringIndex::build(int n, const std::function<QString(int)>& t
             if (histogram[static_cast<size_t>(u)] > 0)
                 index.unitCounts_.insert(static_cast<char16_t>(u), histogram[static_cast<size_t>(u)]);
     }
+    {
+        std::vector<std::pair<quint64, qint32>> runs;
+        runs.reserve(static_cast<size_t>(chars.size()));
+        const char16_t* c = chars.constData();
+        for (qint32 w = 0; w < words; ++w) {
+            for (qint32 i = starts[w]; i + 3 < starts[w + 1]; ++i)
+                runs.emplace_back((quint64{c[i]} << 32) | (quint64{c[i + 1]} << 16) | quint64{c[i + 2]}, w);
+        }
+        std::sort(runs.begin(), runs.end());
+        runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
+        runs.shrink_to_fit();
+        index.trigrams_ = std::move(runs);
+    }
     index.chars_ = std::move(chars);
     index.wordStarts_ = std::move(starts);
     index.postingStarts_ = std::move(postingStarts);
@@ -205,6 +214,219 @@ QByteArray SubstringIndex::counts(const QString& token) const {
     if (entries.size() >= kCacheSize) entries.removeFirst();
     entries.append({token, out});
     return out;
+}
+
+std::vector<std::pair<qint32, quint32>> SubstringIndex::wordsByScan(const QString& token) const {
+    std::vector<std::pair<qint32, quint32>> out;
+    const int tlen = static_cast<int>(token.size());
+    if (tlen == 0 || chars_.size() < tlen) return out;
+    const char16_t* t = reinterpret_cast<const char16_t*>(token.utf16());
+    const char16_t* c = chars_.constData();
+    const int words = static_cast<int>(wordStarts_.size()) - 1;
+    int anchor = 0;
+    qint32 anchorCount = std::numeric_limits<qint32>::max();
+    for (int j = 0; j < tlen; ++j) {
+        const qint32 n = unitCounts_.value(t[j], 0);
+        if (n < anchorCount) {
+            anchorCount = n;
+            anchor = j;
+        }
+    }
+    if (anchorCount == 0) return out;
+    const QStringView haystack(c, chars_.size());
+    const QChar anchorUnit(t[anchor]);
+    const qsizetype size = chars_.size();
+    qsizetype nextAllowed = 0;
+    for (qsizetype found = haystack.indexOf(anchorUnit, anchor); found >= 0;
+         found = haystack.indexOf(anchorUnit, found + 1)) {
+        const qsizetype start = found - anchor;
+        if (start < nextAllowed) continue;
+        if (start + tlen > size) break;
+        if (!std::equal(t, t + tlen, c + start)) continue;
+        const int d = static_cast<int>(start);
+        if (out.empty() || d >= wordStarts_[out.back().first + 1]) {
+            const auto from = wordStarts_.constBegin() + (out.empty() ? 0 : out.back().first + 1);
+            const auto it = std::upper_bound(from, wordStarts_.constBegin() + words, d);
+            out.emplace_back(static_cast<qint32>(it - wordStarts_.constBegin()) - 1, 0u);
+        }
+        ++out.back().second;
+        nextAllowed = start + tlen;
+    }
+    return out;
+}
+
+std::vector<std::pair<qint32, quint32>> SubstringIndex::wordsWith(const QString& token) const {
+    const qsizetype tlen = token.size();
+    if (tlen < 3) return wordsByScan(token);
+    const char16_t* t = reinterpret_cast<const char16_t*>(token.utf16());
+    // The run of three with the fewest words narrows the words to compare.
+    using Run = std::pair<quint64, qint32>;
+    const auto byKey = [](const Run& a, const Run& b) { return a.first < b.first; };
+    std::pair<std::vector<Run>::const_iterator, std::vector<Run>::const_iterator> best{trigrams_.end(),
+                                                                                       trigrams_.end()};
+    bool first = true;
+    for (qsizetype i = 0; i + 3 <= tlen; ++i) {
+        const quint64 key = (quint64{t[i]} << 32) | (quint64{t[i + 1]} << 16) | quint64{t[i + 2]};
+        const auto range = std::equal_range(trigrams_.begin(), trigrams_.end(), Run{key, 0}, byKey);
+        if (first || range.second - range.first < best.second - best.first) best = range;
+        first = false;
+        if (best.first == best.second) return {};
+    }
+    std::vector<std::pair<qint32, quint32>> out;
+    const char16_t* c = chars_.constData();
+    for (auto it = best.first; it != best.second; ++it) {
+        const qint32 w = it->second;
+        const char16_t* begin = c + wordStarts_[w];
+        const char16_t* end = c + wordStarts_[w + 1] - 1;  // without the terminator
+        quint32 n = 0;
+        for (const char16_t* at = std::search(begin, end, t, t + tlen); at != end;
+             at = std::search(at + tlen, end, t, t + tlen))
+            ++n;
+        if (n > 0) out.emplace_back(w, n);
+    }
+    return out;
+}
+
+std::shared_ptr<const SubstringIndex::TextCounts> SubstringIndex::textsOf(
+    const std::vector<std::pair<qint32, quint32>>& words) const {
+    std::vector<quint32>& sums = cache_->sums;
+    if (sums.size() != static_cast<size_t>(textCount_)) sums.assign(static_cast<size_t>(textCount_), 0);
+    const quint32* postings = postings_.constData();
+    std::vector<int> touched;
+    for (const auto& [w, n] : words) {
+        for (const quint32* p = postings + postingStarts_[w]; p != postings + postingStarts_[w + 1]; ++p) {
+            quint32& sum = sums[*p >> 4];
+            if (sum == 0) touched.push_back(static_cast<int>(*p >> 4));
+            sum += n * (*p & 15u);
+        }
+    }
+    auto out = std::make_shared<TextCounts>();
+    out->reserve(touched.size());
+    if (touched.size() * 16 > sums.size()) {
+        // Many texts: one pass over all of them is cheaper than sorting the touched ones.
+        for (size_t t = 0; t < sums.size(); ++t) {
+            if (sums[t] == 0) continue;
+            out->emplace_back(static_cast<int>(t), sums[t]);
+            sums[t] = 0;
+        }
+        return out;
+    }
+    std::sort(touched.begin(), touched.end());
+    for (int t : touched) {
+        out->emplace_back(t, sums[static_cast<size_t>(t)]);
+        sums[static_cast<size_t>(t)] = 0;
+    }
+    return out;
+}
+
+SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) const {
+    Matches result;
+    const size_t tokenCount = static_cast<size_t>(tokens.size());
+    if (tokenCount == 0 || textCount_ == 0) return result;
+    // Per token, its texts from the cache of recent tokens, or the words that hold it.
+    struct Plan {
+        size_t position;
+        std::shared_ptr<const TextCounts> texts;
+        std::vector<std::pair<qint32, quint32>> words;
+        qint64 cost = 0;  // postings to visit, or cached texts to merge
+    };
+    auto& recent = cache_->texts;
+    std::vector<Plan> order;
+    order.reserve(tokenCount);
+    for (size_t i = 0; i < tokenCount; ++i) {
+        const QString& token = tokens[static_cast<qsizetype>(i)];
+        Plan plan{i, nullptr, {}};
+        for (int e = 0; e < recent.size(); ++e) {
+            if (recent[e].first == token) {
+                plan.texts = recent[e].second;
+                recent.move(e, recent.size() - 1);
+                break;
+            }
+        }
+        if (plan.texts) {
+            if (plan.texts->empty()) return result;
+            plan.cost = static_cast<qint64>(plan.texts->size());
+        } else {
+            plan.words = wordsWith(token);
+            if (plan.words.empty()) return result;
+            for (const auto& [w, n] : plan.words) plan.cost += postingStarts_[w + 1] - postingStarts_[w];
+        }
+        order.push_back(std::move(plan));
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Plan& a, const Plan& b) { return a.cost < b.cost; });
+    const auto remember = [&](const QString& token, std::shared_ptr<const TextCounts> texts) {
+        if (recent.size() >= kCacheSize) recent.removeFirst();
+        recent.append({token, std::move(texts)});
+    };
+
+    // The rarest token gives the texts in the running.
+    Plan& first = order[0];
+    if (!first.texts) {
+        first.texts = textsOf(first.words);
+        remember(tokens[static_cast<qsizetype>(first.position)], first.texts);
+    }
+    std::vector<int> candidates;
+    candidates.reserve(first.texts->size());
+    std::vector<quint32> counts(first.texts->size() * tokenCount, 0);
+    for (size_t i = 0; i < first.texts->size(); ++i) {
+        candidates.push_back((*first.texts)[i].first);
+        counts[i * tokenCount + first.position] = (*first.texts)[i].second;
+    }
+
+    // Each further token only for the texts still in the running. When they are few, each is
+    // looked up in the postings of the token's words; otherwise the token's texts are made (and
+    // kept for the next query) and merged with them.
+    const quint32* postings = postings_.constData();
+    for (size_t k = 1; k < order.size() && !candidates.empty(); ++k) {
+        Plan& plan = order[k];
+        std::vector<quint32> found(candidates.size(), 0);
+        const double probes =
+            plan.texts ? 0.0
+                       : static_cast<double>(candidates.size()) * static_cast<double>(plan.words.size()) *
+                             (2.0 + std::log2(1.0 + static_cast<double>(plan.cost) /
+                                                        static_cast<double>(plan.words.size())));
+        if (!plan.texts && probes < static_cast<double>(plan.cost)) {
+            for (const auto& [w, n] : plan.words) {
+                const quint32* p = postings + postingStarts_[w];
+                const quint32* end = postings + postingStarts_[w + 1];
+                for (size_t i = 0; i < candidates.size() && p != end; ++i) {
+                    p = std::lower_bound(p, end, static_cast<quint32>(candidates[i]) << 4);
+                    if (p != end && (*p >> 4) == static_cast<quint32>(candidates[i]))
+                        found[i] += n * (*p & 15u);
+                }
+            }
+        } else {
+            if (!plan.texts) {
+                plan.texts = textsOf(plan.words);
+                remember(tokens[static_cast<qsizetype>(plan.position)], plan.texts);
+            }
+            const TextCounts& list = *plan.texts;
+            auto it = list.begin();
+            for (size_t i = 0; i < candidates.size() && it != list.end(); ++i) {
+                it = std::lower_bound(
+                    it, list.end(), candidates[i],
+                    [](const std::pair<int, quint32>& e, int text) { return e.first < text; });
+                if (it != list.end() && it->first == candidates[i]) found[i] = it->second;
+            }
+        }
+        size_t kept = 0;
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            if (found[i] == 0) continue;
+            candidates[kept] = candidates[i];
+            std::copy_n(counts.begin() + static_cast<std::ptrdiff_t>(i * tokenCount), tokenCount,
+                        counts.begin() + static_cast<std::ptrdiff_t>(kept * tokenCount));
+            counts[kept * tokenCount + plan.position] = found[i];
+            ++kept;
+        }
+        candidates.resize(kept);
+        counts.resize(kept * tokenCount);
+    }
+    result.texts = std::move(candidates);
+    result.counts.resize(counts.size());
+    for (size_t i = 0; i < counts.size(); ++i)
+        result.counts[i] = static_cast<quint8>(std::min<quint32>(255u, counts[i]));
+    return result;
 }
 
 }  // namespace davo

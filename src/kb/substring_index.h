@@ -7,6 +7,8 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace davo {
 
@@ -22,7 +24,10 @@ public:
     SubstringIndex();  // the empty index
 
     static SubstringIndex build(int n, const std::function<QString(int)>& textOf);
-    static bool isWhiteSpace(char16_t c);
+    static bool isWhiteSpace(char16_t c) {
+        return (c >= 9 && c <= 13) || c == 32 || c == 160 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+               c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+    }
 
     int textCount() const { return textCount_; }
     const QVector<char16_t>& chars() const { return chars_; }
@@ -35,9 +40,29 @@ public:
     QByteArray counts(const QString& token) const;
     bool isCached(const QString& token) const;
 
+    // The texts that hold every token, ascending, with each token's count in each of them
+    // (saturating at 255), row by row in the order of the tokens: the same numbers counts()
+    // gives, found without a full array per token. Tokens are taken rarest first, and each
+    // later one is only looked up in the texts still in the running.
+    struct Matches {
+        std::vector<int> texts;
+        std::vector<quint8> counts;  // texts.size() rows of one entry per token
+    };
+    Matches matchAll(const QStringList& tokens) const;
+
 private:
+    // Words holding the token, ascending, each with its non-overlapping occurrences in the word.
+    std::vector<std::pair<qint32, quint32>> wordsWith(const QString& token) const;
+    std::vector<std::pair<qint32, quint32>> wordsByScan(const QString& token) const;
+    // The texts holding any of these words, ascending, with the summed occurrences (not capped).
+    using TextCounts = std::vector<std::pair<int, quint32>>;
+    std::shared_ptr<const TextCounts> textsOf(const std::vector<std::pair<qint32, quint32>>& words) const;
+
     struct CountCache {
         QList<std::pair<QString, QByteArray>> entries;  // oldest first
+        // matchAll's texts of recent tokens, oldest first
+        QList<std::pair<QString, std::shared_ptr<const std::vector<std::pair<int, quint32>>>>> texts;
+        std::vector<quint32> sums;  // per text, all zero between calls
     };
     int textCount_ = 0;
     QVector<char16_t> chars_;
@@ -48,6 +73,10 @@ private:
     std::shared_ptr<CountCache> cache_;
     // How often each code unit occurs in `chars`: a token is looked for by its rarest unit.
     QHash<char16_t, qint32> unitCounts_;
+    // Every run of three code units inside a word, as (u0 << 32 | u1 << 16 | u2, word), sorted
+    // and without repeats: a token of three or more units is only compared with the words that
+    // hold its rarest run.
+    std::vector<std::pair<quint64, qint32>> trigrams_;
 };
 
 }  // namespace davo

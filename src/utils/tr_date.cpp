@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QStringList>
 #include <QTime>
+#include <algorithm>
 
 #include "utils/clock.h"
 
@@ -81,6 +82,13 @@ QDateTime clampedMonthDay(int year, int month, int day) {
 QDateTime addMonths(const QDateTime& date, int months) {
     const QDate d = date.date();
     return clampedMonthDay(d.year(), d.month() + months, d.day());
+}
+
+int fullYearsBetween(const QDate& first, const QDate& second) {
+    int years = second.year() - first.year();
+    if (second.month() < first.month() || (second.month() == first.month() && second.day() < first.day()))
+        --years;
+    return std::max(0, years);
 }
 
 QDateTime nextOccurrenceOfMonthDay(int month, int day, std::optional<QDateTime> from) {

@@ -27,6 +27,9 @@ qint64 daysBetween(const QDateTime& first, const QDateTime& second);
 // The day in a month that may lie outside 1..12 (rolling the year), clamped into that month.
 QDateTime clampedMonthDay(int year, int month, int day);
 QDateTime addMonths(const QDateTime& date, int months);
+// Whole calendar years from first to second: the difference of the years, one less when second's
+// month and day come before first's; never below 0.
+int fullYearsBetween(const QDate& first, const QDate& second);
 // First calendar day on or after `from` (default today) with that month and (clamped) day.
 QDateTime nextOccurrenceOfMonthDay(int month, int day, std::optional<QDateTime> from = std::nullopt);
 // First calendar day from today on with that (clamped) day of the month.

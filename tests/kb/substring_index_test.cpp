@@ -38,6 +38,10 @@ TEST(SubstringIndex, CountsDoNotOverlapAndSaturate) {
     EXPECT_EQ(countsOf(index, "aa"), (std::vector<int>{2, 1, 0, 0}));
     EXPECT_EQ(countsOf(index, "kelime")[2], 15);
     EXPECT_EQ(countsOf(index, "y")[3], 255);
+    const auto both = index.matchAll({"kelime", "elim"});
+    EXPECT_EQ(both.texts, std::vector<int>{2});
+    EXPECT_EQ(both.counts, (std::vector<quint8>{15, 15}));
+    EXPECT_EQ(index.matchAll({"y"}).counts, std::vector<quint8>{255});
 }
 
 TEST(SubstringIndex, MatchesNeverCrossWordsAndAllWhiteSpaceSeparates) {
@@ -103,5 +107,28 @@ TEST(SubstringIndex, AgreesWithTheDefinitionOnRandomTexts) {
             ASSERT_EQ(got[static_cast<size_t>(k)], std::min(expected, 255))
                 << token.toStdString() << " in text " << k;
         }
+    }
+
+    // Whole queries: the texts holding every token, with each token's count, as the counts of
+    // the single tokens say.
+    for (int q = 0; q < 150; ++q) {
+        QStringList tokens;
+        const int n = 1 + std::rand() % 3;
+        for (int i = 0; i < n; ++i) tokens << randomWord(5);
+        const auto matches = index.matchAll(tokens);
+        std::vector<int> expectedTexts;
+        std::vector<quint8> expectedCounts;
+        std::vector<std::vector<int>> perToken;
+        for (const QString& t : tokens) perToken.push_back(countsOf(index, t));
+        for (int k = 0; k < texts.size(); ++k) {
+            bool all = true;
+            for (const auto& c : perToken) all = all && c[static_cast<size_t>(k)] > 0;
+            if (!all) continue;
+            expectedTexts.push_back(k);
+            for (const auto& c : perToken)
+                expectedCounts.push_back(static_cast<quint8>(c[static_cast<size_t>(k)]));
+        }
+        ASSERT_EQ(matches.texts, expectedTexts) << tokens.join(' ').toStdString();
+        ASSERT_EQ(matches.counts, expectedCounts) << tokens.join(' ').toStdString();
     }
 }

@@ -221,6 +221,41 @@ TEST_F(EngineTest, FailedWriteOnANormalBoxIsUndoneInMemory) {
     }
 }
 
+TEST_F(EngineTest, LargeBatchesAndFilesCrossTheWriteAndReadBlocks) {
+    // A batch is written in pieces of about 1 MB and a file read in blocks of 1 MB: frames that
+    // straddle a block, a value larger than a block, and a failure after pieces already reached
+    // the file must all come out as if the batch were one write.
+    auto box = engine.openBox("large");
+    box->put("first", "kept");
+    const auto sizeBefore = std::filesystem::file_size(box->path());
+    std::vector<std::pair<Key, Value>> batch;
+    for (int i = 0; i < 3000; ++i) batch.emplace_back("k" + std::to_string(i), std::string(997 + i % 7, 'x'));
+    auto failing = batch;
+    failing.emplace_back("bad", Value::make<NoAdapterValue>());
+    EXPECT_THROW(box->putAll(failing), MurvError);
+    EXPECT_EQ(std::filesystem::file_size(box->path()), sizeBefore);
+    EXPECT_EQ(box->length(), 1);
+
+    batch.emplace_back("huge", std::string(3 << 20, 'h'));
+    box->putAll(batch);
+    const auto expected = box->toMap();
+    box->close();
+    auto again = engine.openBox("large");
+    EXPECT_EQ(again->toMap(), expected);
+    const auto whole = std::filesystem::file_size(again->path());
+    again->close();
+
+    // Cut inside a frame beyond the first block: every frame before the cut survives.
+    std::filesystem::resize_file(file("large.murv"), 1500000);
+    auto cut = engine.openBox("large");
+    EXPECT_GT(cut->length(), 1000);
+    EXPECT_LT(cut->length(), 1600);
+    EXPECT_EQ(cut->get("first"), Value("kept"));
+    EXPECT_LT(std::filesystem::file_size(cut->path()), 1500000u);
+    EXPECT_LT(1500000u, whole);
+    ASSERT_EQ(engine.recoveries().size(), 1u);
+}
+
 TEST_F(EngineTest, BatchWithARepeatedKeyKeepsTheLastValueAndItsPlaceInTheFile) {
     for (const bool watched : {true, false}) {
         SCOPED_TRACE(watched);

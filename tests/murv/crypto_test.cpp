@@ -77,6 +77,26 @@ TEST(Crc32, AgreesWithZlibAtEveryLengthAndAlignmentAroundTheBlockSize) {
     }
 }
 
+TEST(Crc32, ProcessorAndTableFormsGiveTheSameValues) {
+    // Where the processor folds the bulk, the tail and short inputs still go through the table:
+    // both forms must agree with each other and with zlib on every split of the work.
+    EXPECT_EQ(Crc32::computePortable(test::ascii("123456789").data(), 9), 0xCBF43926u);
+    const std::vector<std::uint8_t> zeros(4096, 0);
+    EXPECT_EQ(Crc32::compute(zeros), crc32(0, zeros.data(), static_cast<uInt>(zeros.size())));
+    EXPECT_EQ(Crc32::compute(zeros), Crc32::computePortable(zeros.data(), zeros.size()));
+    std::mt19937 rng(23);
+    const auto data = randomBytes(rng, 1200);
+    for (std::size_t start : {0u, 1u, 5u, 15u}) {
+        for (std::size_t n : {0u, 15u, 16u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 191u, 256u, 1000u}) {
+            const auto seed = static_cast<std::uint32_t>(rng());
+            const std::uint8_t* p = data.data() + start;
+            const std::uint32_t expected = crc32(seed, p, static_cast<uInt>(n));
+            EXPECT_EQ(Crc32::compute(p, n, seed), expected) << start << " " << n;
+            EXPECT_EQ(Crc32::computePortable(p, n, seed), expected) << start << " " << n;
+        }
+    }
+}
+
 TEST(Sha256, AgreesWithOpenSsl) {
     std::mt19937 rng(11);
     for (std::size_t n : {0u, 3u, 55u, 56u, 63u, 64u, 65u, 119u, 120u, 1000u}) {

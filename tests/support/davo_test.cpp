@@ -5,11 +5,14 @@
 #include "accounts/usage_service.h"
 #include "accounts/usage_tracker.h"
 #include "accounts/user_repository.h"
+#include "backup/backup_file.h"
+#include "backup/backup_zip.h"
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
 #include "core/damaged_boxes.h"
 #include "core/instance_lock.h"
+#include "core/nav_history.h"
 #include "core/personal_boxes.h"
 #include "core/safe_decode.h"
 #include "drugs/drug_price_repository.h"
@@ -20,8 +23,10 @@
 #include "kb/content_repository.h"
 #include "kb/content_store.h"
 #include "kb/document_store.h"
+#include "kb/editing_mode.h"
 #include "kb/knowledge_search.h"
 #include "kb/menu_fill.h"
+#include "kb/menu_opening.h"
 #include "kb/menu_repository.h"
 #include "kb/menu_store.h"
 #include "reminders/notification_service.h"
@@ -42,6 +47,9 @@ void resetProcessState() {
     DocumentStore::reset();
     resetSearchCaches();
     MenuFill::resetForTests();
+    OpenMenuScreens::resetForTests();
+    KbEditing::resetForTests();
+    NavHistory::onVisit() = {};
     AuthController::instance().resetForTests();
     UserRepository::resetForTests();
     UsageService::instance().resetForTests();
@@ -54,6 +62,8 @@ void resetProcessState() {
     setWhoEmlTableForTests(std::nullopt);
     CorruptRecords::reset();
     AppSettings::resetForTests();
+    BackupReport::resetForTests();
+    setBackupZipObserverForTests({});
     NotificationService::setPreparerForTests({});
     TrGeo::resetForTests();
     BoxStore::closeAll();

@@ -55,6 +55,28 @@ QLabel* calcNote(const QString& text, QWidget* parent, double size) {
     return label;
 }
 
+QWidget* calcResultRow(const QString& label, const QString& value, QWidget* parent, const QString& key,
+                       bool strong, std::optional<QColor> labelColor) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    auto* name = calcLine(label, row, 13.5);
+    const ColorScheme& s = currentTheme().scheme;
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(labelColor.value_or(s.onSurfaceVariant))));
+    auto* shown = calcLine(value, row, 14, strong ? QFont::ExtraBold : QFont::DemiBold, key);
+    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(name, 1);
+    layout->addWidget(shown, 0);
+    return row;
+}
+
+QFrame* calcDivider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(calcCss(currentTheme().scheme.outlineVariant)));
+    return line;
+}
+
 // --- LabUnitButton
 
 LabUnitButton::LabUnitButton(LabAnalyte analyte, bool si, std::function<void(bool)> onChanged,
@@ -136,6 +158,11 @@ void CalcNumberField::setHint(const QString& hint) {
     input_->setPlaceholderText(hint);
 }
 
+void CalcNumberField::setLabel(const QString& label) {
+    label_->setText(label);
+    input_->setAccessibleName(label);
+}
+
 void CalcNumberField::restyle() {
     const ColorScheme& sc = currentTheme().scheme;
     const bool focused = input_->hasFocus();
@@ -151,6 +178,40 @@ bool CalcNumberField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == input_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         restyle();
     return QWidget::eventFilter(watched, event);
+}
+
+// --- CalcDateLine
+
+CalcDateLine::CalcDateLine(const QString& key, const QString& title, QWidget* parent) : QPushButton(parent) {
+    setObjectName(key);
+    setFlat(true);
+    setAutoDefault(false);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(title);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 8, 4, 8);
+    row->setSpacing(10);
+    icon_ = calcIcon(QStringLiteral("event"), currentTheme().scheme.primary, 22, this);
+    row->addWidget(icon_);
+    auto* name = calcLine(title, this, 14);
+    row->addWidget(name, 1);
+    value_ = calcLine({}, this, 14, QFont::DemiBold, key + QStringLiteral("-value"));
+    value_->setWordWrap(false);
+    row->addWidget(value_);
+    for (QLabel* l : {icon_, name, value_}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setMinimumHeight(row->sizeHint().height());
+    whenThemeChanges(this, [this] {
+        icon_->setPixmap(MaterialIcons::pixmap(QStringLiteral("event"), currentTheme().scheme.primary, 22,
+                                               devicePixelRatioF()));
+    });
+}
+
+void CalcDateLine::setValue(const QString& text) {
+    value_->setText(text);
+}
+
+QString CalcDateLine::value() const {
+    return value_->text();
 }
 
 // --- CalcSubmitButton
@@ -324,15 +385,34 @@ void CalculatorPage::addResultAreaAndFooter(const QString& explanation, const QS
 }
 
 QVBoxLayout* CalculatorPage::clearedResultArea() {
-    auto* area = static_cast<QVBoxLayout*>(resultArea_->layout());
-    while (QLayoutItem* item = area->takeAt(0)) {
+    return emptiedColumn(resultArea_);
+}
+
+QVBoxLayout* emptiedColumn(QWidget* area) {
+    auto* column = static_cast<QVBoxLayout*>(area->layout());
+    while (QLayoutItem* item = column->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
             w->deleteLater();
         }
         delete item;
     }
-    return area;
+    return column;
+}
+
+void styleSegmentPair(QPushButton* first, QPushButton* second) {
+    const ColorScheme& s = currentTheme().scheme;
+    const QString css =
+        QStringLiteral(
+            "QPushButton { border: 1px solid %1; background: transparent; padding: 0 12px; "
+            "color: %2; } QPushButton:checked { background: %3; color: %4; font-weight: 600; }")
+            .arg(calcCss(s.outline), calcCss(s.onSurface), calcCss(s.secondaryContainer),
+                 calcCss(s.onSecondaryContainer));
+    first->setStyleSheet(css + QStringLiteral("QPushButton { border-top-left-radius: 19px; "
+                                              "border-bottom-left-radius: 19px; }"));
+    second->setStyleSheet(css +
+                          QStringLiteral("QPushButton { border-left: none; border-top-right-radius: 19px; "
+                                         "border-bottom-right-radius: 19px; }"));
 }
 
 void CalculatorPage::blurFields() {

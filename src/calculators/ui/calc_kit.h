@@ -61,6 +61,7 @@ public:
     QLineEdit* input() const { return input_; }
     QString text() const;
     void setHint(const QString& hint);
+    void setLabel(const QString& label);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,6 +72,20 @@ private:
     QFrame* box_;
     QLineEdit* input_;
     QLabel* helper_ = nullptr;
+};
+
+// A tappable line with a calendar icon, a title and the chosen date (or another text) on the
+// right; the line carries `key`, the shown value `key` + "-value".
+class CalcDateLine : public QPushButton {
+    Q_OBJECT
+public:
+    CalcDateLine(const QString& key, const QString& title, QWidget* parent = nullptr);
+    void setValue(const QString& text);
+    QString value() const;
+
+private:
+    QLabel* icon_;
+    QLabel* value_;
 };
 
 // The filled "Hesapla" button with the calculator icon; key "calc-submit".
@@ -187,7 +202,20 @@ void takeOutcome(const std::variant<QString, Result>& outcome, std::optional<QSt
     }
 }
 
+// Styles two checkable buttons as one two-segment selector (Erkek / Kadın), first on the left.
+void styleSegmentPair(QPushButton* first, QPushButton* second);
+
+// Hides and drops every widget of the column that `area` holds and answers the emptied column.
+QVBoxLayout* emptiedColumn(QWidget* area);
+
 // Small secondary text under a calculator (explanations, notes).
 QLabel* calcNote(const QString& text, QWidget* parent, double size = 12.5);
+
+// One line of a result card: the label muted on the left, the value on the right in semi-bold
+// (`strong`: extra bold); the value label carries `key`.
+QWidget* calcResultRow(const QString& label, const QString& value, QWidget* parent, const QString& key,
+                       bool strong = false, std::optional<QColor> labelColor = std::nullopt);
+// A thin line between the groups of a result card.
+QFrame* calcDivider(QWidget* parent);
 
 }  // namespace davo

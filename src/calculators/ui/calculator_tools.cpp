@@ -1,5 +1,6 @@
 #include "calculators/ui/calculator_tools.h"
 
+#include "calculators/ui/emeklilik_screen.h"
 #include "calculators/ui/hesaplamalar_screen.h"
 #include "kb/arac_tanimi.h"
 
@@ -26,6 +27,8 @@ void registerCalculatorTools() {
     });
     for (const CalculatorSearchEntry& e : calculatorSearchEntries())
         ToolScreens::setSearchScreen(e.title, e.opener);
+    // The user's own retirement page, with the saved entries of the logged-in account.
+    ToolScreens::setSearchScreen(QStringLiteral("Emekliliğim"), [] { return new EmeklilikScreen(true); });
 }
 
 const QList<CalculatorSearchEntry>& calculatorSearchEntries() {

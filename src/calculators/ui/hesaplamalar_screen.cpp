@@ -12,8 +12,11 @@
 #include "accounts/usage_service.h"
 #include "calculators/ui/calc_kit.h"
 #include "calculators/ui/duzeltilmis_kalsiyum_screen.h"
+#include "calculators/ui/emeklilik_screen.h"
 #include "calculators/ui/kreatinin_klirensi_screen.h"
+#include "calculators/ui/kredi_hesaplama_screen.h"
 #include "calculators/ui/majistral_hesap_screen.h"
+#include "calculators/ui/tazminat_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"
@@ -160,7 +163,8 @@ QList<CalculatorEntry> HesaplamalarScreen::entries() {
     for (const CalculatorInfo& info : calculatorCatalog()) {
         const CalculatorId id = info.id;
         const bool ready = id == CalculatorId::kreatininKlirensi || id == CalculatorId::duzeltilmisKalsiyum ||
-                           id == CalculatorId::majistral;
+                           id == CalculatorId::majistral || id == CalculatorId::emeklilik ||
+                           id == CalculatorId::tazminat || id == CalculatorId::kredi;
         list.append({info, ready, [id] { return build(id); }});
     }
     return list;
@@ -172,10 +176,16 @@ QWidget* HesaplamalarScreen::build(CalculatorId id) {
             return new KreatininKlirensiScreen;
         case CalculatorId::duzeltilmisKalsiyum:
             return new DuzeltilmisKalsiyumScreen;
+        case CalculatorId::tazminat:
+            return new TazminatScreen;
+        case CalculatorId::kredi:
+            return new KrediHesaplamaScreen;
         case CalculatorId::majistral:
             return new MajistralHesapScreen;
+        case CalculatorId::emeklilik:
+            return new EmeklilikScreen(false);
         default:
-            // The calculators of later versions; the retirement one opens with `personal` false.
+            // The calculators of later versions.
             return makeCalculatorStandIn(calculatorInfo(id).title);
     }
 }

@@ -61,20 +61,7 @@ KreatininKlirensiScreen::KreatininKlirensiScreen(QWidget* parent)
     male_->setChecked(true);
     sexLayout->addWidget(male_, 1);
     sexLayout->addWidget(female_, 1);
-    auto restyleSegments = [this] {
-        const ColorScheme& s = currentTheme().scheme;
-        const QString css =
-            QStringLiteral(
-                "QPushButton { border: 1px solid %1; background: transparent; padding: 0 12px; "
-                "color: %2; } QPushButton:checked { background: %3; color: %4; font-weight: 600; }")
-                .arg(calcCss(s.outline), calcCss(s.onSurface), calcCss(s.secondaryContainer),
-                     calcCss(s.onSecondaryContainer));
-        male_->setStyleSheet(css + QStringLiteral("QPushButton { border-top-left-radius: 19px; "
-                                                  "border-bottom-left-radius: 19px; }"));
-        female_->setStyleSheet(
-            css + QStringLiteral("QPushButton { border-left: none; border-top-right-radius: 19px; "
-                                 "border-bottom-right-radius: 19px; }"));
-    };
+    auto restyleSegments = [this] { styleSegmentPair(male_, female_); };
     restyleSegments();
     whenThemeChanges(this, restyleSegments);
     connect(male_, &QPushButton::clicked, this, [this] { setSex(Sex::male); });

@@ -1,5 +1,7 @@
 #include "datapacks/ui/datapacks_ui.h"
 
+#include "datapacks/ui/net_traffic_screen.h"
+#include "datapacks/ui/service_health_screen.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/settings_rows.h"
 
@@ -21,8 +23,10 @@ SettingsRow screenTile(const QString& section, int order, const char* key, const
 void registerDatapacksUi() {
     ModuleScreens::registerStandIn(QStringLiteral("source-registry"), QStringLiteral("Kaynak Kayıt Defteri"));
     ModuleScreens::registerStandIn(QStringLiteral("data-pack"), QStringLiteral("Veri Paketi"));
-    ModuleScreens::registerStandIn(QStringLiteral("service-health"), QStringLiteral("Servis Durumu"));
-    ModuleScreens::registerStandIn(QStringLiteral("net-traffic"), QStringLiteral("İnternet Trafiği"));
+    ModuleScreens::registerScreen(QStringLiteral("service-health"), [] { return new ServiceHealthScreen; });
+    ModuleScreens::registerScreen(QStringLiteral("net-traffic"), [] {
+        return new NetTrafficScreen([] { return ModuleScreens::make(QStringLiteral("service-health")); });
+    });
     using namespace settings_sections;
     SettingsRows::add(screenTile(kContent, 10, "source-registry", "checklist",
                                  QStringLiteral("Kaynak Kayıt Defteri"),

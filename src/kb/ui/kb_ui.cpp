@@ -50,6 +50,9 @@ void registerKbUi() {
         {QStringLiteral("home-menu-grid"), 20, [](QWidget* p) { return new HomeMenuGrid(p); }, 4});
     ModuleScreens::registerStandIn(QStringLiteral("recent-changes"), QStringLiteral("Ne Değişti"));
     ModuleScreens::registerStandIn(QStringLiteral("annotations"), QStringLiteral("Şerhlerim"));
+    ModuleScreens::registerStandIn(QStringLiteral("library-submissions"), QStringLiteral("Gönderilerim"));
+    ModuleScreens::registerStandIn(QStringLiteral("library-resource-form"), QStringLiteral("Kaynak Ekle"));
+    ModuleScreens::registerStandIn(QStringLiteral("legal-case-form"), QStringLiteral("Dava Kaydı Ekle"));
     SettingsRows::add({settings_sections::kReports, 10, addMenuSeedReport});
     SettingsRows::add(
         {settings_sections::kContent, 20, [](const SettingsRowContext& c) {

@@ -1,42 +1,98 @@
 #pragma once
 
 #include <QFuture>
+#include <QHash>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <optional>
 
+#include "kb/content_item.h"
 #include "kb/menu_node.h"
+#include "kb/ui/kb_openers.h"
 
+class QLineEdit;
+class QToolButton;
 class QVBoxLayout;
 
 namespace davo {
 
-// The knowledge base's menu browser. Its home form (no node) is the first screen of the shell:
-// the home panels under the root menus. A node's own screen comes with the knowledge-base
-// screens; until then it names the node and says so.
+class AppBar;
+class KabukBilgisi;
+class MenuActions;
+class MenuSearchController;
+
+// The browser of the knowledge-base tree: one screen per menu node with its items, then its
+// published child menus, the breadcrumb, and the link, favourite and export actions. From a width
+// of 1000 (less a docked side menu) a chosen note shows in a pane beside the list. Without a node
+// it is the home: the first screen of the shell, the home panels under the root menus.
+// Every menu screen fills the menu and tree slots of the opening road when it starts.
 class MenuScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit MenuScreen(std::optional<MenuNode> node = std::nullopt, QWidget* parent = nullptr);
-    bool isHome() const { return !node_; }
+    explicit MenuScreen(std::optional<QString> nodeId = std::nullopt, QString title = QStringLiteral("DAVO"),
+                        QWidget* parent = nullptr);
+    ~MenuScreen() override;
+
+    bool isHome() const { return !nodeId_; }
+    std::optional<QString> nodeId() const { return nodeId_; }
+    // "m:" and the node id; none at the home.
+    std::optional<QString> deepLinkRef() const;
+
+    // Reads the node's children and items again and rebuilds.
+    void reload();
+    // Opens a child menu, then reloads when its screen is closed.
+    void openNode(const MenuNode& node);
+    // A note on a wide window goes to the pane; everything else through the opening road.
+    void openItem(const ContentItem& item, bool forceEdit = false, const QStringList& highlight = {});
+
+    bool isTwoPane() const { return twoPane_; }
+    std::optional<ContentItem> paneItem() const { return paneItem_; }
+    MenuSearchController* searchController() const { return search_; }
+    MenuActions* actions();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void reload();
-    std::optional<MenuNode> node_;
+    void installBuilders();
+    void buildChrome();
+    void rebuild();
+    void updateShellInfo();
+    bool searching() const;
+    bool wideNow() const;
+    QWidget* buildMain();
+    QWidget* buildLists();
+    QWidget* buildEmptyBody();
+    QWidget* buildPane();
+    QWidget* itemTile(const ContentItem& item, int position, QWidget* parent);
+    QWidget* menuTile(const MenuNode& node, int position, QWidget* parent);
+    void placeAddButton();
+
+    std::optional<QString> nodeId_;
+    QString title_;
+    QList<MenuNode> children_;
+    QList<ContentItem> items_;
+    std::optional<ContentItem> paneItem_;
+    MenuActions* actions_ = nullptr;
+    MenuSearchController* search_;
+    QPointer<KabukBilgisi> shell_;
+    bool inShell_ = false;
+    bool twoPane_ = false;
+    QHash<QString, bool> legalCases_;  // item id → parses as a legal case
     QVBoxLayout* layout_;
-    QWidget* content_ = nullptr;
+    QWidget* chrome_ = nullptr;
+    QLineEdit* searchField_ = nullptr;
+    QWidget* main_ = nullptr;
+    QToolButton* addButton_ = nullptr;
 };
 
-// The root menus on the home screen. The full grid of menus and tools comes with the
-// knowledge-base screens; until then the roots are listed as plain buttons.
+// The root menus on the home screen, as plain buttons until the home grid lands.
 class HomeMenuGrid : public QWidget {
     Q_OBJECT
 public:
     explicit HomeMenuGrid(QWidget* parent = nullptr);
 };
-
-// Records the visit and pushes the node's screen on the navigator of `context` under
-// "menu:" and the node id; the future ends when that screen is closed.
-QFuture<QVariant> openMenuNode(QWidget* context, const MenuNode& node);
 
 }  // namespace davo

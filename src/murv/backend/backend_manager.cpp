@@ -41,8 +41,11 @@ std::string BackendManager::findMurvFileAndCleanUp(const std::string& name, cons
     } else if (fs_util::exists(compaction)) {
         logMessage("Restoring compacted file.");
         fs_util::rename(compaction, file);
+        fs_util::syncFolderOf(file);
     } else {
         RandomAccessFile(file, RandomAccessFile::Mode::append).close();
+        // The new name must reach the disk too, or the first flushed records can vanish with it.
+        fs_util::syncFolderOf(file);
     }
     return file;
 }

@@ -175,24 +175,43 @@ void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keysto
 }
 
 void StorageBackendVm::writeFrames(std::vector<Frame>& frames) {
-    BinaryWriterImpl writer(*registry_);
+    // A batch is written in pieces of about this size: the buffer stays small and warm instead
+    // of growing to the whole batch.
+    constexpr std::size_t piece = 1 << 20;
+    if (!writer_) writer_ = std::make_unique<BinaryWriterImpl>(*registry_);
+    BinaryWriterImpl& writer = *writer_;
+    writer.rewind();
     std::vector<std::uint32_t> lengths;
     lengths.reserve(frames.size());
-    for (const Frame& frame : frames)
-        lengths.push_back(static_cast<std::uint32_t>(writer.writeFrame(frame, cipher_.get())));
-    const auto bytes = writer.toBytes();
+    bool written = false;
     try {
-        writeRaf_.write(bytes.data(), bytes.size());
+        for (const Frame& frame : frames) {
+            lengths.push_back(static_cast<std::uint32_t>(writer.writeFrame(frame, cipher_.get())));
+            if (writer.position() >= piece) {
+                written = true;
+                writeRaf_.write(writer.toBytes().data(), writer.position());
+                writer.rewind();
+            }
+        }
+        if (writer.position() > 0) {
+            written = true;
+            writeRaf_.write(writer.toBytes().data(), writer.position());
+        }
     } catch (...) {
-        // A partly written buffer would sit in front of every later frame and make the next
-        // open cut them all off as damage: take it back out.
-        try {
-            writeRaf_.truncate(appendOffset_);
-            writeRaf_.setPosition(appendOffset_);
-        } catch (...) {
+        writer.rewind();
+        // Pieces already written would sit in front of every later frame and make the next open
+        // cut them all off as damage: take them back out.
+        if (written) {
+            try {
+                writeRaf_.truncate(appendOffset_);
+                writeRaf_.setPosition(appendOffset_);
+            } catch (...) {
+            }
         }
         throw;
     }
+    // Many boxes stay open for the whole run: a buffer grown by a large batch is not kept.
+    if (writer.capacity() > 64 * 1024) writer_.reset();
     for (std::size_t i = 0; i < frames.size(); ++i) {
         frames[i].length = lengths[i];
         frames[i].offset = appendOffset_;
@@ -279,6 +298,13 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
         }
     }
     if (!moveError) {
+        // The rename reaches the disk only with its folder. The new file is complete and in
+        // place either way, so a failure here is not a failed compaction.
+        try {
+            fs_util::syncFolderOf(boxPath_);
+        } catch (const std::exception& e) {
+            logMessage(std::string("Could not hand the folder to the disk after compaction: ") + e.what());
+        }
         // The frames follow the new file at once, so that no later read or compaction can take
         // an old offset into it, even when reopening the handles fails below.
         std::int64_t offset = 0;

@@ -27,6 +27,7 @@ struct RecoveryReport {
     std::size_t intactFramesDropped = 0;
     std::size_t damagedStretches = 0;
 };
+class BinaryWriterImpl;
 class MurvCipher;
 class TypeRegistry;
 
@@ -54,8 +55,9 @@ public:
     // Takes the lock and loads the box file into the keystore, without events. Cuts a damaged
     // tail off with crash recovery on; refuses the box without it.
     void initialize(const TypeRegistry& registry, Keystore& keystore, bool lazy);
-    // Appends every frame with one write and gives each its length and offset. On failure the
-    // file is cut back to where it was and nothing is changed.
+    // Appends every frame, encoded into one reused buffer and written whenever it fills, and
+    // gives each its length and offset. On failure (of encoding or of the disk) the file is cut
+    // back to where it was and nothing is changed.
     void writeFrames(std::vector<Frame>& frames);
     // The value of a lazy box's frame, read with one positioned read.
     Value readValue(const Frame& frame);
@@ -85,6 +87,7 @@ private:
     bool compactionRunning_ = false;
     bool locked_ = false;
     std::optional<RecoveryReport> recovery_;
+    std::unique_ptr<BinaryWriterImpl> writer_;  // kept between writes
 };
 
 // The length a frame has in the file; MurvError "Frame has no length." when it was never

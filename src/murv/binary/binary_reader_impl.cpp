@@ -54,6 +54,14 @@ BinaryReaderImpl::BinaryReaderImpl(std::span<const std::uint8_t> bytes, const Ty
       bufferLimit_(bufferLimit && *bufferLimit < bytes.size() ? *bufferLimit : bytes.size()),
       limit_(bufferLimit_) {}
 
+void BinaryReaderImpl::retarget(std::span<const std::uint8_t> bytes) {
+    bytes_ = bytes;
+    bufferLimit_ = bytes.size();
+    limit_ = bufferLimit_;
+    position_ = 0;
+    depth_ = 0;
+}
+
 void BinaryReaderImpl::require(std::size_t count) const {
     if (count > limit_ - position_) throw RangeError("Not enough bytes available.");
 }

@@ -26,6 +26,9 @@ public:
     BinaryReaderImpl(std::span<const std::uint8_t>, const TypeRegistry&&,
                      std::optional<std::size_t> = std::nullopt) = delete;  // would dangle
 
+    // Reads these bytes from their start next, keeping the reader's scratch buffer.
+    void retarget(std::span<const std::uint8_t> bytes);
+
     std::size_t availableBytes() const { return limit_ - position_; }
     std::size_t usedBytes() const { return position_; }
 

@@ -67,6 +67,9 @@ public:
     // The bytes written so far; valid until the next write.
     std::span<const std::uint8_t> toBytes() const { return {buffer_.get(), position_}; }
     std::size_t position() const { return position_; }
+    std::size_t capacity() const { return capacity_; }
+    // Forgets what was written and keeps the buffer, for the next batch of bytes.
+    void rewind() { position_ = 0; }
 
 protected:
     const TypeRegistry& registry() const { return registry_; }

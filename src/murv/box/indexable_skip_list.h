@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace murv {
 
@@ -126,18 +127,59 @@ public:
         tails_.fill(head_.data());
         height_ = 1;
         length_ = 0;
+        blocks_.clear();
+        blockNext_ = nullptr;
+        blockLeft_ = 0;
+        freeLists_.fill(nullptr);
     }
 
 private:
-    static Node* makeNode(const K& key, V&& value, int levels) {
-        void* memory = ::operator new(sizeof(Node) + static_cast<std::size_t>(levels) * sizeof(Node*));
-        Node* node = new (memory) Node{key, std::move(value), levels};
+    // Nodes come from blocks the list owns and go back to a free list of their height, so that
+    // loading a large box makes a few block allocations instead of one per entry.
+    static std::size_t nodeSize(int levels) {
+        return sizeof(Node) + static_cast<std::size_t>(levels) * sizeof(Node*);
+    }
+    Node* makeNode(const K& key, V&& value, int levels) {
+        void* memory = takeMemory(levels);
+        Node* node;
+        try {
+            node = new (memory) Node{key, std::move(value), levels};
+        } catch (...) {
+            giveMemory(memory, levels);
+            throw;
+        }
         for (int i = 0; i < levels; ++i) node->next()[i] = nullptr;
         return node;
     }
-    static void freeNode(Node* node) {
+    void freeNode(Node* node) {
+        const int levels = node->levels;
         node->~Node();
-        ::operator delete(static_cast<void*>(node));
+        giveMemory(node, levels);
+    }
+    void* takeMemory(int levels) {
+        void*& free = freeLists_[static_cast<std::size_t>(levels - 1)];
+        if (free) {
+            void* memory = free;
+            free = *static_cast<void**>(memory);
+            return memory;
+        }
+        const std::size_t size = nodeSize(levels);
+        if (blockLeft_ < size) {
+            constexpr std::size_t blockSize = 64 * 1024;
+            static_assert(sizeof(Block) == blockSize);
+            blocks_.push_back(std::unique_ptr<Block>(new Block));  // not zeroed: every node is built in place
+            blockNext_ = blocks_.back()->bytes;
+            blockLeft_ = blockSize;
+        }
+        void* memory = blockNext_;
+        blockNext_ += size;
+        blockLeft_ -= size;
+        return memory;
+    }
+    void giveMemory(void* memory, int levels) {
+        void*& free = freeLists_[static_cast<std::size_t>(levels - 1)];
+        *static_cast<void**>(memory) = free;
+        free = memory;
     }
 
     // The node whose links start at `links`, which follow it in its allocation.
@@ -175,6 +217,7 @@ private:
     }
 
     static_assert(sizeof(Node) % alignof(Node*) == 0, "links follow the node");
+    static_assert(alignof(Node) == alignof(Node*), "nodes are packed one after another in a block");
 
     Compare compare_;
     std::array<Node*, maxHeight> head_{};
@@ -183,6 +226,13 @@ private:
     int height_ = 1;
     std::size_t length_ = 0;
     std::uint64_t random_;
+    struct Block {
+        alignas(alignof(std::max_align_t)) unsigned char bytes[64 * 1024];
+    };
+    std::vector<std::unique_ptr<Block>> blocks_;
+    unsigned char* blockNext_ = nullptr;
+    std::size_t blockLeft_ = 0;
+    std::array<void*, maxHeight> freeLists_{};
 };
 
 }  // namespace murv

@@ -1,7 +1,5 @@
 #include "murv/io/frame_io_helper.h"
 
-#include <memory>
-
 #include "murv/binary/binary_reader_impl.h"
 #include "murv/binary/frame_helper.h"
 #include "murv/box/keystore.h"
@@ -13,12 +11,31 @@ namespace murv {
 
 std::int64_t FrameIoHelper::framesFromFile(RandomAccessFile& file, Keystore& keystore,
                                            const TypeRegistry& registry, const MurvCipher* cipher) {
-    const auto size = static_cast<std::size_t>(file.length());
-    // Filled by the read at once, so not zeroed first.
-    std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size]);
-    const std::size_t got = file.readAt(0, bytes.get(), size);
-    return FrameHelper::framesFromBytes(std::span<const std::uint8_t>(bytes.get(), got), keystore, registry,
-                                        cipher);
+    // Read in blocks through one buffer rather than whole: a large box would otherwise cost a
+    // second copy of itself in memory while its values are decoded.
+    file.setPosition(0);
+    const std::int64_t size = file.length();
+    BufferedFileReader reader(file, 1 << 20);
+    BinaryReaderImpl frameReader(std::span<const std::uint8_t>(), registry);
+    while (true) {
+        const std::int64_t start = reader.offset();
+        const std::size_t available = reader.loadBytes(4);
+        if (available == 0) return -1;
+        if (available < 4) return start;
+        const std::uint8_t* p = reader.current();
+        const std::uint32_t length =
+            static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+        // A damaged length must not ask for a huge buffer: a frame longer than the rest of the
+        // file is bad anyway.
+        if (length < 8 || static_cast<std::int64_t>(length) > size - start) return start;
+        if (reader.loadBytes(length) < length) return start;
+        frameReader.retarget(std::span<const std::uint8_t>(reader.current(), length));
+        std::optional<Frame> frame = frameReader.readFrame(cipher, false, start);
+        if (!frame) return start;
+        keystore.insert(std::move(*frame), false, false);
+        reader.skip(length);
+    }
 }
 
 std::int64_t FrameIoHelper::keysFromFile(const std::string& path, Keystore& keystore,

@@ -343,6 +343,32 @@ void createDirectories(const std::string& path) {
     std::filesystem::create_directories(toPath(path));
 }
 
+void syncFolderOf(const std::string& filePath) {
+#if defined(_WIN32)
+    // NTFS journals names itself; a folder cannot be flushed through the usual handles.
+    static_cast<void>(filePath);
+#else
+    std::string folder = toPath(filePath).parent_path().string();
+    if (folder.empty()) folder = ".";
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw std::system_error(errno, std::generic_category(),
+                                "Cannot open folder, path = '" + folder + "'");
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    const int err = errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder at all; that is no failure of the write.
+    if (rc != 0 && err != EINVAL && err != EROFS)
+        throw std::system_error(err, std::generic_category(), "Folder sync failed, path = '" + folder + "'");
+#endif
+}
+
 std::string join(const std::string& directory, const std::string& fileName) {
     return directory + static_cast<char>(std::filesystem::path::preferred_separator) + fileName;
 }

@@ -71,6 +71,9 @@ void remove(const std::string& path);
 // Replaces `to` when it exists.
 void rename(const std::string& from, const std::string& to);
 void createDirectories(const std::string& path);
+// Hands the folder holding the file to the disk, so that a file just created or renamed there
+// keeps its name after a power loss. Does nothing where the system offers no such call.
+void syncFolderOf(const std::string& filePath);
 // Joins a folder and a file name with the platform's separator.
 std::string join(const std::string& directory, const std::string& fileName);
 // Drops one trailing separator, as a folder may be given with or without one.

@@ -379,9 +379,23 @@ bool sameKey(const Value& a, const Value& b) {
 
 }  // namespace
 
+ValueMap::ValueMap(const ValueMap& other)
+    : entries_(other.entries_), index_(other.index_ ? std::make_unique<Index>(*other.index_) : nullptr) {}
+
+ValueMap& ValueMap::operator=(const ValueMap& other) {
+    if (this != &other) {
+        entries_ = other.entries_;
+        index_ = other.index_ ? std::make_unique<Index>(*other.index_) : nullptr;
+    }
+    return *this;
+}
+
 void ValueMap::reserve(std::size_t count) {
     entries_.reserve(count);
-    if (count >= indexFrom) index_.reserve(count);
+    if (count >= indexFrom) {
+        if (!index_) index_ = std::make_unique<Index>();
+        index_->reserve(count);
+    }
 }
 
 void ValueMap::set(Value key, Value value) {
@@ -394,17 +408,18 @@ void ValueMap::set(Value key, Value value) {
         }
         entries_.emplace_back(std::move(key), std::move(value));
         if (entries_.size() == indexFrom) {
-            index_.reserve(indexFrom * 2);
-            for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+            if (!index_) index_ = std::make_unique<Index>();
+            index_->reserve(indexFrom * 2);
+            for (std::size_t i = 0; i < entries_.size(); ++i) index_->emplace(entries_[i].first, i);
         }
         return;
     }
-    const auto it = index_.find(key);
-    if (it != index_.end()) {
+    const auto it = index_->find(key);
+    if (it != index_->end()) {
         entries_[it->second].second = std::move(value);
         return;
     }
-    index_.emplace(key, entries_.size());
+    index_->emplace(key, entries_.size());
     entries_.emplace_back(std::move(key), std::move(value));
 }
 
@@ -415,8 +430,8 @@ const Value* ValueMap::find(const Value& key) const {
         }
         return nullptr;
     }
-    const auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &entries_[it->second].second;
+    const auto it = index_->find(key);
+    return it == index_->end() ? nullptr : &entries_[it->second].second;
 }
 
 bool ValueMap::operator==(const ValueMap& other) const {

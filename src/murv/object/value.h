@@ -175,6 +175,10 @@ public:
 
     ValueMap() = default;
     ValueMap(std::initializer_list<Entry> entries);
+    ValueMap(const ValueMap& other);
+    ValueMap& operator=(const ValueMap& other);
+    ValueMap(ValueMap&&) noexcept = default;
+    ValueMap& operator=(ValueMap&&) noexcept = default;
 
     void set(Value key, Value value);
     const Value* find(const Value& key) const;
@@ -195,7 +199,9 @@ private:
     static constexpr std::size_t indexFrom = 16;
 
     std::vector<Entry> entries_;
-    std::unordered_map<Value, std::size_t, ValueHash> index_;  // filled once indexFrom entries are in
+    // Made once indexFrom entries are in; most maps never need one, and decoded records are many.
+    using Index = std::unordered_map<Value, std::size_t, ValueHash>;
+    std::unique_ptr<Index> index_;
 };
 
 }  // namespace murv

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QLabel;
+class QLayout;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -45,6 +46,10 @@ QLabel* bodyText(const QString& text, QWidget* parent = nullptr, int pointSize =
 // A page that only says something: a large icon and a centred text below the bar. The page gets
 // the key `key`, its text `key` + "-text".
 ScreenPage* messagePage(const QString& title, const QString& icon, const QString& text, const QString& key);
+
+// Empties a layout that a screen fills again: its widgets leave the widget tree at once (so
+// lookups by key find only the new ones) and are deleted later; inner layouts are emptied too.
+void clearLayout(QLayout* layout);
 
 // Runs `rebuild` after each change of the theme, once the new theme is in place: screens that
 // paint with the theme's colours themselves (icons, own style sheets) paint them again. Keep it

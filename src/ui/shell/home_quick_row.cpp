@@ -40,32 +40,15 @@ namespace davo {
 
 using namespace home_card;
 
-void openQuickEntry(QWidget* context, const QuickEntry& entry,
-                    const std::function<void(const MenuNode&)>& openNode) {
-    if (entry.node) {
-        if (openNode) openNode(*entry.node);
-        return;
-    }
-    // Notes, links and documents open with the knowledge-base screens.
-    if (Navigator* nav = Navigator::of(context)) nav->push(moduleStandIn(entry.title));
-}
-
-HomeQuickRow::HomeQuickRow(std::function<void(const MenuNode&)>, QWidget* parent) : QWidget(parent) {
+HomeQuickRow::HomeQuickRow(std::function<void(const MenuNode&)> openNode, QWidget* parent) : QWidget(parent) {
     setObjectName("home-quick-row");
-    if (!hasQuickEntries()) {
+    if (!QuickAccessCard::hasContent()) {
         hide();
         return;
     }
-    QFrame* card = fillWithCard(this);
-    auto* inner = new QVBoxLayout(card);
-    inner->setContentsMargins(16, 12, 16, 12);
-    inner->addWidget(boldText(card, QStringLiteral("Hızlı Erişim")));
-    auto* note = bodyText(QStringLiteral("Favoriler ve son bakılanlar kartı henüz yapılmadı; bilgi bankası "
-                                         "ekranlarıyla gelecek."),
-                          card);
-    note->setObjectName("home-quick-row-not-built");
-    setRole(note, "muted");
-    inner->addWidget(note);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(new QuickAccessCard(std::move(openNode), false, this));
 }
 
 }  // namespace davo

@@ -8,17 +8,13 @@
 #include "core/nav_history.h"
 #include "kb/menu_node.h"
 #include "kb/quick_entries.h"
+#include "kb/ui/quick_access.h"
 
 class QVBoxLayout;
 
 namespace davo {
 
-// Opens a quick entry: a menu through `openNode`, a content item on the navigator of `context`.
-void openQuickEntry(QWidget* context, const QuickEntry& entry,
-                    const std::function<void(const MenuNode&)>& openNode);
-
-// Favourites and recent places: no space while none of them resolves. The quick-access card
-// comes with the knowledge-base screens; until then the row says so.
+// Favourites and recent places: the quick-access card, and no space while none of them resolves.
 class HomeQuickRow : public QWidget {
     Q_OBJECT
 public:

@@ -354,10 +354,13 @@ void Kabuk::aramadanMenu(const MenuNode& node) {
     openMenuNode(nav_, node);
 }
 
-void Kabuk::aramadanIcerik(const QVariantMap& item, const QStringList&) {
+void Kabuk::aramadanIcerik(const QVariantMap& item, const QStringList& terms) {
     search_->setText(QString());
-    // Notes, links and documents open with the knowledge-base screens.
-    nav_->push(moduleStandIn(item.value(QStringLiteral("title")).toString()));
+    try {
+        openContentItem(nav_, ContentItem::fromMap(item), false, terms);
+    } catch (const std::exception&) {
+        // A hit that does not read as an item opens nothing.
+    }
 }
 
 void Kabuk::yenile() {

@@ -92,14 +92,15 @@ TEST(HesaplamalarHub, SheetOfTodaysListClaimsNothingForCalculatorsNotReady) {
     SourceCoverageSheet sheet(HesaplamalarScreen::entries());
     EXPECT_EQ(textOf(&sheet, "sources-percent"), "%100");
     EXPECT_EQ(textOf(&sheet, "sources-summary"),
-              "Kaynak gerektiren 3 hesaplayıcının 3 tanesinde ekranda kaynak belirtilmiş.");
+              "Kaynak gerektiren 6 hesaplayıcının 6 tanesinde ekranda kaynak belirtilmiş.");
     const QList<ShownGroup> groups = groupsOf(sheet);
     ASSERT_EQ(groups.size(), 2);
     EXPECT_EQ(groups[0].entries, (QStringList{"Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama",
                                               "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama",
-                                              "Majistral fiyat hesabı (satış fiyatı)"}));
-    EXPECT_EQ(groups[1].title, "Henüz hazır değil (14)");
-    EXPECT_EQ(groups[1].lines, QStringList(14, QString()));
+                                              "Kredi Hesaplama", "Majistral fiyat hesabı (satış fiyatı)",
+                                              "Kıdem ve İhbar Tazminatı", "Emeklilik Yaşı ve Şartları"}));
+    EXPECT_EQ(groups[1].title, "Henüz hazır değil (11)");
+    EXPECT_EQ(groups[1].lines, QStringList(11, QString()));
 }
 
 TEST(HesaplamalarHub, SheetOfInjectedLists) {

@@ -159,7 +159,7 @@ TEST_F(HomePanelsTest, QuickEntriesOfVisitedPlaces) {
 
     auto* row = new HomeQuickRow({}, &host);
     EXPECT_FALSE(row->isHidden());
-    EXPECT_NE(findByKey<QLabel>(row, "home-quick-row-not-built"), nullptr);
+    EXPECT_NE(findByKey(row, "quick-access-card"), nullptr);
 
     // Items by their kind; a menu through the node opener, an item on the navigator.
     QuickEntry item{"i:1", "Reçete kuralları", "", ContentItem{}, std::nullopt};
@@ -175,8 +175,11 @@ TEST_F(HomePanelsTest, QuickEntriesOfVisitedPlaces) {
     openQuickEntry(top, entries.first(), [&](const MenuNode& n) { opened = n.id; });
     EXPECT_EQ(opened, law.id);
     const int depth = harness.navigator()->depth();
+    item.item->type = ContentType::note;
     openQuickEntry(top, item, [&](const MenuNode&) { FAIL(); });
+    ScreenHarness::settle();
     EXPECT_EQ(harness.navigator()->depth(), depth + 1);
+    EXPECT_EQ(harness.navigator()->top()->objectName(), "kb-stand-in-note");
 }
 
 TEST_F(HomePanelsTest, NoticeCardsByLevelWithTheirDateAndClose) {

@@ -89,12 +89,18 @@ TEST_F(SettingsTest, RowsOpenTheirScreens) {
     login("eczaci");
     SettingsScreen* hub = show();
     DialogScript script;
-    const QStringList keys{"recent-changes", "my-annotations", "backup-settings", "servis-durumu",
-                           "internet-trafigi"};
+    const QStringList keys{"recent-changes", "my-annotations", "backup-settings"};
     for (const QString& key : keys) {
         QTest::mouseClick(findByKey<QWidget>(hub, key), Qt::LeftButton);
         ASSERT_EQ(harness->navigator()->depth(), 3) << key.toStdString();
         EXPECT_EQ(top()->objectName(), "module-stand-in") << key.toStdString();
+        harness->navigator()->pop();
+        ScreenHarness::settle();
+    }
+    for (const auto& [key, screen] : {std::pair{"servis-durumu", "service-health-screen"},
+                                      std::pair{"internet-trafigi", "net-traffic-screen"}}) {
+        QTest::mouseClick(findByKey<QWidget>(hub, key), Qt::LeftButton);
+        EXPECT_EQ(top()->objectName(), screen) << key;
         harness->navigator()->pop();
         ScreenHarness::settle();
     }

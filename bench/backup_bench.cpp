@@ -1,0 +1,230 @@
+// Backup speed: 100,000 records in 20 personal boxes, 50 documents of 1 MiB and 200 attachment
+// files, backed up with a password. Reports, as median and spread over several runs:
+//   - the whole build (inside the full-box section);
+//   - the ZIP step alone (the same files through writeBackupZip) against
+//     `7z a -tzip -mem=AES256 -mmt=1` on the same files, as input MB/s and their ratio;
+//   - the longest gap of a 10 ms UI-thread timer during the build, beside the time the full-box
+//     section takes to open and close on its own (its box opening counts against no target).
+//
+//   backup_bench [runs=5]
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "../tests/support/run_task.h"
+#include "backup/backup_file.h"
+#include "backup/backup_zip.h"
+#include "core/box_catalogue.h"
+#include "core/box_store.h"
+#include "kb/content_store.h"
+#include "kb/content_store_task.h"
+#include "kb/document_store.h"
+#include "utils/platform/app_folders.h"
+
+using namespace davo;
+
+namespace {
+
+const QString kPassword = QStringLiteral("Bench-Parola-2026");
+
+// Text that compresses about as well as real notes and documents do: words from a small vocabulary
+// in random order, with some random bytes mixed in.
+QByteArray documentBytes(qsizetype size, quint32 seed) {
+    static const char* words[] = {"eczane", "reçete", "ilaç", "doz",    "hasta", "fatura", "SGK",   "tutar",
+                                  "tarih",  "miktar", "kutu", "tablet", "şurup", "etken",  "madde", "uyarı"};
+    QRandomGenerator gen(seed);
+    QByteArray out;
+    out.reserve(size);
+    while (out.size() < size) {
+        if (gen.bounded(10) == 0) {
+            for (int i = 0; i < 16; ++i) out.append(static_cast<char>(gen.bounded(256)));
+        } else {
+            out.append(words[gen.bounded(16)]);
+            out.append(gen.bounded(8) == 0 ? '\n' : ' ');
+        }
+    }
+    out.resize(size);
+    return out;
+}
+
+void seed(const QString& documents) {
+    const QStringList boxes = personalBoxNames().mid(0, 20);
+    QRandomGenerator gen(7);
+    for (const QString& name : boxes) {
+        DataBox& box = BoxStore::openBox(name);
+        QList<std::pair<QVariant, QVariant>> batch;
+        for (int i = 0; i < 5000; ++i) {
+            const QString id = QStringLiteral("%1-%2").arg(name).arg(i, 5, 10, QChar('0'));
+            batch.append(
+                {id, QVariantMap{{"id", id},
+                                 {"title", QStringLiteral("Kayıt %1 · Çağrı Öztürk").arg(i)},
+                                 {"amount", gen.bounded(100000) / 100.0},
+                                 {"count", static_cast<int>(gen.bounded(500))},
+                                 {"dueDate", QStringLiteral("2026-%1-15").arg(1 + i % 12, 2, 10, QChar('0'))},
+                                 {"isPaid", i % 3 == 0},
+                                 {"note", QString::fromUtf8(documentBytes(80, i)).toHtmlEscaped()}}});
+            if (batch.size() == 500) {
+                box.putAll(batch);
+                batch.clear();
+            }
+        }
+        box.flush();
+    }
+    for (const char* name : {"menu_nodes", "content_items", "code_lists"}) BoxStore::openBox(name);
+    DocumentStore::setFilesDir(QDir(documents).filePath("davo_belgeler"));
+    for (int i = 0; i < 50; ++i)
+        DocumentStore::put(documentBytes(1 << 20, 1000 + i), QStringLiteral("belge_%1.pdf").arg(i));
+    const QString files = QDir(documents).filePath("davo_files");
+    for (int i = 0; i < 200; ++i) {
+        const QString dir = QDir(files).filePath(QStringLiteral("ek_%1").arg(i / 20));
+        QDir().mkpath(dir);
+        QFile f(QDir(dir).filePath(QStringLiteral("ek_%1.pdf").arg(i)));
+        f.open(QIODevice::WriteOnly);
+        f.write(documentBytes(32768 + static_cast<qsizetype>(gen.bounded(65536)), 5000 + i));
+    }
+    ContentStore::releaseAll();
+}
+
+struct Spread {
+    double median, low, high;
+};
+
+Spread spreadOf(QList<double> v) {
+    std::sort(v.begin(), v.end());
+    const qsizetype n = v.size();
+    return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.first(), v.last()};
+}
+
+qint64 folderBytes(const QString& dir) {
+    qint64 total = 0;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) total += QFileInfo(it.next()).size();
+    return total;
+}
+
+// The entries of an unpacked backup in the order the build writes them.
+BackupZipJob jobFor(const QString& unpacked, const QString& zipPath) {
+    BackupZipJob job;
+    job.zipPath = zipPath;
+    job.password = kPassword;
+    job.entries.append({"data.json", QDir(unpacked).filePath("data.json")});
+    for (const char* folder : {"docdb", "files"}) {
+        QStringList names;
+        QDirIterator it(QDir(unpacked).filePath(folder), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) names << QDir(unpacked).relativeFilePath(it.next());
+        names.sort();
+        for (const QString& n : names) job.entries.append({n, QDir(unpacked).filePath(n)});
+    }
+    return job;
+}
+
+int runSevenZip(const QStringList& args, const QString& dir) {
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStandardPaths::findExecutable("7z"), args);
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    if (p.exitCode() != 0) std::fprintf(stderr, "%s\n", p.readAll().constData());
+    return p.exitCode();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    if (QStandardPaths::findExecutable("7z").isEmpty()) {
+        std::fprintf(stderr, "7z bulunamadı: p7zip-full paketini kurun.\n");
+        return 1;
+    }
+    QTemporaryDir root;
+    AppFolders::redirect(root.path());
+    const QString documents = AppFolders::documents();
+    BoxStore::init(documents);
+    QElapsedTimer seeding;
+    seeding.start();
+    seed(documents);
+    std::printf("seeded 100000 records in 20 boxes, 50 x 1 MiB documents, 200 attachments in %.1f s\n",
+                seeding.elapsed() / 1000.0);
+
+    QList<double> build, section, stall, ours, theirs, ratio;
+    const QString zip = QDir(root.path()).filePath("yedek.zip");
+    const QString unpacked = QDir(root.path()).filePath("acik");
+    qint64 inputBytes = 0;
+    for (int run = 0; run < runs; ++run) {
+        // The section alone: opening the content boxes and reloading the memory copies.
+        QElapsedTimer t;
+        t.start();
+        testing::runTask(withFullBoxTask<void>([]() -> QCoro::Task<void> { co_return; }));
+        section << t.elapsed();
+
+        qint64 longest = 0;
+        QElapsedTimer sinceTick;
+        QTimer tick;
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+        QFile::remove(zip);
+        t.restart();
+        sinceTick.start();
+        tick.start();
+        testing::runTask(buildBackupFile(zip, kPassword, BackupScope::full));
+        tick.stop();
+        longest = std::max(longest, sinceTick.elapsed());
+        build << t.elapsed();
+        stall << longest;
+
+        // The ZIP step on the very files the build packed, against 7-Zip on the same files.
+        if (run == 0) {
+            QDir(unpacked).removeRecursively();
+            if (runSevenZip({"x", "-y", "-p" + kPassword, "-o" + unpacked, zip}, root.path()) != 0) return 1;
+            inputBytes = folderBytes(unpacked);
+        }
+        const QString oursZip = QDir(root.path()).filePath("ours.zip");
+        const QString theirsZip = QDir(root.path()).filePath("7z.zip");
+        QFile::remove(oursZip);
+        QFile::remove(theirsZip);
+        t.restart();
+        writeBackupZip(jobFor(unpacked, oursZip));
+        const double oursMs = std::max<qint64>(1, t.elapsed());
+        t.restart();
+        if (runSevenZip({"a", "-tzip", "-mem=AES256", "-mmt=1", "-p" + kPassword, theirsZip, "data.json",
+                         "docdb", "files"},
+                        unpacked) != 0)
+            return 1;
+        const double theirsMs = std::max<qint64>(1, t.elapsed());
+        const double mb = inputBytes / 1048576.0;
+        ours << mb / (oursMs / 1000.0);
+        theirs << mb / (theirsMs / 1000.0);
+        ratio << theirsMs / oursMs;
+        std::printf(
+            "run %d: build %.0f ms, zip %.0f ms (%lld bytes), 7z %.0f ms (%lld bytes), stall %lld ms\n",
+            run + 1, build.last(), oursMs, static_cast<long long>(QFileInfo(oursZip).size()), theirsMs,
+            static_cast<long long>(QFileInfo(theirsZip).size()), longest);
+    }
+
+    const Spread sb = spreadOf(build), ss = spreadOf(section), so = spreadOf(ours), st = spreadOf(theirs),
+                 sr = spreadOf(ratio), sl = spreadOf(stall);
+    std::printf("input %.1f MB over %d runs\n", inputBytes / 1048576.0, runs);
+    std::printf("backup build ms     median %.0f (min %.0f, max %.0f)\n", sb.median, sb.low, sb.high);
+    std::printf("zip step MB/s       median %.1f (min %.1f, max %.1f)\n", so.median, so.low, so.high);
+    std::printf("7z a MB/s           median %.1f (min %.1f, max %.1f)\n", st.median, st.low, st.high);
+    std::printf("ratio to 7z         median %.2f (min %.2f, max %.2f)   target >= 0.5\n", sr.median, sr.low,
+                sr.high);
+    std::printf("longest stall ms    median %.0f (min %.0f, max %.0f)   target <= 50\n", sl.median, sl.low,
+                sl.high);
+    std::printf("section open+close  median %.0f ms (min %.0f, max %.0f)\n", ss.median, ss.low, ss.high);
+    return 0;
+}

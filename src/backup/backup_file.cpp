@@ -1,0 +1,527 @@
+#include "backup/backup_file.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "accounts/saved_password_repository.h"
+#include "backup/backup_json_writer.h"
+#include "backup/backup_zip.h"
+#include "core/app_version.h"
+#include "core/box_catalogue.h"
+#include "core/box_store.h"
+#include "core/ordered_record.h"
+#include "core/personal_boxes.h"
+#include "core/record_fields.h"
+#include "core/stored_number.h"
+#include "core/user_text.h"
+#include "kb/content_store_task.h"
+#include "kb/document_store.h"
+#include "utils/clock.h"
+#include "utils/platform/app_folders.h"
+#include "utils/run_heavy.h"
+
+namespace davo {
+
+namespace {
+
+const QString kMenuBox = QStringLiteral("menu_nodes");
+const QString kContentBox = QStringLiteral("content_items");
+const QString kCodeListBox = QStringLiteral("code_lists");
+const QString kFeedbackBox = QStringLiteral("feedback_items");
+const QString kRepliesBox = QStringLiteral("canned_replies");
+const QString kVaultEntries = QStringLiteral("be_saved_passwords");
+const QString kVaultLock = QStringLiteral("be_password_lock");
+
+// The ZIP step leaves the UI thread above these.
+constexpr int kInPlaceRecords = 1000;
+constexpr qint64 kInPlaceBytes = 1048576;
+
+// Hands the UI thread back to the event loop once the build has held it for a slice.
+class UiTurn {
+public:
+    UiTurn() { slice_.start(); }
+    bool due() const { return slice_.elapsed() >= 8; }
+    QCoro::Task<void> take() {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        slice_.restart();
+    }
+
+private:
+    QElapsedTimer slice_;
+};
+
+// Every entry of a box in key order, read one at a time: a box of thousands of records would hold
+// the UI thread too long in one piece.
+QCoro::Task<QList<BoxEntry>> dumpBox(const DataBox& box, UiTurn& turn) {
+    const QVariantList keys = box.keys();
+    QList<BoxEntry> out;
+    out.reserve(keys.size());
+    for (const QVariant& key : keys) {
+        out.append({key.toString(), box.get(key)});
+        if (turn.due()) co_await turn.take();
+    }
+    co_return out;
+}
+
+// Frees dumped records a few at a time: a hundred thousand records let go at once would hold the UI
+// thread for a noticeable moment.
+QCoro::Task<void> letGo(QList<BoxEntry>& entries, UiTurn& turn) {
+    while (!entries.isEmpty()) {
+        entries.removeLast();
+        if (turn.due()) co_await turn.take();
+    }
+    entries = {};  // the buffer as well: twenty of them freed together still took ~100 ms
+    if (turn.due()) co_await turn.take();
+}
+
+QList<BoxEntry> entriesOf(const DataBox& box) {
+    const QVariantList keys = box.keys();
+    const QVariantList values = box.values();
+    QList<BoxEntry> out;
+    out.reserve(keys.size());
+    for (qsizetype i = 0; i < keys.size() && i < values.size(); ++i)
+        out.append({keys[i].toString(), values[i]});
+    return out;
+}
+
+std::optional<QString> textMember(const QVariantMap& map, const QString& key) {
+    const QVariant v = map.value(key);
+    if (v.typeId() != QMetaType::QString) return std::nullopt;
+    return v.toString();
+}
+
+struct TreeEntries {
+    QList<BoxEntry> content;
+    QList<BoxEntry> menus;
+};
+
+TreeEntries unpublishedEntries(const QList<BoxEntry>& content, const QList<BoxEntry>& menus,
+                               const PublishedChainTest& published) {
+    TreeEntries tree;
+    for (const BoxEntry& e : menus) {
+        if (e.second.typeId() != QMetaType::QVariantMap) continue;
+        const std::optional<QString> id = textMember(e.second.toMap(), QStringLiteral("id"));
+        if (id && !published(id)) tree.menus << e;
+    }
+    for (const BoxEntry& e : content) {
+        if (e.second.typeId() != QMetaType::QVariantMap) continue;
+        const std::optional<QString> menuId = textMember(e.second.toMap(), QStringLiteral("menuNodeId"));
+        if (menuId && !published(menuId)) tree.content << e;
+    }
+    return tree;
+}
+
+QSet<QString> publishedIds(const QList<BoxEntry>& content, const PublishedChainTest& published) {
+    QSet<QString> ids;
+    for (const BoxEntry& e : content) {
+        if (e.second.typeId() != QMetaType::QVariantMap) continue;
+        const QVariantMap item = e.second.toMap();
+        const std::optional<QString> fileId = textMember(item, QStringLiteral("fileId"));
+        const std::optional<QString> menuId = textMember(item, QStringLiteral("menuNodeId"));
+        if (fileId && !fileId->isEmpty() && menuId && published(menuId)) ids.insert(*fileId);
+    }
+    return ids;
+}
+
+QString workFolderTemplate(const QString& prefix) {
+    return QDir(AppFolders::temporary()).filePath(prefix + QStringLiteral("XXXXXX"));
+}
+
+// A folder of its own under the temporary folder, removed with its content when the job ends;
+// a failure to remove it is ignored.
+std::unique_ptr<QTemporaryDir> makeWorkFolder(const QString& prefix) {
+    auto dir = std::make_unique<QTemporaryDir>(workFolderTemplate(prefix));
+    if (!dir->isValid())
+        throw std::runtime_error(
+            QStringLiteral("Geçici klasör oluşturulamadı: %1").arg(dir->errorString()).toStdString());
+    return dir;
+}
+
+// Copies under a temporary name beside the target, then moves it over a file of the target's name.
+void copyReplacing(const QString& source, const QString& target) {
+    const QString partial = target + QStringLiteral(".yazilan");
+    QFile::remove(partial);
+    QFile in(source);
+    if (!in.copy(partial)) throw std::runtime_error(in.errorString().toStdString());
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(partial.toStdU16String()),
+                            std::filesystem::path(target.toStdU16String()), error);
+    if (error) {
+        QFile::remove(partial);
+        throw std::runtime_error(QString::fromLocal8Bit(error.message()).toStdString());
+    }
+}
+
+struct Documents {
+    QList<std::pair<QString, QString>> entries;
+    QList<BoxEntry> files;  // documentFiles
+    qint64 bytes = 0;
+    int skipped = 0;
+    qint64 skippedBytes = 0;
+};
+
+QCoro::Task<Documents> collectDocuments(QSet<QString> published, QString work, UiTurn& turn) {
+    Documents docs;
+    const DocumentBlobStore blobs = DocumentStore::blobs();
+    for (const QString& id : blobs.keys()) {
+        const std::optional<QVariantMap> record = blobs.raw(id);
+        if (published.contains(id)) {
+            ++docs.skipped;
+            if (record) docs.skippedBytes += storedInteger(record->value(QStringLiteral("size"))).value_or(0);
+            continue;
+        }
+        if (!record) continue;
+        QString file;
+        if (record->value(QStringLiteral("bytes")).isNull()) {
+            if (const std::optional<QString> onDisk = blobs.bytesFile(id)) file = *onDisk;
+        }
+        if (file.isEmpty()) {
+            const std::optional<QVariantMap> full = blobs.read(id);
+            const QByteArray bytes = full ? toByteArray(full->value(QStringLiteral("bytes"))) : QByteArray();
+            if (bytes.isEmpty()) continue;
+            file = QDir(work).filePath(QStringLiteral("belge_%1").arg(docs.entries.size()));
+            QFile out(file);
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+                throw std::runtime_error(
+                    QStringLiteral("Belge yedeğe hazırlanamadı: %1").arg(out.errorString()).toStdString());
+        }
+        const qint64 size = QFileInfo(file).size();
+        docs.entries.append({QStringLiteral("docdb/") + id, file});
+        docs.bytes += size;
+        OrderedRecord meta;
+        meta.set(QStringLiteral("name"), record->value(QStringLiteral("name")));
+        meta.set(QStringLiteral("size"), size);
+        meta.set(QStringLiteral("sha256"), record->value(QStringLiteral("sha256")));
+        docs.files.append({id, QVariant::fromValue(meta)});
+        if (turn.due()) co_await turn.take();
+    }
+    co_return docs;
+}
+
+// Every plain file below the attachments folder, links not followed, by relative path.
+QList<std::pair<QString, QString>> attachmentEntries(qint64& bytes) {
+    const QString root = QDir(AppFolders::documents()).filePath(QStringLiteral("davo_files"));
+    QList<std::pair<QString, QString>> out;
+    if (!QFileInfo(root).isDir()) return out;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink() || !info.isFile()) continue;
+        QString relative = path.mid(root.size()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (relative.startsWith(QLatin1Char('/'))) relative.remove(0, 1);
+        out.append({QStringLiteral("files/") + relative, path});
+        bytes += info.size();
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString> password,
+                               BackupScope scope) {
+    const PersonalBoxesReport& personal = PersonalBoxes::last();
+    if (!personal.failed.isEmpty()) throw BackupLockedBoxException(personal.failed);
+
+    BackupReport::warnings.clear();
+    BackupReport::scope = scope;
+    BackupReport::skippedPublishedDocuments = 0;
+    BackupReport::skippedPublishedBytes = 0;
+
+    UiTurn turn;
+    QStringList warnings;
+    const DataBox& menu = BoxStore::box(kMenuBox);
+    const DataBox& content = BoxStore::box(kContentBox);
+    const bool full = scope == BackupScope::full;
+
+    // Which boxes go in is settled first; the dumps then yield to the event loop as they go.
+    QStringList dumped;
+    for (const QString& name : backupBoxNames(scope)) {
+        if (name == kVaultLock) continue;  // goes with the entries
+        if (name == kVaultEntries) {
+            if (!BoxStore::isBoxOpen(kVaultEntries)) continue;
+            if (SavedPasswordRepository::hasPlaintextSecrets()) {
+                warnings << kVaultLeftOutWarning;
+                continue;
+            }
+            dumped << kVaultEntries;
+            if (BoxStore::isBoxOpen(kVaultLock)) dumped << kVaultLock;
+            continue;
+        }
+        if (BoxStore::isBoxOpen(name)) dumped << name;
+    }
+    QList<BoxDump> boxes;
+    for (const QString& name : dumped) {
+        BoxDump dump;
+        dump.name = name;
+        dump.entries = co_await dumpBox(BoxStore::box(name), turn);
+        boxes.append(std::move(dump));
+    }
+    BackupReport::warnings = warnings;
+
+    QList<BoxEntry> menuEntries = co_await dumpBox(menu, turn);
+    QList<BoxEntry> contentEntries = co_await dumpBox(content, turn);
+    const PublishedChainTest published = publishedChainTest(menu);
+    QSet<QString> publishedDocuments = publishedIds(contentEntries, published);
+    const Documents docs = co_await collectDocuments(std::move(publishedDocuments), work, turn);
+    BackupReport::skippedPublishedDocuments = docs.skipped;
+    BackupReport::skippedPublishedBytes = docs.skippedBytes;
+
+    TreeEntries tree;
+    if (full) {
+        tree.menus = menuEntries;
+        tree.content = contentEntries;
+    } else {
+        tree = unpublishedEntries(contentEntries, menuEntries, published);
+    }
+
+    if (!password) {
+        for (const BoxDump& box : boxes) {
+            if (!box.entries.isEmpty() && sensitiveBackupBoxes().contains(box.name))
+                throw BackupPasswordRequiredException();
+        }
+    }
+
+    QList<BoxEntry> codeLists;
+    QList<BoxEntry> feedback;
+    QList<BoxEntry> replies;
+    if (full) {
+        if (BoxStore::isBoxOpen(kCodeListBox))
+            codeLists = co_await dumpBox(BoxStore::box(kCodeListBox), turn);
+        if (BoxStore::isBoxOpen(kFeedbackBox)) feedback = co_await dumpBox(BoxStore::box(kFeedbackBox), turn);
+        if (BoxStore::isBoxOpen(kRepliesBox)) replies = co_await dumpBox(BoxStore::box(kRepliesBox), turn);
+    }
+
+    const QString dataFile = QDir(work).filePath(QStringLiteral("data.json"));
+    {
+        BackupJsonWriter json(dataFile);
+        co_await json.value(QStringLiteral("formatVersion"), 2);
+        co_await json.value(QStringLiteral("scope"), backupScopeName(scope));
+        co_await json.value(QStringLiteral("exportedAt"), record_fields::isoText(Clock::now().toLocalTime()));
+        co_await json.value(QStringLiteral("appVersion"), appVersion());
+        co_await json.list(QStringLiteral("menuNodes"), kMenuBox, tree.menus);
+        co_await json.list(QStringLiteral("contentItems"), kContentBox, tree.content);
+        co_await json.map(QStringLiteral("codeLists"), kCodeListBox, codeLists);
+        co_await json.list(QStringLiteral("feedbackItems"), kFeedbackBox, feedback);
+        co_await json.map(QStringLiteral("cannedReplies"), kRepliesBox, replies);
+        co_await json.nested(QStringLiteral("boxes"), boxes);
+        co_await json.map(QStringLiteral("documentFiles"), QStringLiteral("content_files"), docs.files);
+        co_await json.close();
+    }
+
+    qint64 bytes = docs.bytes;
+    const QList<std::pair<QString, QString>> attachments = attachmentEntries(bytes);
+
+    qint64 records = menuEntries.size() + contentEntries.size();
+    for (const BoxDump& box : boxes) records += box.entries.size();
+
+    BackupZipJob job;
+    job.zipPath = path;
+    job.entries.append({QStringLiteral("data.json"), dataFile});
+    job.entries << docs.entries << attachments;
+    job.password = password;
+    const bool inBackground = records > kInPlaceRecords || bytes > kInPlaceBytes;
+    QFuture<void> zipping = runHeavy(&writeBackupZip, std::move(job), inBackground);
+    tree = {};
+    codeLists.clear();
+    co_await letGo(menuEntries, turn);
+    co_await letGo(contentEntries, turn);
+    for (qsizetype i = 0; i < boxes.size(); ++i) co_await letGo(boxes[i].entries, turn);
+    co_await zipping;
+    co_return path;
+}
+
+}  // namespace
+
+const QString kVaultLeftOutWarning = QStringLiteral(
+    "Şifrelerim kasası henüz şifrelenmediği için yedeğe DAHİL EDİLMEDİ. Şifrelerim bölümünü bir kez kilit "
+    "şifrenizle açın, sonra yedeği yenileyin.");
+
+QString backupScopeName(BackupScope scope) {
+    return scope == BackupScope::personal ? QStringLiteral("personal") : QStringLiteral("full");
+}
+
+BackupScope defaultBackupScope() {
+    const QString meta = QStringLiteral("data_pack_meta");
+    if (!BoxStore::isBoxOpen(meta)) return BackupScope::full;
+    return BoxStore::box(meta).get(QStringLiteral("installedVersion")).isNull() ? BackupScope::full
+                                                                                : BackupScope::personal;
+}
+
+void BackupReport::resetForTests() {
+    warnings.clear();
+    scope = BackupScope::full;
+    skippedPublishedDocuments = 0;
+    skippedPublishedBytes = 0;
+}
+
+BackupLockedBoxException::BackupLockedBoxException(QStringList names)
+    : std::runtime_error(
+          QStringLiteral("Kişisel veriler açılamadı (%1 kutu), bu yüzden yedek alınmadı: boş yedek "
+                         "sağlam yedeklerinizin yerine geçerdi. Anahtar zincirine erişimi düzeltip "
+                         "yeniden deneyin.")
+              .arg(names.size())
+              .toStdString()),
+      boxes(std::move(names)) {}
+
+BackupPasswordRequiredException::BackupPasswordRequiredException()
+    : std::runtime_error(
+          QStringLiteral("Kişisel kayıtlar (mali/personel/hasta/şifre kasası) yedeğe giriyor; önce "
+                         "bir yedek parolası belirleyin (Ayarlar > Yedekleme > Yedek parolası). "
+                         "Parolasız yedekte bu kayıtlar korunmasız kalır.")
+              .toStdString()) {}
+
+const QStringList& sensitiveBackupBoxes() {
+    static const QStringList names{"be_saved_passwords",
+                                   "be_password_lock",
+                                   "be_patients",
+                                   "be_patient_visits",
+                                   "be_patient_lock",
+                                   "be_appointments",
+                                   "be_attachments",
+                                   "be_banks",
+                                   "be_birthdays",
+                                   "be_credit_cards",
+                                   "be_doctor_appointments",
+                                   "be_expenses",
+                                   "be_financial_documents",
+                                   "be_insurance_records",
+                                   "be_investments",
+                                   "be_lease_contracts",
+                                   "be_leave_records",
+                                   "be_loans",
+                                   "be_net_worth",
+                                   "be_official_documents",
+                                   "be_pharmacy_data",
+                                   "be_retirement",
+                                   "be_sgk_invoices",
+                                   "be_sgk_medula",
+                                   "be_sgk_payments",
+                                   "be_special_days",
+                                   "be_staff",
+                                   "be_suppliers",
+                                   "be_vehicles"};
+    return names;
+}
+
+QStringList backupBoxNames(BackupScope scope) {
+    QStringList names = personalBoxNames();
+    names << kVaultEntries << kVaultLock << "be_patients"
+          << "be_patient_visits"
+          << "be_patient_lock";
+    if (scope == BackupScope::full) names << "content_versions";
+    names << "user_activity";
+    return names;
+}
+
+PublishedChainTest publishedChainTest(const DataBox& menu) {
+    auto memo = std::make_shared<QHash<QString, bool>>();
+    const DataBox* box = &menu;
+    return [memo, box](const std::optional<QString>& start) {
+        if (!start) return true;
+        // Walk up until an answer is known; every node passed shares it.
+        QStringList path;
+        std::optional<QString> id = start;
+        bool answer = true;
+        while (true) {
+            if (!id) break;
+            if (const auto it = memo->constFind(*id); it != memo->constEnd()) {
+                answer = *it;
+                break;
+            }
+            if (path.contains(*id)) {  // a cycle never reaches the root
+                answer = false;
+                break;
+            }
+            const QVariant stored = box->get(*id);
+            if (stored.typeId() != QMetaType::QVariantMap) {
+                answer = false;
+                break;
+            }
+            const QVariantMap node = stored.toMap();
+            path << *id;
+            const QVariant flag = node.value(QStringLiteral("isPublished"));
+            if (flag.typeId() == QMetaType::Bool && !flag.toBool()) {
+                answer = false;
+                break;
+            }
+            const QVariant parent = node.value(QStringLiteral("parentId"));
+            if (parent.isNull()) break;
+            if (parent.typeId() != QMetaType::QString) {
+                answer = false;
+                break;
+            }
+            id = parent.toString();
+        }
+        for (const QString& p : path) memo->insert(p, answer);
+        return answer;
+    };
+}
+
+std::pair<QVariantList, QVariantList> unpublishedTree(const DataBox& content, const DataBox& menu) {
+    const TreeEntries tree =
+        unpublishedEntries(entriesOf(content), entriesOf(menu), publishedChainTest(menu));
+    std::pair<QVariantList, QVariantList> out;
+    for (const BoxEntry& e : tree.content) out.first << e.second;
+    for (const BoxEntry& e : tree.menus) out.second << e.second;
+    return out;
+}
+
+QSet<QString> publishedDocumentIds(const DataBox& content, const DataBox& menu) {
+    return publishedIds(entriesOf(content), publishedChainTest(menu));
+}
+
+QCoro::Task<QString> buildBackupFile(QString path, std::optional<QString> password, BackupScope scope) {
+    if (password && password->isEmpty()) password.reset();
+    co_return co_await withFullBoxTask<QString>([&]() -> QCoro::Task<QString> {
+        const std::unique_ptr<QTemporaryDir> work = makeWorkFolder(QStringLiteral("davo_yedek_"));
+        co_return co_await buildInto(path, work->path(), password, scope);
+    });
+}
+
+QCoro::Task<QByteArray> buildBackupZip(std::optional<QString> password, BackupScope scope) {
+    const std::unique_ptr<QTemporaryDir> out = makeWorkFolder(QStringLiteral("davo_yedek_cikti_"));
+    const QString file = co_await buildBackupFile(QDir(out->path()).filePath(QStringLiteral("yedek.zip")),
+                                                  std::move(password), scope);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("Yedek dosyası okunamadı: %1").arg(f.errorString()).toStdString());
+    co_return f.readAll();
+}
+
+QList<BackupWriteResult> writeBackupToDestinations(const QList<BackupDestination>& destinations,
+                                                   const QString& backupFile, const QString& fileName) {
+    QList<BackupWriteResult> results;
+    for (const BackupDestination& d : destinations) {
+        BackupWriteResult r;
+        r.destination = d;
+        try {
+            if (QFileInfo(d.path).isDir()) {
+                copyReplacing(backupFile, QDir(d.path).filePath(fileName));
+            } else {
+                r.outcome = BackupWriteOutcome::missingFolder;
+                r.message = QStringLiteral(
+                                "\"%1\" klasörü bulunamadı (%2). Bağlı/açık mı ya da yolu değişmiş mi "
+                                "kontrol edin; gerekirse konumun yolunu güncelleyin.")
+                                .arg(d.label, d.path);
+            }
+        } catch (const std::exception& e) {
+            r.outcome = BackupWriteOutcome::error;
+            r.message = QStringLiteral("\"%1\" konumuna yazılamadı: %2").arg(d.label, userText(e));
+        }
+        results << r;
+    }
+    return results;
+}
+
+}  // namespace davo

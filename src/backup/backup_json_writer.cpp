@@ -1,0 +1,141 @@
+#include "backup/backup_json_writer.h"
+
+#include <QCoro/QCoroTimer>
+#include <chrono>
+
+#include "core/ordered_record.h"
+#include "utils/json_text.h"
+
+namespace davo {
+
+namespace {
+
+bool appendOrdered(QByteArray& out, const QVariant& value) {
+    const OrderedRecord* record = asOrderedRecord(value);
+    if (!record) return appendJsonValue(out, value);
+    out.append('{');
+    bool first = true;
+    for (const auto& [k, v] : record->members) {
+        if (!first) out.append(',');
+        first = false;
+        appendJsonString(out, k);
+        out.append(':');
+        if (!appendOrdered(out, v)) return false;
+    }
+    out.append('}');
+    return true;
+}
+
+}  // namespace
+
+BackupJsonWriter::BackupJsonWriter(const QString& path) : file_(path) {
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(
+            QStringLiteral("Yedek verisi yazılamadı: %1").arg(file_.errorString()).toStdString());
+    buffer_.reserve(kFlushBytes + 65536);
+    buffer_.append('{');
+}
+
+void BackupJsonWriter::key(const QString& name) {
+    if (!first_) buffer_.append(',');
+    buffer_.append('\n');
+    appendJsonString(buffer_, name);
+    buffer_.append(':');
+    first_ = false;
+}
+
+void BackupJsonWriter::encode(const QString& box, const QString& key, const QVariant& value) {
+    const qsizetype start = buffer_.size();
+    if (appendOrdered(buffer_, value)) return;
+    buffer_.truncate(start);
+    throw BackupJsonError(
+        QStringLiteral("Yedek alınamadı: \"%1\" kutusundaki \"%2\" kaydında yedek dosyasına "
+                       "yazılamayan bir değer var.")
+            .arg(box, key)
+            .toStdString());
+}
+
+void BackupJsonWriter::writeOut() {
+    if (buffer_.isEmpty()) return;
+    if (file_.write(buffer_) != buffer_.size())
+        throw std::runtime_error(
+            QStringLiteral("Yedek verisi yazılamadı: %1").arg(file_.errorString()).toStdString());
+    buffer_.clear();
+}
+
+QCoro::Task<void> BackupJsonWriter::flush() {
+    writeOut();
+    if (!file_.flush())
+        throw std::runtime_error(
+            QStringLiteral("Yedek verisi yazılamadı: %1").arg(file_.errorString()).toStdString());
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));  // the event loop's turn
+}
+
+QCoro::Task<void> BackupJsonWriter::value(const QString& name, const QVariant& value) {
+    key(name);
+    encode(QStringLiteral("data.json"), name, value);
+    if (due()) co_await flush();
+}
+
+QCoro::Task<void> BackupJsonWriter::list(const QString& name, const QString& box,
+                                         const QList<BoxEntry>& records) {
+    key(name);
+    buffer_.append('[');
+    bool first = true;
+    for (const auto& [k, v] : records) {
+        if (!first) buffer_.append(',');
+        first = false;
+        buffer_.append('\n');
+        encode(box, k, v);
+        if (due()) co_await flush();
+    }
+    buffer_.append(']');
+}
+
+QCoro::Task<void> BackupJsonWriter::entries(const QString& box, const QList<BoxEntry>& list) {
+    buffer_.append('{');
+    bool first = true;
+    for (const auto& [k, v] : list) {
+        if (!first) buffer_.append(',');
+        first = false;
+        buffer_.append('\n');
+        appendJsonString(buffer_, k);
+        buffer_.append(':');
+        encode(box, k, v);
+        if (due()) co_await flush();
+    }
+    buffer_.append('}');
+}
+
+QCoro::Task<void> BackupJsonWriter::map(const QString& name, const QString& box,
+                                        const QList<BoxEntry>& list) {
+    key(name);
+    co_await entries(box, list);
+}
+
+QCoro::Task<void> BackupJsonWriter::nested(const QString& name, const QList<BoxDump>& boxes) {
+    key(name);
+    buffer_.append('{');
+    bool first = true;
+    for (const BoxDump& box : boxes) {
+        if (!first) buffer_.append(',');
+        first = false;
+        buffer_.append('\n');
+        appendJsonString(buffer_, box.name);
+        buffer_.append(':');
+        co_await entries(box.name, box.entries);
+    }
+    buffer_.append('}');
+}
+
+QCoro::Task<void> BackupJsonWriter::close() {
+    buffer_.append("\n}\n");
+    writeOut();
+    if (!file_.flush())
+        throw std::runtime_error(
+            QStringLiteral("Yedek verisi yazılamadı: %1").arg(file_.errorString()).toStdString());
+    file_.close();
+    co_return;
+}
+
+}  // namespace davo

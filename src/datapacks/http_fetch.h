@@ -1,0 +1,80 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+namespace davo {
+
+// A failed outside request. `message` is the Turkish sentence shown unchanged; `statusCode` is set
+// only when the server answered with a status other than 200.
+class HttpFetchException : public std::runtime_error {
+public:
+    explicit HttpFetchException(const QString& message, std::optional<int> statusCode = std::nullopt)
+        : std::runtime_error(message.toStdString()), message_(message), statusCode_(statusCode) {}
+    QString message() const { return message_; }
+    std::optional<int> statusCode() const { return statusCode_; }
+
+private:
+    QString message_;
+    std::optional<int> statusCode_;
+};
+
+// The fixed texts a failed request carries.
+namespace http_messages {
+inline const QString kBadAddress = QStringLiteral("Adres geçerli bir http(s) adresi olmalı.");
+inline const QString kHttpsOnly = QStringLiteral("Veri paketi adresi https olmalı.");
+inline const QString kTooLarge = QStringLiteral("Yanıt beklenenden büyük.");
+inline const QString kTimeout = QStringLiteral("Sunucu zamanında yanıt vermedi.");
+inline const QString kNoConnection = QStringLiteral("İnternet bağlantısı yok ya da sunucuya ulaşılamıyor.");
+inline const QString kCertificate = QStringLiteral("Güvenli bağlantı kurulamadı (sertifika).");
+inline const QString kUnreadable = QStringLiteral("Yanıt okunamadı.");
+inline const QString kBadJson = QStringLiteral("Sunucu geçerli JSON döndürmedi.");
+// "Bağlantı hatası: " and the client's own text, with the home folder masked: no message names
+// the user's folder.
+QString connectionErrorMessage(const QString& clientText);
+// "Sunucu 404 döndürdü."
+QString statusMessage(int status);
+}  // namespace http_messages
+
+inline const QString kUserAgent = QStringLiteral("DAVO/1.0 (eczacilik bilgi uygulamasi)");
+inline const QString kDefaultJob = QStringLiteral("dış kaynak");
+inline constexpr qint64 kDefaultMaxBytes = 4194304;  // 4 MiB
+
+// Header names compare without regard to case; a later value for the same name wins.
+using HttpHeaders = QList<QPair<QString, QString>>;
+
+struct HttpGetOptions {
+    HttpHeaders headers;
+    QString job = kDefaultJob;
+    qint64 maxBytes = kDefaultMaxBytes;
+    // For the response head, and again for each next chunk of the body.
+    std::chrono::milliseconds timeout = std::chrono::seconds(15);
+};
+
+// The one address check of outside requests: the text trimmed, an http or https scheme and a
+// host. With `httpsOnly` plain http is accepted only for the loopback host.
+QUrl parseHttpUri(const QString& text, bool httpsOnly = false);
+
+// Every outside request goes through these three; each call is written to the request log under
+// its job label, and every failure is an HttpFetchException. Only status 200 counts as success;
+// the body is read as UTF-8 with malformed bytes replaced.
+QCoro::Task<QString> httpGetText(QString url, HttpGetOptions options = {});
+// GET with "Accept: application/json" (15 seconds); a body that is not JSON fails with kBadJson
+// after the request has been logged as a success.
+QCoro::Task<QJsonValue> httpGetJson(QString url);
+// POST of `body` as JSON (20 seconds); the reply is decoded as in httpGetJson.
+QCoro::Task<QJsonValue> httpPostJson(QString url, QJsonValue body, HttpHeaders headers = {},
+                                     QString job = kDefaultJob);
+
+// Any JSON text, scalars included; none for text that is not JSON.
+std::optional<QJsonValue> parseJsonText(const QString& text);
+
+}  // namespace davo

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace davo {
+
+// Web addresses that point into the web edition of the knowledge base:
+// <base>#/m/<node id> for a menu, <base>#/i/<item id> for an item, <base>#/ for anything else.
+// The base is the web edition's host (a setting, "kb_web_edition_host") followed by "/app/".
+class DeepLink {
+public:
+    // Used while the setting is absent or not an https address with a host.
+    static const QString& defaultHost();
+
+    static QString base();
+    // The id is percent-encoded, so ids with blanks, "#", "?" or "/" keep the link whole.
+    static QString pathForRef(const QString& ref);
+    static QString shareUrl(const QString& ref);
+};
+
+}  // namespace davo

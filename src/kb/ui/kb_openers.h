@@ -1,0 +1,92 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+#include "kb/content_item.h"
+#include "kb/menu_node.h"
+
+class QWidget;
+
+namespace davo {
+
+// The screens that open nodes and items of the knowledge base, reached through slots so that the
+// browsing code never names a screen of another area. The menu screen fills the menu and tree
+// slots each time one starts; the other slots hold honest "not built yet" pages until the area
+// that owns the screen registers it.
+class KbScreens {
+public:
+    using MenuBuilder = std::function<QWidget*(const QString& nodeId, const QString& title)>;
+    using DrugListBuilder = std::function<QWidget*(const QString& title, const QString& description,
+                                                   const std::optional<QString>& prescriptionType)>;
+    using NoteViewBuilder = std::function<QWidget*(const ContentItem& item, bool forceEdit,
+                                                   const std::optional<QString>& highlight)>;
+    using LabelledViewBuilder =
+        std::function<QWidget*(const ContentItem& item, const QStringList& highlight)>;
+    using ItemBuilder = std::function<QWidget*(const ContentItem& item)>;
+    using NodeBuilder = std::function<QWidget*(const QString& nodeId)>;
+    using Progress = std::function<void(std::optional<double> fraction)>;
+    // Brings a document onto the device; throws DocumentDownloadException.
+    using DocumentDownload = std::function<QCoro::Task<void>(const QString& documentId, Progress progress)>;
+
+    static MenuBuilder& menuScreen();
+    static MenuBuilder& treeMenuScreen();
+    static DrugListBuilder& drugList();
+    static NoteViewBuilder& noteView();
+    static LabelledViewBuilder& labelledView();
+    static ItemBuilder& codeItem();
+    // The code-node card of an empty code menu; nullptr when there is nothing to show.
+    static NodeBuilder& codeNodeCard();
+    static DocumentDownload& documentDownload();
+    // Exports a branch (the backups area brings it); the default says it is not built yet.
+    using NodeAction = std::function<void(QWidget* context, const QString& nodeId, const QString& title)>;
+    static NodeAction& branchExport();
+
+    // Tests: every slot back to its first state (menu slots empty, the others stand-ins).
+    static void resetForTests();
+};
+
+// "menu:" and the node id.
+QString menuRouteName(const QString& nodeId);
+
+// Records the visit and pushes the node's menu screen, or its tree screen for a code-list branch
+// below the top level, on the navigator of `context` under the menu route name. The future ends
+// when that screen is closed, at once when nothing opens (no builder yet).
+QFuture<QVariant> openMenuNode(QWidget* context, const MenuNode& node);
+// The menu screen only, without recording a visit (note links, related notes).
+QFuture<QVariant> openMenuScreen(QWidget* context, const QString& nodeId, const QString& title);
+// Counted by the menu and tree screens of a node while they live.
+void menuScreenOpened(const QString& nodeId);
+void menuScreenClosed(const QString& nodeId);
+bool isMenuScreenOpen(const QString& nodeId);
+// Back to the open screen of the node (or the first route), else `fallback`.
+void goToMenuScreen(QWidget* context, const QString& nodeId, const std::function<void()>& fallback);
+
+// Opens a content item: records the badge action and the visit, then by its kind opens the link
+// with the system, the drug list, the code entry, the labelled-field or note viewer, or hands the
+// document to the system. Ends when the viewer is closed or the step has ended with a message.
+QCoro::Task<void> openContentItem(QWidget* context, ContentItem item, bool forceEdit = false,
+                                  QStringList highlight = {});
+// True when the document can be opened now; downloads it first under a dialog when needed.
+QCoro::Task<bool> ensureDocumentForOpen(QWidget* context, QString documentId);
+
+// The messages of the opening road.
+namespace open_messages {
+inline const QString kBadLink = QStringLiteral("Bağlantı geçerli bir http(s) adresi değil.");
+inline const QString kLinkFailed = QStringLiteral("Bağlantı açılamadı.");
+inline const QString kDrugDbOff = QStringLiteral("İlaç Veritabanı bu hesapta kapalı.");
+inline const QString kDocumentMissing = QStringLiteral("Belge veritabanında bulunamadı.");
+inline const QString kDocumentType =
+    QStringLiteral("Bu belge türü güvenlik nedeniyle açılmıyor; yalnızca belge ve resim dosyaları açılır.");
+inline const QString kNoDownloader = QStringLiteral(
+    "Bu belge henüz cihaza indirilmemiş; belgeleri indirme özelliği programın sonraki bir sürümüyle "
+    "gelecek.");
+}  // namespace open_messages
+
+}  // namespace davo

@@ -1,0 +1,117 @@
+#include "kb/ui/list_card.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include "clinical/code_titles.h"
+#include "ui/kit/app_theme.h"
+#include "ui/kit/elided_label.h"
+#include "ui/kit/home_card.h"
+#include "ui/kit/material_icons.h"
+
+namespace davo {
+
+QWidget* listSectionHeader(const QString& title, QWidget* parent) {
+    auto* header = new SectionHeader(title, parent);
+    header->setContentsMargins(20, 16, 20, 8);
+    return header;
+}
+
+QColor stripeColor(std::optional<int> position) {
+    const ColorScheme& s = currentTheme().scheme;
+    if (position && *position % 2 == 0) return s.surface;
+    return s.surfaceContainerLow.isValid() ? s.surfaceContainerLow : s.surface;
+}
+
+ListCard::ListCard(const Spec& spec, QWidget* parent) : QFrame(parent), onTap_(spec.onTap) {
+    const ColorScheme& scheme = currentTheme().scheme;
+    setAttribute(Qt::WA_StyledBackground);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setStyleSheet(QStringLiteral("davo--ListCard { background: %1; border-bottom: 1px solid %2; }")
+                      .arg(stripeColor(spec.position).name(), scheme.outlineVariant.name()));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 12, 10);
+    row->setSpacing(12);
+
+    const QColor accent = spec.accent.isValid() ? spec.accent : scheme.primary;
+    QColor tint = accent;
+    tint.setAlphaF(0.14);
+    auto* avatar = new QLabel(this);
+    avatar->setObjectName("list-card-icon");
+    avatar->setFixedSize(40, 40);
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setPixmap(MaterialIcons::pixmap(spec.icon, accent, 22, devicePixelRatioF()));
+    avatar->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 20px;")
+                              .arg(tint.red())
+                              .arg(tint.green())
+                              .arg(tint.blue())
+                              .arg(tint.alpha()));
+    row->addWidget(avatar, 0, Qt::AlignVCenter);
+
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    auto* titleRow = new QHBoxLayout();
+    titleRow->setSpacing(8);
+    const CodeTitleParts parts = splitCodeTitle(spec.title);
+    title_ = new ElidedLabel(parts.code ? *parts.text : spec.title, this);
+    title_->setObjectName("list-card-title");
+    QFont f = title_->font();
+    if (parts.code) {
+        code_ = new QLabel(*parts.code, this);
+        code_->setObjectName("list-card-code");
+        QFont cf = code_->font();
+        cf.setBold(true);
+        code_->setFont(cf);
+        code_->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.primary.name()));
+        titleRow->addWidget(code_);
+    } else {
+        f.setWeight(QFont::DemiBold);
+    }
+    title_->setFont(f);
+    titleRow->addWidget(title_, 1);
+    texts->addLayout(titleRow);
+    if (!spec.subtitle.isEmpty()) {
+        auto* sub = new ElidedLabel(spec.subtitle, this);
+        sub->setObjectName("list-card-subtitle");
+        sub->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.outline.name()));
+        texts->addWidget(sub);
+    }
+    if (spec.detail) {
+        spec.detail->setParent(this);
+        texts->addWidget(spec.detail);
+    }
+    row->addLayout(texts, 1);
+    if (spec.trailing) {
+        spec.trailing->setParent(this);
+        row->addSpacing(4);
+        row->addWidget(spec.trailing, 0, Qt::AlignVCenter);
+    }
+}
+
+QString ListCard::codeText() const {
+    return code_ ? code_->text() : QString();
+}
+
+QString ListCard::titleText() const {
+    return title_->text();
+}
+
+void ListCard::mouseReleaseEvent(QMouseEvent* event) {
+    QFrame::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
+}
+
+void ListCard::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) &&
+        onTap_) {
+        onTap_();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+}  // namespace davo

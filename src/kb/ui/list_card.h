@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+namespace davo {
+
+// The list tile of the browsing, quick-access and search screens: a round avatar with the icon,
+// the title (a leading code shown apart in bold and the primary colour), an optional subtitle and
+// detail, an optional trailing element. Rows with a position are striped.
+class ListCard : public QFrame {
+    Q_OBJECT
+public:
+    struct Spec {
+        QString icon;
+        QColor accent;
+        QString title;
+        QString subtitle;
+        QWidget* detail = nullptr;
+        QWidget* trailing = nullptr;
+        std::function<void()> onTap;
+        std::optional<int> position;
+    };
+    explicit ListCard(const Spec& spec, QWidget* parent = nullptr);
+
+    // The code shown apart, or none.
+    QString codeText() const;
+    QString titleText() const;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::function<void()> onTap_;
+    QLabel* code_ = nullptr;
+    QLabel* title_ = nullptr;
+};
+
+// The heading of a section of list cards ("İçerikler", "Favoriler"), inset like the cards.
+QWidget* listSectionHeader(const QString& title, QWidget* parent);
+
+// The background of a striped row: surface at even positions, the low container otherwise.
+QColor stripeColor(std::optional<int> position);
+
+}  // namespace davo
