@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 install_missing
-# Its own build folder, without tests and benchmarks: test.sh's folder keeps its own options.
-build build-run -DDAVO_BUILD_TESTS=OFF -DDAVO_BUILD_BENCH=OFF
+# Its own build folder, without tests and benchmarks: test.sh's folder keeps its own options. Only
+# the program and its shipped files are built.
+DAVO_TARGET=davo build build-run -DDAVO_BUILD_TESTS=OFF -DDAVO_BUILD_BENCH=OFF
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Ekran bulunamadı: DAVO Xvfb altında başlatılıyor; pencerenin resmi davo-screen.png dosyasına yazılacak."
   export DAVO_SCREENSHOT="$PWD/davo-screen.png"

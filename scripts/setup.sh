@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-svg-dev qt6-webengine-dev qt6-pdf-dev
   qt6-qpa-plugins libgl-dev libglx-dev libxkbcommon-dev
-  qcoro-qt6-dev libssl-dev zlib1g-dev libzip-dev libpoppler-cpp-dev
+  qcoro-qt6-dev qtkeychain-qt6-dev libssl-dev zlib1g-dev libzip-dev libpoppler-cpp-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-dejavu-core fonts-material-design-icons-iconfont
   xvfb xauth poppler-utils libsqlite3-dev p7zip-full
@@ -28,14 +28,18 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# build DIR [cmake options]: configures DIR and builds it; with DAVO_TARGET set, only that
+# target and what it needs.
 build() {
   local dir="$1"; shift
+  local target=()
+  if [ -n "${DAVO_TARGET:-}" ]; then target=(--target "$DAVO_TARGET"); fi
   # Configured on every call, so the folder always holds the options its caller asks for.
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   # Qt's code generator can keep a stale cache after headers arrive by a merge; a failed
   # incremental build is retried once with that cache cleared.
-  if ! cmake --build "$dir" --parallel "$(nproc)"; then
+  if ! cmake --build "$dir" --parallel "$(nproc)" "${target[@]}"; then
     rm -rf "$dir"/src/*_autogen "$dir"/tests/*_autogen "$dir"/bench/*_autogen
-    cmake --build "$dir" --parallel "$(nproc)"
+    cmake --build "$dir" --parallel "$(nproc)" "${target[@]}"
   fi
 }

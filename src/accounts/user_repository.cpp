@@ -291,9 +291,10 @@ bool UserRepository::isEmpty() {
 }
 
 bool UserRepository::setupTampered() {
-    // The account box failed to open although the key opened the others: only a restore may bring
-    // the accounts back, never a new owner over the intact personal data.
-    if (standBy()) return PersonalBoxes::accountStoreNeedsRestore();
+    // A stand-by account store (its box failed to open, a wrong key among the causes) is not an
+    // emptied one: the program goes on to the terms and the shell, refuses every new account
+    // while it stands by and offers the restore on the home screen.
+    if (standBy()) return false;
     if (setupDone() != true) return false;
     return isEmpty();
 }

@@ -83,8 +83,8 @@ HealthCheck backupContentCheck(const QStringList& warnings, const QStringList& f
             warnings.join(QLatin1Char('\n'))};
 }
 
-HealthCheck encryptionCheck(const QStringList& encrypted, const QStringList& failed,
-                            const QStringList& plain) {
+HealthCheck encryptionCheck(const QStringList& encrypted, const QStringList& failed, const QStringList& plain,
+                            bool keyInOwnerFile) {
     const QString title = QStringLiteral("Şifreleme");
     if (!failed.isEmpty())
         return {title, HealthLevel::bad, QStringLiteral("%1 kutu açılamadı").arg(failed.size()),
@@ -99,6 +99,10 @@ HealthCheck encryptionCheck(const QStringList& encrypted, const QStringList& fai
     if (encrypted.isEmpty())
         return {title, HealthLevel::unknown, QStringLiteral("kullanılmıyor"),
                 QStringLiteral("Bu ortamda kişisel kutu şifrelemesi devrede değil.")};
+    if (keyInOwnerFile)
+        return {title, HealthLevel::ok, QStringLiteral("%1 kutu şifreli").arg(encrypted.size()),
+                QStringLiteral("Kişisel veriler diskte AES ile şifreli; anahtar zincirine erişilemediği için "
+                               "anahtar, yalnızca bu kullanıcının okuyabildiği bir dosyada.")};
     return {title, HealthLevel::ok, QStringLiteral("%1 kutu şifreli").arg(encrypted.size()),
             QStringLiteral("Kişisel veriler diskte AES ile şifreli; anahtar işletim sisteminin anahtar "
                            "zincirinde.")};

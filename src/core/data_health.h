@@ -34,8 +34,8 @@ HealthCheck backupScheduleCheck(int destinations, int frequencyDays,
                                 const std::optional<QString>& lastAutoError,
                                 const std::optional<QDateTime>& lastAutoErrorAt);
 HealthCheck backupContentCheck(const QStringList& warnings, const QStringList& failedBoxes);
-HealthCheck encryptionCheck(const QStringList& encrypted, const QStringList& failed,
-                            const QStringList& plain);
+HealthCheck encryptionCheck(const QStringList& encrypted, const QStringList& failed, const QStringList& plain,
+                            bool keyInOwnerFile = false);
 HealthCheck emptyBranchCheck(int emptyCount, const QStringList& emptyTitles, int expectedCount);
 HealthCheck provenanceCheck(int shortNotes, int longNotes, int missingCitations);
 // Records skipped per box, and box files found damaged when they were opened.

@@ -94,7 +94,8 @@ DataHealthReport computeDataHealth(const DataHealthSources& s) {
     r.checks << backupScheduleCheck(destinations, frequency, lastBackup, lastError, lastErrorAt)
              << backupContentCheck(warnings, boxes.failed)
              // A box whose file is damaged is no key problem: it is named under record integrity.
-             << encryptionCheck(boxes.encrypted, withoutDamaged(boxes), boxes.plain)
+             << encryptionCheck(boxes.encrypted, withoutDamaged(boxes), boxes.plain,
+                                boxes.keyPlace == SecretPlace::OwnerFile)
              << emptyBranchCheck(fill.empty, fill.emptyBranchTitles.mid(0, 3), fill.expected)
              << provenanceCheck(provenance.shortNotes, provenance.longNotes, provenance.missing)
              << corruptRecordCheck(s.corruptCounts ? s.corruptCounts() : QMap<QString, int>(),

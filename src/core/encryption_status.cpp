@@ -5,9 +5,12 @@ namespace davo {
 EncryptionStatus encryptionStatus(const PersonalBoxesReport& report) {
     if (report.allEncrypted() && !report.encrypted.isEmpty())
         return {true,
-                QStringLiteral("Açık: kişisel kutular bu cihazda AES ile şifreli saklanıyor (anahtar işletim "
-                               "sistemi anahtar zincirinde). Dışa aktardığınız yedek dosyaları, yedek "
-                               "parolası tanımlıysa AES ile şifrelenir.")};
+                QStringLiteral("Açık: kişisel kutular bu cihazda AES ile şifreli saklanıyor (%1). Dışa "
+                               "aktardığınız yedek dosyaları, yedek parolası tanımlıysa AES ile şifrelenir.")
+                    .arg(report.keyPlace == SecretPlace::OwnerFile
+                             ? QStringLiteral("anahtar zincirine erişilemediği için anahtar, yalnızca bu "
+                                              "kullanıcının okuyabildiği bir dosyada")
+                             : QStringLiteral("anahtar işletim sisteminin anahtar zincirinde"))};
     if (!report.failed.isEmpty())
         return {false,
                 QStringLiteral("Şifreli kişisel veriler açılamadı (%1 kutu): anahtar bulunamadı. Verileriniz "

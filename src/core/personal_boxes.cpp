@@ -15,6 +15,7 @@
 #include "core/secure_box_key_store.h"
 #include "core/user_text.h"
 #include "murv/util/murv_error.h"
+#include "utils/platform/secure_storage.h"
 
 namespace davo {
 
@@ -253,6 +254,7 @@ PersonalBoxesReport PersonalBoxes::open(const QString& documentsPath) {
             SecureBoxKeyStore::write(fresh);
             key = fresh;
         }
+        if (key) report.keyPlace = SecureStorage::instance().place();
     } catch (const std::exception& e) {
         keyError = QString::fromUtf8(e.what());
         key.reset();

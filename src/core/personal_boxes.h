@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "utils/platform/secure_storage.h"
+
 namespace davo {
 
 // What one opening of the encrypted boxes came to; every list is in the order of
@@ -17,6 +19,9 @@ struct PersonalBoxesReport {
     std::optional<QString> error;  // the first problem, in Turkish
     bool keyAvailable = false;     // the key was read (or made) and used
     bool keyRefused = false;       // a box proved the key wrong: every box stands by
+    // Where the key was found or put: the keychain, or the owner-only file while the keychain
+    // could not be reached.
+    SecretPlace keyPlace = SecretPlace::Unknown;
 
     bool allEncrypted() const { return failed.isEmpty() && plain.isEmpty(); }
 };

@@ -407,7 +407,7 @@ TEST_F(BoxCatalogueTest, ADamagedAccountBoxAllowsOnlyARestore) {
     EXPECT_TRUE(PersonalBoxes::accountStoreNeedsRestore());
     EXPECT_TRUE(UserRepository::accountsStandBy());
     EXPECT_FALSE(UserRepository::needsFirstRunSetup());  // no fresh owner over intact personal data
-    EXPECT_TRUE(UserRepository::setupTampered());        // the root gate offers only the restore
+    EXPECT_FALSE(UserRepository::setupTampered());       // on to the terms and the shell, nothing set up anew
     EXPECT_EQ(BoxStore::box("be_loans").get("l1"), kLoans.value("l1"));
     BoxStore::closeAll();
     EXPECT_EQ(bytesOf("app_users.murv"), damaged);

@@ -102,8 +102,7 @@ TEST_F(StartupTest, AFailingAwaitedStepEndsStartUpNamingTheStep) {
         runStartup();
         FAIL() << "start-up went on";
     } catch (const StartupError& e) {
-        EXPECT_TRUE(e.error().startsWith("MurvError: The box \"feedback_items\" is already open"))
-            << e.error().toStdString();
+        EXPECT_TRUE(e.error().startsWith("Kutu zaten başka bir biçimde açık.")) << e.error().toStdString();
         EXPECT_EQ(e.stack(), "_startup, adım 1: AppDatabase.openBoxes");
     }
     EXPECT_FALSE(BoxStore::isBoxOpen("be_settings"));  // nothing after the failure ran

@@ -69,7 +69,8 @@ void resetProcessState() {
     BoxStore::closeAll();
     DamagedBoxes::resetForTests();
     InstanceLock::release();
-    SecureStorage::setInstance(nullptr);
+    // Never the real keychain: a test that needs another store hands in its own.
+    SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
     LinkOpener::setInstance(nullptr);
     Clock::reset();
     AppFolders::redirect({});

@@ -18,7 +18,7 @@ QLabel* errorLine(QWidget* parent, const QString& key) {
     auto* line = new QLabel(parent);
     line->setObjectName(key);
     line->setWordWrap(true);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.error.name()));
+    setRole(line, "errorText");
     line->hide();
     return line;
 }

@@ -103,8 +103,11 @@ FirstRunScreen::FirstRunScreen(std::function<void()> onCreated, QWidget* parent)
     error_ = new QLabel(box);
     error_->setObjectName("first-run-error");
     error_->setWordWrap(true);
-    error_->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: 600;").arg(currentTheme().scheme.error.name()));
+    setRole(error_, "errorText");
+    QFont bold;  // the weight only: the size follows the text scale
+    bold.setResolveMask(0);
+    bold.setWeight(QFont::DemiBold);
+    error_->setFont(bold);
     error_->hide();
     col->addWidget(error_);
 

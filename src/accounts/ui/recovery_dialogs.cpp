@@ -15,6 +15,7 @@
 
 #include "accounts/member_validation.h"
 #include "accounts/ui/account_widgets.h"
+#include "accounts/usage_service.h"
 #include "accounts/user_repository.h"
 #include "core/user_text.h"
 #include "ui/kit/app_theme.h"
@@ -82,7 +83,10 @@ std::optional<RecoveryOutcome> runReset(QLabel* error, QPushButton* cancel, QPus
     try {
         outcome = call();
     } catch (...) {
-        setErrorLine(error, maskHomeDir(userText(std::current_exception())));
+        const QString text = maskHomeDir(userText(std::current_exception()));
+        setErrorLine(error, text);
+        UsageService::instance().recordError(text, std::nullopt,
+                                             QStringLiteral("accounts · şifre sıfırlama"));
     }
     cancel->setEnabled(true);
     submit->setEnabled(true);

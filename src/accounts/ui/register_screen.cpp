@@ -368,7 +368,9 @@ void RegisterScreen::submit() {
     } catch (const MemberRegistrationException& refused) {
         showErrors(refused.errors());
     } catch (...) {
-        showSaveError(this, userText(std::current_exception()));
+        const QString text = maskHomeDir(userText(std::current_exception()));
+        showSaveError(this, text);
+        UsageService::instance().recordError(text, std::nullopt, QStringLiteral("accounts · üye kaydı"));
     }
     if (registered) {
         AuthController::instance().login(form.email, form.password);

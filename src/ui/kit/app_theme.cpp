@@ -1,9 +1,15 @@
 #include "ui/kit/app_theme.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QHash>
+#include <QList>
+#include <QPointer>
 #include <QStyle>
 #include <QWidget>
 #include <optional>
+
+#include "ui/kit/app_style.h"
 
 namespace davo {
 
@@ -22,63 +28,6 @@ ColorScheme darkScheme() {
             QColor("#E6E0E9"), QColor("#CAC4D0"), QColor("#1D1B20"), QColor("#2B2930"), QColor("#36343B"),
             QColor("#938F99"), QColor("#49454F"), QColor("#F2B8B5"), QColor("#601410"), QColor("#4A4458"),
             QColor("#E8DEF8"), QColor("#633B48"), QColor("#FFD8E4"), QColor("#8C1D18"), QColor("#F9DEDC")};
-}
-
-QString css(const QColor& c) {
-    return c.name(c.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
-}
-
-QString buildStyleSheet(const AppTheme& t) {
-    const ColorScheme& s = t.scheme;
-    QString q;
-    q += QStringLiteral(
-             "QWidget[role=\"appBar\"] { background: %1; }"
-             "QLabel[role=\"appBarTitle\"] { color: %2; }"
-             "QWidget[role=\"appBar\"] QToolButton { color: %2; border: none; background: transparent; "
-             "padding: 6px; border-radius: 18px; }"
-             "QWidget[role=\"appBar\"] QToolButton:hover { background: %3; }")
-             .arg(css(t.appBarBackground), css(t.appBarForeground),
-                  css(QColor(t.appBarForeground.red(), t.appBarForeground.green(), t.appBarForeground.blue(),
-                             40)));
-    q += QStringLiteral("QFrame[role=\"card\"] { background: %1; border-radius: 16px; border: none; }")
-             .arg(css(s.surfaceContainerLow));
-    q += QStringLiteral(
-             "QLineEdit, QPlainTextEdit, QTextEdit, QComboBox, QDateEdit, QSpinBox, QDoubleSpinBox { "
-             "background: %1; color: %2; border: none; border-radius: 12px; padding: 12px 14px; }"
-             "QLineEdit { lineedit-password-character: 8226; }"
-             "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 2px solid %3; "
-             "padding: 10px 12px; }")
-             .arg(css(s.surfaceContainerHighest), css(s.onSurface), css(s.primary));
-    q += QStringLiteral(
-             "QPushButton[role=\"filled\"] { background: %1; color: %2; border: none; "
-             "border-radius: 12px; padding: 14px 20px; font-weight: 600; }"
-             "QPushButton[role=\"filled\"]:disabled { background: %3; color: %4; }"
-             "QPushButton[role=\"outlined\"] { background: transparent; color: %1; border: 1px solid %5; "
-             "border-radius: 12px; padding: 10px 18px; }"
-             "QPushButton[role=\"outlined\"]:disabled { color: %4; }"
-             "QPushButton[role=\"textButton\"] { background: transparent; color: %1; border: none; "
-             "padding: 8px 12px; font-weight: 600; }")
-             .arg(css(s.primary), css(s.onPrimary), css(s.outlineVariant), css(s.onSurfaceVariant),
-                  css(s.outline));
-    q += QStringLiteral(
-             "QToolButton[role=\"fab\"] { background: %1; color: %2; border: none; border-radius: 18px; }")
-             .arg(css(t.fabBackground), css(t.fabForeground));
-    q += QStringLiteral("QLabel[role=\"muted\"] { color: %1; }").arg(css(t.mutedText));
-    q += QStringLiteral(
-             "QFrame[role=\"snackBar\"] { background: %1; border-radius: 6px; }"
-             "QFrame[role=\"snackBar\"] QLabel { color: %2; }"
-             "QFrame[role=\"snackBar\"] QPushButton { color: %3; background: transparent; border: none; "
-             "font-weight: 600; padding: 6px 8px; }")
-             .arg(css(s.onSurface), css(s.surface),
-                  css(t.brightness == Brightness::Light ? QColor("#D0BCFF") : QColor("#6750A4")));
-    q += QStringLiteral("QDialog { background: %1; border-radius: 18px; }").arg(css(s.surface));
-    q += QStringLiteral(
-             "QFrame[role=\"sheet\"] { background: %1; border-top-left-radius: 18px; "
-             "border-top-right-radius: 18px; }")
-             .arg(css(s.surfaceContainerLow));
-    q += QStringLiteral("QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"] { color: %1; }")
-             .arg(css(s.outlineVariant));
-    return q;
 }
 
 QPalette buildPalette(const ColorScheme& s) {
@@ -123,8 +72,8 @@ AppTheme buildAppTheme(Brightness brightness) {
     t.mutedText = t.scheme.onSurfaceVariant;
     t.okColor = light ? QColor("#2E7D32") : QColor("#81C784");
     t.warnColor = light ? QColor("#EF6C00") : QColor("#FFB74D");
+    t.snackAction = light ? QColor("#D0BCFF") : QColor("#6750A4");
     t.palette = buildPalette(t.scheme);
-    t.styleSheet = buildStyleSheet(t);
     return t;
 }
 
@@ -143,14 +92,63 @@ bool platformPaletteIsDark() {
     return paletteIsDark(QApplication::palette());
 }
 
+namespace {
+
+// A widget with a style sheet of its own keeps the palette and font it was polished with, and so
+// does everything below it; setting the sheet again polishes that part anew. Only the topmost
+// such widget of a part needs it.
+QList<QPointer<QWidget>> ownStyleSheets() {
+    QList<QPointer<QWidget>> found;
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->styleSheet().isEmpty()) continue;
+        bool covered = false;
+        for (QWidget* up = w->parentWidget(); up && !covered; up = up->parentWidget())
+            covered = !up->styleSheet().isEmpty();
+        if (!covered) found.append(w);
+    }
+    return found;
+}
+
+}  // namespace
+
+void restyleOwnStyleSheets() {
+    for (const QPointer<QWidget>& w : ownStyleSheets())
+        if (w) w->setStyleSheet(w->styleSheet());
+}
+
 void applyAppTheme(Brightness brightness) {
     current() = buildAppTheme(brightness);
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        // The platform's own palette is gone once ours is set; what it said is kept.
-        if (!platformDarkSeen()) platformDarkSeen() = paletteIsDark(QApplication::palette());
-        app->setPalette(current().palette);
-        app->setStyleSheet(current().styleSheet);
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) {
+        Q_EMIT ThemeNotifier::instance().changed();
+        return;
     }
+    // The platform's own palette is gone once ours is set; what it said is kept.
+    if (!platformDarkSeen()) platformDarkSeen() = paletteIsDark(QApplication::palette());
+    if (!qobject_cast<AppStyle*>(QApplication::style())) QApplication::setStyle(new AppStyle);
+    app->setPalette(current().palette);
+    // A window that has no native window yet (one under construction, a dialog not yet shown)
+    // hears nothing of the new palette; it is told here, and passes it on to its children.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowHandle()) continue;
+        QEvent changed(QEvent::ApplicationPaletteChange);
+        QCoreApplication::sendEvent(window, &changed);
+    }
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->property("role").isValid()) applyRolePalette(w);
+
+    // Screens that restyle themselves do so first; the sheets nobody touched are set again after.
+    QHash<QWidget*, QString> before;
+    const auto sheets = ownStyleSheets();
+    for (const QPointer<QWidget>& w : sheets) before.insert(w.data(), w->styleSheet());
+    Q_EMIT ThemeNotifier::instance().changed();
+    for (const QPointer<QWidget>& w : sheets)
+        if (w && w->styleSheet() == before.value(w.data())) w->setStyleSheet(w->styleSheet());
+}
+
+ThemeNotifier& ThemeNotifier::instance() {
+    static ThemeNotifier notifier;
+    return notifier;
 }
 
 const AppTheme& currentTheme() {
@@ -161,6 +159,51 @@ void setRole(QWidget* widget, const char* role) {
     widget->setProperty("role", QString::fromLatin1(role));
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
+    applyRolePalette(widget);  // also under a style that is not the program's (tests)
+}
+
+void applyRolePalette(QWidget* widget) {
+    const QString role = widget->property("role").toString();
+    if (role.isEmpty()) return;
+    const AppTheme& t = current();
+    const ColorScheme& s = t.scheme;
+    QPalette p;  // only the role's colours: the rest stays inherited
+    p.setResolveMask(0);
+    const auto text = [&p](const QColor& c) {
+        p.setColor(QPalette::WindowText, c);
+        p.setColor(QPalette::Text, c);
+    };
+    if (role == QLatin1String("appBar")) {
+        text(t.appBarForeground);
+        p.setColor(QPalette::ButtonText, t.appBarForeground);
+    } else if (role == QLatin1String("filled")) {
+        p.setColor(QPalette::Button, s.primary);
+        p.setColor(QPalette::ButtonText, s.onPrimary);
+        p.setColor(QPalette::Disabled, QPalette::Button, s.outlineVariant);
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, s.onSurfaceVariant);
+    } else if (role == QLatin1String("outlined") || role == QLatin1String("textButton")) {
+        p.setColor(QPalette::ButtonText, s.primary);
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, s.onSurfaceVariant);
+    } else if (role == QLatin1String("segment")) {
+        p.setColor(QPalette::ButtonText, s.onSurface);
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, s.onSurfaceVariant);
+    } else if (role == QLatin1String("fab")) {
+        p.setColor(QPalette::Button, t.fabBackground);
+        p.setColor(QPalette::ButtonText, t.fabForeground);
+    } else if (role == QLatin1String("muted")) {
+        text(t.mutedText);
+    } else if (role == QLatin1String("primaryText")) {
+        text(s.primary);
+    } else if (role == QLatin1String("errorText")) {
+        text(s.error);
+    } else if (role == QLatin1String("snackBar")) {
+        text(s.surface);
+        p.setColor(QPalette::Window, s.onSurface);
+        p.setColor(QPalette::ButtonText, t.snackAction);
+    } else {
+        return;  // painted by the style from the theme itself
+    }
+    widget->setPalette(p);
 }
 
 }  // namespace davo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QObject>
 #include <QPalette>
 #include <QString>
 
@@ -34,8 +35,8 @@ struct ColorScheme {
     QColor onErrorContainer;
 };
 
-// The light or dark look of the whole program: palette, stylesheet and the colours that
-// screens paint themselves (bars, floating buttons, muted text, status colours).
+// The light or dark look of the whole program: the palette and the colours that the program's
+// style and the screens paint with (bars, floating buttons, muted text, status colours).
 struct AppTheme {
     Brightness brightness = Brightness::Light;
     ColorScheme scheme;
@@ -46,22 +47,39 @@ struct AppTheme {
     QColor mutedText;
     QColor okColor;    // dark green
     QColor warnColor;  // dark orange
+    QColor snackAction;
     QPalette palette;
-    QString styleSheet;
 };
 
 inline const QColor kSeedColor{0x67, 0x3A, 0xB7};
 
 AppTheme buildAppTheme(Brightness brightness);
 
-// Sets the palette and stylesheet of the running application; `currentTheme` follows.
+// Sets the program's style and palette on the running application, gives every widget with a
+// role its colours again and then tells `ThemeNotifier`; `currentTheme` follows. Nothing is
+// polished again, so a change costs about one repaint.
 void applyAppTheme(Brightness brightness);
+
+// Says when a new theme is in place. Screens that paint with the theme's colours themselves
+// (icons drawn in a colour, hand-made style sheets) listen here.
+class ThemeNotifier : public QObject {
+    Q_OBJECT
+public:
+    static ThemeNotifier& instance();
+Q_SIGNALS:
+    void changed();
+};
 // Whether the platform's own palette is dark, as it was before the program first set its own.
 bool platformPaletteIsDark();
 const AppTheme& currentTheme();
 
-// Widgets take their look from the stylesheet through a "role" property:
-// appBar, appBarTitle, card, fab, filled, outlined, textButton, muted, snackBar, sheet.
+// Widgets take their look from the program's style through a "role" property, read again at
+// each theme change: appBar, appBarTitle, card, fab, filled, outlined, textButton, muted,
+// primaryText, errorText, snackBar, sheet.
 void setRole(QWidget* widget, const char* role);
+// The colours of `widget`'s role in the current theme, set on its palette.
+void applyRolePalette(QWidget* widget);
+// Sets every widget's own style sheet again (after the program's font changed).
+void restyleOwnStyleSheets();
 
 }  // namespace davo

@@ -45,7 +45,7 @@ bool confirmWithPassword(QWidget* context, const QString& message, const QString
     dialog.content()->addWidget(field);
     auto* error = new QLabel(&dialog);
     error->setObjectName("dialog-error");
-    error->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.error.name()));
+    setRole(error, "errorText");
     error->hide();
     dialog.content()->addWidget(error);
     dialog.addCancelButton();
@@ -57,6 +57,7 @@ bool confirmWithPassword(QWidget* context, const QString& message, const QString
         }
         error->setText(QStringLiteral("Şifre hatalı."));
         error->show();
+        dialog.adjustSize();
     });
     // Enter reaches the filled button as the dialog's default button; connecting the field's
     // Enter to it as well would check a wrong password twice and count two failed logins.

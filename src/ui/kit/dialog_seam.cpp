@@ -40,6 +40,8 @@ DialogFrame::DialogFrame(QWidget* parent, const QString& title) : QDialog(parent
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 16);
     outer->setSpacing(16);
+    // A line that appears later (an error under a field) makes the dialog taller, never clipped.
+    outer->setSizeConstraint(QLayout::SetMinimumSize);
     title_ = new QLabel(title, this);
     title_->setObjectName("dialog-title");
     title_->setWordWrap(true);

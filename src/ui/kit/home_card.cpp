@@ -13,7 +13,7 @@ namespace davo {
 SectionHeader::SectionHeader(const QString& title, QWidget* parent) : QLabel(turkishUpper(title), parent) {
     setRelativeFont(this, {1.05, QFont::Bold, false, 0.8});
     setContentsMargins(4, 12, 4, 6);
-    setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.primary.name()));
+    setRole(this, "primaryText");
 }
 
 QFrame* homeCard(QWidget* parent, const QString& key) {

@@ -7,11 +7,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/app_settings.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/relative_font.h"
+#include "ui/kit/themed_icon.h"
 
 namespace davo {
 
@@ -62,7 +62,7 @@ ScreenPage* messagePage(const QString& title, const QString& icon, const QString
     auto* page = new ScreenPage(title);
     page->setObjectName(key);
     auto* picture = new QLabel(page->body());
-    picture->setPixmap(MaterialIcons::pixmap(icon, currentTheme().scheme.primary, 48));
+    setThemedIcon(picture, icon, Ink::Primary, 48);
     picture->setAlignment(Qt::AlignCenter);
     auto* label = bodyText(text, page->body());
     label->setObjectName(key + QStringLiteral("-text"));
@@ -91,8 +91,7 @@ QLabel* bodyText(const QString& text, QWidget* parent, int pointSize, double lin
 }
 
 void whenThemeChanges(QObject* context, std::function<void()> rebuild) {
-    QObject::connect(&AppSettings::instance(), &AppSettings::themeModeChanged, context,
-                     [context, rebuild = std::move(rebuild)] { QTimer::singleShot(0, context, rebuild); });
+    QObject::connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, context, std::move(rebuild));
 }
 
 void whenClosed(QFuture<QVariant> route, QObject* context, std::function<void()> then) {

@@ -52,7 +52,8 @@ ScreenPage* messagePage(const QString& title, const QString& icon, const QString
 void clearLayout(QLayout* layout);
 
 // Runs `rebuild` after each change of the theme, once the new theme is in place: screens that
-// paint with the theme's colours build themselves again.
+// paint with the theme's colours themselves (icons, own style sheets) paint them again. Keep it
+// light: it runs within the switch, and most colours follow the palette without it.
 void whenThemeChanges(QObject* context, std::function<void()> rebuild);
 
 // Runs `then` once the route has been closed, on the next turn of the event loop and only while

@@ -9,6 +9,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/relative_font.h"
+#include "ui/kit/themed_icon.h"
 #include "utils/turkish_text.h"
 
 namespace davo {
@@ -21,8 +22,9 @@ SettingsTile::SettingsTile(const QString& key, const QString& icon, const QStrin
     row_->setContentsMargins(16, 8, 16, 8);
     row_->setSpacing(16);
     auto* i = new QLabel(this);
-    i->setPixmap(MaterialIcons::pixmap(icon, currentTheme().scheme.onSurfaceVariant, 24));
-    i->setFixedWidth(28);
+    i->setObjectName(key + "-icon");
+    setThemedIcon(i, icon, Ink::OnSurfaceVariant, 24);
+    i->setAlignment(Qt::AlignCenter);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     title_ = new QLabel(title, this);
@@ -59,7 +61,7 @@ SettingsSectionHeader::SettingsSectionHeader(const QString& title, QWidget* pare
     : QLabel(turkishUpper(title), parent) {
     setRelativeFont(this, {0.85, QFont::Black, false, 0.6});
     setContentsMargins(16, 8, 16, 2);
-    setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.primary.name()));
+    setRole(this, "primaryText");
 }
 
 SettingsTile* SettingsRowContext::tile(const QString& key, const QString& icon, const QString& title,

@@ -29,11 +29,7 @@ TextFormField::TextFormField(const QString& key, const QString& label, const QSt
     input_->setAccessibleName(label);
     error_ = new QLabel(this);
     error_->setObjectName("f-" + key + "-hata");
-    auto paintError = [this] {
-        error_->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.error.name()));
-    };
-    paintError();
-    whenThemeChanges(this, paintError);
+    setRole(error_, "errorText");
     error_->hide();
     caption->setBuddy(input_);
     col->addWidget(caption);

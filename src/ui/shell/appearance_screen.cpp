@@ -19,6 +19,7 @@
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
+#include "ui/kit/themed_icon.h"
 #include "ui/shell/app_update_band.h"
 #include "ui/shell/home_notice_panel.h"
 #include "ui/shell/home_quick_row.h"
@@ -69,21 +70,24 @@ AppearanceScreen::AppearanceScreen(QWidget* parent) : QWidget(parent) {
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
     auto segment = [&](const QString& key, const QString& icon, const QString& text,
-                       AppSettings::ThemeMode mode) {
-        auto* b = new QPushButton(MaterialIcons::icon(icon, currentTheme().scheme.primary, 18), text, body);
+                       AppSettings::ThemeMode mode, const char* position) {
+        auto* b = new QPushButton(text, body);
         b->setObjectName(key);
         b->setCheckable(true);
-        setRole(b, "outlined");
+        b->setProperty("segment", position);
+        setRole(b, "segment");
+        setThemedIcon(b, icon, Ink::Primary, 18);
         group->addButton(b);
         segments->addWidget(b, 1);
         connect(b, &QPushButton::clicked, this,
                 [guarded, mode] { guarded([mode] { AppSettings::instance().setThemeMode(mode); }); });
         return b;
     };
-    system_ =
-        segment("theme-system", "brightness_auto", QStringLiteral("Sistem"), AppSettings::ThemeMode::System);
-    light_ = segment("theme-light", "light_mode", QStringLiteral("Açık"), AppSettings::ThemeMode::Light);
-    dark_ = segment("theme-dark", "dark_mode", QStringLiteral("Koyu"), AppSettings::ThemeMode::Dark);
+    system_ = segment("theme-system", "brightness_auto", QStringLiteral("Sistem"),
+                      AppSettings::ThemeMode::System, "first");
+    light_ =
+        segment("theme-light", "light_mode", QStringLiteral("Açık"), AppSettings::ThemeMode::Light, "middle");
+    dark_ = segment("theme-dark", "dark_mode", QStringLiteral("Koyu"), AppSettings::ThemeMode::Dark, "last");
     col->addLayout(segments);
 
     col->addSpacing(24);

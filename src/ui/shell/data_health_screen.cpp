@@ -11,12 +11,15 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "core/app_settings.h"
 #include "core/user_text.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/progress_ring.h"
+#include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -58,7 +61,13 @@ QString levelIcon(HealthLevel level) {
     return QString::fromLatin1(look(level).icon);
 }
 
+// Icon sizes are given for a text scale of 100 %.
+int scaled(int size) {
+    return int(std::lround(size * AppSettings::clampTextScale(AppSettings::instance().textScale())));
+}
+
 QLabel* iconLabel(HealthLevel level, int size, QWidget* parent) {
+    size = scaled(size);
     auto* icon = new QLabel(parent);
     icon->setObjectName("saglik-simge");
     icon->setPixmap(
@@ -80,16 +89,11 @@ QWidget* checkCard(const HealthCheck& check, const QString& key, QWidget* parent
     auto* head = new QHBoxLayout();
     auto* title = new QLabel(check.title, card);
     title->setObjectName("saglik-baslik");
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
+    // Sizes are given against the program's font and follow the text scale.
+    setRelativeFont(title, {1.0, QFont::Bold});
     auto* summary = new QLabel(check.summary, card);
     summary->setObjectName("saglik-durum");
-    QFont small = summary->font();
-    // Sizes are the screen's logical pixels, as everywhere in the program's layouts.
-    small.setPixelSize(11);
-    small.setWeight(QFont::DemiBold);
-    summary->setFont(small);
+    setRelativeFont(summary, {0.85, QFont::DemiBold});
     summary->setStyleSheet(QStringLiteral("color: %1;").arg(levelColor(check.level).name()));
     head->addWidget(title);
     head->addStretch(1);
@@ -98,9 +102,7 @@ QWidget* checkCard(const HealthCheck& check, const QString& key, QWidget* parent
     detail->setObjectName("saglik-ayrinti");
     detail->setWordWrap(true);
     detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont body = detail->font();
-    body.setPixelSize(12);
-    detail->setFont(body);
+    setRelativeFont(detail, {0.9});
     col->addLayout(head);
     col->addWidget(detail);
     row->addLayout(col, 1);
@@ -132,10 +134,7 @@ DataHealthScreen::DataHealthScreen(DataHealthSources sources, QWidget* parent)
     auto* summaryCol = new QVBoxLayout();
     verdict_ = new QLabel(summary_);
     verdict_->setObjectName("saglik-karar");
-    QFont big = verdict_->font();
-    big.setPixelSize(16);
-    big.setBold(true);
-    verdict_->setFont(big);
+    setRelativeFont(verdict_, {1.2, QFont::Bold});
     lastBackup_ = new QLabel(summary_);
     lastBackup_->setObjectName("saglik-son-yedek");
     summaryCol->addWidget(verdict_);
@@ -168,6 +167,7 @@ DataHealthScreen::DataHealthScreen(DataHealthSources sources, QWidget* parent)
     recompute();
     measure();
     whenThemeChanges(this, [this] { paint(); });
+    connect(&AppSettings::instance(), &AppSettings::textScaleChanged, this, [this] { paint(); });
 }
 
 void DataHealthScreen::refresh() {
@@ -192,7 +192,8 @@ void DataHealthScreen::paint() {
             .arg(tint.red())
             .arg(tint.green())
             .arg(tint.blue()));
-    summaryIcon_->setPixmap(MaterialIcons::pixmap(levelIcon(report_.overall), tint, 32, devicePixelRatioF()));
+    summaryIcon_->setPixmap(
+        MaterialIcons::pixmap(levelIcon(report_.overall), tint, scaled(32), devicePixelRatioF()));
     verdict_->setText(look(report_.overall).verdict);
     lastBackup_->setText(report_.lastBackupAt
                              ? QStringLiteral("Son yedek: ") + formatDateTimeLong(*report_.lastBackupAt)

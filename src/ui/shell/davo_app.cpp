@@ -75,12 +75,20 @@ DavoApp::DavoApp(QWidget* parent) : QMainWindow(parent), baseFont_(QApplication:
     setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
     resize(1280, 800);
 
+    // The saved look is in place before the first screen is built, so that it shows from the
+    // first frame on.
+    QApplication::setFont(scaledFont());
+    applyAppTheme(brightnessFor(AppSettings::instance().themeMode()));
+    setFont(scaledFont());
     setCentralWidget(new AppRoot(this));
 
+    // Switches that arrive before the next turn of the event loop come out as one.
+    themeTimer_.setSingleShot(true);
+    themeTimer_.setInterval(0);
+    connect(&themeTimer_, &QTimer::timeout, this, &DavoApp::applyTheme);
     auto& settings = AppSettings::instance();
-    connect(&settings, &AppSettings::themeModeChanged, this, &DavoApp::applyTheme);
+    connect(&settings, &AppSettings::themeModeChanged, &themeTimer_, qOverload<>(&QTimer::start));
     connect(&settings, &AppSettings::textScaleChanged, this, &DavoApp::applyTextScale);
-    applyTheme();
 }
 
 DavoApp::~DavoApp() {
@@ -88,23 +96,20 @@ DavoApp::~DavoApp() {
 }
 
 void DavoApp::applyTheme() {
-    if (isVisible()) {
-        delete findChild<QWidget*>(QStringLiteral("theme-fade"),
-                                   Qt::FindDirectChildrenOnly);  // one fade at a time
-        new ThemeFade(this);                                     // taken before the new look is applied
-    }
-    QApplication::setFont(scaledFont());
-    // Its style sheet polishes every widget again, which then takes the scaled font.
-    applyAppTheme(brightnessFor(AppSettings::instance().themeMode()));
-    setFont(scaledFont());
+    const Brightness next = brightnessFor(AppSettings::instance().themeMode());
+    if (next == currentTheme().brightness) return;
+    // The old look is taken before the new one is applied. While a fade runs it goes on towards
+    // the newest look: quick switches never stack pictures of the window.
+    if (isVisible() && !findChild<QWidget*>(QStringLiteral("theme-fade"), Qt::FindDirectChildrenOnly))
+        new ThemeFade(this);
+    applyAppTheme(next);
 }
 
 void DavoApp::applyTextScale() {
-    // The application font reaches every window, dialogs and menus included. Under a style sheet
-    // a widget keeps the font it was polished with, so the sheet is applied again; this window
-    // keeps a font of its own, which the polish would put back.
+    // The application font reaches every window, dialogs and menus included. A widget with a
+    // style sheet of its own keeps the font it was polished with, so its sheet is set again.
     QApplication::setFont(scaledFont());
-    if (!qApp->styleSheet().isEmpty()) qApp->setStyleSheet(qApp->styleSheet());
+    restyleOwnStyleSheets();
     setFont(scaledFont());
 }
 

@@ -2,11 +2,13 @@
 
 #include <QFont>
 #include <QMainWindow>
+#include <QTimer>
 
 namespace davo {
 
 // The program's main window. It keeps nothing of its own: the look follows the theme mode and
-// the text scale of AppSettings, and changes at once when either changes.
+// the text scale of AppSettings. A new text scale applies at once; a new theme mode on the next
+// turn of the event loop, so that quick switches are applied once.
 class DavoApp : public QMainWindow {
     Q_OBJECT
 public:
@@ -18,6 +20,7 @@ private:
     void applyTextScale();
     QFont scaledFont() const;
     QFont baseFont_;
+    QTimer themeTimer_;
 };
 
 }  // namespace davo

@@ -16,6 +16,7 @@
 #include "accounts/member_validation.h"
 #include "accounts/user_repository.h"
 #include "agenda/ui/agenda_panels.h"
+#include "core/app_settings.h"
 #include "core/shell_rules.h"
 #include "core/user_text.h"
 #include "kb/menu_search_controller.h"
@@ -68,6 +69,8 @@ FontStyle mono(double factor, int weight) {
 
 // Width of the header row before it is scaled down to fit.
 constexpr int kRowWidth = 1180;
+// Below this share of its width the row would shrink its smallest text under about 9 pixels.
+constexpr double kMinRowScale = 0.85;
 // The icon boxes of the actions, the gap after each and the band's side margin, unscaled.
 constexpr int kIconBoxSize = 30;
 constexpr int kIconGap = 6;
@@ -112,7 +115,7 @@ void showChangeOwnPasswordDialog(QWidget* context) {
     auto* error = new QLabel(&dialog);
     error->setObjectName("new-password-error");
     error->setWordWrap(true);
-    error->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.error.name()));
+    setRole(error, "errorText");
     error->hide();
     dialog.content()->addWidget(first);
     dialog.content()->addWidget(second);
@@ -135,6 +138,7 @@ void showChangeOwnPasswordDialog(QWidget* context) {
         if (message) {
             error->setText(*message);
             error->show();
+            dialog.adjustSize();
             return;
         }
         dialog.accept();
@@ -369,12 +373,25 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     clock_ = new HeaderClock(this);
     connect(&AuthController::instance(), &AuthController::changed, this, &HomeHeader::refreshUser);
     refreshUser();
-    arrange(arrangementFor(width() > 0 ? width() : 1280));
+    arrange(arrangementFor(width() > 0 ? width() : 1280, textScale()));
+    connect(&AppSettings::instance(), &AppSettings::textScaleChanged, this, [this] {
+        if (width() <= 0) return;
+        arrange(arrangementFor(width(), textScale()));
+        rescale();
+    });
 }
 
-HomeHeader::Arrangement HomeHeader::arrangementFor(int width) {
-    if (width < 600) return Arrangement::threeLines;
-    return width < 1180 ? Arrangement::scaledRow : Arrangement::naturalRow;
+HomeHeader::Arrangement HomeHeader::arrangementFor(int width, double textScale) {
+    // The row is laid out for 1180 pixels at a text scale of 100 % and grows with the scale. It
+    // shrinks to fit a narrower band only so far that its smallest text stays readable; a band
+    // narrower still takes the three lines, whose text keeps its size.
+    const double rowWidth = kRowWidth * AppSettings::clampTextScale(textScale);
+    if (width < qMax(600.0, rowWidth * kMinRowScale)) return Arrangement::threeLines;
+    return width < rowWidth ? Arrangement::scaledRow : Arrangement::naturalRow;
+}
+
+double HomeHeader::textScale() {
+    return AppSettings::clampTextScale(AppSettings::instance().textScale());
 }
 
 void HomeHeader::refreshUser() {
@@ -392,7 +409,7 @@ void HomeHeader::setLeading(QWidget* leading) {
     if (leading_) leading_->setParent(this);
     scaleLeading();
     arranged_ = false;
-    arrange(arrangementFor(width()));
+    arrange(arrangementFor(width(), textScale()));
 }
 
 void HomeHeader::arrange(Arrangement a) {
@@ -440,14 +457,14 @@ void HomeHeader::arrange(Arrangement a) {
 void HomeHeader::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
     const int width = event->size().width();
-    arrange(arrangementFor(width));
+    arrange(arrangementFor(width, textScale()));
     rescale();
 }
 
 double HomeHeader::scaleFor(int width) const {
     // Between 600 and 1180 the row is laid out for 1180 and shrunk to fit: every size in it
     // (fonts, icon boxes, the widths of the welcome block and the search field) by one factor.
-    if (arrangement_ == Arrangement::scaledRow) return double(width) / kRowWidth;
+    if (arrangement_ == Arrangement::scaledRow) return double(width) / (kRowWidth * textScale());
     if (arrangement_ == Arrangement::naturalRow) return 1.0;
     // On three lines the lines shrink only when the icons would not fit in one.
     const int icons = int(actions_->iconKeys().size());
@@ -465,7 +482,8 @@ void HomeHeader::applyScale(double factor) {
     setProperty("fontScale", factor);
     refreshRelativeFonts(this);
     auto px = [factor](int size) { return qMax(1, qRound(size * factor)); };
-    welcome_->setMaximumWidth(px(230));
+    // The welcome block holds text: it grows with the text scale like the row around it.
+    welcome_->setMaximumWidth(px(qRound(230 * textScale())));
     searchBox_->setMaximumWidth(px(460));
     for (auto* box : findChildren<HeaderIconBox*>()) {
         box->setFixedSize(px(kIconBoxSize), px(kIconBoxSize));

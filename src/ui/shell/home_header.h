@@ -65,10 +65,10 @@ public:
     // The shell's menu button in its narrow layout; nullptr removes it.
     void setLeading(QWidget* leading);
     Arrangement arrangement() const { return arrangement_; }
-    // The width divided by 1180 in the scaled row; below 600 less than 1 only where the icons
-    // would not fit on their line; else 1.
+    // The width divided by 1180 × the text scale in the scaled row; on three lines less than 1
+    // only where the icons would not fit on their line; else 1.
     double scale() const { return scale_; }
-    static Arrangement arrangementFor(int width);
+    static Arrangement arrangementFor(int width, double textScale = 1.0);
     HomeHeaderActions* actions() const { return actions_; }
     QLineEdit* searchField() const { return search_; }
     void refreshUser();
@@ -82,6 +82,7 @@ private:
     void applyScale(double factor);
     void scaleLeading();
     double scaleFor(int width) const;
+    static double textScale();
     void rescale();
 
     MenuSearchController* controller_;

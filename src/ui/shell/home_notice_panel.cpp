@@ -10,6 +10,7 @@
 
 #include "accounts/auth_controller.h"
 #include "accounts/user_access.h"
+#include "accounts/user_repository.h"
 #include "core/app_version.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
@@ -131,6 +132,34 @@ QFrame* noticeCard(const DataPackAnnouncement& notice, QWidget* parent, std::fun
     return card;
 }
 
+// The account store stands by for this run: say so, and lead to the restore.
+QFrame* accountStoreCard(QWidget* parent) {
+    const ColorScheme& s = currentTheme().scheme;
+    QFrame* card = tintedCard(parent, "notice-accounts-standby", s.errorContainer);
+    card->layout()->addWidget(iconLabel(card, "warning_amber", s.onErrorContainer));
+    auto* texts = new QVBoxLayout();
+    texts->addWidget(boldText(card, QStringLiteral("Hesap deposu açılamadı"), s.onErrorContainer));
+    auto* text = bodyText(QStringLiteral("Hesaplar bu oturumda boş görünüyor; dosyası silinmedi ve "
+                                         "değiştirilmedi. Hesap deposu açılana kadar yeni hesap ya da üyelik "
+                                         "oluşturulamaz. Dosya başka bir bilgisayardan geldiyse o "
+                                         "bilgisayarın anahtarıyla açılır; hesapları yedekten de geri "
+                                         "yükleyebilirsiniz."),
+                          card);
+    text->setObjectName("notice-accounts-standby-text");
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(s.onErrorContainer.name()));
+    texts->addWidget(text);
+    static_cast<QHBoxLayout*>(card->layout())->addLayout(texts, 1);
+    auto* restore = new QPushButton(QStringLiteral("Yedekten Geri Yükle"), card);
+    restore->setObjectName("notice-accounts-restore");
+    setRole(restore, "outlined");
+    QObject::connect(restore, &QPushButton::clicked, card, [card] {
+        if (Navigator* nav = Navigator::of(card))
+            nav->push(ModuleScreens::make(QStringLiteral("backup-settings")));
+    });
+    card->layout()->addWidget(restore);
+    return card;
+}
+
 // ---- notice panel
 
 HomeNoticePanel::HomeNoticePanel(bool withUpdateCards, int outerSpacing, QWidget* parent)
@@ -147,13 +176,15 @@ void HomeNoticePanel::refresh() {
     const QList<DataPackAnnouncement> notices = RemoteNoticeService::notices();
     const std::optional<QString> version =
         withUpdates_ ? RemoteNoticeService::availableVersion() : std::nullopt;
-    if (notices.isEmpty() && !version) {
+    const bool accountsStandBy = withUpdates_ && UserRepository::accountsStandBy();
+    if (notices.isEmpty() && !version && !accountsStandBy) {
         hide();
         return;
     }
     cards_ = new QWidget(this);
     auto* col = new QVBoxLayout(cards_);
     col->setContentsMargins(0, 0, 0, 0);
+    if (accountsStandBy) col->addWidget(accountStoreCard(cards_));
     const std::optional<PendingDataPackUpdate> pending = DataPackAutoUpdate::pending();
     const DataPackCard kind = dataPackCardFor(version, DataPackAutoUpdate::isBusy(), pending);
     if (kind != DataPackCard::none)

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -17,6 +18,7 @@
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/settings_rows.h"
+#include "ui/kit/themed_icon.h"
 #include "ui/shell/appearance_screen.h"
 
 namespace davo {
@@ -28,17 +30,32 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     layout_->setSpacing(0);
     layout_->addWidget(new AppBar(QStringLiteral("Ayarlar ve Yetkilendirme"), this));
     connect(&AuthController::instance(), &AuthController::changed, this, &SettingsScreen::rebuild);
-    whenThemeChanges(this, [this] { rebuild(); });
     rebuild();
 }
 
 void SettingsScreen::rebuild() {
+    // A switch that is toggled rebuilds the list; the list stays where the user had scrolled it.
+    int scrolledTo = 0;
+    if (auto* old = qobject_cast<QScrollArea*>(body_)) scrolledTo = old->verticalScrollBar()->value();
     if (body_) {
         body_->hide();
         body_->deleteLater();
     }
     body_ = AuthController::instance().currentUser() ? loggedInBody() : loggedOutBody();
     layout_->addWidget(body_, 1);
+    if (auto* scroll = qobject_cast<QScrollArea*>(body_); scroll && scrolledTo > 0) {
+        QScrollBar* bar = scroll->verticalScrollBar();
+        // The new list has its height only once it is laid out; the value follows as soon as the
+        // range allows it, and the user's own scrolling ends the wait.
+        auto* keep = new QObject(bar);
+        connect(bar, &QScrollBar::rangeChanged, keep, [bar, keep, scrolledTo](int, int max) {
+            bar->setValue(qMin(scrolledTo, max));
+            if (max >= scrolledTo) keep->deleteLater();
+        });
+        connect(bar, &QScrollBar::sliderPressed, keep, &QObject::deleteLater);
+        scroll->widget()->adjustSize();
+        bar->setValue(scrolledTo);
+    }
 }
 
 void SettingsScreen::push(QWidget* screen) {
@@ -57,7 +74,7 @@ QWidget* SettingsScreen::loggedOutBody() {
     col->setContentsMargins(24, 24, 24, 24);
     col->addStretch(1);
     auto* lock = new QLabel(body);
-    lock->setPixmap(MaterialIcons::pixmap("lock_outline", currentTheme().scheme.primary, 48));
+    setThemedIcon(lock, "lock_outline", Ink::Primary, 48);
     lock->setAlignment(Qt::AlignCenter);
     col->addWidget(lock);
     col->addSpacing(12);
@@ -75,8 +92,8 @@ QWidget* SettingsScreen::loggedOutBody() {
             [this] { push(ModuleScreens::make(QStringLiteral("login"))); });
     col->addWidget(login, 0, Qt::AlignHCenter);
     col->addSpacing(12);
-    auto* appearance = new QPushButton(MaterialIcons::icon("palette", currentTheme().scheme.primary),
-                                       QStringLiteral("Görünüm (tema, yazı boyutu)"), body);
+    auto* appearance = new QPushButton(QStringLiteral("Görünüm (tema, yazı boyutu)"), body);
+    setThemedIcon(appearance, "palette", Ink::Primary, 18);
     appearance->setObjectName("settings-appearance");
     setRole(appearance, "outlined");
     connect(appearance, &QPushButton::clicked, this, [this] { push(new AppearanceScreen); });

@@ -15,20 +15,31 @@ namespace davo {
 
 namespace {
 
-QPushButton* row(QWidget* parent, const QString& key, const QString& icon, const QString& text, bool selected,
-                 int indent = 0) {
-    auto* b = new QPushButton(MaterialIcons::icon(icon, currentTheme().scheme.primary, 20), text, parent);
-    b->setObjectName(key);
-    b->setFlat(true);
-    b->setCursor(Qt::PointingHandCursor);
+// Colours of a row of the current theme; they are set again when the theme changes.
+void styleRow(QPushButton* b) {
+    const ColorScheme& s = currentTheme().scheme;
+    const bool selected = b->property("selected").toBool();
+    b->setIcon(MaterialIcons::icon(b->property("iconName").toString(), s.primary, 20));
     b->setStyleSheet(
         QStringLiteral("QPushButton { text-align: left; padding: 6px 8px 6px %1px; border: none; "
                        "border-radius: 8px; %2 } QPushButton:hover { background: %3; }")
-            .arg(8 + indent)
-            .arg(selected ? QStringLiteral("font-weight: 700; background: %1;")
-                                .arg(currentTheme().scheme.primaryContainer.name())
+            .arg(8 + b->property("indent").toInt())
+            .arg(selected ? QStringLiteral("font-weight: 700; background: %1; color: %2;")
+                                .arg(s.primaryContainer.name(), s.onPrimaryContainer.name())
                           : QString())
-            .arg(currentTheme().scheme.surfaceContainerHigh.name()));
+            .arg(s.surfaceContainerHigh.name()));
+}
+
+QPushButton* row(QWidget* parent, const QString& key, const QString& icon, const QString& text, bool selected,
+                 int indent = 0) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(key);
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setProperty("iconName", icon);
+    b->setProperty("selected", selected);
+    b->setProperty("indent", indent);
+    styleRow(b);
     return b;
 }
 
@@ -36,7 +47,7 @@ QLabel* heading(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
     setRelativeFont(l, {0.85, QFont::Bold});
     l->setContentsMargins(8, 12, 8, 4);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.primary.name()));
+    setRole(l, "primaryText");
     return l;
 }
 
@@ -46,7 +57,10 @@ YanMenu::YanMenu(Actions actions, QWidget* parent) : QWidget(parent), actions_(s
     setObjectName("yan-menu");
     outer_ = new QVBoxLayout(this);
     outer_->setContentsMargins(0, 0, 0, 0);
-    whenThemeChanges(this, [this] { reload(); });
+    whenThemeChanges(this, [this] {
+        for (auto* b : findChildren<QPushButton*>())
+            if (b->property("iconName").isValid()) styleRow(b);
+    });
     reload();
 }
 

@@ -1,9 +1,14 @@
 #include "utils/platform/secure_storage.h"
 
+#include <qt6keychain/keychain.h>
+
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDevice>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
 
 #include "utils/atomic_file.h"
 #include "utils/platform/app_folders.h"
@@ -37,8 +42,148 @@ QByteArray protect(const QByteArray& plain, bool encrypt) {
 
 SecureStorage& SecureStorage::instance() {
     auto& s = current();
-    if (!s) s = std::make_shared<FileSecureStorage>(AppFolders::applicationSupport() + "/secure_storage.dat");
+    if (!s)
+        s = std::make_shared<FallbackSecureStorage>(
+            std::make_shared<KeychainSecureStorage>(),
+            std::make_shared<FileSecureStorage>(AppFolders::applicationSupport() + "/secure_storage.dat"));
     return *s;
+}
+
+namespace {
+
+struct KeychainAnswer {
+    bool done = false;
+    QKeychain::Error error = QKeychain::NoError;
+    QString errorText;
+    QString value;
+};
+
+// Runs one keychain job to its end. The keychain answers asynchronously (over D-Bus on Linux);
+// start-up needs the answer before it goes on, so the wait runs a local event loop, bounded so
+// that a keychain that never answers counts as failed.
+KeychainAnswer runJob(QKeychain::Job* job, int waitMs) {
+    auto answer = std::make_shared<KeychainAnswer>();
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    job->setAutoDelete(true);  // a job that outlives the wait deletes itself when it ends
+    QObject::connect(job, &QKeychain::Job::finished, job, [answer, waiting](QKeychain::Job* j) {
+        answer->done = true;
+        answer->error = j->error();
+        answer->errorText = j->errorString();
+        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(j)) answer->value = read->textData();
+        if (waiting) waiting->quit();
+    });
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+    job->start();
+    if (!answer->done) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!answer->done) throw SecureStorageException("Anahtar zinciri yanıt vermedi.");
+    return *answer;
+}
+
+[[noreturn]] void keychainFailed(const KeychainAnswer& answer) {
+    Q_UNUSED(answer);
+    // The keychain's own text is in English and says little to a pharmacist.
+    throw SecureStorageException("Anahtar zincirine erişilemedi.");
+}
+
+}  // namespace
+
+KeychainSecureStorage::KeychainSecureStorage(QString service, int waitMs)
+    : service_(std::move(service)), waitMs_(waitMs) {}
+
+std::optional<QString> KeychainSecureStorage::read(const QString& name) {
+    auto* job = new QKeychain::ReadPasswordJob(service_);
+    job->setKey(name);
+    const KeychainAnswer answer = runJob(job, waitMs_);
+    if (answer.error == QKeychain::EntryNotFound) return std::nullopt;
+    if (answer.error != QKeychain::NoError) keychainFailed(answer);
+    return answer.value;
+}
+
+void KeychainSecureStorage::write(const QString& name, const QString& value) {
+    auto* job = new QKeychain::WritePasswordJob(service_);
+    job->setKey(name);
+    job->setTextData(value);
+    const KeychainAnswer answer = runJob(job, waitMs_);
+    if (answer.error != QKeychain::NoError) keychainFailed(answer);
+}
+
+void KeychainSecureStorage::remove(const QString& name) {
+    auto* job = new QKeychain::DeletePasswordJob(service_);
+    job->setKey(name);
+    const KeychainAnswer answer = runJob(job, waitMs_);
+    if (answer.error != QKeychain::NoError && answer.error != QKeychain::EntryNotFound)
+        keychainFailed(answer);
+}
+
+FallbackSecureStorage::FallbackSecureStorage(std::shared_ptr<SecureStorage> keychain,
+                                             std::shared_ptr<SecureStorage> file)
+    : keychain_(std::move(keychain)), file_(std::move(file)) {}
+
+std::optional<QString> FallbackSecureStorage::read(const QString& name) {
+    std::optional<QString> kept;
+    try {
+        kept = keychain_->read(name);
+    } catch (const SecureStorageException&) {
+        const auto value = file_->read(name);
+        place_ = SecretPlace::OwnerFile;
+        return value;
+    }
+    if (kept) {
+        place_ = SecretPlace::Keychain;
+        return kept;
+    }
+    const auto inFile = file_->read(name);
+    if (!inFile) {
+        place_ = SecretPlace::Keychain;
+        return std::nullopt;
+    }
+    // Into the keychain; the file lets go only once the keychain holds exactly the same.
+    try {
+        keychain_->write(name, *inFile);
+        if (keychain_->read(name) == inFile) {
+            place_ = SecretPlace::Keychain;
+            try {
+                file_->remove(name);
+            } catch (const SecureStorageException&) {
+                // Left in the file too: read from the keychain all the same, tried again next time.
+            }
+            return inFile;
+        }
+    } catch (const SecureStorageException&) {
+    }
+    place_ = SecretPlace::OwnerFile;
+    return inFile;
+}
+
+void FallbackSecureStorage::write(const QString& name, const QString& value) {
+    try {
+        keychain_->write(name, value);
+    } catch (const SecureStorageException&) {
+        file_->write(name, value);
+        place_ = SecretPlace::OwnerFile;
+        return;
+    }
+    place_ = SecretPlace::Keychain;
+    try {
+        file_->remove(name);  // no older copy stays behind in the file
+    } catch (const SecureStorageException&) {
+    }
+}
+
+void FallbackSecureStorage::remove(const QString& name) {
+    bool removed = false;
+    try {
+        keychain_->remove(name);
+        removed = true;
+    } catch (const SecureStorageException&) {
+    }
+    try {
+        file_->remove(name);
+        removed = true;
+    } catch (const SecureStorageException&) {
+        if (!removed) throw;
+    }
 }
 
 void SecureStorage::setInstance(std::shared_ptr<SecureStorage> storage) {

@@ -302,3 +302,27 @@ TEST_F(RecoveryDialogsTest, EnterInTheRepeatSubmitsOnce) {
     EXPECT_EQ(stored("id-eczaci").recoveryFailed, 1);  // one Enter, one wrong code
     EXPECT_EQ(stored("id-uye@ornek.com").answerFailed, 1);
 }
+
+TEST_F(RecoveryDialogsTest, AFailedResetIsShownInTheDialogAndKeptInTheErrorLog) {
+    addUser("eczaci", "dogru-sifre9");
+    const QString code = repo.createRecoveryCode("id-eczaci");
+    BoxStore::openBox("usage_stats");
+    box().close();
+    BoxOpenOptions readOnly;
+    readOnly.readOnlyMessage = QDir::homePath() + "/davo/app_users.murv yazılamıyor";
+    BoxStore::openBox("app_users", readOnly);
+    QString shown;
+    DialogScript script;
+    script.then([&](QDialog& d) {
+        codeReset("eczaci", code, "yeni-sifre1", &shown)(d);
+        DialogScript::pressButton(d, "dialog-cancel");
+    });
+    EXPECT_FALSE(showForgotPasswordDialog(context(), "eczaci"));
+    EXPECT_EQ(shown, "~/davo/app_users.murv yazılamıyor");
+    const QVariantList errors = BoxStore::box("usage_stats").get("errors").toList();
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(errors.last().toMap().value("m").toString(), shown);
+    EXPECT_EQ(errors.last().toMap().value("w").toString(), "accounts · şifre sıfırlama");
+    box().close();
+    BoxStore::openBox("app_users");
+}

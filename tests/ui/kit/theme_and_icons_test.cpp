@@ -84,7 +84,8 @@ TEST(AppTheme, KitScreensTakeTheNewColoursWhenTheThemeChanges) {
     EXPECT_EQ(inkOf(list->findChild<EntityRowActions*>()->icon()), dark.scheme.onSurfaceVariant);
     EXPECT_EQ(inkOf(test::findByKey<QToolButton>(list, "liste-ekle")->icon()), dark.fabForeground);
     EXPECT_EQ(inkOf(test::findByKey<QToolButton>(list, "app-bar-back")->icon()), dark.appBarForeground);
-    EXPECT_TRUE(test::findByKey<QLabel>(list, "f-ad-hata")->styleSheet().contains(dark.scheme.error.name()));
+    EXPECT_EQ(test::findByKey<QLabel>(list, "f-ad-hata")->palette().color(QPalette::WindowText),
+              dark.scheme.error);
 
     applyAppTheme(Brightness::Light);
     settings.setThemeMode(before);

@@ -19,6 +19,7 @@
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
 #include "core/damaged_boxes.h"
+#include "core/data_health.h"
 #include "core/instance_lock.h"
 #include "core/personal_boxes.h"
 #include "murv/crypto/crc32.h"
@@ -75,10 +76,16 @@ TEST_F(DavoAppTest, FollowsTextScaleAndThemeAtOnce) {
     AppSettings::instance().setTextScale(0.85);
     EXPECT_NEAR(window.font().pointSizeF(), base * 0.85, 0.01);
 
+    // A theme change applies on the next turn of the event loop; quick switches come out as one.
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
+    QTest::qWait(5);
     EXPECT_EQ(currentTheme().brightness, Brightness::Dark);
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 128);
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);
+    EXPECT_EQ(currentTheme().brightness, Brightness::Dark);
+    QTest::qWait(5);
     EXPECT_EQ(currentTheme().brightness, Brightness::Light);
     EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 128);
 }
@@ -121,6 +128,7 @@ TEST_F(DavoAppTest, ThemeChangeFadesTheOldLookOutIn200Milliseconds) {
     EXPECT_EQ(window.findChild<QWidget*>("theme-fade"), nullptr);  // nothing to fade at the start
 
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
+    QTest::qWait(5);
     auto* fade = window.findChild<QWidget*>("theme-fade");
     ASSERT_NE(fade, nullptr);
     EXPECT_TRUE(fade->isVisible());
@@ -130,7 +138,9 @@ TEST_F(DavoAppTest, ThemeChangeFadesTheOldLookOutIn200Milliseconds) {
     ASSERT_NE(animation, nullptr);
     EXPECT_EQ(animation->duration(), 200);
 
-    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);  // replaces the running fade
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);  // the running fade goes on
+    QTest::qWait(5);
+    EXPECT_EQ(currentTheme().brightness, Brightness::Light);
     EXPECT_EQ(window.findChildren<QWidget*>("theme-fade").size(), 1);
     for (int i = 0; i < 100 && window.findChild<QWidget*>("theme-fade"); ++i) QTest::qWait(20);
     EXPECT_EQ(window.findChild<QWidget*>("theme-fade"), nullptr);
@@ -265,6 +275,20 @@ TEST(EncryptionStatusTile, TellsWhetherPersonalDataIsEncrypted) {
     EXPECT_EQ(on.objectName(), "encryption-status");
     EXPECT_TRUE(on.findChild<QLabel*>("encryption-status-icon")->property("locked").toBool());
     EXPECT_TRUE(on.findChild<QLabel*>("encryption-status-text")->text().startsWith("Açık: kişisel kutular"));
+    EXPECT_TRUE(on.findChild<QLabel*>("encryption-status-text")
+                    ->text()
+                    .contains("anahtar işletim sisteminin anahtar zincirinde"));
+
+    // Where no keychain could be reached the key is in the owner-only file, and the tile says so.
+    report.keyPlace = SecretPlace::OwnerFile;
+    EncryptionStatusTile inFile(report, nullptr);
+    EXPECT_TRUE(inFile.findChild<QLabel*>("encryption-status-text")
+                    ->text()
+                    .contains("anahtar, yalnızca bu kullanıcının okuyabildiği bir dosyada"));
+    EXPECT_EQ(
+        encryptionCheck(report.encrypted, {}, {}, true).detail,
+        "Kişisel veriler diskte AES ile şifreli; anahtar zincirine erişilemediği için anahtar, yalnızca "
+        "bu kullanıcının okuyabildiği bir dosyada.");
 
     report.failed = {"be_loans", "be_staff"};
     EncryptionStatusTile failed(report, nullptr);

@@ -49,7 +49,7 @@ TEST_F(DavoApplicationTest, AnExceptionFromAnEventHandlerIsRecordedAndTheProgram
         {[home]() -> bool { throw std::runtime_error((home + "/Belgeler/not.murv bozuk").toStdString()); },
          "~/Belgeler/not.murv bozuk", &button, "widgets · QPushButton \"kaydet\""},
         {[]() -> bool { throw murv::MurvError("Box has already been closed."); },
-         "MurvError: Box has already been closed.", &unnamed, "widgets · QObject"},
+         "Kutu kapatılmış; kayıt yapılamadı.", &unnamed, "widgets · QObject"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(DavoApplication::deliverGuarded(c.receiver, c.deliver));

@@ -283,28 +283,50 @@ TEST_F(KabukTest, SearchIconFocusesTheSearchField) {
     EXPECT_EQ(findByKey<QLineEdit>(shell, "home-search")->placeholderText(), "Ara... (tüm uygulamada)");
 }
 
-TEST_F(KabukTest, HeaderArrangementByWidth) {
-    EXPECT_EQ(HomeHeader::arrangementFor(599), HomeHeader::Arrangement::threeLines);
-    EXPECT_EQ(HomeHeader::arrangementFor(600), HomeHeader::Arrangement::scaledRow);
-    EXPECT_EQ(HomeHeader::arrangementFor(1179), HomeHeader::Arrangement::scaledRow);
-    EXPECT_EQ(HomeHeader::arrangementFor(1180), HomeHeader::Arrangement::naturalRow);
+TEST_F(KabukTest, HeaderArrangementByWidthAndTextScale) {
+    using A = HomeHeader::Arrangement;
+    // The row shrinks to 85 % of its 1180 pixels at most; a narrower band takes three lines.
+    EXPECT_EQ(HomeHeader::arrangementFor(599), A::threeLines);
+    EXPECT_EQ(HomeHeader::arrangementFor(1002), A::threeLines);
+    EXPECT_EQ(HomeHeader::arrangementFor(1003), A::scaledRow);
+    EXPECT_EQ(HomeHeader::arrangementFor(1179), A::scaledRow);
+    EXPECT_EQ(HomeHeader::arrangementFor(1180), A::naturalRow);
+    // A larger text needs a wider row.
+    EXPECT_EQ(HomeHeader::arrangementFor(1280, 1.25), A::scaledRow);
+    EXPECT_EQ(HomeHeader::arrangementFor(1475, 1.25), A::naturalRow);
+
     show(QSize(590, 700));
-    EXPECT_EQ(shell->header()->arrangement(), HomeHeader::Arrangement::threeLines);
+    EXPECT_EQ(shell->header()->arrangement(), A::threeLines);
     EXPECT_DOUBLE_EQ(shell->header()->scale(), 1.0);
-    resizeTo(885);
-    EXPECT_EQ(shell->header()->arrangement(), HomeHeader::Arrangement::scaledRow);
-    EXPECT_NEAR(shell->header()->scale(), 885.0 / 1180, 1e-9);
-    EXPECT_EQ(findByKey<QWidget>(shell, "header-settings")->width(), qRound(30 * 885.0 / 1180));
-    EXPECT_EQ(findByKey<QWidget>(shell, "home-welcome-mark")->width(), qRound(30 * 885.0 / 1180));
-    // Narrower than 800 the row starts with the shell's menu button, which shrinks with the row.
-    resizeTo(708);
-    EXPECT_NEAR(shell->header()->scale(), 708.0 / 1180, 1e-9);
-    EXPECT_EQ(findByKey<QToolButton>(shell, "kabuk-menu-dugmesi")->iconSize(), QSize(14, 14));
+    resizeTo(1100);
+    EXPECT_EQ(shell->header()->arrangement(), A::scaledRow);
+    EXPECT_NEAR(shell->header()->scale(), 1100.0 / 1180, 1e-9);
+    EXPECT_EQ(findByKey<QWidget>(shell, "header-settings")->width(), qRound(30 * 1100.0 / 1180));
+    EXPECT_EQ(findByKey<QWidget>(shell, "home-welcome-mark")->width(), qRound(30 * 1100.0 / 1180));
+    // At 700 pixels the text keeps its size on three lines instead of shrinking to a third.
+    resizeTo(700);
+    EXPECT_EQ(shell->header()->arrangement(), A::threeLines);
+    EXPECT_DOUBLE_EQ(shell->header()->scale(), 1.0);
     resizeTo(1300);
-    EXPECT_EQ(shell->header()->arrangement(), HomeHeader::Arrangement::naturalRow);
+    EXPECT_EQ(shell->header()->arrangement(), A::naturalRow);
     EXPECT_DOUBLE_EQ(shell->header()->scale(), 1.0);
     EXPECT_EQ(findByKey<QWidget>(shell, "header-settings")->width(), 30);
     EXPECT_EQ(findByKey<QWidget>(shell, "home-welcome-mark")->width(), 30);
+
+    // With the text at 120 % the same band holds the row shrunk to fit, and no text is cut.
+    AppSettings::instance().setTextScale(1.2);
+    ScreenHarness::settle();
+    EXPECT_EQ(shell->header()->arrangement(), A::scaledRow);
+    EXPECT_NEAR(shell->header()->scale(), 1300.0 / (1180 * 1.2), 1e-9);
+    for (const char* key : {"clock-date", "home-brand-name"}) {
+        auto* label = findByKey<QLabel>(shell, key);
+        EXPECT_GE(label->width(), label->sizeHint().width()) << key;
+    }
+    for (auto* label : findByKey<QWidget>(shell, "home-welcome")->findChildren<QLabel*>()) {
+        if (label->text() == "Hoşgeldiniz") {
+            EXPECT_GE(label->width(), label->sizeHint().width());
+        }
+    }
 }
 
 TEST_F(KabukTest, OnThreeLinesTheIconsShrinkOnlyWhenTheyWouldNotFit) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,6 +124,31 @@ TEST_F(RootGateTest, EmptiedAccountBoxOffersOnlyTheRestore) {
     EXPECT_EQ(gate->step(), AppRoot::Step::disclaimer);
 }
 
+TEST_F(RootGateTest, AStandByAccountStoreGoesOnToTheShellAndOffersTheRestoreThere) {
+    // The account box failed to open (a wrong key among the causes) while the setup marker says
+    // accounts were made: no restore-only screen, no new owner, the terms and then the shell.
+    keychain->write("davo_setup_done_v1", "1");
+    UserRepository::loadSetupMarker();
+    UserRepository::setAccountsStandBy(true);
+    AppRoot* gate = show();
+    ASSERT_EQ(gate->step(), AppRoot::Step::disclaimer);
+    click(gate->currentScreen(), "disclaimer-accept");
+    ScreenHarness::settle();
+    ASSERT_EQ(gate->step(), AppRoot::Step::shell);
+    EXPECT_FALSE(AuthController::instance().registrationOpen());
+
+    auto* card = findByKey<QWidget>(gate->currentScreen(), "notice-accounts-standby");
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(findByKey<QLabel>(card, "notice-accounts-standby-text")->text().contains("yedekten"));
+    auto* nav = findByKey<Navigator>(gate->currentScreen(), "kabuk-ic-gezgin");
+    ASSERT_NE(nav, nullptr);
+    const int depth = nav->depth();
+    click(card, "notice-accounts-restore");
+    ScreenHarness::settle();
+    EXPECT_EQ(nav->depth(), depth + 1);
+    UserRepository::setAccountsStandBy(false);
+}
+
 TEST_F(RootGateTest, MembershipGateFollowsLoginAndLogoutAndClosesWhatWasOpen) {
     addUser("eczaci");
     acceptTerms();
@@ -202,6 +228,39 @@ TEST_F(RootGateTest, TextScaleAndThemeRestyleTheWholeWindowAtOnce) {
     EXPECT_NEAR(title->font().pointSizeF(), base * 1.6, 0.01);
 }
 
+TEST_F(RootGateTest, ASavedDarkThemeAndTextScaleShowInTheFirstFrame) {
+    addUser("eczaci");
+    acceptTerms();
+    login("eczaci");
+    settings().put("app_theme_mode", "dark");
+    settings().put("app_text_scale", 1.25);
+    AppSettings::instance().load();
+    const double base = QApplication::font().pointSizeF();
+    const AppTheme dark = buildAppTheme(Brightness::Dark);
+
+    // Nothing has run on the event loop yet: this is the window's first frame.
+    DavoApp window;
+    window.resize(1280, 800);
+    window.show();
+    auto* menu = findByKey<QWidget>(&window, "yan-menu");
+    ASSERT_NE(menu, nullptr);
+    const QImage frame = window.grab().toImage();
+    if (qEnvironmentVariableIsSet("DAVO_SHELL_SHOTS"))
+        frame.save(qEnvironmentVariable("DAVO_SHELL_SHOTS") + "/first-frame.png");
+    auto* note = findByKey<QLabel>(menu, "yan-menu-not");
+    EXPECT_NEAR(note->font().pointSizeF(), base * 1.25, 0.01);
+    EXPECT_EQ(note->palette().color(QPalette::WindowText), dark.mutedText);
+    auto* home = findByKey<QPushButton>(menu, "yan-ana-sayfa");
+    EXPECT_EQ(home->palette().color(QPalette::ButtonText), dark.scheme.onPrimaryContainer);
+    const QPoint inMenu = menu->mapTo(&window, QPoint(menu->width() / 2, menu->height() - 20));
+    EXPECT_LT(frame.pixelColor(inMenu).lightness(), 60);
+    auto* homeScreen = findByKey<QWidget>(&window, "home-screen");
+    EXPECT_EQ(homeScreen->palette().color(QPalette::Window), dark.scheme.surface);
+    EXPECT_EQ(window.palette().color(QPalette::WindowText), dark.scheme.onSurface);
+    const QPoint onHome = home->mapTo(&window, QPoint(4, home->height() / 2));
+    EXPECT_EQ(frame.pixelColor(onHome), dark.scheme.primaryContainer);
+}
+
 TEST_F(RootGateTest, OnADarkPlatformTheSystemModeIsDarkAndTheThemeButtonOffersDay) {
     setPlatformIsDarkForTests([] { return true; });
     addUser("eczaci");
@@ -240,4 +299,10 @@ TEST_F(RootGateTest, DISABLED_PictureOfTheProgram) {
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
     QTest::qWait(400);
     window.grab().save(qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp") + "/app-shell-dark.png");
+    window.resize(600, 800);
+    QTest::qWait(100);
+    window.grab().save(qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp") + "/app-shell-dark-narrow.png");
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);
+    QTest::qWait(400);
+    window.grab().save(qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp") + "/app-shell-narrow.png");
 }

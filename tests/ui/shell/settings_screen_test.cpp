@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 
@@ -12,6 +14,7 @@
 #include "agenda/recall_watcher.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
+#include "ui/kit/app_theme.h"
 #include "ui/kit/header_icon_box.h"
 #include "ui/kit/settings_rows.h"
 #include "ui/shell/appearance_screen.h"
@@ -195,6 +198,38 @@ TEST_F(SettingsTest, FailedSwitchWritesShowTheErrorAndTheStoredValue) {
     EXPECT_FALSE(findByKey<QCheckBox>(hub, "push-switch")->isChecked());
 }
 
+TEST_F(SettingsTest, ASwitchKeepsTheListWhereItWasScrolled) {
+    addUser("eczaci");
+    login("eczaci");
+    harness = std::make_unique<ScreenHarness>(QSize(800, 360));  // short: the list scrolls
+    SettingsScreen* hub = harness->push(new SettingsScreen);
+    auto* list = findByKey<QScrollArea>(hub, "settings-logged-in");
+    ASSERT_GT(list->verticalScrollBar()->maximum(), 0);
+    const int scrolled = list->verticalScrollBar()->maximum() / 2;
+    list->verticalScrollBar()->setValue(scrolled);
+    click(hub, "recall-switch");
+    ScreenHarness::settle();
+    auto* after = findByKey<QScrollArea>(hub, "settings-logged-in");
+    EXPECT_NE(after, list);  // the list was built anew
+    EXPECT_EQ(after->verticalScrollBar()->value(), scrolled);
+}
+
+TEST_F(SettingsTest, TheChosenThemeSegmentIsFilled) {
+    applyAppTheme(Brightness::Light);  // the program's style draws the segments
+    harness = std::make_unique<ScreenHarness>();
+    auto* screen = harness->push(new AppearanceScreen);
+    AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);
+    ScreenHarness::settle();
+    const QColor chosen = currentTheme().scheme.secondaryContainer;
+    auto fillOf = [screen](const char* key) {
+        auto* segment = findByKey<QPushButton>(screen, key);
+        return segment->grab().toImage().pixelColor(6, segment->height() / 2);
+    };
+    EXPECT_EQ(fillOf("theme-light"), chosen);
+    EXPECT_NE(fillOf("theme-dark"), chosen);
+    EXPECT_NE(fillOf("theme-system"), chosen);
+}
+
 TEST_F(SettingsTest, AppearanceControlsFollowTheSettings) {
     harness = std::make_unique<ScreenHarness>();
     auto* screen = harness->push(new AppearanceScreen);
@@ -235,4 +270,24 @@ TEST_F(SettingsTest, ThemeButtonOnASystemDarkPlatform) {
     EXPECT_EQ(box->toolTip(), "Gece moduna geç");
     box->click();
     EXPECT_EQ(AppSettings::instance().themeMode(), AppSettings::ThemeMode::Dark);  // never back to system
+}
+
+// Developer aid: the settings hub and the appearance screen in both themes, narrow and wide.
+TEST_F(SettingsTest, DISABLED_PicturesOfTheSettings) {
+    addUser("eczaci");
+    login("eczaci");
+    const QString folder = qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp");
+    for (const Brightness b : {Brightness::Light, Brightness::Dark}) {
+        applyAppTheme(b);
+        const QString theme = b == Brightness::Light ? "light" : "dark";
+        for (const int width : {560, 1200}) {
+            harness = std::make_unique<ScreenHarness>(QSize(width, 760));
+            harness->push(new SettingsScreen);
+            harness->window()->grab().save(folder + QString("/settings-%1-%2.png").arg(theme).arg(width));
+            harness->push(new AppearanceScreen);
+            harness->window()->grab().save(folder + QString("/appearance-%1-%2.png").arg(theme).arg(width));
+        }
+    }
+    harness.reset();
+    applyAppTheme(Brightness::Light);
 }

@@ -43,3 +43,61 @@ TEST(FileSecureStorage, DamagedFileIsReportedNotIgnored) {
     FileSecureStorage s(path);
     EXPECT_THROW(s.read("k"), SecureStorageException);
 }
+
+namespace {
+
+struct KeychainFallback : ::testing::Test {
+    QTemporaryDir root;
+    std::shared_ptr<MemorySecureStorage> keychain = std::make_shared<MemorySecureStorage>();
+    std::shared_ptr<FileSecureStorage> file =
+        std::make_shared<FileSecureStorage>(root.path() + "/secure.dat");
+};
+
+// A keychain that can be reached for reading but takes nothing in.
+struct ReadOnlyKeychain : MemorySecureStorage {
+    void write(const QString&, const QString&) override { throw SecureStorageException("kilitli"); }
+};
+
+}  // namespace
+
+TEST_F(KeychainFallback, AWorkingKeychainHoldsTheEntryAndTheFileStaysEmpty) {
+    FallbackSecureStorage s(keychain, file);
+    s.write("key", "abc");
+    EXPECT_EQ(s.place(), SecretPlace::Keychain);
+    EXPECT_EQ(keychain->entries.value("key"), "abc");
+    EXPECT_FALSE(file->read("key").has_value());
+    EXPECT_EQ(s.read("key").value_or(""), "abc");
+    s.remove("key");
+    EXPECT_TRUE(keychain->entries.isEmpty());
+}
+
+TEST_F(KeychainFallback, TheFileServesOnlyWhileTheKeychainFails) {
+    FallbackSecureStorage away(std::make_shared<FailingSecureStorage>(), file);
+    away.write("key", "abc");
+    EXPECT_EQ(away.place(), SecretPlace::OwnerFile);
+    EXPECT_EQ(file->read("key").value_or(""), "abc");
+    EXPECT_EQ(away.read("key").value_or(""), "abc");
+    EXPECT_EQ(away.place(), SecretPlace::OwnerFile);
+
+    // The keychain is back: the entry moves over and leaves the file, nothing is lost.
+    FallbackSecureStorage back(keychain, file);
+    EXPECT_EQ(back.read("key").value_or(""), "abc");
+    EXPECT_EQ(back.place(), SecretPlace::Keychain);
+    EXPECT_EQ(keychain->entries.value("key"), "abc");
+    EXPECT_FALSE(file->read("key").has_value());
+    EXPECT_EQ(back.read("key").value_or(""), "abc");
+}
+
+TEST_F(KeychainFallback, AnEntryTheKeychainRefusesStaysInTheFile) {
+    file->write("key", "from-an-older-version");
+    FallbackSecureStorage s(std::make_shared<ReadOnlyKeychain>(), file);
+    EXPECT_EQ(s.read("key").value_or(""), "from-an-older-version");
+    EXPECT_EQ(s.place(), SecretPlace::OwnerFile);
+    EXPECT_EQ(file->read("key").value_or(""), "from-an-older-version");
+}
+
+TEST_F(KeychainFallback, AMissingEntryIsMissingInBoth) {
+    FallbackSecureStorage s(keychain, file);
+    EXPECT_FALSE(s.read("key").has_value());
+    EXPECT_EQ(s.place(), SecretPlace::Keychain);
+}

@@ -1,0 +1,238 @@
+#include "ui/kit/app_style.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QToolButton>
+
+#include "ui/kit/app_theme.h"
+
+namespace davo {
+
+namespace {
+
+QString roleOf(const QWidget* widget) {
+    return widget ? widget->property("role").toString() : QString();
+}
+
+bool inAppBar(const QWidget* widget) {
+    return widget && roleOf(widget->parentWidget()) == QLatin1String("appBar");
+}
+
+// A line edit of its own, not the editor inside a spin box or a combo box.
+bool isFreeLineEdit(const QWidget* widget) {
+    if (!qobject_cast<const QLineEdit*>(widget)) return false;
+    const QWidget* parent = widget->parentWidget();
+    return !qobject_cast<const QAbstractSpinBox*>(parent) && !qobject_cast<const QComboBox*>(parent);
+}
+
+// A rectangle whose corners on the start side, the end side or both are rounded.
+QPainterPath segmentPath(const QRectF& r, const QString& position, qreal radius) {
+    const bool roundStart = position != QLatin1String("middle") && position != QLatin1String("last");
+    const bool roundEnd = position != QLatin1String("middle") && position != QLatin1String("first");
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    QPainterPath square;
+    if (!roundStart) square.addRect(QRectF(r.left(), r.top(), r.width() / 2, r.height()));
+    if (!roundEnd) square.addRect(QRectF(r.center().x(), r.top(), r.width() / 2, r.height()));
+    return square.isEmpty() ? path : path.united(square);
+}
+
+void fillRounded(QPainter* painter, const QRectF& rect, qreal radius, const QColor& color) {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    painter->drawRoundedRect(rect, radius, radius);
+    painter->restore();
+}
+
+QColor withAlpha(QColor c, int alpha) {
+    c.setAlpha(alpha);
+    return c;
+}
+
+// Inner space of the buttons with a role, horizontal and vertical.
+QSize buttonPadding(const QString& role) {
+    if (role == QLatin1String("filled")) return {20, 14};
+    if (role == QLatin1String("outlined")) return {18, 10};
+    if (role == QLatin1String("textButton")) return {12, 8};
+    if (role == QLatin1String("segment")) return {12, 10};
+    return {};
+}
+
+}  // namespace
+
+AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {
+    setObjectName(QStringLiteral("davo-style"));
+}
+
+void AppStyle::polish(QWidget* widget) {
+    QProxyStyle::polish(widget);
+    const QString role = roleOf(widget);
+    if (role == QLatin1String("filled") || role == QLatin1String("textButton")) {
+        QFont weight;  // the weight only: size and family stay inherited and follow the text scale
+        weight.setResolveMask(0);
+        weight.setWeight(QFont::DemiBold);
+        widget->setFont(weight);
+    }
+    if (auto* tool = qobject_cast<QToolButton*>(widget); tool && inAppBar(widget)) tool->setAutoRaise(true);
+    // A field under a style sheet of its own (the header's search) keeps the sheet's spacing.
+    if (isFreeLineEdit(widget) && widget->style() == this) {
+        auto* edit = static_cast<QLineEdit*>(widget);
+        if (edit->textMargins().isNull()) edit->setTextMargins(10, 8, 10, 8);
+    }
+    applyRolePalette(widget);
+}
+
+void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const {
+    const AppTheme& t = currentTheme();
+    if (element == PE_PanelLineEdit && isFreeLineEdit(widget)) {
+        const QRectF r = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        fillRounded(painter, r, 12, option->palette.color(QPalette::Base));
+        if (option->state & State_HasFocus) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(t.scheme.primary, 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(r.adjusted(1, 1, -1, -1), 11, 11);
+            painter->restore();
+        }
+        return;
+    }
+    if (element == PE_PanelButtonTool) {
+        const QString role = roleOf(widget);
+        if (role == QLatin1String("fab")) {
+            QColor bg = option->palette.color(QPalette::Button);
+            if (option->state & (State_MouseOver | State_Sunken)) bg = bg.lighter(110);
+            fillRounded(painter, option->rect, 18, bg);
+            return;
+        }
+        if (inAppBar(widget)) {
+            if (option->state & (State_MouseOver | State_Sunken))
+                fillRounded(painter, option->rect, qMin(option->rect.width(), option->rect.height()) / 2.0,
+                            withAlpha(t.appBarForeground, 40));
+            return;
+        }
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void AppStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                           const QWidget* widget) const {
+    const AppTheme& t = currentTheme();
+    const ColorScheme& s = t.scheme;
+    const QString role = roleOf(widget);
+    if (element == CE_ShapedFrame) {
+        if (role == QLatin1String("card"))
+            return fillRounded(painter, option->rect, 16, s.surfaceContainerLow);
+        if (role == QLatin1String("snackBar"))
+            return fillRounded(painter, option->rect, 6, option->palette.color(QPalette::Window));
+        if (role == QLatin1String("appBar")) return painter->fillRect(option->rect, t.appBarBackground);
+        if (role == QLatin1String("sheet")) {
+            QPainterPath path;
+            const QRectF r = option->rect;
+            path.addRoundedRect(r.adjusted(0, 0, 0, 18), 18, 18);  // the lower corners fall outside
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setClipRect(r);
+            painter->fillPath(path, s.surfaceContainerLow);
+            painter->restore();
+            return;
+        }
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
+            if (frame->frameShape == QFrame::HLine || frame->frameShape == QFrame::VLine) {
+                const QRect r = option->rect;
+                if (frame->frameShape == QFrame::HLine)
+                    painter->fillRect(QRect(r.left(), r.center().y(), r.width(), 1), s.outlineVariant);
+                else
+                    painter->fillRect(QRect(r.center().x(), r.top(), 1, r.height()), s.outlineVariant);
+                return;
+            }
+        }
+    }
+    if (element == CE_PushButtonBevel && role == QLatin1String("segment")) {
+        // Side by side, the segments of one control share their borders; the chosen one is filled.
+        const QRectF r = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QPainterPath path = segmentPath(r, widget->property("segment").toString(), 12);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (option->state & State_On)
+            painter->fillPath(path, s.secondaryContainer);
+        else if (option->state & (State_MouseOver | State_Sunken))
+            painter->fillPath(path, withAlpha(s.onSurface, 20));
+        painter->setPen(QPen(s.outline, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(path);
+        painter->restore();
+        return;
+    }
+    if (element == CE_PushButtonLabel && role == QLatin1String("segment") && (option->state & State_On)) {
+        if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option)) {
+            QStyleOptionButton chosen = *button;
+            chosen.palette.setColor(QPalette::ButtonText, s.onSecondaryContainer);
+            QFont bold = painter->font();
+            bold.setWeight(QFont::DemiBold);
+            painter->save();
+            painter->setFont(bold);
+            QProxyStyle::drawControl(element, &chosen, painter, widget);
+            painter->restore();
+            return;
+        }
+    }
+    if (element == CE_PushButtonBevel && !buttonPadding(role).isEmpty()) {
+        const QRectF r = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool enabled = option->state & State_Enabled;
+        const bool hot = enabled && (option->state & (State_MouseOver | State_Sunken | State_On));
+        if (role == QLatin1String("filled")) {
+            QColor bg =
+                option->palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Button);
+            if (hot) bg = t.brightness == Brightness::Light ? bg.lighter(115) : bg.darker(110);
+            fillRounded(painter, r, 12, bg);
+        } else {
+            if (hot) fillRounded(painter, r, 12, withAlpha(s.primary, 28));
+            if (role == QLatin1String("outlined")) {
+                painter->save();
+                painter->setRenderHint(QPainter::Antialiasing);
+                painter->setPen(QPen(enabled ? s.outline : s.outlineVariant, 1));
+                painter->setBrush(Qt::NoBrush);
+                painter->drawRoundedRect(r, 12, 12);
+                painter->restore();
+            }
+        }
+        if (option->state & State_HasFocus) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(withAlpha(s.primary, 140), 1, Qt::DotLine));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(r.adjusted(2, 2, -2, -2), 10, 10);
+            painter->restore();
+        }
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                 const QWidget* widget) const {
+    if (type == CT_PushButton) {
+        const QSize pad = buttonPadding(roleOf(widget));
+        if (!pad.isEmpty()) return {size.width() + 2 * pad.width(), size.height() + 2 * pad.height()};
+    }
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+}
+
+int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                        QStyleHintReturn* returnData) const {
+    if (hint == SH_LineEdit_PasswordCharacter) return 0x2022;  // •
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+}  // namespace davo
