@@ -26,25 +26,25 @@ QColor stripeColor(std::optional<int> position) {
     return s.surfaceContainerLow.isValid() ? s.surfaceContainerLow : s.surface;
 }
 
-ListCard::ListCard(const Spec& spec, QWidget* parent) : QFrame(parent), onTap_(spec.onTap) {
+ListCard::ListCard(const Content& content, QWidget* parent) : QFrame(parent), onTap_(content.onTap) {
     const ColorScheme& scheme = currentTheme().scheme;
     setAttribute(Qt::WA_StyledBackground);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setStyleSheet(QStringLiteral("davo--ListCard { background: %1; border-bottom: 1px solid %2; }")
-                      .arg(stripeColor(spec.position).name(), scheme.outlineVariant.name()));
+                      .arg(stripeColor(content.position).name(), scheme.outlineVariant.name()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 12, 10);
     row->setSpacing(12);
 
-    const QColor accent = spec.accent.isValid() ? spec.accent : scheme.primary;
+    const QColor accent = content.accent.isValid() ? content.accent : scheme.primary;
     QColor tint = accent;
     tint.setAlphaF(0.14);
     auto* avatar = new QLabel(this);
     avatar->setObjectName("list-card-icon");
     avatar->setFixedSize(40, 40);
     avatar->setAlignment(Qt::AlignCenter);
-    avatar->setPixmap(MaterialIcons::pixmap(spec.icon, accent, 22, devicePixelRatioF()));
+    avatar->setPixmap(MaterialIcons::pixmap(content.icon, accent, 22, devicePixelRatioF()));
     avatar->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 20px;")
                               .arg(tint.red())
                               .arg(tint.green())
@@ -56,8 +56,8 @@ ListCard::ListCard(const Spec& spec, QWidget* parent) : QFrame(parent), onTap_(s
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout();
     titleRow->setSpacing(8);
-    const CodeTitleParts parts = splitCodeTitle(spec.title);
-    title_ = new ElidedLabel(parts.code ? *parts.text : spec.title, this);
+    const CodeTitleParts parts = splitCodeTitle(content.title);
+    title_ = new ElidedLabel(parts.code ? *parts.text : content.title, this);
     title_->setObjectName("list-card-title");
     QFont f = title_->font();
     if (parts.code) {
@@ -74,21 +74,21 @@ ListCard::ListCard(const Spec& spec, QWidget* parent) : QFrame(parent), onTap_(s
     title_->setFont(f);
     titleRow->addWidget(title_, 1);
     texts->addLayout(titleRow);
-    if (!spec.subtitle.isEmpty()) {
-        auto* sub = new ElidedLabel(spec.subtitle, this);
+    if (!content.subtitle.isEmpty()) {
+        auto* sub = new ElidedLabel(content.subtitle, this);
         sub->setObjectName("list-card-subtitle");
         sub->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.outline.name()));
         texts->addWidget(sub);
     }
-    if (spec.detail) {
-        spec.detail->setParent(this);
-        texts->addWidget(spec.detail);
+    if (content.detail) {
+        content.detail->setParent(this);
+        texts->addWidget(content.detail);
     }
     row->addLayout(texts, 1);
-    if (spec.trailing) {
-        spec.trailing->setParent(this);
+    if (content.trailing) {
+        content.trailing->setParent(this);
         row->addSpacing(4);
-        row->addWidget(spec.trailing, 0, Qt::AlignVCenter);
+        row->addWidget(content.trailing, 0, Qt::AlignVCenter);
     }
 }
 

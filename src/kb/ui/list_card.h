@@ -15,7 +15,7 @@ namespace davo {
 class ListCard : public QFrame {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Content {
         QString icon;
         QColor accent;
         QString title;
@@ -25,7 +25,7 @@ public:
         std::function<void()> onTap;
         std::optional<int> position;
     };
-    explicit ListCard(const Spec& spec, QWidget* parent = nullptr);
+    explicit ListCard(const Content& content, QWidget* parent = nullptr);
 
     // The code shown apart, or none.
     QString codeText() const;

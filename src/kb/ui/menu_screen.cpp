@@ -489,15 +489,15 @@ QWidget* MenuScreen::itemTile(const ContentItem& item, int position, QWidget* pa
             row->addWidget(more);
         }
     }
-    ListCard::Spec spec;
-    spec.icon = itemIcon(item.type);
-    spec.accent = s.tertiaryContainer.isValid() ? s.onTertiaryContainer : s.onSecondaryContainer;
-    spec.title = item.title;
-    if (item.type == ContentType::link) spec.subtitle = item.linkUrl.value_or(QString());
-    spec.trailing = trailing;
-    spec.position = position;
-    spec.onTap = [this, item] { openItem(item); };
-    auto* card = new ListCard(spec, parent);
+    ListCard::Content content;
+    content.icon = itemIcon(item.type);
+    content.accent = s.tertiaryContainer.isValid() ? s.onTertiaryContainer : s.onSecondaryContainer;
+    content.title = item.title;
+    if (item.type == ContentType::link) content.subtitle = item.linkUrl.value_or(QString());
+    content.trailing = trailing;
+    content.position = position;
+    content.onTap = [this, item] { openItem(item); };
+    auto* card = new ListCard(content, parent);
     card->setObjectName(QStringLiteral("icerik-") + item.id);
     return card;
 }
@@ -523,14 +523,14 @@ QWidget* MenuScreen::menuTile(const MenuNode& node, int position, QWidget* paren
             MaterialIcons::pixmap(QStringLiteral("chevron_right"), s.outline, 22, devicePixelRatioF()));
         trailing = chevron;
     }
-    ListCard::Spec spec;
-    spec.icon = visualForMenuTitle(node.title).ikon;
-    spec.accent = colorForNode(node).value_or(s.primary);
-    spec.title = node.title;
-    spec.trailing = trailing;
-    spec.position = position;
-    spec.onTap = [this, node] { openNode(node); };
-    auto* card = new ListCard(spec, parent);
+    ListCard::Content content;
+    content.icon = visualForMenuTitle(node.title).ikon;
+    content.accent = colorForNode(node).value_or(s.primary);
+    content.title = node.title;
+    content.trailing = trailing;
+    content.position = position;
+    content.onTap = [this, node] { openNode(node); };
+    auto* card = new ListCard(content, parent);
     card->setObjectName(QStringLiteral("menu-") + node.id);
     return card;
 }

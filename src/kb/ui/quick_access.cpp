@@ -198,12 +198,12 @@ void QuickAccessScreen::reload() {
         page->column()->addWidget(listSectionHeader(title, page->body()));
         int position = 0;
         for (const QuickEntry& e : entries) {
-            ListCard::Spec spec;
-            spec.icon = quickEntryIcon(e);
-            spec.accent = s.primary;
-            spec.title = e.title;
-            spec.subtitle = e.path;
-            spec.position = position++;
+            ListCard::Content content;
+            content.icon = quickEntryIcon(e);
+            content.accent = s.primary;
+            content.title = e.title;
+            content.subtitle = e.path;
+            content.position = position++;
             if (favorite) {
                 auto* star = new QToolButton();
                 star->setObjectName(QStringLiteral("quick-unstar-") + e.ref);
@@ -214,9 +214,9 @@ void QuickAccessScreen::reload() {
                     appNavHistory().toggleFavorite(ref);
                     reload();
                 });
-                spec.trailing = star;
+                content.trailing = star;
             }
-            spec.onTap = [self, e] {
+            content.onTap = [self, e] {
                 if (!self) return;
                 openQuickEntry(self, e, [self](const MenuNode& n) {
                     if (self && self->openMenu_) self->openMenu_(n);
@@ -224,7 +224,7 @@ void QuickAccessScreen::reload() {
                 // A visit moves the entry to the front of the recents.
                 if (self) self->reload();
             };
-            auto* card = new ListCard(spec, page->body());
+            auto* card = new ListCard(content, page->body());
             card->setObjectName((favorite ? QStringLiteral("quick-fav-") : QStringLiteral("quick-recent-")) +
                                 e.ref);
             page->column()->addWidget(card);
