@@ -13,15 +13,18 @@
 
 namespace davo {
 
-namespace {
-
-constexpr qsizetype kSideMemoLimit = 20000;
-
+// A rule side in its canonical spelling: the text class keys are sought in, and the words (and
+// their text) substance keys are compared with.
 struct PreparedSide {
     QString classText;
     QString nameText;
     QStringList nameWords;
 };
+
+namespace {
+
+constexpr qsizetype kSideMemoLimit = 20000;
+
 using PreparedSidePtr = std::shared_ptr<const PreparedSide>;
 
 struct Memos {
@@ -109,10 +112,20 @@ const WordSets& wordSets() {
     return sets;
 }
 
-QList<std::pair<QRegularExpression, QString>> compiledPhrases() {
-    QList<std::pair<QRegularExpression, QString>> out;
-    for (const QualifiedPhrase& p : interaction_tables::qualifiedPhrases())
-        out.append({compileTextPattern(p.pattern), p.tag});
+struct CompiledPhrases {
+    QList<std::pair<QRegularExpression, QString>> phrases;
+    // All patterns as one alternation: one test tells whether any replacement has work to do.
+    QRegularExpression any;
+};
+
+CompiledPhrases compiledPhrases() {
+    CompiledPhrases out;
+    QStringList alternatives;
+    for (const QualifiedPhrase& p : interaction_tables::qualifiedPhrases()) {
+        out.phrases.append({compileTextPattern(p.pattern), p.tag});
+        alternatives << QStringLiteral("(?:") + p.pattern + QLatin1Char(')');
+    }
+    out.any = compileTextPattern(alternatives.join(QLatin1Char('|')));
     return out;
 }
 
@@ -122,14 +135,15 @@ QString transform(const QString& text) {
     Memos& m = memos();
     const auto known = m.transform.constFind(text);
     if (known != m.transform.constEnd()) return *known;
-    static const QList<std::pair<QRegularExpression, QString>> phrases = compiledPhrases();
+    static const CompiledPhrases phrases = compiledPhrases();
     const QString blank = QStringLiteral(" ");
     QString s = blank + foldSearch(text) + blank;
     for (const auto& [abbreviation, expansion] : interaction_tables::abbreviations()) {
         const QString needle = blank + abbreviation + blank;
         if (s.contains(needle)) s.replace(needle, blank + abbreviation + blank + expansion + blank);
     }
-    for (const auto& [pattern, tag] : phrases) s.replace(pattern, tag);
+    if (phrases.any.match(s).hasMatch())
+        for (const auto& [pattern, tag] : phrases.phrases) s.replace(pattern, tag);
     QStringList words = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (QString& w : words) w = canonDrugWord(w);
     const QString out = blank + words.join(QLatin1Char(' ')) + blank;
@@ -137,18 +151,20 @@ QString transform(const QString& text) {
     return out;
 }
 
-// The class keys that keep a blank after the transform; they are cut out of a side's name words.
-const QStringList& multiWordClassKeys() {
-    static const QStringList keys = [] {
+// The class keys that keep a blank after the transform, each after a blank; they are cut out of a
+// side's name words.
+const QStringList& multiWordClassNeedles() {
+    static const QStringList needles = [] {
         QStringList out;
         for (const AtcClassRow& row : interaction_tables::atcClassRows())
             for (const QString& key : row.keys) {
                 const QString t = transform(key).trimmed();
-                if (t.contains(QLatin1Char(' ')) && !out.contains(t)) out << t;
+                if (t.contains(QLatin1Char(' ')) && !out.contains(QLatin1Char(' ') + t))
+                    out << QLatin1Char(' ') + t;
             }
         return out;
     }();
-    return keys;
+    return needles;
 }
 
 bool keepsMineral(const QString& next, const WordSets& sets) {
@@ -165,8 +181,8 @@ PreparedSidePtr prepareSide(const QString& side) {
     auto prepared = std::make_shared<PreparedSide>();
     prepared->classText = transform(side);
     QString names = prepared->classText;
-    for (const QString& key : multiWordClassKeys())
-        names.replace(QLatin1Char(' ') + key, QStringLiteral(" "));
+    for (const QString& needle : multiWordClassNeedles())
+        if (names.contains(needle)) names.replace(needle, QStringLiteral(" "));
     QStringList words;
     for (const QString& w : names.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         if (!w.startsWith(QLatin1Char('@'))) words << w;
@@ -321,15 +337,19 @@ IdentityMatcher::IdentityMatcher(const DrugIdentity& identity) : topical_(identi
 
 bool IdentityMatcher::matches(const QString& side) const {
     if (topical_) return false;
-    const PreparedSidePtr prepared = prepareSide(side);
+    return matches(*prepareSide(side));
+}
+
+bool IdentityMatcher::matches(const PreparedSide& prepared) const {
+    if (topical_) return false;
     for (const QString& needle : classNeedles_)
-        if (prepared->classText.contains(needle)) return true;
+        if (prepared.classText.contains(needle)) return true;
     for (const NameKey& key : names_) {
         if (key.phrase) {
-            if (prepared->nameText.contains(key.text)) return true;
+            if (prepared.nameText.contains(key.text)) return true;
             continue;
         }
-        for (const QString& word : prepared->nameWords) {
+        for (const QString& word : prepared.nameWords) {
             if (word == key.text) return true;
             if (key.mineral) continue;
             if (key.text.size() >= 6 && word.startsWith(key.text)) return true;
@@ -356,36 +376,43 @@ QList<InteractionRule> rulesForDrug(const DrugIdentity& identity, const QList<In
 
 QList<InteractionHit> checkInteractions(const QList<DrugIdentity>& identities,
                                         const QList<InteractionRule>& rules) {
-    const qsizetype n = identities.size();
+    const auto n = static_cast<size_t>(identities.size());
     QList<InteractionHit> hits;
     if (n < 2) return hits;
     std::vector<IdentityMatcher> matchers;
-    matchers.reserve(static_cast<size_t>(n));
+    matchers.reserve(n);
     for (const DrugIdentity& identity : identities) matchers.emplace_back(identity);
-    // Which entries match each rule's sides, rule by rule; the pairs are then walked in list order.
-    std::vector<std::vector<char>> onA(static_cast<size_t>(rules.size())),
-        onB(static_cast<size_t>(rules.size()));
-    for (qsizetype r = 0; r < rules.size(); ++r) {
-        auto& a = onA[static_cast<size_t>(r)];
-        auto& b = onB[static_cast<size_t>(r)];
-        a.resize(static_cast<size_t>(n));
-        b.resize(static_cast<size_t>(n));
-        for (qsizetype i = 0; i < n; ++i) {
-            a[static_cast<size_t>(i)] = matchers[static_cast<size_t>(i)].matches(rules[r].sideA);
-            b[static_cast<size_t>(i)] = matchers[static_cast<size_t>(i)].matches(rules[r].sideB);
-        }
+    // Which entries match each distinct side text, asked once per text: notes repeat their sides.
+    // The row of a side lies at its offset in `matched`.
+    QHash<QString, size_t> rowOf;
+    std::vector<char> matched;
+    auto rowFor = [&](const QString& side) {
+        const auto known = rowOf.constFind(side);
+        if (known != rowOf.constEnd()) return *known;
+        const size_t row = matched.size();
+        const PreparedSidePtr prepared = prepareSide(side);
+        for (const IdentityMatcher& m : matchers) matched.push_back(m.matches(*prepared) ? 1 : 0);
+        rowOf.insert(side, row);
+        return row;
+    };
+    std::vector<std::pair<size_t, size_t>> sideRows;
+    sideRows.reserve(static_cast<size_t>(rules.size()));
+    for (const InteractionRule& rule : rules) {
+        const size_t a = rowFor(rule.sideA);
+        sideRows.emplace_back(a, rowFor(rule.sideB));
     }
-    for (qsizetype i = 0; i < n; ++i)
-        for (qsizetype j = i + 1; j < n; ++j) {
+    // Pairs in list order, rules in rule order; one hit per pair and rule id.
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
             QSet<QString> seen;
-            const auto si = static_cast<size_t>(i), sj = static_cast<size_t>(j);
             for (qsizetype r = 0; r < rules.size(); ++r) {
-                const auto& a = onA[static_cast<size_t>(r)];
-                const auto& b = onB[static_cast<size_t>(r)];
-                if (!((a[si] && b[sj]) || (a[sj] && b[si]))) continue;
-                if (seen.contains(rules[r].id)) continue;
+                const auto [a, b] = sideRows[static_cast<size_t>(r)];
+                const bool connected =
+                    (matched[a + i] && matched[b + j]) || (matched[a + j] && matched[b + i]);
+                if (!connected || seen.contains(rules[r].id)) continue;
                 seen.insert(rules[r].id);
-                hits.append({identities[i], identities[j], rules[r]});
+                hits.append(
+                    {identities[static_cast<qsizetype>(i)], identities[static_cast<qsizetype>(j)], rules[r]});
             }
         }
     std::stable_sort(hits.begin(), hits.end(), [](const InteractionHit& a, const InteractionHit& b) {

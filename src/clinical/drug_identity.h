@@ -10,6 +10,7 @@
 namespace davo {
 
 struct PaidDrug;
+struct PreparedSide;
 
 // What a drug is for the interaction checks: substance keywords, class keys, equivalence group
 // and whether it is topical. Made from a product, from a typed name, or the alcohol entry.
@@ -55,6 +56,7 @@ class IdentityMatcher {
 public:
     explicit IdentityMatcher(const DrugIdentity& identity);
     bool matches(const QString& side) const;
+    bool matches(const PreparedSide& side) const;
 
 private:
     struct NameKey {

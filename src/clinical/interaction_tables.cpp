@@ -50,9 +50,13 @@ QList<T> rows(const QJsonArray& array, F&& read) {
     return out;
 }
 
+MechanismRuleText ruleText(const QJsonObject& o) {
+    return {text(o, "id"),     text(o, "title"), text(o, "why"),
+            text(o, "advice"), severity(o),      number(o, "source")};
+}
+
 DietaryRule dietaryRule(const QJsonObject& o) {
-    return {text(o, "id"),     text(o, "label"), text(o, "title"),    text(o, "why"),
-            text(o, "advice"), severity(o),      number(o, "source"), texts(o.value(QLatin1String("drugs")))};
+    return {ruleText(o), text(o, "label"), texts(o.value(QLatin1String("drugs")))};
 }
 
 // Exact addresses known for the sites; the product-document PDFs have none until the settings
@@ -146,14 +150,7 @@ const QList<ProdrugAdvice>& prodrugs() {
 const QList<MechanismClass>& mechanismClasses() {
     static const QList<MechanismClass> table =
         rows<MechanismClass>(readTable("mechanism_classes.json").array(), [](const QJsonObject& o) {
-            MechanismClass c{text(o, "id"),
-                             text(o, "title"),
-                             text(o, "why"),
-                             text(o, "advice"),
-                             severity(o),
-                             number(o, "source"),
-                             {},
-                             number(o, "threshold")};
+            MechanismClass c{ruleText(o), {}, number(o, "threshold")};
             for (const QJsonValue& w : o.value(QLatin1String("weights")).toArray()) {
                 const QJsonObject group = w.toObject();
                 for (const QString& member : texts(group.value(QLatin1String("members"))))
@@ -189,13 +186,7 @@ const QList<EnzymeRole>& enzymeRoles() {
 const QList<PairRule>& pairRules() {
     static const QList<PairRule> table =
         rows<PairRule>(readTable("pair_rules.json").array(), [](const QJsonObject& o) {
-            return PairRule{text(o, "id"),
-                            text(o, "title"),
-                            text(o, "why"),
-                            text(o, "advice"),
-                            severity(o),
-                            number(o, "source"),
-                            texts(o.value(QLatin1String("sideA"))),
+            return PairRule{ruleText(o), texts(o.value(QLatin1String("sideA"))),
                             texts(o.value(QLatin1String("sideB")))};
         });
     return table;

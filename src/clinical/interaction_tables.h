@@ -49,13 +49,17 @@ struct ProdrugAdvice {
     QString advice;
 };
 
-struct MechanismClass {
+// The texts, severity and source row that a class, pair or dietary rule gives its findings.
+struct MechanismRuleText {
     QString id;
     QString title;
     QString why;
     QString advice;
     InteractionSeverity severity = InteractionSeverity::unknown;
     int source = 0;
+};
+
+struct MechanismClass : MechanismRuleText {
     QList<QPair<QString, int>> weights;  // member and weight, in table order
     int threshold = 0;
 };
@@ -72,25 +76,13 @@ struct EnzymeRole {
     QHash<QString, QStringList> contraindicated;  // substrate member to inhibitor members
 };
 
-struct PairRule {
-    QString id;
-    QString title;
-    QString why;
-    QString advice;
-    InteractionSeverity severity = InteractionSeverity::unknown;
-    int source = 0;
+struct PairRule : MechanismRuleText {
     QStringList sideA;
     QStringList sideB;
 };
 
-struct DietaryRule {
-    QString id;
+struct DietaryRule : MechanismRuleText {
     QString label;
-    QString title;
-    QString why;
-    QString advice;
-    InteractionSeverity severity = InteractionSeverity::unknown;
-    int source = 0;
     QStringList drugs;
 };
 

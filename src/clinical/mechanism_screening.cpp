@@ -41,6 +41,12 @@ MechanismFinding finding(QString id, QString title, QString why, QString advice,
             std::move(drugs)};
 }
 
+// A finding that carries a table row's texts.
+MechanismFinding finding(const MechanismRuleText& row, QString id, QString title, QStringList drugs) {
+    return finding(std::move(id), std::move(title), row.why, row.advice, row.severity, row.source,
+                   std::move(drugs));
+}
+
 std::optional<QString> prodrugAdvice(const QString& member) {
     for (const ProdrugAdvice& p : interaction_tables::prodrugs())
         if (p.member == member) return p.advice;
@@ -174,8 +180,7 @@ QList<MechanismFinding> classFindings(const QList<DrugIdentity>& identities) {
             names << identities[static_cast<qsizetype>(i)].name;
             sum += weight;
         }
-        if (names.size() >= 2 && sum >= c.threshold)
-            out << finding(c.id, c.title, c.why, c.advice, c.severity, c.source, names);
+        if (names.size() >= 2 && sum >= c.threshold) out << finding(c, c.id, c.title, names);
     }
     return out;
 }
@@ -231,8 +236,7 @@ QList<MechanismFinding> pairFindings(const QList<DrugIdentity>& identities) {
                 const QString key = aName + u'|' + bName;
                 if (produced.contains(key)) continue;
                 produced.insert(key);
-                out << finding(rule.id + u'-' + aName + u'-' + bName, rule.title, rule.why, rule.advice,
-                               rule.severity, rule.source, {aName, bName});
+                out << finding(rule, rule.id + u'-' + aName + u'-' + bName, rule.title, {aName, bName});
             }
     }
     return out;
@@ -251,8 +255,7 @@ QList<MechanismFinding> dietaryFindings(const QList<DrugIdentity>& identities, b
         QStringList names;
         for (qsizetype i : entriesMatching(matchers, rule->drugs)) names << identities[i].name;
         if (names.isEmpty()) continue;
-        out << finding(rule->id, rule->label + QStringLiteral(" · ") + rule->title, rule->why, rule->advice,
-                       rule->severity, rule->source, names);
+        out << finding(*rule, rule->id, rule->label + QStringLiteral(" · ") + rule->title, names);
     }
     return out;
 }
