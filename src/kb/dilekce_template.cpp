@@ -212,6 +212,10 @@ void addGroup(const QStringList& group, QList<DilekceBlock>& blocks) {
 
 }  // namespace
 
+bool DilekcePiece::operator==(const DilekcePiece& other) const {
+    return kind == other.kind && text == other.text && afterColon == other.afterColon && options == other.options;
+}
+
 bool isDilekceTemplate(const QStringList& pathTitles, const QString& itemTitle) {
     const bool inBranch = std::any_of(pathTitles.begin(), pathTitles.end(), [](const QString& t) {
         return t.trimmed() == QStringLiteral("DİLEKÇE VE FORM ŞABLONLARI");

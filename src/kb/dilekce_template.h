@@ -38,7 +38,7 @@ struct DilekcePiece {
     static DilekcePiece choice(QList<QList<DilekcePiece>> options) {
         return {Kind::options, {}, false, std::move(options)};
     }
-    bool operator==(const DilekcePiece&) const = default;
+    bool operator==(const DilekcePiece& other) const;
 };
 
 // Whether an item prints as a petition: some title on its menu path (root first) is, trimmed,

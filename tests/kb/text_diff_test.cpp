@@ -23,7 +23,9 @@ void expectConsistent(const QString& before, const QString& after, const QList<D
     EXPECT_EQ(rebuild(chunks, -1), after);
     for (int i = 0; i < chunks.size(); ++i) {
         EXPECT_FALSE(chunks[i].text.isEmpty()) << i;
-        if (i > 0) EXPECT_NE(chunks[i].kind, chunks[i - 1].kind) << i;
+        if (i > 0) {
+            EXPECT_NE(chunks[i].kind, chunks[i - 1].kind) << i;
+        }
     }
 }
 

@@ -32,7 +32,7 @@ QString textOf(const QWidget* root, const QString& key) {
 }
 
 // A note "n1" under "Mevzuat › SUT" whose text was replaced three times.
-struct VersionsScreenTest : testing::KnowledgeFixture {
+struct VersionsScreenTest : davo::testing::KnowledgeFixture {
     QString v1 = QString(400, 'a');
     QString v2 = QString(400, 'a') + "ikinci";
     QString v3 = QString(400, 'a') + "üçüncü";
