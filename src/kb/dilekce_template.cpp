@@ -213,7 +213,8 @@ void addGroup(const QStringList& group, QList<DilekceBlock>& blocks) {
 }  // namespace
 
 bool DilekcePiece::operator==(const DilekcePiece& other) const {
-    return kind == other.kind && text == other.text && afterColon == other.afterColon && options == other.options;
+    return kind == other.kind && text == other.text && afterColon == other.afterColon &&
+           options == other.options;
 }
 
 bool isDilekceTemplate(const QStringList& pathTitles, const QString& itemTitle) {

@@ -636,6 +636,26 @@ void joinNeighbours(Ops<char16_t>& diffs) {
     diffs = std::move(out);
 }
 
+// The search may still end an equality between the two halves of a character; the half is then
+// handed to the edits beside it, so every chunk holds whole characters.
+void keepSurrogatesWhole(Ops<char16_t>& diffs) {
+    const size_t n = diffs.size();
+    for (size_t i = 0; i < n; ++i) {
+        std::u16string& text = diffs[i].text;
+        if (diffs[i].kind != kEqual || text.empty()) continue;
+        if (isHighSurrogate(text.back()) && i + 1 < n && diffs[i + 1].kind != kEqual) {
+            const char16_t high = text.back();
+            text.pop_back();
+            for (size_t j = i + 1; j < n && diffs[j].kind != kEqual; ++j) diffs[j].text.insert(0, 1, high);
+        }
+        if (!text.empty() && isLowSurrogate(text.front()) && i > 0 && diffs[i - 1].kind != kEqual) {
+            const char16_t low = text.front();
+            text.erase(0, 1);
+            for (size_t j = i; j-- > 0 && diffs[j].kind != kEqual;) diffs[j].text += low;
+        }
+    }
+}
+
 std::u16string_view viewOf(const QString& s) {
     return {reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())};
 }
@@ -650,6 +670,7 @@ QList<DiffChunk> diffTexts(const QString& before, const QString& after, std::chr
     const Deadline deadline(limit);
     Ops<char16_t> ops = diffMain<char16_t>(viewOf(before), viewOf(after), deadline, true);
     semanticOps(ops);
+    keepSurrogatesWhole(ops);
     joinNeighbours(ops);
     return toChunks(ops);
 }

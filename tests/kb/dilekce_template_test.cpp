@@ -132,8 +132,8 @@ TEST(DilekceBlocks, EdgeCases) {
     // Headings need four letters somewhere; "T.C." alone is a paragraph.
     EXPECT_EQ(kinds(parseDilekce("T.C.\nX")), QList<K>({K::paragraph}));
     EXPECT_EQ(kinds(parseDilekce("T.C.\nSAĞLIK BAKANLIĞI\nmetin")), QList<K>({K::heading, K::paragraph}));
-    // A heading directly followed by the date line gives a signature.
-    EXPECT_EQ(kinds(parseDilekce("SAYGILARIMLA\n[TARİH]")), QList<K>({K::heading, K::signature}));
+    // A line holding only a field is a heading line, the date line too.
+    EXPECT_EQ(kinds(parseDilekce("SAYGILARIMLA\n[TARİH]")), QList<K>({K::heading}));
     // After a heading block, a signature line does not join an earlier signature.
     EXPECT_EQ(kinds(parseDilekce("[TARİH]\n\nİMZA KAŞE\nİmza")),
               QList<K>({K::signature, K::heading, K::paragraph}));

@@ -195,7 +195,7 @@ TEST(ComputeDiff, LargePairsGoToAWorker) {
     EXPECT_FALSE(diffInBackground(QString(10000, 'a'), QString(10000, 'b')));
 
     const QString before = words(2500, 3);
-    const QString after = words(2500, 4);
+    const QString after = QString(before).replace(QStringLiteral("doz"), QStringLiteral("DOZ"));
     ASSERT_TRUE(diffInBackground(before, after));
     const auto chunks = QCoro::waitFor(computeDiff(before, after));
     expectConsistent(before, after, chunks);
