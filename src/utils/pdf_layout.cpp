@@ -66,7 +66,8 @@ QTextBlockFormat PdfFlow::block(double spaceAfterPt, Qt::Alignment align, double
     b.setBottomMargin(len(spaceAfterPt));
     b.setTopMargin(len(spaceBeforePt));
     if (lineGapPt > 0) b.setLineHeight(len(lineGapPt), QTextBlockFormat::LineDistanceHeight);
-    if (indentPt > 0) b.setLeftMargin(len(indentPt));
+    // Unlike the vertical margins, the layout takes a block's indent in device units.
+    if (indentPt > 0) b.setLeftMargin(pt(indentPt));
     return b;
 }
 

@@ -87,6 +87,7 @@ void TextDiffView::showFailure() {
     error->setObjectName("diff-error");
     setRole(error, "errorText");
     column_->addWidget(error);
+    column_->addStretch();
 }
 
 void TextDiffView::showChunks(const QList<DiffChunk>& chunks) {
@@ -131,6 +132,7 @@ void TextDiffView::showChunks(const QList<DiffChunk>& chunks) {
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->fit();
     column_->addWidget(text);
+    column_->addStretch();
 }
 
 }  // namespace davo
