@@ -43,6 +43,7 @@ QString detailLine(const NoteChange& c) {
 }  // namespace
 
 RecentChangesScreen::RecentChangesScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName("recent-changes-screen");
     QVBoxLayout* column = ScreenPage::fill(this, QStringLiteral("Ne Değişti"), 900, 0);
     auto* top = new QWidget(this);
     auto* row = new QHBoxLayout(top);
