@@ -117,14 +117,18 @@ Ops<C> bisectSplit(View<C> a, View<C> b, size_t x, size_t y, const Deadline& dea
 // Myers' middle snake: walks forward from the start and backward from the end until the paths
 // meet, then diffs the two halves on their own.
 template <class C>
-Ops<C> bisect(View<C> a, View<C> b, const Deadline& deadline) {
+std::optional<std::pair<size_t, size_t>> middleSnake(View<C> a, View<C> b, const Deadline& deadline) {
     const ptrdiff_t n = ptrdiff_t(a.size());
     const ptrdiff_t m = ptrdiff_t(b.size());
     const ptrdiff_t maxD = (n + m + 1) / 2;
     const ptrdiff_t offset = maxD;
     const ptrdiff_t vLength = 2 * maxD;
-    std::vector<ptrdiff_t> v1(size_t(vLength), -1);
-    std::vector<ptrdiff_t> v2(size_t(vLength), -1);
+    // One buffer per thread, kept between calls: fresh large vectors cost more in page faults
+    // than the search itself. The split is diffed only after this returns, so calls never nest.
+    thread_local std::vector<ptrdiff_t> scratch;
+    scratch.assign(size_t(2 * vLength), -1);
+    ptrdiff_t* v1 = scratch.data();
+    ptrdiff_t* v2 = scratch.data() + vLength;
     v1[size_t(offset + 1)] = 0;
     v2[size_t(offset + 1)] = 0;
     const ptrdiff_t delta = n - m;
@@ -152,7 +156,7 @@ Ops<C> bisect(View<C> a, View<C> b, const Deadline& deadline) {
                 const ptrdiff_t k2Off = offset + delta - k1;
                 if (k2Off >= 0 && k2Off < vLength && v2[size_t(k2Off)] != -1) {
                     const ptrdiff_t x2 = n - v2[size_t(k2Off)];
-                    if (x1 >= x2) return bisectSplit<C>(a, b, size_t(x1), size_t(y1), deadline);
+                    if (x1 >= x2) return std::pair{size_t(x1), size_t(y1)};
                 }
             }
         }
@@ -176,11 +180,18 @@ Ops<C> bisect(View<C> a, View<C> b, const Deadline& deadline) {
                 if (k1Off >= 0 && k1Off < vLength && v1[size_t(k1Off)] != -1) {
                     const ptrdiff_t x1 = v1[size_t(k1Off)];
                     const ptrdiff_t y1 = offset + x1 - k1Off;
-                    if (x1 >= n - x2) return bisectSplit<C>(a, b, size_t(x1), size_t(y1), deadline);
+                    if (x1 >= n - x2) return std::pair{size_t(x1), size_t(y1)};
                 }
             }
         }
     }
+    return std::nullopt;
+}
+
+template <class C>
+Ops<C> bisect(View<C> a, View<C> b, const Deadline& deadline) {
+    if (const auto split = middleSnake<C>(a, b, deadline))
+        return bisectSplit<C>(a, b, split->first, split->second, deadline);
     // No common path at all: everything out, everything in.
     return {{kRemoved, Str<C>(a)}, {kInserted, Str<C>(b)}};
 }
