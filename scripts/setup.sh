@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-dejavu-core fonts-material-design-icons-iconfont
   xvfb xauth poppler-utils libsqlite3-dev p7zip-full
-  python3-openpyxl python3-xlwt
+  python3-openpyxl python3-xlwt python3-diff-match-patch
 )
 
 install_missing() {
