@@ -118,10 +118,12 @@ public:
     bool end_object() override { return close(); }
     bool start_array(std::size_t) override { return open(false); }
     bool end_array() override { return close(); }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& e) override {
         const bool badText = std::string_view(e.what()).find("UTF-8") != std::string_view::npos;
-        error = badText ? QStringLiteral("Geçersiz yedek: data.json geçerli UTF-8 değil (bayt %1).").arg(position)
-                        : QStringLiteral("Geçersiz yedek: data.json bozuk (bayt %1).").arg(position);
+        error = badText
+                    ? QStringLiteral("Geçersiz yedek: data.json geçerli UTF-8 değil (bayt %1).").arg(position)
+                    : QStringLiteral("Geçersiz yedek: data.json bozuk (bayt %1).").arg(position);
         return false;
     }
 
@@ -201,14 +203,15 @@ public:
         for (zip_int64_t i = 0; i < count; ++i) {
             zip_stat_t st;
             zip_stat_init(&st);
-            if (zip_stat_index(archive_.zip, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-                !(st.valid & ZIP_STAT_SIZE))
+            if (zip_stat_index(archive_.zip, static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
+                !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
                 refuse(kDamaged);
             const QString name = QString::fromUtf8(st.name);
             if (name.endsWith(QLatin1Char('/'))) continue;  // a folder
             const qint64 limit = limitOf(name);
             if (st.size > static_cast<zip_uint64_t>(limit)) refuse(sizeText(limit) + name);
-            total += static_cast<qint64>(std::min<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max() / 4));
+            total +=
+                static_cast<qint64>(std::min<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max() / 4));
             if (total > job_.maxTotalBytes) refuse(totalText(job_.maxTotalBytes));
             entries_.append({static_cast<zip_uint64_t>(i), name});
         }
@@ -247,8 +250,9 @@ public:
             if (written > limit) refuse(sizeText(limit) + name);
             if (extracted_ > job_.maxTotalBytes) refuse(totalText(job_.maxTotalBytes));
             if (out.write(buffer.data(), n) != n)
-                throw std::runtime_error(
-                    QStringLiteral("Yedek açılırken dosya yazılamadı: %1").arg(out.errorString()).toStdString());
+                throw std::runtime_error(QStringLiteral("Yedek açılırken dosya yazılamadı: %1")
+                                             .arg(out.errorString())
+                                             .toStdString());
             if (digest) hash.addData(QByteArrayView(buffer.data(), static_cast<qsizetype>(n)));
         }
         if (!out.flush())
@@ -302,7 +306,8 @@ bool isSafeBackupRelativePath(const QString& path) {
             return false;
     }
     for (const QString& segment : path.split(QLatin1Char('/'))) {
-        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String("..")) return false;
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return false;
         if (segment.endsWith(QLatin1Char('.')) || segment.endsWith(QLatin1Char(' '))) return false;
         if (isReservedDeviceName(segment)) return false;
     }
@@ -331,7 +336,8 @@ BackupExtracted extractBackupZip(BackupExtractJob job) {
     if (documents.typeId() == QMetaType::QVariantMap) {
         const QVariantMap map = documents.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it)
-            if (it.value().typeId() == QMetaType::QVariantMap) listed.insert(QStringLiteral("docdb/") + it.key());
+            if (it.value().typeId() == QMetaType::QVariantMap)
+                listed.insert(QStringLiteral("docdb/") + it.key());
     }
 
     const QString filesPrefix = QStringLiteral("files/");

@@ -36,9 +36,9 @@ struct BackupExtractJob {
 
 // What came out of a backup file; touches no box.
 struct BackupExtracted {
-    QVariant data;                            // data.json decoded
-    QHash<QString, QString> documentPaths;    // "docdb/<id>" → extracted file
-    QHash<QString, QString> documentDigests;  // "docdb/<id>" → SHA-256 of its bytes, lower-case hex
+    QVariant data;                             // data.json decoded
+    QHash<QString, QString> documentPaths;     // "docdb/<id>" → extracted file
+    QHash<QString, QString> documentDigests;   // "docdb/<id>" → SHA-256 of its bytes, lower-case hex
     QList<std::pair<QString, QString>> files;  // path below "files/" → extracted file, ZIP order
     std::optional<QString> unsafePath;         // the first path below "files/" that is not safe
 };

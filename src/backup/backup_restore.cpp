@@ -72,15 +72,15 @@ QString documentsFolder(const QString& name) {
 // Moves a file or folder; false when the file system refused.
 bool moveQuietly(const QString& from, const QString& to) {
     std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
-                            error);
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
+                            std::filesystem::path(to.toStdU16String()), error);
     return !error;
 }
 
 void mustMove(const QString& from, const QString& to) {
     std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
-                            error);
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
+                            std::filesystem::path(to.toStdU16String()), error);
     if (error)
         throw std::runtime_error(QStringLiteral("%1 taşınamadı: %2")
                                      .arg(QFileInfo(from).fileName(), QString::fromLocal8Bit(error.message()))
@@ -91,8 +91,9 @@ void mustCopy(const QString& from, const QString& to) {
     QFile::remove(to);
     QFile in(from);
     if (!in.copy(to))
-        throw std::runtime_error(
-            QStringLiteral("%1 kopyalanamadı: %2").arg(QFileInfo(from).fileName(), in.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("%1 kopyalanamadı: %2")
+                                     .arg(QFileInfo(from).fileName(), in.errorString())
+                                     .toStdString());
 }
 
 struct Document {
@@ -122,29 +123,33 @@ Plan check(const BackupExtracted& x) {
     const QVariant version = data.value(QStringLiteral("formatVersion"), qint64(1));
     if (version.typeId() != QMetaType::LongLong) wrongKind(QStringLiteral("formatVersion"));
     if (version.toLongLong() > 2)
-        refuse(QStringLiteral("Bu yedek daha yeni bir uygulama sürümüyle alınmış (biçim %1). Lütfen uygulamayı "
-                              "güncelleyin.")
-                   .arg(version.toLongLong()));
+        refuse(
+            QStringLiteral("Bu yedek daha yeni bir uygulama sürümüyle alınmış (biçim %1). Lütfen uygulamayı "
+                           "güncelleyin.")
+                .arg(version.toLongLong()));
     plan.scope = data.value(QStringLiteral("scope")) == QStringLiteral("personal") ? BackupScope::personal
                                                                                    : BackupScope::full;
 
     plan.menus = parseWithIds(data.value(QStringLiteral("menuNodes")), QStringLiteral("menuNodes"));
     plan.contents = parseWithIds(data.value(QStringLiteral("contentItems")), QStringLiteral("contentItems"));
-    plan.feedback = parseWithIds(data.value(QStringLiteral("feedbackItems")), QStringLiteral("feedbackItems"));
+    plan.feedback =
+        parseWithIds(data.value(QStringLiteral("feedbackItems")), QStringLiteral("feedbackItems"));
 
     if (data.contains(QStringLiteral("codeLists"))) {
         const QVariant lists = data.value(QStringLiteral("codeLists"));
         if (!isMap(lists)) refuse(QStringLiteral("Geçersiz yedek: \"codeLists\" bir nesne değil."));
         const QVariantMap map = lists.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            if (it.key().isEmpty()) refuse(QStringLiteral("Geçersiz yedek: \"codeLists\" içinde geçersiz menü kimliği."));
+            if (it.key().isEmpty())
+                refuse(QStringLiteral("Geçersiz yedek: \"codeLists\" içinde geçersiz menü kimliği."));
             checkKey(it.key(), QStringLiteral("codeLists"));
             if (it.value().typeId() != QMetaType::QVariantList)
                 refuse(QStringLiteral("Geçersiz yedek: \"codeLists[%1]\" bir liste değil.").arg(it.key()));
             QStringList texts;
             for (const QVariant& v : it.value().toList()) {
                 if (!isText(v))
-                    refuse(QStringLiteral("Geçersiz yedek: \"codeLists[%1]\" metin olmayan değer içeriyor.").arg(it.key()));
+                    refuse(QStringLiteral("Geçersiz yedek: \"codeLists[%1]\" metin olmayan değer içeriyor.")
+                               .arg(it.key()));
                 texts << v.toString();
             }
             plan.codeListEntries += static_cast<int>(texts.size() / 2);
@@ -172,7 +177,8 @@ Plan check(const BackupExtracted& x) {
             if (it == map.cend() || !BoxStore::isBoxOpen(name)) continue;
             if (!isMap(*it)) wrongKind(QStringLiteral("boxes/") + name);
             const QVariantMap entries = it->toMap();
-            for (auto e = entries.cbegin(); e != entries.cend(); ++e) checkKey(e.key(), QStringLiteral("boxes/") + name);
+            for (auto e = entries.cbegin(); e != entries.cend(); ++e)
+                checkKey(e.key(), QStringLiteral("boxes/") + name);
             plan.boxes.append({name, entries});
         }
     }
@@ -184,7 +190,8 @@ Plan check(const BackupExtracted& x) {
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             const QString& id = it.key();
             if (!isMap(it.value())) wrongKind(QStringLiteral("documentFiles"));
-            if (!isValidDocumentId(id)) refuse(QStringLiteral("Geçersiz yedek: güvenli olmayan belge kimliği."));
+            if (!isValidDocumentId(id))
+                refuse(QStringLiteral("Geçersiz yedek: güvenli olmayan belge kimliği."));
             const QString entry = QStringLiteral("docdb/") + id;
             const auto path = x.documentPaths.constFind(entry);
             if (path == x.documentPaths.cend())
@@ -200,8 +207,9 @@ Plan check(const BackupExtracted& x) {
     }
 
     if (plan.scope == BackupScope::full && plan.menus.isEmpty() && BoxStore::box(kMenuBox).length() > 0)
-        refuse(QStringLiteral("Bu yedek BOŞ görünüyor (hiç menü içermiyor) ama cihazda veri var; geri yükleme "
-                              "yapılmadı. Yanlış dosyayı seçtiyseniz başka bir yedek deneyin."));
+        refuse(
+            QStringLiteral("Bu yedek BOŞ görünüyor (hiç menü içermiyor) ama cihazda veri var; geri yükleme "
+                           "yapılmadı. Yanlış dosyayı seçtiyseniz başka bir yedek deneyin."));
 
     // A stand-by box holds nothing of the real one; writing it would be lost at exit, and the real
     // file would come back at the next start with the old records beside a restored rest.
@@ -325,9 +333,10 @@ void lockRestoredSecrets(const Plan& plan) {
     bool vault = false;
     bool patients = false;
     for (const auto& [name, entries] : plan.boxes) {
-        vault = vault || name == QLatin1String("be_saved_passwords") || name == QLatin1String("be_password_lock");
-        patients = patients || name == QLatin1String("be_patients") || name == QLatin1String("be_patient_visits") ||
-                   name == QLatin1String("be_patient_lock");
+        vault =
+            vault || name == QLatin1String("be_saved_passwords") || name == QLatin1String("be_password_lock");
+        patients = patients || name == QLatin1String("be_patients") ||
+                   name == QLatin1String("be_patient_visits") || name == QLatin1String("be_patient_lock");
     }
     if (vault) VaultSession::lock();
     if (patients && patientHook()) patientHook()();
@@ -440,14 +449,16 @@ QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64
     try {
         summary.fileCount = stageFiles(plan.files);
         for (const QString& name : {kMenuBox, kContentBox}) rollback.keepBox(name);
-        if (plan.scope == BackupScope::full && BoxStore::isBoxOpen(kCodeListBox)) rollback.keepBox(kCodeListBox);
+        if (plan.scope == BackupScope::full && BoxStore::isBoxOpen(kCodeListBox))
+            rollback.keepBox(kCodeListBox);
         for (const QString& name : {kFeedbackBox, kRepliesBox}) rollback.keepBox(name);
         for (const auto& [name, entries] : plan.boxes) rollback.keepBox(name);
         if (!plan.documents.isEmpty()) {
             const DocumentBlobStore blobs = DocumentStore::blobs();
             rollback.keepBox(kDocumentBox, true);
             if (!blobs.filesDir().isEmpty())
-                for (const Document& doc : plan.documents) rollback.keepFile(QDir(blobs.filesDir()).filePath(doc.id));
+                for (const Document& doc : plan.documents)
+                    rollback.keepFile(QDir(blobs.filesDir()).filePath(doc.id));
         }
         lockRestoredSecrets(plan);
         co_await write(plan, summary, turn);
@@ -462,12 +473,14 @@ QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64
         ContentRepository::invalidateCache();
         DocumentStore::invalidateSearchTexts();
         if (notBack)
-            throw std::runtime_error(QStringLiteral("Geri yükleme tamamlanamadı ve eski veriler tam geri konamadı: %1 "
-                                                    "(%2)")
-                                         .arg(userText(failure), *notBack)
-                                         .toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Geri yükleme tamamlanamadı ve eski veriler tam geri konamadı: %1 "
+                               "(%2)")
+                    .arg(userText(failure), *notBack)
+                    .toStdString());
         throw std::runtime_error(
-            (QStringLiteral("Geri yükleme tamamlanamadı; veriler eski haline döndürüldü: ") + userText(failure))
+            (QStringLiteral("Geri yükleme tamamlanamadı; veriler eski haline döndürüldü: ") +
+             userText(failure))
                 .toStdString());
     }
     // Whatever was unlocked while the records were being written is locked again.
@@ -492,11 +505,13 @@ QList<QVariantMap> parseWithIds(const QVariant& value, const QString& member) {
     const QVariantList list = value.toList();
     out.reserve(list.size());
     for (const QVariant& v : list) {
-        if (!isMap(v)) refuse(QStringLiteral("Geçersiz yedek: \"%1\" içinde kayıt nesnesi değil.").arg(member));
+        if (!isMap(v))
+            refuse(QStringLiteral("Geçersiz yedek: \"%1\" içinde kayıt nesnesi değil.").arg(member));
         QVariantMap record = v.toMap();
         const QVariant id = record.value(QStringLiteral("id"));
         if (!isText(id) || id.toString().isEmpty())
-            refuse(QStringLiteral("Geçersiz yedek: \"%1\" içinde kimliği (id) olmayan kayıt var.").arg(member));
+            refuse(
+                QStringLiteral("Geçersiz yedek: \"%1\" içinde kimliği (id) olmayan kayıt var.").arg(member));
         checkKey(id.toString(), member);
         out.append(std::move(record));
     }
