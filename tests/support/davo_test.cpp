@@ -6,6 +6,7 @@
 #include "accounts/usage_tracker.h"
 #include "accounts/user_repository.h"
 #include "backup/backup_file.h"
+#include "backup/backup_restore.h"
 #include "backup/backup_zip.h"
 #include "clinical/interaction_rules.h"
 #include "core/app_settings.h"
@@ -66,6 +67,8 @@ void resetProcessState() {
     AppSettings::resetForTests();
     BackupReport::resetForTests();
     setBackupZipObserverForTests({});
+    setPatientRecordsRestoreHook({});
+    setRestoreTotalLimitForTests(0);
     NotificationService::setPreparerForTests({});
     TrGeo::resetForTests();
     BoxStore::closeAll();
