@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -49,7 +51,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
         const QFontMetrics fm(option.font);
-        return {option.rect.width(), fm.lineSpacing() * 2 + 18};
+        return {0, fm.lineSpacing() * 2 + 18};
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -211,7 +213,17 @@ TurkFarmakopesiScreen::TurkFarmakopesiScreen(const std::optional<QString>& ilkAr
         tur_ = index == 0 ? std::nullopt : std::optional<TfTur>(tfTurleri().at(index - 1).tur);
         refresh();
     });
-    headCol->addWidget(kinds_, 0, Qt::AlignLeft);
+    // The chips scroll sideways when the window is narrower than their row.
+    auto* chips = new QScrollArea(head);
+    chips->setObjectName("tf-turler");
+    chips->setFrameShape(QFrame::NoFrame);
+    chips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chips->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    chips->setWidgetResizable(false);
+    chips->setWidget(kinds_);
+    chips->setFixedHeight(kinds_->sizeHint().height() + chips->horizontalScrollBar()->sizeHint().height());
+    kinds_->adjustSize();
+    headCol->addWidget(chips);
 
     status_ = new QLabel(head);
     status_->setObjectName("tf-durum");
@@ -234,6 +246,7 @@ TurkFarmakopesiScreen::TurkFarmakopesiScreen(const std::optional<QString>& ilkAr
     list_->setFrameShape(QFrame::NoFrame);
     list_->setItemDelegate(new ResultDelegate(list_));
     list_->setUniformItemSizes(true);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     connect(list_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { ayrinti(list_->row(item)); });

@@ -9,8 +9,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "kb/arac_tanimi.h"
 #include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
+#include "ui/shell/area_registrations.h"
 
 using namespace davo;
 using davo::test::click;
@@ -142,4 +144,12 @@ TEST_F(TurkFarmakopesiUiTest, CardRowShowsShortPlaceAndSource) {
     EXPECT_TRUE(texts.contains("TFB-01/2018:00001"));
     EXPECT_TRUE(texts.contains("Ek 7.1 s. 383"));
     EXPECT_TRUE(texts.contains("Kaynak: Avrupa Farmakopesi · EP-01/2017:2589"));
+}
+
+TEST_F(TurkFarmakopesiUiTest, ToolSearchOpensTheIndex) {
+    registerAreas();
+    const ScreenBuilder builder = ToolScreens::searchScreen("Türk Farmakopesi (monograf adları)");
+    ASSERT_TRUE(builder);
+    std::unique_ptr<QWidget> screen(builder());
+    EXPECT_TRUE(qobject_cast<TurkFarmakopesiScreen*>(screen.get()));
 }
