@@ -8,18 +8,13 @@
 
 namespace davo {
 
-QFrame* drugCard(QWidget* parent, const QString& key) {
-    auto* card = new QFrame(parent);
+QVBoxLayout* setUpDrugCard(QFrame* card, const QString& key, int spacing) {
     card->setObjectName(key);
     setRole(card, "card");
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(14, 14, 14, 14);
-    column->setSpacing(0);
-    return card;
-}
-
-QVBoxLayout* drugCardColumn(QFrame* card) {
-    return qobject_cast<QVBoxLayout*>(card->layout());
+    column->setSpacing(spacing);
+    return column;
 }
 
 QLabel* drugCardTitle(const QString& text, QWidget* parent) {

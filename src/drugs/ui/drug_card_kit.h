@@ -12,10 +12,9 @@ namespace davo {
 // The pieces the sections of the drug card are drawn with. Sizes are given as on the card's
 // design (14 is the running text) and follow the program's text scale.
 
-// A card keyed `key` with an inner margin of 14 and its column; the caller adds the card to a
-// layout with a gap of 10 below it.
-QFrame* drugCard(QWidget* parent, const QString& key);
-QVBoxLayout* drugCardColumn(QFrame* card);
+// Makes `card` a card of the drug card keyed `key`, with an inner margin of 14; gives its column.
+// The drug card adds the sections with a gap of 10 below each.
+QVBoxLayout* setUpDrugCard(QFrame* card, const QString& key, int spacing);
 // A card's title line.
 QLabel* drugCardTitle(const QString& text, QWidget* parent);
 

@@ -193,11 +193,7 @@ QWidget* equivalentRow(const EquivalentPriceRow& r, bool own, bool perUnit, QWid
 
 DrugPriceSection::DrugPriceSection(const PaidDrug& drug, const QList<PaidDrug>& equivalents, QWidget* parent)
     : QFrame(parent), drug_(drug), equivalents_(equivalents) {
-    setObjectName("ilac-fiyat");
-    setRole(this, "card");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 14, 14, 14);
-    column->setSpacing(0);
+    setUpDrugCard(this, QStringLiteral("ilac-fiyat"), 0);
     rebuild();
     whenThemeChanges(this, [this] { rebuild(); });
 }

@@ -120,11 +120,7 @@ QCoro::Task<void> KubBelgeSatiri::ac() {
 }
 
 KubSection::KubSection(const PaidDrug& drug, QWidget* parent) : QFrame(parent) {
-    setObjectName("ilac-kub");
-    setRole(this, "card");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 14, 14, 14);
-    column->setSpacing(6);
+    QVBoxLayout* column = setUpDrugCard(this, QStringLiteral("ilac-kub"), 6);
     KubRepository& repository = KubRepository::instance();
     repository.ensureLoaded();
     if (repository.isEmpty()) {

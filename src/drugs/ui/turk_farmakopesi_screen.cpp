@@ -123,11 +123,7 @@ QWidget* recordRow(const TfKayit& k, QWidget* parent) {
 
 TurkFarmakopesiSection::TurkFarmakopesiSection(const std::optional<QString>& etkenMadde, QWidget* parent)
     : QFrame(parent) {
-    setObjectName("ilac-turk-farmakopesi");
-    setRole(this, "card");
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 14, 14, 14);
-    column->setSpacing(6);
+    QVBoxLayout* column = setUpDrugCard(this, QStringLiteral("ilac-turk-farmakopesi"), 6);
     const QList<TfIlacEslesmesi> matches = turkFarmakopesiFor(etkenMadde);
     if (matches.isEmpty()) {
         setVisible(false);
