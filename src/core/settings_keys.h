@@ -41,6 +41,10 @@ inline constexpr char kHostingSite[] = "outside_hosting_site";
 inline constexpr char kKubListPage[] = "drugs_kub_list_page";
 inline constexpr char kPharmacopoeiaHost[] = "drugs_pharmacopoeia_host";
 
+// Clinical checks: the address of a numbered source of the interaction tables (followed by its
+// row number).
+inline constexpr char kClinicalSourceUrlPrefix[] = "clinical_source_url:";
+
 // Calculators: the severance ceiling last used, and when it was entered (kept for the record).
 inline constexpr char kSeveranceCeiling[] = "kidem_tavani";
 inline constexpr char kSeveranceCeilingDate[] = "kidem_tavani_tarih";
