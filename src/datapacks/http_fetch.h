@@ -11,6 +11,8 @@
 #include <optional>
 #include <stdexcept>
 
+class QNetworkReply;
+
 namespace davo {
 
 // A failed outside request. `message` is the Turkish sentence shown unchanged; `statusCode` is set
@@ -73,6 +75,13 @@ QCoro::Task<QJsonValue> httpGetJson(QString url);
 // POST of `body` as JSON (20 seconds); the reply is decoded as in httpGetJson.
 QCoro::Task<QJsonValue> httpPostJson(QString url, QJsonValue body, HttpHeaders headers = {},
                                      QString job = kDefaultJob);
+
+// For downloads made with a client of their own (newHttpClient), in the same words as the fetch
+// routine: the reply's HTTP status once known; whether the answer's head is there (a redirect
+// that is being followed is not the answer); the failure of a reply that ended with an error.
+std::optional<int> replyStatus(const QNetworkReply* reply);
+bool replyHeadKnown(const QNetworkReply* reply);
+HttpFetchException describeReplyError(const QNetworkReply* reply);
 
 // Any JSON text, scalars included; none for text that is not JSON.
 std::optional<QJsonValue> parseJsonText(const QString& text);

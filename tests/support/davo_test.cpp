@@ -18,8 +18,10 @@
 #include "core/personal_boxes.h"
 #include "core/safe_decode.h"
 #include "drugs/drug_price_repository.h"
+#include "drugs/kub_repository.h"
 #include "drugs/paid_drug_repository.h"
 #include "drugs/regulatory_flags.h"
+#include "drugs/turk_farmakopesi.h"
 #include "drugs/who_eml.h"
 #include "kb/code_list_store.h"
 #include "kb/content_repository.h"
@@ -63,6 +65,8 @@ void resetProcessState() {
     DrugPriceRepository::resetForTests();
     setRegulatoryTablesForTests(std::nullopt, std::nullopt);
     setWhoEmlTableForTests(std::nullopt);
+    setTurkFarmakopesiTableForTests(std::nullopt);
+    KubRepository::resetForTests();
     CorruptRecords::reset();
     AppSettings::resetForTests();
     BackupReport::resetForTests();
