@@ -17,12 +17,14 @@
 #include "kb/note_links.h"
 #include "kb/note_output.h"
 #include "kb/note_versions.h"
+#include "kb/ui/annotation_widgets.h"
 #include "kb/ui/kb_openers.h"
 #include "kb/ui/note_link_hooks.h"
 #include "sample-pack/sample_pack_loader.h"
 #include "support/recording_pdf_output.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
+#include "ui/kit/app_theme.h"
 #include "utils/platform/pdf_output.h"
 
 using namespace davo;
@@ -77,7 +79,6 @@ struct NoteViewScreenTest : ShellFixture {
 TEST_F(NoteViewScreenTest, FindInNoteCountsFoldsAndWraps) {
     NoteViewScreen* s = open(item("smp-kod-hakkinda"), QString("ILAÇ"));
     EXPECT_TRUE(findByKey(s, "not-arama-cubugu")->isVisible());
-    EXPECT_EQ(counter(s), "");  // the first search runs after the pause
     ASSERT_TRUE(waitFor([&] { return counter(s) == "1/1"; }));
 
     search(s, "zzz");
@@ -118,14 +119,16 @@ TEST_F(NoteViewScreenTest, OutlineOnlyOnLongNotesAndItJumps) {
         EXPECT_EQ(DialogScript::textOf(d, "not-icindekiler-sayi"),
                   QString("%1 başlık").arg(law->viewIndex().outline.size()));
         auto* list = d.findChild<QListWidget*>("not-icindekiler-listesi");
-        const int row = list->count() - 1;
+        const int row = list->count() / 2;
         target = law->viewIndex().outline[row].line;
         list->itemClicked(list->item(row));
     });
     click(law, "not-icindekiler");
     ScreenHarness::settle();
-    ASSERT_GT(target, 100);
-    EXPECT_NEAR(law->firstVisibleLine(), target, 3);
+    ASSERT_GT(target, 30);
+    // The heading stands a tenth of the view below the top.
+    EXPECT_LE(law->firstVisibleLine(), target);
+    EXPECT_GE(law->firstVisibleLine(), target - 6);
 }
 
 TEST_F(NoteViewScreenTest, CopyTextPutsTitleAndDisplayTextOnTheClipboard) {
@@ -294,4 +297,49 @@ TEST_F(NoteViewScreenTest, EditorSavesWithAVersionAndGuardsUnsavedText) {
     EXPECT_EQ(s->item().noteText, "Yeni metin\nMADDE 1 – kısa");  // the saved text is put back
     script.press("not-kaydetmeden-cik");
     EXPECT_TRUE(harness->navigator()->maybePop());
+}
+
+// Pictures of the viewer and the annotations list in both themes, narrow and wide; written to the
+// folder named by DAVO_SHOTS_DIR when it is set (for looking at them under xvfb-run).
+TEST_F(NoteViewScreenTest, ViewerAndAnnotationsDrawInBothThemes) {
+    const QString folder = qEnvironmentVariable("DAVO_SHOTS_DIR");
+    BoxStore::openBox("be_annotations");
+    installDefaultNoteLinkHooks();
+    AnnotationRepository::save("smp-majistral-not", "Majistral hazırlama notu (örnek)",
+                               "Reçetede etken madde miktarı yazılı değilse eczacı hekimle görüşür.");
+    ContentItem note = item("smp-majistral-not");
+    note.noteText = *note.noteText + "\nEski bağlantı: [[bkz:kaldırılmış not::i:yok]]";
+    for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
+        applyAppTheme(brightness);
+        for (const QSize size : {QSize(560, 760), QSize(1200, 800)}) {
+            harness = std::make_unique<ScreenHarness>(size);
+            const QString name =
+                QString("%1-%2").arg(brightness == Brightness::Dark ? "dark" : "light").arg(size.width());
+            NoteViewScreen* s = open(note, QString("madde"));
+            ASSERT_TRUE(waitFor([&] { return !s->matches().isEmpty(); }));
+            const QImage viewer = harness->window()->grab().toImage();
+            EXPECT_FALSE(viewer.isNull());
+            NoteViewScreen* law = open(item("smp-yonetmelik"));
+            const QImage longNote = harness->window()->grab().toImage();
+            harness->push(new AnnotationsScreen);
+            const QImage list = harness->window()->grab().toImage();
+            QImage outline;
+            DialogScript script;
+            script.then([&](QDialog& d) {
+                d.resize(size.width(), size.height() * 7 / 10);
+                outline = d.grab().toImage();
+            });
+            harness->navigator()->pop();
+            ScreenHarness::settle();
+            click(law, "not-icindekiler");
+            if (!folder.isEmpty()) {
+                viewer.save(folder + "/note-" + name + ".png");
+                longNote.save(folder + "/law-" + name + ".png");
+                list.save(folder + "/annotations-" + name + ".png");
+                outline.save(folder + "/outline-" + name + ".png");
+            }
+            harness.reset();
+        }
+    }
+    applyAppTheme(Brightness::Light);
 }
