@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -157,7 +159,6 @@ NoteViewScreen::NoteViewScreen(ContentItem item, bool forceEdit, std::optional<Q
     view_->setOpenLinks(false);
     view_->setOpenExternalLinks(false);
     view_->setFrameShape(QFrame::NoFrame);
-    view_->document()->setDocumentMargin(12);
     view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     connect(view_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { tapAnchor(url, anchors_); });
     layout_->addWidget(view_, 1);
@@ -348,19 +349,35 @@ void NoteViewScreen::renderLines() {
         return found;
     };
     anchors_.clear();
-    QString html = QStringLiteral("<html><body>");
-    html.reserve(index_.display.size() * 2);
+    // Built block by block rather than from HTML, which would drop the empty lines.
+    auto* doc = new QTextDocument(view_);
+    doc->setDocumentMargin(12);
+    doc->setDefaultFont(view_->font());
+    QTextCursor cursor(doc);
+    QTextBlockFormat block;
+    block.setTopMargin(1);
+    block.setBottomMargin(1);
+    cursor.setBlockFormat(block);
     for (int line = 0; line < index_.lines.size(); ++line) {
+        if (line > 0) cursor.insertBlock(block, QTextCharFormat());
         const auto recognizer = [this, line](const NoteLink& link) {
             return linkTaps_.of(QStringLiteral("%1:%2").arg(line).arg(link.start), link.ref);
         };
-        html += QStringLiteral("<p style=\"margin-top:1px; margin-bottom:1px; white-space:pre-wrap;\">");
-        html += spansToHtml(noteLineSpans(index_, line, style, highlight, exists, recognizer), anchors_);
-        html += QStringLiteral("</p>");
+        for (const TextSpan& span : noteLineSpans(index_, line, style, highlight, exists, recognizer)) {
+            QTextCharFormat f = span.format;
+            if (span.recognizer) {
+                f.setAnchor(true);
+                f.setAnchorHref(QStringLiteral("tap:%1").arg(anchors_.size()));
+                anchors_.append(span.recognizer);
+            }
+            cursor.insertText(span.text, f);
+        }
     }
-    html += QStringLiteral("</body></html>");
     const int keep = view_->verticalScrollBar()->value();
-    view_->setHtml(html);
+    // The view may delete a document it made itself; one of ours goes when replaced.
+    QPointer<QTextDocument> old = view_->document();
+    view_->setDocument(doc);
+    if (old && old != doc && old->parent() == view_) old->deleteLater();
     view_->verticalScrollBar()->setValue(keep);
 }
 
