@@ -35,16 +35,6 @@ using std::chrono::milliseconds;
 const QByteArray kJsonContentType = QByteArrayLiteral("application/json; charset=utf-8");
 
 // Wakes the request when the response head arrives or the reply ends.
-class ReplyHeadSignal : public QObject {
-    Q_OBJECT
-public:
-    explicit ReplyHeadSignal(QNetworkReply* reply) {
-        connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyHeadSignal::moved);
-        connect(reply, &QNetworkReply::finished, this, &ReplyHeadSignal::moved);
-    }
-Q_SIGNALS:
-    void moved();
-};
 
 // What the request learnt before it ended, for the log: the status once the head arrived and the
 // body bytes read so far.
@@ -89,6 +79,18 @@ bool isFollowingRedirect(const QNetworkReply* reply) {
 }
 
 }  // namespace
+
+ReplyWake::ReplyWake(QNetworkReply* reply, bool watchData) {
+    connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyWake::fire);
+    connect(reply, &QNetworkReply::finished, this, &ReplyWake::fire);
+    if (watchData) connect(reply, &QNetworkReply::readyRead, this, &ReplyWake::fire);
+}
+
+void ReplyWake::fire() {
+    if (!armed_) return;
+    armed_ = false;
+    Q_EMIT moved();
+}
 
 bool replyHeadKnown(const QNetworkReply* reply) {
     return reply->isFinished() || (replyStatus(reply) && !isFollowingRedirect(reply));
@@ -143,10 +145,11 @@ QCoro::Task<QString> sendRaw(QUrl url, std::optional<QByteArray> body, HttpHeade
 
     const QDeadlineTimer headDeadline(timeout);
     {
-        ReplyHeadSignal head(reply.get());
+        ReplyWake head(reply.get(), false);
         while (!replyHeadKnown(reply.get())) {
+            head.arm();
             const auto woke =
-                co_await qCoro(&head, &ReplyHeadSignal::moved, milliseconds(headDeadline.remainingTime()));
+                co_await qCoro(&head, &ReplyWake::moved, milliseconds(headDeadline.remainingTime()));
             if (!woke && !replyHeadKnown(reply.get()))
                 failAndCancel(reply.get(), HttpFetchException(kTimeout));
         }
@@ -258,5 +261,3 @@ QCoro::Task<QJsonValue> httpPostJson(QString url, QJsonValue body, HttpHeaders h
 }
 
 }  // namespace davo
-
-#include "http_fetch.moc"

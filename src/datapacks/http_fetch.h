@@ -4,6 +4,7 @@
 
 #include <QJsonValue>
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
 #include <QUrl>
@@ -82,6 +83,24 @@ QCoro::Task<QJsonValue> httpPostJson(QString url, QJsonValue body, HttpHeaders h
 std::optional<int> replyStatus(const QNetworkReply* reply);
 bool replyHeadKnown(const QNetworkReply* reply);
 HttpFetchException describeReplyError(const QNetworkReply* reply);
+
+// Wakes a coroutine that waits on a reply: after each arm(), `moved` is emitted once, at the
+// first of the reply's head, end or (when watched) data. An awaited signal resumes its waiter
+// through a queued call, so a signal emitted twice before the waiter runs would call into a
+// waiter that is already gone; one emission per arm() keeps that from happening. Arm right
+// before awaiting, and look at the reply again after every wake.
+class ReplyWake : public QObject {
+    Q_OBJECT
+public:
+    ReplyWake(QNetworkReply* reply, bool watchData);
+    void arm() { armed_ = true; }
+Q_SIGNALS:
+    void moved();
+
+private:
+    void fire();
+    bool armed_ = false;
+};
 
 // Any JSON text, scalars included; none for text that is not JSON.
 std::optional<QJsonValue> parseJsonText(const QString& text);

@@ -133,19 +133,6 @@ std::optional<QString> refusalOf(const QString& address) {
     }
 }
 
-// Wakes the download when the head changes, data arrives or the reply ends.
-class ReplyMoved : public QObject {
-    Q_OBJECT
-public:
-    explicit ReplyMoved(QNetworkReply* reply) {
-        connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyMoved::moved);
-        connect(reply, &QNetworkReply::readyRead, this, &ReplyMoved::moved);
-        connect(reply, &QNetworkReply::finished, this, &ReplyMoved::moved);
-    }
-Q_SIGNALS:
-    void moved();
-};
-
 }  // namespace
 
 KubRepository& KubRepository::instance() {
@@ -256,19 +243,21 @@ QCoro::Task<QString> KubRepository::indir(QString address) {
     });
 
     const QDeadlineTimer deadline(kTimeoutMs);
-    ReplyMoved moved(r);
-    auto waitForMove = [&]() -> QCoro::Task<bool> {
-        const auto woke = co_await qCoro(&moved, &ReplyMoved::moved, milliseconds(deadline.remainingTime()));
-        co_return woke.has_value();
-    };
+    ReplyWake moved(r, true);
+    const auto timedOut = [&] { return deadline.hasExpired(); };
     auto fail = [&](const KubIndirmeHatasi& failure) -> KubIndirmeHatasi {
         if (!r->isFinished()) r->abort();
         return failure;
     };
 
     while (!replyHeadKnown(r)) {
-        if (deadline.hasExpired() || !co_await waitForMove())
-            if (!replyHeadKnown(r)) throw fail(connectionFailure(http_messages::kTimeout));
+        bool woke = false;
+        if (!timedOut()) {
+            moved.arm();
+            woke = (co_await qCoro(&moved, &ReplyWake::moved, milliseconds(deadline.remainingTime())))
+                       .has_value();
+        }
+        if (!woke && !replyHeadKnown(r)) throw fail(connectionFailure(http_messages::kTimeout));
     }
     if (*refusedRedirect) throw fail(connectionFailure(**refusedRedirect));
     const std::optional<int> status = replyStatus(r);
@@ -289,9 +278,14 @@ QCoro::Task<QString> KubRepository::indir(QString address) {
         body += r->readAll();
         if (body.size() > maxBytes) throw fail(connectionFailure(tooLarge));
         if (ended) break;
-        if (deadline.hasExpired() || !co_await waitForMove())
-            if (!r->isFinished() && r->bytesAvailable() == 0)
-                throw fail(connectionFailure(http_messages::kTimeout));
+        bool woke = false;
+        if (!timedOut()) {
+            moved.arm();
+            woke = (co_await qCoro(&moved, &ReplyWake::moved, milliseconds(deadline.remainingTime())))
+                       .has_value();
+        }
+        if (!woke && !r->isFinished() && r->bytesAvailable() == 0)
+            throw fail(connectionFailure(http_messages::kTimeout));
     }
     if (r->error() != QNetworkReply::NoError) throw connectionFailure(describeReplyError(r).message());
 
@@ -335,5 +329,3 @@ QString kubTarihYazisi(const QDate& date) {
 }
 
 }  // namespace davo
-
-#include "kub_repository.moc"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kb/note_format.h"
 #include "kb/note_links.h"
 #include "utils/text_pattern.h"
 #include "utils/turkish_text.h"
@@ -218,12 +219,7 @@ bool DilekcePiece::operator==(const DilekcePiece& other) const {
 }
 
 bool isDilekceTemplate(const QStringList& pathTitles, const QString& itemTitle) {
-    const bool inBranch = std::any_of(pathTitles.begin(), pathTitles.end(), [](const QString& t) {
-        return t.trimmed() == QStringLiteral("DİLEKÇE VE FORM ŞABLONLARI");
-    });
-    qsizetype start = 0;
-    while (start < itemTitle.size() && itemTitle[start].isSpace()) ++start;
-    return inBranch && !itemTitle.mid(start).startsWith(QStringLiteral("Bu bölüm hakkında"));
+    return isUnderPetitionBranch(pathTitles, itemTitle);
 }
 
 QList<DilekceBlock> parseDilekce(const QString& text) {

@@ -1,5 +1,7 @@
 #include "kb/note_format.h"
 
+#include <algorithm>
+
 #include "utils/text_pattern.h"
 
 namespace davo {
@@ -29,16 +31,18 @@ NoteKind noteKindOf(const QString& text) {
     return NoteKind::plain;
 }
 
-bool isPetitionTemplate(const QString& noteText, const QString& noteTitle, const QStringList& pathTitles) {
-    if (noteKindOf(noteText) != NoteKind::plain) return false;
-    bool underPetitions = false;
-    for (const QString& title : pathTitles) {
-        if (title.trimmed() == kPetitionRootTitle) underPetitions = true;
-    }
+bool isUnderPetitionBranch(const QStringList& pathTitles, const QString& noteTitle) {
+    const bool underPetitions = std::any_of(pathTitles.begin(), pathTitles.end(), [](const QString& t) {
+        return t.trimmed() == kPetitionRootTitle;
+    });
     if (!underPetitions) return false;
     qsizetype start = 0;
     while (start < noteTitle.size() && noteTitle[start].isSpace()) ++start;
     return !QStringView(noteTitle).mid(start).startsWith(u"Bu bölüm hakkında");
+}
+
+bool isPetitionTemplate(const QString& noteText, const QString& noteTitle, const QStringList& pathTitles) {
+    return noteKindOf(noteText) == NoteKind::plain && isUnderPetitionBranch(pathTitles, noteTitle);
 }
 
 const QRegularExpression& noteLinkPattern() {

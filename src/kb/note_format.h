@@ -30,6 +30,8 @@ NoteKind noteKindOf(const QString& text);
 // A plain note under a "DİLEKÇE VE FORM ŞABLONLARI" node is a petition template, except the
 // section's own "Bu bölüm hakkında…" note. `pathTitles` are the titles of the nodes from the root
 // down to the note's own node.
+// A note under the petitions branch that is not the branch's own "Bu bölüm hakkında" note.
+bool isUnderPetitionBranch(const QStringList& pathTitles, const QString& noteTitle);
 bool isPetitionTemplate(const QString& noteText, const QString& noteTitle, const QStringList& pathTitles);
 
 // "[[bkz:(label)::(ref)]]": the label is the shortest run that lets a valid ref and "]]" follow.

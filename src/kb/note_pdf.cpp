@@ -1,33 +1,11 @@
 #include "kb/note_pdf.h"
 
-#include "kb/dilekce_template.h"
 #include "kb/document_store.h"
-#include "kb/menu_repository.h"
-#include "utils/pdf_export.h"
 
 namespace davo {
 
 namespace {
 constexpr qsizetype kMaxNameLength = 100;
-}
-
-bool isDilekceItem(const ContentItem& item) {
-    try {
-        QStringList titles;
-        for (const MenuNode& n : menuAncestors(item.menuNodeId, MenuRepository::byId())) titles << n.title;
-        return isDilekceTemplate(titles, item.title);
-    } catch (...) {
-        return false;
-    }
-}
-
-QCoro::Task<QByteArray> notePdfBytes(ContentItem item, QString text) {
-    if (isDilekceItem(item)) {
-        QCoro::Task<QByteArray> building = buildDilekcePdfFromAssets(std::move(text), item.title);
-        co_return co_await std::move(building);
-    }
-    QCoro::Task<QByteArray> building = buildNotePdf(std::move(text), item.title);
-    co_return co_await std::move(building);
 }
 
 QString notePdfFileName(const QString& title) {

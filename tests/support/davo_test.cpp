@@ -33,10 +33,13 @@
 #include "kb/menu_opening.h"
 #include "kb/menu_repository.h"
 #include "kb/menu_store.h"
+#include "kb/note_links.h"
+#include "kb/note_output.h"
 #include "reminders/notification_service.h"
 #include "utils/clock.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/link_opener.h"
+#include "utils/platform/pdf_output.h"
 #include "utils/platform/secure_storage.h"
 #include "utils/tr_geo.h"
 
@@ -81,6 +84,10 @@ void resetProcessState() {
     // Never the real keychain: a test that needs another store hands in its own.
     SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
     LinkOpener::setInstance(nullptr);
+    PdfOutput::setInstance(nullptr);
+    NoteOutput::setBuilderForTests({});
+    setNoteLinkOpenHandler({});
+    setNoteLinkExistsCheck({});
     Clock::reset();
     AppFolders::redirect({});
 }

@@ -21,6 +21,8 @@
 #include "kb/document_store.h"
 #include "kb/menu_opening.h"
 #include "kb/note_format.h"
+#include "kb/ui/note_versions_screen.h"
+#include "kb/ui/note_view_screen.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
@@ -51,14 +53,23 @@ struct Slots {
     KbScreens::NodeBuilder codeNodeCard;
     KbScreens::DocumentDownload download;
     KbScreens::NodeAction branchExport;
+    KbScreens::ItemBuilder provenanceBanner;
+    KbScreens::ItemBuilder noteVersions;
+    KbScreens::FeedbackAction sendFeedback;
 
     Slots() {
         drugList = [](const QString& title, const QString&, const std::optional<QString>&) {
             return standIn(title, QStringLiteral("İlaç listesi"), QStringLiteral("kb-stand-in-drug-list"));
         };
-        noteView = [](const ContentItem& item, bool, const std::optional<QString>&) {
-            return standIn(item.title, QStringLiteral("Not görüntüleyici"),
-                           QStringLiteral("kb-stand-in-note"));
+        noteView = [](const ContentItem& item, bool forceEdit, const std::optional<QString>& highlight) {
+            return new NoteViewScreen(item, forceEdit, highlight);
+        };
+        provenanceBanner = [](const ContentItem&) -> QWidget* { return nullptr; };
+        noteVersions = [](const ContentItem& item) -> QWidget* { return new NoteVersionsScreen(item); };
+        sendFeedback = [](QWidget* context, const QString&) {
+            showSnackBar(context,
+                         QStringLiteral("Geri bildirim gönderme henüz yapılmadı; programın sonraki bir "
+                                        "sürümüyle gelecek."));
         };
         labelledView = [](const ContentItem& item, const QStringList&) {
             return standIn(item.title, QStringLiteral("Etiketli alan görüntüleyici"),
@@ -221,6 +232,15 @@ KbScreens::DocumentDownload& KbScreens::documentDownload() {
 }
 KbScreens::NodeAction& KbScreens::branchExport() {
     return slots().branchExport;
+}
+KbScreens::ItemBuilder& KbScreens::provenanceBanner() {
+    return slots().provenanceBanner;
+}
+KbScreens::ItemBuilder& KbScreens::noteVersions() {
+    return slots().noteVersions;
+}
+KbScreens::FeedbackAction& KbScreens::sendFeedback() {
+    return slots().sendFeedback;
 }
 void KbScreens::resetForTests() {
     slots() = Slots();

@@ -48,6 +48,14 @@ public:
     using NodeAction = std::function<void(QWidget* context, const QString& nodeId, const QString& title)>;
     static NodeAction& branchExport();
 
+    // Beside the note viewer: the provenance band above a note (nullptr: none), the versions
+    // screen of an item ("Değişiklikler"), and sending feedback about a note. The areas that own
+    // them fill these; until then the band is left out and the others say they are not built yet.
+    static ItemBuilder& provenanceBanner();
+    static ItemBuilder& noteVersions();
+    using FeedbackAction = std::function<void(QWidget* context, const QString& title)>;
+    static FeedbackAction& sendFeedback();
+
     // Tests: every slot back to its first state (menu slots empty, the others stand-ins).
     static void resetForTests();
 };

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "kb/menu_seed_service.h"
+#include "kb/ui/annotation_widgets.h"
 #include "kb/ui/menu_screen.h"
 #include "kb/ui/recent_changes_screen.h"
 #include "ui/kit/home_panels_registry.h"
@@ -50,7 +51,7 @@ void registerKbUi() {
     HomePanels::add(
         {QStringLiteral("home-menu-grid"), 20, [](QWidget* p) { return new HomeMenuGrid(p); }, 4});
     ModuleScreens::registerScreen(QStringLiteral("recent-changes"), [] { return new RecentChangesScreen; });
-    ModuleScreens::registerStandIn(QStringLiteral("annotations"), QStringLiteral("Şerhlerim"));
+    ModuleScreens::registerScreen(QStringLiteral("annotations"), [] { return new AnnotationsScreen; });
     ModuleScreens::registerStandIn(QStringLiteral("library-submissions"), QStringLiteral("Gönderilerim"));
     ModuleScreens::registerStandIn(QStringLiteral("library-resource-form"), QStringLiteral("Kaynak Ekle"));
     ModuleScreens::registerStandIn(QStringLiteral("legal-case-form"), QStringLiteral("Dava Kaydı Ekle"));

@@ -35,6 +35,7 @@
 #include "kb/ui/list_card.h"
 #include "kb/ui/menu_actions.h"
 #include "kb/ui/menu_breadcrumb.h"
+#include "kb/ui/note_link_hooks.h"
 #include "kb/ui/share_link_button.h"
 #include "kb/ui/tree_menu_screen.h"
 #include "ui/kit/app_bar.h"
@@ -154,6 +155,7 @@ void MenuScreen::installBuilders() {
     KbScreens::treeMenuScreen() = [](const QString& id, const QString& title) {
         return new TreeMenuScreen(id, title);
     };
+    installDefaultNoteLinkHooks();
 }
 
 MenuActions* MenuScreen::actions() {

@@ -22,6 +22,7 @@ constexpr int kChipWidth = 150;
 
 NoteVersionsScreen::NoteVersionsScreen(const ContentItem& item, QWidget* parent)
     : QWidget(parent), item_(item) {
+    setObjectName(QStringLiteral("note-versions-screen"));
     const QString box = QString::fromLatin1(NoteVersions::kBoxName);
     if (BoxStore::isBoxOpen(box)) versions_ = NoteVersions::of(BoxStore::box(box), item.id);
 

@@ -26,7 +26,7 @@ AppBar::AppBar(const QString& title, QWidget* parent) : QFrame(parent) {
     back_->setIconSize(QSize(24, 24));
     back_->hide();
     connect(back_, &QToolButton::clicked, this, [this] {
-        if (Navigator* nav = Navigator::of(this)) nav->pop();
+        if (Navigator* nav = Navigator::of(this)) nav->maybePop();
     });
     title_ = new QLabel(title, this);
     title_->setObjectName("app-bar-title");

@@ -45,18 +45,32 @@ bool Navigator::pop(const QVariant& result) {
     return true;
 }
 
+namespace {
+bool mayLeave(QWidget* screen) {
+    auto* guard = dynamic_cast<LeaveGuard*>(screen);
+    return !guard || guard->mayLeave();
+}
+}  // namespace
+
+bool Navigator::maybePop() {
+    if (!canPop() || !mayLeave(top())) return false;
+    return pop();
+}
+
 bool Navigator::popScreen(QWidget* screen, const QVariant& result) {
     if (top() != screen) return false;
     return pop(result);
 }
 
 void Navigator::popUntil(const std::function<bool(const QString&, QWidget*)>& keep) {
-    while (canPop() && !keep(routes_.last().name, routes_.last().screen)) pop();
+    while (canPop() && !keep(routes_.last().name, routes_.last().screen)) {
+        if (!mayLeave(top())) return;
+        pop();
+    }
 }
 
 void Navigator::popToFirst() {
-    while (pop()) {
-    }
+    while (canPop() && mayLeave(top())) pop();
 }
 
 bool Navigator::canPop() const {

@@ -11,6 +11,15 @@
 
 namespace davo {
 
+// A screen that may refuse to be left, as an editor with unsaved changes does. The navigator asks
+// it before the user's back (maybePop) and before popping it on the way to another route; it may
+// ask the user and save on the spot. Closing the navigator itself asks nobody.
+class LeaveGuard {
+public:
+    virtual ~LeaveGuard() = default;
+    virtual bool mayLeave() = 0;
+};
+
 // A stack of screens with named routes. Pushing a screen gives a future that completes with
 // the result the screen is popped with (an invalid QVariant when it is popped without one or
 // the navigator goes away), so callers can `co_await` it. Screens are owned by the navigator
@@ -28,9 +37,12 @@ public:
     QFuture<QVariant> push(QWidget* screen, const QString& name = QString());
     // Pops the top route unless it is the first one; false when nothing was popped.
     bool pop(const QVariant& result = QVariant());
+    // The user's back: pops the top route when its screen lets itself be left.
+    bool maybePop();
     // Pops the route that holds `screen` when it is on top; used by screens closing themselves.
     bool popScreen(QWidget* screen, const QVariant& result = QVariant());
-    // Pops until `keep` answers true for the top route (name, screen) or one route is left.
+    // Pops until `keep` answers true for the top route (name, screen) or one route is left; stops
+    // early at a screen that refuses to be left.
     void popUntil(const std::function<bool(const QString& name, QWidget* screen)>& keep);
     void popToFirst();
     bool canPop() const;

@@ -142,7 +142,7 @@ TEST_F(MenuScreenTest, TwoPanesFromTheWidthAndNotesOpenInThePane) {
     tap(findByKey(screen, "icerik-smp-majistral-not"));
     EXPECT_EQ(nav()->depth(), 2);  // nothing pushed
     EXPECT_NE(findByKey(screen, "pane-smp-majistral-not"), nullptr);
-    EXPECT_NE(findByKey(screen, "kb-stand-in-note"), nullptr);
+    EXPECT_NE(findByKey(screen, "note-view-screen"), nullptr);
     EXPECT_EQ(appNavHistory().recents().value(0), "i:smp-majistral-not");
     // A link still goes to the system.
     tap(findByKey(screen, "icerik-smp-majistral-link"));
@@ -154,7 +154,7 @@ TEST_F(MenuScreenTest, TwoPanesFromTheWidthAndNotesOpenInThePane) {
     EXPECT_FALSE(top()->isTwoPane());
     tap(findByKey(top(), "icerik-smp-majistral-not"));
     EXPECT_EQ(nav()->depth(), 3);  // a narrow window opens the note on its own screen
-    EXPECT_EQ(nav()->top()->objectName(), "kb-stand-in-note");
+    EXPECT_EQ(nav()->top()->objectName(), "note-view-screen");
 }
 
 TEST_F(MenuScreenTest, AnEmptyBranchSaysSo) {

@@ -179,7 +179,7 @@ TEST_F(HomePanelsTest, QuickEntriesOfVisitedPlaces) {
     openQuickEntry(top, item, [&](const MenuNode&) { FAIL(); });
     ScreenHarness::settle();
     EXPECT_EQ(harness.navigator()->depth(), depth + 1);
-    EXPECT_EQ(harness.navigator()->top()->objectName(), "kb-stand-in-note");
+    EXPECT_EQ(harness.navigator()->top()->objectName(), "note-view-screen");
 }
 
 TEST_F(HomePanelsTest, NoticeCardsByLevelWithTheirDateAndClose) {
