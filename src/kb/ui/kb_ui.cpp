@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "kb/menu_seed_service.h"
-#include "kb/ui/menu_screen.h"
+#include "kb/ui/home_menu_grid.h"
 #include "ui/kit/home_panels_registry.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/relative_font.h"
@@ -47,7 +47,7 @@ void addMenuSeedReport(const SettingsRowContext& c) {
 
 void registerKbUi() {
     HomePanels::add(
-        {QStringLiteral("home-menu-grid"), 20, [](QWidget* p) { return new HomeMenuGrid(p); }, 4});
+        {QStringLiteral("home-menu-grid"), 20, [](QWidget* p) { return HomeMenuGrid::homePanel(p); }, 4});
     ModuleScreens::registerStandIn(QStringLiteral("recent-changes"), QStringLiteral("Ne Değişti"));
     ModuleScreens::registerStandIn(QStringLiteral("annotations"), QStringLiteral("Şerhlerim"));
     ModuleScreens::registerStandIn(QStringLiteral("library-submissions"), QStringLiteral("Gönderilerim"));
