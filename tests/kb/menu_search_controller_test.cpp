@@ -43,7 +43,9 @@ struct MenuSearchControllerTest : KnowledgeFixture {
 }  // namespace
 
 TEST_F(MenuSearchControllerTest, SearchesOnceAfterThePauseForTheLastText) {
-    MenuSearchController c(sourcesWithDrugs({}), nullptr);
+    MenuSearchController::Sources s = sourcesWithDrugs({});
+    s.loadDocumentTexts = [] { return QHash<QString, QString>(); };  // no second search for documents
+    MenuSearchController c(s, nullptr);
     QSignalSpy changed(&c, &MenuSearchController::changed);
     // Ten keystrokes well within 250 ms of each other start exactly one search.
     const QString word = QStringLiteral("kredi hesa");

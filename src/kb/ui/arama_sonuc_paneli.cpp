@@ -359,6 +359,7 @@ void AramaSonucPaneli::refresh() {
     if (shown_) {
         column_->removeWidget(shown_);
         shown_->hide();
+        shown_->setParent(nullptr);
         shown_->deleteLater();
     }
     if (controller_->busy()) {

@@ -145,6 +145,7 @@ void RelatedNotesScreen::rebuild() {
     if (shown_) {
         column_->removeWidget(shown_);
         shown_->hide();
+        shown_->setParent(nullptr);
         shown_->deleteLater();
     }
     if (busy_) {

@@ -243,6 +243,7 @@ void YanMenu::build() {
         if (auto* old = qobject_cast<QScrollArea*>(rows_)) scroll = old->verticalScrollBar()->value();
         outer_->removeWidget(rows_);
         rows_->hide();
+        rows_->setParent(nullptr);  // out of the tree now, so lookups by key find only the new rows
         rows_->deleteLater();
     }
     auto* area = new QScrollArea(this);

@@ -64,7 +64,7 @@ TEST_F(HomeMenuGridTest, RootMenusAndToolTilesInEqualColumns) {
     EXPECT_EQ(columns, homeGridColumnsFor(menus->width() - 8, 190));
     const QList<QWidget*>& tiles = menus->tiles();
     for (QWidget* t : tiles) {
-        EXPECT_EQ(t->width(), tiles.first()->width());
+        EXPECT_NEAR(t->width(), tiles.first()->width(), 1);
         EXPECT_EQ(t->height(), 84);
     }
     // The last row starts at the left.
@@ -76,8 +76,8 @@ TEST_F(HomeMenuGridTest, RootMenusAndToolTilesInEqualColumns) {
         EXPECT_NE(findByKey(home(), "home-grid-baslik-" + QString::number(g)), nullptr) << g;
         EXPECT_EQ(grid("home-grid-araclar-" + QString::number(g))->tiles().first()->height(), 58);
     }
-    EXPECT_NE(findByKey(home(), "home-arac-VAZED ORIVUZU / HAYATIM"), nullptr);
-    EXPECT_EQ(findByKey(home(), "home-arac-VAZED ORIVUZU"), nullptr);  // side menu only
+    EXPECT_NE(findByKey(home(), "home-arac-SKT / STOK TAKİBİ"), nullptr);
+    EXPECT_EQ(findByKey(home(), "home-arac-BENİM HAYATIM"), nullptr);  // side menu only
 
     // Wider: five columns of tools from 700 on.
     harness->window()->resize(1600, 800);

@@ -131,7 +131,7 @@ TEST_F(SearchResultsTest, TheHeaderSearchShowsToolsAfterThePauseAndOpensThemAbov
     EXPECT_NE(findByKey(shell, "arac-sonuc-Kredi Hesaplama"), nullptr);
 
     // An empty query clears: the inner screens come back.
-    typeInto(shell, "home-search", "");
+    click(shell, "home-search-clear");
     QTest::qWait(MenuSearchController::kDelayMs + 80);
     EXPECT_EQ(stack->currentWidget(), shell->innerNavigator());
     EXPECT_TRUE(shell->searchController()->toolHits().isEmpty());
@@ -208,6 +208,8 @@ TEST_F(SearchResultsTest, DrugSectionOffersTheWholeListOnlyWhenMoreMatched) {
         if (!all) continue;
         EXPECT_EQ(all->titleText(), "Tümünü İlaç Veritabanı'nda gör (30)");
         tap(all);
+        harness->navigator()->pop();
+        ScreenHarness::settle();
         tap(findByKey(panel, "ilac-sonuc-8690000000001"));
         // The trimmed query starts the list; a product opens its card and counts as a drug use.
         EXPECT_EQ(opened, QStringList({"liste major", "kart 8690000000001"}));
@@ -265,6 +267,9 @@ TEST_F(SearchResultsTest, NoticesHeadersAndWhatEachHitOpens) {
     };
     {
         GlobalSearchResultsList list(contentWith(true, true));
+        list.resize(600, 1000);
+        list.show();
+        ScreenHarness::settle();
         EXPECT_EQ(findByKey<QLabel>(&list, "arama-cok-sonuc")->text(),
                   GlobalSearchResultsList::kOverflowText);
         EXPECT_EQ(findByKey<QLabel>(&list, "arama-ipucu-metni")->text(), "Ayrıca arandı: kardiyak");

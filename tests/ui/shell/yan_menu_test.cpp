@@ -171,6 +171,9 @@ TEST_F(YanMenuTest, BadgesShowTheirCountAndAreReadOncePerBuild) {
         ++reads;
         return 3;
     });
+    // The patient module is off by default; a logged-in user sees every module.
+    addUser("eczaci");
+    login("eczaci");
     make();
     EXPECT_EQ(reads, 1);
     auto* pill = findByKey<QLabel>(menu.get(), "yan-rozet-HASTA TAKİP ASİSTANI");
