@@ -46,19 +46,25 @@ TEST(HomeGridLayoutTest, ALongTitleShrinksInHalfStepsDownToTheSmallestSize) {
     const QFont base;
     // A short title keeps the largest size.
     EXPECT_DOUBLE_EQ(fitTitleSize("SSS", 12.5, 9.5, 160, 1.0, base), 12.5);
-    // A title that fits in two lines only at some smaller size gets a size on the half-step grid.
-    const QString medium = "DİLEKÇE VE FORM ŞABLONLARI VE ÖRNEKLERİ";
-    const double size = fitTitleSize(medium, 12.5, 9.5, 120, 1.0, base);
-    EXPECT_LE(size, 12.5);
-    EXPECT_GE(size, 9.5);
-    EXPECT_DOUBLE_EQ(std::fmod(12.5 - size, 0.5), 0.0);
-    EXPECT_LE(titleLineCount(medium, tileTitleFont(base, size), 119), 2);
-    if (size < 12.5) {
-        EXPECT_GT(titleLineCount(medium, tileTitleFont(base, size + 0.5), 119), 2);
-    }
+    // Any other title gets the largest size on the half-step grid that holds it in two lines,
+    // or the smallest when none does.
+    for (const QString& title :
+         {QString("DİLEKÇE VE FORM ŞABLONLARI"), QString("KÜTÜPHANE VE KAYNAKLAR ARŞİVİ")})
+        for (const double width : {90.0, 120.0, 160.0}) {
+            const double size = fitTitleSize(title, 12.5, 9.5, width, 1.0, base);
+            SCOPED_TRACE(title.toStdString() + " " + std::to_string(width));
+            EXPECT_DOUBLE_EQ(std::fmod(12.5 - size, 0.5), 0.0);
+            const int lines = titleLineCount(title, tileTitleFont(base, size), width - 1);
+            if (lines > 2) {
+                EXPECT_DOUBLE_EQ(size, 9.5);
+            } else if (size < 12.5) {
+                EXPECT_GT(titleLineCount(title, tileTitleFont(base, size + 0.5), width - 1), 2);
+            }
+        }
     // Nothing fits: the smallest size, and the loop ends.
     const QString endless = QString("UZUN BAŞLIK ").repeated(40);
     EXPECT_DOUBLE_EQ(fitTitleSize(endless, 12.5, 9.5, 120, 1.0, base), 9.5);
     // A larger text scale never picks a larger size.
-    EXPECT_LE(fitTitleSize(medium, 12.5, 9.5, 120, 1.6, base), size);
+    EXPECT_LE(fitTitleSize("DİLEKÇE VE FORM ŞABLONLARI", 12.5, 9.5, 120, 1.6, base),
+              fitTitleSize("DİLEKÇE VE FORM ŞABLONLARI", 12.5, 9.5, 120, 1.0, base));
 }
