@@ -7,6 +7,7 @@
 #include "accounts/user_repository.h"
 #include "backup/backup_file.h"
 #include "backup/backup_zip.h"
+#include "clinical/interaction_rules.h"
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
@@ -43,6 +44,7 @@ void resetProcessState() {
     CodeListStore::resetForTests();
     ContentRepository::resetForTests();
     MenuRepository::resetForTests();
+    InteractionIndex::instance().resetForTests();
     MainBoxes::setMenuView(nullptr);
     DocumentStore::reset();
     resetSearchCaches();
