@@ -3,6 +3,10 @@
 // and p50/p99 query latency (median and spread over several runs), the same queries answered by
 // two peers that fold every note once (a UTF-16 scan and a UTF-8 byte search), the ratios, and
 // whether the index finds exactly the notes the scans find. SEARCH_BENCH_RUNS sets the runs.
+// Then the search box's own path: the controller behind the header's search field, typing
+// 6-letter words one key at a time (each keystroke's search, the 250 ms pause excluded) over the
+// same notes, 12,000 drug products and the tool table; p50 and p99 per keystroke against one
+// frame (16 ms).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -14,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "drugs/paid_drug.h"
+#include "drugs/paid_drug_index.h"
 #include "kb/knowledge_search.h"
+#include "kb/menu_search_controller.h"
 #include "kb/search_warmup.h"
 #include "utils/search_text.h"
 #include "utils/turkish_text.h"
@@ -92,6 +99,56 @@ double msSince(const QElapsedTimer& t) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
+struct KeystrokeFigures {
+    Series p50, p99, max;
+    int keystrokes = 0;
+};
+
+// Every keystroke of `words`, typed into the controller and searched at once, `passes` times
+// after one pass that builds every index and cache.
+KeystrokeFigures typeIntoController(const QList<MenuNode>& menus, const QList<ContentItem>& items,
+                                    const QList<PaidDrug>& drugs, const QStringList& words, int passes) {
+    const auto menuList = std::make_shared<const QList<MenuNode>>(menus);
+    const auto itemList = std::make_shared<const QList<ContentItem>>(items);
+    const PaidDrugIndex drugIndex(drugs);
+    MenuSearchController::Sources sources;
+    sources.menus = [menuList] { return menuList; };
+    sources.contents = [itemList] { return itemList; };
+    sources.documentTexts = [] { return QHash<QString, QString>(); };
+    sources.loadDocumentTexts = [] { return QHash<QString, QString>(); };
+    sources.ensureDrugsLoaded = [] {};
+    sources.drugs = [drugs] { return drugs; };
+    sources.drugIndex = [drugIndex] { return drugIndex; };
+    sources.loggedIn = [] { return true; };
+    // The indexes are built by the untimed first pass, inline.
+    sources.prepareIndexes = [](const auto&, const auto&, const auto&) {
+        return std::optional<QFuture<void>>();
+    };
+    MenuSearchController controller(sources, nullptr);
+
+    KeystrokeFigures f;
+    QElapsedTimer timer;
+    for (int pass = 0; pass <= passes; ++pass) {
+        std::vector<double> times;
+        for (const QString& word : words) {
+            for (int k = 1; k <= word.size(); ++k) {
+                timer.restart();
+                controller.setText(word.left(k));
+                controller.run();  // completes at once: nothing to wait for
+                times.push_back(msSince(timer));
+            }
+            controller.setText(QString());
+            controller.run();
+        }
+        if (pass == 0) continue;
+        f.keystrokes = static_cast<int>(times.size());
+        f.p50.add(percentile(times, 0.50));
+        f.p99.add(percentile(times, 0.99));
+        f.max.add(*std::max_element(times.begin(), times.end()));
+    }
+    return f;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,9 +220,26 @@ int main(int argc, char** argv) {
         p99.add(percentile(indexed, 0.99));
     }
 
+    // The search box: 200 words of six letters, typed key by key.
+    QStringList words;
+    for (const QString& w : vocabulary)
+        if (w.size() >= 6 && words.size() < 200 && rng.bounded(3) == 0) words << w.left(6);
+    QList<PaidDrug> drugs;
+    for (int i = 0; i < 12000; ++i) {
+        PaidDrug d;
+        d.barcode = QStringLiteral("869%1").arg(i, 10, 10, QLatin1Char('0'));
+        d.name = skewedWord(rng, vocabulary).toUpper() +
+                 QStringLiteral(" %1 MG TABLET").arg(5 * (1 + rng.bounded(200)));
+        d.activeSubstance = kWords[rng.bounded(kWords.size())];
+        drugs << d;
+    }
+    const KeystrokeFigures typing = typeIntoController(menus, items, drugs, words, passes);
+
     if (qEnvironmentVariableIsSet("SEARCH_BENCH_NO_PEERS")) {
         std::printf("index build median %.1f ms, p50 %.3f ms, p99 %.3f ms\n", build.median(), p50.median(),
                     p99.median());
+        std::printf("search box per keystroke: p50 %.3f ms, p99 %.3f ms (target <= 16 ms)\n",
+                    typing.p50.median(), typing.p99.median());
         return 0;
     }
     // The peers fold every note once, as the index does, and then look at every note for every
@@ -237,6 +311,12 @@ int main(int argc, char** argv) {
                 percentile(scan, 0.5) / p50.median(), percentile(scan, 0.99) / p99.median());
     std::printf("  ratio byte search / index:    p50 %.1fx, p99 %.1fx\n",
                 percentile(bytes, 0.5) / p50.median(), percentile(bytes, 0.99) / p99.median());
+    std::printf("search box: %d keystrokes per pass (200 words of 6 letters), 12000 drug products, tools\n",
+                typing.keystrokes);
+    line("keystroke p50 (tools, drugs, knowledge)", typing.p50, "ms");
+    line("keystroke p99", typing.p99, "ms");
+    line("keystroke slowest", typing.max, "ms");
+    std::printf("    target p99 <= 16 ms (one frame): %s\n", typing.p99.median() <= 16.0 ? "met" : "MISSED");
     std::printf("  results: index and scans %s on all %lld queries (%lld matches); %d differ\n",
                 mismatches == 0 ? "agree" : "DISAGREE", (long long)queries.size(), scanHits, mismatches);
     return mismatches == 0 ? 0 : 1;

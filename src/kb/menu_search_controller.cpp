@@ -1,29 +1,163 @@
 #include "kb/menu_search_controller.h"
 
+#include <qcoro/qcorofuture.h>
+
+#include <QPointer>
 #include <QTimer>
+
+#include "accounts/auth_controller.h"
+#include "drugs/paid_drug_repository.h"
+#include "kb/content_repository.h"
+#include "kb/document_store.h"
+#include "kb/menu_repository.h"
+#include "kb/query_expansion.h"
+#include "kb/search_warmup.h"
 
 namespace davo {
 
-MenuSearchController::MenuSearchController(QObject* parent) : QObject(parent), timer_(new QTimer(this)) {
+namespace {
+
+bool atLeast(const QString& text, int characters) {
+    return text.trimmed().size() >= characters;
+}
+
+}  // namespace
+
+MenuSearchController::Sources MenuSearchController::appSources() {
+    Sources s;
+    // A store that cannot be read (its box not open) searches as an empty one.
+    s.menus = []() -> std::shared_ptr<const QList<MenuNode>> {
+        try {
+            return MenuRepository::all();
+        } catch (const std::exception&) {
+            return std::make_shared<const QList<MenuNode>>();
+        }
+    };
+    s.contents = []() -> std::shared_ptr<const QList<ContentItem>> {
+        try {
+            return ContentRepository::all();
+        } catch (const std::exception&) {
+            return std::make_shared<const QList<ContentItem>>();
+        }
+    };
+    s.documentTexts = [] { return DocumentStore::loadedSearchTexts(); };
+    s.loadDocumentTexts = []() -> QHash<QString, QString> {
+        try {
+            return DocumentStore::loadSearchTexts();
+        } catch (const std::exception&) {
+            return {};
+        }
+    };
+    s.ensureDrugsLoaded = [] {
+        try {
+            PaidDrugRepository::instance().ensureLoaded();
+        } catch (const std::exception&) {
+            // Without the drug boxes the drug section stays empty.
+        }
+    };
+    s.drugs = [] { return PaidDrugRepository::instance().drugs(); };
+    s.drugIndex = [] { return PaidDrugRepository::instance().index(); };
+    s.loggedIn = [] { return AuthController::instance().currentUser().has_value(); };
+    s.prepareIndexes = [](const QList<ContentItem>& contents, const QHash<QString, QString>& texts,
+                          const QList<MenuNode>& menus) {
+        return prepareSearchIndexes(contents, texts, menus);
+    };
+    return s;
+}
+
+MenuSearchController::MenuSearchController(QObject* parent) : MenuSearchController(appSources(), parent) {}
+
+MenuSearchController::MenuSearchController(Sources sources, QObject* parent)
+    : QObject(parent), sources_(std::move(sources)), timer_(new QTimer(this)) {
     timer_->setSingleShot(true);
     timer_->setInterval(kDelayMs);
-    connect(timer_, &QTimer::timeout, this, &MenuSearchController::run);
+    connect(timer_, &QTimer::timeout, this, &MenuSearchController::startRun);
+}
+
+MenuSearchController::~MenuSearchController() {
+    timer_->stop();
 }
 
 void MenuSearchController::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
     Q_EMIT textChanged(text_);
-    timer_->start();  // a new keystroke cancels the pending run
+    onTextChanged();
+}
+
+void MenuSearchController::onTextChanged() {
+    // The index build starts with the first keystroke; the search itself after the pause.
+    timer_->stop();
+    if (!text_.trimmed().isEmpty()) prepare();
+    timer_->start();
 }
 
 bool MenuSearchController::active() const {
-    return query_.trimmed().size() >= 2;
+    return atLeast(query_, 2);
 }
 
-void MenuSearchController::run() {
+bool MenuSearchController::isWaiting() const {
+    return timer_->isActive();
+}
+
+std::optional<QFuture<void>> MenuSearchController::prepare() {
+    const auto contents = sources_.contents();
+    const auto menus = sources_.menus();
+    return sources_.prepareIndexes(*contents, sources_.documentTexts(), *menus);
+}
+
+void MenuSearchController::startRun() {
+    run();  // runs on by itself; the controller's own guards end it when the host is gone
+}
+
+QCoro::Task<void> MenuSearchController::run() {
+    QPointer<MenuSearchController> self(this);
+    std::optional<QFuture<void>> pending;
+    if (atLeast(text_, 2)) pending = prepare();
+    if (pending) {
+        query_ = text_;
+        busy_ = true;
+        Q_EMIT changed();
+        co_await *pending;
+        if (!self) co_return;
+    }
+    busy_ = false;
+    // Read again after the wait: never show results for a text that has been replaced since.
     query_ = text_;
+    compute();
     Q_EMIT changed();
+}
+
+void MenuSearchController::compute() {
+    sources_.ensureDrugsLoaded();
+    if (!docTextsRequested_) {
+        docTextsRequested_ = true;
+        loadDocumentTextsLater();
+    }
+    toolHits_ = searchTools(query_, sources_.loggedIn());
+
+    drugHits_.clear();
+    drugTotal_ = 0;
+    if (atLeast(query_, 3)) {
+        const PaidDrugHits hits = sources_.drugIndex().search(query_);
+        drugTotal_ = hits.size();
+        drugHits_ = hits.toList(kMaxDrugHits);
+    }
+
+    const auto contents = sources_.contents();
+    const auto menus = sources_.menus();
+    documentTexts_ = sources_.documentTexts();
+    const QList<PaidDrug> drugs = sources_.drugs();
+    result_ = searchAllSmart(brandToSubstance(drugs), *contents, documentTexts_, false, *menus, query_);
+}
+
+void MenuSearchController::loadDocumentTextsLater() {
+    // Not awaited by the search that asked for it: the document texts join the results of the
+    // search on screen once they are in.
+    QTimer::singleShot(0, this, [this] {
+        const QHash<QString, QString> texts = sources_.loadDocumentTexts();
+        if (!texts.isEmpty() && active()) startRun();
+    });
 }
 
 }  // namespace davo

@@ -1,38 +1,111 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "drugs/paid_drug.h"
+#include "drugs/paid_drug_index.h"
+#include "kb/content_item.h"
+#include "kb/knowledge_search.h"
+#include "kb/menu_node.h"
+#include "kb/tool_search.h"
 
 class QTimer;
 
 namespace davo {
 
-// The text of the global search and its query. A change of the text is taken as the query 250 ms
-// after the last keystroke. The knowledge search brings the results; until it lands a query finds
-// nothing.
+// The search-as-you-type engine behind the shell's search box and the menu screen's own: 250 ms
+// after the last change of the text it finds tools, drug products and knowledge-base entries for
+// that text. While the search indexes are built in the background it is busy and waits for them;
+// nothing of the search blocks the UI thread beyond the in-memory lookups.
 class MenuSearchController : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDelayMs = 250;
+    static constexpr int kMaxDrugHits = 8;
+
+    // What the search reads. The program's stores by default; tests and the benchmark hand in
+    // their own lists.
+    struct Sources {
+        std::function<std::shared_ptr<const QList<MenuNode>>()> menus;
+        std::function<std::shared_ptr<const QList<ContentItem>>()> contents;
+        // The document search texts loaded so far, and the (slow) load of all of them.
+        std::function<QHash<QString, QString>()> documentTexts;
+        std::function<QHash<QString, QString>()> loadDocumentTexts;
+        // Loads the drug database when it is not in memory yet; then the list and its index.
+        std::function<void()> ensureDrugsLoaded;
+        std::function<QList<PaidDrug>()> drugs;
+        std::function<PaidDrugIndex()> drugIndex;
+        std::function<bool()> loggedIn;
+        // Starts the search-index build for the lists; none when nothing has to be waited for.
+        std::function<std::optional<QFuture<void>>(const QList<ContentItem>&, const QHash<QString, QString>&,
+                                                   const QList<MenuNode>&)>
+            prepareIndexes;
+    };
+    // The knowledge-base repositories, the document store, the drug repository and the login.
+    static Sources appSources();
 
     explicit MenuSearchController(QObject* parent = nullptr);
+    MenuSearchController(Sources sources, QObject* parent);
+    ~MenuSearchController() override;
 
+    // The text of the search box; every change starts the delay anew.
     QString text() const { return text_; }
     void setText(const QString& text);
-    // The text as of the last run.
+
+    // The text as it stood when the last search started; stored untrimmed.
     QString query() const { return query_; }
     // The trimmed query has at least two characters.
     bool active() const;
+    // Waiting for the background build of the search indexes.
+    bool busy() const { return busy_; }
+    const GlobalSearchResult& result() const { return result_; }
+    // At most 6 tools.
+    const QList<ToolSearchEntry>& toolHits() const { return toolHits_; }
+    // The best 8 drug products, and how many matched in all.
+    const QList<PaidDrug>& drugHits() const { return drugHits_; }
+    int drugTotal() const { return drugTotal_; }
+    // The document search texts as the last search used them (for snippets of document hits).
+    const QHash<QString, QString>& documentTexts() const { return documentTexts_; }
+
+    // Makes the search indexes ready for the current lists; gives the pending background build,
+    // or none when there is nothing to wait for. Hosts may call it early to warm the indexes.
+    std::optional<QFuture<void>> prepare();
+    // One search now from the current text; ends when the search is done.
+    QCoro::Task<void> run();
+
+    // Tests: whether a delayed search is pending.
+    bool isWaiting() const;
 
 Q_SIGNALS:
     void textChanged(const QString& text);
-    // A run finished (the query or its results changed).
+    // The busy state or the results changed; readers rebuild.
     void changed();
 
 private:
-    void run();
+    void onTextChanged();
+    void startRun();
+    void compute();
+    void loadDocumentTextsLater();
+
+    Sources sources_;
     QString text_;
     QString query_;
+    bool busy_ = false;
+    GlobalSearchResult result_;
+    QList<ToolSearchEntry> toolHits_;
+    QList<PaidDrug> drugHits_;
+    int drugTotal_ = 0;
+    QHash<QString, QString> documentTexts_;
+    bool docTextsRequested_ = false;
     QTimer* timer_;
 };
 

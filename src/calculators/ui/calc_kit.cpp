@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include "kb/ui/related_notes.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
@@ -424,32 +425,7 @@ void CalculatorPage::blurFields() {
 // --- related notes and the stand-in page
 
 QWidget* makeRelatedNotesButton(const QString& query, bool compact, QWidget* parent) {
-    const QString caption = QStringLiteral("İlgili notlar: \"") + query + QChar('"');
-    auto* button = new QPushButton(parent);
-    button->setObjectName("related-notes");
-    button->setAutoDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(MaterialIcons::icon("menu_book", currentTheme().scheme.primary, 18));
-    if (compact) {
-        button->setToolTip(caption);
-    } else {
-        button->setText(caption);
-        setRole(button, "outlined");
-    }
-    QObject::connect(button, &QPushButton::clicked, button, [button, query] {
-        Navigator* nav = Navigator::of(button);
-        if (!nav) return;
-        auto* page = new ScreenPage(QStringLiteral("İlgili notlar"));
-        page->setObjectName("related-notes-screen");
-        page->column()->addWidget(
-            bodyText(QStringLiteral("\"") + query +
-                         QStringLiteral("\" için notlar, bilgi bankası araması bu sürüme "
-                                        "eklendiğinde burada listelenecek."),
-                     page->body()));
-        page->column()->addStretch(1);
-        nav->push(page);
-    });
-    return button;
+    return new RelatedNotesButton(query, QStringLiteral("İlgili notlar"), compact, parent);
 }
 
 QWidget* makeCalculatorStandIn(const QString& title) {

@@ -174,8 +174,7 @@ private:
 };
 
 // The button that leads to the knowledge-base notes on the calculator's topic, with the label
-// "İlgili notlar"; key "related-notes". The notes search belongs to the knowledge base: until its
-// screen is available here the button opens a page that says so.
+// "İlgili notlar"; key "related-notes".
 QWidget* makeRelatedNotesButton(const QString& query, bool compact, QWidget* parent = nullptr);
 
 // The page of a calculator that is not built yet; key "calc-stand-in".

@@ -246,6 +246,10 @@ void KbScreens::resetForTests() {
     slots() = Slots();
 }
 
+QWidget* kbStandInPage(const QString& title, const QString& what, const QString& key) {
+    return standIn(title, what, key);
+}
+
 QString menuRouteName(const QString& nodeId) {
     return routes::menu(nodeId);
 }

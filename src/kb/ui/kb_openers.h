@@ -60,6 +60,9 @@ public:
     static void resetForTests();
 };
 
+// The page of a screen whose area has not landed yet: "<what> henüz yapılmadı; …".
+QWidget* kbStandInPage(const QString& title, const QString& what, const QString& key);
+
 // "menu:" and the node id.
 QString menuRouteName(const QString& nodeId);
 

@@ -5,6 +5,7 @@
 
 #include "kb/menu_seed_service.h"
 #include "kb/ui/annotation_widgets.h"
+#include "kb/ui/home_menu_grid.h"
 #include "kb/ui/menu_screen.h"
 #include "kb/ui/recent_changes_screen.h"
 #include "ui/kit/home_panels_registry.h"
@@ -49,7 +50,7 @@ void addMenuSeedReport(const SettingsRowContext& c) {
 
 void registerKbUi() {
     HomePanels::add(
-        {QStringLiteral("home-menu-grid"), 20, [](QWidget* p) { return new HomeMenuGrid(p); }, 4});
+        {QStringLiteral("home-menu-grid"), 20, [](QWidget* p) { return HomeMenuGrid::homePanel(p); }, 4});
     ModuleScreens::registerScreen(QStringLiteral("recent-changes"), [] { return new RecentChangesScreen; });
     ModuleScreens::registerScreen(QStringLiteral("annotations"), [] { return new AnnotationsScreen; });
     ModuleScreens::registerStandIn(QStringLiteral("library-submissions"), QStringLiteral("Gönderilerim"));

@@ -20,6 +20,18 @@ QWidget* listSectionHeader(const QString& title, QWidget* parent) {
     return header;
 }
 
+QString contentTypeIcon(ContentType type) {
+    switch (type) {
+        case ContentType::document:
+            return QStringLiteral("description");
+        case ContentType::link:
+            return QStringLiteral("link");
+        case ContentType::note:
+            break;
+    }
+    return QStringLiteral("notes");
+}
+
 QColor stripeColor(std::optional<int> position) {
     const ColorScheme& s = currentTheme().scheme;
     if (position && *position % 2 == 0) return s.surface;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "kb/content_item.h"
+
 class QLabel;
 
 namespace davo {
@@ -43,6 +45,9 @@ private:
 
 // The heading of a section of list cards ("İçerikler", "Favoriler"), inset like the cards.
 QWidget* listSectionHeader(const QString& title, QWidget* parent);
+
+// The icon of an item by its kind: a document, a notes or a link icon.
+QString contentTypeIcon(ContentType type);
 
 // The background of a striped row: surface at even positions, the low container otherwise.
 QColor stripeColor(std::optional<int> position);

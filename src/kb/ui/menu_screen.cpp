@@ -1,7 +1,6 @@
 #include "kb/ui/menu_screen.h"
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,64 +59,7 @@ QLabel* centredText(const QString& text, const QString& key, QWidget* parent) {
     return label;
 }
 
-QString itemIcon(ContentType type) {
-    switch (type) {
-        case ContentType::document:
-            return QStringLiteral("description");
-        case ContentType::link:
-            return QStringLiteral("link");
-        case ContentType::note:
-            break;
-    }
-    return QStringLiteral("notes");
-}
-
 }  // namespace
-
-// ---- home grid
-
-HomeMenuGrid::HomeMenuGrid(QWidget* parent) : QWidget(parent) {
-    setObjectName("home-menu-grid");
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    QList<MenuNode> roots;
-    try {
-        for (const MenuNode& n : MenuRepository::childrenOf(std::nullopt))
-            if (n.isPublished) roots << n;
-    } catch (const std::exception&) {
-        // Without the menu box there is nothing to list.
-    }
-    col->addWidget(new SectionHeader(QStringLiteral("Bilgi Bankası"), this));
-    auto* grid = new QGridLayout();
-    grid->setSpacing(8);
-    int i = 0;
-    for (const MenuNode& n : roots) {
-        auto* b = new QPushButton(
-            MaterialIcons::icon(visualForMenuTitle(n.title).ikon, currentTheme().scheme.primary), n.title,
-            this);
-        b->setObjectName("home-root-" + n.id);
-        b->setMinimumHeight(44);
-        connect(b, &QPushButton::clicked, this, [this, n] {
-            // The home reloads after a menu closes like after any other opening.
-            for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-                if (auto* home = qobject_cast<MenuScreen*>(w)) return home->openNode(n);
-            openMenuNode(this, n);
-        });
-        grid->addWidget(b, i / 3, i % 3);
-        ++i;
-    }
-    col->addLayout(grid);
-    auto* note =
-        bodyText(roots.isEmpty()
-                     ? QStringLiteral("Bilgi bankasında henüz menü yok; menüler ve içerikler veri paketiyle "
-                                      "gelecek. Menü ızgarası ve araç kartları henüz yapılmadı.")
-                     : QStringLiteral("Menü ızgarası ve araç kartları henüz yapılmadı; şimdilik üst menüler "
-                                      "düz liste olarak gösteriliyor."),
-                 this);
-    note->setObjectName("home-menu-grid-note");
-    setRole(note, "muted");
-    col->addWidget(note);
-}
 
 // ---- menu screen
 
@@ -130,6 +72,8 @@ MenuScreen::MenuScreen(std::optional<QString> nodeId, QString title, QWidget* pa
     search_ = new MenuSearchController(this);
 
     installBuilders();
+    // The search indexes start building before the first keystroke.
+    search_->prepare();
     if (nodeId_) menuScreenOpened(*nodeId_);
     reload();
     connect(search_, &MenuSearchController::changed, this, [this] { rebuild(); });
@@ -324,13 +268,7 @@ QWidget* MenuScreen::buildMain() {
     if (searching()) {
         area = new AramaSonucPaneli(
             search_, [this](const MenuNode& n) { openNode(n); },
-            [this](const QVariantMap& item, const QStringList& terms) {
-                try {
-                    openItem(ContentItem::fromMap(item), false, terms);
-                } catch (const std::exception&) {
-                    // A hit that does not read as an item opens nothing.
-                }
-            },
+            [this](const ContentItem& item, const QStringList& terms) { openItem(item, false, terms); },
             this);
     } else if (!nodeId_) {
         auto* scroll = new QScrollArea(this);
@@ -492,7 +430,7 @@ QWidget* MenuScreen::itemTile(const ContentItem& item, int position, QWidget* pa
         }
     }
     ListCard::Content content;
-    content.icon = itemIcon(item.type);
+    content.icon = contentTypeIcon(item.type);
     content.accent = s.tertiaryContainer.isValid() ? s.onTertiaryContainer : s.onSecondaryContainer;
     content.title = item.title;
     if (item.type == ContentType::link) content.subtitle = item.linkUrl.value_or(QString());

@@ -88,11 +88,4 @@ private:
     QToolButton* addButton_ = nullptr;
 };
 
-// The root menus on the home screen, as plain buttons until the home grid lands.
-class HomeMenuGrid : public QWidget {
-    Q_OBJECT
-public:
-    explicit HomeMenuGrid(QWidget* parent = nullptr);
-};
-
 }  // namespace davo

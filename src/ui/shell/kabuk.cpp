@@ -187,7 +187,7 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
     sheetCol->setContentsMargins(0, 0, 0, 0);
     sheetCol->addWidget(new AramaSonucPaneli(
         search_, [this](const MenuNode& n) { aramadanMenu(n); },
-        [this](const QVariantMap& item, const QStringList& terms) { aramadanIcerik(item, terms); },
+        [this](const ContentItem& item, const QStringList& terms) { aramadanIcerik(item, terms); },
         searchSheet_));
     contentStack_->addWidget(searchSheet_);
     contentStack_->setCurrentWidget(nav_);
@@ -354,13 +354,9 @@ void Kabuk::aramadanMenu(const MenuNode& node) {
     openMenuNode(nav_, node);
 }
 
-void Kabuk::aramadanIcerik(const QVariantMap& item, const QStringList& terms) {
+void Kabuk::aramadanIcerik(const ContentItem& item, const QStringList& terms) {
     search_->setText(QString());
-    try {
-        openContentItem(nav_, ContentItem::fromMap(item), false, terms);
-    } catch (const std::exception&) {
-        // A hit that does not read as an item opens nothing.
-    }
+    openContentItem(nav_, item, false, terms);
 }
 
 void Kabuk::yenile() {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "kb/arac_tanimi.h"
+#include "kb/content_item.h"
 #include "kb/menu_node.h"
 
 class QFrame;
@@ -114,7 +115,7 @@ public:
     void anaSayfa();
     // Openings from the search panel: above whatever is open.
     void aramadanMenu(const MenuNode& node);
-    void aramadanIcerik(const QVariantMap& item, const QStringList& terms);
+    void aramadanIcerik(const ContentItem& item, const QStringList& terms);
     void yenile();
     void yardim();
     // The current screen's name for the design notes.

@@ -160,12 +160,15 @@ TEST_F(KabukTest, SideMenuRowsNavigate) {
     MenuRepository::setPublished(addMenu("Gizli").id, false);
     registerCalculators();
     show();
-    EXPECT_EQ(findByKey<QWidget>(shell, "yan-menu-" + root.id)->isVisible(), true);
-    EXPECT_EQ(shell->sideMenu()->findChildren<QPushButton*>(QRegularExpression("^yan-menu-")).size(), 1);
-    click(shell, "yan-menu-" + root.id);
+    EXPECT_EQ(findByKey<QWidget>(shell, "yan-kok-" + root.id)->isVisible(), true);
+    EXPECT_EQ(shell->sideMenu()->findChildren<YanMenuRow*>(QRegularExpression("^yan-kok-")).size(), 1);
+    click(shell, "yan-kok-" + root.id);
     EXPECT_EQ(routes(), QStringList({"/", "menu:" + root.id}));
+    // The calculators' entries show once the tool is unfolded.
+    click(shell, "yan-arac-ok-HESAPLAMALAR");
     click(shell, "yan-arac-alt-HESAPLAMALAR/Ödeme Tablosu");
     EXPECT_EQ(routes(), QStringList({"/", "arac:HESAPLAMALAR", "arac:HESAPLAMALAR/Ödeme Tablosu"}));
+    EXPECT_TRUE(findByKey<YanMenuRow>(shell, "yan-arac-alt-HESAPLAMALAR/Ödeme Tablosu")->isHighlighted());
     click(shell, "yan-ana-sayfa");
     EXPECT_EQ(routes(), QStringList({"/"}));
 }

@@ -247,18 +247,19 @@ TEST_F(RootGateTest, ASavedDarkThemeAndTextScaleShowInTheFirstFrame) {
     const QImage frame = window.grab().toImage();
     if (qEnvironmentVariableIsSet("DAVO_SHELL_SHOTS"))
         frame.save(qEnvironmentVariable("DAVO_SHELL_SHOTS") + "/first-frame.png");
-    auto* note = findByKey<QLabel>(menu, "yan-menu-not");
-    EXPECT_NEAR(note->font().pointSizeF(), base * 1.25, 0.01);
-    EXPECT_EQ(note->palette().color(QPalette::WindowText), dark.mutedText);
-    auto* home = findByKey<QPushButton>(menu, "yan-ana-sayfa");
-    EXPECT_EQ(home->palette().color(QPalette::ButtonText), dark.scheme.onPrimaryContainer);
+    auto* home = findByKey<QWidget>(menu, "yan-ana-sayfa");
+    auto* homeTitle = findByKey<QLabel>(home, "yan-satir-baslik");
+    EXPECT_NEAR(homeTitle->font().pointSizeF(), base * 1.25 * 0.95, 0.01);
+    EXPECT_EQ(homeTitle->palette().color(QPalette::WindowText), dark.scheme.onSurface);
+    EXPECT_EQ(findByKey<QLabel>(home, "yan-ana-sayfa-ikon")->property("tint").value<QColor>(),
+              dark.scheme.primary);
     const QPoint inMenu = menu->mapTo(&window, QPoint(menu->width() / 2, menu->height() - 20));
     EXPECT_LT(frame.pixelColor(inMenu).lightness(), 60);
     auto* homeScreen = findByKey<QWidget>(&window, "home-screen");
     EXPECT_EQ(homeScreen->palette().color(QPalette::Window), dark.scheme.surface);
     EXPECT_EQ(window.palette().color(QPalette::WindowText), dark.scheme.onSurface);
     const QPoint onHome = home->mapTo(&window, QPoint(4, home->height() / 2));
-    EXPECT_EQ(frame.pixelColor(onHome), dark.scheme.primaryContainer);
+    EXPECT_LT(frame.pixelColor(onHome).lightness(), 60);
 }
 
 TEST_F(RootGateTest, OnADarkPlatformTheSystemModeIsDarkAndTheThemeButtonOffersDay) {

@@ -1,0 +1,178 @@
+#include "kb/menu_search_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "kb/document_store.h"
+#include "kb/search_warmup.h"
+#include "sample-pack/sample_pack_loader.h"
+#include "support/knowledge_fixture.h"
+#include "support/run_task.h"
+#include "support/search_fixture.h"
+
+using namespace davo;
+using namespace davo::testing;
+
+namespace {
+
+// The sample knowledge base, searched with stand-in drug products.
+struct MenuSearchControllerTest : KnowledgeFixture {
+    void SetUp() override {
+        KnowledgeFixture::SetUp();
+        DocumentStore::reset();
+        DocumentStore::setFilesDir(dir.path() + "/davo_belgeler");
+        openBoxes();
+        samplepack::loadSamplePack();
+        resetSearchCaches();
+    }
+    void TearDown() override {
+        DocumentStore::reset();
+        resetSearchCaches();
+        KnowledgeFixture::TearDown();
+    }
+    static void waitPastDelay() { QTest::qWait(MenuSearchController::kDelayMs + 60); }
+    static QStringList toolTitles(const MenuSearchController& c) {
+        QStringList out;
+        for (const ToolSearchEntry& e : c.toolHits()) out << e.title;
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(MenuSearchControllerTest, SearchesOnceAfterThePauseForTheLastText) {
+    MenuSearchController::Sources s = sourcesWithDrugs({});
+    s.loadDocumentTexts = [] { return QHash<QString, QString>(); };  // no second search for documents
+    MenuSearchController c(s, nullptr);
+    QSignalSpy changed(&c, &MenuSearchController::changed);
+    // Ten keystrokes well within 250 ms of each other start exactly one search.
+    const QString word = QStringLiteral("kredi hesa");
+    for (int i = 1; i <= word.size(); ++i) {
+        c.setText(word.left(i));
+        QTest::qWait(10);
+    }
+    EXPECT_TRUE(c.isWaiting());
+    EXPECT_TRUE(c.toolHits().isEmpty());
+    EXPECT_FALSE(c.active());
+    EXPECT_EQ(changed.count(), 0);
+    waitPastDelay();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(c.query(), word);
+    EXPECT_TRUE(c.active());
+    EXPECT_EQ(toolTitles(c), QStringList({"Kredi Hesaplama"}));
+
+    // Clearing the box empties every result one pause later.
+    c.setText(QString());
+    EXPECT_FALSE(c.toolHits().isEmpty());
+    waitPastDelay();
+    EXPECT_FALSE(c.active());
+    EXPECT_TRUE(c.toolHits().isEmpty());
+    EXPECT_TRUE(c.result().isEmpty());
+    EXPECT_TRUE(c.drugHits().isEmpty());
+}
+
+TEST_F(MenuSearchControllerTest, LengthsDecideWhatIsSearched) {
+    MenuSearchController c(sourcesWithDrugs(fakeDrugs(30, "MAJOR")), nullptr);
+    struct Case {
+        QString text;
+        bool active;
+        bool tools;
+        bool knowledge;
+        int drugs;
+    };
+    // One letter finds nothing; two letters tools and knowledge but no drugs; three add drugs.
+    // Blanks around two letters still count as two.
+    const QList<Case> cases{{"m", false, false, false, 0},
+                            {"ma", true, true, true, 0},
+                            {"  ma  ", true, true, true, 0},
+                            {"maj", true, true, true, 30}};
+    for (const Case& k : cases) {
+        c.setText(k.text);
+        runTask(c.run());
+        SCOPED_TRACE(k.text.toStdString());
+        EXPECT_EQ(c.query(), k.text);
+        EXPECT_EQ(c.active(), k.active);
+        EXPECT_EQ(!c.toolHits().isEmpty(), k.tools);
+        EXPECT_EQ(!c.result().isEmpty(), k.knowledge);
+        EXPECT_EQ(c.drugTotal(), k.drugs);
+    }
+    // The best 8 of 30 are kept; the count is all of them.
+    EXPECT_EQ(c.drugHits().size(), 8);
+    EXPECT_EQ(c.drugHits().first().name, "MAJOR 10 MG TABLET");
+    // The knowledge search found the sample menu.
+    ASSERT_FALSE(c.result().menus.isEmpty());
+    EXPECT_EQ(c.result().menus.first().id, "smp-majistral");
+}
+
+TEST_F(MenuSearchControllerTest, WaitsForTheIndexBuildAndSearchesTheTextOfThatMoment) {
+    PendingBuild build;
+    int asked = 0;
+    MenuSearchController::Sources s = sourcesWithDrugs({});
+    s.prepareIndexes = [&](const auto&, const auto&, const auto&) -> std::optional<QFuture<void>> {
+        ++asked;
+        if (build.future().isFinished()) return std::nullopt;
+        return build.future();
+    };
+    MenuSearchController c(s, nullptr);
+    QSignalSpy changed(&c, &MenuSearchController::changed);
+    // The first non-blank keystroke already starts the build.
+    c.setText("ö");
+    EXPECT_EQ(asked, 1);
+    c.setText("örn");
+    waitPastDelay();
+    EXPECT_TRUE(c.busy());
+    EXPECT_EQ(c.query(), "örn");
+    EXPECT_EQ(changed.count(), 1);
+    // Typing on while the build runs: the search ends with the text current when it is done.
+    c.setText("örnek");
+    build.finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.busy() && c.query() == "örnek"; }));
+    EXPECT_FALSE(c.result().noteHits.isEmpty());
+}
+
+TEST_F(MenuSearchControllerTest, AControllerGoneDuringTheBuildEndsItsSearchQuietly) {
+    PendingBuild build;
+    MenuSearchController::Sources s = sourcesWithDrugs({});
+    s.prepareIndexes = [&](const auto&, const auto&, const auto&) -> std::optional<QFuture<void>> {
+        return build.future();
+    };
+    auto* c = new MenuSearchController(s, nullptr);
+    int notified = 0;
+    QObject::connect(c, &MenuSearchController::changed, [&] { ++notified; });
+    c->setText("örnek");
+    waitPastDelay();
+    ASSERT_TRUE(c->busy());
+    delete c;
+    build.finish();
+    QTest::qWait(20);
+    EXPECT_EQ(notified, 1);
+}
+
+TEST_F(MenuSearchControllerTest, DocumentTextsLoadedAfterTheFirstSearchRunItAgain) {
+    for (const bool withTexts : {true, false}) {
+        SCOPED_TRACE(withTexts);
+        QHash<QString, QString> loaded;
+        MenuSearchController::Sources s = sourcesWithDrugs({});
+        int loads = 0;
+        s.documentTexts = [&] { return loaded; };
+        s.loadDocumentTexts = [&] {
+            ++loads;
+            if (withTexts) loaded.insert("doc-1", "örnek belge metni");
+            return loaded;
+        };
+        MenuSearchController c(s, nullptr);
+        QSignalSpy changed(&c, &MenuSearchController::changed);
+        c.setText("örnek");
+        waitPastDelay();
+        QTest::qWait(30);
+        EXPECT_EQ(loads, 1);
+        EXPECT_EQ(changed.count(), withTexts ? 2 : 1);
+        EXPECT_EQ(c.documentTexts().size(), withTexts ? 1 : 0);
+        // A later search loads nothing again.
+        c.setText("örnek ");
+        waitPastDelay();
+        EXPECT_EQ(loads, 1);
+    }
+}

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QStackedLayout>
+#include <QTest>
+
+#include "accounts/usage_service.h"
+#include "kb/document_store.h"
+#include "kb/menu_search_controller.h"
+#include "kb/search_warmup.h"
+#include "kb/ui/arama_sonuc_paneli.h"
+#include "kb/ui/kb_openers.h"
+#include "kb/ui/list_card.h"
+#include "sample-pack/sample_pack_loader.h"
+#include "support/search_fixture.h"
+#include "support/shell_fixture.h"
+#include "support/ui_test_helpers.h"
+#include "ui/kit/elided_label.h"
+#include "ui/shell/kabuk.h"
+#include "utils/clock.h"
+#include "utils/turkish_text.h"
+
+using namespace davo;
+using namespace davo::test;
+using davo::testing::fakeDrug;
+using davo::testing::fakeDrugs;
+using davo::testing::PendingBuild;
+using davo::testing::sourcesWithDrugs;
+
+namespace {
+
+// The sample knowledge base, a logged-in user whose module uses are counted, and a clock that
+// stands still so the day of the count is known.
+struct SearchResultsTest : ShellFixture {
+    std::unique_ptr<ScreenHarness> harness;
+    std::unique_ptr<ScopedClock> clock;
+    QStringList opened;  // what the drug screens were asked for
+
+    void SetUp() override {
+        ShellFixture::SetUp();
+        BoxStore::openBox("user_activity");
+        BoxStore::openBox("usage_stats");
+        DocumentStore::setFilesDir(dir.path() + "/davo_belgeler");
+        samplepack::loadSamplePack();
+        resetSearchCaches();
+        KbScreens::resetForTests();
+        clock = std::make_unique<ScopedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+        UsageService::instance().setCurrentUserProvider([] { return std::optional<QString>("u1"); });
+        SearchDrugScreens::card() = [this](const PaidDrug& d) {
+            opened << "kart " + d.barcode;
+            return new QLabel(d.name);
+        };
+        SearchDrugScreens::list() = [this](const QString& q) {
+            opened << "liste " + q;
+            return new QLabel(q);
+        };
+    }
+    void TearDown() override {
+        harness.reset();
+        SearchDrugScreens::resetForTests();
+        KbScreens::resetForTests();
+        resetSearchCaches();
+        clock.reset();
+        DocumentStore::reset();
+        ShellFixture::TearDown();
+    }
+    QVariantMap moduleUses() {
+        return BoxStore::box("usage_stats").get("d:2026-12-14").toMap().value("m").toMap();
+    }
+    static void tap(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(8, 8));
+        ScreenHarness::settle();
+    }
+    static QString subtitleOf(QWidget* card) {
+        auto* sub = findByKey<ElidedLabel>(card, "list-card-subtitle");
+        return sub ? sub->text() : QString();
+    }
+    static QString headerText(QWidget* root, const QString& key) {
+        auto* h = findByKey<QLabel>(root, key);
+        return h ? h->text() : QString();
+    }
+    // A panel over a controller of its own, shown on the harness's navigator.
+    AramaSonucPaneli* panelFor(MenuSearchController* c, QStringList* taps = nullptr) {
+        harness = std::make_unique<ScreenHarness>(QSize(900, 700));
+        auto* panel = new AramaSonucPaneli(
+            c,
+            [taps](const MenuNode& n) {
+                if (taps) *taps << "menu " + n.id;
+            },
+            [taps](const ContentItem& i, const QStringList& terms) {
+                if (taps) *taps << "icerik " + i.id + " [" + terms.join(',') + "]";
+            });
+        harness->push(panel);
+        return panel;
+    }
+};
+
+}  // namespace
+
+TEST_F(SearchResultsTest, TheHeaderSearchShowsToolsAfterThePauseAndOpensThemAboveTheResults) {
+    ToolScreens::setSearchScreen("Kredi Hesaplama", [] {
+        auto* s = new QLabel("kredi ekranı");
+        s->setObjectName("kredi-ekrani");
+        return s;
+    });
+    harness = std::make_unique<ScreenHarness>(QSize(1200, 760));
+    Kabuk* shell = harness->push(new Kabuk);
+    auto* stack = static_cast<QStackedLayout*>(shell->innerNavigator()->parentWidget()->layout());
+
+    typeInto(shell, "home-search", "kredi");
+    // Not before the pause.
+    EXPECT_EQ(findByKey(shell, "arac-sonuc-Kredi Hesaplama"), nullptr);
+    EXPECT_EQ(stack->currentWidget(), shell->innerNavigator());
+    QTest::qWait(MenuSearchController::kDelayMs + 80);
+    EXPECT_EQ(stack->currentWidget()->objectName(), "kabuk-arama-paneli");
+    EXPECT_EQ(headerText(shell, "arama-baslik-araclar"), "ARAÇLAR");
+    QWidget* card = findByKey(shell, "arac-sonuc-Kredi Hesaplama");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(subtitleOf(card), "Araç");
+
+    // The tool goes above the whole shell; back shows the same results.
+    tap(card);
+    EXPECT_EQ(harness->navigator()->top()->objectName(), "kredi-ekrani");
+    EXPECT_EQ(moduleUses().value("arac:arama/Kredi Hesaplama").toInt(), 1);
+    harness->navigator()->pop();
+    ScreenHarness::settle();
+    EXPECT_EQ(findByKey<QLineEdit>(shell, "home-search")->text(), "kredi");
+    EXPECT_NE(findByKey(shell, "arac-sonuc-Kredi Hesaplama"), nullptr);
+
+    // An empty query clears: the inner screens come back.
+    click(shell, "home-search-clear");
+    QTest::qWait(MenuSearchController::kDelayMs + 80);
+    EXPECT_EQ(stack->currentWidget(), shell->innerNavigator());
+    EXPECT_TRUE(shell->searchController()->toolHits().isEmpty());
+    EXPECT_TRUE(shell->searchController()->result().isEmpty());
+}
+
+TEST_F(SearchResultsTest, HitsOfTheKnowledgeBaseOpenThroughTheShellWithTheirHighlights) {
+    harness = std::make_unique<ScreenHarness>(QSize(1200, 760));
+    Kabuk* shell = harness->push(new Kabuk);
+    typeInto(shell, "home-search", "majistral");
+    QTest::qWait(MenuSearchController::kDelayMs + 80);
+    // A menu below a root shows its path; the note body hits show an excerpt with the word.
+    QWidget* menuHit = findByKey(shell, "menu-sonuc-smp-majistral");
+    ASSERT_NE(menuHit, nullptr);
+    EXPECT_EQ(subtitleOf(menuHit), "REÇETE VE DAĞITIM");
+    const auto& hits = shell->searchController()->result().noteHits;
+    ASSERT_FALSE(hits.isEmpty());
+    QWidget* noteHit = findByKey(shell, "not-sonuc-" + hits.first().item.id);
+    ASSERT_NE(noteHit, nullptr);
+    auto* snippet = findByKey<SearchSnippet>(noteHit, "arama-ozet");
+    ASSERT_NE(snippet, nullptr);
+    EXPECT_TRUE(searchLower(snippet->text()).contains("majistral"));
+
+    tap(menuHit);
+    EXPECT_EQ(shell->innerNavigator()->routeNames(), QStringList({"/", "menu:smp-majistral"}));
+    EXPECT_EQ(findByKey<QLineEdit>(shell, "home-search")->text(), "");
+}
+
+TEST_F(SearchResultsTest, WhileTheIndexesAreBuiltOnlyTheProgressNoticeShows) {
+    PendingBuild build;
+    MenuSearchController::Sources s = sourcesWithDrugs({});
+    bool pending = false;
+    s.prepareIndexes = [&](const auto&, const auto&, const auto&) -> std::optional<QFuture<void>> {
+        if (!pending) return std::nullopt;
+        return build.future();
+    };
+    MenuSearchController c(s, nullptr);
+    AramaSonucPaneli* panel = panelFor(&c);
+    c.setText("kredi");
+    QTest::qWait(MenuSearchController::kDelayMs + 60);
+    ASSERT_NE(findByKey(panel, "arac-sonuc-Kredi Hesaplama"), nullptr);
+
+    pending = true;
+    c.setText("örnek");
+    QTest::qWait(MenuSearchController::kDelayMs + 60);
+    ScreenHarness::settle();
+    EXPECT_EQ(findByKey<QLabel>(panel, "arama-hazirlaniyor-metni")->text(), "Arama hazırlanıyor…");
+    EXPECT_EQ(findByKey(panel, "arama-sonuclari"), nullptr);
+    pending = false;
+    build.finish();
+    ASSERT_TRUE(waitFor([&] { return findByKey(panel, "arama-sonuclari") != nullptr; }));
+    EXPECT_EQ(findByKey(panel, "arama-hazirlaniyor"), nullptr);
+    EXPECT_NE(findByKey(panel, "arama-baslik-notlar"), nullptr);
+}
+
+TEST_F(SearchResultsTest, DrugSectionOffersTheWholeListOnlyWhenMoreMatched) {
+    struct Case {
+        int products;
+        QString header;
+        bool wholeList;
+    };
+    for (const Case& k : {Case{30, "İlaç Veritabanı (30 ilaç)", true}, Case{8, "İlaç Veritabanı", false}}) {
+        SCOPED_TRACE(k.products);
+        opened.clear();
+        MenuSearchController c(sourcesWithDrugs(fakeDrugs(k.products, "MAJOR")), nullptr);
+        AramaSonucPaneli* panel = panelFor(&c);
+        c.setText(" major ");
+        QTest::qWait(MenuSearchController::kDelayMs + 60);
+        ScreenHarness::settle();
+        EXPECT_EQ(headerText(panel, "arama-baslik-ilac"), turkishUpper(k.header));
+        EXPECT_EQ(panel->findChildren<ListCard*>(QRegularExpression("^ilac-sonuc-\\d")).size(), 8);
+        auto* all = findByKey<ListCard>(panel, "ilac-sonuc-tumu");
+        EXPECT_EQ(all != nullptr, k.wholeList);
+        if (!all) continue;
+        EXPECT_EQ(all->titleText(), "Tümünü İlaç Veritabanı'nda gör (30)");
+        tap(all);
+        harness->navigator()->pop();
+        ScreenHarness::settle();
+        tap(findByKey(panel, "ilac-sonuc-8690000000001"));
+        // The trimmed query starts the list; a product opens its card and counts as a drug use.
+        EXPECT_EQ(opened, QStringList({"liste major", "kart 8690000000001"}));
+        EXPECT_EQ(moduleUses().value("arac:arama/ilac").toInt(), 1);
+    }
+}
+
+TEST_F(SearchResultsTest, DrugSubtitlesNameSubstanceBarcodeAndOutsideTheList) {
+    GlobalSearchResultsList::Content c;
+    c.drugs = {fakeDrug("111", "A", {}, true), fakeDrug("222", "B", "Parasetamol", false),
+               fakeDrug("333", "C", "Parasetamol", true)};
+    c.drugTotal = 3;
+    c.onShowAllDrugs = [] {};
+    GlobalSearchResultsList list(c);
+    EXPECT_EQ(subtitleOf(findByKey(&list, "ilac-sonuc-111")), "111");
+    EXPECT_EQ(subtitleOf(findByKey(&list, "ilac-sonuc-222")), "Parasetamol · 222 · EK-4/A dışı");
+    EXPECT_EQ(subtitleOf(findByKey(&list, "ilac-sonuc-333")), "Parasetamol · 333");
+    EXPECT_EQ(findByKey(&list, "ilac-sonuc-tumu"), nullptr);
+}
+
+TEST_F(SearchResultsTest, NoticesHeadersAndWhatEachHitOpens) {
+    MenuNode root;
+    root.id = "kok";
+    root.title = "KÖK";
+    MenuNode child;
+    child.id = "alt";
+    child.title = "ALT";
+    child.parentId = "kok";
+    ContentItem note;
+    note.id = "not-1";
+    note.title = "Kalp yetmezliği";
+    note.menuNodeId = "alt";
+    note.noteText = "Kronik kalp yetmezliğinde doz ayarı yapılır.";
+
+    GlobalSearchResult r;
+    r.tokens = {"kalp"};
+    r.menus = {root, child};
+    r.items = {note};
+    r.noteHits = {NoteSearchHit{note, 1.0}};
+    r.menuById = {{"kok", root}, {"alt", child}};
+    r.hint = "Ayrıca arandı: kardiyak";
+    QStringList taps;
+    auto contentWith = [&](bool moreTitles, bool moreNotes) {
+        GlobalSearchResult copy = r;
+        copy.moreTitles = moreTitles;
+        copy.moreNotes = moreNotes;
+        GlobalSearchResultsList::Content c;
+        c.result = copy;
+        c.onOpenMenu = [&](const MenuNode& n) { taps << "menu " + n.id; };
+        c.onOpenItem = [&](const ContentItem& i, const QStringList& t) {
+            taps << i.id + " [" + t.join(',') + "]";
+        };
+        c.emptyText = "yok";
+        return c;
+    };
+    {
+        GlobalSearchResultsList list(contentWith(true, true));
+        list.resize(600, 1000);
+        list.show();
+        ScreenHarness::settle();
+        EXPECT_EQ(findByKey<QLabel>(&list, "arama-cok-sonuc")->text(),
+                  GlobalSearchResultsList::kOverflowText);
+        EXPECT_EQ(findByKey<QLabel>(&list, "arama-ipucu-metni")->text(), "Ayrıca arandı: kardiyak");
+        EXPECT_EQ(headerText(&list, "arama-baslik-notlar"),
+                  turkishUpper("Not içeriğinde (en çok eşleşen 60)"));
+        EXPECT_EQ(findByKey(&list, "arama-baslik-araclar"), nullptr);
+        // A root menu has no path; a menu below it shows its parents.
+        EXPECT_EQ(subtitleOf(findByKey(&list, "menu-sonuc-kok")), "");
+        EXPECT_EQ(subtitleOf(findByKey(&list, "menu-sonuc-alt")), "KÖK");
+        EXPECT_EQ(subtitleOf(findByKey(&list, "icerik-sonuc-not-1")), "KÖK › ALT");
+        // The item opens without highlights, the same note from its body with the tokens.
+        tap(findByKey(&list, "icerik-sonuc-not-1"));
+        tap(findByKey(&list, "not-sonuc-not-1"));
+        tap(findByKey(&list, "menu-sonuc-alt"));
+        EXPECT_EQ(taps, QStringList({"not-1 []", "not-1 [kalp]", "menu alt"}));
+        auto* snippet = findByKey<SearchSnippet>(findByKey(&list, "not-sonuc-not-1"), "arama-ozet");
+        ASSERT_NE(snippet, nullptr);
+        EXPECT_EQ(snippet->text(), "Kronik kalp yetmezliğinde doz ayarı yapılır.");
+    }
+    {
+        GlobalSearchResultsList list(contentWith(false, false));
+        EXPECT_EQ(findByKey(&list, "arama-cok-sonuc"), nullptr);
+        EXPECT_EQ(headerText(&list, "arama-baslik-notlar"), turkishUpper("Not içeriğinde"));
+    }
+    // Only tools: their section alone. Nothing at all: the empty text.
+    GlobalSearchResultsList::Content tools;
+    tools.tools = searchTools("kredi", true);
+    GlobalSearchResultsList toolList(tools);
+    EXPECT_NE(findByKey(&toolList, "arama-baslik-araclar"), nullptr);
+    EXPECT_EQ(toolList.findChildren<QLabel*>(QRegularExpression("^arama-baslik-")).size(), 1);
+    GlobalSearchResultsList::Content none;
+    none.emptyText = AramaSonucPaneli::kEmptyText;
+    GlobalSearchResultsList empty(none);
+    EXPECT_EQ(findByKey<QLabel>(&empty, "arama-bos")->text(), "Arama sonucu bulunamadı.");
+}
+
+TEST_F(SearchResultsTest, ALongSnippetStopsAtThreeLinesWithAnEllipsis) {
+    const QString text = QString("kalp yetmezliği tedavisinde dikkat edilecekler ").repeated(12);
+    SearchSnippet snippet(text, {"kalp"});
+    snippet.resize(220, 200);
+    const QString shown = snippet.shownText();
+    EXPECT_TRUE(shown.endsWith("…"));
+    EXPECT_LT(shown.size(), text.size());
+    EXPECT_LE(snippet.heightForWidth(220), 3 * snippet.fontMetrics().lineSpacing() + 6);
+    SearchSnippet small("kısa kalp", {"kalp"});
+    small.resize(220, 40);
+    EXPECT_EQ(small.shownText(), "kısa kalp");
+}
