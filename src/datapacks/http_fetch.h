@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
+
+class QNetworkReply;
 #include <chrono>
 #include <optional>
 #include <stdexcept>
@@ -73,6 +75,14 @@ QCoro::Task<QJsonValue> httpGetJson(QString url);
 // POST of `body` as JSON (20 seconds); the reply is decoded as in httpGetJson.
 QCoro::Task<QJsonValue> httpPostJson(QString url, QJsonValue body, HttpHeaders headers = {},
                                      QString job = kDefaultJob);
+
+// Waits for the response head of `reply` (redirects followed) at most `timeout` and gives its
+// status, which is 200: a time-out, a failed connection or any other status is thrown (the reply
+// aborted). `seenStatus` gets the status of the head whenever one arrived, also on failure.
+QCoro::Task<int> awaitResponseHead(QNetworkReply* reply, std::chrono::milliseconds timeout,
+                                   std::optional<int>* seenStatus = nullptr);
+// The failure of a reply that ended with a network error, in the user's words.
+HttpFetchException replyFailure(const QNetworkReply* reply);
 
 // Any JSON text, scalars included; none for text that is not JSON.
 std::optional<QJsonValue> parseJsonText(const QString& text);
