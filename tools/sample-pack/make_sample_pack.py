@@ -52,6 +52,7 @@ DILEKCE = menu("smp-dilekce-sablonlari", "DİLEKÇE VE FORM ŞABLONLARI", order=
 DAVALAR = menu("smp-eczaci-davalari", "ECZACI DAVALARI", order=4)
 KUTUPHANE = menu("smp-kutuphane", "KÜTÜPHANE VE KAYNAKLAR", order=5)
 SSS = menu("smp-sss", "SSS", order=6)
+BILIMSEL = menu("smp-bilimsel", "BİLİMSEL", order=7)
 MEVZUAT = menu("smp-mevzuat", "MEVZUAT", "smp-kutuphane", order=10)
 
 # --- Code lists -------------------------------------------------------------------------------
@@ -294,10 +295,11 @@ about("smp-mevzuat-hakkinda", MEVZUAT, "Mevzuat: kanun, yönetmelik ve yönerge 
 item("smp-yonetmelik", MEVZUAT, "note", "Örnek Bilgi Bankası Kullanım Yönetmeliği", 1, note=regulation())
 
 
-# --- Medical code lists: ICD-10, ICD-11 and ATC branches ----------------------------------------------
+# --- Medical code lists: ICD-10, ICD-11 and ATC branches under BİLİMSEL ------------------------------
 # Codes and names of the public classifications (WHO ICD-10, WHO ICD-11 MMS, WHO ATC), a few of
 # each; the full lists come with the data packs.
-KOD_ICD10 = menu("smp-icd10", "ICD-10", KOD, order=40)
+about("smp-bilimsel-hakkinda", BILIMSEL, "Bilimsel: ICD-10, ICD-11 ve ATC sınıflandırmalarından birkaç kod.")
+KOD_ICD10 = menu("smp-icd10", "ICD-10", BILIMSEL, order=0)
 KOD_ICD10_I = menu("smp-icd10-i", "I00-I99 - Dolaşım sistemi hastalıkları", KOD_ICD10, order=0)
 KOD_ICD10_E = menu("smp-icd10-e", "E00-E90 - Endokrin, beslenme ve metabolizma hastalıkları", KOD_ICD10, order=1)
 KOD_ICD10_J = menu("smp-icd10-j", "J00-J99 - Solunum sistemi hastalıkları", KOD_ICD10, order=2)
@@ -305,12 +307,12 @@ codes.append({"m": KOD_ICD10_I, "e": ["smp-icd10-i10", "I10 - Esansiyel (primer)
 codes.append({"m": KOD_ICD10_E, "e": ["smp-icd10-e11", "E11 - İnsüline bağımlı olmayan diabetes mellitus"]})
 codes.append({"m": KOD_ICD10_J, "e": ["smp-icd10-j45", "J45 - Astım",
                                        "smp-icd10-j06-9", "J06.9 - Akut üst solunum yolu enfeksiyonu, tanımlanmamış"]})
-KOD_ICD11 = menu("smp-icd11", "ICD-11", KOD, order=50)
+KOD_ICD11 = menu("smp-icd11", "ICD-11", BILIMSEL, order=1)
 codes.append({"m": KOD_ICD11, "e": ["smp-icd11-ba00", "BA00 - Esansiyel hipertansiyon",
                                      "smp-icd11-5a11", "5A11 - Tip 2 diabetes mellitus",
                                      "smp-icd11-ca23", "CA23 - Astım",
                                      "smp-icd11-da22", "DA22 - Gastroözofageal reflü hastalığı"]})
-KOD_ATC = menu("smp-atc", "ATC", KOD, order=60)
+KOD_ATC = menu("smp-atc", "ATC", BILIMSEL, order=2)
 KOD_ATC_B = menu("smp-atc-b01", "B01A - Antitrombotik ajanlar", KOD_ATC, order=0)
 KOD_ATC_C = menu("smp-atc-c10", "C10AA - HMG CoA redüktaz inhibitörleri", KOD_ATC, order=1)
 codes.append({"m": KOD_ATC_B, "e": ["smp-atc-b01aa03", "B01AA03 - Varfarin",
