@@ -140,9 +140,11 @@ int main(int argc, char** argv) {
         QStringList texts;
         for (const auto& c : items) texts << searchLower(*c.noteText);
         const auto probe = SubstringIndex::build(texts.size(), [&](int k) { return texts[k]; });
-        std::printf("body index: %lld distinct words, %lld code units, %lld postings\n",
-                    (long long)probe.wordStarts().size() - 1, (long long)probe.chars().size(),
-                    (long long)probe.postings().size());
+        std::printf(
+            "body index: %lld distinct words, %lld code units, %lld postings, %d short tokens counted "
+            "ahead\n",
+            (long long)probe.wordStarts().size() - 1, (long long)probe.chars().size(),
+            (long long)probe.postings().size(), probe.hotTokenCount());
     }
 
     // The index, through the whole search the program runs (titles, bodies, ranking, cuts).

@@ -22,15 +22,12 @@ std::vector<int> matchingAll(const SubstringIndex& index, const QStringList& tok
     return index.matchAll(tokens).texts;
 }
 
-bool inExcludedBranch(const ContentItem& item, const QSet<QString>& excluded) {
-    return excluded.contains(item.menuNodeId) || item.menuNodeId == QLatin1String(kExcludedBranchRoot);
-}
-
-int titleRank(const ContentItem& item, const QSet<QString>& demoted) {
-    return item.reviewStatus && *item.reviewStatus == QLatin1String("dogrulanmadi") &&
-                   demoted.contains(item.menuNodeId)
-               ? 1
-               : 0;
+// Puts the first `shown` of the hits in order at the front; the rest stay behind them unordered.
+template <typename T, typename Less>
+void firstInOrder(std::vector<T>& hits, int shown, Less less) {
+    const auto middle =
+        hits.begin() + std::min<std::ptrdiff_t>(shown, static_cast<std::ptrdiff_t>(hits.size()));
+    std::partial_sort(hits.begin(), middle, hits.end(), less);
 }
 
 }  // namespace
@@ -77,9 +74,9 @@ GlobalSearchResult searchAll(const QList<ContentItem>& contents, bool includeUnp
     const SubstringIndex& menuIndex = cache.menuIndexFor(menus);
     const QHash<QString, MenuNode>& byId = cache.menuById;
     const QSet<QString>& excluded = cache.excluded;
-    const QSet<QString>& demoted = cache.demoted;
 
-    // Hits are kept as positions and ordered through them; only the shown ones are copied out.
+    // Hits are kept as positions and ordered through them; only the shown ones are ordered in
+    // full and copied out (position breaks ties, as a stable sort would).
     const QList<MenuNode>& menuList = *cache.menus;
     std::vector<int> menuHits;
     for (int k : matchingAll(menuIndex, tokens)) {
@@ -88,21 +85,25 @@ GlobalSearchResult searchAll(const QList<ContentItem>& contents, bool includeUnp
         if (!includeUnpublished && cache.hidden(n.id)) continue;
         menuHits.push_back(k);
     }
-    std::stable_sort(menuHits.begin(), menuHits.end(),
-                     [&](int a, int b) { return codeUnitLess(menuList[a].title, menuList[b].title); });
+    firstInOrder(menuHits, GlobalSearchResult::kMaxMenus, [&](int a, int b) {
+        const int c = QString::compare(menuList[a].title, menuList[b].title, Qt::CaseSensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
 
     const SubstringIndex& contentIndex = cache.contentIndexFor(contents);
     const QList<ContentItem>& itemList = *cache.contents;
+    const std::vector<quint8>& itemFlags = cache.flagsOfItems();
+    const quint8 itemBlocked = includeUnpublished ? 1 : 3;
     std::vector<std::pair<int, int>> itemHits;  // (rank, position)
     for (int k : matchingAll(contentIndex, tokens)) {
-        const ContentItem& item = itemList[k];
-        if (inExcludedBranch(item, excluded)) continue;
-        if (!includeUnpublished && cache.hidden(item.menuNodeId)) continue;
-        itemHits.emplace_back(titleRank(item, demoted), k);
+        const quint8 f = itemFlags[static_cast<size_t>(k)];
+        if (f & itemBlocked) continue;
+        itemHits.emplace_back((f & 4) ? 1 : 0, k);
     }
-    std::stable_sort(itemHits.begin(), itemHits.end(), [&](const auto& a, const auto& b) {
+    firstInOrder(itemHits, GlobalSearchResult::kMaxItems, [&](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first < b.first;
-        return codeUnitLess(itemList[a.second].title, itemList[b.second].title);
+        const int c = QString::compare(itemList[a.second].title, itemList[b.second].title, Qt::CaseSensitive);
+        return c != 0 ? c < 0 : a.second < b.second;
     });
 
     int bodyTotal = 0;
@@ -111,9 +112,11 @@ GlobalSearchResult searchAll(const QList<ContentItem>& contents, bool includeUnp
     const std::vector<quint8>& flags = cache.flagsFor(noteIndex);
     // Body entries whose item is already a title hit (matched by id).
     std::vector<char> titleHit(static_cast<size_t>(noteIndex.entries().size()), 0);
+    const std::vector<int>& entryStarts = cache.entriesOfItems(noteIndex);
     for (const auto& hit : itemHits)
-        for (int entry : noteIndex.entriesWithId(itemList[hit.second].id))
-            titleHit[static_cast<size_t>(entry)] = 1;
+        for (int e = entryStarts[static_cast<size_t>(hit.second)];
+             e < entryStarts[static_cast<size_t>(hit.second) + 1]; ++e)
+            titleHit[static_cast<size_t>(cache.itemEntryList[static_cast<size_t>(e)])] = 1;
     const quint8 blocked = includeUnpublished ? 1 : 3;
     QList<NoteSearchHit> bodyHits = noteIndex.searchCurrent(
         tokens, documentTexts,

@@ -4,14 +4,13 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <thread>
 #include <vector>
 
 #include "kb/content_repository.h"
 #include "kb/document_store.h"
 #include "kb/menu_repository.h"
 #include "kb/search_title_cache.h"
+#include "utils/parallel_ranges.h"
 #include "utils/search_text.h"
 #include "utils/turkish_text.h"
 
@@ -38,29 +37,8 @@ NoteIndexData buildNoteIndexData(const NoteIndexSource& source) {
     // Folding is most of the work and each text stands alone: it is shared out among the
     // processor's cores. The first text goes alone, so the shared patterns are made before.
     prepare(0, std::min(n, 1));
-    const int workers =
-        n < 512 ? 1 : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    if (workers > 1) {
-        std::vector<std::thread> threads;
-        std::vector<std::exception_ptr> errors(static_cast<size_t>(workers));
-        const int rest = n - 1;
-        for (int w = 0; w < workers; ++w) {
-            const int begin = 1 + static_cast<int>(static_cast<qint64>(rest) * w / workers);
-            const int end = 1 + static_cast<int>(static_cast<qint64>(rest) * (w + 1) / workers);
-            threads.emplace_back([&, begin, end, w] {
-                try {
-                    prepare(begin, end);
-                } catch (...) {
-                    errors[static_cast<size_t>(w)] = std::current_exception();
-                }
-            });
-        }
-        for (std::thread& t : threads) t.join();
-        for (const auto& e : errors)
-            if (e) std::rethrow_exception(e);
-    } else {
-        prepare(std::min(n, 1), n);
-    }
+    forEachRange(std::min(n, 1), n, n < 512 ? 1 : threadsFor(n, 64),
+                 [&](int, int begin, int end) { prepare(begin, end); });
     NoteIndexData data;
     data.lengths.reserve(n);
     for (const QString& p : prepared) data.lengths << static_cast<qint32>(p.size());

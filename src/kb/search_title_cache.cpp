@@ -42,6 +42,41 @@ bool hiddenByWalk(const QHash<QString, MenuNode>& byId, std::optional<QString> i
     return false;
 }
 
+const std::vector<quint8>& TitleCache::flagsOfItems() {
+    if (!itemFlagsValid) {
+        const QList<ContentItem>& list = contents ? *contents : QList<ContentItem>();
+        itemFlags.assign(static_cast<size_t>(list.size()), 0);
+        for (int k = 0; k < list.size(); ++k) {
+            const ContentItem& item = list[k];
+            quint8 f = 0;
+            if (excluded.contains(item.menuNodeId) || item.menuNodeId == QLatin1String(kExcludedBranchRoot))
+                f |= 1;
+            if (hidden(item.menuNodeId)) f |= 2;
+            if (item.reviewStatus && *item.reviewStatus == QLatin1String("dogrulanmadi") &&
+                demoted.contains(item.menuNodeId))
+                f |= 4;
+            itemFlags[static_cast<size_t>(k)] = f;
+        }
+        itemFlagsValid = true;
+    }
+    return itemFlags;
+}
+
+const std::vector<int>& TitleCache::entriesOfItems(const NoteSearchIndex& index) {
+    if (!itemEntriesValid || itemEntriesGeneration != index.generation()) {
+        const QList<ContentItem>& list = contents ? *contents : QList<ContentItem>();
+        itemEntryStarts.assign(static_cast<size_t>(list.size()) + 1, 0);
+        itemEntryList.clear();
+        for (int k = 0; k < list.size(); ++k) {
+            for (int entry : index.entriesWithId(list[k].id)) itemEntryList.push_back(entry);
+            itemEntryStarts[static_cast<size_t>(k) + 1] = static_cast<int>(itemEntryList.size());
+        }
+        itemEntriesGeneration = index.generation();
+        itemEntriesValid = true;
+    }
+    return itemEntryStarts;
+}
+
 TitleCache& titleCache() {
     static TitleCache cache;
     return cache;

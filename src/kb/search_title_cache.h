@@ -41,6 +41,16 @@ struct TitleCache {
     std::vector<quint8> entryFlags;
     quint64 entryFlagsGeneration = 0;
     bool entryFlagsValid = false;
+    // Per content item (position in `contents`): 1 = in the excluded branch, 2 = hidden by the
+    // walk, 4 = ranked after the others among title hits. Kept for one menu list and one content list.
+    std::vector<quint8> itemFlags;
+    bool itemFlagsValid = false;
+    // Per content item, its body-index entries (entries of itemEntryStarts[k] .. [k + 1]); kept
+    // for one content list and one generation of the body index.
+    std::vector<int> itemEntryStarts;
+    std::vector<int> itemEntryList;
+    quint64 itemEntriesGeneration = 0;
+    bool itemEntriesValid = false;
 
     bool hidden(const QString& nodeId) const {
         auto it = hiddenFrom.constFind(nodeId);
@@ -65,12 +75,15 @@ struct TitleCache {
         menuById = std::move(byId);
         hiddenFrom.clear();
         entryFlagsValid = false;
+        itemFlagsValid = false;
         excluded = descendants(list, {kExcludedBranchRoot}, false);
         demoted = descendants(list, {kDemotedBranchRoot}, true);
     }
     void setContents(const QList<ContentItem>& list, SubstringIndex index) {
         contents = list;
         contentIndex = std::move(index);
+        itemFlagsValid = false;
+        itemEntriesValid = false;
     }
     const SubstringIndex& menuIndexFor(const QList<MenuNode>& list) {
         if (!menusCurrent(list)) {
@@ -97,6 +110,9 @@ struct TitleCache {
         }
         return entryFlags;
     }
+    // For the content list of the last contentIndexFor().
+    const std::vector<quint8>& flagsOfItems();
+    const std::vector<int>& entriesOfItems(const NoteSearchIndex& index);
     const SubstringIndex& contentIndexFor(const QList<ContentItem>& list) {
         if (!contentsCurrent(list)) {
             QStringList titles;

@@ -5,24 +5,71 @@
 #include <limits>
 #include <vector>
 
+#include "utils/parallel_ranges.h"
+
 namespace davo {
 
 namespace {
 constexpr int kCacheSize = 16;
 constexpr char16_t kTerminator = 10;
-}  // namespace
 
-SubstringIndex::SubstringIndex()
-    : wordStarts_{0}, postingStarts_{0}, cache_(std::make_shared<CountCache>()) {}
-
-SubstringIndex SubstringIndex::build(int n, const std::function<QString(int)>& textOf) {
-    SubstringIndex index;
-    index.textCount_ = n;
+// The words and postings of one run of texts, word numbers local to the run.
+struct IndexPart {
     QVector<char16_t> chars;
-    chars.reserve(4096);
-    QVector<qint32> starts;
-    starts.reserve(1024);
+    QVector<qint32> starts;  // one closing entry more once grouped
     QVector<quint32> hashes;
+    QVector<qint32> postingStarts;
+    QVector<quint32> postings;
+};
+
+// A word table with open addressing over the words of `chars`, numbered from 1 (0 = empty slot).
+class WordTable {
+public:
+    WordTable() : table_(2048, 0) {}
+
+    // The number of the word [u, u + len) with hash h, or -1 with `slot` left where it goes.
+    qint32 find(const char16_t* u, int len, quint32 h, const QVector<char16_t>& chars,
+                const QVector<qint32>& starts, const QVector<quint32>& hashes, int& slot) const {
+        const int mask = table_.size() - 1;
+        slot = static_cast<int>(h & static_cast<quint32>(mask));
+        while (table_[slot] != 0) {
+            const qint32 w = table_[slot] - 1;
+            if (hashes[w] == h) {
+                const int s = starts[w];
+                if (s + len < chars.size() && chars[s + len] == kTerminator &&
+                    std::equal(u, u + len, chars.constData() + s))
+                    return w;
+            }
+            slot = (slot + 1) & mask;
+        }
+        return -1;
+    }
+    // Puts word `number` at `slot` (from find) and grows the table when half full.
+    void insert(int slot, qint32 number, const QVector<quint32>& hashes) {
+        table_[slot] = number + 1;
+        if (2 * (number + 1) > table_.size()) {
+            QVector<qint32> bigger(table_.size() * 2, 0);
+            const int mask = bigger.size() - 1;
+            for (qint32 w = 0; w <= number; ++w) {
+                int s = static_cast<int>(hashes[w] & static_cast<quint32>(mask));
+                while (bigger[s] != 0) s = (s + 1) & mask;
+                bigger[s] = w + 1;
+            }
+            table_.swap(bigger);
+        }
+    }
+
+private:
+    QVector<qint32> table_;
+};
+
+IndexPart buildPart(int begin, int end, const std::function<QString(int)>& textOf) {
+    IndexPart part;
+    QVector<char16_t>& chars = part.chars;
+    QVector<qint32>& starts = part.starts;
+    QVector<quint32>& hashes = part.hashes;
+    chars.reserve(4096);
+    starts.reserve(1024);
     hashes.reserve(1024);
     QVector<qint32> lastText;  // last text that had the word, -1 for none
     lastText.reserve(1024);
@@ -32,60 +79,33 @@ SubstringIndex SubstringIndex::build(int n, const std::function<QString(int)>& t
     made.reserve(1024);
     QVector<qint32> madeWord;  // the word of each made posting
     madeWord.reserve(1024);
-    QVector<qint32> table(2048, 0);
+    WordTable table;
 
-    auto insertSlot = [&](QVector<qint32>& t, quint32 h, qint32 number) {
-        const int mask = t.size() - 1;
-        int slot = static_cast<int>(h & static_cast<quint32>(mask));
-        while (t[slot] != 0) slot = (slot + 1) & mask;
-        t[slot] = number + 1;
-    };
-
-    for (int k = 0; k < n; ++k) {
+    for (int k = begin; k < end; ++k) {
         const QString text = textOf(k);
         const char16_t* u = reinterpret_cast<const char16_t*>(text.utf16());
         const int len = text.size();
         int i = 0;
         while (i < len) {
-            while (i < len && isWhiteSpace(u[i])) ++i;
+            while (i < len && SubstringIndex::isWhiteSpace(u[i])) ++i;
             if (i >= len) break;
-            const int begin = i;
+            const int wordBegin = i;
             quint32 h = 0;
-            while (i < len && !isWhiteSpace(u[i])) {
+            while (i < len && !SubstringIndex::isWhiteSpace(u[i])) {
                 h = (h * 31 + u[i]) & 0x3FFFFFFF;
                 ++i;
             }
-            const int wlen = i - begin;
-            // Look the word up.
-            const int mask = table.size() - 1;
-            int slot = static_cast<int>(h & static_cast<quint32>(mask));
-            qint32 word = -1;
-            while (table[slot] != 0) {
-                const qint32 w = table[slot] - 1;
-                if (hashes[w] == h) {
-                    const int s = starts[w];
-                    if (s + wlen < chars.size() && chars[s + wlen] == kTerminator &&
-                        std::equal(u + begin, u + i, chars.constData() + s)) {
-                        word = w;
-                        break;
-                    }
-                }
-                slot = (slot + 1) & mask;
-            }
+            int slot = 0;
+            qint32 word = table.find(u + wordBegin, i - wordBegin, h, chars, starts, hashes, slot);
             if (word < 0) {
                 word = static_cast<qint32>(starts.size());
                 starts.append(static_cast<qint32>(chars.size()));
-                for (int j = begin; j < i; ++j) chars.append(u[j]);
+                for (int j = wordBegin; j < i; ++j) chars.append(u[j]);
                 chars.append(kTerminator);
                 hashes.append(h);
                 lastText.append(-1);
                 lastPosting.append(-1);
-                table[slot] = word + 1;
-                if (2 * starts.size() > table.size()) {
-                    QVector<qint32> bigger(table.size() * 2, 0);
-                    for (qint32 w = 0; w < starts.size(); ++w) insertSlot(bigger, hashes[w], w);
-                    table.swap(bigger);
-                }
+                table.insert(slot, word, hashes);
             }
             if (lastText[word] == k) {
                 quint32& p = made[lastPosting[word]];
@@ -101,14 +121,83 @@ SubstringIndex SubstringIndex::build(int n, const std::function<QString(int)>& t
 
     // Group postings by word (counting sort keeps the order of making: ascending text).
     const int words = static_cast<int>(starts.size());
-    QVector<qint32> postingStarts(words + 1, 0);
-    for (qint32 w : madeWord) ++postingStarts[w + 1];
-    for (int w = 0; w < words; ++w) postingStarts[w + 1] += postingStarts[w];
-    QVector<quint32> postings(made.size());
-    QVector<qint32> fill(postingStarts.begin(), postingStarts.end() - 1);
-    for (int p = 0; p < made.size(); ++p) postings[fill[madeWord[p]]++] = made[p];
-
+    part.postingStarts = QVector<qint32>(words + 1, 0);
+    for (qint32 w : madeWord) ++part.postingStarts[w + 1];
+    for (int w = 0; w < words; ++w) part.postingStarts[w + 1] += part.postingStarts[w];
+    part.postings = QVector<quint32>(made.size());
+    QVector<qint32> fill(part.postingStarts.begin(), part.postingStarts.end() - 1);
+    for (int p = 0; p < made.size(); ++p) part.postings[fill[madeWord[p]]++] = made[p];
     starts.append(static_cast<qint32>(chars.size()));
+    return part;
+}
+
+// Joins parts made over consecutive runs of texts, in order: the words keep their order of first
+// appearance and each word's postings stay ascending, exactly as one pass over all texts gives.
+IndexPart mergeParts(std::vector<IndexPart>& parts) {
+    if (parts.size() == 1) return std::move(parts.front());
+    IndexPart all;
+    all.chars.reserve(parts.front().chars.size() * 2);
+    WordTable table;
+    std::vector<std::vector<qint32>> global(parts.size());  // local word -> merged word
+    QVector<qint32> counts;
+    for (size_t p = 0; p < parts.size(); ++p) {
+        const IndexPart& part = parts[p];
+        const int words = static_cast<int>(part.starts.size()) - 1;
+        global[p].resize(static_cast<size_t>(words));
+        for (int w = 0; w < words; ++w) {
+            const char16_t* u = part.chars.constData() + part.starts[w];
+            const int len = part.starts[w + 1] - part.starts[w] - 1;
+            int slot = 0;
+            qint32 g = table.find(u, len, part.hashes[w], all.chars, all.starts, all.hashes, slot);
+            if (g < 0) {
+                g = static_cast<qint32>(all.starts.size());
+                all.starts.append(static_cast<qint32>(all.chars.size()));
+                for (int j = 0; j <= len; ++j) all.chars.append(u[j]);  // with its terminator
+                all.hashes.append(part.hashes[w]);
+                counts.append(0);
+                table.insert(slot, g, all.hashes);
+            }
+            global[p][static_cast<size_t>(w)] = g;
+            counts[g] += part.postingStarts[w + 1] - part.postingStarts[w];
+        }
+    }
+    const int words = static_cast<int>(all.starts.size());
+    all.starts.append(static_cast<qint32>(all.chars.size()));
+    all.postingStarts = QVector<qint32>(words + 1, 0);
+    for (int w = 0; w < words; ++w) all.postingStarts[w + 1] = all.postingStarts[w] + counts[w];
+    all.postings = QVector<quint32>(all.postingStarts[words]);
+    QVector<qint32> fill(all.postingStarts.begin(), all.postingStarts.end() - 1);
+    for (size_t p = 0; p < parts.size(); ++p) {
+        const IndexPart& part = parts[p];
+        for (size_t w = 0; w < global[p].size(); ++w) {
+            const qint32 g = global[p][w];
+            const qint32 from = part.postingStarts[static_cast<qint32>(w)];
+            const qint32 n = part.postingStarts[static_cast<qint32>(w) + 1] - from;
+            std::copy_n(part.postings.constData() + from, n, all.postings.data() + fill[g]);
+            fill[g] += n;
+        }
+        parts[p] = IndexPart();
+    }
+    return all;
+}
+}  // namespace
+
+SubstringIndex::SubstringIndex()
+    : wordStarts_{0}, postingStarts_{0}, cache_(std::make_shared<CountCache>()) {}
+
+SubstringIndex SubstringIndex::build(int n, const std::function<QString(int)>& textOf, int threads) {
+    SubstringIndex index;
+    index.textCount_ = n;
+    // Runs of texts are read on their own threads and joined in order; small sets go in one.
+    if (threads <= 0) threads = n < 512 ? 1 : threadsFor(n, 256);
+    std::vector<IndexPart> parts(static_cast<size_t>(std::clamp(threads, 1, std::max(1, n))));
+    forEachRange(0, n, static_cast<int>(parts.size()), [&](int p, int begin, int end) {
+        parts[static_cast<size_t>(p)] = buildPart(begin, end, textOf);
+    });
+    IndexPart all = mergeParts(parts);
+    QVector<char16_t>& chars = all.chars;
+    const QVector<qint32>& starts = all.starts;
+    const int words = static_cast<int>(starts.size()) - 1;
     chars.squeeze();
     {
         std::vector<qint32> histogram(65536, 0);
@@ -131,10 +220,84 @@ SubstringIndex SubstringIndex::build(int n, const std::function<QString(int)>& t
         index.trigrams_ = std::move(runs);
     }
     index.chars_ = std::move(chars);
-    index.wordStarts_ = std::move(starts);
-    index.postingStarts_ = std::move(postingStarts);
-    index.postings_ = std::move(postings);
+    index.wordStarts_ = std::move(all.starts);
+    index.postingStarts_ = std::move(all.postingStarts);
+    index.postings_ = std::move(all.postings);
+    index.hot_ = index.countHotTokens();
     return index;
+}
+
+std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens() const {
+    // Only a large index has tokens costly enough to be worth keeping.
+    if (textCount_ < kHotMinTexts) return nullptr;
+    // Every run of two code units inside a word, like the runs of three.
+    std::vector<std::pair<quint64, qint32>> pairs;
+    pairs.reserve(static_cast<size_t>(chars_.size()));
+    const char16_t* c = chars_.constData();
+    const int words = static_cast<int>(wordStarts_.size()) - 1;
+    for (qint32 w = 0; w < words; ++w)
+        for (qint32 i = wordStarts_[w]; i + 2 < wordStarts_[w + 1]; ++i)
+            pairs.emplace_back((quint64{c[i]} << 16) | quint64{c[i + 1]}, w);
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+
+    // A token's cost is the postings of the words holding it; the costliest are counted now.
+    struct Candidate {
+        qint64 cost;
+        QString token;
+    };
+    std::vector<Candidate> costly;
+    const qint64 threshold = qint64{kHotCostPerText} * textCount_;
+    const auto collect = [&](const std::vector<std::pair<quint64, qint32>>& runs, int length) {
+        for (size_t i = 0; i < runs.size();) {
+            size_t j = i;
+            qint64 cost = 0;
+            for (; j < runs.size() && runs[j].first == runs[i].first; ++j)
+                cost += postingStarts_[runs[j].second + 1] - postingStarts_[runs[j].second];
+            if (cost >= threshold) {
+                QString token(length, Qt::Uninitialized);
+                for (int k = 0; k < length; ++k)
+                    token[k] = QChar(static_cast<char16_t>(runs[i].first >> (16 * (length - 1 - k))));
+                costly.push_back({cost, token});
+            }
+            i = j;
+        }
+    };
+    collect(pairs, 2);
+    collect(trigrams_, 3);
+    if (costly.empty()) return nullptr;
+    std::stable_sort(costly.begin(), costly.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.cost > b.cost; });
+    if (costly.size() > kHotMaxTokens) costly.resize(kHotMaxTokens);
+
+    auto hot = std::make_shared<HotTokens>();
+    const int rows = static_cast<int>(costly.size());
+    hot->counts.assign(static_cast<size_t>(rows) * static_cast<size_t>(textCount_), 0);
+    for (int r = 0; r < rows; ++r) hot->rows.insert(costly[static_cast<size_t>(r)].token, r);
+    forEachRange(0, rows, threadsFor(rows, 4), [&](int, int begin, int end) {
+        std::vector<quint32> sums(static_cast<size_t>(textCount_), 0);
+        for (int r = begin; r < end; ++r) {
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (const auto& [w, n] : wordsWith(costly[static_cast<size_t>(r)].token))
+                for (qint32 p = postingStarts_[w]; p < postingStarts_[w + 1]; ++p)
+                    sums[postings_[p] >> 4] += n * (postings_[p] & 15u);
+            quint8* row = hot->counts.data() + static_cast<size_t>(r) * static_cast<size_t>(textCount_);
+            for (int t = 0; t < textCount_; ++t)
+                row[t] = static_cast<quint8>(std::min<quint32>(255u, sums[static_cast<size_t>(t)]));
+        }
+    });
+    return hot;
+}
+
+std::shared_ptr<const SubstringIndex::TextCounts> SubstringIndex::hotTexts(const QString& token) const {
+    if (!hot_ || token.size() < 2 || token.size() > 3) return nullptr;
+    const auto it = hot_->rows.constFind(token);
+    if (it == hot_->rows.constEnd()) return nullptr;
+    const quint8* row = hot_->counts.data() + static_cast<size_t>(*it) * static_cast<size_t>(textCount_);
+    auto out = std::make_shared<TextCounts>();
+    for (int t = 0; t < textCount_; ++t)
+        if (row[t] != 0) out->emplace_back(t, row[t]);
+    return out;
 }
 
 bool SubstringIndex::isCached(const QString& token) const {
@@ -343,6 +506,7 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
                 break;
             }
         }
+        if (!plan.texts) plan.texts = hotTexts(token);
         if (plan.texts) {
             if (plan.texts->empty()) return result;
             plan.cost = static_cast<qint64>(plan.texts->size());

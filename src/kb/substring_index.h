@@ -23,7 +23,8 @@ class SubstringIndex {
 public:
     SubstringIndex();  // the empty index
 
-    static SubstringIndex build(int n, const std::function<QString(int)>& textOf);
+    // `textOf` is called from several threads at once when `threads` is not 1 (0: chosen by size).
+    static SubstringIndex build(int n, const std::function<QString(int)>& textOf, int threads = 0);
     static bool isWhiteSpace(char16_t c) {
         return (c >= 9 && c <= 13) || c == 32 || c == 160 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
                c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
@@ -34,6 +35,10 @@ public:
     const QVector<qint32>& wordStarts() const { return wordStarts_; }
     const QVector<qint32>& postingStarts() const { return postingStarts_; }
     const QVector<quint32>& postings() const { return postings_; }
+
+    // Tokens of two or three code units whose counting would visit the most postings; their
+    // counts are made with the index (see HotTokens).
+    int hotTokenCount() const { return hot_ ? static_cast<int>(hot_->rows.size()) : 0; }
 
     // Per-text occurrence counts of the token (saturating at 255). The 16 tokens used last are
     // kept, so a query that grows letter by letter does not count the same token again.
@@ -58,6 +63,20 @@ private:
     using TextCounts = std::vector<std::pair<int, quint32>>;
     std::shared_ptr<const TextCounts> textsOf(const std::vector<std::pair<qint32, quint32>>& words) const;
 
+    // The counts of the costliest short tokens (runs of two or three code units found in words
+    // whose postings add up to kHotCostPerText per text or more), at most kHotMaxTokens of them,
+    // made when a large index is built: a query of a common syllable such as "lar" then reads one
+    // row instead of visiting millions of postings.
+    static constexpr int kHotMinTexts = 2048;
+    static constexpr int kHotCostPerText = 16;
+    static constexpr size_t kHotMaxTokens = 256;
+    struct HotTokens {
+        QHash<QString, int> rows;
+        std::vector<quint8> counts;  // rows x textCount, saturating at 255
+    };
+    std::shared_ptr<const HotTokens> countHotTokens() const;
+    std::shared_ptr<const TextCounts> hotTexts(const QString& token) const;
+
     struct CountCache {
         QList<std::pair<QString, QByteArray>> entries;  // oldest first
         // matchAll's texts of recent tokens, oldest first
@@ -77,6 +96,7 @@ private:
     // and without repeats: a token of three or more units is only compared with the words that
     // hold its rarest run.
     std::vector<std::pair<quint64, qint32>> trigrams_;
+    std::shared_ptr<const HotTokens> hot_;
 };
 
 }  // namespace davo

@@ -132,3 +132,49 @@ TEST(SubstringIndex, AgreesWithTheDefinitionOnRandomTexts) {
         ASSERT_EQ(matches.counts, expectedCounts) << tokens.join(' ').toStdString();
     }
 }
+
+// A large set over a tiny alphabet: read in several runs and joined, it has the layout of one
+// pass, and the short tokens counted ahead give what counting them at query time gives.
+TEST(SubstringIndex, LargeSetsReadInRunsAndCountCommonTokensAhead) {
+    std::srand(11);
+    QStringList texts;
+    for (int k = 0; k < 2100; ++k) {
+        QStringList words;
+        const int n = 150 + std::rand() % 50;
+        for (int i = 0; i < n; ++i) {
+            QString w;
+            const int len = 1 + std::rand() % 5;
+            for (int j = 0; j < len; ++j) w += QChar("aabcçı"[std::rand() % 6]);
+            words << w;
+        }
+        texts << words.join(' ');
+    }
+    const auto one = SubstringIndex::build(
+        static_cast<int>(texts.size()), [&](int k) { return texts[k]; }, 1);
+    const auto runs = SubstringIndex::build(
+        static_cast<int>(texts.size()), [&](int k) { return texts[k]; }, 5);
+    EXPECT_EQ(runs.chars(), one.chars());
+    EXPECT_EQ(runs.wordStarts(), one.wordStarts());
+    EXPECT_EQ(runs.postingStarts(), one.postingStarts());
+    EXPECT_EQ(runs.postings(), one.postings());
+
+    ASSERT_GT(runs.hotTokenCount(), 0);
+    for (const QString token : {"aa", "ab", "aaa", "ça", "ıa", "abc", "a", "aab", "zz", "aaaa"}) {
+        const auto counts = countsOf(runs, token);
+        std::vector<int> expectedTexts;
+        std::vector<quint8> expectedCounts;
+        for (int k = 0; k < texts.size(); ++k) {
+            if (counts[static_cast<size_t>(k)] == 0) continue;
+            expectedTexts.push_back(k);
+            expectedCounts.push_back(static_cast<quint8>(counts[static_cast<size_t>(k)]));
+        }
+        const auto matches = runs.matchAll({token});
+        EXPECT_EQ(matches.texts, expectedTexts) << token.toStdString();
+        EXPECT_EQ(matches.counts, expectedCounts) << token.toStdString();
+        const auto withOther = runs.matchAll({token, "b"});
+        const auto b = countsOf(runs, "b");
+        size_t expected = 0;
+        for (int t : expectedTexts) expected += b[static_cast<size_t>(t)] > 0 ? 1 : 0;
+        EXPECT_EQ(withOther.texts.size(), expected) << token.toStdString();
+    }
+}
