@@ -17,10 +17,15 @@ namespace davo {
 
 namespace {
 
-QLabel* iconOf(const QString& name, const QColor& color, QWidget* parent) {
+// An icon in a colour of the theme, painted again whenever the theme changes.
+QLabel* iconOf(const QString& name, QColor ColorScheme::*color, QWidget* parent) {
     auto* icon = new QLabel(parent);
-    icon->setPixmap(MaterialIcons::pixmap(name, color, 56));
     icon->setAlignment(Qt::AlignCenter);
+    auto paint = [icon, name, color] {
+        icon->setPixmap(MaterialIcons::pixmap(name, currentTheme().scheme.*color, 56));
+    };
+    paint();
+    QObject::connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, icon, paint);
     return icon;
 }
 
@@ -43,7 +48,6 @@ void smaller(QLabel* label) {
 DataPackInstallScreen::DataPackInstallScreen(std::function<void()> onDone, QWidget* parent)
     : QWidget(parent), onDone_(std::move(onDone)) {
     setObjectName("data-pack-install");
-    const ColorScheme& s = currentTheme().scheme;
     auto* outer = new QVBoxLayout(this);
     outer->addStretch(1);
     auto* column = new QVBoxLayout();
@@ -60,7 +64,7 @@ DataPackInstallScreen::DataPackInstallScreen(std::function<void()> onDone, QWidg
     holder->addStretch(1);
     auto* col = new QVBoxLayout(inner);
     col->setSpacing(12);
-    col->addWidget(iconOf(QStringLiteral("medication"), s.primary, inner));
+    col->addWidget(iconOf(QStringLiteral("medication"), &ColorScheme::primary, inner));
     auto* title = centred(QStringLiteral("DAVO"), inner, "data-pack-install-title");
     QFont tf = title->font();
     tf.setPointSizeF(tf.pointSizeF() * 2.0);
@@ -93,7 +97,7 @@ DataPackInstallScreen::DataPackInstallScreen(std::function<void()> onDone, QWidg
     failed_ = new QWidget(inner);
     auto* fc = new QVBoxLayout(failed_);
     fc->setContentsMargins(0, 8, 0, 0);
-    fc->addWidget(iconOf(QStringLiteral("error_outline"), s.error, failed_));
+    fc->addWidget(iconOf(QStringLiteral("error_outline"), &ColorScheme::error, failed_));
     auto* headline =
         centred(QStringLiteral("Veri kurulumu tamamlanamadı."), failed_, "data-pack-install-failed");
     QFont hf = headline->font();
