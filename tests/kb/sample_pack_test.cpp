@@ -103,8 +103,9 @@ TEST_F(SamplePackTest, SeedingAndFillSummaryOverTheSample) {
     EXPECT_TRUE(seeded.missingRoots.isEmpty());
 
     const FillSummary& fill = MenuFill::summary();
-    // The sequential-distribution branch (25 menus) is exempt; the other new menus are empty.
-    EXPECT_EQ(fill.menuCount, MenuRepository::all()->size() - 25);
+    // The sequential-distribution branch (25 menus) and the code-list branches of the sample
+    // (8 menus under ICD-10, ICD-11 and ATC) are exempt; the other new menus are empty.
+    EXPECT_EQ(fill.menuCount, MenuRepository::all()->size() - 25 - 8);
     QStringList empty;
     for (const EmptyBranch& b : fill.emptyBranches) empty << b.crumb + " › " + b.node.title;
     EXPECT_TRUE(empty.contains("KOD LİSTELERİ › SGK ETKEN MADDE KOD LİSTESİ"));
