@@ -4,7 +4,10 @@
 //   - the ZIP step alone (the same files through writeBackupZip) against
 //     `7z a -tzip -mem=AES256 -mmt=1` on the same files, as input MB/s and their ratio;
 //   - the longest gap of a 10 ms UI-thread timer during the build, beside the time the full-box
-//     section takes to open and close on its own (its box opening counts against no target).
+//     section takes to open and close on its own (its box opening counts against no target);
+//   - restoring into empty stores elsewhere: a backup of the same 100,000 records alone, as records/s
+//     against the store's own batched put of those records (one putAll per box, the limit), and the
+//     whole backup with its documents and attachments, as time.
 //
 //   backup_bench [runs=5]
 
@@ -22,12 +25,15 @@
 
 #include "../tests/support/run_task.h"
 #include "backup/backup_file.h"
+#include "backup/backup_restore.h"
 #include "backup/backup_zip.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "kb/code_list_store.h"
 #include "kb/content_store.h"
 #include "kb/content_store_task.h"
 #include "kb/document_store.h"
+#include "kb/menu_store.h"
 #include "utils/platform/app_folders.h"
 
 using namespace davo;
@@ -127,6 +133,24 @@ BackupZipJob jobFor(const QString& unpacked, const QString& zipPath) {
     return job;
 }
 
+// An empty home in a new folder, as another machine would have it: the 20 record boxes and the
+// content boxes open, nothing in them.
+std::unique_ptr<QTemporaryDir> emptyHome(const QStringList& boxes) {
+    BoxStore::closeAll();
+    ContentStore::resetForTests();
+    MenuStore::resetForTests();
+    CodeListStore::resetForTests();
+    DocumentStore::reset();
+    auto home = std::make_unique<QTemporaryDir>();
+    AppFolders::redirect(home->path());
+    const QString documents = AppFolders::documents();
+    BoxStore::init(documents);
+    for (const QString& name : boxes) BoxStore::openBox(name);
+    for (const char* name : {"menu_nodes", "content_items", "code_lists"}) BoxStore::openBox(name);
+    DocumentStore::setFilesDir(QDir(documents).filePath("davo_belgeler"));
+    return home;
+}
+
 int runSevenZip(const QStringList& args, const QString& dir) {
     QProcess p;
     p.setWorkingDirectory(dir);
@@ -215,6 +239,57 @@ int main(int argc, char** argv) {
             static_cast<long long>(QFileInfo(theirsZip).size()), longest);
     }
 
+    // Restoring. The records of the seeded boxes, and a backup that holds only them.
+    const QStringList boxes = personalBoxNames().mid(0, 20);
+    QList<QList<std::pair<QVariant, QVariant>>> records;
+    qint64 recordCount = 0;
+    for (const QString& name : boxes) {
+        const DataBox& box = BoxStore::box(name);
+        QList<std::pair<QVariant, QVariant>> entries;
+        for (const QVariant& key : box.keys()) entries.append({key.toString(), box.get(key)});
+        recordCount += entries.size();
+        records << entries;
+    }
+    const QString recordsZip = QDir(root.path()).filePath("kayitlar.zip");
+    {
+        const auto home = emptyHome(boxes);
+        for (qsizetype i = 0; i < boxes.size(); ++i) BoxStore::box(boxes[i]).putAll(records[i]);
+        testing::runTask(buildBackupFile(recordsZip, kPassword, BackupScope::full));
+    }
+    QList<double> restoreMs, putMs, restoreRate, putRate, restoreRatio, fullMs;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        {
+            const auto home = emptyHome(boxes);
+            t.start();
+            testing::runTask(restoreFromBackupFile(recordsZip, kPassword));
+            restoreMs << std::max<qint64>(1, t.elapsed());
+        }
+        {
+            const auto home = emptyHome(boxes);
+            t.restart();
+            for (qsizetype i = 0; i < boxes.size(); ++i) {
+                DataBox& box = BoxStore::box(boxes[i]);
+                box.putAll(records[i]);
+                box.flush();
+            }
+            putMs << std::max<qint64>(1, t.elapsed());
+        }
+        {
+            const auto home = emptyHome(boxes);
+            t.restart();
+            testing::runTask(restoreFromBackupFile(zip, kPassword));
+            fullMs << t.elapsed();
+        }
+        restoreRate << recordCount / (restoreMs.last() / 1000.0);
+        putRate << recordCount / (putMs.last() / 1000.0);
+        restoreRatio << putMs.last() / restoreMs.last();
+        std::printf("run %d: restore of %lld records %.0f ms, batched put %.0f ms, whole backup %.0f ms\n",
+                    run + 1, static_cast<long long>(recordCount), restoreMs.last(), putMs.last(),
+                    fullMs.last());
+    }
+    BoxStore::closeAll();
+
     const Spread sb = spreadOf(build), ss = spreadOf(section), so = spreadOf(ours), st = spreadOf(theirs),
                  sr = spreadOf(ratio), sl = spreadOf(stall);
     std::printf("input %.1f MB over %d runs\n", inputBytes / 1048576.0, runs);
@@ -226,5 +301,14 @@ int main(int argc, char** argv) {
     std::printf("longest stall ms    median %.0f (min %.0f, max %.0f)   target <= 50\n", sl.median, sl.low,
                 sl.high);
     std::printf("section open+close  median %.0f ms (min %.0f, max %.0f)\n", ss.median, ss.low, ss.high);
+    const Spread rm = spreadOf(restoreMs), rr = spreadOf(restoreRate), pr = spreadOf(putRate),
+                 ra = spreadOf(restoreRatio), fm = spreadOf(fullMs);
+    std::printf("restore ms          median %.0f (min %.0f, max %.0f)  %lld records\n", rm.median, rm.low,
+                rm.high, static_cast<long long>(recordCount));
+    std::printf("restore records/s   median %.0f (min %.0f, max %.0f)\n", rr.median, rr.low, rr.high);
+    std::printf("putAll records/s    median %.0f (min %.0f, max %.0f)\n", pr.median, pr.low, pr.high);
+    std::printf("ratio to putAll     median %.2f (min %.2f, max %.2f)   target >= 0.5\n", ra.median, ra.low,
+                ra.high);
+    std::printf("whole restore ms    median %.0f (min %.0f, max %.0f)\n", fm.median, fm.low, fm.high);
     return 0;
 }

@@ -4,6 +4,12 @@
 // runs' p50 and p99 with the runs' spread, and the same queries answered by the obvious scan
 // (QString::contains over the same prepared, folded search texts) as the peer, with the ratio.
 // Target: search p99 at most 5 ms.
+//
+// Interaction check: a 12-drug prescription screened with checkInteractions against 5,000
+// generated rules (sides drawn from real substance names, class words, foods and made-up names)
+// and with mechanismFindings, seven runs each with cold text memos (emptied before the run) and
+// with warm ones. The peer is the literal pair-by-pair walk that asks identityMatchesSide for every
+// pair, rule and orientation (warm memos). Target: at most 50 ms.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -12,6 +18,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "clinical/drug_identity.h"
+#include "clinical/mechanism_screening.h"
 #include "core/box_store.h"
 #include "drugs/paid_drug_repository.h"
 #include "utils/turkish_text.h"
@@ -54,6 +62,146 @@ struct Figures {
                     *hi50, median(p99), *lo99, *hi99);
     }
 };
+
+double msSince(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+void printRuns(const char* what, std::vector<double> runs) {
+    std::sort(runs.begin(), runs.end());
+    std::printf("%-40s median %8.3f ms (%.3f-%.3f)\n", what, runs[runs.size() / 2], runs.front(),
+                runs.back());
+}
+
+// The pairs connected by a rule, asked the plain way: every pair, rule and orientation.
+qsizetype literalCheck(const QList<DrugIdentity>& list, const QList<InteractionRule>& rules) {
+    qsizetype hits = 0;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        for (qsizetype j = i + 1; j < list.size(); ++j)
+            for (const InteractionRule& r : rules)
+                if ((identityMatchesSide(list[i], r.sideA) && identityMatchesSide(list[j], r.sideB)) ||
+                    (identityMatchesSide(list[j], r.sideA) && identityMatchesSide(list[i], r.sideB)))
+                    ++hits;
+    return hits;
+}
+
+void interactionBench(QRandomGenerator& rng) {
+    const QList<DrugIdentity> prescription{
+        identityOf(QStringLiteral("VARFARİN SODYUM"), QStringLiteral("B01AA03"), QStringLiteral("E1"),
+                   "COUMADIN"),
+        identityOf(QStringLiteral("SİMVASTATİN"), QStringLiteral("C10AA01"), QStringLiteral("E2"), "ZOCOR"),
+        identityOf(QStringLiteral("KLARİTROMİSİN"), QStringLiteral("J01FA09"), QStringLiteral("E3"),
+                   "KLACID"),
+        identityOf(QStringLiteral("AMLODİPİN BESİLAT"), QStringLiteral("C08CA01"), QStringLiteral("E4"),
+                   "NORVASC"),
+        identityOf(QStringLiteral("METOPROLOL SÜKSİNAT"), QStringLiteral("C07AB02"), QStringLiteral("E5"),
+                   "BELOC"),
+        identityOf(QStringLiteral("İBUPROFEN"), QStringLiteral("M01AE01"), QStringLiteral("E6"), "BRUFEN"),
+        identityOf(QStringLiteral("LİTYUM KARBONAT"), QStringLiteral("N05AN01"), QStringLiteral("E7"),
+                   "LİTHURİL"),
+        identityOf(QStringLiteral("PAROKSETİN HİDROKLORÜR"), QStringLiteral("N06AB05"), QStringLiteral("E8"),
+                   "PAXIL"),
+        identityOf(QStringLiteral("OMEPRAZOL"), QStringLiteral("A02BC01"), QStringLiteral("E9"), "LOSEC"),
+        identityOf(QStringLiteral("KLOPİDOGREL"), QStringLiteral("B01AC04"), QStringLiteral("E10"), "PLAVIX"),
+        identityOf(QStringLiteral("METFORMİN HİDROKLORÜR"), QStringLiteral("A10BA02"), QStringLiteral("E11"),
+                   "GLUCOPHAGE"),
+        identityOf(QStringLiteral("LEVOTİROKSİN SODYUM"), QStringLiteral("H03AA01"), QStringLiteral("E12"),
+                   "EUTHYROX"),
+    };
+    // Sides as notes write them: substances in either spelling, class words, foods, several names.
+    QStringList pool;
+    for (const auto& rule : interaction_tables::pairRules()) pool << rule.sideA << rule.sideB;
+    for (const auto& role : interaction_tables::enzymeRoles()) pool << role.substrates << role.inhibitors;
+    pool.removeDuplicates();
+    const QStringList classes{"NSAİİ'ler",
+                              "non-dihidropiridin kalsiyum kanal blokerleri",
+                              "Statinler",
+                              "SSRI'lar",
+                              "MAO inhibitörleri",
+                              "ACE inhibitörleri",
+                              "Beta blokerler",
+                              "Kardiyoselektif beta bloker",
+                              "Kinolonlar",
+                              "Makrolid antibiyotikler",
+                              "Warfarin",
+                              "Colchicine",
+                              "Clopidogrel",
+                              "Greyfurt suyu",
+                              "K vitamini",
+                              "Alkol",
+                              "Süt ürünleri",
+                              "Kalsiyum takviyesi",
+                              "Potasyum klorür",
+                              "Sodyum valproat",
+                              "Proton pompa inhibitörleri",
+                              "Oral antidiyabetikler"};
+    auto side = [&]() -> QString {
+        switch (rng.bounded(4)) {
+            case 0:
+                return classes[rng.bounded(classes.size())];
+            case 1:
+                return pool[rng.bounded(pool.size())] + ", " + pool[rng.bounded(pool.size())];
+            case 2:
+                return word(rng, 3 + static_cast<int>(rng.bounded(2)));
+            default:
+                return pool[rng.bounded(pool.size())];
+        }
+    };
+    QList<InteractionRule> rules;
+    for (int i = 0; i < 5000; ++i) {
+        InteractionRule r;
+        r.id = QStringLiteral("kural-%1").arg(i);
+        r.title = QStringLiteral("Kural %1").arg(i);
+        r.severity = static_cast<InteractionSeverity>(rng.bounded(6));
+        r.sideA = foldSearch(side());
+        r.sideB = foldSearch(side());
+        r.source = QStringLiteral("örnek veri");
+        rules << r;
+    }
+
+    std::vector<double> coldCheck, warmCheck, coldMechanism, warmMechanism, coldBoth, warmBoth, peer;
+    qsizetype hits = 0, findings = 0, peerHits = 0;
+    QElapsedTimer timer;
+    for (int run = 0; run < 7; ++run) {
+        clearDrugWordMemos();
+        timer.start();
+        hits = checkInteractions(prescription, rules).size();
+        coldCheck.push_back(msSince(timer));
+        timer.restart();
+        findings = mechanismFindings(prescription, true, dietaryTriggers()).size();
+        coldMechanism.push_back(msSince(timer));
+        coldBoth.push_back(coldCheck.back() + coldMechanism.back());
+        timer.restart();
+        checkInteractions(prescription, rules);
+        warmCheck.push_back(msSince(timer));
+        timer.restart();
+        mechanismFindings(prescription, true, dietaryTriggers());
+        warmMechanism.push_back(msSince(timer));
+        warmBoth.push_back(warmCheck.back() + warmMechanism.back());
+        timer.restart();
+        peerHits = literalCheck(prescription, rules);
+        peer.push_back(msSince(timer));
+    }
+    std::printf("\ninteraction check: 12 drugs, %lld rules; 7 runs, median (min-max)\n",
+                static_cast<long long>(rules.size()));
+    printRuns("checkInteractions, cold memos", coldCheck);
+    printRuns("mechanismFindings, cold memos", coldMechanism);
+    printRuns("both, cold memos", coldBoth);
+    printRuns("checkInteractions, warm memos", warmCheck);
+    printRuns("mechanismFindings, warm memos", warmMechanism);
+    printRuns("both, warm memos", warmBoth);
+    printRuns("peer: literal pair walk, warm memos", peer);
+    std::sort(coldBoth.begin(), coldBoth.end());
+    std::sort(warmCheck.begin(), warmCheck.end());
+    std::sort(peer.begin(), peer.end());
+    std::printf("peer/checkInteractions ratio (warm): %.1f\n",
+                peer[peer.size() / 2] / warmCheck[warmCheck.size() / 2]);
+    std::printf("target 50 ms for both with cold memos: %s\n",
+                coldBoth[coldBoth.size() / 2] <= 50.0 ? "met" : "MISSED");
+    std::printf("(%lld hits, %lld pair-rule connections by the peer, %lld findings)\n",
+                static_cast<long long>(hits), static_cast<long long>(peerHits),
+                static_cast<long long>(findings));
+}
 
 }  // namespace
 
@@ -203,6 +351,7 @@ int main(int argc, char** argv) {
     std::printf("search p99 target 5 ms: %s\n", Figures::median(search.p99) <= 5.0 ? "met" : "MISSED");
     std::printf("(%lld hits, %lld of %lld scans found)\n", hits / 5, found / 5,
                 static_cast<long long>(scans.size()));
+    interactionBench(rng);
     BoxStore::closeAll();
     return 0;
 }

@@ -9,8 +9,8 @@ PACKAGES=(
   qcoro-qt6-dev qtkeychain-qt6-dev libssl-dev zlib1g-dev libzip-dev libpoppler-cpp-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-dejavu-core fonts-material-design-icons-iconfont
-  xvfb xauth poppler-utils libsqlite3-dev p7zip-full
-  python3-openpyxl python3-xlwt
+  xvfb xauth poppler-utils libsqlite3-dev p7zip-full nlohmann-json3-dev
+  python3-openpyxl python3-xlwt python3-diff-match-patch
 )
 
 install_missing() {

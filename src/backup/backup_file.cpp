@@ -1,19 +1,17 @@
 #include "backup/backup_file.h"
 
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 
 #include "accounts/saved_password_repository.h"
 #include "backup/backup_json_writer.h"
+#include "backup/backup_work.h"
 #include "backup/backup_zip.h"
 #include "core/app_version.h"
 #include "core/box_catalogue.h"
@@ -44,20 +42,6 @@ const QString kVaultLock = QStringLiteral("be_password_lock");
 // The ZIP step leaves the UI thread above these.
 constexpr int kInPlaceRecords = 1000;
 constexpr qint64 kInPlaceBytes = 1048576;
-
-// Hands the UI thread back to the event loop once the build has held it for a slice.
-class UiTurn {
-public:
-    UiTurn() { slice_.start(); }
-    bool due() const { return slice_.elapsed() >= 8; }
-    QCoro::Task<void> take() {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-        slice_.restart();
-    }
-
-private:
-    QElapsedTimer slice_;
-};
 
 // Every entry of a box in key order, read one at a time: a box of thousands of records would hold
 // the UI thread too long in one piece.
@@ -130,20 +114,6 @@ QSet<QString> publishedIds(const QList<BoxEntry>& content, const PublishedChainT
         if (fileId && !fileId->isEmpty() && menuId && published(menuId)) ids.insert(*fileId);
     }
     return ids;
-}
-
-QString workFolderTemplate(const QString& prefix) {
-    return QDir(AppFolders::temporary()).filePath(prefix + QStringLiteral("XXXXXX"));
-}
-
-// A folder of its own under the temporary folder, removed with its content when the job ends;
-// a failure to remove it is ignored.
-std::unique_ptr<QTemporaryDir> makeWorkFolder(const QString& prefix) {
-    auto dir = std::make_unique<QTemporaryDir>(workFolderTemplate(prefix));
-    if (!dir->isValid())
-        throw std::runtime_error(
-            QStringLiteral("Geçici klasör oluşturulamadı: %1").arg(dir->errorString()).toStdString());
-    return dir;
 }
 
 // Copies under a temporary name beside the target, then moves it over a file of the target's name.
@@ -482,14 +452,15 @@ QSet<QString> publishedDocumentIds(const DataBox& content, const DataBox& menu) 
 
 QCoro::Task<QString> buildBackupFile(QString path, std::optional<QString> password, BackupScope scope) {
     if (password && password->isEmpty()) password.reset();
+    const BackupJobTurn turn = co_await BackupJobTurn::take();
     co_return co_await withFullBoxTask<QString>([&]() -> QCoro::Task<QString> {
-        const std::unique_ptr<QTemporaryDir> work = makeWorkFolder(QStringLiteral("davo_yedek_"));
+        const std::unique_ptr<QTemporaryDir> work = makeBackupWorkFolder(QStringLiteral("davo_yedek_"));
         co_return co_await buildInto(path, work->path(), password, scope);
     });
 }
 
 QCoro::Task<QByteArray> buildBackupZip(std::optional<QString> password, BackupScope scope) {
-    const std::unique_ptr<QTemporaryDir> out = makeWorkFolder(QStringLiteral("davo_yedek_cikti_"));
+    const std::unique_ptr<QTemporaryDir> out = makeBackupWorkFolder(QStringLiteral("davo_yedek_cikti_"));
     const QString file = co_await buildBackupFile(QDir(out->path()).filePath(QStringLiteral("yedek.zip")),
                                                   std::move(password), scope);
     QFile f(file);

@@ -40,11 +40,12 @@ void checkOpen(bool open) {
 
 class MurvDataBox : public DataBox {
 public:
-    MurvDataBox(std::shared_ptr<murv::BoxBaseImpl> box, QString readOnlyMessage)
+    MurvDataBox(std::shared_ptr<murv::BoxBaseImpl> box, QString readOnlyMessage, murv::OpenBoxOptions options)
         : box_(std::move(box)),
           name_(QString::fromStdString(box_->name())),
           path_(qtPath(box_->path())),
-          readOnly_(std::move(readOnlyMessage)) {}
+          readOnly_(std::move(readOnlyMessage)),
+          options_(std::move(options)) {}
 
     const murv::BoxBaseImpl* engineBox() const { return box_.get(); }
 
@@ -115,6 +116,20 @@ public:
         box_->close();
         release();
     }
+    // Closes the box, runs `whileClosed` and opens the file again the way it was first opened; this
+    // handle then serves the new box.
+    void reopen(const std::function<void(const QString&)>& whileClosed) {
+        auto& box = open();
+        const bool lazy = box.lazy();
+        const std::string name = box.name();
+        box.close();
+        release();
+        whileClosed(path_);
+        if (lazy)
+            box_ = murv::Murv().openLazyBox(name, options_.compactionStrategy);
+        else
+            box_ = murv::Murv().openBox(name, options_);
+    }
     void deleteFromDisk() override {
         if (!box_) {
             // A handle of a closed box must not take the file from a box opened again since.
@@ -150,6 +165,7 @@ private:
 
     std::shared_ptr<murv::BoxBaseImpl> box_;
     QString name_, path_, readOnly_;
+    murv::OpenBoxOptions options_;  // how the box was opened, for reopen()
     bool lazyAfterClose_ = false;
 };
 
@@ -172,11 +188,12 @@ struct Registry {
         }
     }
 
-    DataBox& handleFor(const std::shared_ptr<murv::BoxBaseImpl>& box, const QString& readOnly) {
+    DataBox& handleFor(const std::shared_ptr<murv::BoxBaseImpl>& box, const QString& readOnly,
+                       const murv::OpenBoxOptions& options = {}) {
         sweep();
         auto it = open.find(box->name());
         if (it != open.end() && it->second->engineBox() == box.get()) return *it->second;
-        auto handle = std::make_unique<MurvDataBox>(box, readOnly);
+        auto handle = std::make_unique<MurvDataBox>(box, readOnly, options);
         auto& ref = *handle;
         open[box->name()] = std::move(handle);
         return ref;
@@ -214,13 +231,14 @@ DataBox& BoxStore::openBox(const QString& name, const BoxOpenOptions& options) {
     o.crashRecovery = options.crashRecovery;
     if (!options.path.isEmpty()) o.path = nativePath(options.path);
     auto box = murv::Murv().openBox(boxName(name), o);
-    return registry().handleFor(box, options.readOnlyMessage);
+    return registry().handleFor(box, options.readOnlyMessage, o);
 }
 
 DataBox& BoxStore::openLazyBox(const QString& name, const CompactionStrategy& strategy) {
-    auto box = murv::Murv().openLazyBox(
-        boxName(name), strategy ? strategy : murv::CompactionStrategy(murv::defaultCompactionStrategy));
-    return registry().handleFor(box, {});
+    murv::OpenBoxOptions o;
+    o.compactionStrategy = strategy ? strategy : murv::CompactionStrategy(murv::defaultCompactionStrategy);
+    auto box = murv::Murv().openLazyBox(boxName(name), o.compactionStrategy);
+    return registry().handleFor(box, {}, o);
 }
 
 DataBox& BoxStore::box(const QString& name) {
@@ -248,6 +266,22 @@ void BoxStore::deleteBoxFromDisk(const QString& name) {
         return;
     }
     murv::Murv().deleteBoxFromDisk(n);
+}
+
+DataBox& BoxStore::reopenBox(const QString& name, const std::function<void(const QString&)>& whileClosed) {
+    auto& r = registry();
+    r.sweep();
+    auto it = r.open.find(boxName(name));
+    if (it == r.open.end()) throw murv::MurvError("Box not found. Did you forget to call Murv.openBox()?");
+    MurvDataBox& handle = *it->second;
+    try {
+        handle.reopen(whileClosed);
+    } catch (...) {
+        r.closed.push_back(std::move(it->second));
+        r.open.erase(it);
+        throw;
+    }
+    return handle;
 }
 
 QByteArray BoxStore::generateSecureKey() {

@@ -90,6 +90,11 @@ public:
     static DataBox& lazyBox(const QString& name);
     static bool isBoxOpen(const QString& name);
     static void deleteBoxFromDisk(const QString& name);
+    // Closes an open box, runs `whileClosed` with the path of its file (to put another file in its
+    // place) and opens the file again with the options the box was first opened with. Whoever holds
+    // the box keeps a valid handle that reads the new file. murv::MurvError when the box is not
+    // open; a failure to open again leaves the box closed.
+    static DataBox& reopenBox(const QString& name, const std::function<void(const QString&)>& whileClosed);
     static QByteArray generateSecureKey();
 
     // Tests: closes every open box (the program itself leaves its boxes open until exit).

@@ -36,6 +36,15 @@ inline constexpr char kHostingConsoleUrl[] = "outside_hosting_console_url";
 inline constexpr char kHostingProject[] = "outside_hosting_project";
 inline constexpr char kHostingSite[] = "outside_hosting_site";
 
+// Drug card: the medicines agency's list page of product documents (opened in the browser) and
+// the host of its pharmacopoeia site (named beside the pharmacopoeia index).
+inline constexpr char kKubListPage[] = "drugs_kub_list_page";
+inline constexpr char kPharmacopoeiaHost[] = "drugs_pharmacopoeia_host";
+
+// Clinical checks: the address of a numbered source of the interaction tables (followed by its
+// row number).
+inline constexpr char kClinicalSourceUrlPrefix[] = "clinical_source_url:";
+
 // Calculators: the severance ceiling last used, and when it was entered (kept for the record).
 inline constexpr char kSeveranceCeiling[] = "kidem_tavani";
 inline constexpr char kSeveranceCeilingDate[] = "kidem_tavani_tarih";

@@ -119,7 +119,7 @@ QCoro::Task<DataPackManifest> readManifest(QUrl url, DataPackService::ManifestSi
                 throw HttpFetchException(http_messages::kTimeout);
             }
         }
-        if (reply->error() != QNetworkReply::NoError) throw replyFailure(reply.get());
+        if (reply->error() != QNetworkReply::NoError) throw describeReplyError(reply.get());
     } catch (const DataPackFormatError&) {
         throw;
     } catch (...) {
@@ -294,7 +294,7 @@ QCoro::Task<DataPackInstallSummary> DataPackService::downloadThen(QString manife
                     throw HttpFetchException(http_messages::kTimeout);
                 }
             }
-            if (reply->error() != QNetworkReply::NoError) throw replyFailure(reply.get());
+            if (reply->error() != QNetworkReply::NoError) throw describeReplyError(reply.get());
             if (!out.flush())
                 throw DataPackDecodeError(fileError(QStringLiteral("Geçici dosyaya yazılamadı"), out));
             out.close();

@@ -59,17 +59,21 @@ bool isLoopbackHost(const QString& host) {
            h == QLatin1String("[::1]") || h == QLatin1String("::1");
 }
 
-std::optional<int> statusOf(const QNetworkReply* reply) {
+}  // namespace
+
+std::optional<int> replyStatus(const QNetworkReply* reply) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) return std::nullopt;
     return status.toInt();
 }
 
+namespace {
+
 // The head of a redirect that the client goes on to follow is not the response head: the reply
 // announces it, then follows (or ends with a redirect error, or with the 3xx status itself when it
 // cannot follow).
 bool isFollowingRedirect(const QNetworkReply* reply) {
-    const std::optional<int> status = statusOf(reply);
+    const std::optional<int> status = replyStatus(reply);
     if (reply->isFinished() || !status) return false;
     switch (*status) {
         case 301:
@@ -84,8 +88,10 @@ bool isFollowingRedirect(const QNetworkReply* reply) {
     }
 }
 
-bool headKnown(const QNetworkReply* reply) {
-    return reply->isFinished() || (statusOf(reply) && !isFollowingRedirect(reply));
+}  // namespace
+
+bool replyHeadKnown(const QNetworkReply* reply) {
+    return reply->isFinished() || (replyStatus(reply) && !isFollowingRedirect(reply));
 }
 
 // The failure of a reply that ended with a network error, in the user's words.
@@ -108,6 +114,8 @@ HttpFetchException describeReplyError(const QNetworkReply* reply) {
     }
     return HttpFetchException(connectionErrorMessage(reply->errorString()));
 }
+
+namespace {
 
 [[noreturn]] void failAndCancel(QNetworkReply* reply, const HttpFetchException& failure) {
     if (!reply->isFinished()) reply->abort();
@@ -183,22 +191,18 @@ QJsonValue decodeJsonReply(const QString& text) {
 
 }  // namespace
 
-HttpFetchException replyFailure(const QNetworkReply* reply) {
-    return describeReplyError(reply);
-}
-
 QCoro::Task<int> awaitResponseHead(QNetworkReply* reply, milliseconds timeout,
                                    std::optional<int>* seenStatus) {
     const QDeadlineTimer headDeadline(timeout);
     {
         ReplyHeadSignal head(reply);
-        while (!headKnown(reply)) {
+        while (!replyHeadKnown(reply)) {
             const auto woke =
                 co_await qCoro(&head, &ReplyHeadSignal::moved, milliseconds(headDeadline.remainingTime()));
-            if (!woke && !headKnown(reply)) failAndCancel(reply, HttpFetchException(kTimeout));
+            if (!woke && !replyHeadKnown(reply)) failAndCancel(reply, HttpFetchException(kTimeout));
         }
     }
-    const std::optional<int> status = statusOf(reply);
+    const std::optional<int> status = replyStatus(reply);
     const QNetworkReply::NetworkError error = reply->error();
     if (seenStatus && status) *seenStatus = status;
     if (!status || error == QNetworkReply::TooManyRedirectsError ||

@@ -7,11 +7,11 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
-
-class QNetworkReply;
 #include <chrono>
 #include <optional>
 #include <stdexcept>
+
+class QNetworkReply;
 
 namespace davo {
 
@@ -76,13 +76,17 @@ QCoro::Task<QJsonValue> httpGetJson(QString url);
 QCoro::Task<QJsonValue> httpPostJson(QString url, QJsonValue body, HttpHeaders headers = {},
                                      QString job = kDefaultJob);
 
+// For downloads made with a client of their own (newHttpClient), in the same words as the fetch
+// routine: the reply's HTTP status once known; whether the answer's head is there (a redirect
+// that is being followed is not the answer); the failure of a reply that ended with an error.
+std::optional<int> replyStatus(const QNetworkReply* reply);
+bool replyHeadKnown(const QNetworkReply* reply);
+HttpFetchException describeReplyError(const QNetworkReply* reply);
 // Waits for the response head of `reply` (redirects followed) at most `timeout` and gives its
 // status, which is 200: a time-out, a failed connection or any other status is thrown (the reply
 // aborted). `seenStatus` gets the status of the head whenever one arrived, also on failure.
 QCoro::Task<int> awaitResponseHead(QNetworkReply* reply, std::chrono::milliseconds timeout,
                                    std::optional<int>* seenStatus = nullptr);
-// The failure of a reply that ended with a network error, in the user's words.
-HttpFetchException replyFailure(const QNetworkReply* reply);
 
 // Any JSON text, scalars included; none for text that is not JSON.
 std::optional<QJsonValue> parseJsonText(const QString& text);

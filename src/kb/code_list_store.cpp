@@ -7,6 +7,7 @@
 #include "core/safe_decode.h"
 #include "core/store_box_handle.h"
 #include "kb/content_repository.h"
+#include "kb/content_revision.h"
 
 namespace davo {
 
@@ -109,6 +110,7 @@ void writeGroup(const QString& nodeId, const QStringList& flat) {
         box.remove(nodeId);
     else
         box.put(nodeId, flat);
+    ContentRevision::bump();
     if (inMemory) {
         auto& s = state();
         if (flat.isEmpty()) {
@@ -140,6 +142,7 @@ void CodeListStore::release() {
 
 namespace {
 void reloadGroups(DataBox& box) {
+    ContentRevision::bump();
     loadGroups(box);
     groupsChanged();
 }

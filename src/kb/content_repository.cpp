@@ -9,6 +9,7 @@
 #include "core/box_store.h"
 #include "core/safe_decode.h"
 #include "kb/code_list_store.h"
+#include "kb/content_revision.h"
 #include "kb/content_store.h"
 #include "kb/note_versions.h"
 #include "utils/clock.h"
@@ -182,6 +183,7 @@ void ContentRepository::reorder(const QStringList& ids) {
 }
 
 void ContentRepository::invalidateCache() {
+    ContentRevision::bump();
     dropListCaches();
     if (!ContentStore::servesFromMemory()) state().store.reset();
     CodeListStore::dropCaches();

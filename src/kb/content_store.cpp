@@ -7,6 +7,7 @@
 #include "kb/code_list_store.h"
 #include "kb/content_item.h"
 #include "kb/content_repository.h"
+#include "kb/content_revision.h"
 #include "kb/menu_store.h"
 
 namespace davo {
@@ -23,6 +24,7 @@ StoreBoxHandle& handle() {
 }
 
 void reloadContent(DataBox& box) {
+    ContentRevision::bump();
     ContentRepository::reloadFrom(box);
 }
 
@@ -58,6 +60,7 @@ void ContentStore::write(const QString& id, const QVariantMap& map) {
     ContentItem::fromMap(map);
     const bool inMemory = servesFromMemory();
     handle().target().put(id, map);
+    ContentRevision::bump();
     if (inMemory) ContentRepository::applyWrite(id, map);
 }
 

@@ -107,12 +107,15 @@ QString safeFileName(const QString& name) {
     // Windows drops trailing dots and spaces, which would make "a." and "a" one file.
     while (!out.isEmpty() && (out.endsWith('.') || out.endsWith(' '))) out.chop(1);
     if (out.isEmpty()) return QStringLiteral("belge");
+    if (isReservedDeviceName(out)) out.prepend('_');
+    return out;
+}
+
+bool isReservedDeviceName(const QString& name) {
     static const QSet<QString> reserved = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
                                            "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
                                            "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
-    const QString stem = out.section('.', 0, 0).trimmed().toUpper();
-    if (reserved.contains(stem)) out.prepend('_');
-    return out;
+    return reserved.contains(name.section('.', 0, 0).trimmed().toUpper());
 }
 
 bool isOpenableDocumentType(const QString& fileName) {

@@ -24,6 +24,10 @@ QVariantMap documentRecord(const QByteArray& bytes, const QString& name);
 // dot or space; "belge" when nothing usable is left.
 QString safeFileName(const QString& name);
 
+// Whether Windows takes a file of this name for a device (CON, PRN, AUX, NUL, COM1–9, LPT1–9), with
+// any extension and in any case.
+bool isReservedDeviceName(const QString& name);
+
 // Whether a file of this name may be handed to the system to open: documents and pictures only,
 // never programs or scripts.
 bool isOpenableDocumentType(const QString& fileName);

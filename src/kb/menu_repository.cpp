@@ -8,6 +8,7 @@
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
 #include "core/safe_decode.h"
+#include "kb/content_revision.h"
 #include "kb/menu_store.h"
 #include "utils/sort_order.h"
 
@@ -122,6 +123,7 @@ void MenuRepository::setPublished(const QString& id, bool published) {
 }
 
 void MenuRepository::invalidateCache() {
+    ContentRevision::bump();
     auto& s = state();
     s.all.reset();
     s.children.reset();

@@ -4,6 +4,7 @@
 
 #include "core/box_catalogue.h"
 #include "core/store_box_handle.h"
+#include "kb/content_revision.h"
 #include "kb/menu_node.h"
 #include "kb/menu_repository.h"
 #include "murv/util/murv_error.h"
@@ -50,6 +51,7 @@ void MenuStore::write(const QString& id, const QVariantMap& map) {
     MenuNode::fromMap(map);
     const bool inMemory = servesFromMemory();
     handle().target().put(id, map);
+    ContentRevision::bump();
     if (inMemory) MenuRepository::applyWrite(id, map);
 }
 
@@ -59,6 +61,7 @@ void reloadMenus(DataBox& box) {
     struct ViewBack {
         ~ViewBack() { MainBoxes::setMenuView(view().get()); }
     } viewBack;
+    ContentRevision::bump();
     MenuRepository::reloadFrom(box);
 }
 

@@ -7,10 +7,10 @@
 
 namespace davo {
 
-// Lays out a petition text as a whole PDF document in the given fonts, with `title` as the
-// document's title. Runs inside a background worker: it touches no store and no screen.
-// The petition layout itself belongs to the petitions feature; until it arrives this gives a
-// plain one: the body's lines as left-aligned 11-point paragraphs on A4.
+// Lays out a petition template (see kb/dilekce_template.h) as a PDF on A4 to be filled in by
+// hand: headings centred, the signature block on the right, fields as dotted blanks with a small
+// hint, boxes and choices as "☐", tables with a repeated header row; landscape when a table row
+// has more than 6 cells. Pure: touches no store and no screen, so it runs on a worker.
 QByteArray buildDilekcePdf(const QString& body, const DilekceFonts& fonts, const QString& title);
 
 }  // namespace davo

@@ -21,13 +21,15 @@ void withoutLigatures(QFont& font) {
 constexpr int kResolution = 1200;
 }  // namespace
 
-PdfFlow::PdfFlow(const DilekceFonts& fonts, const QMarginsF& marginsPt, const QString& runningHeader)
-    : fonts_(fonts), margins_(marginsPt), header_(runningHeader), cursor_(&doc_) {
+PdfFlow::PdfFlow(const DilekceFonts& fonts, const QMarginsF& marginsPt, const QString& runningHeader,
+                 const PdfPageStyle& style)
+    : fonts_(fonts), margins_(marginsPt), header_(runningHeader), style_(style), cursor_(&doc_) {
     buffer_.open(QIODevice::WriteOnly);
     writer_ = std::make_unique<QPdfWriter>(&buffer_);
     writer_->setResolution(kResolution);
-    writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                                       QPageLayout::Point));
+    writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                       style.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                       QMarginsF(0, 0, 0, 0), QPageLayout::Point));
     writer_->setCreator(QStringLiteral("DAVO"));
     unitsPerPoint_ = kResolution / 72.0;
     doc_.documentLayout()->setPaintDevice(writer_.get());
@@ -37,6 +39,10 @@ PdfFlow::PdfFlow(const DilekceFonts& fonts, const QMarginsF& marginsPt, const QS
     base.setPointSizeF(10);
     withoutLigatures(base);
     doc_.setDefaultFont(base);
+}
+
+double PdfFlow::contentWidthPt() const {
+    return writer_->width() / unitsPerPoint_ - margins_.left() - margins_.right();
 }
 
 QTextCharFormat PdfFlow::text(double sizePt, bool bold, const QColor& color, bool italic) const {
@@ -60,7 +66,8 @@ QTextBlockFormat PdfFlow::block(double spaceAfterPt, Qt::Alignment align, double
     b.setBottomMargin(len(spaceAfterPt));
     b.setTopMargin(len(spaceBeforePt));
     if (lineGapPt > 0) b.setLineHeight(len(lineGapPt), QTextBlockFormat::LineDistanceHeight);
-    if (indentPt > 0) b.setLeftMargin(len(indentPt));
+    // Unlike the vertical margins, the layout takes a block's indent in device units.
+    if (indentPt > 0) b.setLeftMargin(pt(indentPt));
     return b;
 }
 
@@ -84,7 +91,7 @@ QByteArray PdfFlow::finish(const QString& title) {
 
     QFont small = fonts_.regular;
     small.setFamilies(fonts_.families());
-    small.setPointSizeF(8);
+    small.setPointSizeF(style_.footerPt);
     withoutLigatures(small);
     const QFontMetricsF metrics(small, writer_.get());
     const double smallLine = metrics.height();
@@ -109,8 +116,10 @@ QByteArray PdfFlow::finish(const QString& title) {
                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                              metrics.elidedText(header_, Qt::ElideRight, content.width()));
         }
-        painter.drawText(QRectF(content.left(), content.bottom() + pt(6), content.width(), smallLine),
-                         Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1 / %2").arg(i + 1).arg(pages));
+        if (pages > 1 || style_.footerOnSinglePage)
+            painter.drawText(QRectF(content.left(), content.bottom() + pt(6), content.width(), smallLine),
+                             Qt::AlignRight | Qt::AlignVCenter,
+                             QStringLiteral("%1 / %2").arg(i + 1).arg(pages));
         painter.save();
         painter.translate(content.left(), content.top() - i * content.height());
         const QRectF slice(0, i * content.height(), content.width(), content.height());

@@ -16,12 +16,20 @@ namespace davo {
 
 inline const QColor kPdfGrey{0x61, 0x61, 0x61};
 
+// How the pages of a flow look beyond their margins.
+struct PdfPageStyle {
+    bool landscape = false;
+    double footerPt = 8;             // size of the "n / N" footer
+    bool footerOnSinglePage = true;  // false: a one-page document has no footer
+};
+
 // One flowing A4 document: blocks go into a text document, which is cut into pages of the
 // content area; each page gets the running header (from page 2 on, when given) and the footer
-// "n / N" in 8-point grey. All lengths here are in points.
+// "n / N" in grey. All lengths here are in points.
 class PdfFlow {
 public:
-    PdfFlow(const DilekceFonts& fonts, const QMarginsF& marginsPt, const QString& runningHeader);
+    PdfFlow(const DilekceFonts& fonts, const QMarginsF& marginsPt, const QString& runningHeader,
+            const PdfPageStyle& style = {});
 
     QTextCharFormat text(double sizePt, bool bold = false, const QColor& color = Qt::black,
                          bool italic = false) const;
@@ -30,6 +38,8 @@ public:
     // A paragraph; "\n" inside `text` breaks the line without starting a new paragraph.
     void paragraph(const QString& text, const QTextCharFormat& chars, const QTextBlockFormat& block);
     QTextCursor& cursor() { return cursor_; }
+    // Width of the content area in points.
+    double contentWidthPt() const;
     // Device units of `points`, for drawing on the page.
     double pt(double points) const { return points * unitsPerPoint_; }
     // The same length for text formats (margins, line gaps, borders, padding): the document
@@ -43,6 +53,7 @@ private:
     const DilekceFonts fonts_;
     QMarginsF margins_;
     QString header_;
+    PdfPageStyle style_;
     QBuffer buffer_;
     std::unique_ptr<QPdfWriter> writer_;
     double unitsPerPoint_;

@@ -283,13 +283,7 @@ TEST_F(BackupFileTest, TheZipStepLeavesTheCallingThreadOnlyAboveItsLimits) {
 }
 
 TEST_F(BackupFileTest, APersonalBoxThatFailedToOpenRefusesBeforeAnythingIsWritten) {
-    auto keychain = std::make_shared<MemorySecureStorage>();
-    SecureStorage::setInstance(keychain);
-    restart();
-    BoxStore::box("be_loans").put("l1", 1);
-    BoxStore::closeAll();
-    keychain->entries.insert(SecureBoxKeyStore::kEntryName, BoxStore::generateSecureKey().toBase64());
-    restart();
+    startWithAWrongBoxKey();
     const int failed = PersonalBoxes::last().failed.size();
     ASSERT_GT(failed, 0);
 

@@ -12,11 +12,13 @@
 
 #include "backup/backup_file.h"
 #include "core/box_store.h"
+#include "core/secure_box_key_store.h"
 #include "kb/content_store.h"
 #include "kb/document_store.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
 #include "utils/clock.h"
+#include "utils/platform/secure_storage.h"
 
 namespace davo::testing {
 
@@ -31,6 +33,18 @@ struct BackupFixture : TempDocumentsTest {
     }
 
     static DataBox& open(const QString& name) { return BoxStore::openBox(name); }
+
+    // A start whose keychain holds another key than the one the personal boxes were written with:
+    // they (be_loans among them) stand by for the run.
+    void startWithAWrongBoxKey() {
+        auto keychain = std::make_shared<MemorySecureStorage>();
+        SecureStorage::setInstance(keychain);
+        restart();
+        BoxStore::box("be_loans").put("l1", 1);
+        BoxStore::closeAll();
+        keychain->entries.insert(SecureBoxKeyStore::kEntryName, BoxStore::generateSecureKey().toBase64());
+        restart();
+    }
     static void put(const QString& box, const QVariant& key, const QVariant& value) {
         BoxStore::box(box).put(key, value);
     }

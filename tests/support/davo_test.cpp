@@ -6,7 +6,9 @@
 #include "accounts/usage_tracker.h"
 #include "accounts/user_repository.h"
 #include "backup/backup_file.h"
+#include "backup/backup_restore.h"
 #include "backup/backup_zip.h"
+#include "clinical/interaction_rules.h"
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
@@ -18,8 +20,10 @@
 #include "datapacks/data_pack_auto_update.h"
 #include "datapacks/data_pack_service.h"
 #include "drugs/drug_price_repository.h"
+#include "drugs/kub_repository.h"
 #include "drugs/paid_drug_repository.h"
 #include "drugs/regulatory_flags.h"
+#include "drugs/turk_farmakopesi.h"
 #include "drugs/who_eml.h"
 #include "kb/code_list_store.h"
 #include "kb/content_repository.h"
@@ -45,6 +49,7 @@ void resetProcessState() {
     CodeListStore::resetForTests();
     ContentRepository::resetForTests();
     MenuRepository::resetForTests();
+    InteractionIndex::instance().resetForTests();
     MainBoxes::setMenuView(nullptr);
     DocumentStore::reset();
     resetSearchCaches();
@@ -64,10 +69,14 @@ void resetProcessState() {
     DrugPriceRepository::resetForTests();
     setRegulatoryTablesForTests(std::nullopt, std::nullopt);
     setWhoEmlTableForTests(std::nullopt);
+    setTurkFarmakopesiTableForTests(std::nullopt);
+    KubRepository::resetForTests();
     CorruptRecords::reset();
     AppSettings::resetForTests();
     BackupReport::resetForTests();
     setBackupZipObserverForTests({});
+    setPatientRecordsRestoreHook({});
+    setRestoreTotalLimitForTests(0);
     NotificationService::setPreparerForTests({});
     TrGeo::resetForTests();
     BoxStore::closeAll();

@@ -5,6 +5,7 @@
 
 #include "kb/menu_seed_service.h"
 #include "kb/ui/menu_screen.h"
+#include "kb/ui/recent_changes_screen.h"
 #include "ui/kit/home_panels_registry.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/relative_font.h"
@@ -48,7 +49,7 @@ void addMenuSeedReport(const SettingsRowContext& c) {
 void registerKbUi() {
     HomePanels::add(
         {QStringLiteral("home-menu-grid"), 20, [](QWidget* p) { return new HomeMenuGrid(p); }, 4});
-    ModuleScreens::registerStandIn(QStringLiteral("recent-changes"), QStringLiteral("Ne Değişti"));
+    ModuleScreens::registerScreen(QStringLiteral("recent-changes"), [] { return new RecentChangesScreen; });
     ModuleScreens::registerStandIn(QStringLiteral("annotations"), QStringLiteral("Şerhlerim"));
     ModuleScreens::registerStandIn(QStringLiteral("library-submissions"), QStringLiteral("Gönderilerim"));
     ModuleScreens::registerStandIn(QStringLiteral("library-resource-form"), QStringLiteral("Kaynak Ekle"));

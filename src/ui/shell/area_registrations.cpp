@@ -5,6 +5,7 @@
 #include "backup/ui/backup_ui.h"
 #include "calculators/ui/calculator_tools.h"
 #include "datapacks/ui/datapacks_ui.h"
+#include "drugs/ui/drugs_ui.h"
 #include "feedback/ui/feedback_ui.h"
 #include "kb/arac_tanimi.h"
 #include "kb/ui/kb_ui.h"
@@ -63,6 +64,7 @@ void registerAreas() {
     registerAgendaUi();
     registerRemindersUi();
     registerDatapacksUi();
+    registerDrugsUi();
     registerBackupUi();
     registerFeedbackUi();
     registerCalculatorTools();

@@ -89,7 +89,7 @@ TEST_F(SettingsTest, RowsOpenTheirScreens) {
     login("eczaci");
     SettingsScreen* hub = show();
     DialogScript script;
-    const QStringList keys{"recent-changes", "my-annotations", "backup-settings"};
+    const QStringList keys{"my-annotations", "backup-settings"};
     for (const QString& key : keys) {
         QTest::mouseClick(findByKey<QWidget>(hub, key), Qt::LeftButton);
         ASSERT_EQ(harness->navigator()->depth(), 3) << key.toStdString();
@@ -98,7 +98,8 @@ TEST_F(SettingsTest, RowsOpenTheirScreens) {
         ScreenHarness::settle();
     }
     for (const auto& [key, screen] : {std::pair{"servis-durumu", "service-health-screen"},
-                                      std::pair{"internet-trafigi", "net-traffic-screen"}}) {
+                                      std::pair{"internet-trafigi", "net-traffic-screen"},
+                                      std::pair{"recent-changes", "recent-changes-screen"}}) {
         QTest::mouseClick(findByKey<QWidget>(hub, key), Qt::LeftButton);
         EXPECT_EQ(top()->objectName(), screen) << key;
         harness->navigator()->pop();

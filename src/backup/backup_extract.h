@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+namespace davo {
+
+// A backup file that cannot be used as it is: the text says why, for the user.
+class BackupFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The backup needs a password, or another one: raised only when an entry refuses the password
+// given (or its absence). The restore flow asks for a password on this and on nothing else.
+class BackupPasswordException : public std::runtime_error {
+public:
+    explicit BackupPasswordException(const QString& text);
+    QString message;
+};
+
+// What reading a backup file needs: texts and numbers only, so it can move to a worker thread.
+struct BackupExtractJob {
+    QString zipPath;
+    std::optional<QString> password;      // none or a non-empty text
+    qint64 maxEntryBytes = 26214400;      // any entry but data.json
+    qint64 maxTotalBytes = 2147483648LL;  // every entry together
+    qint64 maxDataJsonBytes = 536870912;
+    QString workDir;  // where the entries are extracted to
+};
+
+// What came out of a backup file; touches no box.
+struct BackupExtracted {
+    QVariant data;                             // data.json decoded
+    QHash<QString, QString> documentPaths;     // "docdb/<id>" → extracted file
+    QHash<QString, QString> documentDigests;   // "docdb/<id>" → SHA-256 of its bytes, lower-case hex
+    QList<std::pair<QString, QString>> files;  // path below "files/" → extracted file, ZIP order
+    std::optional<QString> unsafePath;         // the first path below "files/" that is not safe
+};
+
+// Reads the directory (declared sizes against the limits), extracts and decodes data.json, then
+// extracts the documents data.json lists and every safe "files/" entry into the work folder,
+// counting the bytes actually written against the same limits (a header may understate them).
+// Refusals: BackupFormatError (not a ZIP file, damaged, too large, no data.json, bad JSON or
+// UTF-8) and BackupPasswordException.
+BackupExtracted extractBackupZip(BackupExtractJob job);
+
+// Whether a path taken from a backup can be used below a folder on every platform: non-empty names
+// joined by single "/", none of them "." or "..", ending in "." or a blank, a Windows device name
+// (with any extension), or holding "\", ":", one of <>"|?* or a control character.
+bool isSafeBackupRelativePath(const QString& path);
+
+// Decodes a UTF-8 JSON file read in 64 KiB chunks into plain values: objects as QVariantMap, arrays
+// as QVariantList, integers as qint64 (doubles above its range), other numbers as double, null
+// as an invalid QVariant. Malformed JSON or UTF-8 throws BackupFormatError.
+QVariant decodeBackupJsonFile(const QString& path);
+
+}  // namespace davo

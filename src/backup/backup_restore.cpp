@@ -1,0 +1,538 @@
+#include "backup/backup_restore.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <stdexcept>
+
+#include "accounts/vault_session.h"
+#include "backup/backup_work.h"
+#include "core/box_store.h"
+#include "core/personal_boxes.h"
+#include "core/user_text.h"
+#include "kb/content_repository.h"
+#include "kb/content_store_task.h"
+#include "kb/document_store.h"
+#include "kb/menu_repository.h"
+#include "utils/platform/app_folders.h"
+#include "utils/run_heavy.h"
+
+namespace davo {
+
+namespace {
+
+const QString kMenuBox = QStringLiteral("menu_nodes");
+const QString kContentBox = QStringLiteral("content_items");
+const QString kCodeListBox = QStringLiteral("code_lists");
+const QString kFeedbackBox = QStringLiteral("feedback_items");
+const QString kRepliesBox = QStringLiteral("canned_replies");
+const QString kDocumentBox = QStringLiteral("content_files");
+const QString kAttachments = QStringLiteral("davo_files");
+const QString kStaging = QStringLiteral("davo_files_restore_staging");
+// Where the attachments folder waits while the restored one moves in.
+const QString kAside = QStringLiteral("davo_files_restore_eski");
+
+qint64& totalLimit() {
+    static qint64 limit = 2147483648LL;
+    return limit;
+}
+
+std::function<void()>& patientHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+[[noreturn]] void refuse(const QString& text) {
+    throw BackupFormatError(text.toStdString());
+}
+
+[[noreturn]] void wrongKind(const QString& member) {
+    refuse(QStringLiteral("Geçersiz yedek: \"%1\" beklenen türde değil.").arg(member));
+}
+
+bool isMap(const QVariant& v) {
+    return v.typeId() == QMetaType::QVariantMap;
+}
+bool isText(const QVariant& v) {
+    return v.typeId() == QMetaType::QString;
+}
+
+// A key the record store can hold: texts of at most 255 UTF-8 bytes.
+void checkKey(const QString& key, const QString& member) {
+    if (key.toUtf8().size() > 255)
+        refuse(QStringLiteral("Geçersiz yedek: \"%1\" içinde çok uzun bir anahtar var.").arg(member));
+}
+
+QString documentsFolder(const QString& name) {
+    return QDir(AppFolders::documents()).filePath(name);
+}
+
+// Moves a file or folder; false when the file system refused.
+bool moveQuietly(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
+                            std::filesystem::path(to.toStdU16String()), error);
+    return !error;
+}
+
+void mustMove(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
+                            std::filesystem::path(to.toStdU16String()), error);
+    if (error)
+        throw std::runtime_error(QStringLiteral("%1 taşınamadı: %2")
+                                     .arg(QFileInfo(from).fileName(), QString::fromLocal8Bit(error.message()))
+                                     .toStdString());
+}
+
+void mustCopy(const QString& from, const QString& to) {
+    QFile::remove(to);
+    QFile in(from);
+    if (!in.copy(to))
+        throw std::runtime_error(QStringLiteral("%1 kopyalanamadı: %2")
+                                     .arg(QFileInfo(from).fileName(), in.errorString())
+                                     .toStdString());
+}
+
+struct Document {
+    QString id;
+    QString file;
+    QString name;
+};
+
+// Everything a backup brings, checked: what is written afterwards comes only from here.
+struct Plan {
+    BackupScope scope = BackupScope::full;
+    QList<QVariantMap> menus;
+    QList<QVariantMap> contents;
+    QList<QVariantMap> feedback;
+    QList<std::pair<QString, QStringList>> codeLists;
+    QList<std::pair<QString, QString>> replies;
+    QList<std::pair<QString, QVariantMap>> boxes;  // in dump order
+    QList<Document> documents;
+    QList<std::pair<QString, QString>> files;
+    int codeListEntries = 0;
+};
+
+Plan check(const BackupExtracted& x) {
+    const QVariantMap data = x.data.toMap();
+    Plan plan;
+
+    const QVariant version = data.value(QStringLiteral("formatVersion"), qint64(1));
+    if (version.typeId() != QMetaType::LongLong) wrongKind(QStringLiteral("formatVersion"));
+    if (version.toLongLong() > 2)
+        refuse(
+            QStringLiteral("Bu yedek daha yeni bir uygulama sürümüyle alınmış (biçim %1). Lütfen uygulamayı "
+                           "güncelleyin.")
+                .arg(version.toLongLong()));
+    plan.scope = data.value(QStringLiteral("scope")) == QStringLiteral("personal") ? BackupScope::personal
+                                                                                   : BackupScope::full;
+
+    plan.menus = parseWithIds(data.value(QStringLiteral("menuNodes")), QStringLiteral("menuNodes"));
+    plan.contents = parseWithIds(data.value(QStringLiteral("contentItems")), QStringLiteral("contentItems"));
+    plan.feedback =
+        parseWithIds(data.value(QStringLiteral("feedbackItems")), QStringLiteral("feedbackItems"));
+
+    if (data.contains(QStringLiteral("codeLists"))) {
+        const QVariant lists = data.value(QStringLiteral("codeLists"));
+        if (!isMap(lists)) refuse(QStringLiteral("Geçersiz yedek: \"codeLists\" bir nesne değil."));
+        const QVariantMap map = lists.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            if (it.key().isEmpty())
+                refuse(QStringLiteral("Geçersiz yedek: \"codeLists\" içinde geçersiz menü kimliği."));
+            checkKey(it.key(), QStringLiteral("codeLists"));
+            if (it.value().typeId() != QMetaType::QVariantList)
+                refuse(QStringLiteral("Geçersiz yedek: \"codeLists[%1]\" bir liste değil.").arg(it.key()));
+            QStringList texts;
+            for (const QVariant& v : it.value().toList()) {
+                if (!isText(v))
+                    refuse(QStringLiteral("Geçersiz yedek: \"codeLists[%1]\" metin olmayan değer içeriyor.")
+                               .arg(it.key()));
+                texts << v.toString();
+            }
+            plan.codeListEntries += static_cast<int>(texts.size() / 2);
+            plan.codeLists.append({it.key(), texts});
+        }
+    }
+
+    if (data.contains(QStringLiteral("cannedReplies"))) {
+        const QVariant replies = data.value(QStringLiteral("cannedReplies"));
+        if (!isMap(replies)) wrongKind(QStringLiteral("cannedReplies"));
+        const QVariantMap map = replies.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            if (!isText(it.value())) wrongKind(QStringLiteral("cannedReplies"));
+            checkKey(it.key(), QStringLiteral("cannedReplies"));
+            plan.replies.append({it.key(), it.value().toString()});
+        }
+    }
+
+    if (data.contains(QStringLiteral("boxes"))) {
+        const QVariant boxes = data.value(QStringLiteral("boxes"));
+        if (!isMap(boxes)) wrongKind(QStringLiteral("boxes"));
+        const QVariantMap map = boxes.toMap();
+        for (const QString& name : restorableBackupBoxes()) {
+            const auto it = map.constFind(name);
+            if (it == map.cend() || !BoxStore::isBoxOpen(name)) continue;
+            if (!isMap(*it)) wrongKind(QStringLiteral("boxes/") + name);
+            const QVariantMap entries = it->toMap();
+            for (auto e = entries.cbegin(); e != entries.cend(); ++e)
+                checkKey(e.key(), QStringLiteral("boxes/") + name);
+            plan.boxes.append({name, entries});
+        }
+    }
+
+    if (data.contains(QStringLiteral("documentFiles"))) {
+        const QVariant docs = data.value(QStringLiteral("documentFiles"));
+        if (!isMap(docs)) wrongKind(QStringLiteral("documentFiles"));
+        const QVariantMap map = docs.toMap();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            const QString& id = it.key();
+            if (!isMap(it.value())) wrongKind(QStringLiteral("documentFiles"));
+            if (!isValidDocumentId(id))
+                refuse(QStringLiteral("Geçersiz yedek: güvenli olmayan belge kimliği."));
+            const QString entry = QStringLiteral("docdb/") + id;
+            const auto path = x.documentPaths.constFind(entry);
+            if (path == x.documentPaths.cend())
+                refuse(QStringLiteral("Geçersiz yedek: \"%1\" belgesi zip içinde yok.").arg(entry));
+            const QVariantMap meta = it.value().toMap();
+            const QVariant name = meta.value(QStringLiteral("name"));
+            const QVariant digest = meta.value(QStringLiteral("sha256"));
+            if (isText(digest) && digest.toString().toLower() != x.documentDigests.value(entry))
+                refuse(QStringLiteral("Geçersiz yedek: \"%1\" belgesi bozuk (sağlama toplamı tutmuyor).")
+                           .arg(name.toString()));
+            plan.documents.append({id, *path, isText(name) ? name.toString() : id});
+        }
+    }
+
+    if (plan.scope == BackupScope::full && plan.menus.isEmpty() && BoxStore::box(kMenuBox).length() > 0)
+        refuse(
+            QStringLiteral("Bu yedek BOŞ görünüyor (hiç menü içermiyor) ama cihazda veri var; geri yükleme "
+                           "yapılmadı. Yanlış dosyayı seçtiyseniz başka bir yedek deneyin."));
+
+    // A stand-by box holds nothing of the real one; writing it would be lost at exit, and the real
+    // file would come back at the next start with the old records beside a restored rest.
+    QStringList standBy;
+    for (const auto& [name, entries] : plan.boxes)
+        if (PersonalBoxes::isFailed(name)) standBy << name;
+    if (!standBy.isEmpty())
+        refuse(QStringLiteral("Bazı kişisel kutular bu açılışta açılamadı; geri yükleme yapılmadı: ") +
+               standBy.join(QStringLiteral(", ")));
+
+    if (x.unsafePath)
+        refuse(QStringLiteral("Geçersiz yedek: güvenli olmayan dosya yolu (\"%1\").").arg(*x.unsafePath));
+    plan.files = x.files;
+    return plan;
+}
+
+// The files of every box and document a restore is about to change, copied into the work folder
+// before the first write, and put back when a write fails.
+class Rollback {
+public:
+    explicit Rollback(QString folder) : folder_(std::move(folder)) { QDir().mkpath(folder_); }
+
+    void keepBox(const QString& name, bool lazy = false) {
+        if (!BoxStore::isBoxOpen(name) || kept_.contains(name)) return;
+        DataBox& box = lazy ? BoxStore::lazyBox(name) : BoxStore::box(name);
+        box.flush();
+        const QString copy = QDir(folder_).filePath(name + QStringLiteral(".murv"));
+        if (QFileInfo::exists(box.path())) mustCopy(box.path(), copy);
+        kept_ << name;
+    }
+
+    void keepFile(const QString& path) {
+        const QString copy = QDir(folder_).filePath(QStringLiteral("dosya_%1").arg(files_.size()));
+        if (QFileInfo::exists(path))
+            mustCopy(path, copy);
+        else
+            QFile::remove(copy);
+        files_.append({path, copy});
+    }
+
+    // Puts every kept file back and opens the boxes again; gives the first failure, if any.
+    std::optional<QString> putBack() {
+        std::optional<QString> failure;
+        auto note = [&failure](const QString& text) {
+            if (!failure) failure = text;
+        };
+        for (const QString& name : kept_) {
+            const QString copy = QDir(folder_).filePath(name + QStringLiteral(".murv"));
+            try {
+                BoxStore::reopenBox(name, [&](const QString& path) {
+                    try {
+                        QFile::remove(path);
+                        if (QFileInfo::exists(copy)) mustCopy(copy, path);
+                    } catch (const std::exception& e) {
+                        note(userText(e));
+                    }
+                });
+            } catch (const std::exception& e) {
+                note(userText(e));
+            }
+        }
+        for (const auto& [path, copy] : files_) {
+            QFile::remove(path);
+            if (QFileInfo::exists(copy) && !QFile::copy(copy, path))
+                note(QStringLiteral("%1 geri konamadı.").arg(QFileInfo(path).fileName()));
+        }
+        return failure;
+    }
+
+private:
+    QString folder_;
+    QStringList kept_;
+    QList<std::pair<QString, QString>> files_;
+};
+
+// The attachments of a restore waiting in the staging folder, and the old ones, taken in turn.
+void recoverInterruptedSwap() {
+    const QString live = documentsFolder(kAttachments);
+    const QString aside = documentsFolder(kAside);
+    if (!QFileInfo(aside).isDir()) return;
+    if (QFileInfo(live).isDir())
+        deleteQuietly(aside);  // the swap had finished; only the clean-up was cut short
+    else
+        moveQuietly(aside, live);
+}
+
+int stageFiles(const QList<std::pair<QString, QString>>& files) {
+    const QString staging = documentsFolder(kStaging);
+    deleteQuietly(staging);
+    if (!QDir().mkpath(staging))
+        throw std::runtime_error(QStringLiteral("%1 oluşturulamadı.").arg(kStaging).toStdString());
+    int moved = 0;
+    for (const auto& [relative, file] : files) {
+        const QString target = QDir(staging).filePath(relative);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        if (!moveQuietly(file, target)) mustCopy(file, target);
+        ++moved;
+    }
+    return moved;
+}
+
+// The old folder steps aside, the staged one moves in, and only then is the old one removed.
+void swapAttachments() {
+    const QString live = documentsFolder(kAttachments);
+    const QString staging = documentsFolder(kStaging);
+    const QString aside = documentsFolder(kAside);
+    deleteQuietly(aside);
+    const bool hadLive = QFileInfo::exists(live);
+    if (hadLive) mustMove(live, aside);
+    try {
+        mustMove(staging, live);
+    } catch (...) {
+        if (hadLive) moveQuietly(aside, live);
+        throw;
+    }
+    deleteQuietly(aside);
+}
+
+void lockRestoredSecrets(const Plan& plan) {
+    bool vault = false;
+    bool patients = false;
+    for (const auto& [name, entries] : plan.boxes) {
+        vault =
+            vault || name == QLatin1String("be_saved_passwords") || name == QLatin1String("be_password_lock");
+        patients = patients || name == QLatin1String("be_patients") ||
+                   name == QLatin1String("be_patient_visits") || name == QLatin1String("be_patient_lock");
+    }
+    if (vault) VaultSession::lock();
+    if (patients && patientHook()) patientHook()();
+}
+
+QList<std::pair<QVariant, QVariant>> byId(const QList<QVariantMap>& records) {
+    QList<std::pair<QVariant, QVariant>> out;
+    out.reserve(records.size());
+    for (const QVariantMap& r : records) out.append({r.value(QStringLiteral("id")), r});
+    return out;
+}
+
+// Writes what the plan holds, one putAll per box; the caller undoes it all on a failure.
+QCoro::Task<void> write(const Plan& plan, BackupRestoreSummary& summary, UiTurn& turn) {
+    const bool full = plan.scope == BackupScope::full;
+    DataBox& menu = BoxStore::box(kMenuBox);
+    DataBox& content = BoxStore::box(kContentBox);
+    if (full) {
+        menu.clear();
+        content.clear();
+    }
+
+    if (!plan.documents.isEmpty()) {
+        DocumentBlobStore blobs = DocumentStore::blobs();
+        for (const Document& doc : plan.documents) {
+            QFile f(doc.file);
+            if (!f.open(QIODevice::ReadOnly))
+                throw std::runtime_error(
+                    QStringLiteral("Belge okunamadı: %1").arg(f.errorString()).toStdString());
+            blobs.write(doc.id, documentRecord(f.readAll(), doc.name));
+            if (turn.due()) co_await turn.take();
+        }
+        blobs.flush();
+    }
+
+    if (full) {
+        for (const QString& name : {kCodeListBox, kFeedbackBox, kRepliesBox})
+            if (BoxStore::isBoxOpen(name)) BoxStore::box(name).clear();
+    }
+
+    QList<std::pair<QVariant, QVariant>> menus;
+    for (const QVariantMap& node : plan.menus) {
+        const QString id = node.value(QStringLiteral("id")).toString();
+        if (!full) {
+            const QVariant stored = menu.get(id);
+            if (isMap(stored)) {
+                const QVariant published = stored.toMap().value(QStringLiteral("isPublished"));
+                if (published.isNull() || published == QVariant(true)) {
+                    ++summary.keptPublishedMenuCount;
+                    continue;
+                }
+            }
+        }
+        menus.append({id, node});
+    }
+    if (!menus.isEmpty()) menu.putAll(menus);
+    if (turn.due()) co_await turn.take();
+    if (!plan.contents.isEmpty()) content.putAll(byId(plan.contents));
+    if (turn.due()) co_await turn.take();
+
+    if (full && BoxStore::isBoxOpen(kCodeListBox) && !plan.codeLists.isEmpty()) {
+        QList<std::pair<QVariant, QVariant>> lists;
+        for (const auto& [id, texts] : plan.codeLists) lists.append({id, texts});
+        BoxStore::box(kCodeListBox).putAll(lists);
+    }
+    if (BoxStore::isBoxOpen(kFeedbackBox) && !plan.feedback.isEmpty())
+        BoxStore::box(kFeedbackBox).putAll(byId(plan.feedback));
+    if (BoxStore::isBoxOpen(kRepliesBox) && !plan.replies.isEmpty()) {
+        QList<std::pair<QVariant, QVariant>> replies;
+        for (const auto& [key, text] : plan.replies) replies.append({key, text});
+        BoxStore::box(kRepliesBox).putAll(replies);
+    }
+
+    for (const auto& [name, entries] : plan.boxes) {
+        DataBox& box = BoxStore::box(name);
+        box.clear();
+        QList<std::pair<QVariant, QVariant>> batch;
+        batch.reserve(entries.size());
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) batch.append({it.key(), it.value()});
+        if (!batch.isEmpty()) box.putAll(batch);
+        ++summary.boxCount;
+        summary.recordCount += static_cast<int>(batch.size());
+        if (turn.due()) co_await turn.take();
+    }
+}
+
+QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64 limit,
+                                              std::optional<QString> password) {
+    BackupExtractJob job;
+    job.zipPath = path;
+    job.password = password;
+    job.maxTotalBytes = limit;
+    job.workDir = QDir(work).filePath(QStringLiteral("acilan"));
+    QDir().mkpath(job.workDir);
+    const bool inBackground = QFileInfo(path).size() > kRestoreInPlaceBytes;
+    const BackupExtracted extracted = co_await runHeavy(&extractBackupZip, std::move(job), inBackground);
+    const Plan plan = check(extracted);
+
+    BackupRestoreSummary summary;
+    summary.scope = plan.scope;
+    summary.menuCount = static_cast<int>(plan.menus.size());
+    summary.contentCount = static_cast<int>(plan.contents.size()) + plan.codeListEntries;
+    summary.feedbackCount = static_cast<int>(plan.feedback.size());
+
+    // Nothing has changed up to here. From now on every failure ends with the device as before.
+    recoverInterruptedSwap();
+    UiTurn turn;
+    Rollback rollback(QDir(work).filePath(QStringLiteral("onceki")));
+    std::exception_ptr failure;
+    try {
+        summary.fileCount = stageFiles(plan.files);
+        for (const QString& name : {kMenuBox, kContentBox}) rollback.keepBox(name);
+        if (plan.scope == BackupScope::full && BoxStore::isBoxOpen(kCodeListBox))
+            rollback.keepBox(kCodeListBox);
+        for (const QString& name : {kFeedbackBox, kRepliesBox}) rollback.keepBox(name);
+        for (const auto& [name, entries] : plan.boxes) rollback.keepBox(name);
+        if (!plan.documents.isEmpty()) {
+            const DocumentBlobStore blobs = DocumentStore::blobs();
+            rollback.keepBox(kDocumentBox, true);
+            if (!blobs.filesDir().isEmpty())
+                for (const Document& doc : plan.documents)
+                    rollback.keepFile(QDir(blobs.filesDir()).filePath(doc.id));
+        }
+        lockRestoredSecrets(plan);
+        co_await write(plan, summary, turn);
+        swapAttachments();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        const std::optional<QString> notBack = rollback.putBack();
+        deleteQuietly(documentsFolder(kStaging));
+        MenuRepository::invalidateCache();
+        ContentRepository::invalidateCache();
+        DocumentStore::invalidateSearchTexts();
+        if (notBack)
+            throw std::runtime_error(
+                QStringLiteral("Geri yükleme tamamlanamadı ve eski veriler tam geri konamadı: %1 "
+                               "(%2)")
+                    .arg(userText(failure), *notBack)
+                    .toStdString());
+        throw std::runtime_error(
+            (QStringLiteral("Geri yükleme tamamlanamadı; veriler eski haline döndürüldü: ") +
+             userText(failure))
+                .toStdString());
+    }
+    // Whatever was unlocked while the records were being written is locked again.
+    lockRestoredSecrets(plan);
+    MenuRepository::invalidateCache();
+    ContentRepository::invalidateCache();
+    DocumentStore::invalidateSearchTexts();
+    co_return summary;
+}
+
+}  // namespace
+
+const QStringList& restorableBackupBoxes() {
+    static const QStringList names = backupBoxNames(BackupScope::full);
+    return names;
+}
+
+QList<QVariantMap> parseWithIds(const QVariant& value, const QString& member) {
+    QList<QVariantMap> out;
+    if (!value.isValid()) return out;
+    if (value.typeId() != QMetaType::QVariantList) wrongKind(member);
+    const QVariantList list = value.toList();
+    out.reserve(list.size());
+    for (const QVariant& v : list) {
+        if (!isMap(v))
+            refuse(QStringLiteral("Geçersiz yedek: \"%1\" içinde kayıt nesnesi değil.").arg(member));
+        QVariantMap record = v.toMap();
+        const QVariant id = record.value(QStringLiteral("id"));
+        if (!isText(id) || id.toString().isEmpty())
+            refuse(
+                QStringLiteral("Geçersiz yedek: \"%1\" içinde kimliği (id) olmayan kayıt var.").arg(member));
+        checkKey(id.toString(), member);
+        out.append(std::move(record));
+    }
+    return out;
+}
+
+QCoro::Task<BackupRestoreSummary> restoreFromBackupFile(QString path, std::optional<QString> password) {
+    if (password && password->isEmpty()) password.reset();
+    const BackupJobTurn turn = co_await BackupJobTurn::take();
+    co_return co_await withFullBoxTask<BackupRestoreSummary>([&]() -> QCoro::Task<BackupRestoreSummary> {
+        const std::unique_ptr<QTemporaryDir> work = makeBackupWorkFolder(QStringLiteral("davo_geri_"));
+        co_return co_await restoreInto(path, work->path(), totalLimit(), password);
+    });
+}
+
+void setPatientRecordsRestoreHook(std::function<void()> hook) {
+    patientHook() = std::move(hook);
+}
+
+void setRestoreTotalLimitForTests(qint64 bytes) {
+    totalLimit() = bytes > 0 ? bytes : 2147483648LL;
+}
+
+}  // namespace davo

@@ -1,0 +1,48 @@
+#include "drugs/ui/drug_card_kit.h"
+
+#include <QVBoxLayout>
+
+#include "ui/kit/app_theme.h"
+#include "ui/kit/material_icons.h"
+#include "ui/kit/relative_font.h"
+
+namespace davo {
+
+QVBoxLayout* setUpDrugCard(QFrame* card, const QString& key, int spacing) {
+    card->setObjectName(key);
+    setRole(card, "card");
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(spacing);
+    return column;
+}
+
+QLabel* drugCardTitle(const QString& text, QWidget* parent) {
+    return drugText(text, parent, 15, QFont::Bold);
+}
+
+QLabel* drugText(const QString& text, QWidget* parent, double size, int weight, const QColor& color,
+                 bool italic) {
+    auto* label = new QLabel(text, parent);
+    setRelativeFont(label, {size / 14.0, weight, italic});
+    if (color.isValid()) setTextColor(label, color);
+    return label;
+}
+
+void setTextColor(QLabel* label, const QColor& color) {
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+}
+
+QLabel* drugIcon(const QString& name, const QColor& color, int size, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(MaterialIcons::pixmap(name, color, size, parent ? parent->devicePixelRatioF() : 1.0));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+QColor drugMuted() {
+    const AppTheme& t = currentTheme();
+    return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
+}
+
+}  // namespace davo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QString>
+
+class QVBoxLayout;
+
+namespace davo {
+
+// The pieces the sections of the drug card are drawn with. Sizes are given as on the card's
+// design (14 is the running text) and follow the program's text scale.
+
+// Makes `card` a card of the drug card keyed `key`, with an inner margin of 14; gives its column.
+// The drug card adds the sections with a gap of 10 below each.
+QVBoxLayout* setUpDrugCard(QFrame* card, const QString& key, int spacing);
+// A card's title line.
+QLabel* drugCardTitle(const QString& text, QWidget* parent);
+
+// A label at a size of the design, with a weight and, when valid, a colour of its own.
+QLabel* drugText(const QString& text, QWidget* parent, double size, int weight = -1,
+                 const QColor& color = QColor(), bool italic = false);
+void setTextColor(QLabel* label, const QColor& color);
+// An icon of the icon font at a size of the design.
+QLabel* drugIcon(const QString& name, const QColor& color, int size, QWidget* parent);
+
+// The fixed colours of the card.
+inline const QColor kDrugGreen{0x38, 0x8E, 0x3C};
+inline const QColor kDrugOrange{0xEF, 0x6C, 0x00};
+// The theme's muted text colour.
+QColor drugMuted();
+
+}  // namespace davo

@@ -1,0 +1,664 @@
+#include "backup/backup_restore.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+#include <zlib.h>
+
+#include <QCoro/QCoroTimer>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QJsonArray>
+
+#include "accounts/vault_session.h"
+#include "backup/backup_extract.h"
+#include "backup/backup_work.h"
+#include "core/personal_boxes.h"
+#include "core/secure_box_key_store.h"
+#include "support/backup_fixture.h"
+#include "utils/json_text.h"
+#include "utils/platform/secure_storage.h"
+
+namespace davo {
+namespace {
+
+using testing::BackupFixture;
+using testing::runTask;
+
+// A value with its kind spelled out, lists and maps all the way down: two values read alike only
+// when they hold the same kinds. Byte and text lists compare as the lists JSON gives back.
+QString kinds(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr:
+            return "null";
+        case QMetaType::Bool:
+            return v.toBool() ? "true" : "false";
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return "i" + QString::number(v.toLongLong());
+        case QMetaType::Double:
+            return "d" + QString::number(v.toDouble(), 'g', 17);
+        case QMetaType::QString:
+            return "s\"" + v.toString() + "\"";
+        case QMetaType::QByteArray: {
+            QStringList parts;
+            for (const char c : v.toByteArray())
+                parts << "i" + QString::number(static_cast<unsigned char>(c));
+            return "[" + parts.join(",") + "]";
+        }
+        case QMetaType::QStringList:
+        case QMetaType::QVariantList: {
+            QStringList parts;
+            for (const QVariant& item : v.toList()) parts << kinds(item);
+            return "[" + parts.join(",") + "]";
+        }
+        case QMetaType::QVariantMap: {
+            QStringList parts;
+            const QVariantMap m = v.toMap();
+            for (auto it = m.cbegin(); it != m.cend(); ++it) parts << it.key() + ":" + kinds(it.value());
+            return "{" + parts.join(",") + "}";
+        }
+        default:
+            return QString("?") + v.typeName();
+    }
+}
+
+QString boxText(const QString& name) {
+    if (!BoxStore::isBoxOpen(name)) return name + " kapalı";
+    const DataBox& box = BoxStore::box(name);
+    QStringList lines;
+    for (const QVariant& key : box.keys()) lines << key.toString() + " = " + kinds(box.get(key));
+    return name + "\n" + lines.join("\n");
+}
+
+// Every file below a folder, by relative path, with the SHA-256 of its bytes.
+QStringList filesBelow(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(".lock")) continue;
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        out << path.mid(folder.size()) + " " +
+                   QString::fromLatin1(
+                       QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+    }
+    out.sort();
+    return out;
+}
+
+// Builds a ZIP file entry by entry (libzip), optionally encrypted.
+void writeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries,
+              const std::optional<QString>& password = std::nullopt) {
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        auto* copy = static_cast<char*>(malloc(static_cast<size_t>(bytes.size()) + 1));
+        memcpy(copy, bytes.constData(), static_cast<size_t>(bytes.size()));
+        zip_source_t* src = zip_source_buffer(z, copy, static_cast<zip_uint64_t>(bytes.size()), 1);
+        const zip_int64_t i = zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(i, 0);
+        if (password)
+            zip_file_set_encryption(z, static_cast<zip_uint64_t>(i), ZIP_EM_AES_256,
+                                    password->toUtf8().constData());
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+quint16 u16(const QByteArray& b, qsizetype at) {
+    return static_cast<quint16>(static_cast<uchar>(b[at]) | static_cast<uchar>(b[at + 1]) << 8);
+}
+quint32 u32(const QByteArray& b, qsizetype at) {
+    return u16(b, at) | static_cast<quint32>(u16(b, at + 2)) << 16;
+}
+void put32(QByteArray& b, qsizetype at, quint32 v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+// Walks the central directory: for each entry its name, the offset of its central record and of
+// its local header.
+struct CentralEntry {
+    QString name;
+    qsizetype central;
+    qsizetype local;
+};
+QList<CentralEntry> centralDirectory(const QByteArray& zip) {
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    QList<CentralEntry> out;
+    qsizetype at = u32(zip, end + 16);
+    for (int i = 0; i < u16(zip, end + 10); ++i) {
+        const int nameLen = u16(zip, at + 28);
+        out.append(
+            {QString::fromUtf8(zip.mid(at + 46, nameLen)), at, static_cast<qsizetype>(u32(zip, at + 42))});
+        at += 46 + nameLen + u16(zip, at + 30) + u16(zip, at + 32);
+    }
+    return out;
+}
+
+struct RestoreTest : BackupFixture {
+    QString backupPath() const { return QDir(root.path()).filePath("geri.zip"); }
+
+    BackupRestoreSummary restore(const QString& zip, std::optional<QString> password = std::nullopt) {
+        return runTask(restoreFromBackupFile(zip, std::move(password)));
+    }
+    // The refusal text of a restore that must fail.
+    QString refusal(const QString& zip, std::optional<QString> password = std::nullopt) {
+        try {
+            restore(zip, std::move(password));
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+        return "geri yüklendi";
+    }
+    QStringList leftovers() const {
+        QStringList out =
+            QDir(AppFolders::temporary()).entryList({"davo_geri_*"}, QDir::AllEntries | QDir::NoDotAndDotDot);
+        out << QDir(documents).entryList({"davo_files_restore*"}, QDir::AllEntries | QDir::NoDotAndDotDot);
+        return out;
+    }
+    // Everything a restore may touch: the boxes and every file of the documents folder.
+    QString device(const QStringList& boxes) const {
+        QStringList parts;
+        for (const QString& name : boxes) parts << boxText(name);
+        parts << filesBelow(documents);
+        return parts.join("\n");
+    }
+    // A backup ZIP around a data.json text and further entries.
+    QString zipWith(const QByteArray& dataJson, QList<std::pair<QString, QByteArray>> more = {}) {
+        more.prepend({"data.json", dataJson});
+        writeZip(backupPath(), more);
+        return backupPath();
+    }
+};
+
+// --- Byte for byte ------------------------------------------------------------------------------
+
+struct RoundTripCase {
+    const char* label;
+    std::optional<QString> password;
+    BackupScope scope;
+};
+
+struct RestoreRoundTrip : RestoreTest, ::testing::WithParamInterface<RoundTripCase> {};
+
+const QStringList kSeededBoxes{"menu_nodes",     "content_items",    "code_lists",   "feedback_items",
+                               "canned_replies", "be_settings",      "be_staff",     "be_attachments",
+                               "be_patients",    "content_versions", "user_activity"};
+
+TEST_P(RestoreRoundTrip, EveryRecordDocumentAndFileComesBackWithItsKinds) {
+    const RoundTripCase& c = GetParam();
+    for (const QString& name : kSeededBoxes) open(name);
+    put("menu_nodes", "r1",
+        QVariantMap{{"id", "r1"}, {"parentId", QVariant()}, {"title", "Yayında"}, {"isPublished", true}});
+    put("menu_nodes", "u1",
+        QVariantMap{{"id", "u1"}, {"parentId", "r1"}, {"title", "Benim notlarım"}, {"isPublished", false}});
+    put("content_items", "i1",
+        QVariantMap{{"id", "i1"}, {"menuNodeId", "r1"}, {"sortOrder", 2}, {"noteText", "Ortak"}});
+    put("content_items", "i2",
+        QVariantMap{{"id", "i2"}, {"menuNodeId", "u1"}, {"fileId", "dçalışma"}, {"sortOrder", 0.5}});
+    put("code_lists", "r1", QStringList{"e1", "Şeker", "e2", "Gıda"});
+    put("feedback_items", "f1", QVariantMap{{"id", "f1"}, {"text", "Öneri"}});
+    put("canned_replies", "tesekkur", "Teşekkürler, ilgileniyoruz.");
+    DataBox& settings = BoxStore::box("be_settings");
+    settings.put("liste", QVariantList{1, 2.5, "üç", QVariant(), true, QVariantMap{{"iç", QVariantList{}}}});
+    settings.put("metinler", QStringList{"ilk", "İkinci"});
+    settings.put("tam", 42);
+    settings.put("tamKesir", 3.0);
+    settings.put("kesir", 0.1);
+    settings.put("buyuk", qint64(9007199254740991));
+    settings.put("bayrak", false);
+    settings.put("bos", QVariant());
+    settings.put("bayt", QByteArray("\x00\x7f\xff", 3));
+    settings.put(7, QString::fromUtf8("Tamsayı anahtar \"tırnak\"\n\t"));
+    if (c.password) {  // records that need a password
+        put("be_staff", "s1",
+            QVariantMap{
+                {"id", "s1"}, {"name", "Ayşe Çınar"}, {"salary", 30000.0}, {"days", QVariantList{1, 2}}});
+        put("be_attachments", "a1",
+            QVariantMap{{"name", "fiş.pdf"}, {"bytes", QByteArray("%PDF\x01", 5)}, {"size", 5}});
+        put("be_patients", "p1", QVariantMap{{"id", "p1"}, {"data", "enc1:AAAA"}});
+    }
+    put("content_versions", "v1", QVariantMap{{"id", "v1"}, {"text", "Eski"}});
+    put("user_activity", "gün", QVariantMap{{"seconds", 61}});
+    putDocument("d1", QByteArray(70000, 'a') + "son", QString::fromUtf8("Çalışma İzni Şubat.pdf"));
+    putDocument("d2", "ığüşöç", QString::fromUtf8("Ölçü.txt"));
+    putAttachment(QString::fromUtf8("Reçeteler/Ağustos/ödeme ı.pdf"), QByteArray(5000, 'z'));
+    putAttachment("kok.bin", QByteArray("\x00\x01", 2));
+
+    const QString zipPath = QDir(root.path()).filePath("ilk.zip");
+    runTask(buildBackupFile(zipPath, c.password, c.scope));
+    const QJsonObject first = dataJson(zipPath, c.password);
+    QStringList restoredIds;
+    for (const char* member : {"menuNodes", "contentItems"})
+        for (const QJsonValue& v : first.value(member).toArray())
+            restoredIds << v.toObject().value("id").toString();
+
+    // What the device held, as the restored stores must hold it.
+    QMap<QString, QString> expected;
+    for (const QString& name : kSeededBoxes) {
+        const DataBox& box = BoxStore::box(name);
+        QStringList lines;
+        for (const QVariant& key : box.keys()) {
+            const bool tree = name == "menu_nodes" || name == "content_items";
+            if (tree && !restoredIds.contains(key.toString())) continue;
+            lines << key.toString() + " = " + kinds(box.get(key));
+        }
+        const bool fullOnly = name == "code_lists" || name == "feedback_items" || name == "canned_replies" ||
+                              name == "content_versions";
+        if (fullOnly && c.scope == BackupScope::personal) lines.clear();
+        expected.insert(name, name + "\n" + lines.join("\n"));
+    }
+    const QStringList documentsBefore = filesBelow(QDir(documents).filePath("davo_belgeler"));
+    const QStringList attachmentsBefore = filesBelow(attachmentsDir());
+    QMap<QString, QString> documentNames;
+    for (const char* id : {"d1", "d2"}) documentNames.insert(id, DocumentStore::name(id).value_or("yok"));
+
+    // Elsewhere: a fresh documents folder with empty stores.
+    BoxStore::closeAll();
+    DocumentStore::reset();
+    QTemporaryDir elsewhere;
+    AppFolders::redirect(elsewhere.path());
+    documents = AppFolders::documents();
+    BoxStore::init(documents);
+    for (const QString& name : kSeededBoxes) open(name);
+    DocumentStore::setFilesDir(QDir(documents).filePath("davo_belgeler"));
+
+    const BackupRestoreSummary summary = restore(zipPath, c.password);
+    EXPECT_EQ(summary.scope, c.scope);
+    EXPECT_EQ(summary.fileCount, 2);
+    for (const QString& name : kSeededBoxes) EXPECT_EQ(boxText(name), expected.value(name));
+    EXPECT_EQ(filesBelow(QDir(documents).filePath("davo_belgeler")), documentsBefore);
+    EXPECT_EQ(filesBelow(attachmentsDir()), attachmentsBefore);
+    for (const char* id : {"d1", "d2"})
+        EXPECT_EQ(DocumentStore::name(id).value_or("yok"), documentNames.value(id));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+
+    // A second backup of the restored device says the same, but for the moment it was taken.
+    Clock::setNow(QDateTime(QDate(2026, 3, 11), QTime(18, 30)));
+    const QString second = QDir(root.path()).filePath("ikinci.zip");
+    runTask(buildBackupFile(second, c.password, c.scope));
+    QString a = QString::fromUtf8(entry(zipPath, "data.json", c.password).value_or("?"));
+    QString b = QString::fromUtf8(entry(second, "data.json", c.password).value_or("!"));
+    EXPECT_NE(a, b);
+    a.replace("2026-03-10T09:00:00.000", "ZAMAN");
+    b.replace("2026-03-11T18:30:00.000", "ZAMAN");
+    EXPECT_EQ(a, b);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backups, RestoreRoundTrip,
+    ::testing::Values(RoundTripCase{"plain", std::nullopt, BackupScope::full},
+                      RoundTripCase{"encrypted", QString::fromUtf8("Parola-ğüş-2026"), BackupScope::full},
+                      RoundTripCase{"personal", QString::fromUtf8("Parola-ğüş-2026"), BackupScope::personal}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// --- Refusals ------------------------------------------------------------------------------------
+
+const QString kDamaged = QString::fromUtf8("Yedek dosyası açılamadı: geçerli bir .zip değil ya da bozuk.");
+const QByteArray kMinimal =
+    R"({"formatVersion":2,"scope":"full","menuNodes":[{"id":"m1"}],"contentItems":[]})";
+
+struct Refusal {
+    const char* label;
+    std::function<QString(RestoreTest&)> make;  // gives the path of the file to restore
+    QString text;                               // ends in "…" when only the beginning is fixed
+};
+
+QString fileWith(RestoreTest& t, const QByteArray& bytes) {
+    writeAll(t.backupPath(), bytes);
+    return t.backupPath();
+}
+std::function<QString(RestoreTest&)> data(const char* json, QList<std::pair<QString, QByteArray>> more = {}) {
+    return [json, more](RestoreTest& t) { return t.zipWith(QByteArray(json), more); };
+}
+std::function<QString(RestoreTest&)> unsafeFile(const QString& name) {
+    return [name](RestoreTest& t) { return t.zipWith(kMinimal, {{"files/ok.txt", "1"}, {name, "x"}}); };
+}
+QString unsafeText(const QString& path) {
+    return QString::fromUtf8("Geçersiz yedek: güvenli olmayan dosya yolu (\"%1\").").arg(path);
+}
+
+const std::vector<Refusal>& refusals() {
+    static const std::vector<Refusal> cases = {
+        {"not a zip", [](RestoreTest& t) { return fileWith(t, "merhaba, ben bir yedek değilim"); }, kDamaged},
+        {"truncated",
+         [](RestoreTest& t) {
+             const QString zip = t.zipWith(kMinimal, {{"files/a.bin", QByteArray(100000, 'q')}});
+             return fileWith(t, readAll(zip).left(readAll(zip).size() / 2));
+         },
+         kDamaged},
+        {"damaged entry",
+         [](RestoreTest& t) {
+             const QString zip = t.zipWith(kMinimal);
+             QByteArray bytes = readAll(zip);
+             const CentralEntry e = centralDirectory(bytes).value(0);
+             const qsizetype start = e.local + 30 + u16(bytes, e.local + 26) + u16(bytes, e.local + 28);
+             bytes[start + 3] = static_cast<char>(bytes[start + 3] ^ 0x5a);
+             return fileWith(t, bytes);
+         },
+         kDamaged},
+        {"no data.json",
+         [](RestoreTest& t) {
+             return (writeZip(t.backupPath(), {{"veri.json", kMinimal}}), t.backupPath());
+         },
+         "Geçersiz yedek dosyası: data.json bulunamadı."},
+        {"newer format", data(R"({"formatVersion":3,"menuNodes":[{"id":"m1"}]})"),
+         "Bu yedek daha yeni bir uygulama sürümüyle alınmış (biçim 3). Lütfen uygulamayı güncelleyin."},
+        {"version as text", data(R"({"formatVersion":"2"})"),
+         "Geçersiz yedek: \"formatVersion\" beklenen türde değil."},
+        {"version as double", data(R"({"formatVersion":2.0})"),
+         "Geçersiz yedek: \"formatVersion\" beklenen türde değil."},
+        {"record not an object", data(R"({"menuNodes":[{"id":"m1"}],"contentItems":[1]})"),
+         "Geçersiz yedek: \"contentItems\" içinde kayıt nesnesi değil."},
+        {"record without id", data(R"({"menuNodes":[{"id":""}]})"),
+         "Geçersiz yedek: \"menuNodes\" içinde kimliği (id) olmayan kayıt var."},
+        {"id not a text", data(R"({"menuNodes":[{"id":"m1"}],"feedbackItems":[{"id":5}]})"),
+         "Geçersiz yedek: \"feedbackItems\" içinde kimliği (id) olmayan kayıt var."},
+        {"records not a list", data(R"({"menuNodes":{"id":"m1"}})"),
+         "Geçersiz yedek: \"menuNodes\" beklenen türde değil."},
+        {"code lists not an object", data(R"({"menuNodes":[{"id":"m1"}],"codeLists":[]})"),
+         "Geçersiz yedek: \"codeLists\" bir nesne değil."},
+        {"code list empty menu id", data(R"({"menuNodes":[{"id":"m1"}],"codeLists":{"":[]}})"),
+         "Geçersiz yedek: \"codeLists\" içinde geçersiz menü kimliği."},
+        {"code list not a list", data(R"({"menuNodes":[{"id":"m1"}],"codeLists":{"m1":"a"}})"),
+         "Geçersiz yedek: \"codeLists[m1]\" bir liste değil."},
+        {"code list with a number", data(R"({"menuNodes":[{"id":"m1"}],"codeLists":{"m1":["a",1]}})"),
+         "Geçersiz yedek: \"codeLists[m1]\" metin olmayan değer içeriyor."},
+        {"replies not texts", data(R"({"menuNodes":[{"id":"m1"}],"cannedReplies":{"a":1}})"),
+         "Geçersiz yedek: \"cannedReplies\" beklenen türde değil."},
+        {"boxes not an object", data(R"({"menuNodes":[{"id":"m1"}],"boxes":[]})"),
+         "Geçersiz yedek: \"boxes\" beklenen türde değil."},
+        {"box not an object", data(R"({"menuNodes":[{"id":"m1"}],"boxes":{"be_staff":[]}})"),
+         "Geçersiz yedek: \"boxes/be_staff\" beklenen türde değil."},
+        {"documents not an object", data(R"({"menuNodes":[{"id":"m1"}],"documentFiles":[]})"),
+         "Geçersiz yedek: \"documentFiles\" beklenen türde değil."},
+        {"document id with a folder",
+         data(R"({"menuNodes":[{"id":"m1"}],"documentFiles":{"a/b":{}}})", {{"docdb/a/b", "x"}}),
+         "Geçersiz yedek: güvenli olmayan belge kimliği."},
+        {"document id climbing out",
+         data(R"({"menuNodes":[{"id":"m1"}],"documentFiles":{"..":{}}})", {{"docdb/..", "x"}}),
+         "Geçersiz yedek: güvenli olmayan belge kimliği."},
+        {"document missing", data(R"({"menuNodes":[{"id":"m1"}],"documentFiles":{"d9":{"name":"a"}}})"),
+         "Geçersiz yedek: \"docdb/d9\" belgesi zip içinde yok."},
+        {"document digest",
+         data(R"({"menuNodes":[{"id":"m1"}],"documentFiles":{"d9":{"name":"Ölçü.pdf","sha256":"00"}}})",
+              {{"docdb/d9", "x"}}),
+         "Geçersiz yedek: \"Ölçü.pdf\" belgesi bozuk (sağlama toplamı tutmuyor)."},
+        {"empty full backup", data(R"({"formatVersion":2,"scope":"full","menuNodes":[]})"),
+         "Bu yedek BOŞ görünüyor (hiç menü içermiyor) ama cihazda veri var; geri yükleme yapılmadı. Yanlış "
+         "dosyayı "
+         "seçtiyseniz başka bir yedek deneyin."},
+        {"path climbing out", unsafeFile("files/a/../../x"), unsafeText("a/../../x")},
+        {"backslash", unsafeFile("files/a\\b"), unsafeText("a\\b")},
+        {"colon", unsafeFile("files/c:x"), unsafeText("c:x")},
+        {"absolute", unsafeFile("files//etc/x"), unsafeText("/etc/x")},
+        {"device name", unsafeFile("files/CON.txt"), unsafeText("CON.txt")},
+        {"device name lower case", unsafeFile("files/ek/lpt9"), unsafeText("ek/lpt9")},
+        {"pipe", unsafeFile("files/a|b"), unsafeText("a|b")},
+        {"question mark", unsafeFile("files/a?.pdf"), unsafeText("a?.pdf")},
+        {"trailing dot", unsafeFile("files/ek./a"), unsafeText("ek./a")},
+        {"trailing blank", unsafeFile("files/ek /a"), unsafeText("ek /a")},
+        {"bad UTF-8", data("{\"menuNodes\":[{\"id\":\"m\xff\"}]}"),
+         "Geçersiz yedek: data.json geçerli UTF-8 değil (bayt…"},
+        {"lone surrogate", data(R"({"menuNodes":[{"id":"m\ud800"}]})"),
+         "Geçersiz yedek: data.json bozuk (bayt…"},
+        {"malformed JSON", data(R"({"menuNodes":[{"id":"m1"})"), "Geçersiz yedek: data.json bozuk (bayt…"},
+        {"trailing garbage", data(R"({"menuNodes":[{"id":"m1"}]} x)"),
+         "Geçersiz yedek: data.json bozuk (bayt…"},
+        {"not an object", data(R"([{"id":"m1"}])"), "Geçersiz yedek: data.json bir nesne değil."},
+    };
+    return cases;
+}
+
+// The device a refused or failed restore must leave as it was.
+const QStringList kDeviceBoxes{"menu_nodes",  "content_items", "code_lists",
+                               "be_settings", "be_staff",      "be_access"};
+
+void seedDevice(RestoreTest& t) {
+    for (const QString& name : kDeviceBoxes) t.open(name);
+    t.put("menu_nodes", "m0", QVariantMap{{"id", "m0"}, {"title", "Cihazdaki"}});
+    t.put("content_items", "c0", QVariantMap{{"id", "c0"}, {"menuNodeId", "m0"}});
+    t.put("be_settings", "tema", "koyu");
+    t.put("be_staff", "s0", QVariantMap{{"id", "s0"}});
+    t.put("be_access", "a0", true);
+    t.putDocument("d1", "eski belge", "eski.pdf");
+    t.putAttachment(QString::fromUtf8("eski/ödeme.pdf"), "eski ek");
+}
+
+TEST_F(RestoreTest, EveryRefusalLeavesTheDeviceAsItWas) {
+    seedDevice(*this);
+    const QString before = device(kDeviceBoxes);
+    for (const Refusal& r : refusals()) {
+        SCOPED_TRACE(r.label);
+        const QString path = r.make(*this);
+        const QString text = refusal(path);
+        const QString expected = QString::fromUtf8(r.text.toUtf8());
+        if (expected.endsWith(QChar(0x2026)))
+            EXPECT_TRUE(text.startsWith(expected.chopped(1))) << text.toStdString();
+        else
+            EXPECT_EQ(text, expected);
+        QFile::remove(path);
+        EXPECT_EQ(device(kDeviceBoxes), before);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+    }
+}
+
+TEST(BackupPathTest, ControlCharactersAndWindowsNamesAreUnsafeEverywhere) {
+    // libzip will not even write these names; a hand-made archive could carry them.
+    for (const QString& path :
+         {QString("a") + QChar(0x07) + "b", QString("a") + QChar(0x7f), QString("x/aux.tar.gz"),
+          QString("COM1"), QString("ek/Nul .txt"), QString("a*")})
+        EXPECT_FALSE(isSafeBackupRelativePath(path)) << path.toStdString();
+    for (const QString& path : {QString::fromUtf8("Reçeteler/ödeme ı.pdf"), QString("a/b/c"),
+                                QString(".gizli"), QString("COM10"), QString("console.txt"), QString("a..b")})
+        EXPECT_TRUE(isSafeBackupRelativePath(path)) << path.toStdString();
+}
+
+TEST_F(RestoreTest, OnlyAMissingOrWrongPasswordAsksForAnother) {
+    seedDevice(*this);
+    const QString before = device(kDeviceBoxes);
+    writeZip(backupPath(), {{"data.json", kMinimal}, {"files/a.txt", "gizli"}}, QString("Dogru-Parola-1"));
+    const auto passwordText = [&](std::optional<QString> password) -> QString {
+        try {
+            restore(backupPath(), std::move(password));
+        } catch (const BackupPasswordException& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), e.message);
+            return e.message;
+        } catch (const std::exception& e) {
+            return "başka hata: " + QString::fromUtf8(e.what());
+        }
+        return "geri yüklendi";
+    };
+    EXPECT_EQ(passwordText(std::nullopt), QString::fromUtf8("Bu yedek parolalı; yedek parolasını girin."));
+    EXPECT_EQ(passwordText(QString()), QString::fromUtf8("Bu yedek parolalı; yedek parolasını girin."));
+    EXPECT_EQ(passwordText(QString("Yanlis-Parola-2")),
+              QString::fromUtf8("Yedek açılamadı: parola yanlış olabilir."));
+    EXPECT_EQ(device(kDeviceBoxes), before);
+    EXPECT_TRUE(leftovers().isEmpty());
+
+    // A damaged file is no question of passwords.
+    writeAll(backupPath(), "PK\x03\x04 bozuk");
+    EXPECT_EQ(passwordText(std::nullopt), "başka hata: " + kDamaged);
+
+    writeZip(backupPath(), {{"data.json", kMinimal}, {"files/a.txt", "gizli"}}, QString("Dogru-Parola-1"));
+    EXPECT_EQ(restore(backupPath(), QString("Dogru-Parola-1")).fileCount, 1);
+    EXPECT_EQ(readAll(QDir(attachmentsDir()).filePath("a.txt")), QByteArray("gizli"));
+}
+
+TEST_F(RestoreTest, TheSizeLimitsCountTheBytesThatReallyComeOut) {
+    seedDevice(*this);
+    const QString before = device(kDeviceBoxes);
+    const qint64 limit = 26214400;
+    const QString tooLarge = QString::fromUtf8("Yedekteki bir dosya 25 MB'tan büyük: files/buyuk.bin");
+
+    zipWith(kMinimal, {{"files/buyuk.bin", QByteArray(limit + 1, '\0')}});
+    EXPECT_EQ(refusal(backupPath()), tooLarge);
+    EXPECT_EQ(device(kDeviceBoxes), before);
+
+    // The same entry with a header that claims a thousand bytes.
+    QByteArray bytes = readAll(backupPath());
+    for (const CentralEntry& e : centralDirectory(bytes)) {
+        if (e.name != "files/buyuk.bin") continue;
+        ASSERT_EQ(u32(bytes, e.central + 24), quint32(limit + 1));
+        put32(bytes, e.central + 24, 1000);
+        put32(bytes, e.local + 22, 1000);
+    }
+    writeAll(backupPath(), bytes);
+    EXPECT_EQ(refusal(backupPath()), tooLarge);
+    EXPECT_EQ(device(kDeviceBoxes), before);
+
+    // The total is counted the same way.
+    setRestoreTotalLimitForTests(3 * 1073741824LL / 1024 / 1024);  // 3 KiB… in the GB text: 0
+    zipWith(kMinimal, {{"files/a.bin", QByteArray(2000, 'a')}, {"files/b.bin", QByteArray(2000, 'b')}});
+    EXPECT_EQ(refusal(backupPath()), QString::fromUtf8("Yedeğin açılmış boyutu 0 GB'ı aşıyor."));
+    setRestoreTotalLimitForTests(0);
+    EXPECT_EQ(device(kDeviceBoxes), before);
+    EXPECT_TRUE(leftovers().isEmpty());
+
+    zipWith(kMinimal, {{"files/buyuk.bin", QByteArray(limit, '\0')}});
+    EXPECT_EQ(restore(backupPath()).fileCount, 1);
+    EXPECT_EQ(QFileInfo(QDir(attachmentsDir()).filePath("buyuk.bin")).size(), limit);
+}
+
+TEST_F(RestoreTest, ABoxRefusingAWriteHalfwayPutsEverythingBack) {
+    seedDevice(*this);
+    BoxStore::box("be_staff").close();
+    BoxOpenOptions refusing;
+    refusing.readOnlyMessage = QString::fromUtf8("Disk dolu.");
+    BoxStore::openBox("be_staff", refusing);
+    const QString before = device(kDeviceBoxes);
+    const QByteArray doc = "yeni belge";
+    const QByteArray json =
+        QString(R"({"formatVersion":2,"scope":"full",
+        "menuNodes":[{"id":"m1","title":"Yedekteki"}],"contentItems":[{"id":"c1","menuNodeId":"m1"}],
+        "codeLists":{"m1":["e","Başlık"]},
+        "boxes":{"be_access":{"a1":false},"be_settings":{"tema":"açık"},"be_staff":{"s1":{"id":"s1"}}},
+        "documentFiles":{"d1":{"name":"yeni.pdf","sha256":"%1"},"d2":{"name":"iki.pdf"}}})")
+            .arg(QString::fromLatin1(QCryptographicHash::hash(doc, QCryptographicHash::Sha256).toHex()))
+            .toUtf8();
+    zipWith(json, {{"docdb/d1", doc}, {"docdb/d2", "ikinci"}, {"files/yeni/ek.pdf", "yeni ek"}});
+    EXPECT_EQ(refusal(backupPath()),
+              QString::fromUtf8("Geri yükleme tamamlanamadı; veriler eski haline döndürüldü: Disk dolu."));
+    EXPECT_EQ(device(kDeviceBoxes), before);
+    EXPECT_FALSE(DocumentStore::blobs().raw("d2").has_value());
+    EXPECT_EQ(DocumentStore::bytes("d1").value_or(""), QByteArray("eski belge"));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+    // The boxes are open again and take writes.
+    BoxStore::box("be_access").put("a2", 1);
+    EXPECT_EQ(BoxStore::box("be_access").length(), 2);
+}
+
+TEST_F(RestoreTest, AStandByBoxIsNeverWritten) {
+    startWithAWrongBoxKey();
+    ASSERT_TRUE(PersonalBoxes::isFailed("be_loans"));
+    for (const char* name : {"menu_nodes", "content_items", "code_lists"}) BoxStore::openBox(name);
+    const QStringList boxes{"menu_nodes", "be_settings", "be_loans"};
+    const QString before = device(boxes);
+    zipWith(
+        R"({"menuNodes":[{"id":"m1"}],"boxes":{"be_settings":{"a":1},"be_loans":{"l2":2},"be_banks":{"b":1}}})");
+    const QString text = refusal(backupPath());
+    EXPECT_TRUE(text.startsWith(
+        QString::fromUtf8("Bazı kişisel kutular bu açılışta açılamadı; geri yükleme yapılmadı: ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("be_loans"));
+    EXPECT_EQ(device(boxes), before);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(RestoreTest, ReadsBothVersionsOfWinZipAes) {
+    open("be_settings");
+    const QString password = "Parola-2026";
+    writeZip(backupPath(), {{"data.json", kMinimal}, {"files/a.txt", "birinci ek"}}, password);
+    QByteArray bytes = readAll(backupPath());
+    ASSERT_GT(bytes.count(QByteArray("\x01\x99\x07\x00\x02\x00"
+                                     "AE",
+                                     8)),
+              0);  // libzip writes AE-2
+
+    // The same archive as AE-1: vendor version 1 and the CRC-32 of the plain bytes in both headers.
+    const QMap<QString, QByteArray> plain{{"data.json", kMinimal}, {"files/a.txt", "birinci ek"}};
+    bytes.replace(QByteArray("\x01\x99\x07\x00\x02\x00"
+                             "AE",
+                             8),
+                  QByteArray("\x01\x99\x07\x00\x01\x00"
+                             "AE",
+                             8));
+    for (const CentralEntry& e : centralDirectory(bytes)) {
+        const QByteArray p = plain.value(e.name);
+        const quint32 crc = static_cast<quint32>(
+            crc32(0, reinterpret_cast<const Bytef*>(p.constData()), static_cast<uInt>(p.size())));
+        put32(bytes, e.central + 16, crc);
+        put32(bytes, e.local + 14, crc);
+    }
+    const QString ae1 = QDir(root.path()).filePath("ae1.zip");
+    writeAll(ae1, bytes);
+    EXPECT_EQ(restore(ae1, password).fileCount, 1);
+    EXPECT_EQ(readAll(QDir(attachmentsDir()).filePath("a.txt")), QByteArray("birinci ek"));
+    EXPECT_EQ(restore(backupPath(), password).menuCount, 1);
+}
+
+TEST_F(RestoreTest, PersonalBackupKeepsPublishedMenusAndLocksWhatItReplaced) {
+    for (const char* name : {"be_saved_passwords", "be_patients"}) open(name);
+    put("menu_nodes", "pub", QVariantMap{{"id", "pub"}, {"title", "Yayında"}});
+    put("menu_nodes", "own", QVariantMap{{"id", "own"}, {"title", "Eski"}, {"isPublished", false}});
+    put("content_items", "c0", QVariantMap{{"id", "c0"}, {"menuNodeId", "pub"}});
+    VaultSession::open(QByteArray(32, 'k'));
+    int patientLocks = 0;
+    setPatientRecordsRestoreHook([&] { ++patientLocks; });
+    putAttachment("eski.txt", "eski");
+
+    zipWith(R"({"formatVersion":2,"scope":"personal",
+        "menuNodes":[{"id":"pub","title":"Değişmiş","isPublished":false},{"id":"own","title":"Yeni","isPublished":false}],
+        "contentItems":[{"id":"c1","menuNodeId":"pub"}],
+        "boxes":{"be_saved_passwords":{"p":{"id":"p"}},"be_patients":{"h":{"id":"h"}},"not_a_box":{"x":1}}})");
+    const BackupRestoreSummary s = restore(backupPath());
+    EXPECT_EQ(s.scope, BackupScope::personal);
+    EXPECT_EQ(s.menuCount, 2);
+    EXPECT_EQ(s.keptPublishedMenuCount, 1);
+    EXPECT_EQ(s.contentCount, 1);
+    EXPECT_EQ(s.boxCount, 2);
+    EXPECT_EQ(s.recordCount, 2);
+    EXPECT_EQ(s.fileCount, 0);
+    EXPECT_EQ(BoxStore::box("menu_nodes").get("pub").toMap().value("title"), "Yayında");
+    EXPECT_EQ(BoxStore::box("menu_nodes").get("own").toMap().value("title"), "Yeni");
+    EXPECT_EQ(BoxStore::box("content_items").length(), 2);  // a personal backup adds
+    EXPECT_FALSE(VaultSession::isOpen());
+    EXPECT_EQ(patientLocks, 2);                     // before the writes and after them
+    EXPECT_TRUE(QDir(attachmentsDir()).isEmpty());  // exactly the backup's files: none
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(RestoreTest, ARestoreWaitsForARunningBackupOrRestore) {
+    zipWith(kMinimal);
+    bool restored = false;
+    auto restoring = [&]() -> QCoro::Task<void> {
+        co_await restoreFromBackupFile(backupPath(), std::nullopt);
+        restored = true;
+    };
+    auto both = [&]() -> QCoro::Task<void> {
+        std::optional<BackupJobTurn> running(co_await BackupJobTurn::take());
+        auto pending = restoring();
+        co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+        EXPECT_FALSE(restored);
+        EXPECT_TRUE(leftovers().isEmpty());  // not even its work folder
+        running.reset();
+        co_await std::move(pending);
+    };
+    runTask(both());
+    EXPECT_TRUE(restored);
+    EXPECT_FALSE(BackupJobTurn::busy());
+}
+
+}  // namespace
+}  // namespace davo
