@@ -28,5 +28,31 @@ add_custom_command(OUTPUT ${DAVO_ASSETS_OUT}/fonts/MaterialIcons.codepoints
           -P ${CMAKE_SOURCE_DIR}/tools/material_codepoints.cmake
   DEPENDS ${DAVO_MATERIAL_CSS} ${CMAKE_SOURCE_DIR}/tools/material_codepoints.cmake VERBATIM)
 list(APPEND DAVO_ASSET_OUTPUTS ${DAVO_ASSETS_OUT}/fonts/MaterialIcons.codepoints)
+# The shipped sample data pack, its bundled extras and its manifest, written by make_data_pack from
+# the sample source of tools/sample-pack/. The extra that is only published on a data host is
+# built beside them (outside the assets) so that the manifest can name its size and digest.
+set(DAVO_SAMPLE_DIR ${CMAKE_SOURCE_DIR}/tools/sample-pack)
+set(DAVO_REMOTE_SAMPLE ${CMAKE_BINARY_DIR}/sample-pack-remote)
+set(DAVO_SAMPLE_PACKS)
+foreach(pair "sample_pack|${DAVO_ASSETS_OUT}/data/davo_data_pack.ndjson.gz"
+             "sample_ek_ornek_klinik|${DAVO_ASSETS_OUT}/data/ek_ornek_klinik.ndjson.gz"
+             "sample_ek_ornek_alt|${DAVO_ASSETS_OUT}/data/ek_ornek_alt.ndjson.gz"
+             "sample_ek_ornek_uzak|${DAVO_REMOTE_SAMPLE}/ek/ek_ornek_uzak.ndjson.gz")
+  string(REPLACE "|" ";" parts "${pair}")
+  list(GET parts 0 source)
+  list(GET parts 1 output)
+  get_filename_component(dir ${output} DIRECTORY)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND make_data_pack -o ${output} ${DAVO_SAMPLE_DIR}/${source}.ndjson
+    DEPENDS make_data_pack ${DAVO_SAMPLE_DIR}/${source}.ndjson VERBATIM)
+  list(APPEND DAVO_SAMPLE_PACKS ${output})
+endforeach()
+add_custom_command(OUTPUT ${DAVO_ASSETS_OUT}/data/manifest.json
+  COMMAND make_data_pack --manifest ${DAVO_SAMPLE_DIR}/manifest.template.json
+          --files ${DAVO_ASSETS_OUT}/data --files ${DAVO_REMOTE_SAMPLE} -o ${DAVO_ASSETS_OUT}/data/manifest.json
+  DEPENDS make_data_pack ${DAVO_SAMPLE_PACKS} ${DAVO_SAMPLE_DIR}/manifest.template.json VERBATIM)
+list(APPEND DAVO_ASSET_OUTPUTS ${DAVO_SAMPLE_PACKS} ${DAVO_ASSETS_OUT}/data/manifest.json)
+
 add_custom_target(davo_assets ALL DEPENDS ${DAVO_ASSET_OUTPUTS})
 add_dependencies(davo davo_assets)

@@ -197,12 +197,12 @@ QCoro::Task<void> Startup::run(InstallScreenHost showInstall) {
     PlatformErrors::start(QStringLiteral("UsageService.prune"), [] { UsageService::instance().prune(); });
     awaited(7, "UsageTracker.start", [] { UsageTracker::instance().start(); });
     PlatformErrors::start(QStringLiteral("DataPackService.loadExtraRoots"),
-                          [] { DataPackService::loadExtraRoots(); });
+                          [] { DataPackService::instance().loadExtraRoots(); });
     awaited(9, "RecallWatcher.start", [] { RecallWatcher::instance().start(); });
 
     bool install = false;
     awaited(10, "DataPackService.shouldAutoInstallBundled",
-            [&] { install = DataPackService::shouldAutoInstallBundled() && showInstall; });
+            [&] { install = DataPackService::instance().shouldAutoInstallBundled() && showInstall; });
     if (install) {
         InstallSignal signal;
         showInstall([&signal] { signal.complete(); });
@@ -226,8 +226,11 @@ QCoro::Task<void> Startup::run(InstallScreenHost showInstall) {
     PlatformErrors::start(QStringLiteral("AppDatabase.openReferenceBoxes"),
                           [] { AppDatabase::openReferenceBoxes(); });
     PlatformErrors::start(QStringLiteral("RemoteNoticeService.refresh"), [] {
-        RemoteNoticeService::refresh();
-        DataPackAutoUpdate::run();
+        // Not awaited: the update works from the manifest the refresh fetched.
+        []() -> QCoro::Task<void> {
+            co_await RemoteNoticeService::instance().refresh();
+            co_await DataPackAutoUpdate::instance().run();
+        }();
     });
     PlatformErrors::start(QStringLiteral("NotificationService.resync"),
                           [] { NotificationService::resync(); });

@@ -1,7 +1,5 @@
 #include "datapacks/data_pack_installer.h"
 
-#include <openssl/evp.h>
-
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
@@ -13,6 +11,7 @@
 #include "core/ordered_record.h"
 #include "core/stored_number.h"
 #include "datapacks/data_pack_errors.h"
+#include "datapacks/pack_digest.h"
 #include "datapacks/pack_json.h"
 #include "datapacks/pack_values.h"
 #include "kb/document_store.h"
@@ -37,16 +36,6 @@ const QString kDeltaFormat = QStringLiteral("davo-data-pack-delta");
 
 [[noreturn]] void fail(const QString& message) {
     throw DataPackFormatError(message);
-}
-
-QString sha256Hex(const QByteArray& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &length, EVP_sha256(),
-                   nullptr) != 1)
-        throw DataPackDecodeError(QStringLiteral("SHA-256 hesaplanamadı."));
-    return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char*>(digest), static_cast<int>(length)).toHex());
 }
 
 QByteArray decodeBase64(const QString& text) {
@@ -293,7 +282,7 @@ private:
             const QVariant b64 = jsonMember(v, u"b64");
             if (!isText(b64)) throwTypeError(QStringLiteral("f kaydı.b64"), "metin", b64);
             bytes = decodeBase64(b64.toString());
-            digest = sha256Hex(bytes);
+            digest = dataPackSha256(bytes);
         }
         const QVariant given = jsonMember(v, u"sha256");
         if (!isMissing(given) && (!isText(given) || given.toString() != digest))
@@ -535,7 +524,7 @@ PackLine decodePackLine(const QByteArray& raw) {
             const QString b64 = inner.value(u"b64").toString();
             inner.remove(u"b64");
             line.bytes = decodeBase64(b64);
-            line.digest = sha256Hex(*line.bytes);
+            line.digest = dataPackSha256(*line.bytes);
             OrderedRecord outer = *record;
             outer.set(QStringLiteral("v"), QVariant::fromValue(std::move(inner)));
             line.value = QVariant::fromValue(std::move(outer));

@@ -17,3 +17,25 @@ QNetworkRequest newHttpRequest(const QUrl& url) {
 }
 
 }  // namespace davo
+
+namespace davo {
+
+RedirectCheck::RedirectCheck(QNetworkReply* reply, Check check) : QObject(reply) {
+    connect(reply, &QNetworkReply::redirected, this, [this, reply, check](const QUrl& target) {
+        if (refusal_) return;
+        refusal_ = check(reply->url().resolved(target));
+        if (refusal_)
+            reply->abort();
+        else
+            Q_EMIT reply->redirectAllowed();
+    });
+}
+
+QNetworkRequest newVerifiedRedirectRequest(const QUrl& url) {
+    QNetworkRequest request = newHttpRequest(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    return request;
+}
+
+}  // namespace davo

@@ -143,24 +143,7 @@ QCoro::Task<QString> sendRaw(QUrl url, std::optional<QByteArray> body, HttpHeade
     const std::unique_ptr<QNetworkAccessManager> client = newHttpClient();
     const std::unique_ptr<QNetworkReply> reply(start(*client, url, method, body, headers));
 
-    const QDeadlineTimer headDeadline(timeout);
-    {
-        ReplyWake head(reply.get(), false);
-        while (!replyHeadKnown(reply.get())) {
-            head.arm();
-            const auto woke =
-                co_await qCoro(&head, &ReplyWake::moved, milliseconds(headDeadline.remainingTime()));
-            if (!woke && !replyHeadKnown(reply.get()))
-                failAndCancel(reply.get(), HttpFetchException(kTimeout));
-        }
-    }
-    const std::optional<int> status = replyStatus(reply.get());
-    const QNetworkReply::NetworkError error = reply->error();
-    if (status) progress.status = status;
-    if (!status || error == QNetworkReply::TooManyRedirectsError ||
-        error == QNetworkReply::InsecureRedirectError)
-        failAndCancel(reply.get(), describeReplyError(reply.get()));
-    if (*status != 200) failAndCancel(reply.get(), HttpFetchException(statusMessage(*status), *status));
+    co_await awaitResponseHead(reply.get(), timeout, &progress.status);
 
     QByteArray buffer;
     for (;;) {
@@ -209,6 +192,28 @@ QJsonValue decodeJsonReply(const QString& text) {
 }
 
 }  // namespace
+
+QCoro::Task<int> awaitResponseHead(QNetworkReply* reply, milliseconds timeout,
+                                   std::optional<int>* seenStatus) {
+    const QDeadlineTimer headDeadline(timeout);
+    {
+        ReplyWake head(reply, false);
+        while (!replyHeadKnown(reply)) {
+            head.arm();
+            const auto woke =
+                co_await qCoro(&head, &ReplyWake::moved, milliseconds(headDeadline.remainingTime()));
+            if (!woke && !replyHeadKnown(reply)) failAndCancel(reply, HttpFetchException(kTimeout));
+        }
+    }
+    const std::optional<int> status = replyStatus(reply);
+    const QNetworkReply::NetworkError error = reply->error();
+    if (seenStatus && status) *seenStatus = status;
+    if (!status || error == QNetworkReply::TooManyRedirectsError ||
+        error == QNetworkReply::InsecureRedirectError)
+        failAndCancel(reply, describeReplyError(reply));
+    if (*status != 200) failAndCancel(reply, HttpFetchException(statusMessage(*status), *status));
+    co_return *status;
+}
 
 QUrl parseHttpUri(const QString& text, bool httpsOnly) {
     const QUrl url(text.trimmed(), QUrl::StrictMode);

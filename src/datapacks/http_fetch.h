@@ -83,6 +83,11 @@ QCoro::Task<QJsonValue> httpPostJson(QString url, QJsonValue body, HttpHeaders h
 std::optional<int> replyStatus(const QNetworkReply* reply);
 bool replyHeadKnown(const QNetworkReply* reply);
 HttpFetchException describeReplyError(const QNetworkReply* reply);
+// Waits for the response head of `reply` (redirects followed) at most `timeout` and gives its
+// status, which is 200: a time-out, a failed connection or any other status is thrown (the reply
+// aborted). `seenStatus` gets the status of the head whenever one arrived, also on failure.
+QCoro::Task<int> awaitResponseHead(QNetworkReply* reply, std::chrono::milliseconds timeout,
+                                   std::optional<int>* seenStatus = nullptr);
 
 // Wakes a coroutine that waits on a reply: after each arm(), `moved` is emitted once, at the
 // first of the reply's head, end or (when watched) data. An awaited signal resumes its waiter

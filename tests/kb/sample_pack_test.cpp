@@ -33,20 +33,21 @@ struct SamplePackTest : davo::testing::KnowledgeFixture {
 TEST_F(SamplePackTest, LoadsTheTreeItsSpecialBranchesAndItsCodeList) {
     const samplepack::SamplePackCounts counts = samplepack::loadSamplePack();
     EXPECT_EQ(counts.version, "0000.00.00-ornek");
-    EXPECT_EQ(counts.codes, 1);
-    EXPECT_EQ(counts.files, 1);
+    EXPECT_EQ(counts.codes, 7);
+    EXPECT_EQ(counts.files, 2);  // one embedded, one fetched on first opening
     EXPECT_EQ(MenuRepository::all()->size(), counts.menus);
 
     EXPECT_EQ(
         titles(MenuRepository::childrenOf(std::nullopt)),
         QStringList({"KOD LİSTELERİ", "REÇETE VE DAĞITIM", "KLİNİK VERİLER", "DİLEKÇE VE FORM ŞABLONLARI",
-                     "ECZACI DAVALARI", "KÜTÜPHANE VE KAYNAKLAR", "SSS"}));
+                     "ECZACI DAVALARI", "KÜTÜPHANE VE KAYNAKLAR", "SSS", "BİLİMSEL"}));
     const MenuNodeMap nodes = MenuRepository::byId();
     EXPECT_EQ(menuPathLabel("b5a4e422-f6a1-4da3-9888-b295805d65b6", nodes),
               "KOD LİSTELERİ › SGK Etken Madde Kod Listesi (03.01.2011)");
     EXPECT_EQ(nodes.value("8800421f-5a17-4217-bd12-7cde5abea72f").title,
               "MEDULA Tesis Kodları — 2007 listesinden doğrulanmamış tesisler");
-    EXPECT_EQ(titles(MenuRepository::childrenOf("smp-recete-dagitim")), QStringList({"MAJİSTRAL"}));
+    EXPECT_EQ(titles(MenuRepository::childrenOf("smp-recete-dagitim")),
+              QStringList({"MAJİSTRAL", "İLAÇ VERİTABANI"}));
 
     const QList<ContentItem> codes = CodeListStore::itemsFor("smp-kod-atc-icd");
     ASSERT_EQ(codes.size(), 20);
@@ -82,7 +83,7 @@ TEST_F(SamplePackTest, EveryNoteSaysItIsSampleContent) {
     }
     EXPECT_GE(notes, 15);
     EXPECT_EQ(links, 2);
-    EXPECT_EQ(documents, 1);
+    EXPECT_EQ(documents, 2);
     EXPECT_TRUE(labelled);
     EXPECT_TRUE(petition);
     EXPECT_TRUE(legislation);
@@ -102,8 +103,9 @@ TEST_F(SamplePackTest, SeedingAndFillSummaryOverTheSample) {
     EXPECT_TRUE(seeded.missingRoots.isEmpty());
 
     const FillSummary& fill = MenuFill::summary();
-    // The sequential-distribution branch (25 menus) is exempt; the other new menus are empty.
-    EXPECT_EQ(fill.menuCount, MenuRepository::all()->size() - 25);
+    // The sequential-distribution branch (25 menus) and the code-list branches of the sample
+    // (8 menus under ICD-10, ICD-11 and ATC) are exempt; the other new menus are empty.
+    EXPECT_EQ(fill.menuCount, MenuRepository::all()->size() - 25 - 8);
     QStringList empty;
     for (const EmptyBranch& b : fill.emptyBranches) empty << b.crumb + " › " + b.node.title;
     EXPECT_TRUE(empty.contains("KOD LİSTELERİ › SGK ETKEN MADDE KOD LİSTESİ"));

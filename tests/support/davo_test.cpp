@@ -17,6 +17,8 @@
 #include "core/nav_history.h"
 #include "core/personal_boxes.h"
 #include "core/safe_decode.h"
+#include "datapacks/data_pack_auto_update.h"
+#include "datapacks/data_pack_service.h"
 #include "drugs/drug_price_repository.h"
 #include "drugs/kub_repository.h"
 #include "drugs/paid_drug_repository.h"
@@ -65,6 +67,8 @@ void resetProcessState() {
     RecordMac::reset();
     PersonalBoxes::resetForTests();
     PaidDrugRepository::resetForTests();
+    DataPackService::resetForTests();
+    DataPackAutoUpdate::resetForTests();
     DrugPriceRepository::resetForTests();
     setRegulatoryTablesForTests(std::nullopt, std::nullopt);
     setWhoEmlTableForTests(std::nullopt);

@@ -52,6 +52,7 @@ DILEKCE = menu("smp-dilekce-sablonlari", "DİLEKÇE VE FORM ŞABLONLARI", order=
 DAVALAR = menu("smp-eczaci-davalari", "ECZACI DAVALARI", order=4)
 KUTUPHANE = menu("smp-kutuphane", "KÜTÜPHANE VE KAYNAKLAR", order=5)
 SSS = menu("smp-sss", "SSS", order=6)
+BILIMSEL = menu("smp-bilimsel", "BİLİMSEL", order=7)
 MEVZUAT = menu("smp-mevzuat", "MEVZUAT", "smp-kutuphane", order=10)
 
 # --- Code lists -------------------------------------------------------------------------------
@@ -121,7 +122,7 @@ item("smp-majistral-not", MAJ, "note", "Majistral hazırlama notu (örnek)", 1,
           "b) ikinci bent örneği.\n\n"
           "Bu notta doz, fiyat ya da klinik bilgi yoktur.")
 item("smp-majistral-link", MAJ, "link", "T.C. Sağlık Bakanlığı Türkiye İlaç ve Tıbbi Cihaz Kurumu", 2,
-     link="https://www.titck.gov.tr/", source="titck.gov.tr")
+     link="https://www.titck.gov.tr/", source="DAVO örnek veri (bağlantı: titck.gov.tr)")
 
 # --- Clinical data -------------------------------------------------------------------------------
 about("smp-klinik-hakkinda", KLINIK, "Klinik veriler: laboratuvar, toksikoloji ve benzeri başvuru bilgileri.")
@@ -182,7 +183,7 @@ item("smp-kaynak-kunye", KUTUPHANE, "note", "Örnek kaynak künyesi", 1,
           "- Durum: Örnek\n"
           "Kaynak|DAVO örnek veri")
 item("smp-mevzuat-link", KUTUPHANE, "link", "Mevzuat Bilgi Sistemi", 2, link="https://www.mevzuat.gov.tr/",
-     source="mevzuat.gov.tr")
+     source="DAVO örnek veri (bağlantı: mevzuat.gov.tr)")
 
 
 def tiny_pdf(text):
@@ -294,18 +295,194 @@ about("smp-mevzuat-hakkinda", MEVZUAT, "Mevzuat: kanun, yönetmelik ve yönerge 
 item("smp-yonetmelik", MEVZUAT, "note", "Örnek Bilgi Bankası Kullanım Yönetmeliği", 1, note=regulation())
 
 
+# --- Medical code lists: ICD-10, ICD-11 and ATC branches under BİLİMSEL ------------------------------
+# Codes and names of the public classifications (WHO ICD-10, WHO ICD-11 MMS, WHO ATC), a few of
+# each; the full lists come with the data packs.
+about("smp-bilimsel-hakkinda", BILIMSEL, "Bilimsel: ICD-10, ICD-11 ve ATC sınıflandırmalarından birkaç kod.")
+KOD_ICD10 = menu("smp-icd10", "ICD-10", BILIMSEL, order=0)
+KOD_ICD10_I = menu("smp-icd10-i", "I00-I99 - Dolaşım sistemi hastalıkları", KOD_ICD10, order=0)
+KOD_ICD10_E = menu("smp-icd10-e", "E00-E90 - Endokrin, beslenme ve metabolizma hastalıkları", KOD_ICD10, order=1)
+KOD_ICD10_J = menu("smp-icd10-j", "J00-J99 - Solunum sistemi hastalıkları", KOD_ICD10, order=2)
+codes.append({"m": KOD_ICD10_I, "e": ["smp-icd10-i10", "I10 - Esansiyel (primer) hipertansiyon"]})
+codes.append({"m": KOD_ICD10_E, "e": ["smp-icd10-e11", "E11 - İnsüline bağımlı olmayan diabetes mellitus"]})
+codes.append({"m": KOD_ICD10_J, "e": ["smp-icd10-j45", "J45 - Astım",
+                                       "smp-icd10-j06-9", "J06.9 - Akut üst solunum yolu enfeksiyonu, tanımlanmamış"]})
+KOD_ICD11 = menu("smp-icd11", "ICD-11", BILIMSEL, order=1)
+codes.append({"m": KOD_ICD11, "e": ["smp-icd11-ba00", "BA00 - Esansiyel hipertansiyon",
+                                     "smp-icd11-5a11", "5A11 - Tip 2 diabetes mellitus",
+                                     "smp-icd11-ca23", "CA23 - Astım",
+                                     "smp-icd11-da22", "DA22 - Gastroözofageal reflü hastalığı"]})
+KOD_ATC = menu("smp-atc", "ATC", BILIMSEL, order=2)
+KOD_ATC_B = menu("smp-atc-b01", "B01A - Antitrombotik ajanlar", KOD_ATC, order=0)
+KOD_ATC_C = menu("smp-atc-c10", "C10AA - HMG CoA redüktaz inhibitörleri", KOD_ATC, order=1)
+codes.append({"m": KOD_ATC_B, "e": ["smp-atc-b01aa03", "B01AA03 - Varfarin",
+                                     "smp-atc-b01ac06", "B01AC06 - Asetilsalisilik asit"]})
+codes.append({"m": KOD_ATC_C, "e": ["smp-atc-c10aa01", "C10AA01 - Simvastatin",
+                                     "smp-atc-c10aa05", "C10AA05 - Atorvastatin"]})
+
+# --- Interactions: labelled notes under the four interaction menus ----------------------------------
+# They show the labelled-note format and every way of writing a severity. The pairs are real
+# substances; the severity letters are examples of the format, and every note says so.
+ETK = menu("smp-etkilesimler", "ETKİLEŞİMLER", KLINIK, order=20)
+ETK_II = menu("smp-etk-ilac-ilac", "İLAÇ - İLAÇ ETKİLEŞİMLERİ", ETK, order=0)
+ETK_AI = menu("smp-etk-alkol-ilac", "ALKOL - İLAÇ ETKİLEŞİMLERİ", ETK, order=1)
+ETK_IB = menu("smp-etk-ilac-besin", "İLAÇ - BESİN ETKİLEŞİMLERİ", ETK, order=2)
+ETK_IH = menu("smp-etk-ilac-hastalik", "İLAÇ - HASTALIK ETKİLEŞİMLERİ", ETK, order=3)
+about("smp-etk-hakkinda", ETK, "Etkileşimler: etiketli etkileşim notları; her not iki tarafı ve şiddeti yazar.")
+ETK_SAMPLE = ("Bu not etiketli etkileşim notu biçimini gösteren örnek veridir (örnek veri). Şiddet harfi "
+              "biçim örneğidir, bir değerlendirme değildir; klinik karar için birincil kaynağa bakın.")
+
+
+def interaction(id, node, title, order, scope=None, severity=None, severity_label="Etkileşimin Şiddeti ve Risk Kategorisi",
+                sourced=True):
+    lines = ["§§LAB§§"]
+    if scope:
+        lines.append(f"Kapsam|{scope}")
+    if severity is not None:
+        lines.append(f"{severity_label}|{severity}")
+    lines.append(f"Açıklama|{ETK_SAMPLE}")
+    lines.append("Kaynak|" + ("DAVO örnek veri" if sourced else "Kaynak belirtilmemiş (örnek veri)"))
+    item(id, node, "note", title, order, note="\n".join(lines),
+         source="DAVO örnek veri" if sourced else None, source_date="2026-12-01" if sourced else None)
+
+
+interaction("smp-etk-1", ETK_II, "Klaritromisin ve simvastatin", 0, "Klaritromisin ↔ Simvastatin", "X")
+interaction("smp-etk-2", ETK_II, "Varfarin ve asetilsalisilik asit", 1, "Varfarin ↔ Asetilsalisilik asit", "D–X")
+interaction("smp-etk-3", ETK_II, "Siprofloksasin ve varfarin", 2, "Siprofloksasin ↔ Varfarin", "Kategori C")
+interaction("smp-etk-4", ETK_II, "Digoksin + Klaritromisin", 3, None, "Risk Faktörü D, izlem önerilir")
+interaction("smp-etk-5", ETK_II, "Amlodipin ve simvastatin", 4, "Amlodipin ↔ Simvastatin", "Majör etkileşim",
+            sourced=False)
+interaction("smp-etk-6", ETK_AI, "Metronidazol ve alkol", 0, "Metronidazol ↔ Alkol", "X/D")
+PARA_ALKOL = menu("smp-etk-parasetamol-alkol", "Parasetamol + Alkol", ETK_AI, order=10)
+interaction("smp-etk-7", PARA_ALKOL, "Parasetamol", 0, None, "Orta",
+            severity_label="Etkileşimin Şiddeti ve Toksikolojik Önemi")
+interaction("smp-etk-8", ETK_IB, "Varfarin ve K vitamini", 0, "Varfarin ↔ K vitamini", "B/C")
+interaction("smp-etk-9", ETK_IB, "Siprofloksasin + Süt ürünleri", 1, None, "Dikkat")
+interaction("smp-etk-10", ETK_IH, "İbuprofen ve peptik ülser", 0, "İbuprofen ↔ Peptik ülser", "X - Kaçının")
+interaction("smp-etk-11", ETK_IH, "Metformin ve böbrek yetmezliği", 1, "Metformin ↔ Böbrek yetmezliği", None,
+            sourced=False)
+
+# --- Drug database: the drug-list link, sample products and their meta record ------------------------
+ILACDB = menu("smp-ilac-veritabani", "İLAÇ VERİTABANI", RECETE, order=20)
+item("smp-ilacdb-link", ILACDB, "note", "Örnek ilaç listesi", 0,
+     note="§§ILACDB§§\nÖrnek ilaç listesi: uydurma ürünler (örnek veri).\nrecete=Normal")
+
+
+def gs1_barcode(n):
+    """A 13-digit EAN barcode from GS1's restricted range (prefix 20), with its check digit."""
+    body = f"20{n:010d}"
+    total = sum(int(d) * (1 if i % 2 == 0 else 3) for i, d in enumerate(body))
+    return body + str((10 - total % 10) % 10)
+
+
+drugs = []
+# Real substances with their WHO ATC codes; product names are invented and marked ÖRNEK.
+DRUGS = [
+    # 1 to 6 are the products of the sample price list (tools/sample-prices), same barcodes and names
+    ("ÖRNEK PARASETAMOL 500 MG 20 TABLET", "Parasetamol", "N02BE01", "Parasetamol", None, "ÖRNEK-EG-PARASETAMOL"),
+    ("ÖRNEK-B PARASETAMOL 500 MG 30 FİLM TABLET", "Parasetamol", "N02BE01", "Parasetamol", None,
+     "ÖRNEK-EG-PARASETAMOL"),
+    ("ÖRNEK-C PARASETAMOL 500 MG 20 TABLET", "Parasetamol", "N02BE01", "Parasetamol", None, "ÖRNEK-EG-PARASETAMOL"),
+    ("ÖRNEK AMOKSİSİLİN 250 MG/5 ML 100 ML ŞURUP", "Amoksisilin", "J01CA04", "Amoksisilin", "Normal", None),
+    ("ÖRNEK METFORMİN 1000 MG 100 FİLM TABLET", "Metformin", "A10BA02", "Metformin", "Normal", None),
+    ("ÖRNEK ESOMEPRAZOL 40 MG 28 KAPSÜL", "Esomeprazol", "A02BC05", "Esomeprazol", "Normal", None),
+    ("ÖRNEK VARFARİN 5 MG 25 TABLET", "Varfarin", "B01AA03", "Varfarin", "Normal", None),
+    ("ÖRNEK ASA 100 MG 30 TABLET", "Asetilsalisilik asit", "B01AC06", "Asetilsalisilik asit", None, None),
+    ("ÖRNEK SİMVASTATİN 20 MG 28 TABLET", "Simvastatin", "C10AA01", "Simvastatin", "Normal", "ÖRNEK-EG-SIMVASTATIN"),
+    ("ÖRNEK-B SİMVASTATİN 20 MG 28 TABLET", "Simvastatin", "C10AA01", "Simvastatin", "Normal", "ÖRNEK-EG-SIMVASTATIN"),
+    ("ÖRNEK ATORVASTATİN 20 MG 30 TABLET", "Atorvastatin", "C10AA05", "Atorvastatin", "Normal", None),
+    ("ÖRNEK KLARİTROMİSİN 500 MG 14 TABLET", "Klaritromisin", "J01FA09", "Klaritromisin", "Normal", None),
+    ("ÖRNEK SİPROFLOKSASİN 500 MG 14 TABLET", "Siprofloksasin", "J01MA02", "Siprofloksasin", "Normal", None),
+    ("ÖRNEK METRONİDAZOL 500 MG 20 TABLET", "Metronidazol", "P01AB01", "Metronidazol", "Normal", None),
+    ("ÖRNEK DİGOKSİN 0,25 MG 50 TABLET", "Digoksin", "C01AA05", "Digoksin", "Normal", None),
+    ("ÖRNEK AMLODİPİN 5 MG 30 TABLET", "Amlodipin", "C08CA01", "Amlodipin", "Normal", None),
+    ("ÖRNEK ENALAPRİL 10 MG 20 TABLET", "Enalapril", "C09AA02", "Enalapril", "Normal", None),
+    ("ÖRNEK FUROSEMİD 40 MG 12 TABLET", "Furosemid", "C03CA01", "Furosemid", "Normal", None),
+    ("ÖRNEK OMEPRAZOL 20 MG 28 KAPSÜL", "Omeprazol", "A02BC01", "Omeprazol", "Normal", None),
+    ("ÖRNEK İBUPROFEN 400 MG 20 TABLET", "İbuprofen", "M01AE01", "İbuprofen", None, None),
+    ("ÖRNEK LEVOTİROKSİN 100 MCG 50 TABLET", "Levotiroksin sodyum", "H03AA01", "Levotiroksin sodyum", "Normal",
+     None),
+]
+for n, (name, substance, atc, atc_name, rx, group) in enumerate(DRUGS, 1):
+    drug = {"barcode": gs1_barcode(n), "name": name, "activeSubstance": substance, "atc": atc,
+            "atcName": atc_name, "company": "ÖRNEK İLAÇ A.Ş.", "category": "Örnek veri"}
+    if rx:
+        drug["prescriptionType"] = rx
+    if group:
+        drug["equivalentGroup"] = group
+    drug["note"] = "Örnek veri: uydurma bir ürün; gerçek bir ilacı, fiyatı ya da geri ödemeyi göstermez."
+    drugs.append(drug)
+drug_meta = {"builtAt": CREATED, "discountTiers": [],
+             "sources": [{"name": "DAVO örnek veri", "info": "Uydurma ürünler; etken madde adları ve ATC "
+                                                             "kodları WHO ATC sınıflandırmasından."}]}
+
+# --- A document fetched on first opening ------------------------------------------------------------
+remote_pdf_text = "DAVO ornek uzak belge - Bu belge ornek veridir."
+remote_pdf = tiny_pdf(remote_pdf_text)
+remote_files = [{"id": "smp-belge-uzak", "url": "belgeler/ornek_uzak_belge.pdf",
+                 "sha256": hashlib.sha256(remote_pdf).hexdigest(), "name": "ornek_uzak_belge.pdf",
+                 "size": len(remote_pdf), "text": remote_pdf_text}]
+item("smp-belge-uzak-not", KUTUPHANE, "document", "Örnek belge (ilk açılışta indirilir)", 4,
+     file_id="smp-belge-uzak", file_name="ornek_uzak_belge.pdf")
+
+# --- Extra packs: their roots ship with the full pack ----------------------------------------------------
+EK_KOK = menu("smp-ek-klinik", "EK PAKET: KLİNİK ÖRNEKLER", KUTUPHANE, order=30)
+EK_UZAK = menu("smp-ek-uzak", "EK PAKET: İNDİRİLEN ÖRNEKLER", KUTUPHANE, order=31)
+
+
+def extra_pack(root, parts):
+    """Menus and notes of an extra pack below `root`: (id, title, parent) menus and notes under each."""
+    ms, cs = [], []
+    for n, (mid, title, parent) in enumerate(parts):
+        ms.append({"id": mid, "title": title, "parentId": parent, "sortOrder": n, "colorHex": None,
+                   "isPublished": True})
+        cs.append({"id": mid + "-not", "menuNodeId": mid, "type": "note", "title": title + " (örnek)",
+                   "sortOrder": 0, "createdAt": CREATED,
+                   "noteText": f"{title}: ek paketle gelen örnek not.\n{SAMPLE}", "linkUrl": None,
+                   "fileId": None, "filePath": None, "fileName": None, "source": "DAVO örnek veri",
+                   "sourceDate": "2026-12-01", "reviewStatus": "taslak"})
+    return ms, cs
+
+
+extras = {
+    # bundled, with a nested pack whose root it brings
+    "ek_ornek_klinik": extra_pack(EK_KOK, [("smp-ek-klinik-a", "KLİNİK ÖRNEK A", EK_KOK),
+                                          ("smp-ek-klinik-alt", "ALT PAKET KÖKÜ", EK_KOK)]),
+    "ek_ornek_alt": extra_pack("smp-ek-klinik-alt", [("smp-ek-alt-a", "ALT PAKET ÖRNEĞİ", "smp-ek-klinik-alt")]),
+    # published on the data host only
+    "ek_ornek_uzak": extra_pack(EK_UZAK, [("smp-ek-uzak-a", "İNDİRİLEN ÖRNEK A", EK_UZAK)]),
+}
+# The nested pack's root is part of its parent's content, not of the parent's subtree content
+# proper, so its note stays with the nested pack.
+extras["ek_ornek_klinik"][1][:] = [c for c in extras["ek_ornek_klinik"][1] if c["menuNodeId"] != "smp-ek-klinik-alt"]
+
+
+def dump(path, header, lines):
+    with open(path, "w", encoding="utf-8", newline="\n") as out:
+        for line in [header] + lines:
+            out.write(json.dumps(line, ensure_ascii=False, separators=(",", ":")) + "\n")
+
+
 def write(path):
     header = {"format": "davo-data-pack", "version": VERSION, "createdAt": CREATED,
-              "counts": {"menus": len(menus), "contents": len(contents), "drugs": 0,
-                         "codes": len(codes), "files": len(files)}}
-    lines = [header]
-    lines += [{"k": "m", "v": m} for m in menus]
+              "counts": {"menus": len(menus), "contents": len(contents), "drugs": len(drugs),
+                         "codes": len(codes), "files": len(files) + len(remote_files)}}
+    lines = [{"k": "m", "v": m} for m in menus]
     lines += [{"k": "c", "v": c} for c in contents]
     lines += [{"k": "x", "v": x} for x in codes]
     lines += [{"k": "f", "v": f} for f in files]
-    with open(path, "w", encoding="utf-8", newline="\n") as out:
-        for line in lines:
-            out.write(json.dumps(line, ensure_ascii=False, separators=(",", ":")) + "\n")
+    lines += [{"k": "fr", "v": f} for f in remote_files]
+    lines += [{"k": "d", "v": d} for d in drugs]
+    lines += [{"k": "dm", "v": drug_meta}]
+    dump(path, header, lines)
+    here = os.path.dirname(path)
+    for name, (ms, cs) in extras.items():
+        root = {"ek_ornek_klinik": EK_KOK, "ek_ornek_alt": "smp-ek-klinik-alt", "ek_ornek_uzak": EK_UZAK}[name]
+        h = {"format": "davo-data-pack", "version": VERSION, "createdAt": CREATED,
+             "extra": {"id": name, "root": root},
+             "counts": {"menus": len(ms), "contents": len(cs), "drugs": 0, "codes": 0}}
+        dump(os.path.join(here, f"sample_{name}.ndjson"), h,
+             [{"k": "m", "v": m} for m in ms] + [{"k": "c", "v": c} for c in cs])
 
 
 if __name__ == "__main__":

@@ -90,6 +90,9 @@ SamplePackCounts loadSamplePack(const QString& path) {
                 DocumentStore::ensureOpen();
                 DocumentStore::blobs().write(id, record);
                 files.insert(id);
+            } else if (kind == QLatin1String("fr")) {
+                // Fetched on first opening: only counted here, the data-pack installer keeps its record.
+                files.insert(v.value(QStringLiteral("id")).toString());
             }
         }
     });

@@ -1,5 +1,6 @@
 #include "datapacks/ui/datapacks_ui.h"
 
+#include "datapacks/ui/data_pack_auto_update_tile.h"
 #include "datapacks/ui/net_traffic_screen.h"
 #include "datapacks/ui/service_health_screen.h"
 #include "ui/kit/module_screens.h"
@@ -36,8 +37,7 @@ void registerDatapacksUi() {
                                  QStringLiteral("Menü, içerik ve ilaç veritabanı sürümü; güncelleme"),
                                  QStringLiteral("data-pack")));
     SettingsRows::add({kContent, 70, [](const SettingsRowContext& c) {
-                           c.column->addWidget(
-                               moduleStandInTile(QStringLiteral("Otomatik veri paketi güncellemesi")));
+                           c.column->addWidget(new DataPackAutoUpdateTile(c.hub, c.body));
                        }});
     SettingsRows::add(screenTile(kBackup, 20, "servis-durumu", "lan", QStringLiteral("Servis Durumu"),
                                  QStringLiteral("Kur, haber, nöbetçi eczane gibi dış servisler çalışıyor mu"),

@@ -4,6 +4,7 @@
 
 #include "core/box_store.h"
 #include "core/user_text.h"
+#include "datapacks/ui/data_pack_install_app.h"
 #include "ui/shell/davo_app.h"
 #include "ui/shell/startup_failure_app.h"
 
@@ -19,8 +20,9 @@ void AppLauncher::show(std::unique_ptr<QMainWindow> window) {
 QCoro::Task<void> AppLauncher::launch() {
     std::optional<StartupError> failure;
     try {
-        // The data-pack module brings its install screen; until then there is nothing to show.
-        co_await routine_({});
+        co_await routine_([this](std::function<void()> onDone) {
+            show(std::make_unique<DataPackInstallApp>(std::move(onDone)));
+        });
     } catch (const StartupError& e) {
         failure = e;
     } catch (const std::exception& e) {

@@ -43,6 +43,7 @@ using namespace home_card;
 AppUpdateBand::AppUpdateBand(QWidget* parent) : QFrame(parent) {
     setObjectName("app-update-band");
     new QHBoxLayout(this);
+    connect(&RemoteNoticeService::instance(), &RemoteNoticeService::changed, this, &AppUpdateBand::refresh);
     refresh();
 }
 
@@ -52,7 +53,7 @@ void AppUpdateBand::refresh() {
         if (item->widget()) item->widget()->deleteLater();
         delete item;
     }
-    const std::optional<AppUpdateNotice> notice = RemoteNoticeService::appUpdate();
+    const std::optional<AppUpdateNotice> notice = RemoteNoticeService::instance().appUpdate();
     if (!notice) {
         hide();
         return;

@@ -17,6 +17,7 @@
 #include "core/home_notices.h"
 #include "core/release_notes.h"
 #include "datapacks/data_pack_auto_update.h"
+#include "datapacks/data_pack_service.h"
 #include "datapacks/remote_notice_service.h"
 #include "kb/code_list_store.h"
 #include "kb/content_store.h"
@@ -67,11 +68,11 @@ QFrame* dataPackNoticeCard(DataPackCard kind, const QString& version,
         install->setObjectName("notice-auto-install");
         setRole(install, "outlined");
         QObject::connect(later, &QPushButton::clicked, card, [changed] {
-            DataPackAutoUpdate::skipPending();
+            DataPackAutoUpdate::instance().skipPending();
             if (changed) changed();
         });
         QObject::connect(install, &QPushButton::clicked, card, [changed] {
-            DataPackAutoUpdate::installPending();
+            DataPackAutoUpdate::instance().installPending();
             if (changed) changed();
         });
         card->layout()->addWidget(later);
@@ -167,15 +168,18 @@ HomeNoticePanel::HomeNoticePanel(bool withUpdateCards, int outerSpacing, QWidget
     setObjectName("home-notice-panel");
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(outerSpacing, outerSpacing, outerSpacing, outerSpacing);
+    connect(&RemoteNoticeService::instance(), &RemoteNoticeService::changed, this, &HomeNoticePanel::refresh);
+    connect(&DataPackAutoUpdate::instance(), &DataPackAutoUpdate::changed, this, &HomeNoticePanel::refresh);
+    connect(&DataPackService::instance(), &DataPackService::changed, this, &HomeNoticePanel::refresh);
     refresh();
 }
 
 void HomeNoticePanel::refresh() {
     if (cards_) cards_->deleteLater();
     cards_ = nullptr;
-    const QList<DataPackAnnouncement> notices = RemoteNoticeService::notices();
+    const QList<DataPackAnnouncement> notices = RemoteNoticeService::instance().notices();
     const std::optional<QString> version =
-        withUpdates_ ? RemoteNoticeService::availableVersion() : std::nullopt;
+        withUpdates_ ? RemoteNoticeService::instance().availableVersion() : std::nullopt;
     const bool accountsStandBy = withUpdates_ && UserRepository::accountsStandBy();
     if (notices.isEmpty() && !version && !accountsStandBy) {
         hide();
@@ -185,14 +189,14 @@ void HomeNoticePanel::refresh() {
     auto* col = new QVBoxLayout(cards_);
     col->setContentsMargins(0, 0, 0, 0);
     if (accountsStandBy) col->addWidget(accountStoreCard(cards_));
-    const std::optional<PendingDataPackUpdate> pending = DataPackAutoUpdate::pending();
-    const DataPackCard kind = dataPackCardFor(version, DataPackAutoUpdate::isBusy(), pending);
+    const std::optional<PendingDataPackUpdate> pending = DataPackAutoUpdate::instance().pending();
+    const DataPackCard kind = dataPackCardFor(version, DataPackAutoUpdate::instance().isBusy(), pending);
     if (kind != DataPackCard::none)
         col->addWidget(
             dataPackNoticeCard(kind, version.value_or(QString()), pending, cards_, [this] { refresh(); }));
     for (const DataPackAnnouncement& n : notices)
         col->addWidget(noticeCard(n, cards_, [this, id = n.id] {
-            RemoteNoticeService::dismiss(id);
+            RemoteNoticeService::instance().dismiss(id);
             refresh();
         }));
     column_->addWidget(cards_);

@@ -59,7 +59,7 @@ TEST_F(HomeMenuGridTest, RootMenusAndToolTilesInEqualColumns) {
     show();
     HomeTileGrid* menus = grid("home-grid-menuler");
     ASSERT_NE(menus, nullptr);
-    ASSERT_EQ(menus->tiles().size(), 7);  // the sample's published roots
+    ASSERT_EQ(menus->tiles().size(), 8);  // the sample's published roots
     const int columns = menus->columns();
     EXPECT_EQ(columns, homeGridColumnsFor(menus->width() - 8, 190));
     const QList<QWidget*>& tiles = menus->tiles();

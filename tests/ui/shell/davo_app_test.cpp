@@ -22,6 +22,8 @@
 #include "core/data_health.h"
 #include "core/instance_lock.h"
 #include "core/personal_boxes.h"
+#include "datapacks/data_pack_service.h"
+#include "datapacks/ui/data_pack_install_app.h"
 #include "murv/crypto/crc32.h"
 #include "support/davo_test.h"
 #include "support/temp_documents.h"
@@ -46,9 +48,12 @@ struct AppSettingsReset : DavoTest {
 };
 
 // Runs the launcher to its end.
+// Until start-up has shown the program or its failure; the shipped data pack installs first on
+// an empty device.
 void launch(AppLauncher& launcher) {
     auto task = launcher.launch();
-    QTRY_VERIFY_WITH_TIMEOUT(launcher.window() != nullptr, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        launcher.window() != nullptr && !qobject_cast<DataPackInstallApp*>(launcher.window()), 10000);
 }
 }  // namespace
 
@@ -266,6 +271,7 @@ TEST_F(LaunchTest, AGoodStartShowsTheProgram) {
     launch(launcher);
     EXPECT_NE(qobject_cast<DavoApp*>(launcher.window()), nullptr);
     EXPECT_TRUE(BoxStore::isBoxOpen("be_settings"));
+    EXPECT_EQ(DataPackService::instance().installedSource(), "bundled");  // the first start installed it
 }
 
 TEST(EncryptionStatusTile, TellsWhetherPersonalDataIsEncrypted) {

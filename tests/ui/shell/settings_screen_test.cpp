@@ -71,10 +71,10 @@ TEST_F(SettingsTest, LoggedOutShowsLoginAndAppearanceOnly) {
         ScreenHarness::settle();
     }
     ASSERT_EQ(top(), hub);
-    EXPECT_EQ(tileKeys(),
-              QStringList({"settings-account", "settings-appearance", "settings-recovery", "recall-tile",
-                           "push-tile", "source-registry", "recent-changes", "my-annotations", "data-health",
-                           "data-pack", "backup-settings", "servis-durumu", "internet-trafigi"}));
+    EXPECT_EQ(tileKeys(), QStringList({"settings-account", "settings-appearance", "settings-recovery",
+                                       "recall-tile", "push-tile", "source-registry", "recent-changes",
+                                       "my-annotations", "data-health", "data-pack", "data-pack-auto-update",
+                                       "backup-settings", "servis-durumu", "internet-trafigi"}));
     EXPECT_EQ(findByKey<SettingsTile>(hub, "settings-account")->title(), "eczaci");
 
     click(hub, "settings-logout");

@@ -1,0 +1,455 @@
+#include "datapacks/data_pack_service.h"
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QNetworkReply>
+#include <QStringDecoder>
+#include <cmath>
+#include <memory>
+
+#include "core/box_catalogue.h"
+#include "core/box_store.h"
+#include "core/settings_keys.h"
+#include "datapacks/data_pack_errors.h"
+#include "datapacks/http_client.h"
+#include "datapacks/http_fetch.h"
+#include "datapacks/net_log.h"
+#include "datapacks/outside_endpoints.h"
+#include "datapacks/pack_digest.h"
+#include "drugs/paid_drug_repository.h"
+#include "kb/content_repository.h"
+#include "kb/content_store.h"
+#include "kb/content_store_task.h"
+#include "kb/document_store.h"
+#include "kb/menu_repository.h"
+#include "utils/clock.h"
+#include "utils/mask_home_dir.h"
+#include "utils/platform/app_folders.h"
+#include "utils/platform/asset_bundle.h"
+
+namespace davo {
+
+namespace {
+
+using namespace data_pack_messages;
+using namespace std::chrono_literals;
+
+const QString kMetaBox = QStringLiteral("data_pack_meta");
+const QString kInstalledVersion = QStringLiteral("installedVersion");
+const QString kInstalledAt = QStringLiteral("installedAt");
+const QString kInstalledSource = QStringLiteral("installedSource");
+const QString kInstallIncomplete = QStringLiteral("installIncomplete");
+const QString kRemoteManifestUrl = QStringLiteral("remoteManifestUrl");
+
+const QString kDownloading = QStringLiteral("İndiriliyor");
+const QString kPreparing = QStringLiteral("Veriler hazırlanıyor");
+
+constexpr auto kManifestTimeout = 15s;
+constexpr auto kPackTimeout = 30s;
+// A UTF-8 byte sequence never carries fewer UTF-16 units than a third of its bytes, so a body
+// above this many bytes cannot fit the manifest's character limit: it is not read any further.
+constexpr qint64 kMaxManifestBytes = DataPackService::kMaxManifestChars * 3;
+
+std::unique_ptr<DataPackService>& storage() {
+    static std::unique_ptr<DataPackService> service;
+    return service;
+}
+
+// The shared address check with https required, its failure turned into a format error.
+QUrl checkedPackUrl(const QString& address) {
+    try {
+        return parseHttpUri(address, true);
+    } catch (const HttpFetchException& e) {
+        throw DataPackFormatError(e.message());
+    }
+}
+
+std::optional<QString> refusedRedirect(const QUrl& target) {
+    try {
+        parseHttpUri(target.toString(), true);
+        return std::nullopt;
+    } catch (const HttpFetchException& e) {
+        return e.message();
+    }
+}
+
+// The refused redirect, when there was one, stands for whatever failure the reply then showed.
+[[noreturn]] void rethrowWithRefusal(const RedirectCheck& redirects) {
+    if (redirects.refusal()) throw DataPackFormatError(*redirects.refusal());
+    throw;
+}
+
+// The file's place and the system's reason, with the user's home folder masked.
+QString fileError(const QString& what, const QFile& file) {
+    return maskHomeDir(QStringLiteral("%1 (%2): %3").arg(what, file.fileName(), file.errorString()));
+}
+
+// The temporary file of a download, deleted when the download ends whatever happened.
+struct TempFileRemover {
+    QString path;
+    ~TempFileRemover() { QFile::remove(path); }
+};
+
+// The manifest request itself: one client of its own, no headers, the head within 15 seconds and
+// the whole body within 15 seconds of it.
+QCoro::Task<DataPackManifest> readManifest(QUrl url, DataPackService::ManifestSignatureCheck signature,
+                                           NetLogProbe& probe) {
+    const std::unique_ptr<QNetworkAccessManager> client = newHttpClient();
+    const std::unique_ptr<QNetworkReply> reply(client->get(newVerifiedRedirectRequest(url)));
+    RedirectCheck redirects(reply.get(), refusedRedirect);
+    QByteArray body;
+    try {
+        co_await awaitResponseHead(reply.get(), kManifestTimeout, &probe.status);
+        const QDeadlineTimer bodyDeadline(kManifestTimeout);
+        for (;;) {
+            const bool ended = reply->isFinished();
+            body += reply->readAll();
+            if (body.size() > kMaxManifestBytes) {
+                reply->abort();
+                throw DataPackFormatError(kManifestTooLarge);
+            }
+            if (ended) break;
+            const auto left = std::chrono::milliseconds(std::max<qint64>(1, bodyDeadline.remainingTime()));
+            const bool more = co_await qCoro(reply.get()).waitForReadyRead(left);
+            if (!more || bodyDeadline.hasExpired()) {
+                if (reply->isFinished()) continue;
+                reply->abort();
+                throw HttpFetchException(http_messages::kTimeout);
+            }
+        }
+        if (reply->error() != QNetworkReply::NoError) throw describeReplyError(reply.get());
+    } catch (const DataPackFormatError&) {
+        throw;
+    } catch (...) {
+        rethrowWithRefusal(redirects);
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(body);
+    if (utf8.hasError()) throw HttpFetchException(http_messages::kUnreadable);
+    probe.bytes = text.size();
+    if (text.size() > DataPackService::kMaxManifestChars) throw DataPackFormatError(kManifestTooLarge);
+    if (signature) signature(text);
+    co_return DataPackManifest::parse(text);
+}
+
+}  // namespace
+
+DataPackBusyError::DataPackBusyError() : std::runtime_error(kBusy.toStdString()) {}
+
+DataPackService& DataPackService::instance() {
+    if (!storage()) storage().reset(new DataPackService());
+    return *storage();
+}
+
+void DataPackService::resetForTests() {
+    storage().reset();
+}
+
+DataPackService::JobGuard::~JobGuard() {
+    if (!service_) return;
+    service_->busy_ = false;
+    Q_EMIT service_->changed();
+}
+
+DataPackService::JobGuard DataPackService::beginJob() {
+    if (busy_) throw DataPackBusyError();
+    busy_ = true;
+    Q_EMIT changed();
+    return JobGuard(this);
+}
+
+void DataPackService::setManifestSignatureCheck(ManifestSignatureCheck check) {
+    signatureCheck_ = std::move(check);
+}
+
+DataBox* dataPackMeta() {
+    return BoxStore::isBoxOpen(kMetaBox) ? &BoxStore::box(kMetaBox) : nullptr;
+}
+
+std::optional<QString> storedText(const DataBox& box, const QString& key) {
+    const QVariant value = box.get(key);
+    if (value.typeId() != QMetaType::QString) return std::nullopt;
+    return value.toString();
+}
+
+std::optional<QString> DataPackService::installedVersion() const {
+    DataBox* box = dataPackMeta();
+    return box ? storedText(*box, kInstalledVersion) : std::nullopt;
+}
+
+std::optional<QDateTime> DataPackService::installedAt() const {
+    const std::optional<QString> text =
+        dataPackMeta() ? storedText(*dataPackMeta(), kInstalledAt) : std::nullopt;
+    if (!text) return std::nullopt;
+    const QDateTime at = QDateTime::fromString(*text, Qt::ISODateWithMs);
+    return at.isValid() ? std::optional(at) : std::nullopt;
+}
+
+std::optional<QString> DataPackService::installedSource() const {
+    DataBox* box = dataPackMeta();
+    return box ? storedText(*box, kInstalledSource) : std::nullopt;
+}
+
+bool DataPackService::installIncomplete() const {
+    DataBox* box = dataPackMeta();
+    return box && box->containsKey(kInstallIncomplete);
+}
+
+bool DataPackService::hasPackData() const {
+    return installedVersion().has_value() || installIncomplete();
+}
+
+QString DataPackService::defaultManifestUrl() {
+    return OutsideEndpoints::dataHost() + QStringLiteral("/manifest.json");
+}
+
+QString DataPackService::remoteManifestUrl() const {
+    DataBox* box = dataPackMeta();
+    const QString stored =
+        box ? storedText(*box, kRemoteManifestUrl).value_or(QString()).trimmed() : QString();
+    return stored.isEmpty() ? defaultManifestUrl() : stored;
+}
+
+void DataPackService::setRemoteManifestUrl(const QString& address) {
+    DataBox* box = dataPackMeta();
+    if (!box) return;
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty())
+        box->remove(kRemoteManifestUrl);
+    else
+        box->put(kRemoteManifestUrl, trimmed);
+}
+
+QCoro::Task<DataPackManifest> DataPackService::fetchRemoteManifest(QString address) {
+    const QUrl url = checkedPackUrl(address);
+    // Named first: GCC 12 mishandles temporaries with destructors inside a co_await expression.
+    const std::function<QCoro::Task<DataPackManifest>(NetLogProbe&)> request =
+        [url, signature = signatureCheck_](NetLogProbe& probe) {
+            return readManifest(url, signature, probe);
+        };
+    QCoro::Task<DataPackManifest> logged = withNetLog<DataPackManifest>(url, request);
+    DataPackManifest manifest = co_await std::move(logged);
+    lastRemote_ = manifest;
+    co_return manifest;
+}
+
+QCoro::Task<std::optional<DataPackManifest>> DataPackService::checkRemoteUpdate(QString address) {
+    DataPackManifest manifest = co_await fetchRemoteManifest(address);
+    if (isNewerDataPackVersion(manifest.version, installedVersion())) co_return manifest;
+    co_return std::nullopt;
+}
+
+QCoro::Task<DataPackInstallSummary> DataPackService::downloadThen(QString manifestAddress, QString file,
+                                                                  qint64 expectedBytes,
+                                                                  QString expectedSha256,
+                                                                  DataPackProgressCallback onProgress,
+                                                                  VerifiedPackJob then) {
+    const QUrl base = checkedPackUrl(manifestAddress);
+    const QUrl url = checkedPackUrl(base.resolved(QUrl(file.trimmed())).toString());
+    const QString path = AppFolders::temporary() + u'/' + kTempFileName;
+    TempFileRemover remover{path};
+    {
+        const std::unique_ptr<QNetworkAccessManager> client = newHttpClient();
+        const std::unique_ptr<QNetworkReply> reply(client->get(newVerifiedRedirectRequest(url)));
+        RedirectCheck redirects(reply.get(), refusedRedirect);
+        QFile out(path);
+        try {
+            co_await awaitResponseHead(reply.get(), kPackTimeout);
+            const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            const qint64 progressSize = expectedBytes > 0 ? expectedBytes : std::max<qint64>(announced, 0);
+            const qint64 limit = expectedBytes > 0
+                                     ? static_cast<qint64>(std::ceil(double(expectedBytes) * 1.1))
+                                     : kUnknownSizeLimit;
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw DataPackDecodeError(fileError(QStringLiteral("Geçici dosya açılamadı"), out));
+            Sha256Stream digest;
+            qint64 total = 0;
+            for (;;) {
+                const bool ended = reply->isFinished();
+                const QByteArray chunk = reply->readAll();
+                if (!chunk.isEmpty()) {
+                    total += chunk.size();
+                    if (total > limit) {
+                        reply->abort();
+                        throw DataPackFormatError(kPackTooLarge);
+                    }
+                    digest.add(chunk);
+                    if (out.write(chunk) != chunk.size())
+                        throw DataPackDecodeError(
+                            fileError(QStringLiteral("Geçici dosyaya yazılamadı"), out));
+                    if (onProgress)
+                        onProgress(kDownloading, progressSize > 0
+                                                     ? std::optional(std::clamp(
+                                                           double(total) / double(progressSize), 0.0, 1.0))
+                                                     : std::nullopt);
+                }
+                if (ended) break;
+                const bool more =
+                    co_await qCoro(reply.get()).waitForReadyRead(std::chrono::milliseconds(kPackTimeout));
+                if (!more) {
+                    if (reply->isFinished()) continue;
+                    reply->abort();
+                    throw HttpFetchException(http_messages::kTimeout);
+                }
+            }
+            if (reply->error() != QNetworkReply::NoError) throw describeReplyError(reply.get());
+            if (!out.flush())
+                throw DataPackDecodeError(fileError(QStringLiteral("Geçici dosyaya yazılamadı"), out));
+            out.close();
+            if (digest.finishHex() != expectedSha256.trimmed().toLower())
+                throw DataPackFormatError(kDigestMismatch);
+        } catch (const DataPackFormatError&) {
+            throw;
+        } catch (const DataPackDecodeError&) {
+            throw;
+        } catch (...) {
+            rethrowWithRefusal(redirects);
+        }
+    }
+    const ByteChunkSource verified = fileChunks(path);
+    QCoro::Task<DataPackInstallSummary> job = then(verified);
+    co_return co_await std::move(job);
+}
+
+QCoro::Task<DataPackInstallSummary> DataPackService::installStream(ByteChunkSource pack,
+                                                                   DataPackProgressCallback onProgress,
+                                                                   QSet<QString> protectedRoots,
+                                                                   QString source,
+                                                                   std::optional<QString> deltaFrom) {
+    // Until the install has succeeded the stores may hold parts of two packs: no version may be
+    // claimed for them in the meantime.
+    if (DataBox* box = dataPackMeta()) {
+        box->put(kInstallIncomplete, Clock::now().toString(Qt::ISODateWithMs));
+        box->remove(kInstalledVersion);
+    }
+    const DataPackProgress progress = [onProgress](qint64 done, qint64 total) {
+        if (onProgress)
+            onProgress(kPreparing, total > 0 ? std::optional(double(done) / double(total)) : std::nullopt);
+    };
+    const std::function<QCoro::Task<DataPackInstallSummary>()> write =
+        [&]() -> QCoro::Task<DataPackInstallSummary> {
+        DataBox& codeLists = BoxStore::box(QStringLiteral("code_lists"));
+        DataBox& drugMeta = BoxStore::isBoxOpen(QStringLiteral("paid_drug_meta"))
+                                ? BoxStore::box(QStringLiteral("paid_drug_meta"))
+                                : BoxStore::openBox(QStringLiteral("paid_drug_meta"));
+        DocumentBlobStore documents = DocumentStore::blobs();
+        DataBox* versions = BoxStore::isBoxOpen(QStringLiteral("content_versions"))
+                                ? &BoxStore::box(QStringLiteral("content_versions"))
+                                : nullptr;
+        DataPackInstallOptions options;
+        options.deltaFrom = deltaFrom;
+        QCoro::Task<DataPackInstallSummary> install = installDataPack(
+            std::move(pack), codeLists, MainBoxes::content(), PaidDrugRepository::openBox(), drugMeta,
+            documents, MainBoxes::menu(), progress, protectedRoots, versions, options);
+        co_return co_await std::move(install);
+    };
+    QCoro::Task<DataPackInstallSummary> section = withFullBoxTask<DataPackInstallSummary>(write);
+    const DataPackInstallSummary summary = co_await std::move(section);
+    if (DataBox* box = dataPackMeta()) {
+        box->put(kInstalledVersion, summary.header.version);
+        box->put(kInstalledAt, Clock::now().toString(Qt::ISODateWithMs));
+        box->put(kInstalledSource, source);
+        box->remove(kInstallIncomplete);
+    }
+    MenuRepository::invalidateCache();
+    ContentRepository::invalidateCache();
+    PaidDrugRepository& drugs = PaidDrugRepository::instance();
+    drugs.load();
+    drugs.releaseBox();
+    Q_EMIT changed();
+    co_return summary;
+}
+
+QCoro::Task<DataPackInstallSummary> DataPackService::downloadAndInstall(QString manifestAddress,
+                                                                        DataPackManifest manifest,
+                                                                        DataPackProgressCallback onProgress) {
+    const JobGuard guard = beginJob();
+    QCoro::Task<DataPackInstallSummary> job = installDownloaded(manifestAddress, manifest, onProgress);
+    co_return co_await std::move(job);
+}
+
+QCoro::Task<DataPackInstallSummary> DataPackService::installDownloaded(QString manifestAddress,
+                                                                       DataPackManifest manifest,
+                                                                       DataPackProgressCallback onProgress) {
+    QSet<QString> roots;
+    for (const DataPackExtra& extra : manifest.extras) roots.insert(extra.root);
+    // An unfinished install leaves no installed version, so only the full pack is tried then.
+    const std::optional<QString> installed = installedVersion();
+    if (const std::optional<DataPackDelta> delta = manifest.deltaFor(installed); installed && delta) {
+        try {
+            const VerifiedPackJob applyDelta = [this, onProgress, roots,
+                                                from = *installed](ByteChunkSource pack) {
+                return installStream(std::move(pack), onProgress, roots, QStringLiteral("remote"), from);
+            };
+            QCoro::Task<DataPackInstallSummary> job = downloadThen(manifestAddress, delta->file, delta->bytes,
+                                                                   delta->sha256, onProgress, applyDelta);
+            const DataPackInstallSummary summary = co_await std::move(job);
+            if (summary.header.version == manifest.version) co_return summary;
+        } catch (...) {
+            // The full pack below replaces whatever the delta did.
+        }
+    }
+    const VerifiedPackJob applyFull = [this, onProgress, roots](ByteChunkSource pack) {
+        return installStream(std::move(pack), onProgress, roots, QStringLiteral("remote"));
+    };
+    QCoro::Task<DataPackInstallSummary> job =
+        downloadThen(manifestAddress, manifest.file, manifest.bytes, manifest.sha256, onProgress, applyFull);
+    co_return co_await std::move(job);
+}
+
+QCoro::Task<DataPackInstallSummary> DataPackService::installBundled(DataPackProgressCallback onProgress) {
+    const JobGuard guard = beginJob();
+    QByteArray bytes;
+    try {
+        bytes = AssetBundle::load(kBundledPackAsset);
+    } catch (const std::exception& e) {
+        throw DataPackDecodeError(maskHomeDir(QString::fromUtf8(e.what())));
+    }
+    QSet<QString> roots;
+    if (const std::optional<DataPackManifest> shipped = bundledManifest())
+        for (const DataPackExtra& extra : shipped->extras) roots.insert(extra.root);
+    QCoro::Task<DataPackInstallSummary> job =
+        installStream(chunkedBytes(bytes), onProgress, roots, QStringLiteral("bundled"));
+    co_return co_await std::move(job);
+}
+
+std::optional<DataPackManifest> DataPackService::bundledManifest() const {
+    try {
+        return DataPackManifest::parse(QString::fromUtf8(AssetBundle::load(kBundledManifestAsset)));
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<DataPackManifest> DataPackService::newerBundledManifest() const {
+    std::optional<DataPackManifest> shipped = bundledManifest();
+    if (shipped && isNewerDataPackVersion(shipped->version, installedVersion())) return shipped;
+    return std::nullopt;
+}
+
+bool DataPackService::databaseIsEmpty() {
+    return MainBoxes::menu().isEmpty() && ContentStore::length() == 0;
+}
+
+bool DataPackService::shouldAutoInstallBundled() const {
+    const std::optional<DataPackManifest> shipped = bundledManifest();
+    if (!shipped) return false;
+    // A failed install left mixed data behind: the shipped pack makes the stores whole again.
+    if (installIncomplete()) return true;
+    const std::optional<QString> installed = installedVersion();
+    if (!isNewerDataPackVersion(shipped->version, installed)) return false;
+    if (databaseIsEmpty()) return true;
+    return installed.has_value();
+}
+
+QSet<QString> DataPackService::loadExtraRoots() {
+    QSet<QString> roots;
+    if (const std::optional<DataPackManifest> shipped = bundledManifest())
+        for (const DataPackExtra& extra : shipped->extras) roots.insert(extra.root);
+    extraRoots_ = roots;
+    return roots;
+}
+
+}  // namespace davo

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "core/box_catalogue.h"
+#include "core/box_store.h"
+#include "datapacks/data_pack_service.h"
+#include "datapacks/pack_digest.h"
+#include "datapacks/pack_json.h"
+#include "datapacks/pack_stream.h"
+#include "datapacks/pack_values.h"
+#include "drugs/paid_drug_repository.h"
+#include "kb/content_repository.h"
+#include "kb/document_store.h"
+#include "kb/menu_repository.h"
+#include "support/run_task.h"
+#include "support/temp_documents.h"
+#include "utils/platform/asset_bundle.h"
+
+using namespace davo;
+using davo::testing::runTask;
+
+namespace {
+
+// The header line of a gzip pack.
+QVariant headerOf(const QByteArray& gz) {
+    ByteChunkSource lines = gunzip(chunkedBytes(gz));
+    QByteArray head;
+    while (const auto chunk = lines()) {
+        head += *chunk;
+        if (head.contains('\n')) break;
+    }
+    return parsePackJson(QString::fromUtf8(head.left(head.indexOf('\n')))).value_or(QVariant());
+}
+
+bool validGs1Restricted(const QString& barcode) {
+    if (barcode.size() != 13 || barcode[0] != u'2') return false;
+    int total = 0;
+    for (int i = 0; i < 12; ++i) {
+        if (!barcode[i].isDigit()) return false;
+        total += barcode[i].digitValue() * (i % 2 == 0 ? 1 : 3);
+    }
+    return barcode[12].digitValue() == (10 - total % 10) % 10;
+}
+
+using ShippedPackTest = TempDocumentsTest;
+
+// A shipped manifest that disagrees with its files would reinstall the pack at every start (or
+// refuse a shipped extra): the versions and digests must match what ships.
+TEST_F(ShippedPackTest, ManifestMatchesTheShippedFiles) {
+    const std::optional<DataPackManifest> manifest = DataPackService::instance().bundledManifest();
+    ASSERT_TRUE(manifest) << "assets/data/manifest.json missing or unreadable";
+    const QByteArray pack = AssetBundle::load("assets/data/davo_data_pack.ndjson.gz");
+    EXPECT_EQ(jsonMember(headerOf(pack), u"version").toString(), manifest->version);
+    EXPECT_EQ(manifest->sha256, dataPackSha256(pack));
+    EXPECT_EQ(manifest->bytes, pack.size());
+    ASSERT_EQ(manifest->extras.size(), 3);
+    int bundled = 0;
+    for (const DataPackExtra& extra : manifest->extras) {
+        SCOPED_TRACE(extra.id.toStdString());
+        if (!extra.bundled) continue;
+        ++bundled;
+        const QByteArray bytes = AssetBundle::load("assets/data/" + extra.file);
+        EXPECT_EQ(extra.sha256, dataPackSha256(bytes));
+        EXPECT_EQ(extra.bytes, bytes.size());
+        const QVariant header = headerOf(bytes);
+        EXPECT_EQ(jsonMember(header, u"version").toString(), extra.version);
+        EXPECT_EQ(jsonMember(jsonMember(header, u"extra"), u"root").toString(), extra.root);
+    }
+    EXPECT_EQ(bundled, 2);
+}
+
+TEST_F(ShippedPackTest, InstallsAtFirstStartAsLabelledSampleData) {
+    restart();
+    DocumentStore::ensureOpen();
+    DataPackService& service = DataPackService::instance();
+    ASSERT_TRUE(service.shouldAutoInstallBundled());
+    const DataPackInstallSummary summary = runTask(service.installBundled());
+    EXPECT_EQ(service.installedVersion(), summary.header.version);
+    EXPECT_EQ(service.installedSource(), "bundled");
+    EXPECT_FALSE(service.shouldAutoInstallBundled());
+    EXPECT_EQ(service.loadExtraRoots(), (QSet<QString>{"smp-ek-klinik", "smp-ek-klinik-alt", "smp-ek-uzak"}));
+
+    const QList<PaidDrug> drugs = PaidDrugRepository::instance().drugs();
+    EXPECT_GE(drugs.size(), 18);
+    EXPECT_LE(drugs.size(), 24);
+    for (const PaidDrug& d : drugs) {
+        SCOPED_TRACE(d.barcode.toStdString());
+        EXPECT_TRUE(validGs1Restricted(d.barcode));
+        EXPECT_TRUE(d.name.startsWith("ÖRNEK"));
+        EXPECT_TRUE(d.activeSubstance && d.atc);
+    }
+    ASSERT_TRUE(PaidDrugRepository::instance().meta());
+    EXPECT_TRUE(PaidDrugRepository::instance().meta()->sources.first().first.contains("örnek veri"));
+
+    QStringList titles;
+    for (const MenuNode& n : *MenuRepository::all()) titles << n.title;
+    for (const char* t :
+         {"İLAÇ - İLAÇ ETKİLEŞİMLERİ", "ALKOL - İLAÇ ETKİLEŞİMLERİ", "İLAÇ - BESİN ETKİLEŞİMLERİ",
+          "İLAÇ - HASTALIK ETKİLEŞİMLERİ", "ICD-10", "ICD-11", "ATC"})
+        EXPECT_TRUE(titles.contains(QString::fromUtf8(t))) << t;
+    bool drugLink = false;
+    for (const ContentItem& c : ContentRepository::boxItems()) {
+        SCOPED_TRACE(c.id.toStdString());
+        EXPECT_NE(c.reviewStatus.value_or(QString()), "resmi");
+        if (c.source) {
+            EXPECT_TRUE(c.source->contains("örnek veri"));
+        }
+        drugLink = drugLink || c.noteText.value_or(QString()).startsWith("§§ILACDB§§");
+    }
+    EXPECT_TRUE(drugLink);
+}
+
+}  // namespace
