@@ -69,7 +69,7 @@ TEST_F(HomeMenuGridTest, RootMenusAndToolTilesInEqualColumns) {
     }
     // The last row starts at the left.
     EXPECT_EQ(tiles[columns]->x(), tiles[0]->x());
-    EXPECT_EQ(tiles.last()->x(), tiles[(tiles.size() - 1) / columns * columns]->x());
+    EXPECT_EQ(tiles[(tiles.size() - 1) / columns * columns]->x(), tiles[0]->x());
     EXPECT_EQ(tiles[1]->x() - tiles[0]->x() - tiles[0]->width(), 10);
     // Each group with home tiles under its own header.
     for (int g = 0; g < 4; ++g) {
