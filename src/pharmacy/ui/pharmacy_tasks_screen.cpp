@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,6 +34,30 @@ QLabel* label(const QString& text, QWidget* parent, const char* role = nullptr) 
     if (role) setRole(l, role);
     return l;
 }
+
+// A card that opens something when pressed (mouse, Enter or space).
+class TapCard : public QFrame {
+public:
+    TapCard(std::function<void()> onTap, QWidget* parent) : QFrame(parent), onTap_(std::move(onTap)) {
+        setRole(this, "card");
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
+        QFrame::mouseReleaseEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+            return onTap_();
+        QFrame::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> onTap_;
+};
 
 QFont bold(QFont f) {
     f.setBold(true);
@@ -208,10 +234,9 @@ QWidget* PharmacyTasksScreen::buildHeader() {
 }
 
 QWidget* PharmacyTasksScreen::buildEditCard(const PharmacyTask& task) {
-    auto* card = new QPushButton(page_->body());
+    auto* card = new TapCard([this, task] { edit(task); }, page_->body());
     card->setObjectName("tanim-" + task.id);
-    setRole(card, "card");
-    card->setCursor(Qt::PointingHandCursor);
+    card->setAccessibleName(task.title);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(16, 12, 12, 12);
     auto* texts = new QVBoxLayout;
@@ -219,22 +244,17 @@ QWidget* PharmacyTasksScreen::buildEditCard(const PharmacyTask& task) {
     auto* title = label(task.title, card, task.active ? nullptr : "muted");
     title->setObjectName("tanim-baslik");
     title->setFont(bold(title->font()));
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
     QString line = taskTimeLabel(task.time) + QStringLiteral(" · ") + task.repeatLabel();
     if (!task.active) line += QStringLiteral(" · kapalı");
     auto* sub = label(line, card, "muted");
     sub->setObjectName("tanim-alt");
-    sub->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(title);
     texts->addWidget(sub);
     auto* chevron = new QLabel(card);
     chevron->setPixmap(MaterialIcons::pixmap(
         QStringLiteral("chevron_right"), currentTheme().scheme.onSurfaceVariant, 24, devicePixelRatioF()));
-    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addLayout(texts, 1);
     row->addWidget(chevron);
-    card->setMinimumHeight(row->sizeHint().height());
-    connect(card, &QPushButton::clicked, this, [this, task] { edit(task); });
     return card;
 }
 

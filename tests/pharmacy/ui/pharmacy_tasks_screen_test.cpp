@@ -8,12 +8,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "core/box_store.h"
 #include "pharmacy/pharmacy_task_repository.h"
 #include "pharmacy/ui/pharmacy_task_form_screen.h"
 #include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
+#include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
 #include "ui/kit/navigator.h"
 #include "utils/clock.h"
@@ -64,9 +66,10 @@ TEST_F(PharmacyTasksScreenTest, EmptyDayOffersTheSuggestionsOnce) {
     click(screen, "is-onerileri");
     settleAll();
     EXPECT_EQ(harness->snackTexts().value(0), "16 iş eklendi. İstemediklerinizi silebilirsiniz.");
-    // Wednesday: the daily, the six workdays tasks and the weekly one of day 3.
-    EXPECT_EQ(screen->tasks().size(), 8);
-    EXPECT_EQ(text("is-sayac"), "8 işin 0 tanesi tamam");
+    // Wednesday the 5th: the daily, the six workdays tasks, the weekly one of day 3 and the
+    // monthly one of the 5th.
+    EXPECT_EQ(screen->tasks().size(), 9);
+    EXPECT_EQ(text("is-sayac"), "9 işin 0 tanesi tamam");
     EXPECT_EQ(findByKey<QWidget>(screen, "is-onerileri"), nullptr);
 
     // Every task switched off: the day is empty again, and nothing is left to suggest.
@@ -87,6 +90,10 @@ TEST_F(PharmacyTasksScreenTest, EmptyDayOffersTheSuggestionsOnce) {
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(findByKey<QLabel>(card, "tanim-alt")->text().endsWith(" · kapalı"));
     EXPECT_EQ(findByKey<QWidget>(screen, "is-gun"), nullptr);
+    QTest::mouseClick(card, Qt::LeftButton);
+    settleAll();
+    ASSERT_NE(form(), nullptr);
+    EXPECT_FALSE(findByKey<QCheckBox>(form(), "is-acik")->isChecked());
 }
 
 TEST_F(PharmacyTasksScreenTest, DaysRollOverAndTicksStayOnTheirDay) {
@@ -197,4 +204,34 @@ TEST_F(PharmacyTasksScreenTest, RefusedWriteKeepsTheFormAndDeleteClearsTicks) {
     EXPECT_TRUE(repo.doneOn(QDate(2025, 3, 4)).isEmpty());
     EXPECT_TRUE(screen->tasks().isEmpty());
     EXPECT_EQ(text("is-bos"), "Bu güne düşen iş yok.");
+}
+
+// Pictures for looking at the screens by eye (run with --gtest_also_run_disabled_tests).
+TEST_F(PharmacyTasksScreenTest, DISABLED_Pictures) {
+    const QString folder = qEnvironmentVariable("DAVO_SHOTS", "/tmp");
+    repo.seedSuggested();
+    auto* screen = open();
+    const PharmacyTask first = screen->tasks().first();
+    findByKey<QCheckBox>(findByKey<QWidget>(screen, "is-" + first.id), "is-isaret")->click();
+    for (const bool dark : {false, true}) {
+        applyAppTheme(dark ? Brightness::Dark : Brightness::Light);
+        const QString tone = dark ? "-dark" : "";
+        for (const int width : {1100, 420}) {
+            harness->window()->resize(width, 820);
+            settleAll();
+            const QString size = width > 600 ? "-wide" : "-narrow";
+            harness->window()->grab().save(folder + "/tasks-day" + tone + size + ".png");
+            click(screen, "is-tumu");
+            settleAll();
+            harness->window()->grab().save(folder + "/tasks-all" + tone + size + ".png");
+            QTest::mouseClick(findByKey<QWidget>(screen, "tanim-" + screen->tasks().value(8).id),
+                              Qt::LeftButton);
+            settleAll();
+            harness->window()->grab().save(folder + "/task-form" + tone + size + ".png");
+            harness->navigator()->pop();
+            settleAll();
+            click(screen, "is-tumu");
+        }
+    }
+    applyAppTheme(Brightness::Light);
 }
