@@ -1,9 +1,8 @@
 #include "pharmacy/pharmacy_task.h"
 
-#include <QMetaType>
 #include <algorithm>
 
-#include "core/safe_decode.h"
+#include "core/record_fields.h"
 
 namespace davo {
 
@@ -42,50 +41,11 @@ const TimeRow& row(TaskTime t) {
                          [t](const TimeRow& x) { return x.value == t; });
 }
 
-[[noreturn]] void undecodable(const char* key) {
-    throw RecordFormatError(QStringLiteral("Görev kaydı okunamadı: %1").arg(QLatin1String(key)));
-}
+const QString kKind = QStringLiteral("Görev");
 
-bool isText(const QVariant& v) {
-    return v.typeId() == QMetaType::QString;
-}
-bool isInteger(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return true;
-        default:
-            return false;
-    }
-}
-bool absent(const QVariantMap& map, const char* key) {
-    const auto it = map.constFind(QLatin1String(key));
-    return it == map.constEnd() || it->isNull();
-}
-
-QString textOr(const QVariantMap& map, const char* key, const QString& fallback) {
-    if (absent(map, key)) return fallback;
-    const QVariant v = map.value(QLatin1String(key));
-    if (!isText(v)) undecodable(key);
-    return v.toString();
-}
-std::optional<QString> optionalText(const QVariantMap& map, const char* key) {
-    if (absent(map, key)) return std::nullopt;
-    return textOr(map, key, {});
-}
-int intOr(const QVariantMap& map, const char* key, int fallback) {
-    if (absent(map, key)) return fallback;
-    const QVariant v = map.value(QLatin1String(key));
-    if (!isInteger(v)) undecodable(key);
-    return static_cast<int>(v.toLongLong());
-}
-QDateTime isoDateTime(const QString& text, const char* key) {
+QDateTime isoDateTime(const QString& text, const QString& key) {
     const QDateTime at = QDateTime::fromString(text, Qt::ISODate);
-    if (!at.isValid()) undecodable(key);
+    if (!at.isValid()) record_fields::failField(kKind, key, QStringLiteral("ISO-8601 tarih"));
     return at;
 }
 
@@ -155,23 +115,20 @@ QVariantMap PharmacyTask::toMap() const {
 }
 
 PharmacyTask PharmacyTask::fromMap(const QVariantMap& map) {
+    using namespace record_fields;
     PharmacyTask t;
-    if (absent(map, "id") || !isText(map.value(QStringLiteral("id")))) undecodable("id");
-    t.id = map.value(QStringLiteral("id")).toString();
-    if (absent(map, "createdAt") || !isText(map.value(QStringLiteral("createdAt")))) undecodable("createdAt");
-    t.createdAt = isoDateTime(map.value(QStringLiteral("createdAt")).toString(), "createdAt");
-    t.title = textOr(map, "title", {});
-    t.note = textOr(map, "note", {});
-    t.repeat = taskRepeatFromString(optionalText(map, "repeat"));
-    t.time = taskTimeFromString(optionalText(map, "time"));
-    t.weekday = intOr(map, "weekday", 1);
-    t.monthDay = intOr(map, "monthDay", 1);
-    if (const auto on = optionalText(map, "onDate")) t.onDate = isoDateTime(*on, "onDate").date();
-    if (!absent(map, "active")) {
-        const QVariant v = map.value(QStringLiteral("active"));
-        if (v.typeId() != QMetaType::Bool) undecodable("active");
-        t.active = v.toBool();
-    }
+    t.id = requiredText(map, QStringLiteral("id"), kKind);
+    t.createdAt =
+        isoDateTime(requiredText(map, QStringLiteral("createdAt"), kKind), QStringLiteral("createdAt"));
+    t.title = optionalText(map, QStringLiteral("title"), kKind).value_or(QString());
+    t.note = optionalText(map, QStringLiteral("note"), kKind).value_or(QString());
+    t.repeat = taskRepeatFromString(optionalText(map, QStringLiteral("repeat"), kKind));
+    t.time = taskTimeFromString(optionalText(map, QStringLiteral("time"), kKind));
+    t.weekday = optionalInt(map, QStringLiteral("weekday"), 1, kKind);
+    t.monthDay = optionalInt(map, QStringLiteral("monthDay"), 1, kKind);
+    if (const auto on = optionalText(map, QStringLiteral("onDate"), kKind))
+        t.onDate = isoDateTime(*on, QStringLiteral("onDate")).date();
+    t.active = optionalBool(map, QStringLiteral("active"), true, kKind);
     return t;
 }
 
