@@ -14,6 +14,7 @@
 #include "accounts/auth_controller.h"
 #include "backup/auto_backup_settings_repository.h"
 #include "backup/pick_single_file.h"
+#include "backup/ui/backup_busy_dialog.h"
 #include "backup/ui/backup_password_dialog.h"
 #include "core/user_text.h"
 #include "ui/kit/app_theme.h"
@@ -64,30 +65,6 @@ bool confirmRestore(QWidget* context, const QString& fileName, RestoreMode mode)
     yes->setPalette(red);
     return DialogSeam::exec(dialog) == QDialog::Accepted;
 }
-
-// Stays until the restore closes it; neither Escape nor the window's close button ends it.
-class RestoreProgressDialog : public DialogFrame {
-public:
-    explicit RestoreProgressDialog(QWidget* parent) : DialogFrame(parent, QString()) {
-        setObjectName("geri-yukle-ilerleme");
-        auto* bar = new QProgressBar(this);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        content()->addWidget(bar);
-        content()->addWidget(new QLabel(QStringLiteral("Geri yükleniyor..."), this));
-        setModal(true);
-    }
-    void finish() {
-        finishing_ = true;
-        done(QDialog::Accepted);
-    }
-    void reject() override {
-        if (finishing_) QDialog::reject();
-    }
-
-private:
-    bool finishing_ = false;
-};
 
 void showSummary(QWidget* context, const BackupRestoreSummary& summary) {
     DialogFrame dialog(context, QStringLiteral("Geri Yükleme Tamamlandı"));
@@ -285,9 +262,8 @@ QCoro::Task<void> BackupRestoreScreen::restoreFromFile(QString path) {
     QPointer<BackupRestoreScreen> self(this);
     if (!confirmRestore(this, QFileInfo(path).fileName(), mode_) || !self) co_return;
     QPointer<SnackBarHost> host = SnackBarHost::of(this);
-    QPointer<RestoreProgressDialog> progress = new RestoreProgressDialog(window());
-    progress->setAttribute(Qt::WA_DeleteOnClose);
-    progress->open();
+    QPointer<BackupBusyDialog> progress = openBackupBusyDialog(this, QStringLiteral("Geri yükleniyor..."),
+                                                               QStringLiteral("geri-yukle-ilerleme"));
 
     std::optional<BackupRestoreSummary> summary;
     std::exception_ptr failure;
