@@ -8,6 +8,7 @@
 #include "ui/shell/app_launcher.h"
 #include "ui/shell/area_registrations.h"
 #include "ui/shell/davo_application.h"
+#include "ui/shell/desktop_file_dialogs.h"
 #include "ui/shell/desktop_pdf_output.h"
 #include "utils/platform/asset_bundle.h"
 
@@ -41,6 +42,7 @@ int main(int argc, char* argv[]) {
     QApplication::setFont(QFont("Noto Sans", 10));
 
     davo::PdfOutput::setInstance(std::make_shared<davo::DesktopPdfOutput>());
+    davo::FileDialogSeam::setInstance(std::make_shared<davo::DesktopFileDialogs>());
     davo::registerAreas();
     davo::AppLauncher launcher;
     auto startup = launcher.launch();  // runs up to its first wait, then on from the event loop

@@ -106,6 +106,13 @@ void AuthController::logout() {
     Q_EMIT changed();
 }
 
+void AuthController::notifyAccountStoreRenewed() {
+    currentUser_.reset();
+    pending_.reset();
+    Q_EMIT accountStoreRenewed();
+    Q_EMIT changed();
+}
+
 bool AuthController::registrationOpen() const {
     return !UserRepository::accountsStandBy() && UserRepository::isEmpty();
 }

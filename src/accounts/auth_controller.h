@@ -40,11 +40,16 @@ public:
     bool registrationOpen() const;
     bool canPublish() const { return false; }
 
+    // The account store started afresh after a recovery: nobody is logged in any more, and the
+    // root gate decides again (the first-run setup follows).
+    void notifyAccountStoreRenewed();
+
     // Tests: nobody logged in.
     void resetForTests();
 
 Q_SIGNALS:
     void changed();
+    void accountStoreRenewed();
 
 private:
     AuthController() = default;

@@ -304,6 +304,19 @@ bool UserRepository::needsFirstRunSetup() {
     return isEmpty() && setupDone() != true;
 }
 
+void UserRepository::beginAfresh() {
+    if (standBy()) {
+        PersonalBoxes::renewFailedBox(QString::fromLatin1(kBox));
+        standBy() = false;
+    }
+    try {
+        SecureStorage::instance().remove(kMarkerEntry);
+    } catch (const std::exception& e) {
+        qWarning() << "Kurulum işareti silinemedi:" << e.what();
+    }
+    setupDone() = false;
+}
+
 void UserRepository::setAccountsStandBy(bool s) {
     standBy() = s;
 }

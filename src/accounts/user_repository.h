@@ -93,6 +93,11 @@ public:
     static bool accountsStandBy();
     // True when the box holds no record.
     static bool isEmpty();
+    // After the accounts were lost and the rest came back from a backup: a stand-by account box
+    // gets a fresh encrypted file (the damaged one kept under another name), the setup marker is
+    // removed, and the first-run setup follows. A marker that cannot be removed is left (the next
+    // owner's setup writes it again); a box that cannot be renewed throws.
+    static void beginAfresh();
     // Tests: marker unknown, not a stand-by.
     static void resetForTests();
 

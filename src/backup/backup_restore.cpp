@@ -4,12 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
+#include "accounts/auth_controller.h"
+#include "accounts/user_repository.h"
 #include "accounts/vault_session.h"
 #include "backup/backup_work.h"
 #include "core/box_store.h"
+#include "core/damaged_boxes.h"
 #include "core/personal_boxes.h"
 #include "core/user_text.h"
 #include "kb/content_repository.h"
@@ -111,12 +115,13 @@ struct Plan {
     QList<std::pair<QString, QStringList>> codeLists;
     QList<std::pair<QString, QString>> replies;
     QList<std::pair<QString, QVariantMap>> boxes;  // in dump order
+    QStringList emptied;                           // recovery: restorable boxes the backup lacks
     QList<Document> documents;
     QList<std::pair<QString, QString>> files;
     int codeListEntries = 0;
 };
 
-Plan check(const BackupExtracted& x) {
+Plan check(const BackupExtracted& x, RestoreMode mode) {
     const QVariantMap data = x.data.toMap();
     Plan plan;
 
@@ -216,6 +221,19 @@ Plan check(const BackupExtracted& x) {
     QStringList standBy;
     for (const auto& [name, entries] : plan.boxes)
         if (PersonalBoxes::isFailed(name)) standBy << name;
+    if (mode == RestoreMode::recovery) {
+        // Nothing of this device's personal records may pass to a new owner but what the backup
+        // brings: a box that stands by now would come back with its old records at the next start.
+        for (const QString& name : PersonalBoxes::last().failed)
+            if (name != QLatin1String("app_users") && !standBy.contains(name)) standBy << name;
+        for (const QString& name : restorableBackupBoxes()) {
+            if (!BoxStore::isBoxOpen(name)) continue;
+            if (DamagedBoxes::isStandBy(name) && !standBy.contains(name)) standBy << name;
+            const bool brought = std::any_of(plan.boxes.cbegin(), plan.boxes.cend(),
+                                             [&name](const auto& box) { return box.first == name; });
+            if (!brought) plan.emptied << name;
+        }
+    }
     if (!standBy.isEmpty())
         refuse(QStringLiteral("Bazı kişisel kutular bu açılışta açılamadı; geri yükleme yapılmadı: ") +
                standBy.join(QStringLiteral(", ")));
@@ -332,7 +350,9 @@ void swapAttachments() {
 void lockRestoredSecrets(const Plan& plan) {
     bool vault = false;
     bool patients = false;
-    for (const auto& [name, entries] : plan.boxes) {
+    QStringList changed = plan.emptied;
+    for (const auto& [name, entries] : plan.boxes) changed << name;
+    for (const QString& name : changed) {
         vault =
             vault || name == QLatin1String("be_saved_passwords") || name == QLatin1String("be_password_lock");
         patients = patients || name == QLatin1String("be_patients") ||
@@ -421,10 +441,11 @@ QCoro::Task<void> write(const Plan& plan, BackupRestoreSummary& summary, UiTurn&
         summary.recordCount += static_cast<int>(batch.size());
         if (turn.due()) co_await turn.take();
     }
+    for (const QString& name : plan.emptied) BoxStore::box(name).clear();
 }
 
 QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64 limit,
-                                              std::optional<QString> password) {
+                                              std::optional<QString> password, RestoreMode mode) {
     BackupExtractJob job;
     job.zipPath = path;
     job.password = password;
@@ -433,7 +454,7 @@ QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64
     QDir().mkpath(job.workDir);
     const bool inBackground = QFileInfo(path).size() > kRestoreInPlaceBytes;
     const BackupExtracted extracted = co_await runHeavy(&extractBackupZip, std::move(job), inBackground);
-    const Plan plan = check(extracted);
+    const Plan plan = check(extracted, mode);
 
     BackupRestoreSummary summary;
     summary.scope = plan.scope;
@@ -453,6 +474,7 @@ QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64
             rollback.keepBox(kCodeListBox);
         for (const QString& name : {kFeedbackBox, kRepliesBox}) rollback.keepBox(name);
         for (const auto& [name, entries] : plan.boxes) rollback.keepBox(name);
+        for (const QString& name : plan.emptied) rollback.keepBox(name);
         if (!plan.documents.isEmpty()) {
             const DocumentBlobStore blobs = DocumentStore::blobs();
             rollback.keepBox(kDocumentBox, true);
@@ -488,6 +510,16 @@ QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64
     MenuRepository::invalidateCache();
     ContentRepository::invalidateCache();
     DocumentStore::invalidateSearchTexts();
+    if (mode == RestoreMode::recovery) {
+        try {
+            UserRepository::beginAfresh();
+        } catch (const std::exception& e) {
+            throw std::runtime_error(
+                (QStringLiteral("Yedek geri yüklendi, ancak hesap deposu yenilenemedi: ") + userText(e))
+                    .toStdString());
+        }
+        AuthController::instance().notifyAccountStoreRenewed();
+    }
     co_return summary;
 }
 
@@ -518,12 +550,13 @@ QList<QVariantMap> parseWithIds(const QVariant& value, const QString& member) {
     return out;
 }
 
-QCoro::Task<BackupRestoreSummary> restoreFromBackupFile(QString path, std::optional<QString> password) {
+QCoro::Task<BackupRestoreSummary> restoreFromBackupFile(QString path, std::optional<QString> password,
+                                                        RestoreMode mode) {
     if (password && password->isEmpty()) password.reset();
     const BackupJobTurn turn = co_await BackupJobTurn::take();
     co_return co_await withFullBoxTask<BackupRestoreSummary>([&]() -> QCoro::Task<BackupRestoreSummary> {
         const std::unique_ptr<QTemporaryDir> work = makeBackupWorkFolder(QStringLiteral("davo_geri_"));
-        co_return co_await restoreInto(path, work->path(), totalLimit(), password);
+        co_return co_await restoreInto(path, work->path(), totalLimit(), password, mode);
     });
 }
 

@@ -33,6 +33,13 @@ const QStringList& restorableBackupBoxes();
 // a missing member gives an empty list. BackupFormatError otherwise.
 QList<QVariantMap> parseWithIds(const QVariant& value, const QString& member);
 
+// How a restore treats what the backup does not bring. A recovery restore brings a device whose
+// accounts are lost back from a backup for a new owner: it also empties every restorable box the
+// backup lacks, refuses before any change while another personal box stands by (a wrong key),
+// and afterwards starts the account store afresh (UserRepository::beginAfresh), so the first-run
+// setup follows.
+enum class RestoreMode { normal, recovery };
+
 // Restores a backup file inside the full-box section of the content stores and after any running
 // backup or restore. Everything is read and checked first (sizes, paths, data.json, digests) in a
 // work folder under the temporary folder, and nothing on the device changes until all of it passed.
@@ -40,7 +47,8 @@ QList<QVariantMap> parseWithIds(const QVariant& value, const QString& member);
 // a failure while writing puts them back and throws "Geri yükleme tamamlanamadı; veriler eski
 // haline döndürüldü: " with the reason. An empty password counts as none; only a missing or wrong
 // password raises BackupPasswordException.
-QCoro::Task<BackupRestoreSummary> restoreFromBackupFile(QString path, std::optional<QString> password);
+QCoro::Task<BackupRestoreSummary> restoreFromBackupFile(QString path, std::optional<QString> password,
+                                                        RestoreMode mode = RestoreMode::normal);
 
 // Backup files above this many bytes are read on a worker thread.
 inline constexpr qint64 kRestoreInPlaceBytes = 262144;

@@ -73,6 +73,10 @@ bool DamagedBoxes::isStandBy(const QString& box) {
     return false;
 }
 
+void DamagedBoxes::removeStandBy(const QString& box) {
+    standBys().removeIf([&box](const BoxDamage& d) { return d.box == box.toLower(); });
+}
+
 void DamagedBoxes::clearStandBys() {
     standBys().clear();
 }

@@ -26,6 +26,8 @@ public:
     static QList<BoxDamage> all();
     static void addStandBy(const QString& box, const QString& reason);
     static bool isStandBy(const QString& box);
+    // The box got a real file again in this run.
+    static void removeStandBy(const QString& box);
     // Each opening of the boxes starts with no stand-bys.
     static void clearStandBys();
     // Tests: forget everything, also the files the engine cut.

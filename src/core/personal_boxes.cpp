@@ -1,7 +1,9 @@
 #include "core/personal_boxes.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QVariant>
 #include <functional>
@@ -15,6 +17,7 @@
 #include "core/secure_box_key_store.h"
 #include "core/user_text.h"
 #include "murv/util/murv_error.h"
+#include "utils/clock.h"
 #include "utils/platform/secure_storage.h"
 
 namespace davo {
@@ -212,6 +215,37 @@ bool PersonalBoxes::isFailed(const QString& boxName) {
 
 bool PersonalBoxes::accountStoreNeedsRestore() {
     return lastReport().keyAvailable && isFailed(QStringLiteral("app_users"));
+}
+
+QString PersonalBoxes::renewFailedBox(const QString& name) {
+    const QString box = name.toLower();
+    if (!isFailed(box)) return {};
+    if (!lastReport().keyAvailable)
+        throw std::runtime_error(
+            QStringLiteral("%1 yenilenemedi: bu oturumda şifreleme anahtarı yok.").arg(box).toStdString());
+    const std::optional<QByteArray> key = SecureBoxKeyStore::read();
+    if (!key || key->size() != 32)
+        throw std::runtime_error(
+            QStringLiteral("%1 yenilenemedi: şifreleme anahtarı okunamadı.").arg(box).toStdString());
+    const QString documents = BoxStore::homeDirectory();
+    const QString file = boxFile(documents, box);
+    QString kept;
+    if (QFile::exists(file)) {
+        const QString stamp = Clock::now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        kept = file + QStringLiteral(".bozuk-") + stamp;
+        for (int n = 2; QFile::exists(kept); ++n)
+            kept = file + QStringLiteral(".bozuk-%1-%2").arg(stamp).arg(n);
+        if (!QFile::rename(file, kept))
+            throw std::runtime_error(
+                QStringLiteral("%1 kenara alınamadı.").arg(QFileInfo(file).fileName()).toStdString());
+    }
+    if (BoxStore::isBoxOpen(box)) BoxStore::box(box).close();
+    openEncrypted(box, *key, true);
+    lastReport().failed.removeAll(box);
+    lastReport().damaged.removeAll(box);
+    lastReport().encrypted << box;
+    DamagedBoxes::removeStandBy(box);
+    return kept;
 }
 
 void PersonalBoxes::resetForTests() {

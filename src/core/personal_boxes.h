@@ -39,6 +39,11 @@ public:
     // was replaced. The accounts must then only be restored from a backup, never set up anew,
     // so that nobody gains rights over the intact personal boxes.
     static bool accountStoreNeedsRestore();
+    // Gives a box that stands by for a damaged file a fresh, empty encrypted file under the key of
+    // this run. The damaged file is kept beside it under a new name (returned), never deleted.
+    // Throws std::runtime_error with a Turkish text when there is no key in this run or the file
+    // cannot be moved; the box then still stands by.
+    static QString renewFailedBox(const QString& name);
 
     // The text every write to a stand-by box is refused with.
     static const QString kStandByRefusal;

@@ -49,6 +49,9 @@ inline constexpr char kClinicalSourceUrlPrefix[] = "clinical_source_url:";
 inline constexpr char kSeveranceCeiling[] = "kidem_tavani";
 inline constexpr char kSeveranceCeilingDate[] = "kidem_tavani_tarih";
 
+// Backups: whether a backup password is kept in the secure storage.
+inline constexpr char kBackupPasswordSet[] = "backup_password_set";
+
 // Personal finance: snapshots kept here before they had their own box.
 inline constexpr char kNetWorthSnapshots[] = "net_worth_snapshots";
 

@@ -40,6 +40,7 @@
 #include "reminders/notification_service.h"
 #include "utils/clock.h"
 #include "utils/platform/app_folders.h"
+#include "utils/platform/file_dialog_seam.h"
 #include "utils/platform/link_opener.h"
 #include "utils/platform/pdf_output.h"
 #include "utils/platform/secure_storage.h"
@@ -89,6 +90,7 @@ void resetProcessState() {
     SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
     LinkOpener::setInstance(nullptr);
     PdfOutput::setInstance(nullptr);
+    FileDialogSeam::setInstance(nullptr);
     NoteOutput::setBuilderForTests({});
     setNoteLinkOpenHandler({});
     setNoteLinkExistsCheck({});

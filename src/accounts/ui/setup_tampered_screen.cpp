@@ -50,7 +50,7 @@ SetupTamperedScreen::SetupTamperedScreen(std::function<void()> onRestored, QWidg
 void SetupTamperedScreen::openRestore() {
     Navigator* nav = Navigator::of(this);
     if (!nav) return;
-    whenClosed(nav->push(ModuleScreens::make(QStringLiteral("backup-settings"))), this, [this] {
+    whenClosed(nav->push(ModuleScreens::make(QStringLiteral("backup-restore-recovery"))), this, [this] {
         if (!UserRepository::setupTampered() && onRestored_) onRestored_();
     });
 }

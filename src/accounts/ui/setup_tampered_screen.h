@@ -12,8 +12,8 @@ class SetupTamperedScreen : public QWidget {
 public:
     explicit SetupTamperedScreen(std::function<void()> onRestored, QWidget* parent = nullptr);
 
-    // Opens the backup screen on the nearest navigator; once it is closed and the accounts are
-    // back, runs the callback.
+    // Opens the restore screen in its recovery mode on the nearest navigator; once it is closed
+    // and the account store no longer waits for a restore, runs the callback.
     void openRestore();
 
 private:

@@ -154,8 +154,10 @@ QFrame* accountStoreCard(QWidget* parent) {
     restore->setObjectName("notice-accounts-restore");
     setRole(restore, "outlined");
     QObject::connect(restore, &QPushButton::clicked, card, [card] {
-        if (Navigator* nav = Navigator::of(card))
-            nav->push(ModuleScreens::make(QStringLiteral("backup-settings")));
+        // On the window's own navigator: a recovery replaces the shell below it.
+        Navigator* nav = Navigator::of(card);
+        while (nav && Navigator::of(nav->parentWidget())) nav = Navigator::of(nav->parentWidget());
+        if (nav) nav->push(ModuleScreens::make(QStringLiteral("backup-restore-recovery")));
     });
     card->layout()->addWidget(restore);
     return card;

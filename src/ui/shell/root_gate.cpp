@@ -42,6 +42,13 @@ AppRoot::AppRoot(QWidget* parent) : QWidget(parent) {
     wasGated_ = gatedNow();
     connect(&AuthController::instance(), &AuthController::changed, this, &AppRoot::rebuild);
     connect(&UserAccess::instance(), &UserAccess::changed, this, &AppRoot::rebuild);
+    // The accounts started afresh after a recovery: every step is decided again.
+    connect(&AuthController::instance(), &AuthController::accountStoreRenewed, this, [this] {
+        tampered_.reset();
+        needsSetup_.reset();
+        needsDisclaimer_.reset();
+        rebuild();
+    });
     rebuild();
 }
 

@@ -1,8 +1,10 @@
 #include "ui/shell/root_gate.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,8 @@
 
 #include "accounts/ui/first_run_screen.h"
 #include "accounts/user_access.h"
+#include "backup/ui/backup_restore_screen.h"
+#include "support/recording_file_dialogs.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_bar.h"
@@ -22,6 +26,7 @@
 #include "ui/shell/disclaimer_screen.h"
 #include "ui/shell/kabuk.h"
 #include "ui/shell/theme_mode_button.h"
+#include "utils/platform/file_dialog_seam.h"
 
 using namespace davo;
 using namespace davo::test;
@@ -110,18 +115,61 @@ TEST_F(RootGateTest, EmptiedAccountBoxOffersOnlyTheRestore) {
     ASSERT_EQ(gate->step(), AppRoot::Step::setupTampered);
     EXPECT_EQ(findByKey<QWidget>(gate->currentScreen(), "first-run-submit"), nullptr);
 
-    // A restore that brings nothing back leaves the screen in place.
+    // Leaving the restore without restoring leaves the screen in place.
     click(gate->currentScreen(), "setup-tampered-restore");
     ASSERT_EQ(gate->rootNavigator()->depth(), 2);
     gate->rootNavigator()->pop();
     ScreenHarness::settle();
     EXPECT_EQ(gate->step(), AppRoot::Step::setupTampered);
+}
 
+TEST_F(RootGateTest, ARecoveryRestoreLeadsToTheFirstRunSetup) {
+    keychain->write("davo_setup_done_v1", "1");
+    UserRepository::loadSetupMarker();
+    BoxStore::box("be_access").put("access_require_membership", true);
+    const QString path = QDir(dir.path()).filePath("yedek.zip");
+    {
+        const QByteArray json =
+            R"({"formatVersion":2,"menuNodes":[{"id":"m1"}],"boxes":{"be_settings":{"disclaimer_accepted_version":1}}})";
+        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+        zip_file_add(z, "data.json",
+                     zip_source_buffer(z, json.constData(), static_cast<zip_uint64_t>(json.size()), 0),
+                     ZIP_FL_ENC_UTF_8);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    auto dialogs = std::make_shared<davo::testing::RecordingFileDialogs>();
+    dialogs->answerOpen(path);
+    FileDialogSeam::setInstance(dialogs);
+    AppRoot* gate = show();
     click(gate->currentScreen(), "setup-tampered-restore");
-    addUser("eczaci");  // what the restore put back
-    gate->rootNavigator()->pop();
+    auto* screen = qobject_cast<BackupRestoreScreen*>(gate->rootNavigator()->top());
+    ASSERT_NE(screen, nullptr);
     ScreenHarness::settle();
-    EXPECT_EQ(gate->step(), AppRoot::Step::disclaimer);
+    EXPECT_EQ(findByKey<QWidget>(screen, "backup-restore-login"), nullptr);  // nobody can log in here
+
+    QString confirmation;
+    bool summaryShown = false;
+    DialogScript script;
+    script
+        .then([&](QDialog& d) {
+            confirmation = DialogScript::textOf(d, "dialog-message");
+            DialogScript::pressButton(d, "geri-yukle-onayla");
+        })
+        .then([&](QDialog& d) {
+            summaryShown = true;
+            d.accept();
+        });
+    click(screen, "backup-restore-pick");
+    ASSERT_TRUE(waitFor([&] { return summaryShown; }));
+    ScreenHarness::settle();
+    EXPECT_TRUE(
+        confirmation.contains("Kullanıcı hesapları yedekte yoktur: geri yüklemeden sonra yeni bir hesap "
+                              "kurarsınız. Yedekte olmayan kişisel kayıtlar bu cihazdan silinir."));
+    EXPECT_EQ(gate->rootNavigator()->depth(), 1);
+    EXPECT_EQ(gate->step(), AppRoot::Step::firstRun);
+    EXPECT_EQ(BoxStore::box("be_access").length(), 0);  // not in the backup: gone
+    EXPECT_EQ(keychain->read("davo_setup_done_v1"), std::nullopt);
+    FileDialogSeam::setInstance(nullptr);
 }
 
 TEST_F(RootGateTest, AStandByAccountStoreGoesOnToTheShellAndOffersTheRestoreThere) {
@@ -140,12 +188,13 @@ TEST_F(RootGateTest, AStandByAccountStoreGoesOnToTheShellAndOffersTheRestoreTher
     auto* card = findByKey<QWidget>(gate->currentScreen(), "notice-accounts-standby");
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(findByKey<QLabel>(card, "notice-accounts-standby-text")->text().contains("yedekten"));
-    auto* nav = findByKey<Navigator>(gate->currentScreen(), "kabuk-ic-gezgin");
-    ASSERT_NE(nav, nullptr);
-    const int depth = nav->depth();
+    // The recovery opens on the window's navigator, above the shell it will replace.
     click(card, "notice-accounts-restore");
     ScreenHarness::settle();
-    EXPECT_EQ(nav->depth(), depth + 1);
+    ASSERT_EQ(gate->rootNavigator()->depth(), 2);
+    auto* restore = qobject_cast<BackupRestoreScreen*>(gate->rootNavigator()->top());
+    ASSERT_NE(restore, nullptr);
+    EXPECT_EQ(restore->mode(), RestoreMode::recovery);
     UserRepository::setAccountsStandBy(false);
 }
 

@@ -89,15 +89,8 @@ TEST_F(SettingsTest, RowsOpenTheirScreens) {
     login("eczaci");
     SettingsScreen* hub = show();
     DialogScript script;
-    const QStringList keys{"backup-settings"};
-    for (const QString& key : keys) {
-        QTest::mouseClick(findByKey<QWidget>(hub, key), Qt::LeftButton);
-        ASSERT_EQ(harness->navigator()->depth(), 3) << key.toStdString();
-        EXPECT_EQ(top()->objectName(), "module-stand-in") << key.toStdString();
-        harness->navigator()->pop();
-        ScreenHarness::settle();
-    }
-    for (const auto& [key, screen] : {std::pair{"servis-durumu", "service-health-screen"},
+    for (const auto& [key, screen] : {std::pair{"backup-settings", "backup-settings-screen"},
+                                      std::pair{"servis-durumu", "service-health-screen"},
                                       std::pair{"internet-trafigi", "net-traffic-screen"},
                                       std::pair{"recent-changes", "recent-changes-screen"},
                                       std::pair{"my-annotations", "annotations-screen"}}) {

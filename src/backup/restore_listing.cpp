@@ -1,0 +1,98 @@
+#include "backup/restore_listing.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "core/box_store.h"
+
+namespace davo {
+
+QList<FoundBackupFile> findAutoBackups(const QList<BackupDestination>& destinations) {
+    QList<FoundBackupFile> found;
+    for (const BackupDestination& destination : destinations) {
+        const QDir folder(destination.path);
+        if (destination.path.isEmpty() || !folder.exists()) continue;
+        const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QFileInfo& entry : entries) {
+            if (!entry.fileName().startsWith(kAutoBackupPrefix)) continue;
+            const QFileInfo target(entry.canonicalFilePath().isEmpty() ? entry.absoluteFilePath()
+                                                                       : entry.canonicalFilePath());
+            found.append({entry.absoluteFilePath(), target.lastModified(), target.size(), destination});
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const FoundBackupFile& a, const FoundBackupFile& b) {
+        return a.modified > b.modified;
+    });
+    return found;
+}
+
+QString mebibytesText(qint64 bytes) {
+    return QString::number(static_cast<double>(bytes) / 1048576.0, 'f', 1);
+}
+
+std::optional<QString> attachmentLine(qint64 bytes, int count) {
+    if (count <= 0) return std::nullopt;
+    return QStringLiteral(
+               "Yedeğe giren ekler: %1 dosya · %2 MB (fatura, ruhsat, dekont gibi eklediğiniz belgeler)")
+        .arg(count)
+        .arg(mebibytesText(bytes));
+}
+
+std::pair<qint64, int> attachmentStats() {
+    const QString name = QStringLiteral("be_attachments");
+    if (!BoxStore::isBoxOpen(name)) return {0, 0};
+    const DataBox& box = BoxStore::box(name);
+    qint64 bytes = 0;
+    int count = 0;
+    for (const QVariant& key : box.keys()) {
+        const QVariant value = box.get(key);
+        if (value.typeId() != QMetaType::QVariantMap) continue;
+        ++count;
+        const QVariant size = value.toMap().value(QStringLiteral("size"));
+        bool ok = false;
+        const qint64 n = size.toLongLong(&ok);
+        if (ok && size.typeId() != QMetaType::QString && size.typeId() != QMetaType::Bool) bytes += n;
+    }
+    return {bytes, count};
+}
+
+QString restoreSummaryText(const BackupRestoreSummary& s) {
+    QString text = QStringLiteral("%1 menü, %2 içerik, %3 geri bildirim, %4 belge")
+                       .arg(s.menuCount)
+                       .arg(s.contentCount)
+                       .arg(s.feedbackCount)
+                       .arg(s.fileCount);
+    if (s.boxCount >= 1) text += QStringLiteral(" ve kişisel modüllerden %1 kayıt").arg(s.recordCount);
+    text += QStringLiteral(" geri yüklendi.");
+    if (s.scope == BackupScope::personal)
+        text += QStringLiteral(
+            "\n\nBu bir KİŞİSEL yedekti: referans içeriğe (menüler, notlar) dokunulmadı, onlar veri "
+            "paketinden "
+            "gelir.");
+    if (s.keptPublishedMenuCount >= 1)
+        text += QStringLiteral(
+                    "\n\nYayınlanmış menü korundu: %1 (yedekteki aynı kimlikli kayıt üstüne yazılmadı).")
+                    .arg(s.keptPublishedMenuCount);
+    return text;
+}
+
+QString restoreConfirmationText(const QString& fileName, RestoreMode mode) {
+    QString text =
+        QStringLiteral(
+            "Bu işlem, uygulamadaki TÜM mevcut menüleri, içerikleri, geri bildirimleri ve kişisel modül "
+            "kayıtlarını (yedekte varsa) \"%1\" yedeğindekilerle DEĞİŞTİRECEK. Bu yedek tarihinden "
+            "sonra girilen/değiştirilen tüm veriler kaybolacak (kullanıcı hesapları etkilenmez).")
+            .arg(fileName);
+    if (mode == RestoreMode::recovery)
+        text += QStringLiteral(
+            "\n\nKullanıcı hesapları yedekte yoktur: geri yüklemeden sonra yeni bir hesap kurarsınız. "
+            "Yedekte "
+            "olmayan kişisel kayıtlar bu cihazdan silinir.");
+    text += QStringLiteral(
+        "\n\nDevam etmeden önce mevcut verinizi yedeklediğinizden emin olun.\n\nDevam etmek istiyor "
+        "musunuz?");
+    return text;
+}
+
+}  // namespace davo

@@ -1,0 +1,224 @@
+#include "backup/auto_backup_service.h"
+
+#include <gtest/gtest.h>
+
+#include "backup/auto_backup_settings_repository.h"
+#include "backup/backup_actions.h"
+#include "backup/backup_password.h"
+#include "core/settings_keys.h"
+#include "support/backup_fixture.h"
+
+namespace davo {
+namespace {
+
+using testing::BackupFixture;
+using testing::runTask;
+
+const QDateTime kNow(QDate(2026, 3, 10), QTime(9, 5));
+
+struct AutoBackupTest : BackupFixture {
+    AutoBackupSettingsRepository settings;
+
+    void SetUp() override {
+        BackupFixture::SetUp();
+        Clock::setNow(kNow);
+        open("be_auto_backup_settings");
+        open("be_settings");
+        put("menu_nodes", "m1", QVariantMap{{"id", "m1"}});
+    }
+    void TearDown() override {
+        AutoBackupService::setRemoverForTests({});
+        BackupFixture::TearDown();
+    }
+    QString folder(const QString& name, bool create = true) const {
+        const QString path = QDir(root.path()).filePath(name);
+        if (create) QDir().mkpath(path);
+        return path;
+    }
+    BackupDestination destination(const QString& id, const QString& path,
+                                  BackupDestinationKind kind = BackupDestinationKind::computer) {
+        BackupDestination d;
+        d.id = id;
+        d.label = id;
+        d.kind = kind;
+        d.path = path;
+        d.autoEnabled = true;
+        settings.addDestination(d);
+        return d;
+    }
+    static QStringList backupsIn(const QString& path) {
+        return QDir(path).entryList(QDir::Files, QDir::Name);
+    }
+    void run() { runTask(AutoBackupService::maybeRunAutoBackup()); }
+    QStringList workFolders() const {
+        return QDir(AppFolders::temporary())
+            .entryList({"davo_otoyedek_*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+};
+
+TEST(AutoBackupNames, CarryTheMinuteAndThePersonalMark) {
+    const QDateTime at(QDate(2025, 2, 3), QTime(9, 5));
+    EXPECT_EQ(AutoBackupService::fileName(at, BackupScope::full), "davo_otomatik_yedek_20250203_0905.zip");
+    EXPECT_EQ(AutoBackupService::fileName(at, BackupScope::personal),
+              "davo_otomatik_yedek_20250203_0905_kisisel.zip");
+    EXPECT_EQ(manualBackupFileName(at, BackupScope::personal), "davo_yedek_20250203_0905_kisisel.zip");
+    EXPECT_EQ(pickedBackupFileName(at), "davo_yedek_20250203.zip");
+    EXPECT_EQ(autoNowBackupFileName(at), "davo_otomatik_yedek_20250203_0905.zip");
+}
+
+TEST_F(AutoBackupTest, RunsOnlyWhenNoDestinationIsOnOrItIsNotDue) {
+    settings.setLastAutoError(QString("eski hata"));
+    run();  // no destination at all
+    EXPECT_EQ(settings.lastAutoError(), QString("eski hata"));
+
+    const QString target = folder("hedef");
+    destination("Bilgisayar", target);
+    const struct {
+        const char* label;
+        int frequency;
+        QVariant last;  // stored as it is
+        bool due;
+    } cases[] = {
+        {"altı gün önce", 7, "2026-03-04T10:00:00", false},
+        {"yedi gün önce", 7, "2026-03-03T23:00:00", true},
+        {"dün 23:59, günlük", 1, "2026-03-09T23:59:00", true},
+        {"bugün, günlük", 1, "2026-03-10T00:01:00", false},
+        {"ileri tarih", 7, "2026-03-12T09:00:00", false},
+        {"tarih olmayan metin", 7, "geçen salı", true},
+        {"hiç", 30, QVariant(), true},
+    };
+    for (const auto& c : cases) {
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        settings.setFrequencyDays(c.frequency);
+        if (c.last.isValid())
+            BoxStore::box("be_auto_backup_settings").put("lastBackupAt", c.last);
+        else
+            BoxStore::box("be_auto_backup_settings").remove("lastBackupAt");
+        run();
+        EXPECT_EQ(backupsIn(target).size(), c.due ? 1 : 0) << c.label;
+        if (c.due) {
+            EXPECT_EQ(settings.lastBackupAt(), kNow) << c.label;
+        }
+    }
+    EXPECT_EQ(backupsIn(target), QStringList{"davo_otomatik_yedek_20260310_0905.zip"});
+    EXPECT_EQ(settings.lastAutoError(), std::nullopt);
+    EXPECT_TRUE(workFolders().isEmpty());
+}
+
+TEST_F(AutoBackupTest, CloudFoldersWaitForAPassword) {
+    const QString cloud = folder("bulut");
+    const QString synced = folder("OneDrive/Yedek");
+    const QString local = folder("yerel");
+    destination("Drive", cloud, BackupDestinationKind::cloud);
+    const BackupDestination onedrive = destination("İş", synced);
+    const QString note =
+        "Yedek parolası tanımlı olmadığından otomatik yedek bulut konumuna yazılmadı (şifresiz "
+        "gitmesin diye): Drive, İş. Yedekleme ekranından yedek parolası belirleyin.";
+
+    run();  // only cloud folders: nothing is built
+    EXPECT_TRUE(backupsIn(cloud).isEmpty());
+    EXPECT_TRUE(backupsIn(synced).isEmpty());
+    EXPECT_EQ(settings.lastAutoError(), note);
+    EXPECT_EQ(settings.lastBackupAt(), std::nullopt);
+
+    destination("Yerel", local);
+    run();  // the local one gets it, the note stays
+    EXPECT_EQ(backupsIn(local).size(), 1);
+    EXPECT_TRUE(backupsIn(cloud).isEmpty());
+    EXPECT_EQ(settings.lastAutoError(), note);
+    EXPECT_EQ(settings.lastBackupAt(), kNow);
+
+    backupPasswordStore().write(QString("eczane2026"));
+    BoxStore::box("be_auto_backup_settings").remove("lastBackupAt");
+    run();
+    EXPECT_EQ(backupsIn(cloud).size(), 1);
+    EXPECT_EQ(backupsIn(synced).size(), 1);
+    EXPECT_EQ(settings.lastAutoError(), std::nullopt);
+    const QString file = QDir(cloud).filePath(backupsIn(cloud).first());
+    EXPECT_FALSE(entry(file, "data.json").has_value());  // encrypted
+    EXPECT_TRUE(entry(file, "data.json", QString("eczane2026")).has_value());
+}
+
+TEST_F(AutoBackupTest, MissingFoldersAreToldOnlyWhenNothingWasWritten) {
+    destination("A", folder("a", false));
+    destination("B", folder("b", false));
+    run();
+    EXPECT_EQ(settings.lastAutoError(), QString("Hiçbir yedekleme konumuna yazılamadı: A, B"));
+    EXPECT_EQ(settings.lastBackupAt(), std::nullopt);
+
+    folder("b");
+    run();
+    EXPECT_EQ(backupsIn(folder("b")).size(), 1);
+    EXPECT_EQ(settings.lastBackupAt(), kNow);
+    EXPECT_EQ(settings.lastAutoError(), std::nullopt);
+}
+
+TEST_F(AutoBackupTest, EachFolderKeepsItsNewestEight) {
+    const QString target = folder("hedef");
+    destination("Bilgisayar", target);
+    QStringList old;
+    for (int day = 1; day <= 9; ++day)
+        old << QString("davo_otomatik_yedek_202603%1_0000.zip").arg(day, 2, 10, QChar('0'));
+    old << "davo_otomatik_yedek_20260301_0000_kisisel.zip"  // after its full twin of the same minute
+        << "davo_yedek_20260101_0000.zip"
+        << "notlar.txt";
+    for (const QString& name : old) {
+        QFile f(QDir(target).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // The oldest cannot be deleted: it stays and the next ones go.
+    QStringList tried;
+    AutoBackupService::setRemoverForTests([&](const QString& path) {
+        tried << QFileInfo(path).fileName();
+        return !path.endsWith("20260301_0000.zip") && QFile::remove(path);
+    });
+    run();
+    EXPECT_EQ(tried, QStringList({"davo_otomatik_yedek_20260301_0000.zip",
+                                  "davo_otomatik_yedek_20260301_0000_kisisel.zip",
+                                  "davo_otomatik_yedek_20260302_0000.zip"}));
+    EXPECT_EQ(
+        backupsIn(target),
+        QStringList({"davo_otomatik_yedek_20260301_0000.zip", "davo_otomatik_yedek_20260303_0000.zip",
+                     "davo_otomatik_yedek_20260304_0000.zip", "davo_otomatik_yedek_20260305_0000.zip",
+                     "davo_otomatik_yedek_20260306_0000.zip", "davo_otomatik_yedek_20260307_0000.zip",
+                     "davo_otomatik_yedek_20260308_0000.zip", "davo_otomatik_yedek_20260309_0000.zip",
+                     "davo_otomatik_yedek_20260310_0905.zip", "davo_yedek_20260101_0000.zip", "notlar.txt"}));
+    EXPECT_EQ(settings.lastAutoError(), std::nullopt);
+
+    EXPECT_THROW(AutoBackupService::pruneOldBackups(folder("yok", false)), std::runtime_error);
+}
+
+TEST_F(AutoBackupTest, APersonalBackupIsMarkedInItsName) {
+    open("data_pack_meta").put("installedVersion", "2026.1");
+    const QString target = folder("hedef");
+    destination("Bilgisayar", target);
+    run();
+    EXPECT_EQ(backupsIn(target), QStringList{"davo_otomatik_yedek_20260310_0905_kisisel.zip"});
+}
+
+TEST_F(AutoBackupTest, EveryFailureIsStoredAndNothingThrown) {
+    const QString target = folder("hedef");
+    destination("Bilgisayar", target);
+
+    // A password marked as set but gone.
+    BoxStore::box("be_settings").put(settings_keys::kBackupPasswordSet, true);
+    EXPECT_NO_THROW(run());
+    EXPECT_EQ(
+        settings.lastAutoError(),
+        QString("Yedek parolası anahtar zincirinden okunamadı. Ayarlar'dan parolayı yeniden belirleyin."));
+    EXPECT_TRUE(backupsIn(target).isEmpty());
+    EXPECT_TRUE(workFolders().isEmpty());
+
+    // Settings that cannot be read.
+    BoxStore::box("be_settings").put(settings_keys::kBackupPasswordSet, false);
+    BoxStore::box("be_auto_backup_settings").put("frequencyDays", "yedi");
+    EXPECT_NO_THROW(run());
+    ASSERT_TRUE(settings.lastAutoError().has_value());
+    EXPECT_TRUE(settings.lastAutoError()->contains("frequencyDays"))
+        << settings.lastAutoError()->toStdString();
+    EXPECT_TRUE(backupsIn(target).isEmpty());
+}
+
+}  // namespace
+}  // namespace davo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <optional>
+
+#include "utils/platform/file_dialog_seam.h"
+
+namespace davo::testing {
+
+// Answers the file dialogs with what a test set up and keeps every request. An unset answer is
+// a cancelled dialog; saveFile copies the source to the answered path as the desktop one does.
+class RecordingFileDialogs : public FileDialogSeam {
+public:
+    struct Request {
+        QString kind;  // "open", "save" or "folder"
+        QString title;
+        QStringList extensions;
+        QString suggestedName;
+    };
+
+    std::optional<PickedFile> openFile(const QString& title, const QStringList& extensions) override {
+        requests.append({"open", title, extensions, {}});
+        return openAnswer;
+    }
+    std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
+                                    const QStringList& extensions, const QString& source) override {
+        requests.append({"save", title, extensions, suggestedName});
+        if (saveAnswer) copyInto(source, *saveAnswer);
+        return saveAnswer;
+    }
+    std::optional<QString> folder(const QString& title) override {
+        requests.append({"folder", title, {}, {}});
+        return folderAnswer;
+    }
+
+    // A file chosen at a path (its name taken from the path).
+    void answerOpen(const QString& path) {
+        openAnswer = PickedFile{path.section('/', -1), path, std::nullopt};
+    }
+
+    std::optional<PickedFile> openAnswer;
+    std::optional<QString> saveAnswer;
+    std::optional<QString> folderAnswer;
+    QList<Request> requests;
+};
+
+}  // namespace davo::testing
