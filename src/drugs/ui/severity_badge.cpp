@@ -25,6 +25,7 @@ QString rgba(const QColor& colour, double opacity) {
 }
 
 int lineCount(QTextDocument& doc) {
+    doc.size();  // lays the document out; its blocks have no lines before
     int lines = 0;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         if (b.layout()) lines += b.layout()->lineCount();

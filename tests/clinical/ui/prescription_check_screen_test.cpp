@@ -183,11 +183,13 @@ TEST_F(PrescriptionCheckTest, KnowledgeBaseNotesAndMechanismWarnings) {
     EXPECT_NE(findByKey(screen, "rx-source-" + kRed + "-pregnancy-0"), nullptr);
     EXPECT_EQ(context->interactions.x, 1);
 
-    const QList<MechanismFinding> findings = mechanismFindings({identityOf(product(kRed))}, true, {});
+    // A food ticked for a single drug gives its mechanism warning.
+    const QString greens = dietaryTriggers()[1];
+    const QList<MechanismFinding> findings = mechanismFindings({identityOf(product(kRed))}, false, {greens});
     ASSERT_FALSE(findings.isEmpty());
     EXPECT_EQ(findByKey(screen, "rx-mech-" + findings[0].id), nullptr);
     click(screen, "rx-diyet-header");
-    click(screen, "rx-alkol");
+    click(screen, "rx-besin-" + greens);
     EXPECT_NE(findByKey(screen, "rx-mech-" + findings[0].id), nullptr);
 }
 
