@@ -1,11 +1,15 @@
 #include "clinical/ui/clinical_kit.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "drugs/ui/drug_card_kit.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/material_icons.h"
+#include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 
 namespace davo {
@@ -20,6 +24,20 @@ QLabel* errorText(const QString& text, QWidget* parent) {
     QLabel* label = drugText(text, parent, 14, QFont::Bold, currentTheme().scheme.error);
     label->setWordWrap(true);
     return label;
+}
+
+QLineEdit* entryField(const QString& key, const QString& icon, QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(key);
+    field->setClearButtonEnabled(true);
+    field->setMinimumHeight(40);
+    QAction* lead = field->addAction(QIcon(), QLineEdit::LeadingPosition);
+    auto paint = [lead, icon] {
+        lead->setIcon(MaterialIcons::icon(icon, currentTheme().scheme.onSurfaceVariant, 20));
+    };
+    paint();
+    whenThemeChanges(field, paint);
+    return field;
 }
 
 TapCard* listRow(const QString& key, const QString& icon, const QString& title, const QString& subtitle,

@@ -48,17 +48,7 @@ InteractionCheckerScreen::InteractionCheckerScreen(std::optional<PaidDrug> start
     top_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(top_);
 
-    field_ = new QLineEdit(this);
-    field_->setObjectName("etk-field");
-    field_->setClearButtonEnabled(true);
-    field_->setMinimumHeight(40);
-    auto paintIcon = [this] {
-        for (QAction* a : field_->actions()) field_->removeAction(a);
-        field_->addAction(
-            MaterialIcons::icon(QStringLiteral("add"), currentTheme().scheme.onSurfaceVariant, 20),
-            QLineEdit::LeadingPosition);
-    };
-    paintIcon();
+    field_ = entryField(QStringLiteral("etk-field"), QStringLiteral("add"), this);
     column->addWidget(field_);
     below_ = new QVBoxLayout();
     below_->setContentsMargins(0, 0, 0, 0);
@@ -66,10 +56,7 @@ InteractionCheckerScreen::InteractionCheckerScreen(std::optional<PaidDrug> start
     column->addLayout(below_);
     column->addStretch(1);
     connect(field_, &QLineEdit::textChanged, this, [this] { rebuild(); });
-    whenThemeChanges(this, [this, paintIcon] {
-        paintIcon();
-        rebuild();
-    });
+    whenThemeChanges(this, [this] { rebuild(); });
 
     if (startingDrug) entries_.append(identityOfDrug(*startingDrug));
     rebuild();

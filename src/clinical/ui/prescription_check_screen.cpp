@@ -107,17 +107,7 @@ PrescriptionCheckScreen::PrescriptionCheckScreen(std::optional<PaidDrug> startin
     setObjectName("prescription-check-screen");
     QVBoxLayout* column = ScreenPage::fill(this, QStringLiteral("Reçete Kontrol Asistanı"));
     column->setSpacing(12);
-    field_ = new QLineEdit(this);
-    field_->setObjectName("rx-search");
-    field_->setClearButtonEnabled(true);
-    field_->setMinimumHeight(40);
-    auto paintIcon = [this] {
-        for (QAction* a : field_->actions()) field_->removeAction(a);
-        field_->addAction(
-            MaterialIcons::icon(QStringLiteral("search"), currentTheme().scheme.onSurfaceVariant, 20),
-            QLineEdit::LeadingPosition);
-    };
-    paintIcon();
+    field_ = entryField(QStringLiteral("rx-search"), QStringLiteral("search"), this);
     column->addWidget(field_);
     results_ = new QVBoxLayout();
     results_->setContentsMargins(0, 0, 0, 0);
@@ -129,10 +119,7 @@ PrescriptionCheckScreen::PrescriptionCheckScreen(std::optional<PaidDrug> startin
     column->addLayout(body_);
     column->addStretch(1);
     connect(field_, &QLineEdit::textChanged, this, [this] { search(); });
-    whenThemeChanges(this, [this, paintIcon] {
-        paintIcon();
-        rebuild();
-    });
+    whenThemeChanges(this, [this] { rebuild(); });
     rebuild();
     if (startingDrug) addDrug(*startingDrug);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QVariantMap>
 
 #include "clinical/interaction_rules.h"
@@ -27,6 +28,14 @@ struct CheckScreensFixture : ShellFixture {
         PaidDrugRepository::resetForTests();
         InteractionIndex::instance().resetForTests();
         ShellFixture::TearDown();
+    }
+
+    static PaidDrug product(const QString& barcode) {
+        return *PaidDrugRepository::instance().lookupBarcode(barcode);
+    }
+    static QString textOf(QWidget* root, const QString& key) {
+        auto* label = findByKey<QLabel>(root, key);
+        return label ? label->text() : QStringLiteral("(yok)");
     }
 
     static QVariantMap drug(const QString& barcode, const QString& name, const QVariantMap& more = {}) {

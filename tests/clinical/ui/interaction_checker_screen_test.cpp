@@ -40,13 +40,6 @@ struct InteractionCheckerTest : CheckScreensFixture {
     InteractionCheckerScreen* open(std::optional<PaidDrug> start = std::nullopt) {
         return harness->push(new InteractionCheckerScreen(std::move(start)));
     }
-    static PaidDrug product(const QString& barcode) {
-        return *PaidDrugRepository::instance().lookupBarcode(barcode);
-    }
-    static QString textOf(QWidget* root, const QString& key) {
-        auto* label = findByKey<QLabel>(root, key);
-        return label ? label->text() : QStringLiteral("(yok)");
-    }
 };
 
 }  // namespace

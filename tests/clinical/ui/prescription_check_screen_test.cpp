@@ -58,13 +58,6 @@ struct PrescriptionCheckTest : CheckScreensFixture {
     PrescriptionCheckScreen* open(std::optional<PaidDrug> start = std::nullopt) {
         return harness->push(new PrescriptionCheckScreen(std::move(start)));
     }
-    static PaidDrug product(const QString& barcode) {
-        return *PaidDrugRepository::instance().lookupBarcode(barcode);
-    }
-    static QString textOf(QWidget* root, const QString& key) {
-        auto* label = findByKey<QLabel>(root, key);
-        return label ? label->text() : QStringLiteral("(yok)");
-    }
     static QString summary(QWidget* root) { return textOf(root, "rx-summary-text"); }
 };
 
