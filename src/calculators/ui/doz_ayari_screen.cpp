@@ -16,30 +16,11 @@
 #include "kb/ui/kb_openers.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/tap_card.h"
 
 namespace davo {
 
 namespace {
-
-// A button whose face is a column of wrapped labels: it takes the height its column needs.
-class TapCard : public QPushButton {
-public:
-    explicit TapCard(QWidget* parent) : QPushButton(parent) {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-        setAutoDefault(false);
-        setCursor(Qt::PointingHandCursor);
-    }
-    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
-    QSize minimumSizeHint() const override {
-        return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint();
-    }
-    bool hasHeightForWidth() const override { return layout() && layout()->hasHeightForWidth(); }
-    int heightForWidth(int width) const override {
-        return layout() ? layout()->totalHeightForWidth(width) : QPushButton::heightForWidth(width);
-    }
-};
 
 // The area under a section's inputs that its result lines are put into.
 QWidget* linesArea(QFrame* card, const QString& key) {

@@ -10,7 +10,7 @@
 
 #include "kb/content_repository.h"
 #include "kb/menu_repository.h"
-#include "kb/search_warmup.h"
+#include "kb/search_preparation.h"
 #include "kb/ui/arama_sonuc_paneli.h"
 #include "kb/ui/kb_openers.h"
 #include "ui/kit/app_bar.h"
@@ -21,24 +21,6 @@
 #include "ui/kit/screen_page.h"
 
 namespace davo {
-
-namespace {
-
-RelatedNotesScreen::Preparer& preparer() {
-    static RelatedNotesScreen::Preparer p;
-    return p;
-}
-
-std::optional<QFuture<void>> prepareIndexes() {
-    if (preparer()) return preparer()();
-    try {
-        return prepareAppSearchIndexes();
-    } catch (const std::exception&) {
-        return std::nullopt;  // the search then finds nothing in a store it cannot read
-    }
-}
-
-}  // namespace
 
 // ---- button
 
@@ -73,7 +55,7 @@ QString RelatedNotesButton::caption() const {
 // ---- screen
 
 void RelatedNotesScreen::setPreparerForTests(Preparer p) {
-    preparer() = std::move(p);
+    setSearchPreparerForTests(std::move(p));
 }
 
 RelatedNotesScreen::RelatedNotesScreen(const QString& title, const QString& query, QWidget* parent)
@@ -113,7 +95,7 @@ RelatedNotesScreen::RelatedNotesScreen(const QString& title, const QString& quer
 }
 
 void RelatedNotesScreen::search() {
-    std::optional<QFuture<void>> pending = prepareIndexes();
+    std::optional<QFuture<void>> pending = searchPreparationToAwait();
     if (!pending) {
         runSearch();
         rebuild();

@@ -1,0 +1,81 @@
+#include "drugs/ui/severity_badge.h"
+
+#include <gtest/gtest.h>
+
+#include "support/davo_test.h"
+#include "ui/kit/app_theme.h"
+
+using namespace davo;
+
+namespace {
+
+InteractionRule rule(std::optional<QString> review) {
+    InteractionRule r;
+    r.id = QStringLiteral("n1");
+    r.title = QStringLiteral("Varfarin ve asetilsalisilik asit");
+    r.severity = InteractionSeverity::x;
+    r.source = QStringLiteral("  TİTCK KÜB ");
+    r.reviewStatus = std::move(review);
+    return r;
+}
+
+}  // namespace
+
+TEST(RuleSourceLine, ReviewStampsAndTheirWarnings) {
+    const struct {
+        std::optional<QString> review;
+        QString warning;
+        QString source;
+    } cases[] = {
+        {"resmi", "", "Kaynak: TİTCK KÜB · Resmî kaynaktan aktarım"},
+        {"derleme", "", "Kaynak: TİTCK KÜB · Derleme — klinik doğrulama yapılmadı"},
+        {" Uzman görüşü ", "", "Kaynak: TİTCK KÜB · Uzman görüşü"},
+        {std::nullopt, "DAMGASIZ  ", "Kaynak: TİTCK KÜB"},
+        {"  ", "DAMGASIZ  ", "Kaynak: TİTCK KÜB"},
+        // Plain upper-casing: the dotless capital I, not the Turkish dotted one.
+        {"taslak", "TASLAK — GÖZDEN GEÇIRILMEDI, KULLANMADAN ÖNCE DOĞRULAYIN  ", "Kaynak: TİTCK KÜB"},
+        {"dogrulanmadi", "DOĞRULANMADI — KULLANMADAN ÖNCE BIRINCIL KAYNAĞA BAKIN  ", "Kaynak: TİTCK KÜB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.review.value_or("(yok)").toStdString());
+        const InteractionRule r = rule(c.review);
+        EXPECT_EQ(RuleSourceLine::warningPart(r), c.warning);
+        EXPECT_EQ(RuleSourceLine::sourcePart(r), c.source);
+        RuleSourceLine line(r);
+        EXPECT_EQ(line.objectName(), "rule-source-n1");
+        EXPECT_EQ(line.fullText(), c.warning + c.source);
+        // The warning part is painted in the theme's error colour.
+        EXPECT_EQ(line.text().contains(currentTheme().scheme.error.name()), !c.warning.isEmpty());
+    }
+    InteractionRule bare = rule("resmi");
+    bare.source.reset();
+    EXPECT_EQ(RuleSourceLine::sourcePart(bare), "Kaynak:  · Resmî kaynaktan aktarım");
+}
+
+TEST(RuleSourceLine, ALongLineIsCutToTwoLinesWithAnEllipsis) {
+    InteractionRule r = rule("taslak");
+    r.source = QString("Uzun kaynak adı ").repeated(20);
+    RuleSourceLine line(r);
+    line.resize(160, 200);
+    line.show();
+    EXPECT_TRUE(line.text().contains("…"));
+    EXPECT_EQ(line.toolTip(), line.fullText());
+    line.resize(4000, 200);
+    EXPECT_FALSE(line.text().contains("…"));
+}
+
+TEST(SeverityBadge, RangeLetterAndOpenSeverity) {
+    const QString c = severityLabel(InteractionSeverity::c);
+    EXPECT_EQ(SeverityBadge(InteractionSeverity::c, QStringLiteral("B–C")).text(), "B–C · " + c);
+    EXPECT_EQ(SeverityBadge(InteractionSeverity::c).text(), "C · " + c);
+    const SeverityBadge open(InteractionSeverity::unknown, QStringLiteral("B–C"));
+    EXPECT_EQ(open.text(), "ŞİDDET NOTTA");
+    EXPECT_TRUE(open.styleSheet().contains("#616161"));
+    const struct {
+        InteractionSeverity severity;
+        const char* colour;
+    } colours[] = {{InteractionSeverity::x, "#c62828"}, {InteractionSeverity::d, "#ef6c00"},
+                   {InteractionSeverity::c, "#f9a825"}, {InteractionSeverity::b, "#2e7d32"},
+                   {InteractionSeverity::a, "#2e7d32"}, {InteractionSeverity::unknown, "#616161"}};
+    for (const auto& k : colours) EXPECT_EQ(SeverityBadge::colourOf(k.severity).name(), k.colour);
+}
