@@ -17,6 +17,7 @@
 #include "datapacks/http_fetch.h"
 #include "datapacks/net_log.h"
 #include "datapacks/outside_endpoints.h"
+#include "datapacks/pack_address.h"
 #include "datapacks/pack_digest.h"
 #include "drugs/paid_drug_repository.h"
 #include "kb/content_repository.h"
@@ -57,24 +58,6 @@ std::unique_ptr<DataPackService>& storage() {
     return service;
 }
 
-// The shared address check with https required, its failure turned into a format error.
-QUrl checkedPackUrl(const QString& address) {
-    try {
-        return parseHttpUri(address, true);
-    } catch (const HttpFetchException& e) {
-        throw DataPackFormatError(e.message());
-    }
-}
-
-std::optional<QString> refusedRedirect(const QUrl& target) {
-    try {
-        parseHttpUri(target.toString(), true);
-        return std::nullopt;
-    } catch (const HttpFetchException& e) {
-        return e.message();
-    }
-}
-
 // The refused redirect, when there was one, stands for whatever failure the reply then showed.
 [[noreturn]] void rethrowWithRefusal(const RedirectCheck& redirects) {
     if (redirects.refusal()) throw DataPackFormatError(*redirects.refusal());
@@ -98,7 +81,7 @@ QCoro::Task<DataPackManifest> readManifest(QUrl url, DataPackService::ManifestSi
                                            NetLogProbe& probe) {
     const std::unique_ptr<QNetworkAccessManager> client = newHttpClient();
     const std::unique_ptr<QNetworkReply> reply(client->get(newVerifiedRedirectRequest(url)));
-    RedirectCheck redirects(reply.get(), refusedRedirect);
+    RedirectCheck redirects(reply.get(), refusedPackRedirect);
     QByteArray body;
     try {
         co_await awaitResponseHead(reply.get(), kManifestTimeout, &probe.status);
@@ -253,7 +236,7 @@ QCoro::Task<DataPackInstallSummary> DataPackService::downloadThen(QString manife
     {
         const std::unique_ptr<QNetworkAccessManager> client = newHttpClient();
         const std::unique_ptr<QNetworkReply> reply(client->get(newVerifiedRedirectRequest(url)));
-        RedirectCheck redirects(reply.get(), refusedRedirect);
+        RedirectCheck redirects(reply.get(), refusedPackRedirect);
         QFile out(path);
         try {
             co_await awaitResponseHead(reply.get(), kPackTimeout);
@@ -324,10 +307,7 @@ QCoro::Task<DataPackInstallSummary> DataPackService::installStream(ByteChunkSour
         box->put(kInstallIncomplete, Clock::now().toString(Qt::ISODateWithMs));
         box->remove(kInstalledVersion);
     }
-    const DataPackProgress progress = [onProgress](qint64 done, qint64 total) {
-        if (onProgress)
-            onProgress(kPreparing, total > 0 ? std::optional(double(done) / double(total)) : std::nullopt);
-    };
+    const DataPackProgress progress = preparingProgress(onProgress);
     const std::function<QCoro::Task<DataPackInstallSummary>()> write =
         [&]() -> QCoro::Task<DataPackInstallSummary> {
         DataBox& codeLists = BoxStore::box(QStringLiteral("code_lists"));
@@ -360,6 +340,13 @@ QCoro::Task<DataPackInstallSummary> DataPackService::installStream(ByteChunkSour
     drugs.releaseBox();
     Q_EMIT changed();
     co_return summary;
+}
+
+DataPackProgress DataPackService::preparingProgress(DataPackProgressCallback onProgress) {
+    return [onProgress](qint64 done, qint64 total) {
+        if (onProgress)
+            onProgress(kPreparing, total > 0 ? std::optional(double(done) / double(total)) : std::nullopt);
+    };
 }
 
 QCoro::Task<DataPackInstallSummary> DataPackService::downloadAndInstall(QString manifestAddress,
