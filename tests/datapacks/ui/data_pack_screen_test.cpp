@@ -202,7 +202,7 @@ TEST_F(DataPackScreenTest, EveryActionWaitsWhileTheInstallLockIsHeld) {
     catalogue[1].version = "e2";
     // And a newer full pack shipped and published.
     shipWithExtras(assets.path(), "v2", full, catalogue);
-    host->publish("v3", full);
+    host->publish("v3", basePack("v3", {"kut", "ek-a<kut", "ek-u<kut"}));
     loginAs("sahip", false);
     open();
     test::click(screen(), "pack-check");
