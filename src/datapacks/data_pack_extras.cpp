@@ -10,7 +10,6 @@
 #include "kb/code_list_store.h"
 #include "kb/content_repository.h"
 #include "kb/content_store.h"
-#include "kb/content_store_task.h"
 #include "kb/document_store.h"
 #include "kb/menu_repository.h"
 #include "utils/mask_home_dir.h"
@@ -244,25 +243,10 @@ QCoro::Task<DataPackInstallSummary> DataPackService::installExtraStream(ByteChun
     QSet<QString> protectedRoots;
     for (const DataPackExtra& nested : nestedExtras(extra))
         if (isExtraInstalled(nested)) protectedRoots.insert(nested.root);
-    const DataPackProgress progress = preparingProgress(onProgress);
-    const std::function<QCoro::Task<DataPackInstallSummary>()> write =
-        [&]() -> QCoro::Task<DataPackInstallSummary> {
-        DataBox& codeLists = BoxStore::box(QString::fromLatin1(CodeListStore::kBoxName));
-        DataBox& drugMeta = BoxStore::isBoxOpen(QStringLiteral("paid_drug_meta"))
-                                ? BoxStore::box(QStringLiteral("paid_drug_meta"))
-                                : BoxStore::openBox(QStringLiteral("paid_drug_meta"));
-        DocumentBlobStore documents = DocumentStore::blobs();
-        DataBox* versions = BoxStore::isBoxOpen(QStringLiteral("content_versions"))
-                                ? &BoxStore::box(QStringLiteral("content_versions"))
-                                : nullptr;
-        DataPackInstallOptions options;
-        options.scopeRoot = extra.root;
-        QCoro::Task<DataPackInstallSummary> install = installDataPack(
-            std::move(pack), codeLists, MainBoxes::content(), PaidDrugRepository::openBox(), drugMeta,
-            documents, MainBoxes::menu(), progress, protectedRoots, versions, options);
-        co_return co_await std::move(install);
-    };
-    QCoro::Task<DataPackInstallSummary> section = withFullBoxTask<DataPackInstallSummary>(write);
+    DataPackInstallOptions options;
+    options.scopeRoot = extra.root;
+    QCoro::Task<DataPackInstallSummary> section =
+        installIntoStores(std::move(pack), preparingProgress(onProgress), protectedRoots, options);
     const DataPackInstallSummary summary = co_await std::move(section);
     putRecord(kVersionKey, extra.id, extra.version);
     putRecord(kShaKey, extra.id, extra.sha256);

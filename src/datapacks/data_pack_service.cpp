@@ -296,6 +296,29 @@ QCoro::Task<DataPackInstallSummary> DataPackService::downloadThen(QString manife
     co_return co_await std::move(job);
 }
 
+QCoro::Task<DataPackInstallSummary> DataPackService::installIntoStores(ByteChunkSource pack,
+                                                                       DataPackProgress progress,
+                                                                       QSet<QString> protectedRoots,
+                                                                       DataPackInstallOptions options) {
+    const std::function<QCoro::Task<DataPackInstallSummary>()> write =
+        [&]() -> QCoro::Task<DataPackInstallSummary> {
+        DataBox& codeLists = BoxStore::box(QStringLiteral("code_lists"));
+        DataBox& drugMeta = BoxStore::isBoxOpen(QStringLiteral("paid_drug_meta"))
+                                ? BoxStore::box(QStringLiteral("paid_drug_meta"))
+                                : BoxStore::openBox(QStringLiteral("paid_drug_meta"));
+        DocumentBlobStore documents = DocumentStore::blobs();
+        DataBox* versions = BoxStore::isBoxOpen(QStringLiteral("content_versions"))
+                                ? &BoxStore::box(QStringLiteral("content_versions"))
+                                : nullptr;
+        QCoro::Task<DataPackInstallSummary> install = installDataPack(
+            std::move(pack), codeLists, MainBoxes::content(), PaidDrugRepository::openBox(), drugMeta,
+            documents, MainBoxes::menu(), progress, protectedRoots, versions, options);
+        co_return co_await std::move(install);
+    };
+    QCoro::Task<DataPackInstallSummary> section = withFullBoxTask<DataPackInstallSummary>(write);
+    co_return co_await std::move(section);
+}
+
 QCoro::Task<DataPackInstallSummary> DataPackService::installStream(ByteChunkSource pack,
                                                                    DataPackProgressCallback onProgress,
                                                                    QSet<QString> protectedRoots,
@@ -307,25 +330,10 @@ QCoro::Task<DataPackInstallSummary> DataPackService::installStream(ByteChunkSour
         box->put(kInstallIncomplete, Clock::now().toString(Qt::ISODateWithMs));
         box->remove(kInstalledVersion);
     }
-    const DataPackProgress progress = preparingProgress(onProgress);
-    const std::function<QCoro::Task<DataPackInstallSummary>()> write =
-        [&]() -> QCoro::Task<DataPackInstallSummary> {
-        DataBox& codeLists = BoxStore::box(QStringLiteral("code_lists"));
-        DataBox& drugMeta = BoxStore::isBoxOpen(QStringLiteral("paid_drug_meta"))
-                                ? BoxStore::box(QStringLiteral("paid_drug_meta"))
-                                : BoxStore::openBox(QStringLiteral("paid_drug_meta"));
-        DocumentBlobStore documents = DocumentStore::blobs();
-        DataBox* versions = BoxStore::isBoxOpen(QStringLiteral("content_versions"))
-                                ? &BoxStore::box(QStringLiteral("content_versions"))
-                                : nullptr;
-        DataPackInstallOptions options;
-        options.deltaFrom = deltaFrom;
-        QCoro::Task<DataPackInstallSummary> install = installDataPack(
-            std::move(pack), codeLists, MainBoxes::content(), PaidDrugRepository::openBox(), drugMeta,
-            documents, MainBoxes::menu(), progress, protectedRoots, versions, options);
-        co_return co_await std::move(install);
-    };
-    QCoro::Task<DataPackInstallSummary> section = withFullBoxTask<DataPackInstallSummary>(write);
+    DataPackInstallOptions options;
+    options.deltaFrom = deltaFrom;
+    QCoro::Task<DataPackInstallSummary> section =
+        installIntoStores(std::move(pack), preparingProgress(onProgress), protectedRoots, options);
     const DataPackInstallSummary summary = co_await std::move(section);
     if (DataBox* box = dataPackMeta()) {
         box->put(kInstalledVersion, summary.header.version);

@@ -203,6 +203,11 @@ private:
                                                           DataPackProgressCallback onProgress);
     // The installer's (done, total) turned into "Veriler hazırlanıyor" and a fraction.
     static DataPackProgress preparingProgress(DataPackProgressCallback onProgress);
+    // The streaming installer inside the content stores' full-box section, over the program's boxes.
+    static QCoro::Task<DataPackInstallSummary> installIntoStores(ByteChunkSource pack,
+                                                                 DataPackProgress progress,
+                                                                 QSet<QString> protectedRoots,
+                                                                 DataPackInstallOptions options);
 
     void checkExtraRoot(const DataPackExtra& extra) const;
     QCoro::Task<DataPackInstallSummary> installExtraStream(ByteChunkSource pack, DataPackExtra extra,

@@ -30,23 +30,6 @@ using Reply = LoopbackHttpServer::Reply;
 
 namespace {
 
-// Pictures for a look by eye, light and dark, narrow and wide: DAVO_SCREENSHOTS=<folder>.
-void shoot(QWidget* window, const QString& name) {
-    const QString shots = qEnvironmentVariable("DAVO_SCREENSHOTS");
-    if (shots.isEmpty()) return;
-    for (const Brightness b : {Brightness::Light, Brightness::Dark}) {
-        applyAppTheme(b);
-        for (const int width : {420, 1100}) {
-            window->resize(width, 900);
-            ScreenHarness::settle();
-            window->grab().save(QStringLiteral("%1/%2_%3_%4.png")
-                                    .arg(shots, name, b == Brightness::Dark ? "dark" : "light")
-                                    .arg(width));
-        }
-    }
-    applyAppTheme(Brightness::Light);
-}
-
 const QByteArray kDocument(40, 'd');
 
 // A: shipped, with one document on demand; B: shipped, nested in A (its root comes with A);
@@ -145,7 +128,7 @@ TEST_F(DataPackScreenTest, BeforeAnyInstallAndTheCardStates) {
     EXPECT_TRUE(text("extra-subtitle-pb").startsWith("Önce «PA» kurulmalı"));
     EXPECT_FALSE(button("extra-install-pb"));
     EXPECT_EQ(text("extra-subtitle-pu"), "Kurulu değil · 0.0 MB · internetten indirilir");
-    shoot(screen(), "veri_paketi_kurulu_degil");
+    test::saveScreenshots(screen(), "veri_paketi_kurulu_degil", 900);
 }
 
 TEST_F(DataPackScreenTest, ExtraInstallRemoveAndTheOwnersButton) {
@@ -173,7 +156,7 @@ TEST_F(DataPackScreenTest, ExtraInstallRemoveAndTheOwnersButton) {
     EXPECT_FALSE(button("extra-remove-pa"));
     loginAs("sahip", false);
     ASSERT_TRUE(button("extra-remove-pa"));
-    shoot(screen(), "veri_paketi_ek_kurulu");
+    test::saveScreenshots(screen(), "veri_paketi_ek_kurulu", 900);
 
     // A remote pack that is not published fails with the service's message.
     dialogs.press("dialog-confirm");
@@ -221,7 +204,7 @@ TEST_F(DataPackScreenTest, EveryActionWaitsWhileTheInstallLockIsHeld) {
         for (const QString& key : keys) EXPECT_FALSE(button(key)->isEnabled()) << key.toStdString();
     }
     for (const QString& key : keys) EXPECT_TRUE(button(key)->isEnabled()) << key.toStdString();
-    shoot(screen(), "veri_paketi_guncelleme");
+    test::saveScreenshots(screen(), "veri_paketi_guncelleme", 900);
 
     // After the install the download card and the message are gone.
     DialogScript dialogs;
