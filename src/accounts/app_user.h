@@ -57,6 +57,9 @@ struct AppUser {
 
     // The member's full name when there is one, else the username.
     QString displayName() const;
+    // The device's owner: an admin, or an account without a member profile (the first owner is
+    // created with the role user, like every member, but never gets a profile).
+    bool isOwnerAccount() const { return role == UserRole::admin || !profile.has_value(); }
 
     // Throws RecordFormatError when id, username, passwordHash or passwordSalt is not a text.
     static AppUser fromMap(const QVariantMap& map);

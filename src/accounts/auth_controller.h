@@ -35,7 +35,8 @@ public:
     std::optional<QString> completePasswordChange(const QString& newPassword);
     void abandonPasswordChange();
 
-    bool isDeviceOwner() const { return currentUser_.has_value(); }
+    // The logged-in account is the device's owner (AppUser::isOwnerAccount).
+    bool isDeviceOwner() const { return currentUser_ && currentUser_->isOwnerAccount(); }
     // True while no account exists (never while the account box is a stand-by).
     bool registrationOpen() const;
     bool canPublish() const { return false; }

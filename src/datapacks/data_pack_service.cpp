@@ -17,6 +17,7 @@
 #include "datapacks/http_fetch.h"
 #include "datapacks/net_log.h"
 #include "datapacks/outside_endpoints.h"
+#include "datapacks/pack_address.h"
 #include "datapacks/pack_digest.h"
 #include "drugs/paid_drug_repository.h"
 #include "kb/content_repository.h"
@@ -57,24 +58,6 @@ std::unique_ptr<DataPackService>& storage() {
     return service;
 }
 
-// The shared address check with https required, its failure turned into a format error.
-QUrl checkedPackUrl(const QString& address) {
-    try {
-        return parseHttpUri(address, true);
-    } catch (const HttpFetchException& e) {
-        throw DataPackFormatError(e.message());
-    }
-}
-
-std::optional<QString> refusedRedirect(const QUrl& target) {
-    try {
-        parseHttpUri(target.toString(), true);
-        return std::nullopt;
-    } catch (const HttpFetchException& e) {
-        return e.message();
-    }
-}
-
 // The refused redirect, when there was one, stands for whatever failure the reply then showed.
 [[noreturn]] void rethrowWithRefusal(const RedirectCheck& redirects) {
     if (redirects.refusal()) throw DataPackFormatError(*redirects.refusal());
@@ -98,7 +81,7 @@ QCoro::Task<DataPackManifest> readManifest(QUrl url, DataPackService::ManifestSi
                                            NetLogProbe& probe) {
     const std::unique_ptr<QNetworkAccessManager> client = newHttpClient();
     const std::unique_ptr<QNetworkReply> reply(client->get(newVerifiedRedirectRequest(url)));
-    RedirectCheck redirects(reply.get(), refusedRedirect);
+    RedirectCheck redirects(reply.get(), refusedPackRedirect);
     QByteArray body;
     try {
         co_await awaitResponseHead(reply.get(), kManifestTimeout, &probe.status);
@@ -253,7 +236,7 @@ QCoro::Task<DataPackInstallSummary> DataPackService::downloadThen(QString manife
     {
         const std::unique_ptr<QNetworkAccessManager> client = newHttpClient();
         const std::unique_ptr<QNetworkReply> reply(client->get(newVerifiedRedirectRequest(url)));
-        RedirectCheck redirects(reply.get(), refusedRedirect);
+        RedirectCheck redirects(reply.get(), refusedPackRedirect);
         QFile out(path);
         try {
             co_await awaitResponseHead(reply.get(), kPackTimeout);
@@ -313,6 +296,29 @@ QCoro::Task<DataPackInstallSummary> DataPackService::downloadThen(QString manife
     co_return co_await std::move(job);
 }
 
+QCoro::Task<DataPackInstallSummary> DataPackService::installIntoStores(ByteChunkSource pack,
+                                                                       DataPackProgress progress,
+                                                                       QSet<QString> protectedRoots,
+                                                                       DataPackInstallOptions options) {
+    const std::function<QCoro::Task<DataPackInstallSummary>()> write =
+        [&]() -> QCoro::Task<DataPackInstallSummary> {
+        DataBox& codeLists = BoxStore::box(QStringLiteral("code_lists"));
+        DataBox& drugMeta = BoxStore::isBoxOpen(QStringLiteral("paid_drug_meta"))
+                                ? BoxStore::box(QStringLiteral("paid_drug_meta"))
+                                : BoxStore::openBox(QStringLiteral("paid_drug_meta"));
+        DocumentBlobStore documents = DocumentStore::blobs();
+        DataBox* versions = BoxStore::isBoxOpen(QStringLiteral("content_versions"))
+                                ? &BoxStore::box(QStringLiteral("content_versions"))
+                                : nullptr;
+        QCoro::Task<DataPackInstallSummary> install = installDataPack(
+            std::move(pack), codeLists, MainBoxes::content(), PaidDrugRepository::openBox(), drugMeta,
+            documents, MainBoxes::menu(), progress, protectedRoots, versions, options);
+        co_return co_await std::move(install);
+    };
+    QCoro::Task<DataPackInstallSummary> section = withFullBoxTask<DataPackInstallSummary>(write);
+    co_return co_await std::move(section);
+}
+
 QCoro::Task<DataPackInstallSummary> DataPackService::installStream(ByteChunkSource pack,
                                                                    DataPackProgressCallback onProgress,
                                                                    QSet<QString> protectedRoots,
@@ -324,28 +330,10 @@ QCoro::Task<DataPackInstallSummary> DataPackService::installStream(ByteChunkSour
         box->put(kInstallIncomplete, Clock::now().toString(Qt::ISODateWithMs));
         box->remove(kInstalledVersion);
     }
-    const DataPackProgress progress = [onProgress](qint64 done, qint64 total) {
-        if (onProgress)
-            onProgress(kPreparing, total > 0 ? std::optional(double(done) / double(total)) : std::nullopt);
-    };
-    const std::function<QCoro::Task<DataPackInstallSummary>()> write =
-        [&]() -> QCoro::Task<DataPackInstallSummary> {
-        DataBox& codeLists = BoxStore::box(QStringLiteral("code_lists"));
-        DataBox& drugMeta = BoxStore::isBoxOpen(QStringLiteral("paid_drug_meta"))
-                                ? BoxStore::box(QStringLiteral("paid_drug_meta"))
-                                : BoxStore::openBox(QStringLiteral("paid_drug_meta"));
-        DocumentBlobStore documents = DocumentStore::blobs();
-        DataBox* versions = BoxStore::isBoxOpen(QStringLiteral("content_versions"))
-                                ? &BoxStore::box(QStringLiteral("content_versions"))
-                                : nullptr;
-        DataPackInstallOptions options;
-        options.deltaFrom = deltaFrom;
-        QCoro::Task<DataPackInstallSummary> install = installDataPack(
-            std::move(pack), codeLists, MainBoxes::content(), PaidDrugRepository::openBox(), drugMeta,
-            documents, MainBoxes::menu(), progress, protectedRoots, versions, options);
-        co_return co_await std::move(install);
-    };
-    QCoro::Task<DataPackInstallSummary> section = withFullBoxTask<DataPackInstallSummary>(write);
+    DataPackInstallOptions options;
+    options.deltaFrom = deltaFrom;
+    QCoro::Task<DataPackInstallSummary> section =
+        installIntoStores(std::move(pack), preparingProgress(onProgress), protectedRoots, options);
     const DataPackInstallSummary summary = co_await std::move(section);
     if (DataBox* box = dataPackMeta()) {
         box->put(kInstalledVersion, summary.header.version);
@@ -360,6 +348,13 @@ QCoro::Task<DataPackInstallSummary> DataPackService::installStream(ByteChunkSour
     drugs.releaseBox();
     Q_EMIT changed();
     co_return summary;
+}
+
+DataPackProgress DataPackService::preparingProgress(DataPackProgressCallback onProgress) {
+    return [onProgress](qint64 done, qint64 total) {
+        if (onProgress)
+            onProgress(kPreparing, total > 0 ? std::optional(double(done) / double(total)) : std::nullopt);
+    };
 }
 
 QCoro::Task<DataPackInstallSummary> DataPackService::downloadAndInstall(QString manifestAddress,

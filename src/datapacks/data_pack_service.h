@@ -2,6 +2,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QFuture>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -21,6 +23,17 @@ class DataBox;
 // A label ("İndiriliyor", "Veriler hazırlanıyor") and a fraction from 0 to 1, none while the
 // total is unknown.
 using DataPackProgressCallback = std::function<void(const QString& label, std::optional<double> fraction)>;
+
+// Progress of one document download: a fraction from 0 to 1, none while the size is unknown.
+using DocumentProgressCallback = std::function<void(std::optional<double> fraction)>;
+
+// Documents of an extra pack still to be downloaded: their recorded sizes summed, how many they
+// are, and how many documents the pack's items reference in all.
+struct PendingDocuments {
+    qint64 bytes = 0;
+    int count = 0;
+    int total = 0;
+};
 
 // Another pack download, install or removal is running; nothing was started.
 class DataPackBusyError : public std::runtime_error {
@@ -101,6 +114,47 @@ public:
     QSet<QString> loadExtraRoots();
     const QSet<QString>& extraRoots() const { return extraRoots_; }
 
+    // --- Extra packs (data_pack_extras.cpp) ---
+    // Records in "data_pack_meta" per pack id: "extra:" (installed version), "extra_sha:" (file
+    // digest), "extra_content:" (content digest, when the entry had one) and "extra_parent:" (for a
+    // nested pack whose content came with its parent: the pack whose records it carries).
+    //
+    // The catalogue: the shipped manifest's extras, empty without one.
+    QList<DataPackExtra> bundledExtras() const;
+    bool isExtraRoot(const std::optional<QString>& menuId) const;
+    // Below the pack's root (the root itself not counted); codes count two per code-list entry.
+    SubtreeSize extraSize(const DataPackExtra& extra) const;
+    // Content items plus code figure come to at least one: menus alone do not count.
+    bool isExtraInstalled(const DataPackExtra& extra) const;
+    bool extraRootPresent(const DataPackExtra& extra) const;
+    std::optional<QString> extraInstalledVersion(const DataPackExtra& extra) const;
+    bool extraUpdateAvailable(const DataPackExtra& extra) const;
+    QList<DataPackExtra> nestedExtras(const DataPackExtra& extra) const;
+    std::optional<DataPackExtra> parentExtra(const DataPackExtra& extra) const;
+    // Gives records to nested packs whose content arrived with a recorded parent.
+    void adoptNestedExtras(const std::optional<DataPackExtra>& only = std::nullopt);
+    QCoro::Task<DataPackInstallSummary> installExtraBundled(DataPackExtra extra,
+                                                            DataPackProgressCallback onProgress);
+    QCoro::Task<DataPackInstallSummary> installExtraRemote(QString manifestAddress, DataPackExtra extra,
+                                                           DataPackProgressCallback onProgress);
+    // Removes the subtree below the root, the records of the pack and of its nested packs and the
+    // pack's documents; gives the number of menus removed.
+    int removeExtra(const DataPackExtra& extra);
+    // Document ids of the items on the pack's root and below it, in the order of the items' ids.
+    QStringList extraFileIds(const DataPackExtra& extra) const;
+
+    // --- Documents delivered on demand (document_delivery.cpp) ---
+    // No bytes stored for the id and a record with a non-empty "url" text.
+    bool documentNeedsDownload(const QString& documentId) const;
+    // Downloads, verifies and stores the document; DocumentDownloadException on failure. Callers
+    // asking for an id that is downloading share that download (their progress is not called).
+    QCoro::Task<void> ensureDocument(QString documentId, DocumentProgressCallback onProgress = {});
+    PendingDocuments pendingDocuments(const DataPackExtra& extra) const;
+    // Downloads every pending document of the pack in turn; the first failure ends the walk.
+    QCoro::Task<int> downloadAllDocuments(DataPackExtra extra, DataPackProgressCallback onProgress);
+    // Documents of at most this size are accepted when their record names none.
+    static constexpr qint64 kMaxDocumentBytes = 26214400;
+
     // Downloads `file` (resolved against the manifest address) into the temporary file, checks
     // its size and digest, and hands the verified bytes to `then`. The caller holds the lock.
     using VerifiedPackJob = std::function<QCoro::Task<DataPackInstallSummary>(ByteChunkSource)>;
@@ -147,11 +201,27 @@ private:
     static bool databaseIsEmpty();
     QCoro::Task<DataPackInstallSummary> installDownloaded(QString manifestAddress, DataPackManifest manifest,
                                                           DataPackProgressCallback onProgress);
+    // The installer's (done, total) turned into "Veriler hazırlanıyor" and a fraction.
+    static DataPackProgress preparingProgress(DataPackProgressCallback onProgress);
+    // The streaming installer inside the content stores' full-box section, over the program's boxes.
+    static QCoro::Task<DataPackInstallSummary> installIntoStores(ByteChunkSource pack,
+                                                                 DataPackProgress progress,
+                                                                 QSet<QString> protectedRoots,
+                                                                 DataPackInstallOptions options);
+
+    void checkExtraRoot(const DataPackExtra& extra) const;
+    QCoro::Task<DataPackInstallSummary> installExtraStream(ByteChunkSource pack, DataPackExtra extra,
+                                                           DataPackProgressCallback onProgress);
+    std::optional<DataPackExtra> offeredExtra(const QString& id) const;
+
+    QCoro::Task<void> downloadDocument(QString documentId, DocumentProgressCallback onProgress);
+    QCoro::Task<QUrl> documentUri(QString url);
 
     std::optional<DataPackManifest> lastRemote_;
     QSet<QString> extraRoots_;
     bool busy_ = false;
     ManifestSignatureCheck signatureCheck_;
+    QHash<QString, QFuture<void>> documentsInFlight_;
 };
 
 }  // namespace davo

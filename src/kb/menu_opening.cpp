@@ -4,7 +4,7 @@
 
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
-#include "kb/document_store.h"
+#include "datapacks/data_pack_service.h"
 #include "kb/menu_repository.h"
 #include "utils/turkish_text.h"
 
@@ -93,14 +93,7 @@ QStringList menuAddOptions(const std::optional<QString>& nodeId) {
 }
 
 bool documentNeedsDownload(const QString& documentId) {
-    try {
-        const DocumentBlobStore blobs = DocumentStore::blobs();
-        if (blobs.hasBytes(documentId)) return false;
-        const std::optional<QVariantMap> record = blobs.raw(documentId);
-        return record && !record->value(QStringLiteral("url")).toString().isEmpty();
-    } catch (const std::exception&) {
-        return false;  // no store: the open step reports the missing document
-    }
+    return DataPackService::instance().documentNeedsDownload(documentId);
 }
 
 }  // namespace davo

@@ -160,3 +160,24 @@ TEST_F(AuthControllerTest, BadgeHookCountsOnlyALoggedInUser) {
     const QVariantMap after = BoxStore::box("user_activity").get("id-ayse").toMap().value("days").toMap();
     EXPECT_EQ(after.value("2026-03-10").toMap().value("openContent").toInt(), 1);
 }
+
+TEST_F(AuthControllerTest, OnlyTheOwnerAccountCountsAsTheDeviceOwner) {
+    // The first owner has the role user like every member but never a member profile.
+    const AppUser owner = addUser("sahip", "parola123");
+    AppUser member = addUser("uye@ornek.com", "parola123");
+    member.profile = MemberProfile{};
+    store(member);
+    AppUser admin = addUser("yonetici@ornek.com", "parola123");
+    admin.profile = MemberProfile{};
+    admin.role = UserRole::admin;
+    store(admin);
+
+    EXPECT_FALSE(auth.isDeviceOwner());  // nobody logged in
+    const std::pair<const char*, bool> cases[] = {
+        {"sahip", true}, {"uye@ornek.com", false}, {"yonetici@ornek.com", true}};
+    for (const auto& [name, owns] : cases) {
+        ASSERT_EQ(auth.login(name, "parola123"), std::nullopt) << name;
+        EXPECT_EQ(auth.isDeviceOwner(), owns) << name;
+    }
+    EXPECT_EQ(owner.role, UserRole::user);
+}

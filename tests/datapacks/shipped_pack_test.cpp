@@ -3,6 +3,7 @@
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
 #include "datapacks/data_pack_service.h"
+#include "datapacks/data_pack_view.h"
 #include "datapacks/pack_digest.h"
 #include "datapacks/pack_json.h"
 #include "datapacks/pack_stream.h"
@@ -107,6 +108,39 @@ TEST_F(ShippedPackTest, InstallsAtFirstStartAsLabelledSampleData) {
         drugLink = drugLink || c.noteText.value_or(QString()).startsWith("§§ILACDB§§");
     }
     EXPECT_TRUE(drugLink);
+}
+
+TEST_F(ShippedPackTest, SampleExtrasShowTheirCardStates) {
+    restart();
+    DocumentStore::ensureOpen();
+    DataPackService& service = DataPackService::instance();
+    runTask(service.installBundled());
+    const QList<DataPackExtra> extras = service.bundledExtras();
+    ASSERT_EQ(extras.size(), 3);
+    const DataPackExtra& klinik = extras[0];
+    const DataPackExtra& alt = extras[1];
+    const DataPackExtra& uzak = extras[2];
+    auto cardOf = [&service](const DataPackExtra& e) {
+        const std::optional<DataPackExtra> parent = service.parentExtra(e);
+        return extraPackCard(service, e, parent ? std::optional(parent->title) : std::nullopt);
+    };
+    // The nested pack waits for its parent; the other two can be installed, one from the host.
+    EXPECT_EQ(cardOf(alt).state, ExtraPackCard::State::locked);
+    EXPECT_TRUE(cardOf(alt).subtitle.startsWith("Önce «Klinik örnekler (örnek veri)» kurulmalı"));
+    EXPECT_EQ(cardOf(klinik).state, ExtraPackCard::State::notInstalled);
+    EXPECT_TRUE(cardOf(klinik).subtitle.endsWith(" · 1 belge açılınca iner"));
+    EXPECT_EQ(cardOf(uzak).state, ExtraPackCard::State::notInstalled);
+    EXPECT_TRUE(cardOf(uzak).subtitle.contains(" · internetten indirilir"));
+
+    runTask(service.installExtraBundled(klinik, {}));
+    EXPECT_EQ(cardOf(klinik).state, ExtraPackCard::State::installed);
+    EXPECT_FALSE(cardOf(klinik).update);
+    const PendingDocuments pending = service.pendingDocuments(klinik);
+    EXPECT_EQ(pending.count, 1);
+    EXPECT_EQ(pending.bytes, klinik.lazyFileBytes);
+    EXPECT_EQ(cardOf(alt).state, ExtraPackCard::State::notInstalled);
+    runTask(service.installExtraBundled(alt, {}));
+    EXPECT_EQ(cardOf(alt).state, ExtraPackCard::State::installed);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 
 namespace davo::test {
@@ -119,6 +120,22 @@ QString DialogScript::textOf(QDialog& dialog, const QString& key) {
     if (auto* label = dialog.findChild<QLabel*>(key)) return label->text();
     if (auto* edit = dialog.findChild<QLineEdit*>(key)) return edit->text();
     return QString();
+}
+
+void saveScreenshots(QWidget* window, const QString& name, int height) {
+    const QString shots = qEnvironmentVariable("DAVO_SCREENSHOTS");
+    if (shots.isEmpty()) return;
+    for (const Brightness b : {Brightness::Light, Brightness::Dark}) {
+        applyAppTheme(b);
+        for (const int width : {420, 1100}) {
+            window->resize(width, height);
+            ScreenHarness::settle();
+            window->grab().save(QStringLiteral("%1/%2_%3_%4.png")
+                                    .arg(shots, name, b == Brightness::Dark ? "dark" : "light")
+                                    .arg(width));
+        }
+    }
+    applyAppTheme(Brightness::Light);
 }
 
 }  // namespace davo::test

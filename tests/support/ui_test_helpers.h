@@ -58,6 +58,10 @@ void click(const QWidget* root, const QString& key);
 // Runs the event loop until `condition` holds or `timeoutMs` passed; answers the condition.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 3000);
 
+// Pictures for a look by eye when DAVO_SCREENSHOTS names a folder: light and dark, 420 and 1100
+// wide, `height` high, saved as <folder>/<name>_<light|dark>_<width>.png. Nothing otherwise.
+void saveScreenshots(QWidget* window, const QString& name, int height = 640);
+
 // Answers the program's dialogs for the length of a test. Answers are used in order; a dialog
 // that finds no answer left is closed as if dismissed and counted in `unexpected`.
 class DialogScript {

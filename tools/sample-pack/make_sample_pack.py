@@ -455,6 +455,15 @@ extras = {
 # The nested pack's root is part of its parent's content, not of the parent's subtree content
 # proper, so its note stays with the nested pack.
 extras["ek_ornek_klinik"][1][:] = [c for c in extras["ek_ornek_klinik"][1] if c["menuNodeId"] != "smp-ek-klinik-alt"]
+# The bundled extra also carries a document fetched on first opening (the same sample file as the
+# full pack's, under an id of its own), so that the pack shows its documents line.
+extra_files = {"ek_ornek_klinik": [dict(remote_files[0], id="smp-ek-klinik-belge", name="ornek_ek_belge.pdf")]}
+extras["ek_ornek_klinik"][1].append(
+    {"id": "smp-ek-klinik-belge-not", "menuNodeId": "smp-ek-klinik-a", "type": "document",
+     "title": "Ek paket belgesi (ilk açılışta indirilir)", "sortOrder": 1, "createdAt": CREATED,
+     "noteText": None, "linkUrl": None, "fileId": "smp-ek-klinik-belge", "filePath": None,
+     "fileName": "ornek_ek_belge.pdf", "source": "DAVO örnek veri", "sourceDate": "2026-12-01",
+     "reviewStatus": "taslak"})
 
 
 def dump(path, header, lines):
@@ -478,11 +487,15 @@ def write(path):
     here = os.path.dirname(path)
     for name, (ms, cs) in extras.items():
         root = {"ek_ornek_klinik": EK_KOK, "ek_ornek_alt": "smp-ek-klinik-alt", "ek_ornek_uzak": EK_UZAK}[name]
+        fs = extra_files.get(name, [])
+        counts = {"menus": len(ms), "contents": len(cs), "drugs": 0, "codes": 0}
+        if fs:
+            counts["files"] = len(fs)
         h = {"format": "davo-data-pack", "version": VERSION, "createdAt": CREATED,
-             "extra": {"id": name, "root": root},
-             "counts": {"menus": len(ms), "contents": len(cs), "drugs": 0, "codes": 0}}
+             "extra": {"id": name, "root": root}, "counts": counts}
         dump(os.path.join(here, f"sample_{name}.ndjson"), h,
-             [{"k": "m", "v": m} for m in ms] + [{"k": "c", "v": c} for c in cs])
+             [{"k": "m", "v": m} for m in ms] + [{"k": "c", "v": c} for c in cs] +
+             [{"k": "fr", "v": f} for f in fs])
 
 
 if __name__ == "__main__":

@@ -127,7 +127,7 @@ void makeAndShowCode(QWidget* context, const AppUser& user, const QString& failu
 }  // namespace
 
 void offerRecoveryCode(QWidget* context, const AppUser& user) {
-    if (user.role != UserRole::admin && user.profile) return;
+    if (!user.isOwnerAccount()) return;
     QPointer<QWidget> ctx(context);
     if (UserRepository().hasRecoveryCode(user.id)) return;
     DialogFrame ask(context, QStringLiteral("Kurtarma Kodu Oluşturun"));

@@ -1,6 +1,7 @@
 #include "datapacks/ui/datapacks_ui.h"
 
 #include "datapacks/ui/data_pack_auto_update_tile.h"
+#include "datapacks/ui/data_pack_screen.h"
 #include "datapacks/ui/net_traffic_screen.h"
 #include "datapacks/ui/service_health_screen.h"
 #include "ui/kit/module_screens.h"
@@ -23,7 +24,7 @@ SettingsRow screenTile(const QString& section, int order, const char* key, const
 
 void registerDatapacksUi() {
     ModuleScreens::registerStandIn(QStringLiteral("source-registry"), QStringLiteral("Kaynak Kayıt Defteri"));
-    ModuleScreens::registerStandIn(QStringLiteral("data-pack"), QStringLiteral("Veri Paketi"));
+    ModuleScreens::registerScreen(QStringLiteral("data-pack"), [] { return new DataPackScreen; });
     ModuleScreens::registerScreen(QStringLiteral("service-health"), [] { return new ServiceHealthScreen; });
     ModuleScreens::registerScreen(QStringLiteral("net-traffic"), [] {
         return new NetTrafficScreen([] { return ModuleScreens::make(QStringLiteral("service-health")); });

@@ -17,6 +17,7 @@
 #include "core/shell_rules.h"
 #include "core/user_text.h"
 #include "datapacks/data_pack_errors.h"
+#include "datapacks/data_pack_service.h"
 #include "drugs/drug_db_link.h"
 #include "kb/document_store.h"
 #include "kb/menu_opening.h"
@@ -80,6 +81,9 @@ struct Slots {
                            QStringLiteral("kb-stand-in-code"));
         };
         codeNodeCard = [](const QString&) -> QWidget* { return nullptr; };
+        download = [](const QString& documentId, KbScreens::Progress progress) {
+            return DataPackService::instance().ensureDocument(documentId, std::move(progress));
+        };
         branchExport = [](QWidget* context, const QString&, const QString& title) {
             if (Navigator* nav = Navigator::of(context))
                 nav->push(standIn(title, QStringLiteral("Dalı dışa aktarma"),

@@ -325,7 +325,7 @@ QWidget* MenuScreen::buildPane() {
 }
 
 QWidget* MenuScreen::buildEmptyBody() {
-    if (DataPackService::instance().extraRoots().contains(*nodeId_)) {
+    if (DataPackService::instance().isExtraRoot(nodeId_)) {
         auto* hint = new QWidget(this);
         hint->setObjectName("extra-pack-hint");
         auto* col = new QVBoxLayout(hint);

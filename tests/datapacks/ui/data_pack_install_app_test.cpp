@@ -28,23 +28,6 @@ using davo::testing::DataPackHost;
 
 namespace {
 
-// Pictures for a look by eye, light and dark, narrow and wide: DAVO_SCREENSHOTS=<folder>.
-void shoot(QWidget* window, const QString& name) {
-    const QString shots = qEnvironmentVariable("DAVO_SCREENSHOTS");
-    if (shots.isEmpty()) return;
-    for (const Brightness b : {Brightness::Light, Brightness::Dark}) {
-        applyAppTheme(b);
-        for (const int width : {420, 1100}) {
-            window->resize(width, 640);
-            test::ScreenHarness::settle();
-            window->grab().save(QStringLiteral("%1/%2_%3_%4.png")
-                                    .arg(shots, name, b == Brightness::Dark ? "dark" : "light")
-                                    .arg(width));
-        }
-    }
-    applyAppTheme(Brightness::Light);
-}
-
 struct InstallScreenTest : TempDocumentsTest {
     QTemporaryDir assets;
     int done = 0;
@@ -85,7 +68,7 @@ TEST_F(InstallScreenTest, ProgressShowsTheRoundedPercentage) {
     EXPECT_TRUE(percent->isHidden());
     screen.report("İndiriliyor", 0.426);
     EXPECT_EQ(percent->text(), "%43");
-    shoot(&screen, "install_progress");
+    test::saveScreenshots(&screen, "install_progress");
     EXPECT_FALSE(percent->isHidden());
     EXPECT_EQ(find<QLabel>(&screen, "data-pack-install-step")->text(), "İndiriliyor");
     screen.report("Veriler hazırlanıyor", std::nullopt);
@@ -100,7 +83,7 @@ TEST_F(InstallScreenTest, FailureOffersRetryAndGoingOnEmpty) {
     EXPECT_EQ(find<QLabel>(w, "data-pack-install-error")->text(),
               "Program dosyası bulunamadı: assets/data/davo_data_pack.ndjson.gz");
     EXPECT_FALSE(find(w, "data-pack-install-bar")->isVisible());
-    shoot(window.get(), "install_failed");
+    test::saveScreenshots(window.get(), "install_failed");
 
     // Retrying hides the error block and shows the bar again.
     ship();

@@ -137,7 +137,7 @@ TEST_F(HomePanelsTest, DataPackCardsSayWhatTheyOfferAndTheOfferOpensTheDataPackS
     click(offer, "notice-update-open");
     ScreenHarness::settle();
     ASSERT_EQ(harness.navigator()->depth(), depth + 1);
-    EXPECT_EQ(harness.navigator()->top()->objectName(), "module-stand-in");
+    EXPECT_EQ(harness.navigator()->top()->objectName(), "data-pack-screen");
 }
 
 TEST_F(HomePanelsTest, QuickEntriesOfVisitedPlaces) {

@@ -1,0 +1,25 @@
+#include "datapacks/pack_address.h"
+
+#include "datapacks/data_pack_errors.h"
+#include "datapacks/http_fetch.h"
+
+namespace davo {
+
+QUrl checkedPackUrl(const QString& address) {
+    try {
+        return parseHttpUri(address, true);
+    } catch (const HttpFetchException& e) {
+        throw DataPackFormatError(e.message());
+    }
+}
+
+std::optional<QString> refusedPackRedirect(const QUrl& target) {
+    try {
+        parseHttpUri(target.toString(), true);
+        return std::nullopt;
+    } catch (const HttpFetchException& e) {
+        return e.message();
+    }
+}
+
+}  // namespace davo
