@@ -20,6 +20,8 @@
 #include "calculators/ui/pediatrik_doz_screen.h"
 #include "calculators/ui/tazminat_screen.h"
 #include "calculators/ui/vki_bmi_screen.h"
+#include "calculators/ui/who_growth_screen.h"
+#include "calculators/ui/yas_hesaplama_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"
@@ -169,7 +171,8 @@ QList<CalculatorEntry> HesaplamalarScreen::entries() {
                            id == CalculatorId::majistral || id == CalculatorId::emeklilik ||
                            id == CalculatorId::tazminat || id == CalculatorId::kredi ||
                            id == CalculatorId::vkiBmi || id == CalculatorId::pediatrikDoz ||
-                           id == CalculatorId::dozAyari;
+                           id == CalculatorId::dozAyari || id == CalculatorId::whoGrowth ||  // growth for age
+                           id == CalculatorId::yasHesaplama;                                 // clinical age
         list.append({info, ready, [id] { return build(id); }});
     }
     return list;
@@ -195,6 +198,10 @@ QWidget* HesaplamalarScreen::build(CalculatorId id) {
             return new PediatrikDozScreen;
         case CalculatorId::dozAyari:
             return new DozAyariScreen;
+        case CalculatorId::whoGrowth:
+            return new WhoGrowthScreen;
+        case CalculatorId::yasHesaplama:
+            return new YasHesaplamaScreen;
         default:
             // The calculators of later versions.
             return makeCalculatorStandIn(calculatorInfo(id).title);
