@@ -14,12 +14,16 @@
 #include "calculators/ui/doz_ayari_screen.h"
 #include "calculators/ui/duzeltilmis_kalsiyum_screen.h"
 #include "calculators/ui/emeklilik_screen.h"
+#include "calculators/ui/enteral_beslenme_screen.h"
 #include "calculators/ui/kreatinin_klirensi_screen.h"
 #include "calculators/ui/kredi_hesaplama_screen.h"
 #include "calculators/ui/majistral_hesap_screen.h"
 #include "calculators/ui/pediatrik_doz_screen.h"
 #include "calculators/ui/tazminat_screen.h"
 #include "calculators/ui/vki_bmi_screen.h"
+#include "calculators/ui/who_growth_extra_screen.h"
+#include "calculators/ui/who_growth_screen.h"
+#include "calculators/ui/yas_hesaplama_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"
@@ -169,7 +173,10 @@ QList<CalculatorEntry> HesaplamalarScreen::entries() {
                            id == CalculatorId::majistral || id == CalculatorId::emeklilik ||
                            id == CalculatorId::tazminat || id == CalculatorId::kredi ||
                            id == CalculatorId::vkiBmi || id == CalculatorId::pediatrikDoz ||
-                           id == CalculatorId::dozAyari;
+                           id == CalculatorId::dozAyari || id == CalculatorId::whoGrowth ||  // growth for age
+                           id == CalculatorId::yasHesaplama ||                               // clinical age
+                           id == CalculatorId::whoGrowthExtra ||  // head, arm, weight for length
+                           id == CalculatorId::enteralBeslenme;   // enteral nutrition
         list.append({info, ready, [id] { return build(id); }});
     }
     return list;
@@ -195,6 +202,14 @@ QWidget* HesaplamalarScreen::build(CalculatorId id) {
             return new PediatrikDozScreen;
         case CalculatorId::dozAyari:
             return new DozAyariScreen;
+        case CalculatorId::whoGrowth:
+            return new WhoGrowthScreen;
+        case CalculatorId::yasHesaplama:
+            return new YasHesaplamaScreen;
+        case CalculatorId::whoGrowthExtra:
+            return new WhoGrowthExtraScreen;
+        case CalculatorId::enteralBeslenme:
+            return new EnteralBeslenmeScreen;
         default:
             // The calculators of later versions.
             return makeCalculatorStandIn(calculatorInfo(id).title);
