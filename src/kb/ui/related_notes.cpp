@@ -29,7 +29,9 @@ RelatedNotesScreen::Preparer& preparer() {
     return p;
 }
 
-std::optional<QFuture<void>> prepareIndexes() {
+}  // namespace
+
+std::optional<QFuture<void>> prepareRelatedSearchIndexes() {
     if (preparer()) return preparer()();
     try {
         return prepareAppSearchIndexes();
@@ -38,7 +40,6 @@ std::optional<QFuture<void>> prepareIndexes() {
     }
 }
 
-}  // namespace
 
 // ---- button
 
@@ -113,7 +114,7 @@ RelatedNotesScreen::RelatedNotesScreen(const QString& title, const QString& quer
 }
 
 void RelatedNotesScreen::search() {
-    std::optional<QFuture<void>> pending = prepareIndexes();
+    std::optional<QFuture<void>> pending = prepareRelatedSearchIndexes();
     if (!pending) {
         runSearch();
         rebuild();
