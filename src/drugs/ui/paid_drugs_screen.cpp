@@ -372,6 +372,9 @@ void PaidDrugsScreen::rebuildFilterBar() {
             with([](PaidDrugFilter& f) { f.onlyInactive = !f.onlyInactive; }));
     filterRow_->addWidget(inactive);
     filterRow_->addStretch(1);
+    // One row of chips, with room for the scroll bar a narrow window needs.
+    if (auto* bar = findChild<QScrollArea*>(QStringLiteral("drug-filter-bar")))
+        bar->setFixedHeight(host->sizeHint().height() + bar->horizontalScrollBar()->sizeHint().height());
 }
 
 void PaidDrugsScreen::rebuildBody() {

@@ -166,7 +166,7 @@ TEST_F(DrugCardTest, TheSgkNoteOpensAndRowsCopy) {
 TEST_F(DrugCardTest, WhoEntryByNameWhenTheCodeFindsNone) {
     auto* card = open(
         addDrug("8690000000004", "AMOKSİSİLİN", {{"activeSubstance", "Amoxicillin"}, {"atc", "J01XX99"}}));
-    EXPECT_EQ(badgeTexts(card).mid(1), (QStringList{"DSÖ TEMEL İLAÇ", "AWaRe: Access"}));
+    EXPECT_EQ(badgeTexts(card), (QStringList{"DSÖ TEMEL İLAÇ", "AWaRe: Access"}));
     EXPECT_EQ(text(card, "drug-who-text"), "Amoxicillin · Access group antibiotics");
     EXPECT_EQ(findByKey<QLabel>(card, "rozet-aware")->property("badgeColor").value<QColor>(),
               QColor("#2E7D32"));
