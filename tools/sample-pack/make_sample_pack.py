@@ -443,7 +443,7 @@ for n, (name, substance, atc, rx, extra) in enumerate([
 item("smp-sgk-orn001", ILACDB, "note", SAMPLE_SGK_CODE + " - Örnek SGK etken madde kodu", 1,
      note="Örnek veri: ilaç kartındaki \"SGK notu\" düğmesinin açtığı not biçimini gösterir; gerçek bir SGK "
           "etken madde kodu değildir.\n" + SAMPLE)
-drug_meta = {"builtAt": CREATED, "discountTiers": ["Örnek basamak A", "Örnek basamak B"],
+drug_meta = {"builtAt": CREATED[:10], "discountTiers": ["Örnek basamak A", "Örnek basamak B"],
              "sources": [{"name": "DAVO örnek veri", "info": "Uydurma ürünler; etken madde adları ve ATC "
                                                              "kodları WHO ATC sınıflandırmasından."}]}
 

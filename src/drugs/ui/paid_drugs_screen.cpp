@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "accounts/badge_service.h"
 #include "drugs/drug_card_facts.h"
@@ -373,8 +374,14 @@ void PaidDrugsScreen::rebuildFilterBar() {
     filterRow_->addWidget(inactive);
     filterRow_->addStretch(1);
     // One row of chips, with room for the scroll bar a narrow window needs.
+    // The chips are measured one by one: while the screen shows, new chips stay hidden until the
+    // next turn of the event loop, and the layout would not count them yet.
+    int chipHeight = 0;
+    for (int i = 0; i < filterRow_->count(); ++i)
+        if (QWidget* w = filterRow_->itemAt(i)->widget())
+            chipHeight = std::max(chipHeight, w->sizeHint().height());
     if (auto* bar = findChild<QScrollArea*>(QStringLiteral("drug-filter-bar")))
-        bar->setFixedHeight(host->sizeHint().height() + bar->horizontalScrollBar()->sizeHint().height());
+        bar->setFixedHeight(chipHeight + bar->horizontalScrollBar()->sizeHint().height());
 }
 
 void PaidDrugsScreen::rebuildBody() {

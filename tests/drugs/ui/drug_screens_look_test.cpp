@@ -94,6 +94,10 @@ TEST_F(DrugScreensLookTest, TheSampleShowsEveryPartOfTheCardAndFitsEveryWidth) {
                 f.onlyInactive = true;
                 return f;
             }());
+            ScreenHarness::settle();
+            // The filter bar keeps its row of chips after a change.
+            EXPECT_GT(findByKey(list, "drug-filter-bar")->height(),
+                      findByKey(list, "drug-filter-inactive")->sizeHint().height());
             save(harness->window(), "drug-list-filter-" + name);
             harness.reset();
         }
