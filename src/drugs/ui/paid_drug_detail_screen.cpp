@@ -109,7 +109,7 @@ void addRow(QWidget* owner, QVBoxLayout* col, const QString& label, const QStrin
     shown->setObjectName("value");
     shown->setWordWrap(true);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lay->addWidget(shown, 1);
+    lay->addWidget(shown, 1, Qt::AlignTop);
     if (copyable) {
         auto* copy = new QToolButton(row);
         copy->setObjectName("copy");
