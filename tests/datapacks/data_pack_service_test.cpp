@@ -179,7 +179,8 @@ TEST_F(DataPackServiceTest, SizeLimitIsTenPercentRoundedUp) {
 
 TEST_F(DataPackServiceTest, DigestProgressAndTheTemporaryFile) {
     const QByteArray body(4000, 'q');
-    host->server.on("/f.gz", Reply{200, {}, {body.left(1000), body.mid(1000)}, 0, 5});
+    // The gap is wide enough that a busy machine still reads the first piece on its own.
+    host->server.on("/f.gz", Reply{200, {}, {body.left(1000), body.mid(1000)}, 0, 300});
     // An upper-case digest matches; without a size the progress follows the announced length.
     QList<std::optional<double>> progress;
     EXPECT_EQ(download("f.gz", 0, dataPackSha256(body).toUpper(), &progress), body);
