@@ -62,6 +62,7 @@ TEST(CodeTitles, SplitsTheLeadingCodeByTheFirstPatternThatLeavesText) {
 TEST(DrugDbLinkTest, ReadsDescriptionAndTheLastPrescriptionType) {
     EXPECT_FALSE(parseDrugDbLink(std::nullopt));
     EXPECT_FALSE(parseDrugDbLink(QString("Not §§ILACDB§§")));
+    EXPECT_FALSE(parseDrugDbLink(QString(" §§ILACDB§§\nrecete=Mor")));  // only at the very start
     const auto link =
         parseDrugDbLink(QString("§§ILACDB§§\n  Kırmızı reçeteli ilaçlar \n\nrecete=Kırmızı\nrecete= \n"
                                 "ikinci satır\nrecete=Mor"));

@@ -412,7 +412,38 @@ for n, (name, substance, atc, atc_name, rx, group) in enumerate(DRUGS, 1):
         drug["equivalentGroup"] = group
     drug["note"] = "Örnek veri: uydurma bir ürün; gerçek bir ilacı, fiyatı ya da geri ödemeyi göstermez."
     drugs.append(drug)
-drug_meta = {"builtAt": CREATED, "discountTiers": [],
+
+# More invented products, so that the drug card shows each of its badges and sections. Codes,
+# numbers and flags here are made up and say nothing about a real product; the agency and WHO
+# flags come from the program's own tables through the real substance and ATC code.
+SAMPLE_SGK_CODE = "ORN001"
+drugs[0].update({"publicNo": "ÖRNEK-0001", "sgkMatch": "name",
+                 "sgkCodes": [{"code": SAMPLE_SGK_CODE, "name": "PARASETAMOL (örnek kod)", "nfc": "ORAL KATI"}]})
+drugs[2]["paymentActive"] = False  # an unpaid product inside an equivalent group
+for n, (name, substance, atc, rx, extra) in enumerate([
+    ("ÖRNEK YEŞİL REÇETE ÜRÜNÜ", None, None, "Yeşil", {}),
+    ("ÖRNEK KIRMIZI REÇETE ÜRÜNÜ", None, None, "Kırmızı", {}),
+    ("ÖRNEK MOR REÇETE ÜRÜNÜ", None, None, "Mor", {}),
+    ("ÖRNEK TURUNCU REÇETE ÜRÜNÜ", None, None, "Turuncu", {}),
+    ("ÖRNEK E-REÇETE ÜRÜNÜ (EK-4/A DIŞI)", None, None, None,
+     {"inEk4a": False, "eRxStatus": "Pasif", "category": None}),
+    ("ÖRNEK ABATASEPT ÜRÜNÜ", "Abatasept", None, "Normal", {}),
+    ("ÖRNEK KLORPROMAZİN ÜRÜNÜ", "Klorpromazin", "N05AA01", "Normal", {}),
+], len(DRUGS) + 1):
+    drug = {"barcode": gs1_barcode(n), "name": name, "company": "ÖRNEK İLAÇ A.Ş.", "category": "Örnek veri",
+            "note": "Örnek veri: uydurma bir ürün; gerçek bir ilacı, fiyatı ya da geri ödemeyi göstermez."}
+    if substance:
+        drug["activeSubstance"] = substance
+    if atc:
+        drug["atc"] = atc
+    if rx:
+        drug["prescriptionType"] = rx
+    drug.update(extra)
+    drugs.append({k: v for k, v in drug.items() if v is not None})
+item("smp-sgk-orn001", ILACDB, "note", SAMPLE_SGK_CODE + " - Örnek SGK etken madde kodu", 1,
+     note="Örnek veri: ilaç kartındaki \"SGK notu\" düğmesinin açtığı not biçimini gösterir; gerçek bir SGK "
+          "etken madde kodu değildir.\n" + SAMPLE)
+drug_meta = {"builtAt": CREATED[:10], "discountTiers": ["Örnek basamak A", "Örnek basamak B"],
              "sources": [{"name": "DAVO örnek veri", "info": "Uydurma ürünler; etken madde adları ve ATC "
                                                              "kodları WHO ATC sınıflandırmasından."}]}
 

@@ -30,5 +30,7 @@ inline const QColor kDrugGreen{0x38, 0x8E, 0x3C};
 inline const QColor kDrugOrange{0xEF, 0x6C, 0x00};
 // The theme's muted text colour.
 QColor drugMuted();
+// A colour with an opacity as a style-sheet value ("rgba(…)").
+QString cssColor(const QColor& color, double opacity);
 
 }  // namespace davo

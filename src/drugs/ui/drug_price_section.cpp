@@ -40,14 +40,6 @@ const char* statusIcon(MarketStatus status) {
     return "help";
 }
 
-QString rgba(QColor color, double opacity) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(qRound(opacity * 255));
-}
-
 QColor tierColor(int tier) {
     if (tier == 1) return kDrugGreen;
     if (tier == 2) return kDrugOrange;
@@ -60,7 +52,7 @@ QWidget* marketBadge(MarketStatus status, QWidget* parent) {
     auto* chip = new QFrame(parent);
     chip->setObjectName(QStringLiteral("piyasa-") + marketStatusName(status));
     chip->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 8px; }")
-                            .arg(chip->objectName(), rgba(color, 0.12)));
+                            .arg(chip->objectName(), cssColor(color, 0.12)));
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(5);
@@ -112,7 +104,7 @@ QWidget* margins(const DrugPrice& p, QWidget* parent) {
     box->setProperty("dilim", tier);
     box->setStyleSheet(
         QStringLiteral("QFrame#kar-oranlari { background: %1; border: 1px solid %2; border-radius: 10px; }")
-            .arg(rgba(color, 0.08), rgba(color, 0.35)));
+            .arg(cssColor(color, 0.08), cssColor(color, 0.35)));
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(10, 8, 10, 8);
     col->setSpacing(6);

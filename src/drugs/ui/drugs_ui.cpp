@@ -1,13 +1,30 @@
 #include "drugs/ui/drugs_ui.h"
 
+#include "drugs/ui/paid_drug_detail_screen.h"
+#include "drugs/ui/paid_drugs_screen.h"
 #include "drugs/ui/turk_farmakopesi_screen.h"
 #include "kb/arac_tanimi.h"
+#include "kb/ui/arama_sonuc_paneli.h"
+#include "kb/ui/kb_openers.h"
 
 namespace davo {
 
 void registerDrugsUi() {
     ToolScreens::setSearchScreen(QStringLiteral("Türk Farmakopesi (monograf adları)"),
                                  [] { return new TurkFarmakopesiScreen; });
+    ToolScreens::setScreen(QStringLiteral("İLAÇ VERİTABANI"), [] { return new PaidDrugsScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("İlaç Veritabanı"), [] { return new PaidDrugsScreen; });
+    SearchDrugScreens::card() = [](const PaidDrug& drug) { return new PaidDrugDetailScreen(drug); };
+    SearchDrugScreens::list() = [](const QString& query) {
+        return new PaidDrugsScreen(std::nullopt, std::nullopt, PaidDrugFilter{}, query);
+    };
+    // A drug-list link: its title, its description and only its prescription type as the filter.
+    KbScreens::drugList() = [](const QString& title, const QString& description,
+                               const std::optional<QString>& prescriptionType) {
+        PaidDrugFilter filter;
+        filter.prescriptionType = prescriptionType;
+        return new PaidDrugsScreen(title, description, filter);
+    };
 }
 
 }  // namespace davo

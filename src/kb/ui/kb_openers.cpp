@@ -59,9 +59,6 @@ struct Slots {
     KbScreens::FeedbackAction sendFeedback;
 
     Slots() {
-        drugList = [](const QString& title, const QString&, const std::optional<QString>&) {
-            return standIn(title, QStringLiteral("İlaç listesi"), QStringLiteral("kb-stand-in-drug-list"));
-        };
         noteView = [](const ContentItem& item, bool forceEdit, const std::optional<QString>& highlight) {
             return new NoteViewScreen(item, forceEdit, highlight);
         };
@@ -312,8 +309,8 @@ QCoro::Task<void> openContentItem(QWidget* context, ContentItem item, bool force
                     showError(host, open_messages::kDrugDbOff);
                     co_return;
                 }
-                QWidget* list = slots().drugList(item.title, drug->description, drug->prescriptionType);
-                QCoro::Task<void> shown = pushAndWait(ctx, list);
+                QCoro::Task<void> shown =
+                    openDrugList(ctx, drug->description, drug->prescriptionType, item.title);
                 co_await std::move(shown);
                 co_return;
             }
@@ -335,6 +332,18 @@ QCoro::Task<void> openContentItem(QWidget* context, ContentItem item, bool force
         }
             co_return;
     }
+}
+
+QCoro::Task<void> openDrugList(QWidget* context, QString description, std::optional<QString> prescriptionType,
+                               QString title) {
+    QPointer<QWidget> ctx(context);
+    const KbScreens::DrugListBuilder builder = slots().drugList;
+    if (!builder) {
+        showError(context ? SnackBarHost::of(context) : nullptr, open_messages::kDrugDbFailed);
+        co_return;
+    }
+    QCoro::Task<void> shown = pushAndWait(ctx, builder(title, description, prescriptionType));
+    co_await std::move(shown);
 }
 
 QCoro::Task<bool> ensureDocumentForOpen(QWidget* context, QString documentId) {

@@ -37,6 +37,7 @@ public:
 
     static MenuBuilder& menuScreen();
     static MenuBuilder& treeMenuScreen();
+    // The drug list of a drug-list link; empty until the drug area registers it.
     static DrugListBuilder& drugList();
     static NoteViewBuilder& noteView();
     static LabelledViewBuilder& labelledView();
@@ -56,7 +57,7 @@ public:
     using FeedbackAction = std::function<void(QWidget* context, const QString& title)>;
     static FeedbackAction& sendFeedback();
 
-    // Tests: every slot back to its first state (menu slots empty, the others stand-ins).
+    // Tests: every slot back to its first state (menu and drug-list slots empty, the others stand-ins).
     static void resetForTests();
 };
 
@@ -84,6 +85,11 @@ void goToMenuScreen(QWidget* context, const QString& nodeId, const std::function
 // document to the system. Ends when the viewer is closed or the step has ended with a message.
 QCoro::Task<void> openContentItem(QWidget* context, ContentItem item, bool forceEdit = false,
                                   QStringList highlight = {});
+// Opens the drug list of a drug-list link through the builder the drug area registered, titled
+// with the item's title; says "İlaç Veritabanı açılamadı." when there is none. Ends when the list
+// is closed.
+QCoro::Task<void> openDrugList(QWidget* context, QString description, std::optional<QString> prescriptionType,
+                               QString title);
 // True when the document can be opened now; downloads it first under a dialog when needed.
 QCoro::Task<bool> ensureDocumentForOpen(QWidget* context, QString documentId);
 
@@ -92,6 +98,7 @@ namespace open_messages {
 inline const QString kBadLink = QStringLiteral("Bağlantı geçerli bir http(s) adresi değil.");
 inline const QString kLinkFailed = QStringLiteral("Bağlantı açılamadı.");
 inline const QString kDrugDbOff = QStringLiteral("İlaç Veritabanı bu hesapta kapalı.");
+inline const QString kDrugDbFailed = QStringLiteral("İlaç Veritabanı açılamadı.");
 inline const QString kDocumentMissing = QStringLiteral("Belge veritabanında bulunamadı.");
 inline const QString kDocumentType =
     QStringLiteral("Bu belge türü güvenlik nedeniyle açılmıyor; yalnızca belge ve resim dosyaları açılır.");

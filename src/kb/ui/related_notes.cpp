@@ -22,6 +22,10 @@
 
 namespace davo {
 
+std::optional<QFuture<void>> prepareRelatedSearchIndexes() {
+    return searchPreparationToAwait();
+}
+
 // ---- button
 
 RelatedNotesButton::RelatedNotesButton(const QString& query, const QString& label, bool compact,

@@ -62,4 +62,8 @@ private:
     bool busy_ = false;
 };
 
+// Waits for nothing or for the search indexes' warm-up (the test stand-in of
+// RelatedNotesScreen::setPreparerForTests when one is set); none when the search can run now.
+std::optional<QFuture<void>> prepareRelatedSearchIndexes();
+
 }  // namespace davo

@@ -1,0 +1,181 @@
+#include "drugs/drug_card_facts.h"
+
+#include "drugs/paid_drug_index.h"
+
+namespace davo {
+
+namespace {
+
+const QColor kGrey{0x61, 0x61, 0x61};
+const QColor kGreen{0x2E, 0x7D, 0x32};
+const QColor kRed{0xC6, 0x28, 0x28};
+const QColor kPurple{0x6A, 0x1B, 0x9A};
+const QColor kOrange{0xEF, 0x6C, 0x00};
+
+QString text(const std::optional<QString>& value) {
+    return value.value_or(QString());
+}
+
+void addRow(QList<DrugCardRow>& rows, const QString& label, const QString& value) {
+    if (!value.isEmpty()) rows.append({label, value});
+}
+
+QString isoDates(const QStringList& dates) {
+    QStringList shown;
+    for (const QString& d : dates) shown << formatIsoDate(d);
+    return shown.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QColor prescriptionTypeColor(const QString& type) {
+    if (type == QStringLiteral("Yeşil")) return kGreen;
+    if (type == QStringLiteral("Kırmızı")) return kRed;
+    if (type == QStringLiteral("Mor")) return kPurple;
+    if (type == QStringLiteral("Turuncu")) return kOrange;
+    return kGrey;
+}
+
+QColor vehicleLevelColor(int level) {
+    if (level == 1) return QColor(0xF9, 0xA8, 0x25);
+    if (level == 2) return kOrange;
+    return kRed;
+}
+
+QColor awareColor(AwareGroup group) {
+    switch (group) {
+        case AwareGroup::Access:
+            return kGreen;
+        case AwareGroup::Watch:
+            return kOrange;
+        case AwareGroup::Reserve:
+            break;
+    }
+    return kRed;
+}
+
+DrugFlags drugFlagsFor(const PaidDrug& drug) {
+    DrugFlags flags;
+    flags.vehicle = vehicleWarningFor(drug.atc);
+    flags.monitoring = additionalMonitoringFor(drug.activeSubstance);
+    flags.who = whoEmlFor(drug.atc);
+    if (!flags.who) flags.who = whoEmlByName(drug.activeSubstance);
+    return flags;
+}
+
+QList<DrugBadge> drugBadges(const PaidDrug& drug, const DrugFlags& flags) {
+    QList<DrugBadge> badges;
+    // A chip without text says nothing; a product without a category shows none.
+    if (!drug.category.isEmpty()) badges.append({drug.category, QColor(), QString()});
+    if (drug.prescriptionType)
+        badges.append({*drug.prescriptionType + QStringLiteral(" reçete"),
+                       prescriptionTypeColor(*drug.prescriptionType), QString()});
+    if (!drug.inEk4a) badges.append({QStringLiteral("EK-4/A dışı"), QColor(0x60, 0x7D, 0x8B), QString()});
+    if (drug.inEk4a && !drug.paymentActive)
+        badges.append({QStringLiteral("ÖDENMİYOR (pasif)"), QColor(0xF4, 0x43, 0x36), QString()});
+    if (drug.eRxStatus == QStringLiteral("Pasif"))
+        badges.append({QStringLiteral("e-reçetede pasif"), QColor(0xFF, 0x98, 0x00), QString()});
+    if (flags.monitoring)
+        badges.append(
+            {QStringLiteral("▼ EK İZLEME"), QColor(0x67, 0x3A, 0xB7), QStringLiteral("rozet-ek-izleme")});
+    if (flags.vehicle) {
+        const int level = flags.vehicle->maxLevel();
+        badges.append({QStringLiteral("ARAÇ UYARISI %1. SEVİYE").arg(level), vehicleLevelColor(level),
+                       QStringLiteral("rozet-arac-uyari")});
+    }
+    if (flags.who) {
+        badges.append(
+            {QStringLiteral("DSÖ TEMEL İLAÇ"), QColor(0x00, 0x69, 0x5C), QStringLiteral("rozet-who-eml")});
+        if (flags.who->aware)
+            badges.append({QStringLiteral("AWaRe: ") + awareLabel(*flags.who->aware),
+                           awareColor(*flags.who->aware), QStringLiteral("rozet-aware")});
+    }
+    return badges;
+}
+
+QString vehicleWarningTitle(const VehicleWarning& warning) {
+    return QStringLiteral("Araç ve makine kullanımı — %1. seviye").arg(warning.maxLevel());
+}
+
+QString vehicleWarningBody(const VehicleWarning& warning) {
+    const QString detail = warning.detail();
+    if (!detail.isEmpty())
+        return warning.atc + QStringLiteral(" ") + warning.name + QStringLiteral(" — ") + detail +
+               QStringLiteral(". Seviye yükseldikçe araç ve makine kullanımına etkisi artar.");
+    return QStringLiteral("Bu ATC kodu (") + warning.atc + QStringLiteral(" ") + warning.name +
+           QStringLiteral(
+               ") TİTCK araç uyarı üçgenleri listesinde. Seviye yükseldikçe araç ve makine kullanımına "
+               "etkisi "
+               "artar; karşılığı için ambalajdaki uyarı üçgenine ve kullanma talimatına bakın.");
+}
+
+QString vehicleWarningSource() {
+    return QStringLiteral("Kaynak: TİTCK Araç Uyarı Üçgenleri ATC Kodları Seviye Listesi · ") +
+           QString::fromLatin1(kVehicleTableDate);
+}
+
+QString monitoringBody(const AdditionalMonitoring& entry) {
+    QString body = entry.name;
+    if (!entry.addedOn.isEmpty()) body += QStringLiteral(" · listeye giriş ") + entry.addedOn;
+    return body + QStringLiteral(". Bu ilaçlarda advers etkilerin TÜFAM'a bildirilmesi ayrıca önemlidir.");
+}
+
+QString monitoringSource() {
+    return QStringLiteral("Kaynak: TİTCK Ek İzlemeye Tabi İlaçlar Listesi · ") +
+           QString::fromLatin1(kMonitoringTableDate);
+}
+
+QString whoEmlBody(const WhoEmlEntry& entry) {
+    return entry.substance + QStringLiteral(" · ") + entry.section;
+}
+
+QString whoEmlSource() {
+    // The licence is that of the list the shipped table was taken from.
+    return QStringLiteral(
+               "WHO Model List of Essential Medicines. Geneva: World Health Organization. Licence: ") +
+           QString::fromLatin1(kWhoEmlLicence) + QStringLiteral(". · Alındığı tarih: ") +
+           QString::fromLatin1(kWhoEmlRetrievedDate);
+}
+
+QList<DrugCardRow> productRows(const PaidDrug& drug) {
+    QList<DrugCardRow> rows;
+    addRow(rows, QStringLiteral("Barkod"), drug.barcode);
+    addRow(rows, QStringLiteral("Eski barkodlar"), drug.oldBarcodes.join(QStringLiteral(", ")));
+    addRow(rows, QStringLiteral("Kamu No"), drug.publicNo);
+    addRow(rows, QStringLiteral("Etkin madde"), text(drug.activeSubstance));
+    QString atc = text(drug.atc);
+    if (!atc.isEmpty() && !text(drug.atcName).isEmpty()) atc += QStringLiteral(" — ") + *drug.atcName;
+    addRow(rows, QStringLiteral("ATC"), atc);
+    addRow(rows, QStringLiteral("Firma"), text(drug.company));
+    addRow(rows, QStringLiteral("Reçete türü"), text(drug.prescriptionType));
+    addRow(rows, QStringLiteral("E-reçete durumu"), text(drug.eRxStatus));
+    return rows;
+}
+
+QList<DrugCardRow> paymentRows(const PaidDrug& drug) {
+    QList<DrugCardRow> rows;
+    addRow(rows, QStringLiteral("Eşdeğer grubu"), text(drug.equivalentGroup));
+    addRow(rows, QStringLiteral("Terapötik referans grubu"), text(drug.trGroup));
+    addRow(rows, QStringLiteral("Ödeme durumu"),
+           drug.paymentActive ? QStringLiteral("Ödenir") : QStringLiteral("Pasif (şu an ödenmiyor)"));
+    addRow(rows, QStringLiteral("Listeye giriş"), drug.listedOn ? formatIsoDate(*drug.listedOn) : QString());
+    addRow(rows, QStringLiteral("Aktiflenme"), isoDates(drug.activationDates));
+    addRow(rows, QStringLiteral("Pasiflenme"), isoDates(drug.deactivationDates));
+    return rows;
+}
+
+QList<DrugCardRow> discountRows(const PaidDrug& drug, const QStringList& tierLabels) {
+    QList<DrugCardRow> rows;
+    for (int tier = 0; tier < 4; ++tier) {
+        const QString label =
+            tier < tierLabels.size() ? tierLabels[tier] : QStringLiteral("%1. basamak").arg(tier + 1);
+        rows.append({label, formatRate(drug.discounts[static_cast<size_t>(tier)])});
+    }
+    if (drug.specialDiscount) addRow(rows, QStringLiteral("Özel iskonto"), formatRate(drug.specialDiscount));
+    const QString pharmacist = text(drug.pharmacistDiscount);
+    if (pharmacist != QStringLiteral("--- %"))
+        addRow(rows, QStringLiteral("Eczacı iskonto oranı"), pharmacist);
+    return rows;
+}
+
+}  // namespace davo

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "drugs/paid_drug.h"
+#include "drugs/regulatory_flags.h"
+#include "drugs/who_eml.h"
+
+namespace davo {
+
+// What the drug card and the drug list show about a product, apart from the drawing.
+
+// The colour of a prescription type ("Yeşil", "Kırmızı", "Mor", "Turuncu"; grey for any other).
+QColor prescriptionTypeColor(const QString& type);
+// The vehicle-warning badge's colour for its highest level.
+QColor vehicleLevelColor(int level);
+QColor awareColor(AwareGroup group);
+
+// The flags the card looks up for a product: the agency's two lists by ATC code and substance,
+// and the WHO entry by ATC code or else by substance name.
+struct DrugFlags {
+    std::optional<VehicleWarning> vehicle;
+    std::optional<AdditionalMonitoring> monitoring;
+    std::optional<WhoEmlEntry> who;
+};
+DrugFlags drugFlagsFor(const PaidDrug& drug);
+
+// One chip of the card's header. The category badge has no colour of its own (the theme's
+// primary colour is used); the others carry theirs.
+struct DrugBadge {
+    QString text;
+    QColor color;  // invalid for the theme's primary colour
+    QString key;   // empty for badges without a key
+};
+QList<DrugBadge> drugBadges(const PaidDrug& drug, const DrugFlags& flags);
+
+// The panel texts of the agency's flags and of the WHO entry.
+QString vehicleWarningTitle(const VehicleWarning& warning);
+QString vehicleWarningBody(const VehicleWarning& warning);
+QString vehicleWarningSource();
+QString monitoringBody(const AdditionalMonitoring& entry);
+QString monitoringSource();
+QString whoEmlBody(const WhoEmlEntry& entry);
+QString whoEmlSource();
+
+// A label and a value of the card; rows whose value is empty are left out by the makers below.
+using DrugCardRow = QPair<QString, QString>;
+// "Ürün": barcode, old barcodes, public number, substance, ATC, company, prescription type and
+// e-prescription status.
+QList<DrugCardRow> productRows(const PaidDrug& drug);
+// "Grup ve Ödeme Durumu".
+QList<DrugCardRow> paymentRows(const PaidDrug& drug);
+// "Kurum İskontosu": the four tiers (labels from the meta record, else "N. basamak"; "—" for a
+// tier without a rate), then the special and the pharmacist discount when given.
+QList<DrugCardRow> discountRows(const PaidDrug& drug, const QStringList& tierLabels);
+
+}  // namespace davo

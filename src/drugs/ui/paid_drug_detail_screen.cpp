@@ -1,0 +1,445 @@
+#include "drugs/ui/paid_drug_detail_screen.h"
+
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "accounts/auth_controller.h"
+#include "accounts/user_access.h"
+#include "calculators/ui/doz_ayari_screen.h"
+#include "clinical/drug_identity.h"
+#include "clinical/interaction_rules.h"
+#include "drugs/drug_card_facts.h"
+#include "drugs/paid_drug_repository.h"
+#include "drugs/sgk_ek1_note.h"
+#include "drugs/ui/chip_flow_layout.h"
+#include "drugs/ui/drug_card_kit.h"
+#include "drugs/ui/drug_card_links.h"
+#include "drugs/ui/drug_price_section.h"
+#include "drugs/ui/drug_related_panel.h"
+#include "drugs/ui/kub_section.h"
+#include "drugs/ui/turk_farmakopesi_screen.h"
+#include "kb/ui/kb_openers.h"
+#include "ui/kit/app_theme.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/screen_page.h"
+#include "ui/kit/snack_bar_host.h"
+#include "ui/kit/themed_icon.h"
+
+namespace davo {
+
+namespace {
+
+constexpr int kShownRules = 12;
+const QColor kUnpaidRed{0xF4, 0x43, 0x36};
+
+// A card of the page with an optional title; gives its column.
+QVBoxLayout* section(QWidget* page, QVBoxLayout* column, const QString& key,
+                     const QString& title = QString()) {
+    auto* card = new QFrame(page);
+    QVBoxLayout* col = setUpDrugCard(card, key, 0);
+    if (!title.isEmpty()) {
+        col->addWidget(drugText(title, card, 15, QFont::ExtraBold));
+        col->addSpacing(8);
+    }
+    column->addWidget(card);
+    column->addSpacing(10);
+    return col;
+}
+
+QLabel* badge(const DrugBadge& b, int place, QWidget* parent) {
+    const QColor color = b.color.isValid() ? b.color : currentTheme().scheme.primary;
+    QLabel* chip = drugText(b.text, parent, 12, QFont::Bold);
+    chip->setObjectName(b.key.isEmpty() ? QStringLiteral("rozet-%1").arg(place) : b.key);
+    chip->setProperty("badgeColor", color);
+    chip->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 8px; "
+                       "padding: 3px 8px; }")
+            .arg(color.name(), cssColor(color, 0.12), cssColor(color, 0.5)));
+    return chip;
+}
+
+// The panel of the agency's flags and of the WHO entry.
+QFrame* flagPanel(const QString& key, QWidget* parent) {
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(key);
+    const AppTheme& t = currentTheme();
+    const QColor fill = t.scheme.surfaceContainerHighest.isValid() ? t.scheme.surfaceContainerHighest
+                                                                   : t.palette.color(QPalette::Base);
+    panel->setStyleSheet(
+        QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }").arg(key, fill.name()));
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(12, 12, 12, 12);
+    col->setSpacing(0);
+    return panel;
+}
+
+QLabel* panelText(const QString& text, QWidget* parent, const QString& key = QString()) {
+    QLabel* label = drugText(text, parent, 12.5, -1, drugMuted());
+    label->setWordWrap(true);
+    if (!key.isEmpty()) label->setObjectName(key);
+    return label;
+}
+
+QLabel* panelSource(const QString& text, QWidget* parent) {
+    QLabel* label = drugText(text, parent, 11.5, -1, drugMuted(), true);
+    label->setWordWrap(true);
+    return label;
+}
+
+// A label and a value; nothing for an empty value.
+void addRow(QWidget* owner, QVBoxLayout* col, const QString& label, const QString& value,
+            bool copyable = false) {
+    if (value.isEmpty()) return;
+    auto* row = new QWidget(owner);
+    row->setObjectName(QStringLiteral("drug-row-") + label);
+    auto* lay = new QHBoxLayout(row);
+    lay->setContentsMargins(0, 3, 0, 3);
+    lay->setSpacing(8);
+    QLabel* name = drugText(label, row, 14, -1, drugMuted());
+    name->setFixedWidth(140);
+    name->setWordWrap(true);
+    lay->addWidget(name, 0, Qt::AlignTop);
+    QLabel* shown = drugText(value, row, 14);
+    shown->setObjectName("value");
+    shown->setWordWrap(true);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lay->addWidget(shown, 1, Qt::AlignTop);
+    if (copyable) {
+        auto* copy = new QToolButton(row);
+        copy->setObjectName("copy");
+        copy->setToolTip(QStringLiteral("Kopyala"));
+        copy->setAutoRaise(true);
+        setThemedIcon(copy, QStringLiteral("content_copy"), Ink::OnSurfaceVariant, 15);
+        QObject::connect(copy, &QToolButton::clicked, row, [row, label, value] {
+            QGuiApplication::clipboard()->setText(value);
+            showSnackBar(row, label + QStringLiteral(" kopyalandı"));
+        });
+        lay->addWidget(copy, 0, Qt::AlignTop);
+    }
+    col->addWidget(row);
+}
+
+void addRows(QWidget* owner, QVBoxLayout* col, const QList<DrugCardRow>& rows) {
+    for (const DrugCardRow& r : rows) addRow(owner, col, r.first, r.second);
+}
+
+// A flat, tappable row holding other widgets.
+QPushButton* tappableRow(const QString& key, QWidget* parent) {
+    auto* row = new QPushButton(parent);
+    row->setObjectName(key);
+    row->setFlat(true);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; }"));
+    return row;
+}
+
+void fitToContent(QPushButton* row) {
+    row->setMinimumHeight(row->layout()->sizeHint().height());
+}
+
+}  // namespace
+
+PaidDrugDetailScreen::PaidDrugDetailScreen(const PaidDrug& drug, QWidget* parent)
+    : QWidget(parent), drug_(drug) {
+    setObjectName("paid-drug-detail");
+    column_ = ScreenPage::fill(this, QStringLiteral("İlaç Ayrıntısı"), 0, 12);
+    column_->setSpacing(0);
+    rebuild();
+    whenThemeChanges(this, [this] { rebuild(); });
+}
+
+void PaidDrugDetailScreen::rebuild() {
+    clearLayout(column_);
+    const QList<PaidDrug> equivalents = PaidDrugRepository::instance().equivalents(drug_);
+    addHeader();
+    auto* prices = new DrugPriceSection(drug_, equivalents, this);
+    column_->addWidget(prices);
+    if (prices->hasPrice()) column_->addSpacing(10);
+    auto* kub = new KubSection(drug_, this);
+    column_->addWidget(kub);
+    if (!kub->isHidden()) column_->addSpacing(10);
+    addProduct();
+    addSgk();
+    addPayment();
+    auto* tf = new TurkFarmakopesiSection(drug_.activeSubstance, this);
+    column_->addWidget(tf);
+    if (!tf->isHidden()) column_->addSpacing(10);
+    addDose();
+    addInteractions();
+    addEquivalents(equivalents);
+    column_->addWidget(new DrugRelatedPanel(drug_, this));
+    column_->addStretch(1);
+}
+
+void PaidDrugDetailScreen::addHeader() {
+    QVBoxLayout* col = section(this, column_, QStringLiteral("drug-header"));
+    QWidget* card = col->parentWidget();
+    QLabel* name = drugText(drug_.name, card, 17, QFont::ExtraBold);
+    name->setObjectName("drug-name");
+    name->setWordWrap(true);
+    name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    col->addWidget(name);
+    col->addSpacing(8);
+
+    const DrugFlags flags = drugFlagsFor(drug_);
+    auto* badges = new QWidget(card);
+    badges->setObjectName("drug-badges");
+    auto* flow = new ChipFlowLayout(badges, 6, 6);
+    const QList<DrugBadge> list = drugBadges(drug_, flags);
+    for (int i = 0; i < list.size(); ++i) flow->addWidget(badge(list[i], i, badges));
+    col->addWidget(badges);
+
+    if (flags.vehicle || flags.monitoring) {
+        col->addSpacing(10);
+        QFrame* panel = flagPanel(QStringLiteral("drug-flags"), card);
+        auto* p = static_cast<QVBoxLayout*>(panel->layout());
+        if (flags.vehicle) {
+            p->addWidget(drugText(vehicleWarningTitle(*flags.vehicle), panel, 13.5, QFont::Bold));
+            p->addSpacing(2);
+            p->addWidget(
+                panelText(vehicleWarningBody(*flags.vehicle), panel, QStringLiteral("drug-vehicle-text")));
+            p->addWidget(panelSource(vehicleWarningSource(), panel));
+        }
+        if (flags.vehicle && flags.monitoring) p->addSpacing(10);
+        if (flags.monitoring) {
+            p->addWidget(drugText(QStringLiteral("Ek izlemeye tabi (▼)"), panel, 13.5, QFont::Bold));
+            p->addSpacing(2);
+            p->addWidget(
+                panelText(monitoringBody(*flags.monitoring), panel, QStringLiteral("drug-monitoring-text")));
+            p->addWidget(panelSource(monitoringSource(), panel));
+        }
+        col->addWidget(panel);
+    }
+    if (flags.who) {
+        col->addSpacing(8);
+        QFrame* panel = flagPanel(QStringLiteral("drug-who"), card);
+        auto* p = static_cast<QVBoxLayout*>(panel->layout());
+        p->addWidget(drugText(QStringLiteral("DSÖ Temel İlaçlar Listesi"), panel, 13.5, QFont::Bold));
+        p->addSpacing(2);
+        p->addWidget(panelText(whoEmlBody(*flags.who), panel, QStringLiteral("drug-who-text")));
+        if (flags.who->aware) {
+            p->addSpacing(6);
+            p->addWidget(drugText(QStringLiteral("AWaRe — ") + awareLabel(*flags.who->aware), panel, 13,
+                                  QFont::Bold, awareColor(*flags.who->aware)));
+            p->addWidget(panelText(awareMeaning(*flags.who->aware), panel));
+        }
+        p->addSpacing(6);
+        p->addWidget(panelSource(whoEmlSource(), panel));
+        col->addWidget(panel);
+    }
+    const QString note = drug_.note.value_or(QString());
+    if (!note.isEmpty()) {
+        col->addSpacing(8);
+        QLabel* label = drugText(note, card, 14, -1, drugMuted());
+        label->setObjectName("drug-note");
+        label->setWordWrap(true);
+        col->addWidget(label);
+    }
+}
+
+void PaidDrugDetailScreen::addProduct() {
+    QVBoxLayout* col = section(this, column_, QStringLiteral("drug-product"), QStringLiteral("Ürün"));
+    QWidget* card = col->parentWidget();
+    for (const DrugCardRow& r : productRows(drug_)) {
+        const bool copyable = r.first == QStringLiteral("Barkod") || r.first == QStringLiteral("Kamu No");
+        addRow(card, col, r.first, r.second, copyable);
+    }
+}
+
+void PaidDrugDetailScreen::addSgk() {
+    QVBoxLayout* col =
+        section(this, column_, QStringLiteral("drug-sgk"), QStringLiteral("SGK Etken Madde Kodu"));
+    QWidget* card = col->parentWidget();
+    if (drug_.sgkCodes.isEmpty()) {
+        QLabel* none =
+            drugText(QStringLiteral("Eşleşen SGK etken madde kodu bulunamadı."), card, 14, -1, drugMuted());
+        none->setObjectName("drug-sgk-none");
+        none->setWordWrap(true);
+        col->addWidget(none);
+        return;
+    }
+    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    for (const SgkCode& code : drug_.sgkCodes) {
+        auto* row = new QWidget(card);
+        row->setObjectName(QStringLiteral("sgk-code-") + code.code);
+        auto* lay = new QHBoxLayout(row);
+        lay->setContentsMargins(0, 4, 0, 4);
+        lay->setSpacing(8);
+        QString html =
+            QStringLiteral("<span style=\"font-family:'%1'; font-weight:800;\">%2</span>&nbsp;&nbsp;%3")
+                .arg(fixed.toHtmlEscaped(), code.code.toHtmlEscaped(), code.name.toHtmlEscaped());
+        if (!code.nfc.isEmpty())
+            html += QStringLiteral("<span style=\"color:%1;\">&nbsp;&nbsp;(%2)</span>")
+                        .arg(drugMuted().name(), code.nfc.toHtmlEscaped());
+        QLabel* text = drugText(html, row, 14);
+        text->setObjectName("sgk-code-text");
+        text->setTextFormat(Qt::RichText);
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        lay->addWidget(text, 1);
+        auto* note = new QPushButton(QStringLiteral("SGK notu"), row);
+        note->setObjectName(QStringLiteral("sgk-note-") + code.code);
+        setRole(note, "textButton");
+        const QString c = code.code;
+        connect(note, &QPushButton::clicked, this, [this, c] {
+            std::optional<ContentItem> item;
+            try {
+                item = findSgkEk1Note(c);
+            } catch (const std::exception&) {
+                item.reset();  // without the knowledge base there is no note to find
+            }
+            if (item)
+                openContentItem(this, *item);
+            else
+                showSnackBar(this, c + QStringLiteral(" için SGK notu bulunamadı."));
+        });
+        lay->addWidget(note, 0, Qt::AlignVCenter);
+        col->addWidget(row);
+    }
+    if (drug_.sgkMatch) {
+        const SgkMatchInfo& info = sgkMatchInfo(*drug_.sgkMatch);
+        col->addSpacing(6);
+        QLabel* match =
+            drugText(info.label + QStringLiteral(". ") + info.explanation, card, 12.5, -1, drugMuted());
+        match->setObjectName("drug-sgk-match");
+        match->setWordWrap(true);
+        col->addWidget(match);
+    }
+}
+
+void PaidDrugDetailScreen::addPayment() {
+    if (!drug_.inEk4a) {
+        QVBoxLayout* col =
+            section(this, column_, QStringLiteral("drug-payment-outside"), QStringLiteral("Ödeme Durumu"));
+        QLabel* text = drugText(
+            QStringLiteral(
+                "Bu ürün SGK EK-4/A (bedeli ödenecek ilaçlar) listesinde bulunmuyor; yalnızca TİTCK SKRS "
+                "e-reçete listesinde aktif olarak yer alıyor. Kamu no, eşdeğer grubu ve iskonto bilgisi "
+                "yoktur."),
+            col->parentWidget(), 14, -1, drugMuted());
+        text->setWordWrap(true);
+        col->addWidget(text);
+        return;
+    }
+    QVBoxLayout* col =
+        section(this, column_, QStringLiteral("drug-payment"), QStringLiteral("Grup ve Ödeme Durumu"));
+    addRows(col->parentWidget(), col, paymentRows(drug_));
+
+    QVBoxLayout* discounts =
+        section(this, column_, QStringLiteral("drug-discounts"), QStringLiteral("Kurum İskontosu"));
+    QWidget* card = discounts->parentWidget();
+    QLabel* lead = drugText(QStringLiteral("Depocuya satış fiyatına göre uygulanan iskonto oranı:"), card,
+                            12.5, -1, drugMuted());
+    lead->setWordWrap(true);
+    discounts->addWidget(lead);
+    discounts->addSpacing(4);
+    const std::optional<PaidDrugMeta> meta = PaidDrugRepository::instance().meta();
+    addRows(card, discounts, discountRows(drug_, meta ? meta->discountTiers : QStringList()));
+}
+
+void PaidDrugDetailScreen::addDose() {
+    if (!drug_.activeSubstance) return;
+    auto* dose = new QPushButton(QStringLiteral("Doz ayarı (böbrek/karaciğer) notlarını göster"), this);
+    dose->setObjectName("drug-dose");
+    setRole(dose, "outlined");
+    setThemedIcon(dose, QStringLiteral("tune"), Ink::Primary, 18);
+    connect(dose, &QPushButton::clicked, this, [this] {
+        if (Navigator* nav = Navigator::of(this)) nav->push(new DozAyariScreen(drug_));
+    });
+    column_->addWidget(dose);
+    column_->addSpacing(10);
+}
+
+void PaidDrugDetailScreen::addInteractions() {
+    QList<InteractionRule> rules;
+    try {
+        const InteractionIndex::RuleList all = InteractionIndex::instance().rules();
+        if (all) rules = rulesForDrug(identityOf(drug_), *all);
+    } catch (const std::exception&) {
+        rules.clear();  // without the knowledge base there are no rules to show
+    }
+    if (rules.isEmpty()) return;
+    QVBoxLayout* col = section(this, column_, QStringLiteral("drug-interactions"),
+                               QStringLiteral("İlgili etkileşimler (%1)").arg(rules.size()));
+    QWidget* card = col->parentWidget();
+    for (int i = 0; i < rules.size() && i < kShownRules; ++i) {
+        const InteractionRule& rule = rules[i];
+        QPushButton* row = tappableRow(QStringLiteral("drug-rule-%1").arg(i), card);
+        auto* lay = new QHBoxLayout(row);
+        lay->setContentsMargins(0, 6, 0, 6);
+        lay->setSpacing(8);
+        lay->addWidget(DrugCardLinks::severityBadge()(rule, row), 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout();
+        texts->setSpacing(2);
+        QLabel* title = drugText(rule.title, row, 14);
+        title->setWordWrap(true);
+        texts->addWidget(title);
+        texts->addWidget(DrugCardLinks::ruleSourceLine()(rule, row));
+        lay->addLayout(texts, 1);
+        fitToContent(row);
+        connect(row, &QPushButton::clicked, this, [this, rule] {
+            std::optional<ContentItem> note;
+            try {
+                note = InteractionIndex::instance().noteFor(rule);
+            } catch (const std::exception&) {
+                note.reset();
+            }
+            if (note) openContentItem(this, *note);
+        });
+        col->addWidget(row);
+    }
+    const bool loggedIn = AuthController::instance().currentUser().has_value();
+    if (UserAccess::instance().isEnabledFor(AppFeature::interactions, loggedIn)) {
+        auto* open = new QPushButton(QStringLiteral("Etkileşim denetleyicide aç"), card);
+        open->setObjectName("drug-open-checker");
+        setRole(open, "textButton");
+        setThemedIcon(open, QStringLiteral("compare_arrows"), Ink::Primary, 18);
+        connect(open, &QPushButton::clicked, this, [this] {
+            if (Navigator* nav = Navigator::of(this)) nav->push(DrugCardLinks::interactionChecker()(drug_));
+        });
+        col->addWidget(open, 0, Qt::AlignLeft);
+    }
+}
+
+void PaidDrugDetailScreen::addEquivalents(const QList<PaidDrug>& equivalents) {
+    if (equivalents.isEmpty()) return;
+    QVBoxLayout* col = section(this, column_, QStringLiteral("drug-equivalents"),
+                               QStringLiteral("Aynı eşdeğer gruptaki ilaçlar (%1)").arg(equivalents.size()));
+    QWidget* card = col->parentWidget();
+    for (int i = 0; i < equivalents.size(); ++i) {
+        const PaidDrug& other = equivalents[i];
+        QPushButton* row = tappableRow(QStringLiteral("drug-equivalent-%1").arg(i), card);
+        auto* lay = new QVBoxLayout(row);
+        lay->setContentsMargins(0, 6, 0, 6);
+        lay->setSpacing(1);
+        QLabel* name = drugText(other.name, row, 14);
+        name->setObjectName("equivalent-name");
+        name->setWordWrap(true);
+        lay->addWidget(name);
+        auto* line = new QHBoxLayout();
+        line->setSpacing(0);
+        QLabel* category = drugText(other.category, row, 11, -1, currentTheme().scheme.primary);
+        category->setObjectName("equivalent-category");
+        line->addWidget(category);
+        if (!other.paymentActive) {
+            QLabel* unpaid = drugText(QStringLiteral("  ÖDENMİYOR"), row, 11, -1, kUnpaidRed);
+            unpaid->setObjectName("equivalent-unpaid");
+            line->addWidget(unpaid);
+        }
+        line->addStretch(1);
+        lay->addLayout(line);
+        fitToContent(row);
+        connect(row, &QPushButton::clicked, this, [this, other] {
+            if (Navigator* nav = Navigator::of(this)) nav->push(new PaidDrugDetailScreen(other));
+        });
+        col->addWidget(row);
+    }
+}
+
+}  // namespace davo

@@ -1,0 +1,208 @@
+#include "drugs/drug_card_facts.h"
+
+#include <gtest/gtest.h>
+
+#include "drugs/drug_list_view.h"
+#include "drugs/sgk_ek1_note.h"
+#include "support/temp_documents.h"
+
+using namespace davo;
+
+namespace {
+
+PaidDrug drug(const QString& barcode, const QString& name) {
+    PaidDrug d;
+    d.barcode = barcode;
+    d.name = name;
+    d.category = QStringLiteral("Reçeteli");
+    return d;
+}
+
+QStringList texts(const QList<DrugBadge>& badges) {
+    QStringList out;
+    for (const DrugBadge& b : badges) out << b.text;
+    return out;
+}
+
+ContentItem note(const QString& id, const QString& title) {
+    ContentItem c;
+    c.id = id;
+    c.title = title;
+    return c;
+}
+
+struct DrugCardFactsTest : DavoTest {
+    void SetUp() override {
+        DavoTest::SetUp();
+        setRegulatoryTablesForTests(QStringLiteral("N05AA01|Klorpromazin|2:Oral;3:Parenteral\n"
+                                                   "A02BC05|Esomeprazol|2:\n"
+                                                   "M02AA13|İbuprofen|1:Sadece göz preparatları\n"),
+                                    QStringLiteral("abatasept|Abatasept|Orencia|15.07.2014\n"
+                                                   "zilukoplan|Zilukoplan|Zilbrysq|\n"));
+        setWhoEmlTableForTests(
+            QStringLiteral("J01CA04|Amoxicillin|Access group antibiotics|Access\n"
+                           "J01FA09|Clarithromycin|Watch group antibiotics|Watch\n"
+                           "J01XX01|Fosfomycin|Reserve group antibiotics|Reserve\n"));
+    }
+};
+
+}  // namespace
+
+TEST_F(DrugCardFactsTest, BadgesComeInOrderWithTheirColoursAndKeys) {
+    PaidDrug all = drug("1", "HEPSİ");
+    all.prescriptionType = QStringLiteral("Kırmızı");
+    all.inEk4a = true;
+    all.paymentActive = false;
+    all.eRxStatus = QStringLiteral("Pasif");
+    all.activeSubstance = QStringLiteral("Abatasept");
+    all.atc = QStringLiteral("N05AA01");
+    // No WHO entry by the ATC code: the one of the substance name is taken.
+    DrugFlags flags = drugFlagsFor(all);
+    EXPECT_FALSE(flags.who);
+    all.activeSubstance = QStringLiteral("amoxicillin");
+    flags = drugFlagsFor(all);
+    ASSERT_TRUE(flags.who);
+    EXPECT_EQ(flags.who->substance, "Amoxicillin");
+    flags.monitoring = AdditionalMonitoring{QStringLiteral("Abatasept"), QStringLiteral("15.07.2014")};
+
+    const QList<DrugBadge> badges = drugBadges(all, flags);
+    EXPECT_EQ(texts(badges),
+              (QStringList{"Reçeteli", "Kırmızı reçete", "ÖDENMİYOR (pasif)", "e-reçetede pasif",
+                           "▼ EK İZLEME", "ARAÇ UYARISI 3. SEVİYE", "DSÖ TEMEL İLAÇ", "AWaRe: Access"}));
+    EXPECT_FALSE(badges[0].color.isValid());  // the theme's primary colour
+    EXPECT_EQ(badges[1].color, QColor("#C62828"));
+    EXPECT_EQ(badges[2].color, QColor("#F44336"));
+    EXPECT_EQ(badges[3].color, QColor("#FF9800"));
+    EXPECT_EQ(badges[4].key, "rozet-ek-izleme");
+    EXPECT_EQ(badges[4].color, QColor("#673AB7"));
+    EXPECT_EQ(badges[5].key, "rozet-arac-uyari");
+    EXPECT_EQ(badges[5].color, QColor("#C62828"));
+    EXPECT_EQ(badges[6].key, "rozet-who-eml");
+    EXPECT_EQ(badges[6].color, QColor("#00695C"));
+    EXPECT_EQ(badges[7].key, "rozet-aware");
+    EXPECT_EQ(badges[7].color, QColor("#2E7D32"));
+
+    // Outside EK-4/A: its own badge and never the unpaid one.
+    PaidDrug outside = drug("2", "DIŞ");
+    outside.inEk4a = false;
+    outside.paymentActive = false;
+    EXPECT_EQ(texts(drugBadges(outside, {})), (QStringList{"Reçeteli", "EK-4/A dışı"}));
+    EXPECT_EQ(drugBadges(outside, {})[1].color, QColor("#607D8B"));
+}
+
+TEST_F(DrugCardFactsTest, ColoursByTypeLevelAndGroup) {
+    const QList<QPair<QString, QString>> types{{"Yeşil", "#2E7D32"},  {"Kırmızı", "#C62828"},
+                                               {"Mor", "#6A1B9A"},    {"Turuncu", "#EF6C00"},
+                                               {"Normal", "#616161"}, {"yeşil", "#616161"}};
+    for (const auto& [type, colour] : types)
+        EXPECT_EQ(prescriptionTypeColor(type), QColor(colour)) << type.toStdString();
+    EXPECT_EQ(vehicleLevelColor(1), QColor("#F9A825"));
+    EXPECT_EQ(vehicleLevelColor(2), QColor("#EF6C00"));
+    EXPECT_EQ(vehicleLevelColor(3), QColor("#C62828"));
+    EXPECT_EQ(awareColor(AwareGroup::Watch), QColor("#EF6C00"));
+    EXPECT_EQ(awareColor(AwareGroup::Reserve), QColor("#C62828"));
+
+    PaidDrug esomeprazol = drug("3", "ESO");
+    esomeprazol.atc = QStringLiteral("A02BC05");
+    const DrugFlags flags = drugFlagsFor(esomeprazol);
+    ASSERT_TRUE(flags.vehicle);
+    EXPECT_EQ(drugBadges(esomeprazol, flags).last().color, QColor("#EF6C00"));
+}
+
+TEST_F(DrugCardFactsTest, PanelTextsOfTheFlags) {
+    VehicleWarning levels{QStringLiteral("N05AA01"),
+                          QStringLiteral("Klorpromazin"),
+                          {{2, QStringLiteral("Oral")}, {3, QStringLiteral("Parenteral")}}};
+    EXPECT_EQ(vehicleWarningTitle(levels), "Araç ve makine kullanımı — 3. seviye");
+    EXPECT_EQ(vehicleWarningBody(levels),
+              "N05AA01 Klorpromazin — Oral · Parenteral. Seviye yükseldikçe araç ve "
+              "makine kullanımına etkisi artar.");
+    VehicleWarning bare{QStringLiteral("A02BC05"), QStringLiteral("Esomeprazol"), {{2, QString()}}};
+    EXPECT_TRUE(
+        vehicleWarningBody(bare).startsWith("Bu ATC kodu (A02BC05 Esomeprazol) TİTCK araç uyarı üçgenleri "
+                                            "listesinde."));
+    EXPECT_EQ(monitoringBody({QStringLiteral("Zilukoplan"), QString()}),
+              "Zilukoplan. Bu ilaçlarda advers etkilerin TÜFAM'a bildirilmesi ayrıca önemlidir.");
+    EXPECT_EQ(
+        monitoringBody({QStringLiteral("Abatasept"), QStringLiteral("15.07.2014")}),
+        "Abatasept · listeye giriş 15.07.2014. Bu ilaçlarda advers etkilerin TÜFAM'a bildirilmesi ayrıca "
+        "önemlidir.");
+    EXPECT_EQ(vehicleWarningSource(),
+              "Kaynak: TİTCK Araç Uyarı Üçgenleri ATC Kodları Seviye Listesi · 28.09.2026");
+}
+
+TEST_F(DrugCardFactsTest, RowsHideWhatIsMissing) {
+    PaidDrug d = drug("8690000000001", "ÜRÜN");
+    d.atc = QStringLiteral("N02BE01");
+    d.activeSubstance = QString();  // present but empty: no row
+    EXPECT_EQ(productRows(d), (QList<DrugCardRow>{{"Barkod", "8690000000001"}, {"ATC", "N02BE01"}}));
+    d.atcName = QStringLiteral("Parasetamol");
+    d.oldBarcodes = QStringList{"1", "2"};
+    EXPECT_EQ(productRows(d)[1], (DrugCardRow{"Eski barkodlar", "1, 2"}));
+    EXPECT_EQ(productRows(d)[2], (DrugCardRow{"ATC", "N02BE01 — Parasetamol"}));
+
+    d.paymentActive = false;
+    d.listedOn = QStringLiteral("2026-10-02");
+    d.deactivationDates = QStringList{"2026-01-05", "2026-11-30"};
+    EXPECT_EQ(paymentRows(d), (QList<DrugCardRow>{{"Ödeme durumu", "Pasif (şu an ödenmiyor)"},
+                                                  {"Listeye giriş", "02.10.2026"},
+                                                  {"Pasiflenme", "05.01.2026, 30.11.2026"}}));
+}
+
+TEST_F(DrugCardFactsTest, DiscountTiersFallBackToTheirNumber) {
+    PaidDrug d = drug("1", "İSKONTO");
+    d.discounts = {0.115, std::nullopt, 0.1, std::nullopt};
+    d.pharmacistDiscount = QStringLiteral("--- %");
+    EXPECT_EQ(discountRows(d, {"Birinci", "İkinci"}),
+              (QList<DrugCardRow>{
+                  {"Birinci", "%11,5"}, {"İkinci", "—"}, {"3. basamak", "%10"}, {"4. basamak", "—"}}));
+    d.specialDiscount = 0.04254;
+    d.pharmacistDiscount = QStringLiteral("%2,5");
+    const QList<DrugCardRow> rows = discountRows(d, {});
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows[0].first, "1. basamak");
+    EXPECT_EQ(rows[4], (DrugCardRow{"Özel iskonto", "%4,25"}));
+    EXPECT_EQ(rows[5], (DrugCardRow{"Eczacı iskonto oranı", "%2,5"}));
+}
+
+TEST(SgkEk1Note, OnlyTheCodeFollowedByBlankHyphenBlank) {
+    const QList<ContentItem> items{note("a", "SGKABC- bitişik tire"), note("b", "SGKABCD - daha uzun kod"),
+                                   note("c", "sgkabc - küçük harf"), note("d", "SGKABC - Parasetamol"),
+                                   note("e", "SGKABC - ikinci")};
+    EXPECT_EQ(findSgkEk1Note("SGKABC", items)->id, "d");
+    EXPECT_FALSE(findSgkEk1Note("SGKAB", items));
+    EXPECT_FALSE(findSgkEk1Note("", items));
+}
+
+TEST(DrugListView, CountLinesCriteriaAndCategories) {
+    EXPECT_EQ(drugListCountLine(1), "1 sonuç");
+    EXPECT_EQ(drugListCountLine(300), "300 sonuç");
+    EXPECT_EQ(drugListCountLine(301), "301 sonuç — ilk 300 gösteriliyor, aramayı daraltın");
+
+    EXPECT_FALSE(drugListHasCriteria("   ", {}));
+    EXPECT_TRUE(drugListHasCriteria(" a", {}));
+    PaidDrugFilter f;
+    f.ek4a = Ek4aFilter::Outside;
+    EXPECT_TRUE(drugListHasCriteria("", f));
+    PaidDrugFilter inactive;
+    inactive.onlyInactive = true;
+    EXPECT_TRUE(drugListHasCriteria("", inactive));
+
+    EXPECT_EQ(
+        drugListIntroSentence(0),
+        "Ödenen ilaçlar: SGK EK-4/A Bedeli Ödenecek İlaçlar Listesi; Yukarıdan arayın ya da süzgeç seçin.");
+    EXPECT_EQ(
+        drugListIntroSentence(3),
+        "Ödenen ilaçlar: SGK EK-4/A Bedeli Ödenecek İlaçlar Listesi; ayrıca EK-4/A dışı 3 aktif e-reçete "
+        "ürünü. Yukarıdan arayın ya da süzgeç seçin.");
+
+    QList<PaidDrug> drugs;
+    for (const char* category : {"B", "", "B", "A", ""}) {
+        PaidDrug d = drug("x", "y");
+        d.category = QString::fromUtf8(category);
+        drugs << d;
+    }
+    drugs << drug("z", "z");
+    EXPECT_EQ(drugCategoryCounts(drugs),
+              (QList<QPair<QString, int>>{{"", 2}, {"B", 2}, {"A", 1}, {"Reçeteli", 1}}));
+}

@@ -1,0 +1,211 @@
+#include "drugs/ui/paid_drug_detail_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include "accounts/user_access.h"
+#include "clinical/interaction_rules.h"
+#include "drugs/regulatory_flags.h"
+#include "drugs/who_eml.h"
+#include "kb/ui/kb_openers.h"
+#include "support/drug_fixture.h"
+#include "support/ui_test_helpers.h"
+
+using namespace davo;
+using davo::test::click;
+using davo::test::DrugFixture;
+using davo::test::findByKey;
+using davo::test::ScreenHarness;
+
+namespace {
+
+QString text(const QWidget* root, const QString& key) {
+    const auto* label = findByKey<QLabel>(root, key);
+    return label ? label->text() : QStringLiteral("<none>");
+}
+
+// The value of the row with that label; "<none>" when the row is missing.
+QString row(const QWidget* root, const QString& label) {
+    const QWidget* r = findByKey(root, QStringLiteral("drug-row-") + label);
+    return r ? text(r, "value") : QStringLiteral("<none>");
+}
+
+QStringList badgeTexts(const QWidget* card) {
+    QStringList out;
+    const QWidget* badges = findByKey(card, "drug-badges");
+    if (!badges) return out;
+    for (const QLabel* b : badges->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) out << b->text();
+    return out;
+}
+
+QString sectionTitle(const QWidget* card, const QString& key) {
+    const QWidget* section = findByKey(card, key);
+    if (!section) return QStringLiteral("<none>");
+    return section->findChildren<QLabel*>().first()->text();
+}
+
+ContentItem rule(int n, const QString& partner) {
+    ContentItem c;
+    c.id = QStringLiteral("kural-%1").arg(n);
+    c.menuNodeId = "ii";
+    c.title = QStringLiteral("Varfarin + ") + partner;
+    c.noteText = QStringLiteral("§§LAB§§\nEtkileşimin Şiddeti ve Risk Kategorisi|C");
+    c.source = QStringLiteral("örnek kaynak");
+    return c;
+}
+
+struct DrugCardTest : DrugFixture {
+    ScreenHarness harness;
+
+    void SetUp() override {
+        DrugFixture::SetUp();
+        setRegulatoryTablesForTests(QStringLiteral("N05AA01|Klorpromazin|2:Oral;3:Parenteral\n"),
+                                    QStringLiteral("abatasept|Abatasept|Orencia|15.07.2014\n"));
+        setWhoEmlTableForTests(QStringLiteral("J01CA04|Amoxicillin|Access group antibiotics|Access\n"));
+    }
+    void TearDown() override {
+        harness.navigator()->popToFirst();
+        ScreenHarness::settle();
+        DrugFixture::TearDown();
+    }
+    PaidDrugDetailScreen* open(const PaidDrug& drug) { return harness.push(new PaidDrugDetailScreen(drug)); }
+    // Interaction rules from notes under the drug-drug menu: `count` rules concern varfarin.
+    static void rules(int count) {
+        InteractionIndex::instance().setContentSourceForTests([count]() -> InteractionIndex::Content {
+            MenuNode menu;
+            menu.id = "ii";
+            menu.title = QStringLiteral("İLAÇ - İLAÇ ETKİLEŞİMLERİ");
+            QList<ContentItem> notes;
+            for (int i = 1; i <= count; ++i)
+                notes << rule(i, QStringLiteral("İlaç%1").arg(i, 2, 10, QChar('0')));
+            return {{menu}, notes};
+        });
+    }
+};
+
+}  // namespace
+
+TEST_F(DrugCardTest, ADrugOutsideEk4aShowsOnlyItsPaymentNote) {
+    auto* card = open(addDrug("8690000000001", "DIŞ ÜRÜN",
+                              {{"inEk4a", false}, {"paymentActive", false}, {"category", "E-reçete"}}));
+    EXPECT_EQ(badgeTexts(card), (QStringList{"E-reçete", "EK-4/A dışı"}));
+    EXPECT_EQ(sectionTitle(card, "drug-payment-outside"), "Ödeme Durumu");
+    EXPECT_FALSE(findByKey(card, "drug-payment"));
+    EXPECT_FALSE(findByKey(card, "drug-discounts"));
+    EXPECT_EQ(text(card, "drug-sgk-none"), "Eşleşen SGK etken madde kodu bulunamadı.");
+    EXPECT_FALSE(findByKey(card, "drug-sgk-match"));
+    // Missing fields hide their rows; no substance, no dose button.
+    EXPECT_EQ(row(card, "Barkod"), "8690000000001");
+    for (const char* missing : {"Kamu No", "Etkin madde", "ATC", "Firma", "Eski barkodlar"})
+        EXPECT_EQ(row(card, missing), "<none>") << missing;
+    EXPECT_FALSE(findByKey(card, "drug-dose"));
+}
+
+TEST_F(DrugCardTest, AnUnpaidDrugOnEk4aWithTiersFlagsAndCodes) {
+    setMeta({{"builtAt", "2026-10-02"}, {"discountTiers", QStringList{"Birinci", "İkinci"}}});
+    auto* card = open(addDrug(
+        "8690000000002", "ABATASEPT ÜRÜNÜ",
+        {{"paymentActive", false},
+         {"category", "Reçeteli"},
+         {"activeSubstance", "Abatasept"},
+         {"atc", "N05AA01"},
+         {"prescriptionType", "Mor"},
+         {"discounts", QVariantList{0.115}},
+         {"pharmacistDiscount", "--- %"},
+         {"sgkMatch", "name"},
+         {"sgkCodes",
+          QVariantList{QVariantMap{{"code", "SGKX1"}, {"name", "ABATASEPT"}, {"nfc", "PARENTERAL"}}}}}));
+    EXPECT_EQ(badgeTexts(card), (QStringList{"Reçeteli", "Mor reçete", "ÖDENMİYOR (pasif)", "▼ EK İZLEME",
+                                             "ARAÇ UYARISI 3. SEVİYE"}));
+    const auto* vehicle = findByKey<QLabel>(card, "rozet-arac-uyari");
+    ASSERT_TRUE(vehicle);
+    EXPECT_EQ(vehicle->property("badgeColor").value<QColor>(), QColor("#C62828"));
+    EXPECT_TRUE(findByKey(card, "rozet-ek-izleme"));
+    EXPECT_TRUE(text(card, "drug-vehicle-text").startsWith("N05AA01 Klorpromazin — Oral · Parenteral."));
+    EXPECT_TRUE(findByKey(card, "drug-flags"));
+    EXPECT_FALSE(findByKey(card, "drug-who"));
+
+    EXPECT_EQ(row(card, "Ödeme durumu"), "Pasif (şu an ödenmiyor)");
+    EXPECT_FALSE(findByKey(card, "drug-payment-outside"));
+    const QWidget* discounts = findByKey(card, "drug-discounts");
+    ASSERT_TRUE(discounts);
+    EXPECT_EQ(row(discounts, "Birinci"), "%11,5");
+    EXPECT_EQ(row(discounts, "İkinci"), "—");
+    EXPECT_EQ(row(discounts, "3. basamak"), "—");
+    EXPECT_EQ(row(discounts, "4. basamak"), "—");
+    EXPECT_EQ(row(discounts, "Eczacı iskonto oranı"), "<none>");
+
+    EXPECT_TRUE(text(card, "drug-sgk-match").startsWith("Ad eşleşmesi. TİTCK etkin madde adı"));
+    EXPECT_TRUE(text(findByKey(card, "sgk-code-SGKX1"), "sgk-code-text").contains("(PARENTERAL)"));
+    // No note for the code in the knowledge base: the snack bar says so.
+    click(card, "sgk-note-SGKX1");
+    EXPECT_EQ(harness.snackTexts().last(), "SGKX1 için SGK notu bulunamadı.");
+    EXPECT_TRUE(findByKey(card, "drug-dose"));
+}
+
+TEST_F(DrugCardTest, TheSgkNoteOpensAndRowsCopy) {
+    ContentRepository::addNote(addMenu("SGK").id, "SGKX1 - Abatasept kodu", "Not metni");
+    auto* card = open(addDrug("8690000000003", "KODLU",
+                              {{"publicNo", "A12345"},
+                               {"atc", "L04AA24"},
+                               {"sgkCodes", QVariantList{QVariantMap{{"code", "SGKX1"}, {"name", "AD"}}}}}));
+    EXPECT_EQ(row(card, "ATC"), "L04AA24");  // no name: the code alone
+    click(findByKey(card, "drug-row-Kamu No"), "copy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "A12345");
+    EXPECT_EQ(harness.snackTexts().last(), "Kamu No kopyalandı");
+
+    click(card, "sgk-note-SGKX1");
+    ScreenHarness::settle();
+    EXPECT_NE(harness.navigator()->top(), card);  // the note viewer is on top
+}
+
+TEST_F(DrugCardTest, WhoEntryByNameWhenTheCodeFindsNone) {
+    auto* card = open(
+        addDrug("8690000000004", "AMOKSİSİLİN", {{"activeSubstance", "Amoxicillin"}, {"atc", "J01XX99"}}));
+    EXPECT_EQ(badgeTexts(card), (QStringList{"DSÖ TEMEL İLAÇ", "AWaRe: Access"}));
+    EXPECT_EQ(text(card, "drug-who-text"), "Amoxicillin · Access group antibiotics");
+    EXPECT_EQ(findByKey<QLabel>(card, "rozet-aware")->property("badgeColor").value<QColor>(),
+              QColor("#2E7D32"));
+}
+
+TEST_F(DrugCardTest, FifteenRulesShowTwelveAndTheCheckerFollowsTheLogin) {
+    rules(15);
+    BoxStore::box("be_access").put(UserAccess::featureKey(AppFeature::interactions), false);
+    const PaidDrug varfarin = addDrug("8690000000005", "VARFARİN", {{"activeSubstance", "Varfarin"}});
+    auto* card = open(varfarin);
+    EXPECT_EQ(sectionTitle(card, "drug-interactions"), "İlgili etkileşimler (15)");
+    EXPECT_TRUE(findByKey(card, "drug-rule-11"));
+    EXPECT_FALSE(findByKey(card, "drug-rule-12"));
+    EXPECT_FALSE(findByKey(card, "drug-open-checker"));  // module off, nobody logged in
+
+    addUser("eczaci");
+    login("eczaci");
+    auto* again = open(varfarin);
+    ASSERT_TRUE(findByKey(again, "drug-open-checker"));
+    click(again, "drug-open-checker");
+    ScreenHarness::settle();
+    EXPECT_NE(harness.navigator()->top(), again);
+}
+
+TEST_F(DrugCardTest, AnUnpaidEquivalentOpensItsOwnCard) {
+    addDrug("8690000000006", "ALFA", {{"equivalentGroup", "G"}, {"category", "K"}});
+    addDrug("8690000000007", "BETA", {{"equivalentGroup", "G"}, {"category", "K"}, {"paymentActive", false}});
+    const PaidDrug alfa = *PaidDrugRepository::instance().lookupBarcode("8690000000006");
+    auto* card = open(alfa);
+    EXPECT_EQ(sectionTitle(card, "drug-equivalents"), "Aynı eşdeğer gruptaki ilaçlar (1)");
+    const QWidget* beta = findByKey(card, "drug-equivalent-0");
+    ASSERT_TRUE(beta);
+    EXPECT_EQ(text(beta, "equivalent-unpaid"), "  ÖDENMİYOR");
+
+    click(card, "drug-equivalent-0");
+    ScreenHarness::settle();
+    auto* betaCard = qobject_cast<PaidDrugDetailScreen*>(harness.navigator()->top());
+    ASSERT_TRUE(betaCard);
+    EXPECT_EQ(betaCard->drug().name, "BETA");
+    EXPECT_EQ(text(findByKey(betaCard, "drug-equivalent-0"), "equivalent-name"), "ALFA");
+    EXPECT_FALSE(findByKey(findByKey(betaCard, "drug-equivalent-0"), "equivalent-unpaid"));  // ALFA is paid
+}
