@@ -333,6 +333,13 @@ QCoro::Task<void> openContentItem(QWidget* context, ContentItem item, bool force
     }
 }
 
+QCoro::Task<void> openItemDocument(QWidget* context, ContentItem item) {
+    QPointer<QWidget> ctx(context);
+    QPointer<SnackBarHost> host = SnackBarHost::of(context);
+    QCoro::Task<void> opening = openDocument(ctx, host, item);
+    co_await std::move(opening);
+}
+
 QCoro::Task<bool> ensureDocumentForOpen(QWidget* context, QString documentId) {
     if (!documentNeedsDownload(documentId)) co_return true;
     if (!context) co_return false;

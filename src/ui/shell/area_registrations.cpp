@@ -4,6 +4,7 @@
 #include "agenda/ui/agenda_ui.h"
 #include "backup/ui/backup_ui.h"
 #include "calculators/ui/calculator_tools.h"
+#include "clinical/ui/clinical_ui.h"
 #include "datapacks/ui/datapacks_ui.h"
 #include "drugs/ui/drugs_ui.h"
 #include "feedback/ui/feedback_ui.h"
@@ -65,6 +66,7 @@ void registerAreas() {
     registerRemindersUi();
     registerDatapacksUi();
     registerDrugsUi();
+    registerClinicalUi();
     registerBackupUi();
     registerFeedbackUi();
     registerCalculatorTools();
