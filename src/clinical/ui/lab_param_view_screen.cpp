@@ -383,7 +383,8 @@ void LabParamViewScreen::showEvent(QShowEvent* event) {
 
 void LabParamViewScreen::scrollToStart() {
     if (start_ <= 0 || start_ >= frames_.size()) return;
-    if (QWidget* body = scroll_->widget()) body->adjustSize();
+    if (QWidget* body = scroll_->widget())
+        if (QLayout* l = body->layout()) l->activate();
     scroll_->verticalScrollBar()->setValue(frames_[start_]->y());
 }
 

@@ -8,14 +8,18 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
+#include "clinical/icd11_uri.h"
 #include "clinical/ui/clinical_ui.h"
+#include "clinical/ui/code_node_card.h"
 #include "kb/note_output.h"
 #include "kb/ui/kb_openers.h"
 #include "kb/ui/note_table_view.h"
 #include "support/recording_pdf_output.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
+#include "ui/kit/app_theme.h"
 #include "utils/platform/pdf_output.h"
 
 using namespace davo;
@@ -130,9 +134,10 @@ TEST_F(LabParamViewTest, TableViewFormsTablesAndTheToggleBringsBackTheFields) {
 
 TEST_F(LabParamViewTest, OpensAtTheFirstMatchingFieldAndStylesLeads) {
     QString text = "§§LAB§§\n";
-    for (int i = 0; i < 6; ++i)
-        text +=
-            QString("Alan %1|%2\n").arg(i).arg(i == 3 ? "Doz: günde iki kez Varfarin." : QString(400, 'a'));
+    for (int i = 0; i < 8; ++i)
+        text += QString("Alan %1|%2\n")
+                    .arg(i)
+                    .arg(i == 3 ? QString("Doz: günde iki kez Varfarin.") : QString("kelime ").repeated(110));
     harness->window()->resize(600, 400);
     LabParamViewScreen* s = open(note(text), {"VARFARİN"});
     EXPECT_EQ(s->startSegment(), 3);
@@ -189,4 +194,47 @@ TEST_F(LabParamViewTest, BannerDocumentBarAndFeedbackAboveTheFields) {
     // The opening road sends every labelled-field note here, also when editing was asked for.
     openContentItem(harness->navigator()->currentWidget(), c, true);
     EXPECT_NE(qobject_cast<LabParamViewScreen*>(harness->navigator()->currentWidget()), nullptr);
+}
+
+// Pictures of the viewer (under its banner) and of a code card in both themes, narrow and wide;
+// written to the folder named by DAVO_SHOTS_DIR when it is set.
+TEST_F(LabParamViewTest, ViewerAndCodeCardDrawInBothThemes) {
+    const QString folder = qEnvironmentVariable("DAVO_SHOTS_DIR");
+    registerClinicalUi();
+    ContentItem c = note(tableNote() +
+                             "Açıklama|Doz: Günde iki kez verilir. Kullanım: Aç karnına alınır. "
+                             "Bkz. [[bkz:Başka not::i:yok]].\nUzun|" +
+                             QString("Uzun bir değer. ").repeated(80),
+                         "Örnek parametre notu");
+    c.fileId = "karar-1";
+    c.fileName = "karar.pdf";
+    c.source = "DAVO örnek veri";
+    c.sourceDate = "2026-12-01";
+    c.reviewStatus = "taslak";
+    CodeNodeInfo info;
+    info.tree = CodeTree::icd11;
+    info.code = "1A00";
+    info.title = "Kolera";
+    info.path = {"Bulaşıcı hastalıklar", "Bağırsak enfeksiyonları"};
+    Icd11UriRepository::instance().setTableForTests({{"1A00", "257068234"}});
+    for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
+        applyAppTheme(brightness);
+        for (const QSize size : {QSize(560, 760), QSize(1200, 800)}) {
+            harness = std::make_unique<ScreenHarness>(size);
+            const QString name =
+                QString("%1-%2").arg(brightness == Brightness::Dark ? "dark" : "light").arg(size.width());
+            open(c);
+            const QImage viewer = harness->window()->grab().toImage();
+            EXPECT_FALSE(viewer.isNull());
+            auto* page = new QWidget;
+            (new QVBoxLayout(page))->addWidget(new CodeNodeCard(info, page));
+            harness->push(page);
+            const QImage card = harness->window()->grab().toImage();
+            if (!folder.isEmpty()) {
+                viewer.save(folder + "/lab-" + name + ".png");
+                card.save(folder + "/code-card-" + name + ".png");
+            }
+        }
+    }
+    applyAppTheme(Brightness::Light);
 }
