@@ -1,6 +1,7 @@
 #include "clinical/ui/lab_param_view_screen.h"
 
 #include <QClipboard>
+#include <algorithm>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -86,11 +88,10 @@ FoldedValue::FoldedValue(QWidget* content, QWidget* parent) : QWidget(parent), c
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
+    // The value lies in a window of its own height, or of at most 150 pixels while folded; the
+    // window is sized by hand because a layout would squeeze the value instead of cutting it.
     clip_ = new QWidget(this);
-    auto* inner = new QVBoxLayout(clip_);
-    inner->setContentsMargins(0, 0, 0, 0);
     content_->setParent(clip_);
-    inner->addWidget(content_);
     column->addWidget(clip_);
     fade_ = new FadeMask(clip_);
     clip_->installEventFilter(this);
@@ -105,24 +106,33 @@ FoldedValue::FoldedValue(QWidget* content, QWidget* parent) : QWidget(parent), c
 
 void FoldedValue::setFolded(bool folded) {
     folded_ = folded;
-    clip_->setMaximumHeight(folded ? kFoldedHeight : QWIDGETSIZE_MAX);
     fade_->setVisible(folded);
     toggle_->setText(folded ? QStringLiteral("Tamamını göster") : QStringLiteral("Kısalt"));
     toggle_->setIcon(
         MaterialIcons::icon(folded ? QStringLiteral("expand_more") : QStringLiteral("expand_less"),
                             currentTheme().scheme.primary, 20));
+    place();
+}
+
+void FoldedValue::place() {
+    const int width = clip_->width() > 0 ? clip_->width() : content_->sizeHint().width();
+    const int natural = content_->hasHeightForWidth() ? content_->heightForWidth(width) : -1;
+    const int full = natural > 0 ? natural : content_->sizeHint().height();
+    content_->setGeometry(0, 0, width, full);
+    clip_->setFixedHeight(folded_ ? std::min(full, kFoldedHeight) : full);
+    fade_->setGeometry(clip_->rect());
+    fade_->raise();
 }
 
 bool FoldedValue::eventFilter(QObject* watched, QEvent* event) {
     if (watched == clip_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
-        fade_->setGeometry(clip_->rect());
-        if (auto* mask = static_cast<FadeMask*>(fade_)) {
-            QWidget* frame = parentWidget();
-            while (frame && !frame->property("labFrame").isValid()) frame = frame->parentWidget();
-            mask->colour =
-                frame ? frameBackground(frame->property("labFrame").toInt()) : currentTheme().scheme.surface;
-        }
-        fade_->raise();
+        QWidget* frame = parentWidget();
+        while (frame && !frame->property("labFrame").isValid()) frame = frame->parentWidget();
+        static_cast<FadeMask*>(fade_)->colour =
+            frame ? frameBackground(frame->property("labFrame").toInt()) : currentTheme().scheme.surface;
+        if (event->type() != QEvent::Resize ||
+            static_cast<QResizeEvent*>(event)->oldSize().width() != clip_->width())
+            place();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -35,6 +35,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void place();
+
     QWidget* clip_;
     QWidget* content_;
     QWidget* fade_;

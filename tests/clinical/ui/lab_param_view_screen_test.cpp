@@ -97,16 +97,22 @@ TEST_F(LabParamViewTest, FieldsAreParsedAsWrittenAndShownUnchanged) {
 
 TEST_F(LabParamViewTest, LongValuesFoldUnlessOpenedFromASearch) {
     const QString text =
-        "§§LAB§§\nUzun|" + QString(901, QLatin1Char('x')) + "\nKısa|" + QString(900, QLatin1Char('y'));
+        "§§LAB§§\nUzun|" + QString("xxxxxxxxx ").repeated(90) + "x\nKısa|" + QString(900, QLatin1Char('y'));
     LabParamViewScreen* s = open(note(text));
     const QList<FoldedValue*> folded = s->findChildren<FoldedValue*>();
     ASSERT_EQ(folded.size(), 1);
     EXPECT_TRUE(folded[0]->isFolded());
     auto* toggle = findByKey<QToolButton>(folded[0], "lab-fold-toggle");
     EXPECT_EQ(toggle->text(), "Tamamını göster");
+    // The value is cut, not squeezed: it keeps its full height inside the shorter window.
+    auto* value = findByKey<QLabel>(folded[0], "lab-paragraph");
+    ASSERT_TRUE(waitFor([&] { return value->height() > FoldedValue::kFoldedHeight; }));
+    const int foldedHeight = folded[0]->height();
     toggle->click();
     EXPECT_FALSE(folded[0]->isFolded());
     EXPECT_EQ(toggle->text(), "Kısalt");
+    ASSERT_TRUE(waitFor([&] { return folded[0]->height() >= value->height(); }));
+    EXPECT_GT(folded[0]->height(), foldedHeight);
 
     LabParamViewScreen* searched = open(note(text), {"xx"});
     EXPECT_TRUE(searched->findChildren<FoldedValue*>().isEmpty());
