@@ -44,6 +44,9 @@ inline constexpr char kPharmacopoeiaHost[] = "drugs_pharmacopoeia_host";
 // Clinical checks: the address of a numbered source of the interaction tables (followed by its
 // row number).
 inline constexpr char kClinicalSourceUrlPrefix[] = "clinical_source_url:";
+// Code lists: the hosts of WHO's ICD entity identifiers and of the ICD-11 browser.
+inline constexpr char kIcd11EntityHost[] = "clinical_icd11_entity_host";
+inline constexpr char kIcd11BrowserHost[] = "clinical_icd11_browser_host";
 
 // Calculators: the severance ceiling last used, and when it was entered (kept for the record).
 inline constexpr char kSeveranceCeiling[] = "kidem_tavani";

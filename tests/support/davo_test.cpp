@@ -8,6 +8,7 @@
 #include "backup/backup_file.h"
 #include "backup/backup_restore.h"
 #include "backup/backup_zip.h"
+#include "clinical/icd11_uri.h"
 #include "clinical/interaction_rules.h"
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
@@ -54,6 +55,7 @@ void resetProcessState() {
     ContentRepository::resetForTests();
     MenuRepository::resetForTests();
     InteractionIndex::instance().resetForTests();
+    Icd11UriRepository::instance().resetForTests();
     MainBoxes::setMenuView(nullptr);
     DocumentStore::reset();
     resetSearchCaches();

@@ -346,6 +346,13 @@ QCoro::Task<void> openDrugList(QWidget* context, QString description, std::optio
     co_await std::move(shown);
 }
 
+QCoro::Task<void> openItemDocument(QWidget* context, ContentItem item) {
+    QPointer<QWidget> ctx(context);
+    QPointer<SnackBarHost> host = SnackBarHost::of(context);
+    QCoro::Task<void> opening = openDocument(ctx, host, item);
+    co_await std::move(opening);
+}
+
 QCoro::Task<bool> ensureDocumentForOpen(QWidget* context, QString documentId) {
     if (!documentNeedsDownload(documentId)) co_return true;
     if (!context) co_return false;

@@ -92,6 +92,9 @@ QCoro::Task<void> openDrugList(QWidget* context, QString description, std::optio
                                QString title);
 // True when the document can be opened now; downloads it first under a dialog when needed.
 QCoro::Task<bool> ensureDocumentForOpen(QWidget* context, QString documentId);
+// Opens the item's document with the system as a document item opens, downloading it first when
+// needed; the messages appear on the snack bar above `context`.
+QCoro::Task<void> openItemDocument(QWidget* context, ContentItem item);
 
 // The messages of the opening road.
 namespace open_messages {
