@@ -19,6 +19,7 @@
 #include "core/safe_decode.h"
 #include "datapacks/data_pack_auto_update.h"
 #include "datapacks/data_pack_service.h"
+#include "datapacks/veri_kaynaklari_durum.h"
 #include "drugs/drug_price_repository.h"
 #include "drugs/kub_repository.h"
 #include "drugs/paid_drug_repository.h"
@@ -40,6 +41,7 @@
 #include "reminders/notification_service.h"
 #include "utils/clock.h"
 #include "utils/platform/app_folders.h"
+#include "utils/platform/desktop_notifier.h"
 #include "utils/platform/link_opener.h"
 #include "utils/platform/pdf_output.h"
 #include "utils/platform/secure_storage.h"
@@ -69,6 +71,7 @@ void resetProcessState() {
     PaidDrugRepository::resetForTests();
     DataPackService::resetForTests();
     DataPackAutoUpdate::resetForTests();
+    VeriKaynaklariDurum::resetForTests();
     DrugPriceRepository::resetForTests();
     setRegulatoryTablesForTests(std::nullopt, std::nullopt);
     setWhoEmlTableForTests(std::nullopt);
@@ -88,6 +91,7 @@ void resetProcessState() {
     // Never the real keychain: a test that needs another store hands in its own.
     SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
     LinkOpener::setInstance(nullptr);
+    DesktopNotifier::setInstance(nullptr);
     PdfOutput::setInstance(nullptr);
     NoteOutput::setBuilderForTests({});
     setNoteLinkOpenHandler({});
