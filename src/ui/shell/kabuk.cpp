@@ -285,9 +285,10 @@ void Kabuk::resizeEvent(QResizeEvent* event) {
 }
 
 void Kabuk::keyPressEvent(QKeyEvent* event) {
-    // The platform's back request closes the top screen; the shell stays.
+    // The platform's back request closes the top screen (if it agrees to be left, like the app
+    // bar's arrow); the shell stays.
     if (event->key() == Qt::Key_Back) {
-        nav_->pop();
+        nav_->maybePop();
         return;
     }
     if (event->key() == Qt::Key_Escape && isDrawerOpen()) {

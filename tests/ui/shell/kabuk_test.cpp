@@ -279,6 +279,28 @@ TEST_F(KabukTest, TabStaysInsideTheScreenOnTop) {
     EXPECT_TRUE(first->hasFocus());
 }
 
+namespace {
+// A screen that may or may not be left, like an editor holding unsaved text.
+struct GuardedScreen : QWidget, LeaveGuard {
+    bool allow = false;
+    bool mayLeave() override { return allow; }
+};
+}  // namespace
+
+TEST_F(KabukTest, BackKeyAsksTheScreenOnTopFirst) {
+    show();
+    auto* screen = new GuardedScreen;
+    nav()->push(screen);
+    ScreenHarness::settle();
+    const int depth = nav()->depth();
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Back, Qt::NoModifier);
+    QCoreApplication::sendEvent(shell, &back);
+    EXPECT_EQ(nav()->depth(), depth);  // refused: the text stays
+    screen->allow = true;
+    QCoreApplication::sendEvent(shell, &back);
+    EXPECT_EQ(nav()->depth(), depth - 1);
+}
+
 TEST_F(KabukTest, SearchIconFocusesTheSearchField) {
     show();
     click(shell, "header-search");
