@@ -35,6 +35,12 @@ inline constexpr char kProbeHostPrefix[] = "outside_probe_host:";
 inline constexpr char kHostingConsoleUrl[] = "outside_hosting_console_url";
 inline constexpr char kHostingProject[] = "outside_hosting_project";
 inline constexpr char kHostingSite[] = "outside_hosting_site";
+// Data sources: the sites asked for newer releases (followed by the site's kind), the stored
+// upstream results (JSON), the last completed check and the states already notified.
+inline constexpr char kUpstreamHostPrefix[] = "outside_upstream_host:";
+inline constexpr char kSourceUpstreamResults[] = "veriKaynaklari:ust";
+inline constexpr char kSourceLastCheck[] = "veriKaynaklari:at";
+inline constexpr char kSourceNotified[] = "veriKaynaklari:bildirilen";
 
 // Drug card: the medicines agency's list page of product documents (opened in the browser) and
 // the host of its pharmacopoeia site (named beside the pharmacopoeia index).

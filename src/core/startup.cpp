@@ -23,6 +23,7 @@
 #include "datapacks/data_pack_auto_update.h"
 #include "datapacks/data_pack_service.h"
 #include "datapacks/remote_notice_service.h"
+#include "datapacks/veri_kaynaklari_durum.h"
 #include "feedback/central_services.h"
 #include "kb/code_list_store.h"
 #include "kb/content_repository.h"
@@ -217,6 +218,10 @@ QCoro::Task<void> Startup::run(InstallScreenHost showInstall) {
         FeedbackChannel::instance() = services.feedbackChannel();
         PlatformErrors::start(QStringLiteral("CentralServices.syncAll"), [&services] { services.syncAll(); });
     });
+    // The daily freshness check of the data sources is for accounts that publish content only.
+    if (AuthController::instance().canPublish())
+        PlatformErrors::start(QStringLiteral("VeriKaynaklariDurum.otomatikDenetle"),
+                              [] { VeriKaynaklariDurum::instance().otomatikDenetle(); });
     awaited(15, "MenuSeedService.run", [] { MenuSeedService::run(); });
     awaited(16, "ContentStore.release", [] { ContentStore::release(); });
     awaited(16, "MenuStore.release", [] { MenuStore::release(); });

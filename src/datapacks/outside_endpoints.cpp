@@ -43,6 +43,16 @@ QString OutsideEndpoints::probeBase(const QString& probeId) {
     return withoutTrailingSlash(settingText(key.constData(), probeDefaults().value(probeId)));
 }
 
+QString OutsideEndpoints::upstreamHost(const QString& kind) {
+    static const QHash<QString, QString> defaults{
+        {QStringLiteral("who_release"), QStringLiteral("https://icdcdn.who.int")},
+        {QStringLiteral("aemps"), QStringLiteral("https://www.aemps.gob.es")},
+    };
+    const QString fallback = kind == QLatin1String("titck") ? probeBase(kind) : defaults.value(kind);
+    const QByteArray key = QByteArray(settings_keys::kUpstreamHostPrefix) + kind.toUtf8();
+    return withoutTrailingSlash(settingText(key.constData(), fallback));
+}
+
 QString OutsideEndpoints::hostingConsoleUrl() {
     return settingText(settings_keys::kHostingConsoleUrl).trimmed();
 }

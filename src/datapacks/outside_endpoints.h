@@ -13,6 +13,10 @@ public:
     static QString dataHost();
     // The base address of the probed service `probeId` (see serviceProbes).
     static QString probeBase(const QString& probeId);
+    // The site a data source's newer releases are looked up on: "titck" (the medicines agency,
+    // the same site its probe tries), "who_release" (WHO's ICD release files), "aemps" (the Spanish
+    // medicines agency).
+    static QString upstreamHost(const QString& kind);
     // The hosting provider's console address, project and site of the published data host, for
     // the footnote of the traffic screen. Empty when the deployment named none.
     static QString hostingConsoleUrl();

@@ -1,8 +1,12 @@
 #include "reminders/notification_service.h"
 
+#include <QDebug>
+#include <exception>
+
 #include "core/app_settings.h"
 #include "core/box_store.h"
 #include "core/settings_keys.h"
+#include "utils/platform/desktop_notifier.h"
 
 namespace davo {
 
@@ -17,6 +21,17 @@ std::function<bool()>& preparer() {
 bool NotificationService::requestPermission() {
     // Nothing is scheduled yet, so there is nothing to prepare that could fail.
     return preparer() ? preparer()() : true;
+}
+
+void NotificationService::showNow(const QString& body, int id, const QString& title) {
+    try {
+        if (!requestPermission()) return;
+        DesktopNotifier::instance().show(id, title, body);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << "Bildirim gösterilemedi:" << e.what();
+    } catch (...) {
+        qDebug().noquote() << "Bildirim gösterilemedi.";
+    }
 }
 
 bool NotificationService::setEnabled(bool enabled) {

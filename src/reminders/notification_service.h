@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
 namespace davo {
@@ -9,6 +10,10 @@ namespace davo {
 class NotificationService {
 public:
     static void resync() {}
+
+    // Shows one desktop notification at once, after preparing the service; any failure of the
+    // platform is swallowed (written to the debug console).
+    static void showNow(const QString& body, int id, const QString& title);
 
     // Prepares the notifications; false when that fails.
     static bool requestPermission();

@@ -20,6 +20,7 @@
 #include "core/safe_decode.h"
 #include "datapacks/data_pack_auto_update.h"
 #include "datapacks/data_pack_service.h"
+#include "datapacks/veri_kaynaklari_durum.h"
 #include "drugs/drug_price_repository.h"
 #include "drugs/kub_repository.h"
 #include "drugs/paid_drug_repository.h"
@@ -41,6 +42,7 @@
 #include "reminders/notification_service.h"
 #include "utils/clock.h"
 #include "utils/platform/app_folders.h"
+#include "utils/platform/desktop_notifier.h"
 #include "utils/platform/file_dialog_seam.h"
 #include "utils/platform/link_opener.h"
 #include "utils/platform/pdf_output.h"
@@ -72,6 +74,7 @@ void resetProcessState() {
     PaidDrugRepository::resetForTests();
     DataPackService::resetForTests();
     DataPackAutoUpdate::resetForTests();
+    VeriKaynaklariDurum::resetForTests();
     DrugPriceRepository::resetForTests();
     setRegulatoryTablesForTests(std::nullopt, std::nullopt);
     setWhoEmlTableForTests(std::nullopt);
@@ -91,6 +94,7 @@ void resetProcessState() {
     // Never the real keychain: a test that needs another store hands in its own.
     SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
     LinkOpener::setInstance(nullptr);
+    DesktopNotifier::setInstance(nullptr);
     PdfOutput::setInstance(nullptr);
     FileDialogSeam::setInstance(nullptr);
     NoteOutput::setBuilderForTests({});

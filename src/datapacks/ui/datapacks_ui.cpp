@@ -4,6 +4,7 @@
 #include "datapacks/ui/data_pack_screen.h"
 #include "datapacks/ui/net_traffic_screen.h"
 #include "datapacks/ui/service_health_screen.h"
+#include "datapacks/ui/source_registry_screen.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/settings_rows.h"
 
@@ -23,7 +24,7 @@ SettingsRow screenTile(const QString& section, int order, const char* key, const
 }  // namespace
 
 void registerDatapacksUi() {
-    ModuleScreens::registerStandIn(QStringLiteral("source-registry"), QStringLiteral("Kaynak Kayıt Defteri"));
+    ModuleScreens::registerScreen(QStringLiteral("source-registry"), [] { return new SourceRegistryScreen; });
     ModuleScreens::registerScreen(QStringLiteral("data-pack"), [] { return new DataPackScreen; });
     ModuleScreens::registerScreen(QStringLiteral("service-health"), [] { return new ServiceHealthScreen; });
     ModuleScreens::registerScreen(QStringLiteral("net-traffic"), [] {

@@ -4,6 +4,7 @@
 
 #include "reminders/notification_service.h"
 #include "reminders/ui/reminders_info_panel.h"
+#include "reminders/ui/tray_notifier.h"
 #include "ui/kit/home_panels_registry.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/settings_rows.h"
@@ -39,6 +40,7 @@ void addPushRow(const SettingsRowContext& c) {
 }  // namespace
 
 void registerRemindersUi() {
+    DesktopNotifier::setInstance(std::make_shared<TrayDesktopNotifier>());
     HomePanels::add(
         {QStringLiteral("reminders-info-panel"), 60, [](QWidget* p) { return new RemindersInfoPanel(p); }});
     SettingsRows::add({settings_sections::kNotifications, 20, addPushRow});

@@ -93,7 +93,8 @@ TEST_F(SettingsTest, RowsOpenTheirScreens) {
                                       std::pair{"servis-durumu", "service-health-screen"},
                                       std::pair{"internet-trafigi", "net-traffic-screen"},
                                       std::pair{"recent-changes", "recent-changes-screen"},
-                                      std::pair{"my-annotations", "annotations-screen"}}) {
+                                      std::pair{"my-annotations", "annotations-screen"},
+                                      std::pair{"source-registry", "source-registry-screen"}}) {
         QTest::mouseClick(findByKey<QWidget>(hub, key), Qt::LeftButton);
         EXPECT_EQ(top()->objectName(), screen) << key;
         harness->navigator()->pop();
