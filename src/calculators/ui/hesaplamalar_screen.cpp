@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/usage_service.h"
+#include "calculators/ui/alkol_hesabi_screen.h"
 #include "calculators/ui/calc_kit.h"
 #include "calculators/ui/doz_ayari_screen.h"
 #include "calculators/ui/duzeltilmis_kalsiyum_screen.h"
@@ -17,6 +18,7 @@
 #include "calculators/ui/kreatinin_klirensi_screen.h"
 #include "calculators/ui/kredi_hesaplama_screen.h"
 #include "calculators/ui/majistral_hesap_screen.h"
+#include "calculators/ui/majistral_risk_screen.h"
 #include "calculators/ui/pediatrik_doz_screen.h"
 #include "calculators/ui/tazminat_screen.h"
 #include "calculators/ui/vki_bmi_screen.h"
@@ -169,7 +171,8 @@ QList<CalculatorEntry> HesaplamalarScreen::entries() {
                            id == CalculatorId::majistral || id == CalculatorId::emeklilik ||
                            id == CalculatorId::tazminat || id == CalculatorId::kredi ||
                            id == CalculatorId::vkiBmi || id == CalculatorId::pediatrikDoz ||
-                           id == CalculatorId::dozAyari;
+                           id == CalculatorId::dozAyari || id == CalculatorId::majistralRisk ||
+                           id == CalculatorId::alkolHesabi;
         list.append({info, ready, [id] { return build(id); }});
     }
     return list;
@@ -195,6 +198,10 @@ QWidget* HesaplamalarScreen::build(CalculatorId id) {
             return new PediatrikDozScreen;
         case CalculatorId::dozAyari:
             return new DozAyariScreen;
+        case CalculatorId::majistralRisk:
+            return new MajistralRiskScreen;
+        case CalculatorId::alkolHesabi:
+            return new AlkolHesabiScreen;
         default:
             // The calculators of later versions.
             return makeCalculatorStandIn(calculatorInfo(id).title);
