@@ -15,10 +15,12 @@
 #include "calculators/ui/doz_ayari_screen.h"
 #include "calculators/ui/duzeltilmis_kalsiyum_screen.h"
 #include "calculators/ui/emeklilik_screen.h"
+#include "calculators/ui/eys_puan_screen.h"
 #include "calculators/ui/kreatinin_klirensi_screen.h"
 #include "calculators/ui/kredi_hesaplama_screen.h"
 #include "calculators/ui/majistral_hesap_screen.h"
 #include "calculators/ui/majistral_risk_screen.h"
+#include "calculators/ui/ovulasyon_screen.h"
 #include "calculators/ui/pediatrik_doz_screen.h"
 #include "calculators/ui/tazminat_screen.h"
 #include "calculators/ui/vki_bmi_screen.h"
@@ -167,12 +169,12 @@ QList<CalculatorEntry> HesaplamalarScreen::entries() {
     QList<CalculatorEntry> list;
     for (const CalculatorInfo& info : calculatorCatalog()) {
         const CalculatorId id = info.id;
-        const bool ready = id == CalculatorId::kreatininKlirensi || id == CalculatorId::duzeltilmisKalsiyum ||
-                           id == CalculatorId::majistral || id == CalculatorId::emeklilik ||
-                           id == CalculatorId::tazminat || id == CalculatorId::kredi ||
-                           id == CalculatorId::vkiBmi || id == CalculatorId::pediatrikDoz ||
-                           id == CalculatorId::dozAyari || id == CalculatorId::majistralRisk ||
-                           id == CalculatorId::alkolHesabi;
+        const bool ready =
+            id == CalculatorId::kreatininKlirensi || id == CalculatorId::duzeltilmisKalsiyum ||
+            id == CalculatorId::majistral || id == CalculatorId::emeklilik || id == CalculatorId::tazminat ||
+            id == CalculatorId::kredi || id == CalculatorId::vkiBmi || id == CalculatorId::pediatrikDoz ||
+            id == CalculatorId::dozAyari || id == CalculatorId::majistralRisk ||
+            id == CalculatorId::alkolHesabi || id == CalculatorId::ovulasyon || id == CalculatorId::eysPuan;
         list.append({info, ready, [id] { return build(id); }});
     }
     return list;
@@ -202,6 +204,10 @@ QWidget* HesaplamalarScreen::build(CalculatorId id) {
             return new MajistralRiskScreen;
         case CalculatorId::alkolHesabi:
             return new AlkolHesabiScreen;
+        case CalculatorId::ovulasyon:
+            return new OvulasyonScreen;
+        case CalculatorId::eysPuan:
+            return new EysPuanScreen;
         default:
             // The calculators of later versions.
             return makeCalculatorStandIn(calculatorInfo(id).title);

@@ -92,20 +92,20 @@ TEST(HesaplamalarHub, SheetOfTodaysListClaimsNothingForCalculatorsNotReady) {
     SourceCoverageSheet sheet(HesaplamalarScreen::entries());
     EXPECT_EQ(textOf(&sheet, "sources-percent"), "%100");
     EXPECT_EQ(textOf(&sheet, "sources-summary"),
-              "Kaynak gerektiren 10 hesaplayıcının 10 tanesinde ekranda kaynak belirtilmiş.");
+              "Kaynak gerektiren 12 hesaplayıcının 12 tanesinde ekranda kaynak belirtilmiş.");
     const QList<ShownGroup> groups = groupsOf(sheet);
     ASSERT_EQ(groups.size(), 3);
     EXPECT_EQ(groups[0].entries,
               (QStringList{
                   "VKİ/BMI Hesabı", "Alkol Hesabı", "Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama",
                   "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama", "Doz Ayarı Asistanı (böbrek / karaciğer)",
-                  "Kredi Hesaplama", "Majistral fiyat hesabı (satış fiyatı)",
-                  "Majistral risk değerlendirmesi (Avrupa Konseyi)", "Kıdem ve İhbar Tazminatı",
-                  "Emeklilik Yaşı ve Şartları"}));
+                  "Kredi Hesaplama", "Ovulasyon Hesaplama", "EYS Yerleştirme Puanı (eczane açma/nakil)",
+                  "Majistral fiyat hesabı (satış fiyatı)", "Majistral risk değerlendirmesi (Avrupa Konseyi)",
+                  "Kıdem ve İhbar Tazminatı", "Emeklilik Yaşı ve Şartları"}));
     EXPECT_EQ(groups[1].title, "Kaynak gerekmez (1)");
     EXPECT_EQ(groups[1].entries, QStringList{"Pediatrik doz hesaplayıcı"});
-    EXPECT_EQ(groups[2].title, "Henüz hazır değil (6)");
-    EXPECT_EQ(groups[2].lines, QStringList(6, QString()));
+    EXPECT_EQ(groups[2].title, "Henüz hazır değil (4)");
+    EXPECT_EQ(groups[2].lines, QStringList(4, QString()));
 }
 
 TEST(HesaplamalarHub, SheetOfInjectedLists) {
