@@ -9,7 +9,7 @@
 namespace davo {
 
 std::optional<QDate> pickDate(QWidget* context, const QDate& initial, const QDate& first, const QDate& last,
-                              const QString& title) {
+                              const QString& title, const QString& cancelText, const QString& confirmText) {
     DialogFrame dialog(context, title);
     dialog.setObjectName("date-picker");
     auto* calendar = new QCalendarWidget(&dialog);
@@ -23,8 +23,8 @@ std::optional<QDate> pickDate(QWidget* context, const QDate& initial, const QDat
     // The calendar clamps a start outside the limits into them.
     calendar->setSelectedDate(initial.isValid() ? initial : QDate::currentDate());
     dialog.content()->addWidget(calendar);
-    dialog.addCancelButton(QStringLiteral("İptal"));
-    dialog.addFilledButton(QStringLiteral("Tamam"));
+    dialog.addCancelButton(cancelText);
+    dialog.addFilledButton(confirmText);
     QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
     if (DialogSeam::exec(dialog) != QDialog::Accepted) return std::nullopt;
     return calendar->selectedDate();

@@ -10,6 +10,7 @@
 #include "kb/arac_tanimi.h"
 #include "kb/ui/kb_ui.h"
 #include "kb/ui/menu_screen.h"
+#include "pharmacy/ui/pharmacy_ui.h"
 #include "reminders/ui/reminders_ui.h"
 #include "ui/kit/home_panels_registry.h"
 #include "ui/kit/module_screens.h"
@@ -68,6 +69,7 @@ void registerAreas() {
     registerBackupUi();
     registerFeedbackUi();
     registerCalculatorTools();
+    registerPharmacyUi();
 }
 
 }  // namespace davo

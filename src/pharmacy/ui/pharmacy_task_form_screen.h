@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDate>
+#include <QWidget>
+#include <optional>
+
+#include "pharmacy/pharmacy_task.h"
+#include "pharmacy/pharmacy_task_repository.h"
+
+class QCheckBox;
+class QComboBox;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+namespace davo {
+
+class DateField;
+class TextFormField;
+
+// Adds a task to the daily list, or edits, switches off or deletes one. Works on its own copy:
+// nothing is written until "Kaydet" (or "Sil"), and the screen closes with true only after the
+// write went through; a failed write keeps the form and its input.
+class PharmacyTaskFormScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit PharmacyTaskFormScreen(const std::optional<PharmacyTask>& task, QWidget* parent = nullptr);
+
+    bool isSaving() const { return saving_; }
+    TaskRepeat repeat() const { return repeat_; }
+
+public Q_SLOTS:
+    void save();
+
+private:
+    void writeNow();
+    void remove();
+    void setSaving(bool saving);
+    void showRuleFields();
+
+    std::optional<PharmacyTask> task_;
+    PharmacyTaskRepository repository_;
+    bool saving_ = false;
+    TaskTime time_ = TaskTime::day;
+    TaskRepeat repeat_ = TaskRepeat::workdays;
+    int weekday_ = 1;
+    int monthDay_ = 1;
+    std::optional<QDate> date_;
+    bool active_ = true;
+
+    TextFormField* title_;
+    QPlainTextEdit* note_;
+    QComboBox* timeChoice_;
+    QComboBox* repeatChoice_;
+    QWidget* weekdayRow_;
+    QWidget* monthDayRow_;
+    DateField* dateField_;
+    QCheckBox* activeBox_ = nullptr;
+    QPushButton* saveButton_;
+    QToolButton* deleteAction_ = nullptr;
+};
+
+}  // namespace davo
