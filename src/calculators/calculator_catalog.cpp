@@ -60,8 +60,8 @@ QList<CalculatorInfo> buildCatalog() {
           QStringLiteral(
               "OIML R 22 (1975) International Alcoholometric Tables — su-etanol yoğunluğunun genel "
               "formülü ve katsayıları (s. 12-13), alkolmetre okumasının sıcaklık düzeltmesi (Ek I, "
-              "Tablo VIIIb yöntemi; cam genleşmesi 25·10⁻⁶ °C⁻¹). Erişim: 2026-10-04. (Alkolmetre "
-              "sekmesi.)")},
+              "Tablo VIIIb yöntemi; cam genleşmesi 25·10⁻⁶ °C⁻¹). "
+              "https://www.oiml.org/en/files/pdf_r/r022-e75.pdf Erişim: 2026-10-04. (Alkolmetre sekmesi.)")},
          std::nullopt},
         {CalculatorId::duzeltilmisKalsiyum,
          QStringLiteral("Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama"),

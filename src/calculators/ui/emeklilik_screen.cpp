@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "calculators/ui/calc_kit.h"
+#include "calculators/ui/calc_switch_row.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/dialog_seam.h"
@@ -132,18 +133,6 @@ QPushButton* dateRow(const QString& key, const QString& title, QWidget* parent) 
 
 void setDateRowValue(QPushButton* row, const QString& text) {
     row->findChild<QLabel*>(row->objectName() + QStringLiteral("-value"))->setText(text);
-}
-
-QCheckBox* switchRow(const QString& key, const QString& title, const QString& subtitle, QWidget* parent,
-                     QVBoxLayout* column) {
-    auto* box = new QCheckBox(title, parent);
-    box->setObjectName(key);
-    setCalcFont(box, 14);
-    column->addWidget(box);
-    auto* note = calcNote(subtitle, parent, 12);
-    note->setContentsMargins(26, 0, 0, 4);
-    column->addWidget(note);
-    return box;
 }
 
 // A day from 1.1.1920 to today; without a chosen one the picker opens on 1 January `yearsBack`
@@ -512,9 +501,9 @@ EmeklilikScreen::EmeklilikScreen(bool personal, std::optional<RetirementProfileR
                            QStringLiteral("retirement-borrow-military"), submit, bb);
     bc->addWidget(military_);
     militaryBefore_ =
-        switchRow(QStringLiteral("retirement-borrow-military-before"),
-                  QStringLiteral("Askerlik ilk sigortalılıktan önceydi"),
-                  QStringLiteral("Başlangıç borçlanılan gün kadar geriye gider (5510 m.41/4)."), bb, bc);
+        calcSwitchRow(QStringLiteral("retirement-borrow-military-before"),
+                      QStringLiteral("Askerlik ilk sigortalılıktan önceydi"),
+                      QStringLiteral("Başlangıç borçlanılan gün kadar geriye gider (5510 m.41/4)."), bb, bc);
     birth_ =
         wholeField(QStringLiteral("Doğum borçlanması (gün)"),
                    QStringLiteral("En çok üç doğum, her biri iki yıla kadar (5510 m.41/1-(a)); başlangıcı "
@@ -525,9 +514,9 @@ EmeklilikScreen::EmeklilikScreen(bool personal, std::optional<RetirementProfileR
                          QStringLiteral("retirement-borrow-abroad"), submit, bb);
     bc->addWidget(abroad_);
     abroadBefore_ =
-        switchRow(QStringLiteral("retirement-borrow-abroad-before"),
-                  QStringLiteral("Yurt dışı süresi Türkiye'deki ilk sigortalılıktan önceydi"),
-                  QStringLiteral("Başlangıç borçlanılan gün kadar geriye gider (3201 m.5)."), bb, bc);
+        calcSwitchRow(QStringLiteral("retirement-borrow-abroad-before"),
+                      QStringLiteral("Yurt dışı süresi Türkiye'deki ilk sigortalılıktan önceydi"),
+                      QStringLiteral("Başlangıç borçlanılan gün kadar geriye gider (3201 m.5)."), bb, bc);
     column()->addWidget(borrow_);
 
     annual_ = wholeField(QStringLiteral("Bundan sonra yılda ödenecek prim günü"),

@@ -10,14 +10,18 @@
 #include <QVBoxLayout>
 
 #include "accounts/usage_service.h"
+#include "calculators/ui/alkol_hesabi_screen.h"
 #include "calculators/ui/calc_kit.h"
 #include "calculators/ui/doz_ayari_screen.h"
 #include "calculators/ui/duzeltilmis_kalsiyum_screen.h"
 #include "calculators/ui/emeklilik_screen.h"
 #include "calculators/ui/enteral_beslenme_screen.h"
+#include "calculators/ui/eys_puan_screen.h"
 #include "calculators/ui/kreatinin_klirensi_screen.h"
 #include "calculators/ui/kredi_hesaplama_screen.h"
 #include "calculators/ui/majistral_hesap_screen.h"
+#include "calculators/ui/majistral_risk_screen.h"
+#include "calculators/ui/ovulasyon_screen.h"
 #include "calculators/ui/pediatrik_doz_screen.h"
 #include "calculators/ui/tazminat_screen.h"
 #include "calculators/ui/vki_bmi_screen.h"
@@ -169,14 +173,17 @@ QList<CalculatorEntry> HesaplamalarScreen::entries() {
     QList<CalculatorEntry> list;
     for (const CalculatorInfo& info : calculatorCatalog()) {
         const CalculatorId id = info.id;
+        // Every calculator of the catalogue is built; the stand-in below stays for ids a later
+        // version adds.
         const bool ready = id == CalculatorId::kreatininKlirensi || id == CalculatorId::duzeltilmisKalsiyum ||
                            id == CalculatorId::majistral || id == CalculatorId::emeklilik ||
                            id == CalculatorId::tazminat || id == CalculatorId::kredi ||
                            id == CalculatorId::vkiBmi || id == CalculatorId::pediatrikDoz ||
-                           id == CalculatorId::dozAyari || id == CalculatorId::whoGrowth ||  // growth for age
-                           id == CalculatorId::yasHesaplama ||                               // clinical age
-                           id == CalculatorId::whoGrowthExtra ||  // head, arm, weight for length
-                           id == CalculatorId::enteralBeslenme;   // enteral nutrition
+                           id == CalculatorId::dozAyari || id == CalculatorId::whoGrowth ||
+                           id == CalculatorId::yasHesaplama || id == CalculatorId::whoGrowthExtra ||
+                           id == CalculatorId::enteralBeslenme || id == CalculatorId::majistralRisk ||
+                           id == CalculatorId::alkolHesabi || id == CalculatorId::ovulasyon ||
+                           id == CalculatorId::eysPuan;
         list.append({info, ready, [id] { return build(id); }});
     }
     return list;
@@ -210,6 +217,14 @@ QWidget* HesaplamalarScreen::build(CalculatorId id) {
             return new WhoGrowthExtraScreen;
         case CalculatorId::enteralBeslenme:
             return new EnteralBeslenmeScreen;
+        case CalculatorId::majistralRisk:
+            return new MajistralRiskScreen;
+        case CalculatorId::alkolHesabi:
+            return new AlkolHesabiScreen;
+        case CalculatorId::ovulasyon:
+            return new OvulasyonScreen;
+        case CalculatorId::eysPuan:
+            return new EysPuanScreen;
         default:
             // The calculators of later versions.
             return makeCalculatorStandIn(calculatorInfo(id).title);

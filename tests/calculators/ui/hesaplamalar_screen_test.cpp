@@ -92,20 +92,18 @@ TEST(HesaplamalarHub, SheetOfTodaysListClaimsNothingForCalculatorsNotReady) {
     SourceCoverageSheet sheet(HesaplamalarScreen::entries());
     EXPECT_EQ(textOf(&sheet, "sources-percent"), "%100");
     EXPECT_EQ(textOf(&sheet, "sources-summary"),
-              "Kaynak gerektiren 11 hesaplayıcının 11 tanesinde ekranda kaynak belirtilmiş.");
+              "Kaynak gerektiren 12 hesaplayıcının 12 tanesinde ekranda kaynak belirtilmiş.");
     const QList<ShownGroup> groups = groupsOf(sheet);
     ASSERT_EQ(groups.size(), 3);
-    EXPECT_EQ(
-        groups[0].entries,
-        (QStringList{
-            "Yaşa Göre Büyüme (Boy, Ağırlık, VKİ)", "Baş Çevresi, Kol Çevresi (MUAC) ve Boya Göre Ağırlık",
-            "Enteral Beslenme - Tıbbi Mama Kalori Hesaplama", "VKİ/BMI Hesabı",
-            "Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama",
-            "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama", "Doz Ayarı Asistanı (böbrek / karaciğer)",
-            "Kredi Hesaplama", "Majistral fiyat hesabı (satış fiyatı)", "Kıdem ve İhbar Tazminatı",
-            "Emeklilik Yaşı ve Şartları"}));
-    EXPECT_EQ(groups[1].title, "Kaynak gerekmez (2)");
-    EXPECT_EQ(groups[1].entries, (QStringList{"Yaş Hesaplama", "Pediatrik doz hesaplayıcı"}));
+    EXPECT_EQ(groups[0].entries,
+              (QStringList{
+                  "VKİ/BMI Hesabı", "Alkol Hesabı", "Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama",
+                  "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama", "Doz Ayarı Asistanı (böbrek / karaciğer)",
+                  "Kredi Hesaplama", "Ovulasyon Hesaplama", "EYS Yerleştirme Puanı (eczane açma/nakil)",
+                  "Majistral fiyat hesabı (satış fiyatı)", "Majistral risk değerlendirmesi (Avrupa Konseyi)",
+                  "Kıdem ve İhbar Tazminatı", "Emeklilik Yaşı ve Şartları"}));
+    EXPECT_EQ(groups[1].title, "Kaynak gerekmez (1)");
+    EXPECT_EQ(groups[1].entries, QStringList{"Pediatrik doz hesaplayıcı"});
     EXPECT_EQ(groups[2].title, "Henüz hazır değil (4)");
     EXPECT_EQ(groups[2].lines, QStringList(4, QString()));
 }
@@ -180,8 +178,7 @@ TEST(HesaplamalarHub, TapRecordsTheVisitAndPushesTheCalculator) {
     const QVariantMap day = BoxStore::box("usage_stats").get("d:2026-03-01").toMap();
     EXPECT_EQ(day.value("m").toMap().value("arac:hesaplama/Alkol Hesabı").toLongLong(), 1);
     ASSERT_EQ(harness.navigator()->depth(), 3);
-    EXPECT_EQ(harness.navigator()->top()->objectName(), "calc-stand-in");
-    EXPECT_EQ(textOf(harness.navigator()->top(), "calc-stand-in-text"), "Bu hesaplayıcı henüz hazır değil.");
+    EXPECT_EQ(harness.navigator()->top()->objectName(), "alkol-hesabi-screen");
 
     harness.navigator()->pop();
     ScreenHarness::settle();
