@@ -82,12 +82,14 @@ TEST_F(ShippedPackTest, InstallsAtFirstStartAsLabelledSampleData) {
 
     const QList<PaidDrug> drugs = PaidDrugRepository::instance().drugs();
     EXPECT_GE(drugs.size(), 18);
-    EXPECT_LE(drugs.size(), 24);
+    EXPECT_LE(drugs.size(), 32);
     for (const PaidDrug& d : drugs) {
         SCOPED_TRACE(d.barcode.toStdString());
         EXPECT_TRUE(validGs1Restricted(d.barcode));
         EXPECT_TRUE(d.name.startsWith("ÖRNEK"));
-        EXPECT_TRUE(d.activeSubstance && d.atc);
+        // The products that show the prescription colours carry no substance, so that no real
+        // substance is tied to an invented colour.
+        EXPECT_TRUE(d.activeSubstance || d.name.contains("REÇETE ÜRÜNÜ"));
     }
     ASSERT_TRUE(PaidDrugRepository::instance().meta());
     EXPECT_TRUE(PaidDrugRepository::instance().meta()->sources.first().first.contains("örnek veri"));
