@@ -6,7 +6,12 @@
 #include "clinical/ui/lab_param_view_screen.h"
 #include "clinical/ui/prescription_check_screen.h"
 #include "datapacks/ui/provenance_banner.h"
+#include "drugs/drug_context.h"
+#include "drugs/ui/drug_card_links.h"
+#include "drugs/ui/severity_badge.h"
 #include "kb/arac_tanimi.h"
+#include "kb/content_repository.h"
+#include "kb/menu_repository.h"
 #include "kb/ui/kb_openers.h"
 
 namespace davo {
@@ -18,6 +23,28 @@ void registerClinicalUi() {
     ToolScreens::setScreen(QStringLiteral("REÇETE KONTROL ASİSTANI"), prescription);
     ToolScreens::setSearchScreen(QStringLiteral("Etkileşim Denetleyici"), checker);
     ToolScreens::setSearchScreen(QStringLiteral("Reçete Kontrol Asistanı"), prescription);
+    // The drug card's ways into the checks, its rule badges and its related notes.
+    DrugCardLinks::interactionChecker() = [](const PaidDrug& d) { return new InteractionCheckerScreen(d); };
+    DrugCardLinks::prescriptionCheck() = [](const PaidDrug& d) { return new PrescriptionCheckScreen(d); };
+    DrugCardLinks::severityBadge() = [](const InteractionRule& r, QWidget* parent) -> QWidget* {
+        return new SeverityBadge(r.severity, r.severityRange, parent);
+    };
+    DrugCardLinks::ruleSourceLine() = [](const InteractionRule& r, QWidget* parent) -> QWidget* {
+        return new RuleSourceLine(r, parent);
+    };
+    DrugCardLinks::relatedNotes() = [](const PaidDrug& d) {
+        const auto rules = InteractionIndex::instance().rules();
+        const DrugContext c = buildDrugContext(d, *ContentRepository::all(), *MenuRepository::all(),
+                                               rules ? *rules : QList<InteractionRule>());
+        DrugRelatedNotes notes;
+        notes.keywords = c.keywords;
+        for (const DrugSection& s : c.sections) {
+            DrugRelatedNotes::Section out{s.def.id, s.def.title, s.total, {}};
+            for (const DrugHit& h : s.hits) out.hits.append({h.item, h.breadcrumb});
+            notes.sections.append(out);
+        }
+        return notes;
+    };
     KbScreens::codeItem() = [](const ContentItem& item) -> QWidget* { return new CodeItemScreen(item); };
     KbScreens::codeNodeCard() = [](const QString& nodeId) { return codeNodeCardForMenu(nodeId); };
     KbScreens::labelledView() = [](const ContentItem& item, const QStringList& highlight) -> QWidget* {

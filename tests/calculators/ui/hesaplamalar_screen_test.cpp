@@ -92,20 +92,22 @@ TEST(HesaplamalarHub, SheetOfTodaysListClaimsNothingForCalculatorsNotReady) {
     SourceCoverageSheet sheet(HesaplamalarScreen::entries());
     EXPECT_EQ(textOf(&sheet, "sources-percent"), "%100");
     EXPECT_EQ(textOf(&sheet, "sources-summary"),
-              "Kaynak gerektiren 12 hesaplayıcının 12 tanesinde ekranda kaynak belirtilmiş.");
+              "Kaynak gerektiren 15 hesaplayıcının 15 tanesinde ekranda kaynak belirtilmiş.");
     const QList<ShownGroup> groups = groupsOf(sheet);
-    ASSERT_EQ(groups.size(), 3);
-    EXPECT_EQ(groups[0].entries,
-              (QStringList{
-                  "VKİ/BMI Hesabı", "Alkol Hesabı", "Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama",
-                  "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama", "Doz Ayarı Asistanı (böbrek / karaciğer)",
-                  "Kredi Hesaplama", "Ovulasyon Hesaplama", "EYS Yerleştirme Puanı (eczane açma/nakil)",
-                  "Majistral fiyat hesabı (satış fiyatı)", "Majistral risk değerlendirmesi (Avrupa Konseyi)",
-                  "Kıdem ve İhbar Tazminatı", "Emeklilik Yaşı ve Şartları"}));
-    EXPECT_EQ(groups[1].title, "Kaynak gerekmez (1)");
-    EXPECT_EQ(groups[1].entries, QStringList{"Pediatrik doz hesaplayıcı"});
-    EXPECT_EQ(groups[2].title, "Henüz hazır değil (4)");
-    EXPECT_EQ(groups[2].lines, QStringList(4, QString()));
+    // Every calculator is built: no group of calculators that are not ready.
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(
+        groups[0].entries,
+        (QStringList{
+            "Yaşa Göre Büyüme (Boy, Ağırlık, VKİ)", "Baş Çevresi, Kol Çevresi (MUAC) ve Boya Göre Ağırlık",
+            "Enteral Beslenme - Tıbbi Mama Kalori Hesaplama", "VKİ/BMI Hesabı", "Alkol Hesabı",
+            "Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama",
+            "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama", "Doz Ayarı Asistanı (böbrek / karaciğer)",
+            "Kredi Hesaplama", "Ovulasyon Hesaplama", "EYS Yerleştirme Puanı (eczane açma/nakil)",
+            "Majistral fiyat hesabı (satış fiyatı)", "Majistral risk değerlendirmesi (Avrupa Konseyi)",
+            "Kıdem ve İhbar Tazminatı", "Emeklilik Yaşı ve Şartları"}));
+    EXPECT_EQ(groups[1].title, "Kaynak gerekmez (2)");
+    EXPECT_EQ(groups[1].entries, (QStringList{"Yaş Hesaplama", "Pediatrik doz hesaplayıcı"}));
 }
 
 TEST(HesaplamalarHub, SheetOfInjectedLists) {
