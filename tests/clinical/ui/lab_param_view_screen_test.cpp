@@ -97,7 +97,7 @@ TEST_F(LabParamViewTest, FieldsAreParsedAsWrittenAndShownUnchanged) {
 
 TEST_F(LabParamViewTest, LongValuesFoldUnlessOpenedFromASearch) {
     const QString text =
-        "§§LAB§§\nUzun|" + QString("xxxxxxxxx ").repeated(90) + "x\nKısa|" + QString(900, QLatin1Char('y'));
+        "§§LAB§§\nUzun|" + QString("satır\n").repeated(150) + "x\nKısa|" + QString(900, QLatin1Char('y'));
     LabParamViewScreen* s = open(note(text));
     const QList<FoldedValue*> folded = s->findChildren<FoldedValue*>();
     ASSERT_EQ(folded.size(), 1);
