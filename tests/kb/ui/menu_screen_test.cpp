@@ -308,13 +308,14 @@ TEST_F(MenuScreenTest, DocumentsOpenOnlyWhenStoredAndOfAnAllowedType) {
     EXPECT_TRUE(opener->openedFiles.isEmpty());
     harness->snackBars()->clear();
 
-    // Announced by the data packs but not downloaded: without a downloader it says so.
+    // Announced by the data packs but not downloaded: the data-pack service's download runs and
+    // refuses a record without a digest.
     DocumentStore::blobs().writeRemoteMeta("uzak", {{"name", "uzak.pdf"}, {"url", "b/uzak.pdf"}});
     doc.fileId = "uzak";
     doc.fileName = "uzak.pdf";
     openContentItem(ctx, doc);
-    ScreenHarness::settle();
-    EXPECT_EQ(snackNow(), open_messages::kNoDownloader);
+    ASSERT_TRUE(waitFor([&] { return !snackNow().isEmpty(); }));
+    EXPECT_EQ(snackNow(), "Belge veritabanında bulunamadı.");
     harness->snackBars()->clear();
 
     // With a downloader the dialog shows while it runs and closes after it.
