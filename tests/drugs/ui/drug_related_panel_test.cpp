@@ -74,7 +74,7 @@ TEST_F(DrugRelatedPanelTest, LoadsAfterTheIndexesThenShowsSectionsAndButtons) {
 
     click(panel, "drug-related-check");
     ScreenHarness::settle();
-    EXPECT_EQ(harness.navigator()->top()->objectName(), "drug-stand-in-prescription");
+    EXPECT_EQ(harness.navigator()->top()->objectName(), "prescription-check-screen");  // wired at start
 }
 
 TEST_F(DrugRelatedPanelTest, EmptyAndFailedStates) {
