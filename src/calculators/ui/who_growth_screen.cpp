@@ -94,7 +94,7 @@ QWidget* badgeBox(const WhoBadge& badge, const QString& key, QWidget* parent) {
     return box;
 }
 
-struct CardSpec {
+struct IndicatorCardData {
     QString key;
     QString title;
     QString value;
@@ -105,37 +105,37 @@ struct CardSpec {
     QString note;
 };
 
-QWidget* indicatorCard(const CardSpec& spec) {
+QWidget* indicatorCard(const IndicatorCardData& data) {
     const ColorScheme& s = currentTheme().scheme;
-    auto* card = new CalcResultCard(QColor::fromRgba(spec.badge.color), 1.5, 16);
-    card->setObjectName(spec.key);
+    auto* card = new CalcResultCard(QColor::fromRgba(data.badge.color), 1.5, 16);
+    card->setObjectName(data.key);
     QVBoxLayout* col = card->column();
     auto* head = new QHBoxLayout;
-    head->addWidget(calcLine(spec.title, card, 15, QFont::Bold), 1);
-    auto* value = calcLine(spec.value, card, 15, QFont::DemiBold, spec.key + "-value");
+    head->addWidget(calcLine(data.title, card, 15, QFont::Bold), 1);
+    auto* value = calcLine(data.value, card, 15, QFont::DemiBold, data.key + "-value");
     value->setWordWrap(false);
     head->addWidget(value, 0, Qt::AlignRight | Qt::AlignTop);
     col->addLayout(head);
     col->addWidget(calcNote(QStringLiteral("Z-skoru (SD değeri)"), card, 13));
-    col->addWidget(calcLine(whoZText(spec.indicator.z), card, 28, QFont::ExtraBold, spec.key + "-z"));
+    col->addWidget(calcLine(whoZText(data.indicator.z), card, 28, QFont::ExtraBold, data.key + "-z"));
     col->addWidget(calcLine(QStringLiteral("Yüzdelik dilim: ") +
-                                whoPercentileText(spec.indicator.percentile) + QStringLiteral(". persentil"),
-                            card, 14, -1, spec.key + "-percentile"));
-    col->addWidget(badgeBox(spec.badge, spec.key + "-badge", card));
-    if (!spec.badge.note.isEmpty())
-        col->addWidget(calcLine(spec.badge.note, card, 13, -1, spec.key + "-badge-note"));
-    if (!spec.note.isEmpty()) {
-        auto* note = calcLine(spec.note, card, 12.5, -1, spec.key + "-note");
+                                whoPercentileText(data.indicator.percentile) + QStringLiteral(". persentil"),
+                            card, 14, -1, data.key + "-percentile"));
+    col->addWidget(badgeBox(data.badge, data.key + "-badge", card));
+    if (!data.badge.note.isEmpty())
+        col->addWidget(calcLine(data.badge.note, card, 13, -1, data.key + "-badge-note"));
+    if (!data.note.isEmpty()) {
+        auto* note = calcLine(data.note, card, 12.5, -1, data.key + "-note");
         note->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.outline)));
         col->addWidget(note);
     }
     col->addWidget(calcDivider(card));
-    col->addWidget(calcLine(QStringLiteral("Bu yaş ve cinsiyet için DSÖ referansı (") + spec.unit + ")", card,
+    col->addWidget(calcLine(QStringLiteral("Bu yaş ve cinsiyet için DSÖ referansı (") + data.unit + ")", card,
                             13, QFont::DemiBold));
-    QStringList lines{QStringLiteral("Medyan (0 SD): ") + formatFixed(spec.indicator.lms.m, 1)};
-    for (int sd : spec.sds)
-        lines << whoSdLabel(sd) + QStringLiteral(": ") + formatFixed(lmsValueAtZ(spec.indicator.lms, sd), 1);
-    col->addWidget(calcLine(lines.join('\n'), card, 13, -1, spec.key + "-reference"));
+    QStringList lines{QStringLiteral("Medyan (0 SD): ") + formatFixed(data.indicator.lms.m, 1)};
+    for (int sd : data.sds)
+        lines << whoSdLabel(sd) + QStringLiteral(": ") + formatFixed(lmsValueAtZ(data.indicator.lms, sd), 1);
+    col->addWidget(calcLine(lines.join('\n'), card, 13, -1, data.key + "-reference"));
     return card;
 }
 
