@@ -13,12 +13,12 @@ namespace davo {
 
 namespace {
 
-struct TableSpec {
+struct TableShape {
     const char* name;
     int rows;
 };
 
-constexpr TableSpec kTables[] = {
+constexpr TableShape kTables[] = {
     {"bmi_boys_daily", 1857}, {"bmi_girls_daily", 1857}, {"bmi_boys_5to19", 168}, {"bmi_girls_5to19", 168},
     {"hfa_boys_daily", 1857}, {"hfa_girls_daily", 1857}, {"hfa_boys_5to19", 168}, {"hfa_girls_5to19", 168},
     {"hcfa_boys", 1857},      {"hcfa_girls", 1857},      {"acfa_boys", 1766},     {"acfa_girls", 1766},
@@ -43,8 +43,8 @@ QString WhoLoadResult::message() const {
 }
 
 WhoLoadResult WhoLms::load() {
-    for (const TableSpec& spec : kTables) {
-        const QString name = QString::fromLatin1(spec.name);
+    for (const TableShape& table : kTables) {
+        const QString name = QString::fromLatin1(table.name);
         if (store().count(name)) continue;
         const QString file = QStringLiteral("assets/who/") + name + QStringLiteral(".bin");
         QByteArray bytes;
@@ -54,11 +54,11 @@ WhoLoadResult WhoLms::load() {
             return failure(file, AssetBundle::exists(file) ? QString::fromUtf8(e.what())
                                                            : QStringLiteral("dosya bulunamadı"));
         }
-        const qsizetype expected = qsizetype(spec.rows) * 3 * 8;
+        const qsizetype expected = qsizetype(table.rows) * 3 * 8;
         if (bytes.size() != expected)
             return failure(
                 file, QStringLiteral("beklenen %1 bayt, dosyada %2 bayt").arg(expected).arg(bytes.size()));
-        std::vector<double> values(std::size_t(spec.rows) * 3);
+        std::vector<double> values(std::size_t(table.rows) * 3);
         for (std::size_t i = 0; i < values.size(); ++i) {
             const double v = qFromLittleEndian<double>(bytes.constData() + i * 8);
             if (!std::isfinite(v))
@@ -85,15 +85,15 @@ std::span<const double> WhoLms::of(const QString& name) {
 const QStringList& WhoLms::names() {
     static const QStringList list = [] {
         QStringList l;
-        for (const TableSpec& spec : kTables) l << QString::fromLatin1(spec.name);
+        for (const TableShape& table : kTables) l << QString::fromLatin1(table.name);
         return l;
     }();
     return list;
 }
 
 int WhoLms::expectedRows(const QString& name) {
-    for (const TableSpec& spec : kTables)
-        if (name == QLatin1String(spec.name)) return spec.rows;
+    for (const TableShape& table : kTables)
+        if (name == QLatin1String(table.name)) return table.rows;
     return 0;
 }
 

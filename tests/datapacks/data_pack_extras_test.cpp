@@ -73,7 +73,7 @@ QByteArray packU(const QString& root = "ek-u") {
 struct DataPackExtrasTest : TempDocumentsTest {
     QTemporaryDir assets;
     std::unique_ptr<DataPackHost> host;
-    QList<ExtraSpec> catalogue;
+    QList<ExtraPackEntry> catalogue;
 
     void SetUp() override {
         TempDocumentsTest::SetUp();
@@ -199,12 +199,12 @@ TEST_F(DataPackExtrasTest, RootChecksLookupsAndDigestFailBeforeAnyChange) {
               "Ek paketin sağlama toplamı tutmuyor; kurulmadı.");
 
     // Remote lookups: missing from the published manifest, or published under another root.
-    ExtraSpec other{"baska", "ek-u", "u2", false};
+    ExtraPackEntry other{"baska", "ek-u", "u2", false};
     other.gz = packU();
     publishExtras(*host, "v1", basePack("v1", {"kut"}), {other});
     EXPECT_EQ(failureOf(service().installExtraRemote(host->manifestUrl(), extra("pu"), {})),
               "Bu ek paket yayında bulunamadı.");
-    ExtraSpec moved{"pu", "ek-d", "u2", false};
+    ExtraPackEntry moved{"pu", "ek-d", "u2", false};
     moved.gz = packU("ek-d");
     publishExtras(*host, "v1", basePack("v1", {"kut"}), {moved});
     EXPECT_EQ(failureOf(service().installExtraRemote(host->manifestUrl(), extra("pu"), {})),
@@ -216,7 +216,7 @@ TEST_F(DataPackExtrasTest, RootChecksLookupsAndDigestFailBeforeAnyChange) {
 }
 
 TEST_F(DataPackExtrasTest, RemoteInstallRecordsThePublishedEntry) {
-    ExtraSpec published{"pu", "ek-u", "u2", false, std::nullopt, QString(64, 'c')};
+    ExtraPackEntry published{"pu", "ek-u", "u2", false, std::nullopt, QString(64, 'c')};
     published.gz = packU();
     publishExtras(*host, "v1", basePack("v1", {"kut"}), {published});
     EXPECT_FALSE(service().extraUpdateAvailable(extra("pu")));  // nothing fetched, nothing offered

@@ -31,7 +31,7 @@ struct DocumentDeliveryTest : TempDocumentsTest {
         DocumentStore::ensureOpen();
         AssetBundle::setRoot(assets.path());
         host = std::make_unique<DataPackHost>();
-        ExtraSpec docs{"belgeler", "ek-b"};
+        ExtraPackEntry docs{"belgeler", "ek-b"};
         docs.gz = extraPack("belgeler", "ek-b", "e1", [](DataPackWriter& w) {
             w.menu(DataPackHost::menu("bm", "ek-b"));
             w.content(documentItem("i1", "bm", "belge-1"));

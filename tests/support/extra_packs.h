@@ -16,10 +16,10 @@ namespace davo::testing {
 
 // Extra packs for tests: written on the spot, shipped in an asset folder beside a full pack and
 // a manifest that lists them, or published on the loopback data host.
-struct ExtraSpec {
-    ExtraSpec(QString id_, QString root_, QString version_ = QStringLiteral("e1"), bool bundled_ = true,
-              std::optional<QString> parent_ = std::nullopt,
-              std::optional<QString> contentSha_ = std::nullopt)
+struct ExtraPackEntry {
+    ExtraPackEntry(QString id_, QString root_, QString version_ = QStringLiteral("e1"), bool bundled_ = true,
+                   std::optional<QString> parent_ = std::nullopt,
+                   std::optional<QString> contentSha_ = std::nullopt)
         : id(std::move(id_)),
           root(std::move(root_)),
           version(std::move(version_)),
@@ -75,7 +75,7 @@ inline QByteArray basePack(const QString& version, const QStringList& menus) {
     return w.gzip();
 }
 
-inline QString extraJson(const ExtraSpec& e, const QString& file = {}) {
+inline QString extraJson(const ExtraPackEntry& e, const QString& file = {}) {
     QString json =
         QStringLiteral(R"({"id":"%1","title":"%2","file":"%3","root":"%4","version":"%5",)"
                        R"("sha256":"%6","bytes":%7,"bundled":%8)")
@@ -89,9 +89,9 @@ inline QString extraJson(const ExtraSpec& e, const QString& file = {}) {
     return json + u'}';
 }
 
-inline QString extrasMember(const QList<ExtraSpec>& extras) {
+inline QString extrasMember(const QList<ExtraPackEntry>& extras) {
     QStringList entries;
-    for (const ExtraSpec& e : extras) entries << extraJson(e);
+    for (const ExtraPackEntry& e : extras) entries << extraJson(e);
     return QStringLiteral(R"(,"extras":[%1])").arg(entries.join(','));
 }
 
@@ -106,10 +106,10 @@ inline void writeFile(const QString& path, const QByteArray& bytes) {
 // Ships the full pack, the manifest naming the extras, and the bundled extras' files, under
 // `assetsRoot` (the asset bundle's root).
 inline void shipWithExtras(const QString& assetsRoot, const QString& version, const QByteArray& full,
-                           const QList<ExtraSpec>& extras) {
+                           const QList<ExtraPackEntry>& extras) {
     const QString data = assetsRoot + QStringLiteral("/assets/data/");
     writeFile(data + QStringLiteral("davo_data_pack.ndjson.gz"), full);
-    for (const ExtraSpec& e : extras)
+    for (const ExtraPackEntry& e : extras)
         if (e.bundled) writeFile(data + e.file(), e.gz);
     writeFile(data + QStringLiteral("manifest.json"),
               DataPackHost::manifestJson(version, "davo_data_pack.ndjson.gz", full.size(),
@@ -119,9 +119,9 @@ inline void shipWithExtras(const QString& assetsRoot, const QString& version, co
 
 // Publishes the extras on the host under "/packs/<file>" with a manifest of `version`.
 inline void publishExtras(DataPackHost& host, const QString& version, const QByteArray& full,
-                          const QList<ExtraSpec>& extras) {
+                          const QList<ExtraPackEntry>& extras) {
     QStringList entries;
-    for (const ExtraSpec& e : extras) {
+    for (const ExtraPackEntry& e : extras) {
         const QString file = QStringLiteral("packs/") + e.file();
         host.server.on(("/" + file).toUtf8(), LoopbackHttpServer::Reply::text(e.gz));
         entries << extraJson(e, file);

@@ -48,7 +48,7 @@ struct DataPackScreenTest : TempDocumentsTest {
     QTemporaryDir assets;
     std::unique_ptr<DataPackHost> host;
     std::unique_ptr<ScreenHarness> harness;
-    QList<ExtraSpec> catalogue;
+    QList<ExtraPackEntry> catalogue;
     QByteArray full = basePack("v1", {"kut", "ek-a<kut", "ek-u<kut"});
 
     void SetUp() override {
