@@ -8,7 +8,7 @@ namespace {
 constexpr qsizetype kMaxNameLength = 100;
 }
 
-QString notePdfFileName(const QString& title) {
+QString titleFileName(const QString& title, const QString& extension) {
     QString name = title;
     name.replace(QStringLiteral(".."), QStringLiteral("_"));
     name = safeFileName(name);
@@ -18,7 +18,11 @@ QString notePdfFileName(const QString& title) {
         if (name.back().isHighSurrogate()) name.chop(1);
         name = safeFileName(name);
     }
-    return name + QStringLiteral(".pdf");
+    return name + extension;
+}
+
+QString notePdfFileName(const QString& title) {
+    return titleFileName(title, QStringLiteral(".pdf"));
 }
 
 }  // namespace davo

@@ -40,7 +40,7 @@ QStringList splitLongLine(const QString& line) {
 int exportContentCount(const QList<BranchExportEntry>& entries) {
     int n = 0;
     for (const BranchExportEntry& e : entries)
-        if (e.text) ++n;
+        if (e.body) ++n;
     return n;
 }
 
@@ -93,7 +93,7 @@ QByteArray renderBranchPdf(const BranchPdfInput& input) {
     flow.paragraph(QStringLiteral("İçindekiler"), flow.text(12, true), flow.block(6));
     const QTextCharFormat tocText = flow.text(9);
     for (const BranchExportEntry& e : input.entries) {
-        if (!e.text) flow.paragraph(e.title, tocText, flow.block(2, Qt::AlignLeft, 0, 12.0 * e.depth));
+        if (!e.body) flow.paragraph(e.title, tocText, flow.block(2, Qt::AlignLeft, 0, 12.0 * e.depth));
     }
     // 18 points after the contents, on top of the space the last line already has.
     QTextBlockFormat afterContents;
@@ -103,7 +103,7 @@ QByteArray renderBranchPdf(const BranchPdfInput& input) {
     const QTextCharFormat body = flow.text(10);
     const QTextBlockFormat paragraph = flow.block(4, Qt::AlignJustify, 1.5);
     for (const BranchExportEntry& e : input.entries) {
-        if (!e.text) {
+        if (!e.body) {
             // The layout overlaps a block's top margin with the bottom margin before it, so the
             // heading's 10 points are added below the block that precedes it instead.
             QTextBlockFormat before;
@@ -114,7 +114,7 @@ QByteArray renderBranchPdf(const BranchPdfInput& input) {
             continue;
         }
         flow.paragraph(e.title, flow.text(11, true), flow.block(4));
-        const QStringList chunks = chunkTextForPdf(*e.text);
+        const QStringList chunks = chunkTextForPdf(*e.body);
         for (int i = 0; i < chunks.size(); ++i) {
             const bool last = i == chunks.size() - 1 && !e.source;
             QTextBlockFormat b = paragraph;

@@ -12,16 +12,16 @@
 
 namespace davo {
 
-// One entry of a flattened menu branch: a heading (no text) or a content entry. Entries below
+// One entry of a flattened menu branch: a heading (no body) or a content entry. Entries below
 // a menu node are one deeper than the node.
 struct BranchExportEntry {
     int depth = 0;
     QString title;
-    std::optional<QString> text;
+    std::optional<QString> body;  // none for a heading
     std::optional<QString> source;
 };
 
-// The number of entries that carry a text (content entries; headings not counted).
+// The number of entries that carry a body (content entries; headings not counted).
 int exportContentCount(const QList<BranchExportEntry>& entries);
 
 // Render inputs: plain data only, so they can go to a background worker.

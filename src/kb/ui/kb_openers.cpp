@@ -19,9 +19,12 @@
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/data_pack_service.h"
 #include "drugs/drug_db_link.h"
+#include "kb/content_repository.h"
 #include "kb/document_store.h"
 #include "kb/menu_opening.h"
+#include "kb/menu_repository.h"
 #include "kb/note_format.h"
+#include "kb/ui/branch_export_sheet.h"
 #include "kb/ui/note_versions_screen.h"
 #include "kb/ui/note_view_screen.h"
 #include "ui/kit/dialog_seam.h"
@@ -81,10 +84,8 @@ struct Slots {
         download = [](const QString& documentId, KbScreens::Progress progress) {
             return DataPackService::instance().ensureDocument(documentId, std::move(progress));
         };
-        branchExport = [](QWidget* context, const QString&, const QString& title) {
-            if (Navigator* nav = Navigator::of(context))
-                nav->push(standIn(title, QStringLiteral("Dalı dışa aktarma"),
-                                  QStringLiteral("kb-stand-in-export")));
+        branchExport = [](QWidget* context, const QString& nodeId, const QString& title) {
+            exportBranchFlow(context, *ContentRepository::all(), false, *MenuRepository::all(), nodeId, title);
         };
     }
 };
