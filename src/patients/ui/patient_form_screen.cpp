@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,6 +111,7 @@ PatientFormScreen::PatientFormScreen(const Patient& patient, bool isNew, QWidget
     gender_ = new QComboBox(this);
     gender_->setObjectName("f-gender");
     gender_->addItems({QStringLiteral("Kadın"), QStringLiteral("Erkek")});
+    gender_->setPlaceholderText(QStringLiteral("Seçiniz"));
     gender_->setCurrentIndex(gender_->findText(p_.gender));
     connect(gender_, &QComboBox::currentTextChanged, this, [this](const QString& g) { p_.gender = g; });
     genderRow->addWidget(gender_);
@@ -149,6 +151,7 @@ PatientFormScreen::PatientFormScreen(const Patient& patient, bool isNew, QWidget
     pregnancy_ = new QComboBox(this);
     pregnancy_->setObjectName("f-pregnancy");
     pregnancy_->addItems({QStringLiteral("Gebe"), QStringLiteral("Emziriyor")});
+    pregnancy_->setPlaceholderText(QStringLiteral("Seçiniz"));
     pregnancyClear_ = new QToolButton(this);
     pregnancyClear_->setObjectName("f-pregnancy-clear");
     pregnancyClear_->setToolTip(QStringLiteral("Temizle"));
@@ -184,12 +187,22 @@ PatientFormScreen::PatientFormScreen(const Patient& patient, bool isNew, QWidget
         "notes", QStringLiteral("Notlar (yalnızca siz görürsünüz, hasta çıktısında yer almaz)"), p_.notes, 3);
 
     column_->addWidget(section(QStringLiteral("Kişisel verilerin korunması")));
-    consent_ = new QCheckBox(QStringLiteral("KVKK aydınlatma metni okutuldu; sağlık verilerinin takip "
-                                            "amacıyla işlenmesi için açık rıza alındı"),
-                             this);
+    // The box in front and its long text wrapping beside it; a press on the text ticks the box too.
+    auto* consentRow = new QHBoxLayout;
+    consent_ = new QCheckBox(this);
     consent_->setObjectName("f-consent");
     consent_->setChecked(p_.consentAt.has_value());
-    column_->addWidget(consent_);
+    auto* consentText = new QLabel(QStringLiteral("KVKK aydınlatma metni okutuldu; sağlık verilerinin takip "
+                                                  "amacıyla işlenmesi için açık rıza alındı"),
+                                   this);
+    consentText->setWordWrap(true);
+    consentText->setBuddy(consent_);
+    consent_->setAccessibleName(consentText->text());
+    consentText->installEventFilter(this);
+    consentText_ = consentText;
+    consentRow->addWidget(consent_, 0, Qt::AlignTop);
+    consentRow->addWidget(consentText, 1);
+    column_->addLayout(consentRow);
     auto* consentNote = new QLabel(
         p_.consentAt
             ? QStringLiteral("Rıza tarihi: ") + formatDateShort(*p_.consentAt)
@@ -209,6 +222,11 @@ PatientFormScreen::PatientFormScreen(const Patient& patient, bool isNew, QWidget
     column_->addSpacing(8);
     column_->addWidget(save_);
     column_->addStretch(1);
+}
+
+bool PatientFormScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == consentText_ && event->type() == QEvent::MouseButtonRelease) consent_->toggle();
+    return QWidget::eventFilter(watched, event);
 }
 
 QLabel* PatientFormScreen::section(const QString& title) {

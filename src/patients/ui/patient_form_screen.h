@@ -30,6 +30,9 @@ public:
     // Validates and stores; the form closes on success.
     void save();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct MedEntry {
         QWidget* card;
@@ -64,6 +67,7 @@ private:
     QVBoxLayout* meds_;
     QList<MedEntry> entries_;
     QCheckBox* consent_;
+    QLabel* consentText_;
     QPushButton* save_;
     bool saving_ = false;
 };

@@ -85,8 +85,8 @@ PatientListScreen::PatientListScreen(QWidget* parent) : QWidget(parent) {
     search_->setObjectName("patient-search");
     search_->setPlaceholderText(QStringLiteral("Hasta ara (ad, soyad, Hasta ID, ilaç, takip türü)"));
     search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon("search", currentTheme().scheme.onSurfaceVariant),
-                       QLineEdit::LeadingPosition);
+    QAction* searchIcon = search_->addAction(
+        MaterialIcons::icon("search", currentTheme().scheme.onSurfaceVariant), QLineEdit::LeadingPosition);
     connect(search_, &QLineEdit::textChanged, this, &PatientListScreen::redraw);
     column->addWidget(search_);
 
@@ -113,8 +113,10 @@ PatientListScreen::PatientListScreen(QWidget* parent) : QWidget(parent) {
     add_->setFixedHeight(56);
     add_->adjustSize();
     connect(add_, &QToolButton::clicked, this, &PatientListScreen::openForm);
-    whenThemeChanges(
-        this, [this] { add_->setIcon(MaterialIcons::icon("person_add", currentTheme().fabForeground)); });
+    whenThemeChanges(this, [this, searchIcon] {
+        add_->setIcon(MaterialIcons::icon("person_add", currentTheme().fabForeground));
+        searchIcon->setIcon(MaterialIcons::icon("search", currentTheme().scheme.onSurfaceVariant));
+    });
 
     new PatientActivity(this);
     PatientSession::touch();
