@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -113,8 +114,12 @@ int main(int argc, char** argv) {
         kPatients, kPatients * kVisitsPerPatient, runs, fillTimer.elapsed() / 1000.0);
 
     // The peer of the first read: the same objects as plain JSON texts, parsed without decryption.
+    PatientRepository::clearCache();  // filling went around the repository
     QList<QByteArray> plain;
-    for (const Patient& p : repo.all()) plain << p.toJson();
+    for (const Patient& p : repo.all()) {
+        plain << p.toJson();
+        for (const PatientVisit& v : repo.visitsOf(p.id)) plain << v.toJson();
+    }
 
     Series firstRead, plainRead, p50, p99, scanP50, scanP99;
     const QString query = QStringLiteral("yilmaz glifor");
@@ -130,7 +135,8 @@ int main(int argc, char** argv) {
 
         t.restart();
         int parsed = 0;
-        for (const QByteArray& json : plain) parsed += QJsonDocument::fromJson(json).isObject();
+        for (const QByteArray& json : plain)
+            parsed += QJsonDocument::fromJson(json).object().toVariantMap().size();
         plainRead.v.push_back(t.nsecsElapsed() / 1e6);
         (void)parsed;
 
@@ -161,7 +167,7 @@ int main(int argc, char** argv) {
     }
     line("first read after unlock (decrypt all)", firstRead, "ms");
     std::printf("    target <= 500 ms\n");
-    line("plain JSON parse of the patients (no crypto)", plainRead, "ms");
+    line("same records as plain JSON maps (no crypto)", plainRead, "ms");
     line("search per keystroke p50", p50, "ms");
     line("search per keystroke p99", p99, "ms");
     std::printf("    target p99 <= 5 ms\n");

@@ -312,7 +312,8 @@ QString formatMeasurement(double value) {
 }
 
 QString patientStamp(const QDateTime& moment) {
-    return moment.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    const QDateTime local = moment.timeSpec() == Qt::LocalTime ? moment : moment.toLocalTime();
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
 std::optional<QDateTime> parsePatientStamp(const QVariant& stored) {
@@ -320,7 +321,8 @@ std::optional<QDateTime> parsePatientStamp(const QVariant& stored) {
     QDateTime t = QDateTime::fromString(stored.toString(), Qt::ISODateWithMs);
     if (!t.isValid()) t = QDateTime::fromString(stored.toString(), Qt::ISODate);
     if (!t.isValid()) return std::nullopt;
-    return t.toLocalTime();
+    // Stamps without a zone already read as local time; converting again costs a zone lookup each.
+    return t.timeSpec() == Qt::LocalTime ? t : t.toLocalTime();
 }
 
 }  // namespace davo
