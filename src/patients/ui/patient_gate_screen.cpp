@@ -30,53 +30,6 @@
 
 namespace davo {
 
-namespace {
-
-// Shown while a key is derived: neither Escape, closing nor a click outside ends it.
-class OpeningDialog : public QDialog {
-public:
-    explicit OpeningDialog(QWidget* parent) : QDialog(parent) {
-        setObjectName("patient-busy");
-        setModal(true);
-        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(24, 20, 24, 20);
-        row->setSpacing(16);
-        row->addWidget(new ProgressRing(this, 28, 3.0));
-        row->addWidget(new QLabel(QStringLiteral("Hasta kayıtları açılıyor…"), this));
-    }
-    void reject() override {}
-    void finish() {
-        finished_ = true;
-        hide();
-        deleteLater();
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        if (!finished_) event->ignore();
-    }
-
-private:
-    bool finished_ = false;
-};
-
-QLabel* wrapped(QWidget* parent, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QPushButton* filledButton(QWidget* parent, const QString& key, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(key);
-    setRole(b, "filled");
-    return b;
-}
-
-}  // namespace
-
 PatientGateScreen::PatientGateScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("patient-gate");
     auto* outer = new QVBoxLayout(this);
@@ -104,7 +57,7 @@ QWidget* PatientGateScreen::buildSetup() {
     col->setSpacing(10);
     col->addStretch(1);
     col->addWidget(iconLabel(c, "enhanced_encryption", 48, currentTheme().scheme.primary));
-    col->addWidget(wrapped(
+    col->addWidget(centredText(
         c, QStringLiteral(
                "Hasta kayıtları özel nitelikli kişisel sağlık verisi içerir. Bu bölüme girmek için, uygulama "
                "girişinizden ve Şifrelerim kilidinden bağımsız bir kilit şifresi belirleyin. Hasta "
@@ -161,7 +114,7 @@ QWidget* PatientGateScreen::buildLocked() {
     QWidget* c = col->parentWidget();
     col->addStretch(1);
     col->addWidget(iconLabel(c, "lock_clock", 48, currentTheme().scheme.error));
-    countdown_ = wrapped(c, QString());
+    countdown_ = centredText(c, QString());
     countdown_->setObjectName("patient-countdown");
     QFont bold = countdown_->font();
     bold.setBold(true);
@@ -180,7 +133,7 @@ QWidget* PatientGateScreen::buildUnlock() {
     col->addStretch(1);
     col->addWidget(iconLabel(c, "lock", 48, currentTheme().scheme.primary));
     col->addWidget(
-        wrapped(c, QStringLiteral("Hasta kayıtları kilitli. Devam etmek için kilit şifrenizi girin.")));
+        centredText(c, QStringLiteral("Hasta kayıtları kilitli. Devam etmek için kilit şifrenizi girin.")));
     unlockField_ = lineInput(c, "pin", QStringLiteral("Kilit Şifresi"), true);
     addEyeButton(unlockField_, {unlockField_}, "pin-eye");
     unlockError_ = errorLine(c, "pin-hata");
@@ -255,7 +208,8 @@ void PatientGateScreen::openList() {
 
 QCoro::Task<std::optional<bool>> PatientGateScreen::withProgress(std::function<QCoro::Task<bool>()> action) {
     QPointer<PatientGateScreen> self(this);
-    QPointer<OpeningDialog> busy = new OpeningDialog(window());
+    QPointer<BusyDialog> busy =
+        new BusyDialog(window(), QStringLiteral("Hasta kayıtları açılıyor…"), "patient-busy");
     busy->open();
     std::optional<bool> result;
     std::exception_ptr failure;
