@@ -362,6 +362,10 @@ TEST_F(PatientScreensTest, GoingBackChangesNothingAndAFailedSaveCanBeTriedAgain)
 }
 
 TEST_F(PatientScreensTest, DISABLED_Pictures) {
+    openGate();
+    saveScreenshots(harness->window(), "patient-setup", 900);
+    nav()->pop();
+    ScreenHarness::settle();
     openWith();
     Patient p = patient("H-0001", "Ayşe", start.addDays(-2), {"Hipertansiyon", "Diyabet"});
     p.birthDate = QDate(1956, 5, 1);
