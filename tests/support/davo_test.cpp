@@ -39,6 +39,8 @@
 #include "kb/menu_store.h"
 #include "kb/note_links.h"
 #include "kb/note_output.h"
+#include "patients/patient_repository.h"
+#include "patients/patient_session.h"
 #include "reminders/notification_service.h"
 #include "utils/clock.h"
 #include "utils/platform/app_folders.h"
@@ -85,6 +87,8 @@ void resetProcessState() {
     BackupReport::resetForTests();
     setBackupZipObserverForTests({});
     setPatientRecordsRestoreHook({});
+    PatientSession::lock();
+    PatientRepository::clearCache();
     setRestoreTotalLimitForTests(0);
     NotificationService::setPreparerForTests({});
     TrGeo::resetForTests();

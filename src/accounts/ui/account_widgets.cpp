@@ -1,6 +1,8 @@
 #include "accounts/ui/account_widgets.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -11,6 +13,7 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/progress_ring.h"
 
 namespace davo {
 
@@ -70,6 +73,41 @@ QLabel* iconLabel(QWidget* parent, const QString& name, int size, const QColor& 
     label->setPixmap(MaterialIcons::pixmap(name, color, size, parent ? parent->devicePixelRatioF() : 1.0));
     label->setAlignment(Qt::AlignCenter);
     return label;
+}
+
+QLabel* centredText(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QPushButton* filledButton(QWidget* parent, const QString& key, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(key);
+    setRole(b, "filled");
+    return b;
+}
+
+BusyDialog::BusyDialog(QWidget* parent, const QString& text, const QString& key) : QDialog(parent) {
+    setObjectName(key);
+    setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(24, 20, 24, 20);
+    row->setSpacing(16);
+    row->addWidget(new ProgressRing(this, 28, 3.0));
+    row->addWidget(new QLabel(text, this));
+}
+
+void BusyDialog::finish() {
+    finished_ = true;
+    hide();
+    deleteLater();
+}
+
+void BusyDialog::closeEvent(QCloseEvent* event) {
+    if (!finished_) event->ignore();
 }
 
 }  // namespace davo

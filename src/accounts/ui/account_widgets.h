@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QList>
 #include <QString>
 
@@ -31,5 +32,24 @@ QAction* addEyeButton(QLineEdit* input, const QList<QLineEdit*>& together, const
 void submitOnEnter(QLineEdit* field, QPushButton* submit);
 // A large icon from the icon font, centred.
 QLabel* iconLabel(QWidget* parent, const QString& name, int size, const QColor& color);
+// A wrapped label with its text centred.
+QLabel* centredText(QWidget* parent, const QString& text);
+// A filled button with its key.
+QPushButton* filledButton(QWidget* parent, const QString& key, const QString& text);
+
+// The wait while a vault key is derived: a spinner and `text` in a modal dialog that neither
+// Escape, closing nor a click outside ends; only finish() does.
+class BusyDialog : public QDialog {
+public:
+    BusyDialog(QWidget* parent, const QString& text, const QString& key);
+    void reject() override {}
+    void finish();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool finished_ = false;
+};
 
 }  // namespace davo

@@ -31,53 +31,6 @@
 
 namespace davo {
 
-namespace {
-
-// "Kasa açılıyor…" while the key is derived: neither Escape, closing nor a click outside ends it.
-class VaultBusyDialog : public QDialog {
-public:
-    explicit VaultBusyDialog(QWidget* parent) : QDialog(parent) {
-        setObjectName("vault-busy");
-        setModal(true);
-        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(24, 20, 24, 20);
-        row->setSpacing(16);
-        row->addWidget(new ProgressRing(this, 28, 3.0));
-        row->addWidget(new QLabel(QStringLiteral("Kasa açılıyor…"), this));
-    }
-    void reject() override {}
-    void finish() {
-        finished_ = true;
-        hide();
-        deleteLater();
-    }
-
-protected:
-    void closeEvent(QCloseEvent* event) override {
-        if (!finished_) event->ignore();
-    }
-
-private:
-    bool finished_ = false;
-};
-
-QLabel* wrapped(QWidget* parent, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
-QPushButton* filledButton(QWidget* parent, const QString& key, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(key);
-    setRole(b, "filled");
-    return b;
-}
-
-}  // namespace
-
 PasswordGateScreen::PasswordGateScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("password-gate");
     auto* outer = new QVBoxLayout(this);
@@ -104,9 +57,9 @@ QWidget* PasswordGateScreen::buildSetup() {
     col->setSpacing(10);
     col->addStretch(1);
     col->addWidget(iconLabel(c, "lock", 48, currentTheme().scheme.primary));
-    col->addWidget(
-        wrapped(c, QStringLiteral("Şifrelerim bölümüne girmek için bir kilit şifresi belirleyin. Bu şifre, "
-                                  "uygulama girişinizden bağımsız, sadece bu bölüm için ek bir korumadır.")));
+    col->addWidget(centredText(
+        c, QStringLiteral("Şifrelerim bölümüne girmek için bir kilit şifresi belirleyin. Bu şifre, "
+                          "uygulama girişinizden bağımsız, sadece bu bölüm için ek bir korumadır.")));
     pin_ = lineInput(c, "f-pin", QStringLiteral("Kilit Şifresi"), true);
     pin2_ = lineInput(c, "f-pin2", QStringLiteral("Kilit Şifresi (Tekrar)"), true);
     addEyeButton(pin_, {pin_, pin2_}, "f-pin-eye");
@@ -155,7 +108,7 @@ QWidget* PasswordGateScreen::buildLocked() {
     QWidget* c = col->parentWidget();
     col->addStretch(1);
     col->addWidget(iconLabel(c, "lock_clock", 48, currentTheme().scheme.error));
-    countdown_ = wrapped(c, QString());
+    countdown_ = centredText(c, QString());
     countdown_->setObjectName("vault-countdown");
     col->addWidget(countdown_);
     col->addStretch(1);
@@ -170,7 +123,8 @@ QWidget* PasswordGateScreen::buildUnlock() {
     col->setSpacing(10);
     col->addStretch(1);
     col->addWidget(iconLabel(c, "lock", 48, currentTheme().scheme.primary));
-    col->addWidget(wrapped(c, QStringLiteral("Şifrelerim kilitli. Devam etmek için kilit şifrenizi girin.")));
+    col->addWidget(
+        centredText(c, QStringLiteral("Şifrelerim kilitli. Devam etmek için kilit şifrenizi girin.")));
     unlockField_ = lineInput(c, "f-unlock", QStringLiteral("Kilit Şifresi"), true);
     addEyeButton(unlockField_, {unlockField_}, "f-unlock-eye");
     unlockError_ = errorLine(c, "f-unlock-hata");
@@ -215,7 +169,7 @@ void PasswordGateScreen::showEvent(QShowEvent* event) {
 
 QCoro::Task<PasswordGateScreen::Opening> PasswordGateScreen::openVault(QString password) {
     QPointer<PasswordGateScreen> self(this);
-    QPointer<VaultBusyDialog> busy = new VaultBusyDialog(window());
+    QPointer<BusyDialog> busy = new BusyDialog(window(), QStringLiteral("Kasa açılıyor…"), "vault-busy");
     busy->open();
     Opening result = Opening::wrongPassword;
     std::exception_ptr failure;

@@ -11,6 +11,7 @@
 #include "kb/arac_tanimi.h"
 #include "kb/ui/kb_ui.h"
 #include "kb/ui/menu_screen.h"
+#include "patients/ui/patients_ui.h"
 #include "pharmacy/ui/pharmacy_ui.h"
 #include "reminders/ui/reminders_ui.h"
 #include "ui/kit/home_panels_registry.h"
@@ -72,6 +73,7 @@ void registerAreas() {
     registerFeedbackUi();
     registerCalculatorTools();
     registerPharmacyUi();
+    registerPatientsUi();
 }
 
 }  // namespace davo
