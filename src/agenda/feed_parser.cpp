@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 #include <vector>
 
+#include "agenda/markup_text.h"
 #include "utils/safe_links.h"
 
 namespace davo {
@@ -196,11 +197,8 @@ std::optional<QDateTime> parseMailDate(const QString& text) {
 }  // namespace
 
 QString cleanFeedText(const QString& input) {
-    static const RE tag(QStringLiteral("<[^>]*>"));
     static const RE decimal(QStringLiteral("&#([0-9]+);"));
-    static const RE space(QStringLiteral("[\\s\\x{00A0}]+"));
-    QString text = input;
-    if (text.contains(u'<')) text.replace(tag, QStringLiteral(" "));
+    QString text = replaceTags(input, false);
     if (text.contains(u'&')) {
         text.replace(QLatin1String("&amp;"), QLatin1String("&"));
         text.replace(QLatin1String("&quot;"), QLatin1String("\""));
@@ -231,8 +229,7 @@ QString cleanFeedText(const QString& input) {
             text = out;
         }
     }
-    text.replace(space, QStringLiteral(" "));
-    return text.trimmed();
+    return collapseWhitespace(text);
 }
 
 std::optional<QDateTime> parseFeedDate(const QString& input) {

@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <QVariantList>
 
+#include "agenda/markup_text.h"
 #include "utils/safe_links.h"
 
 namespace davo {
@@ -27,11 +28,8 @@ QString firstGroup(const RE& re, const QString& text) {
 // Comments and tags become blanks, then the page's few entities are decoded, one pass each in a
 // fixed order, and white space is collapsed.
 QString clean(QString text) {
-    static const RE comment = dotAll(QStringLiteral("<!--.*?-->"));
-    static const RE tag = dotAll(QStringLiteral("<[^>]+>"));
-    static const RE space(QStringLiteral("\\s+"));
-    text.replace(comment, QStringLiteral(" "));
-    text.replace(tag, QStringLiteral(" "));
+    text = replaceTags(replaceComments(text), true);
+    if (!text.contains(u'&')) return collapseWhitespace(text);
     text.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
     text.replace(QLatin1String("&amp;"), QLatin1String("&"));
     text.replace(QLatin1String("&quot;"), QLatin1String("\""));
@@ -39,8 +37,7 @@ QString clean(QString text) {
     text.replace(QLatin1String("&#39;"), QLatin1String("'"));
     text.replace(QLatin1String("&lt;"), QLatin1String("<"));
     text.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    text.replace(space, QStringLiteral(" "));
-    return text.trimmed();
+    return collapseWhitespace(text);
 }
 
 std::optional<QString> resolveLink(QString href, const QUrl& base) {

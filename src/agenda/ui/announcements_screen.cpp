@@ -34,6 +34,7 @@ AnnouncementList::AnnouncementList(AnnouncementKind kind, QWidget* parent) : QWi
     column_ = agenda_ui::scrollingColumn(this);
     result_ = AnnouncementService::instance().cached(kind);
     rebuild();
+    whenThemeChanges(this, [this] { rebuild(); });
 }
 
 void AnnouncementList::showEvent(QShowEvent* event) {
@@ -104,8 +105,10 @@ void AnnouncementList::rebuild() {
             QVBoxLayout* col = nullptr;
             TapCard* c = card(this, QStringLiteral("duyuru-kart-%1").arg(i), &col);
             auto* first = new QHBoxLayout();
-            first->addWidget(line(c, a.date ? dottedDate(*a.date) : QString(), false, 0.85,
-                                  QStringLiteral("duyuru-tarih")));
+            QLabel* date = line(c, a.date ? dottedDate(*a.date) : QString(), false, 0.85,
+                                QStringLiteral("duyuru-tarih"));
+            date->setVisible(a.date.has_value());
+            first->addWidget(date);
             if (a.isRecall()) {
                 QLabel* recall = line(c, QStringLiteral("GERİ ÇEKME / BLOKAJ"), true, 0.85,
                                       QStringLiteral("duyuru-geri-cekme"));

@@ -25,6 +25,7 @@ NewsScreen::NewsScreen(QWidget* parent) : QWidget(parent) {
     column_ = agenda_ui::scrollingColumn(this);
     connect(&NewsService::instance(), &NewsService::changed, this, &NewsScreen::rebuild);
     rebuild();
+    whenThemeChanges(this, [this] { rebuild(); });
 }
 
 void NewsScreen::showEvent(QShowEvent* event) {
