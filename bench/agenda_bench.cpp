@@ -14,6 +14,7 @@
 
 #include "agenda/feed_parser.h"
 #include "agenda/titck_feed.h"
+#include "utils/safe_links.h"
 
 using namespace davo;
 
@@ -111,6 +112,24 @@ int main() {
                 bare.median, bare.min, bare.max, static_cast<long long>(tokens));
     std::printf("  %lld entries; walk / parseFeed = %.2f (target ≥ 0.5)\n", static_cast<long long>(entries),
                 bare.median / std::max(parsed.median, 1e-6));
+    // Where parseFeed's time goes: the per-entry steps alone, over the same number of entries.
+    const Figures links = measure(runs, [&] {
+        for (qsizetype i = 0; i < entries; ++i)
+            safeHttpLink(QStringLiteral("https://haber.example.org/eczacilik/%1?kaynak=rss&s=2").arg(i));
+    });
+    const Figures dates = measure(runs, [&] {
+        for (qsizetype i = 0; i < entries; ++i)
+            parseFeedDate(i % 2 ? QStringLiteral("Mon, 02 Sep 2024 14:05:00 +0300")
+                                : QStringLiteral("2024-09-02T14:05:00Z"));
+    });
+    const Figures texts = measure(runs, [&] {
+        for (qsizetype i = 0; i < entries; ++i) {
+            cleanFeedText(QStringLiteral("<b>Eczacı</b> haberi 1 &amp; ilaç fiyatları"));
+            cleanFeedText(QStringLiteral("Haber Kaynağı"));
+        }
+    });
+    std::printf("  of which: links %.2f ms, dates %.2f ms, title and source cleaning %.2f ms\n", links.median,
+                dates.median, texts.median);
     print("parseAnnouncements", announcements);
     std::printf("  %lld cards\n", static_cast<long long>(cards));
     return 0;
