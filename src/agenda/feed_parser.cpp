@@ -241,7 +241,11 @@ std::optional<QDateTime> parseFeedDate(const QString& input) {
 
 QList<FeedEntry> parseFeed(const QString& input) {
     LiteralEntities literal;
-    QXmlStreamReader reader(withoutDoctype(input.trimmed()));
+    // Only leading white space stands in the reader's way (before an XML declaration); trailing
+    // white space is allowed, and leaving it spares a copy of the whole feed.
+    qsizetype start = 0;
+    while (start < input.size() && input.at(start).isSpace()) ++start;
+    QXmlStreamReader reader(withoutDoctype(start ? input.mid(start) : input));
     reader.setNamespaceProcessing(false);
     reader.setEntityResolver(&literal);
 
