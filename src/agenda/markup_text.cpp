@@ -42,18 +42,20 @@ QString replaceComments(const QString& text) {
 }
 
 QString collapseWhitespace(const QString& text) {
-    QString out;
-    out.reserve(text.size());
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* w = out.data();
+    QChar* const begin = w;
     bool pendingBlank = false;
     for (const QChar c : text) {
         if (c.isSpace()) {
-            pendingBlank = !out.isEmpty();
+            pendingBlank = w != begin;
             continue;
         }
-        if (pendingBlank) out += u' ';
+        if (pendingBlank) *w++ = u' ';
         pendingBlank = false;
-        out += c;
+        *w++ = c;
     }
+    out.truncate(w - begin);
     return out;
 }
 

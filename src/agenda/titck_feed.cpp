@@ -1,5 +1,6 @@
 #include "agenda/titck_feed.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QVariantList>
@@ -49,13 +50,17 @@ std::optional<QString> resolveLink(QString href, const QUrl& base) {
     return safeHttpLink(resolved.toString(QUrl::FullyEncoded));
 }
 
-std::optional<QDateTime> badgeDate(const QString& cleaned) {
+// `midnights` keeps the local midnights already made: a page repeats few days, and each new local
+// date-time asks the system for its time zone.
+std::optional<QDateTime> badgeDate(const QString& cleaned, QHash<QDate, QDateTime>& midnights) {
     static const RE date(QStringLiteral("([0-9]{2})\\.([0-9]{2})\\.([0-9]{4})"));
     const QRegularExpressionMatch m = date.match(cleaned);
     if (!m.hasMatch()) return std::nullopt;
     const QDate day(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
     if (!day.isValid()) return std::nullopt;
-    return QDateTime(day, QTime(0, 0));
+    auto known = midnights.constFind(day);
+    if (known == midnights.constEnd()) known = midnights.insert(day, QDateTime(day, QTime(0, 0)));
+    return *known;
 }
 
 }  // namespace
@@ -168,6 +173,7 @@ QList<Announcement> parseAnnouncements(const QString& page, const QString& pageB
     static const RE desc = dotAll(QStringLiteral("class=\"announcement-v2-desc\"[^>]*>(.*?)</div>"));
 
     const QUrl base(pageBase);
+    QHash<QDate, QDateTime> midnights;
     QList<Announcement> out;
     QRegularExpressionMatchIterator cards = card.globalMatch(page);
     while (cards.hasNext()) {
@@ -180,7 +186,7 @@ QList<Announcement> parseAnnouncements(const QString& page, const QString& pageB
         if (!link) continue;
         a.url = *link;
         const QRegularExpressionMatch dateMatch = date.match(inner);
-        if (dateMatch.hasMatch()) a.date = badgeDate(clean(dateMatch.captured(1)));
+        if (dateMatch.hasMatch()) a.date = badgeDate(clean(dateMatch.captured(1)), midnights);
         a.unit = clean(firstGroup(unit, inner));
         QRegularExpressionMatchIterator tags = tag.globalMatch(inner);
         while (tags.hasNext()) {
