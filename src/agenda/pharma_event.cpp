@@ -56,10 +56,6 @@ std::optional<QDateTime> storedSettingsTime(const QString& key) {
     return dt;
 }
 
-std::optional<QDateTime> NewsService::lastRefresh() {
-    return storedSettingsTime(QStringLiteral("news:at"));
-}
-
 std::optional<QDateTime> CaseCandidateService::lastScan() {
     return storedSettingsTime(QStringLiteral("cases:at"));
 }

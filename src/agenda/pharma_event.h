@@ -33,12 +33,6 @@ public:
     static QList<PharmaEvent> remote();
 };
 
-// When the news feeds were last refreshed: "news:at" in "be_settings".
-class NewsService {
-public:
-    static std::optional<QDateTime> lastRefresh();
-};
-
 // When the court-decision search was last scanned for candidates: "cases:at" in "be_settings".
 class CaseCandidateService {
 public:

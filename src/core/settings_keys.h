@@ -26,6 +26,9 @@ inline constexpr char kKbWebEditionHost[] = "kb_web_edition_host";
 // Agenda and reminders.
 inline constexpr char kRecallEnabled[] = "recall:enabled";
 inline constexpr char kPushNotificationsEnabled[] = "push_notifications_enabled";
+// The User-Agent of the agency's announcement page requests, and the news search service's host.
+inline constexpr char kAgendaUserAgent[] = "agenda_user_agent";
+inline constexpr char kNewsSearchHost[] = "news_search_host";
 
 // Outside web access: the publisher's data host (its manifest lies at "/manifest.json"), the
 // address of each probed service (followed by the probe's id), and where the hosting provider's

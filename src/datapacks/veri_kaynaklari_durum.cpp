@@ -13,6 +13,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "agenda/news_service.h"
 #include "agenda/pharma_event.h"
 #include "agenda/recall_watcher.h"
 #include "core/app_settings.h"

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "agenda/legal_case.h"
+#include "agenda/news_service.h"
 #include "agenda/pharma_event.h"
 #include "agenda/recall_watcher.h"
 #include "core/box_store.h"

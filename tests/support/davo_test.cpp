@@ -1,6 +1,9 @@
 #include "support/davo_test.h"
 
 #include "accounts/auth_controller.h"
+#include "agenda/announcement_service.h"
+#include "agenda/news_service.h"
+#include "agenda/recall_watcher.h"
 #include "accounts/record_mac.h"
 #include "accounts/usage_service.h"
 #include "accounts/usage_tracker.h"
@@ -106,4 +109,7 @@ void resetProcessState() {
     setNoteLinkExistsCheck({});
     Clock::reset();
     AppFolders::redirect({});
+    RecallWatcher::instance().resetForTests();
+    AnnouncementService::setPageGetterForTests({});
+    NewsService::setFeedGetterForTests({});
 }

@@ -4,6 +4,8 @@
 
 #include "agenda/recall_watcher.h"
 #include "agenda/ui/agenda_panels.h"
+#include "agenda/ui/gundem_screen.h"
+#include "kb/arac_tanimi.h"
 #include "reminders/notification_service.h"
 #include "ui/kit/home_panels_registry.h"
 #include "ui/kit/save_error.h"
@@ -40,6 +42,16 @@ void registerAgendaUi() {
     HomePanels::add(
         {QStringLiteral("home-cases-panel"), 40, [](QWidget* p) { return new HomeCasesPanel(p); }});
     SettingsRows::add({settings_sections::kNotifications, 10, addRecallRow});
+
+    const QString agenda = QStringLiteral("GÜNDEM");
+    ToolScreens::setScreen(agenda, [] { return new GundemScreen(GundemTab::duyurular); });
+    ToolScreens::setCount(agenda, [] { return RecallWatcher::instance().unreadCount(); });
+    ToolScreens::setSearchScreen(QStringLiteral("Gündem: TİTCK Duyuruları"),
+                                 [] { return new GundemScreen(GundemTab::duyurular); });
+    ToolScreens::setSearchScreen(QStringLiteral("Gündem: Oda Haberleri"),
+                                 [] { return new GundemScreen(GundemTab::oda); });
+    ToolScreens::setSearchScreen(QStringLiteral("Gündem: Eczacılık Haberleri"),
+                                 [] { return new GundemScreen(GundemTab::haberler); });
 }
 
 }  // namespace davo
