@@ -27,6 +27,7 @@
 #include "drugs/regulatory_flags.h"
 #include "drugs/turk_farmakopesi.h"
 #include "drugs/who_eml.h"
+#include "feedback/central_services.h"
 #include "kb/code_list_store.h"
 #include "kb/content_repository.h"
 #include "kb/content_store.h"
@@ -102,4 +103,6 @@ void resetProcessState() {
     setNoteLinkExistsCheck({});
     Clock::reset();
     AppFolders::redirect({});
+    CentralServices::dispose();
+    FeedbackChannel::setInstance(nullptr);
 }
