@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 
 #include "core/box_store.h"
-#include "davo_test.h"
+#include "support/davo_test.h"
 #include "feedback/feedback_repository.h"
-#include "loopback_http_server.h"
-#include "run_task.h"
+#include "support/loopback_http_server.h"
+#include "support/run_task.h"
 #include "utils/clock.h"
 
 using namespace davo;

@@ -5,7 +5,7 @@
 #include "kb/content_repository.h"
 #include "kb/document_store.h"
 #include "kb/menu_repository.h"
-#include "knowledge_fixture.h"
+#include "support/knowledge_fixture.h"
 
 using namespace davo;
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "core/box_store.h"
-#include "davo_test.h"
+#include "support/davo_test.h"
 #include "utils/clock.h"
 
 using namespace davo;
