@@ -13,16 +13,18 @@
 #include "accounts/password_hash.h"
 #include "accounts/record_mac.h"
 #include "core/box_store.h"
-#include "support/davo_test.h"
 #include "feedback/central_services.h"
 #include "feedback/feedback_repository.h"
 #include "feedback/ui/send_feedback_dialog.h"
 #include "kb/arac_tanimi.h"
 #include "kb/ui/kb_openers.h"
+#include "support/davo_test.h"
 #include "support/loopback_http_server.h"
 #include "support/run_task.h"
+#include "support/signed_in_user.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/module_screens.h"
+#include "ui/kit/screen_page.h"
 #include "ui/shell/area_registrations.h"
 #include "utils/clock.h"
 
@@ -53,15 +55,7 @@ struct FeedbackScreensTest : DavoTest {
         registerAreas();
         DavoTest::TearDown();
     }
-    void logIn() {
-        AppUser u;
-        u.id = "id-eczaci";
-        u.username = "eczaci";
-        u.passwordSalt = generateSalt();
-        u.passwordHash = hashPassword("Eczane2026", u.passwordSalt);
-        BoxStore::box("app_users").put(u.id, RecordMac::seal(u.id, u.toMap()));
-        ASSERT_EQ(AuthController::instance().login("eczaci", "Eczane2026"), std::nullopt);
-    }
+    void logIn() { davo::testing::signInTestUser("eczaci"); }
     // Sends through the dialog from a shown screen; `answer` works the dialog.
     void sendFrom(QWidget* context, const QString& label, std::function<void(QDialog&)> answer,
                   FeedbackCategory category = FeedbackCategory::content) {
@@ -101,7 +95,8 @@ TEST_F(FeedbackScreensTest, AGuestTypesANameAndGetsAGuestIdPerMessage) {
     });
     const QList<FeedbackItem> all = repo.all();
     ASSERT_EQ(all.size(), 1);
-    EXPECT_TRUE(QRegularExpression("^misafir-[0-9a-f]{8}$").match(all[0].userId).hasMatch()) << all[0].userId;
+    EXPECT_TRUE(QRegularExpression("^misafir-[0-9a-f]{8}$").match(all[0].userId).hasMatch())
+        << all[0].userId.toStdString();
     EXPECT_EQ(all[0].username, "Misafir Eczacı");
     EXPECT_EQ(all[0].message, "Doz tablosu eksik");
     EXPECT_EQ(all[0].contextLabel, "Parasetamol notu");
@@ -187,6 +182,7 @@ TEST_F(FeedbackScreensTest, SuggestionsListTheUsersOwnWithTheirReplies) {
     EXPECT_LT(waiting->y(), replied->y());  // newest first
     EXPECT_EQ(screen->findChildren<QFrame*>(QRegularExpression("^oneri-[0-9a-f-]{36}$")).size(), 2);
 
+    Clock::advance(60000);
     DialogScript script;
     script.then([](QDialog& d) {
         EXPECT_EQ(DialogScript::textOf(d, "dialog-title"), "Öneri / İstek Gönder");
