@@ -143,7 +143,8 @@ void TasarimSeridi::build() {
     close_ = bandButton(QStringLiteral("Kapat"), "tasarim-kapat", this);
     hideToday_ = bandButton(QStringLiteral("Bugün gizle"), "tasarim-gizle", this);
     hideToday_->setToolTip(QStringLiteral("Şerit bu cihazda bugün için gizlenir; yarın yeniden görünür"));
-    top->addWidget(badge_);
+    badge_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    top->addWidget(badge_, 0, Qt::AlignTop);
     top->addWidget(invite_, 1);
     top->addWidget(write_);
     top->addWidget(close_);
@@ -227,7 +228,8 @@ void TasarimSeridi::build() {
     send_ = bandButton(QStringLiteral("Gönder"), "tasarim-gonder", panel_);
     connect(cancel_, &QPushButton::clicked, this, &TasarimSeridi::closePanel);
     connect(send_, &QPushButton::clicked, this, &TasarimSeridi::send);
-    actions->addWidget(includeBox_);
+    // The check box has a line of its own, so narrow windows keep the buttons in reach.
+    p->addWidget(includeBox_);
     actions->addStretch(1);
     actions->addWidget(counter_);
     actions->addWidget(cancel_);
@@ -253,7 +255,8 @@ void TasarimSeridi::build() {
     caption_ = new QLabel(previewRow_);
     caption_->setObjectName("tasarim-onizleme-aciklama");
     caption_->setWordWrap(true);
-    caption_->setFixedWidth(320);
+    caption_->setMaximumWidth(320);
+    caption_->setMinimumWidth(120);
     renew_ = bandButton(QStringLiteral("Yenile"), "tasarim-yenile", previewRow_);
     connect(renew_, &QPushButton::clicked, this, &TasarimSeridi::takePreview);
     captionCol->addWidget(caption_);
@@ -261,7 +264,7 @@ void TasarimSeridi::build() {
     captionCol->addStretch(1);
     previewLayout->addWidget(previewImage_, 0, Qt::AlignTop);
     previewLayout->addWidget(previewBox_, 0, Qt::AlignTop);
-    previewLayout->addLayout(captionCol);
+    previewLayout->addLayout(captionCol, 1);
     previewLayout->addStretch(1);
     p->addWidget(previewRow_);
 
