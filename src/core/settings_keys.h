@@ -64,6 +64,10 @@ inline constexpr char kSeveranceCeilingDate[] = "kidem_tavani_tarih";
 // Backups: whether a backup password is kept in the secure storage.
 inline constexpr char kBackupPasswordSet[] = "backup_password_set";
 
+// Feedback: the address of the publisher's central service; empty (the default) keeps feedback and
+// library submissions on this device.
+inline constexpr char kCentralBaseUrl[] = "central_base_url";
+
 // Personal finance: snapshots kept here before they had their own box.
 inline constexpr char kNetWorthSnapshots[] = "net_worth_snapshots";
 

@@ -214,8 +214,19 @@ QCoro::Task<void> Startup::run(InstallScreenHost showInstall) {
     startLegacyDocumentMove();
     awaited(13, "AuthController.tryAutoLogin", [] { AuthController::instance().tryAutoLogin(); });
     awaited(14, "CentralServices.start", [] {
-        CentralServices& services = CentralServices::start();
-        FeedbackChannel::instance() = services.feedbackChannel();
+        // Without a central address feedback and library submissions stay on this device.
+        const QString baseUrl = CentralServices::configuredBaseUrl();
+        if (baseUrl.isEmpty()) return;
+        CentralServices* started = nullptr;
+        try {
+            started = &CentralServices::start(baseUrl);
+        } catch (const HttpFetchException& e) {
+            // A malformed or plain-http address: nothing leaves the device.
+            qInfo().noquote() << QStringLiteral("Merkezî hizmet adresi kullanılamıyor: ") + e.message();
+            return;
+        }
+        CentralServices& services = *started;
+        FeedbackChannel::setInstance(services.feedback());
         PlatformErrors::start(QStringLiteral("CentralServices.syncAll"), [&services] { services.syncAll(); });
     });
     // The daily freshness check of the data sources is for accounts that publish content only.

@@ -30,6 +30,7 @@
 #include "drugs/regulatory_flags.h"
 #include "drugs/turk_farmakopesi.h"
 #include "drugs/who_eml.h"
+#include "feedback/central_services.h"
 #include "kb/code_list_store.h"
 #include "kb/content_repository.h"
 #include "kb/content_store.h"
@@ -112,4 +113,6 @@ void resetProcessState() {
     RecallWatcher::instance().resetForTests();
     AnnouncementService::setPageGetterForTests({});
     NewsService::setFeedGetterForTests({});
+    CentralServices::dispose();
+    FeedbackChannel::setInstance(nullptr);
 }

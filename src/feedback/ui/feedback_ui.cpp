@@ -1,11 +1,54 @@
 #include "feedback/ui/feedback_ui.h"
 
+#include <QPointer>
+
+#include "core/user_text.h"
+#include "feedback/ui/feedback_screens.h"
+#include "feedback/ui/library_resource_form_screen.h"
+#include "feedback/ui/library_submissions_screen.h"
+#include "feedback/ui/send_feedback_dialog.h"
+#include "feedback/ui/tasarim_notlari_screen.h"
+#include "kb/arac_tanimi.h"
+#include "kb/ui/kb_openers.h"
 #include "ui/kit/module_screens.h"
+#include "ui/kit/screen_page.h"
+#include "ui/kit/settings_rows.h"
+#include "ui/kit/snack_bar_host.h"
 
 namespace davo {
 
+namespace {
+
+// The viewers' feedback button: the dialog about the content shown.
+void sendFeedbackAbout(QWidget* context, const QString& title) {
+    [](QPointer<QWidget> caller, QString label) -> QCoro::Task<void> {
+        try {
+            auto dialog = showSendFeedbackDialog(caller, label);
+            co_await dialog;
+        } catch (const std::exception& e) {
+            if (caller) showSnackBar(caller, userText(e));
+        }
+    }(QPointer<QWidget>(context), title);
+}
+
+}  // namespace
+
 void registerFeedbackUi() {
-    ModuleScreens::registerStandIn(QStringLiteral("feedback"), QStringLiteral("Geri Bildirimler"));
+    ModuleScreens::registerScreen(QStringLiteral("feedback"), [] { return newFeedbackScreen(); });
+    ToolScreens::setScreen(QStringLiteral("ÖNERİLER VE İSTEKLER"), [] { return new SuggestionsScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Öneriler ve İstekler"),
+                                 [] { return new SuggestionsScreen; });
+    KbScreens::sendFeedback() = sendFeedbackAbout;
+    ModuleScreens::registerScreen(QStringLiteral("library-resource-form"),
+                                  [] { return new LibraryResourceFormScreen(false, std::nullopt); });
+    ModuleScreens::registerScreen(QStringLiteral("library-submissions"),
+                                  [] { return new LibrarySubmissionsScreen; });
+    SettingsRows::add(
+        {settings_sections::kContent, 90, [](const SettingsRowContext& c) {
+             c.tile("settings-tasarim-notlari", "rate_review", QStringLiteral("Tasarım Geri Bildirimleri"),
+                    QStringLiteral("Ekranların altındaki sarı şeritten yazılan notlar ve durumları"),
+                    [] { return new TasarimNotlariScreen; });
+         }});
 }
 
 }  // namespace davo

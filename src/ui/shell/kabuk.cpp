@@ -11,9 +11,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <utility>
 
 #include "agenda/ui/agenda_panels.h"
+#include "core/platform_errors.h"
+#include "core/release_notes.h"
 #include "core/shell_rules.h"
+#include "feedback/tasarim_notu.h"
 #include "feedback/ui/tasarim_seridi.h"
 #include "kb/content_repository.h"
 #include "kb/menu_repository.h"
@@ -203,6 +207,11 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
     sideCol->addWidget(yanMenu_);
 
     strip_ = new TasarimSeridi([this] { return ekranAdi(); }, [this] { return goruntuAl(); }, this);
+    // Design notes that the built-in release notes name are done; once per run is enough.
+    static bool marked = false;
+    if (!std::exchange(marked, true))
+        PlatformErrors::start(QStringLiteral("TasarimNotuRepository.surumNotlariylaIsaretle"),
+                              [] { TasarimNotuRepository::instance().surumNotlariylaIsaretle(surumNotlari()); });
     footer_ = new VersionFooter(this);
     page->addWidget(capture_, 1);
     page->addWidget(strip_);
