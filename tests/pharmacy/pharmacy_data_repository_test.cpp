@@ -92,6 +92,8 @@ struct PharmacyStore : DavoTest {
         DavoTest::SetUp();
         BoxStore::init(dir.path());
         BoxStore::openBox(PharmacyDataRepository::kBox);
+        // The personal modules are off for a logged-out user by default; this device opens them.
+        BoxStore::openBox("be_access").put(UserAccess::featureKey(AppFeature::personal), true);
     }
     DataBox& box() { return BoxStore::box(PharmacyDataRepository::kBox); }
     int counter() { return PharmacyDataRepository::changes().value(); }
@@ -458,7 +460,7 @@ TEST_F(PharmacyStore, ReminderFollowsAgeLimitAndSnooze) {
     EXPECT_TRUE(PharmacyDataReminder::current(day(2026, 1, 1)).has_value());
 
     // Logged out with the personal modules switched off: nothing.
-    BoxStore::openBox("be_access").put(UserAccess::featureKey(AppFeature::personal), false);
+    BoxStore::box("be_access").put(UserAccess::featureKey(AppFeature::personal), false);
     EXPECT_FALSE(PharmacyDataReminder::current(day(2026, 1, 1)).has_value());
 
     BoxStore::closeAll();

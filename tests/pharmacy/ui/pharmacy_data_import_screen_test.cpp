@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "accounts/user_access.h"
 #include "core/box_store.h"
 #include "pharmacy/pharmacy_data_reminder.h"
 #include "pharmacy/pharmacy_data_repository.h"
@@ -45,6 +46,7 @@ struct ImportScreenTest : DavoTest {
         DavoTest::SetUp();
         BoxStore::init(dir.path());
         BoxStore::openBox(PharmacyDataRepository::kBox);
+        BoxStore::openBox("be_access").put(UserAccess::featureKey(AppFeature::personal), true);
         FileDialogSeam::setInstance(dialogs);
         Clock::setNow(QDateTime(QDate(2025, 6, 10), QTime(10, 0)));
     }
