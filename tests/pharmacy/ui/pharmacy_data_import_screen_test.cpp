@@ -38,8 +38,8 @@ QString fixture(const QString& name) {
 struct ImportScreenTest : DavoTest {
     QTemporaryDir dir;
     PharmacyDataRepository repo;
-    std::shared_ptr<testing::RecordingFileDialogs> dialogs =
-        std::make_shared<testing::RecordingFileDialogs>();
+    std::shared_ptr<davo::testing::RecordingFileDialogs> dialogs =
+        std::make_shared<davo::testing::RecordingFileDialogs>();
     std::unique_ptr<ScreenHarness> harness;
 
     void SetUp() override {
