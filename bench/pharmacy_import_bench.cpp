@@ -6,9 +6,22 @@
 //   CSV  - QString::split on lines and ';', no quotes, no typed rows;
 //   XLSX - libzip inflating every entry plus a QXmlStreamReader pass over the tokens, no cells.
 // Goals: CSV and XLS at least 100,000 rows/s, XLSX at least 50,000 rows/s.
+//
+// Then the store and the screen ("store" runs this part alone):
+//   save     - the parsed 100,000-row file written by PharmacyDataRepository::save into a real
+//              encrypted box, against one direct put of the finished record (goal: the put's time
+//              at least half of save's, i.e. save costs at most twice the bare write);
+//   datasets - the summaries with that record stored (goal: at most 2 ms);
+//   stall    - the longest gap of a 10 ms timer on the UI thread while the import screen reads
+//              and recognises the XLSX (goal: at most 50 ms), next to the same read done on the
+//              UI thread as a plain call (what the window would freeze for).
 #include <zip.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +30,12 @@
 #include <random>
 #include <vector>
 
+#include "core/box_store.h"
+#include "core/ordered_record.h"
 #include "pharmacy/botanik_import.h"
+#include "pharmacy/pharmacy_data_repository.h"
+#include "pharmacy/ui/pharmacy_data_import_screen.h"
+#include "support/recording_file_dialogs.h"
 #include "support/spreadsheet_writers.h"
 
 using namespace davo;
@@ -147,9 +165,116 @@ int importRows(const QByteArray& bytes, const QString& name) {
     return parseBotanikRows(readPharmacyTable(bytes, name)).rowCount();
 }
 
+// Median, slowest and fastest of a list of measurements (any unit).
+Figures spreadOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.back(), v.front(), 0};
+}
+
+double msSince(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void storeAndScreen(const QByteArray& xlsx) {
+    QTemporaryDir dir;
+    BoxStore::init(dir.path());
+    BoxOpenOptions options;
+    options.encryptionKey = BoxStore::generateSecureKey();
+    DataBox& box = BoxStore::openBox(PharmacyDataRepository::kBox, options);
+    const ParsedPharmacyFile parsed = parseBotanikRows(readPharmacyTable(xlsx, "alim.xlsx"));
+    PharmacyDataRepository repo;
+
+    // The peer: the same record, built beforehand, put once.
+    QVariantList rows;
+    rows.reserve(parsed.purchases.size());
+    for (const PurchaseRow& r : parsed.purchases) rows.append(QVariant(r.toRow()));
+    OrderedRecord record;
+    record.members = {{"kind", "purchases"}, {"file", "alim.xlsx"}, {"at", qint64(1)},
+                      {"from", qint64(1)},   {"to", qint64(2)},     {"rows", rows}};
+    const QVariant value = QVariant::fromValue(record);
+
+    std::vector<double> saves, puts, lists;
+    for (int i = 0; i < kRuns; ++i) {
+        box.remove("purchases");
+        QElapsedTimer t;
+        t.start();
+        repo.save(parsed, "alim.xlsx");
+        saves.push_back(msSince(t));
+        t.restart();
+        const int n = int(repo.datasets().size());
+        lists.push_back(msSince(t));
+        if (n != 1) std::printf("  !! %d datasets\n", n);
+        box.remove("purchases");
+        t.restart();
+        box.put("purchases", value);
+        puts.push_back(msSince(t));
+    }
+    repo.save(parsed, "alim.xlsx");
+    const Figures save = spreadOf(saves), put = spreadOf(puts), list = spreadOf(lists);
+    std::printf("save 100,000 purchase lines (encrypted)  median %8.1f ms  (slowest %8.1f, fastest %8.1f)\n",
+                save.median, save.slowest, save.fastest);
+    std::printf("  peer: one direct put of the record     median %8.1f ms  (slowest %8.1f, fastest %8.1f)\n",
+                put.median, put.slowest, put.fastest);
+    std::printf("  ratio put/save %.2f%s\n", put.median / save.median,
+                put.median / save.median >= 0.5 ? "  goal met" : "  BELOW GOAL");
+    std::printf(
+        "datasets with it stored                  median %8.3f ms  (slowest %8.3f, fastest %8.3f)%s\n",
+        list.median, list.slowest, list.fastest, list.median <= 2 ? "  goal met" : "  BELOW GOAL");
+
+    // The UI stall while the screen reads the workbook.
+    const QString path = dir.filePath("alim.xlsx");
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(xlsx);
+    }
+    auto dialogs = std::make_shared<testing::RecordingFileDialogs>();
+    dialogs->answerOpenMany({path});
+    FileDialogSeam::setInstance(dialogs);
+    std::vector<double> stalls, plain;
+    for (int i = 0; i < 5; ++i) {
+        PharmacyDataImportScreen screen;
+        QElapsedTimer gap;
+        double longest = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest = std::max(longest, msSince(gap));
+            gap.restart();
+        });
+        bool done = false;
+        QObject::connect(&screen, &PharmacyDataImportScreen::pickFinished, [&] { done = true; });
+        gap.start();
+        tick.start();
+        QCoreApplication::processEvents();
+        screen.pick();
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        longest = std::max(longest, msSince(gap));
+        stalls.push_back(longest);
+        if (screen.picks().size() != 1 || !screen.picks().first().ready())
+            std::printf("  !! pick not ready\n");
+        QElapsedTimer t;
+        t.start();
+        PickedFile file{"alim.xlsx", path, std::nullopt};
+        (void)readPharmacyPick(file);
+        plain.push_back(msSince(t));
+    }
+    FileDialogSeam::setInstance(nullptr);
+    const Figures stall = spreadOf(stalls), ui = spreadOf(plain);
+    std::printf(
+        "longest UI stall while the XLSX is picked median %6.1f ms  (slowest %6.1f, fastest %6.1f)%s\n",
+        stall.median, stall.slowest, stall.fastest, stall.median <= 50 ? "  goal met" : "  BELOW GOAL");
+    std::printf("  peer: the same read on the UI thread    median %6.1f ms  (slowest %6.1f, fastest %6.1f)\n",
+                ui.median, ui.slowest, ui.fastest);
+    BoxStore::closeAll();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     // An argument (csv, xlsx or xls) runs that format alone, for a profiler.
     const QString only = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
     auto wanted = [&](const char* f) { return only.isEmpty() || only == QLatin1String(f); };
@@ -174,5 +299,6 @@ int main(int argc, char** argv) {
     if (wanted("xls"))
         report("XLS read+parse (65,000 rows)", measure(xlsRows, [&] { return importRows(xls, "alim.xls"); }),
                100'000);
+    if (wanted("store")) storeAndScreen(xlsx);
     return 0;
 }

@@ -21,5 +21,8 @@ struct FilePickOptions {
 // not among the allowed ones (letter case aside). Shows no message; what the dialog throws passes
 // on. The file may come without a path; callers that need one treat that as no choice.
 std::optional<PickedFile> pickSingleFile(const FilePickOptions& options = {});
+// The open-file dialog for several files; none when cancelled. With `custom`, files whose
+// extension is not allowed are left out (none when that leaves nothing).
+std::optional<QList<PickedFile>> pickFiles(const FilePickOptions& options = {});
 
 }  // namespace davo

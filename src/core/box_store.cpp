@@ -34,6 +34,25 @@ std::string boxName(const QString& name) {
     return murv::lowerCaseName(name.toStdString());
 }
 
+std::size_t listLength(const murv::Value& v) {
+    switch (v.kind()) {
+        case murv::ValueKind::ByteList:
+            return v.asBytes().size();
+        case murv::ValueKind::IntList:
+            return v.asInts().size();
+        case murv::ValueKind::DoubleList:
+            return v.asDoubles().size();
+        case murv::ValueKind::BoolList:
+            return v.asBools().size();
+        case murv::ValueKind::StringList:
+            return v.asStrings().size();
+        case murv::ValueKind::MurvList:
+            return v.asMurvList().keys.size();
+        default:
+            return v.asValues().size();
+    }
+}
+
 void checkOpen(bool open) {
     if (!open) throw murv::MurvError("Box has already been closed.");
 }
@@ -77,6 +96,25 @@ public:
         }
         const murv::Frame* frame = box.keystore().get(*k);
         return frame ? fromMurvValue(frame->value) : defaultValue;
+    }
+    std::optional<QVariantMap> getMembers(const QVariant& key, const QStringList& members,
+                                          const QStringList& lengthsOf) const override {
+        auto& box = open();
+        if (box.lazy()) return DataBox::getMembers(key, members, lengthsOf);
+        const auto k = lookupKey(key);
+        const murv::Frame* frame = k ? box.keystore().get(*k) : nullptr;
+        if (!frame || !frame->value.isMap()) return std::nullopt;
+        const murv::ValueMap& map = frame->value.asMap();
+        QVariantMap out;
+        for (const QString& name : members) {
+            if (const murv::Value* v = map.find(murv::Value(name.toStdString())))
+                out.insert(name, fromMurvValue(*v));
+        }
+        for (const QString& name : lengthsOf) {
+            const murv::Value* v = map.find(murv::Value(name.toStdString()));
+            if (v && v->isList()) out.insert(name, QVariant::fromValue(qint64(listLength(*v))));
+        }
+        return out;
     }
     QVariantList values() const override {
         auto& box = open();
@@ -168,6 +206,30 @@ private:
     murv::OpenBoxOptions options_;  // how the box was opened, for reopen()
     bool lazyAfterClose_ = false;
 };
+
+}  // namespace
+
+std::optional<QVariantMap> DataBox::getMembers(const QVariant& key, const QStringList& members,
+                                               const QStringList& lengthsOf) const {
+    const QVariant value = get(key);
+    if (value.typeId() != QMetaType::QVariantMap) return std::nullopt;
+    const QVariantMap map = value.toMap();
+    QVariantMap out;
+    for (const QString& name : members) {
+        if (map.contains(name)) out.insert(name, map.value(name));
+    }
+    for (const QString& name : lengthsOf) {
+        const QVariant v = map.value(name);
+        if (v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList ||
+            v.typeId() == QMetaType::QByteArray)
+            out.insert(name,
+                       QVariant::fromValue(qint64(v.typeId() == QMetaType::QByteArray ? v.toByteArray().size()
+                                                                                      : v.toList().size())));
+    }
+    return out;
+}
+
+namespace {
 
 struct Registry {
     std::map<std::string, std::unique_ptr<MurvDataBox>> open;

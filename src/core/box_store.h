@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace davo {
@@ -57,6 +60,12 @@ public:
     virtual QVariant get(const QVariant& key, const QVariant& defaultValue = {}) const = 0;
     // Values in key order; normal boxes only.
     virtual QVariantList values() const = 0;
+    // A look into the map stored under `key` without converting all of it: the `members` that
+    // are present, converted, and for each of `lengthsOf` that holds a list (of any kind) its
+    // length as an integer instead of the list. None when there is no entry or it is not a map.
+    // Large records (thousands of rows) are summarised this way in microseconds.
+    virtual std::optional<QVariantMap> getMembers(const QVariant& key, const QStringList& members,
+                                                  const QStringList& lengthsOf = {}) const;
 
     // Written to the file before the call returns; a failed write leaves the box as it was.
     virtual void put(const QVariant& key, const QVariant& value) = 0;

@@ -13,7 +13,7 @@ namespace davo::testing {
 class RecordingFileDialogs : public FileDialogSeam {
 public:
     struct Request {
-        QString kind;  // "open", "save" or "folder"
+        QString kind;  // "open", "openMany", "save" or "folder"
         QString title;
         QStringList extensions;
         QString suggestedName;
@@ -22,6 +22,10 @@ public:
     std::optional<PickedFile> openFile(const QString& title, const QStringList& extensions) override {
         requests.append({"open", title, extensions, {}});
         return openAnswer;
+    }
+    std::optional<QList<PickedFile>> openFiles(const QString& title, const QStringList& extensions) override {
+        requests.append({"openMany", title, extensions, {}});
+        return openManyAnswer;
     }
     std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
                                     const QStringList& extensions, const QString& source) override {
@@ -39,7 +43,15 @@ public:
         openAnswer = PickedFile{path.section('/', -1), path, std::nullopt};
     }
 
+    // Files chosen at paths, for the dialog of several files.
+    void answerOpenMany(const QStringList& paths) {
+        QList<PickedFile> files;
+        for (const QString& path : paths) files.append(PickedFile{path.section('/', -1), path, std::nullopt});
+        openManyAnswer = files;
+    }
+
     std::optional<PickedFile> openAnswer;
+    std::optional<QList<PickedFile>> openManyAnswer;
     std::optional<QString> saveAnswer;
     std::optional<QString> folderAnswer;
     QList<Request> requests;

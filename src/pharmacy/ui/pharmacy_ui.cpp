@@ -1,12 +1,18 @@
 #include "pharmacy/ui/pharmacy_ui.h"
 
 #include "kb/arac_tanimi.h"
+#include "pharmacy/ui/pharmacy_analysis_screen.h"
+#include "pharmacy/ui/pharmacy_data_reminder_card.h"
 #include "pharmacy/ui/pharmacy_tasks_screen.h"
+#include "ui/kit/home_panels_registry.h"
 
 namespace davo {
 
 void registerPharmacyUi() {
     ToolScreens::setSearchScreen(QStringLiteral("Günlük İş Listesi"), [] { return new PharmacyTasksScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Eczane Analizi"), [] { return new PharmacyAnalysisScreen; });
+    HomePanels::add({QStringLiteral("pharmacy-data-reminder-panel"), 58,
+                     [](QWidget* p) { return new PharmacyDataReminderCard(p); }});
 }
 
 }  // namespace davo

@@ -28,6 +28,17 @@ std::optional<PickedFile> DesktopFileDialogs::openFile(const QString& title, con
     return PickedFile{QFileInfo(path).fileName(), path, std::nullopt};
 }
 
+std::optional<QList<PickedFile>> DesktopFileDialogs::openFiles(const QString& title,
+                                                               const QStringList& extensions) {
+    const QStringList paths =
+        QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, lastFolder_, filterOf(extensions));
+    if (paths.isEmpty()) return std::nullopt;
+    lastFolder_ = QFileInfo(paths.first()).absolutePath();
+    QList<PickedFile> out;
+    for (const QString& path : paths) out.append(PickedFile{QFileInfo(path).fileName(), path, std::nullopt});
+    return out;
+}
+
 std::optional<QString> DesktopFileDialogs::saveFile(const QString& title, const QString& suggestedName,
                                                     const QStringList& extensions, const QString& source) {
     QString folder = lastFolder_;

@@ -13,6 +13,9 @@ namespace {
 class NoDialogs : public FileDialogSeam {
 public:
     std::optional<PickedFile> openFile(const QString&, const QStringList&) override { return std::nullopt; }
+    std::optional<QList<PickedFile>> openFiles(const QString&, const QStringList&) override {
+        return std::nullopt;
+    }
     std::optional<QString> saveFile(const QString&, const QString&, const QStringList&,
                                     const QString&) override {
         return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -29,6 +30,9 @@ public:
 
     // One existing file; `extensions` (without the dot) limit the choice, none offers every file.
     virtual std::optional<PickedFile> openFile(const QString& title, const QStringList& extensions) = 0;
+    // Several existing files, in the order the dialog gives them; none when cancelled.
+    virtual std::optional<QList<PickedFile>> openFiles(const QString& title,
+                                                       const QStringList& extensions) = 0;
     // Asks where to save, proposing `suggestedName`, and copies the finished file `source` there
     // (replacing a file of that name), so that a large file never has to sit in memory. Answers
     // the path written, none when cancelled; a failed copy throws std::runtime_error with a

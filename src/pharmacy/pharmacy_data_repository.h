@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include "pharmacy/botanik_import.h"
+#include "pharmacy/pharmacy_data.h"
+#include "pharmacy/pharmacy_settings.h"
+
+namespace davo {
+
+// The summary of one stored dataset record, for lists; the rows stay in the box.
+struct PharmacyDataset {
+    QString key;
+    PharmacyDataKind kind = PharmacyDataKind::Products;
+    QDateTime importedAt;
+    std::optional<QDateTime> from;
+    std::optional<QDateTime> to;
+    int rowCount = 0;
+};
+
+// A span of sales the analysis works on; local date-times.
+struct SalesPeriod {
+    QDateTime start;
+    QDateTime end;
+    bool operator==(const SalesPeriod&) const = default;
+};
+
+// Counts the completed writes of the pharmacy dataset store for the whole run; the stale-data card
+// and the home panel rebuild when it changes.
+class PharmacyDataChanges : public QObject {
+    Q_OBJECT
+public:
+    int value() const { return value_; }
+    void raise();
+
+Q_SIGNALS:
+    void changed(int value);
+
+private:
+    int value_ = 0;
+};
+
+// The pharmacy's imported exports in the encrypted box "be_pharmacy_data": one dataset record per
+// report kind (per kind and period for the three sales reports), the analysis thresholds under
+// "ayarlar" and the reminder snooze under "veriHatirlatma". Holds no state: every read decodes the
+// box again. Writes are synchronous and throw when the box refuses them; the change counter rises
+// only after a write that completed.
+class PharmacyDataRepository {
+public:
+    static const QString kBox;
+    static PharmacyDataChanges& changes();
+
+    // Stores a parsed export (see the .cpp for what replaces and what merges). The period is needed
+    // by the three sales kinds and ignored by the others.
+    void save(const ParsedPharmacyFile& file, const QString& fileName,
+              const std::optional<QDateTime>& periodStart = std::nullopt,
+              const std::optional<QDateTime>& periodEnd = std::nullopt);
+    // Deletes whatever is stored under `key`.
+    void deleteKey(const QString& key);
+
+    // Stored datasets in kind order, newest import first within a kind.
+    QList<PharmacyDataset> datasets() const;
+    std::optional<QDateTime> lastImportedAt() const;
+
+    // The periods the stored sales can answer for; the first is the default.
+    QList<SalesPeriod> salesPeriods() const;
+    // Everything stored, with the sales of one period (the first of salesPeriods when none).
+    PharmacyData load(const std::optional<SalesPeriod>& period = std::nullopt) const;
+    // Every stored purchase line, ascending invoice date.
+    QList<PurchaseRow> purchases() const;
+
+    PharmacySettings settings() const;
+    void saveSettings(const PharmacySettings& settings);
+
+    std::optional<QDateTime> reminderSnoozedUntil() const;
+    void snoozeReminderUntil(const QDateTime& until);
+
+    // "salesRx|2024-01-01|2024-12-31"
+    static QString salesKey(PharmacyDataKind kind, const QDateTime& start, const QDateTime& end);
+    // The row lists stored under a dataset key, elements that are not lists left out.
+    QVariantList rows(const QString& key) const;
+};
+
+}  // namespace davo
