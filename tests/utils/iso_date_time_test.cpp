@@ -32,7 +32,9 @@ TEST(IsoDateTime, ReadsTheFormsOthersWrite) {
     for (const Case& c : cases) {
         const auto parsed = parseIsoDateTime(QString::fromUtf8(c.text));
         ASSERT_EQ(parsed.has_value(), c.expected.has_value()) << c.text;
-        if (parsed) EXPECT_EQ(*parsed, *c.expected) << c.text;
+        if (parsed) {
+            EXPECT_EQ(*parsed, *c.expected) << c.text;
+        }
     }
     const auto local = parseIsoLocal("2025-03-14T09:30:00Z");
     ASSERT_TRUE(local);
