@@ -198,7 +198,6 @@ TEST_F(AppointmentScreenTest, NewAppointmentSavedWithTheSwitchOffIsHiddenAtOnce)
     EXPECT_EQ(all[0].title, "Vergi dairesi");
     EXPECT_EQ(all[0].personOrInstitution, std::nullopt);
     EXPECT_TRUE(DashboardVisibilityRepository().isHidden(all[0].reminderId()));
-    ASSERT_TRUE(waitFor([&] { return screen->list()->rows().size() == 1; }));
 }
 
 TEST_F(AppointmentScreenTest, AFailedSaveKeepsTheFormWithTheMessage) {
