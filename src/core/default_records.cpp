@@ -3,7 +3,6 @@
 
 #include "accounts/saved_password_repository.h"
 #include "business/expense_category_repository.h"
-#include "business/special_tracking_type_repository.h"
 #include "business/tax_deadline_repository.h"
 #include "business/vehicle_type_repository.h"
 #include "core/app_database.h"
@@ -14,6 +13,7 @@
 #include "drugs/drug_price_repository.h"
 #include "drugs/paid_drug_repository.h"
 #include "feedback/canned_reply_repository.h"
+#include "reminders/special_tracking_type_repository.h"
 
 namespace davo {
 

@@ -2,8 +2,11 @@
 
 #include <QCheckBox>
 
+#include "kb/arac_tanimi.h"
 #include "reminders/notification_service.h"
+#include "reminders/ui/appointment_list_screen.h"
 #include "reminders/ui/reminders_info_panel.h"
+#include "reminders/ui/special_day_list_screen.h"
 #include "reminders/ui/tray_notifier.h"
 #include "ui/kit/home_panels_registry.h"
 #include "ui/kit/save_error.h"
@@ -44,6 +47,8 @@ void registerRemindersUi() {
     HomePanels::add(
         {QStringLiteral("reminders-info-panel"), 60, [](QWidget* p) { return new RemindersInfoPanel(p); }});
     SettingsRows::add({settings_sections::kNotifications, 20, addPushRow});
+    ToolScreens::setSearchScreen(QStringLiteral("Randevularım"), [] { return new AppointmentListScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Özel Günler"), [] { return new SpecialDayListScreen; });
 }
 
 }  // namespace davo

@@ -53,6 +53,8 @@ public:
 
     QString query() const { return query_; }
     void setQuery(const QString& query);
+    // The text shown when there is no record; takes effect at the next setItems.
+    void setEmptyText(const QString& text) { texts_.emptyText = text; }
     // Indexes into the records of those shown under the current query, in their order.
     QList<int> shownIndexes() const;
     QLineEdit* searchField() const { return search_; }
