@@ -3,6 +3,7 @@
 #include "accounts/ui/accounts_ui.h"
 #include "agenda/ui/agenda_ui.h"
 #include "backup/ui/backup_ui.h"
+#include "business/ui/business_ui.h"
 #include "calculators/ui/calculator_tools.h"
 #include "clinical/ui/clinical_ui.h"
 #include "datapacks/ui/datapacks_ui.h"
@@ -72,6 +73,7 @@ void registerAreas() {
     registerFeedbackUi();
     registerCalculatorTools();
     registerPharmacyUi();
+    registerBusinessUi();
 }
 
 }  // namespace davo
