@@ -32,7 +32,8 @@ QString attachmentFilesFolder() {
 
 std::optional<StoredFile> pickAndStoreFile(const QStringList& extensions, const QString& kindFolder) {
     FilePickOptions options;
-    options.type = FilePickType::custom;
+    // No extensions: any file.
+    options.type = extensions.isEmpty() ? FilePickType::any : FilePickType::custom;
     options.allowedExtensions = extensions;
     const std::optional<PickedFile> picked = pickSingleFile(options);
     if (!picked) return std::nullopt;
