@@ -5,11 +5,13 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include "business/attachment_store.h"
 #include "ui/shell/app_launcher.h"
 #include "ui/shell/area_registrations.h"
 #include "ui/shell/davo_application.h"
 #include "ui/shell/desktop_file_dialogs.h"
 #include "ui/shell/desktop_pdf_output.h"
+#include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
 
 namespace {
@@ -47,5 +49,8 @@ int main(int argc, char* argv[]) {
     davo::AppLauncher launcher;
     auto startup = launcher.launch();  // runs up to its first wait, then on from the event loop
     scheduleScreenshot(launcher);
-    return app.exec();
+    const int code = app.exec();
+    // Opened copies of attachments do not outlive the program.
+    davo::AttachmentStore::clearOpenedCopies(davo::AppFolders::temporary());
+    return code;
 }

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "core/box_store.h"
+#include "business/attachment_store.h"
 
 namespace davo {
 
@@ -40,21 +40,7 @@ std::optional<QString> attachmentLine(qint64 bytes, int count) {
 }
 
 std::pair<qint64, int> attachmentStats() {
-    const QString name = QStringLiteral("be_attachments");
-    if (!BoxStore::isBoxOpen(name)) return {0, 0};
-    const DataBox& box = BoxStore::box(name);
-    qint64 bytes = 0;
-    int count = 0;
-    for (const QVariant& key : box.keys()) {
-        const QVariant value = box.get(key);
-        if (value.typeId() != QMetaType::QVariantMap) continue;
-        ++count;
-        const QVariant size = value.toMap().value(QStringLiteral("size"));
-        bool ok = false;
-        const qint64 n = size.toLongLong(&ok);
-        if (ok && size.typeId() != QMetaType::QString && size.typeId() != QMetaType::Bool) bytes += n;
-    }
-    return {bytes, count};
+    return AttachmentStore::stats();
 }
 
 QString restoreSummaryText(const BackupRestoreSummary& s) {

@@ -12,6 +12,7 @@
 #include "accounts/usage_tracker.h"
 #include "agenda/recall_watcher.h"
 #include "backup/auto_backup_service.h"
+#include "business/attachment_store.h"
 #include "core/app_database.h"
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
@@ -35,6 +36,7 @@
 #include "murv/util/murv_error.h"
 #include "reminders/notification_service.h"
 #include "utils/mask_home_dir.h"
+#include "utils/platform/app_folders.h"
 
 namespace davo {
 
@@ -211,6 +213,9 @@ QCoro::Task<void> Startup::run(InstallScreenHost showInstall) {
     }
 
     awaited(11, "AppDatabase.seedDefaults", [] { AppDatabase::seedDefaults(); });
+    // Copies of attachments opened in an earlier run are not left lying around.
+    PlatformErrors::start(QStringLiteral("AttachmentStore.clearOpenedCopies"),
+                          [] { AttachmentStore::clearOpenedCopies(AppFolders::temporary()); });
     startLegacyDocumentMove();
     awaited(13, "AuthController.tryAutoLogin", [] { AuthController::instance().tryAutoLogin(); });
     awaited(14, "CentralServices.start", [] {

@@ -120,7 +120,8 @@ bool isReservedDeviceName(const QString& name) {
 
 bool isOpenableDocumentType(const QString& fileName) {
     static const QSet<QString> allowed = {"pdf", "doc", "docx", "xls", "xlsx", "ppt", "pptx", "odt",
-                                          "ods", "rtf", "txt",  "csv", "png",  "jpg", "jpeg"};
+                                          "ods", "rtf", "txt",  "csv", "png",  "jpg", "jpeg",
+                                          "heic", "webp", "gif", "bmp"};
     const int dot = fileName.lastIndexOf('.');
     if (dot < 0) return false;
     return allowed.contains(fileName.mid(dot + 1).toLower());

@@ -57,7 +57,10 @@ void DateField::paint() {
 }
 
 void DateField::pick() {
-    const auto picked = pickDate(this, value_.value_or(Clock::today()), first_, last_, label_,
+    // A stored date outside the usual range widens it: confirming must never move the date.
+    const QDate first = value_ && *value_ < first_ ? *value_ : first_;
+    const QDate last = value_ && *value_ > last_ ? *value_ : last_;
+    const auto picked = pickDate(this, value_.value_or(Clock::today()), first, last, label_,
                                  QStringLiteral("Vazgeç"), QStringLiteral("Seç"));
     if (!picked) return;
     setValue(*picked);

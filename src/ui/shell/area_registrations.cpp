@@ -3,6 +3,7 @@
 #include "accounts/ui/accounts_ui.h"
 #include "agenda/ui/agenda_ui.h"
 #include "backup/ui/backup_ui.h"
+#include "business/ui/business_ui.h"
 #include "calculators/ui/calculator_tools.h"
 #include "clinical/ui/clinical_ui.h"
 #include "datapacks/ui/datapacks_ui.h"
@@ -74,6 +75,7 @@ void registerAreas() {
     registerCalculatorTools();
     registerPharmacyUi();
     registerPatientsUi();
+    registerBusinessUi();
 }
 
 }  // namespace davo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+#include "core/box_store.h"
+#include "core/safe_decode.h"
+
+// What every register of the pharmacy's business records shares: attachments in a record map
+// (dates are stored with core/record_dates.h), the repository over one box and the name order.
+
+namespace davo {
+
+// A record's attached file: the id of its bytes in the attachment store, the path an earlier
+// version kept (read and shown, never newly written) and the name shown to the user.
+struct AttachmentRef {
+    std::optional<QString> fileId;
+    std::optional<QString> path;
+    std::optional<QString> name;
+
+    bool hasAttachment() const { return (fileId && !fileId->isEmpty()) || path.has_value(); }
+    // A newly stored file takes the place of whatever was attached, the old path included.
+    void attach(const QString& id, const QString& fileName);
+    void clear() { *this = {}; }
+
+    static AttachmentRef fromMap(const QVariantMap& map, const QString& kind);
+    void writeTo(QVariantMap& map) const;
+    bool operator==(const AttachmentRef&) const = default;
+};
+
+// The repository part every register shares: one box, reached anew on every call, no cache.
+// Reading checks that the box is open (the record store's error otherwise) and skips, and counts
+// for the data-health report, every record that does not decode.
+template <typename T>
+class RegisterBox {
+public:
+    explicit RegisterBox(QString boxName) : boxName_(std::move(boxName)) {}
+
+    const QString& boxName() const { return boxName_; }
+    DataBox& box() const { return BoxStore::box(boxName_); }
+    QList<T> decoded() const {
+        return decodeAll<T>(box().values(), std::function<T(const QVariantMap&)>(&T::fromMap), boxName_);
+    }
+    void put(const T& record) const { box().put(record.id, record.toMap()); }
+    void remove(const QString& id) const { box().remove(id); }
+
+private:
+    QString boxName_;
+};
+
+// An amount in lira, or null.
+QVariant amountValue(const std::optional<double>& value);
+
+// Names in the registers' order: plain lower-casing, compared code unit by code unit.
+bool lowerNameLess(const QString& a, const QString& b);
+
+}  // namespace davo

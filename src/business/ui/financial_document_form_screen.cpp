@@ -1,0 +1,225 @@
+#include "business/ui/financial_document_form_screen.h"
+
+#include <qcoro/qcorofuture.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "business/ui/attachment_picker_field.h"
+#include "business/ui/supplier_list_screen.h"
+#include "reminders/dashboard_visibility.h"
+#include "reminders/ui/dashboard_visibility_toggle.h"
+#include "ui/kit/app_theme.h"
+#include "ui/kit/date_field.h"
+#include "ui/kit/entity_form_scaffold.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/screen_page.h"
+#include "ui/kit/segmented_choice.h"
+#include "ui/kit/text_form_field.h"
+#include "utils/money_format.h"
+
+namespace davo {
+
+namespace {
+
+// The supplier drop-down. An empty choice is marked under the field ("Depo/Firma seçin"); the
+// form's precheck then says what to do, so the check itself lets the save go on to it.
+class SupplierChoiceField : public QWidget, public ValidatedField {
+public:
+    explicit SupplierChoiceField(QWidget* parent) : QWidget(parent) {
+        auto* col = new QVBoxLayout(this);
+        col->setContentsMargins(0, 0, 0, 0);
+        col->setSpacing(4);
+        auto* caption = new QLabel(QStringLiteral("Depo/Firma Adı"), this);
+        setRole(caption, "muted");
+        combo = new QComboBox(this);
+        combo->setObjectName("cek-tedarikci");
+        combo->setAccessibleName(caption->text());
+        combo->setPlaceholderText(QStringLiteral("Seçiniz"));
+        caption->setBuddy(combo);
+        error = new QLabel(QStringLiteral("Depo/Firma seçin"), this);
+        error->setObjectName("cek-tedarikci-hata");
+        setRole(error, "errorText");
+        error->hide();
+        col->addWidget(caption);
+        col->addWidget(combo);
+        col->addWidget(error);
+        QObject::connect(combo, &QComboBox::currentIndexChanged, error, [this](int i) {
+            if (i >= 0) error->hide();
+        });
+    }
+    bool validate() override {
+        error->setVisible(combo->currentIndex() < 0);
+        return true;
+    }
+    QComboBox* combo;
+    QLabel* error;
+};
+
+QLabel* caption(const QString& text, QWidget* parent, bool bold = false) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    if (bold) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+    } else {
+        setRole(label, "muted");
+    }
+    return label;
+}
+
+}  // namespace
+
+FinancialDocumentFormScreen::FinancialDocumentFormScreen(const std::optional<FinancialDocument>& document,
+                                                         QWidget* parent)
+    : QWidget(parent), record_(document) {
+    setObjectName("financial-document-form");
+    if (record_) {
+        type_ = record_->docType;
+        issueDate_ = record_->issueDate.date();
+        dueDate_ = record_->dueDate.date();
+        attachment_ = record_->attachment;
+        show_ = DashboardVisibilityRepository().allShown({record_->reminderId()});
+    }
+    auto* fields = new QWidget(this);  // parent of the fields until the form takes them
+    typeChoice_ =
+        new SegmentedChoice(QStringLiteral("cek-tur"), {QStringLiteral("Çek"), QStringLiteral("Senet")},
+                            type_ == FinancialDocType::senet ? 1 : 0, false, fields);
+    typeChoice_->onChosen([this](int i) {
+        type_ = i == 1 ? FinancialDocType::senet : FinancialDocType::cek;
+        showTypeNote();
+    });
+    typeNote_ = caption(QString(), fields);
+    typeNote_->setObjectName("cek-tur-not");
+    showTypeNote();
+
+    auto* supplierField = new SupplierChoiceField(fields);
+    supplierChoice_ = supplierField->combo;
+    auto* newSupplier = new QPushButton(QStringLiteral("Yeni Depo/Firma Ekle"), fields);
+    newSupplier->setObjectName("cek-yeni-tedarikci");
+    setRole(newSupplier, "textButton");
+    connect(newSupplier, &QPushButton::clicked, this, [this] { addSupplier(); });
+
+    auto* issue = new DateField(
+        QStringLiteral("Evrak Verilme (Düzenlenme) Tarihi"), issueDate_,
+        [this](const QDate& d) { issueDate_ = d; }, fields);
+    issue->setObjectName("cek-verilme");
+    auto* due = new DateField(
+        QStringLiteral("Vade (Ödeme) Tarihi"), dueDate_, [this](const QDate& d) { dueDate_ = d; }, fields);
+    due->setObjectName("cek-vade");
+
+    QString amountText;
+    if (record_ && record_->amount)
+        amountText = formatMoneyFromCents(roundScaledHalfAway(*record_->amount, 100));
+    amount_ = new TextFormField(QStringLiteral("cek-tutar"), QStringLiteral("Tutar (TL) — opsiyonel"),
+                                amountText, {}, fields);
+    amount_->input()->setPlaceholderText(
+        QStringLiteral("Örn. 560.000,56 — girilirse aylık ödeme özetine dahil edilir"));
+    amount_->input()->setValidator(new TurkishMoneyInputFormatter(amount_->input()));
+    amount_->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+
+    auto* photoCaption = caption(QStringLiteral("Evrak Fotoğrafı"), fields, true);
+    auto* photo = new AttachmentPickerField(
+        QStringLiteral("Resim Yükle"), attachment_, QStringLiteral("cek_senet"), true,
+        [this](const std::optional<std::pair<QString, QString>>& picked) {
+            if (picked)
+                attachment_.attach(picked->first, picked->second);
+            else
+                attachment_.clear();
+        },
+        fields);
+
+    const QStringList ids = record_ ? QStringList{record_->reminderId()} : QStringList();
+    auto* toggle = new DashboardVisibilityToggle(
+        ids, [this](bool on) { show_ = on; }, fields);
+
+    form_ = new EntityFormScaffold(
+        record_ ? QStringLiteral("Çek/Senet Düzenle") : QStringLiteral("Yeni Çek/Senet"),
+        {typeChoice_, typeNote_, supplierField, newSupplier, issue, due, amount_, photoCaption, photo,
+         toggle},
+        [this] { return precheck(); }, syncSave([this] { save(); }), this);
+    delete fields;
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(form_);
+    // The form closes this screen, which holds it, with the result true.
+    connect(form_, &EntityFormScaffold::saved, this, [this] {
+        if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
+    });
+    loadSuppliers(record_ ? record_->supplierId : std::nullopt);
+}
+
+void FinancialDocumentFormScreen::showTypeNote() {
+    typeNote_->setText(
+        type_ == FinancialDocType::senet
+            ? QStringLiteral("Senet, resmi protesto süresi göz önüne alınarak vade tarihinden 3 gün "
+                             "sonrasına kadar ödenebilir kabul edilir.")
+            : QStringLiteral("Çek, vade tarihinde kesin olarak ödenmek zorundadır."));
+}
+
+void FinancialDocumentFormScreen::loadSuppliers(const std::optional<QString>& wantedId) {
+    suppliers_ = SupplierRepository().all();
+    supplierChoice_->clear();
+    int selected = -1;
+    for (int i = 0; i < suppliers_.size(); ++i) {
+        supplierChoice_->addItem(suppliers_[i].name, suppliers_[i].id);
+        if (wantedId && suppliers_[i].id == *wantedId) selected = i;
+    }
+    supplierChoice_->setCurrentIndex(selected);
+}
+
+std::optional<QString> FinancialDocumentFormScreen::selectedSupplierId() const {
+    const int i = supplierChoice_->currentIndex();
+    if (i < 0 || i >= suppliers_.size()) return std::nullopt;
+    return suppliers_[i].id;
+}
+
+QCoro::Task<void> FinancialDocumentFormScreen::addSupplier() {
+    Navigator* nav = Navigator::of(this);
+    if (!nav) co_return;
+    QPointer<FinancialDocumentFormScreen> self(this);
+    const std::optional<QString> current = selectedSupplierId();
+    QFuture<QVariant> picking = nav->push(new SupplierListScreen(true));
+    const QVariant result = co_await picking;
+    if (!self) co_return;
+    if (result.typeId() == QMetaType::QString)
+        self->loadSuppliers(result.toString());
+    else
+        self->loadSuppliers(current);
+}
+
+std::optional<QString> FinancialDocumentFormScreen::precheck() const {
+    if (!selectedSupplierId()) return QStringLiteral("Lütfen bir Depo/Firma seçin.");
+    if (!issueDate_ || !dueDate_) return QStringLiteral("Lütfen her iki tarihi de seçin.");
+    return std::nullopt;
+}
+
+void FinancialDocumentFormScreen::save() {
+    const Supplier& supplier = suppliers_[supplierChoice_->currentIndex()];
+    const std::optional<double> amount = parseTurkishMoney(amount_->text());
+    const QDateTime issue(*issueDate_, QTime(0, 0));
+    const QDateTime due(*dueDate_, QTime(0, 0));
+    if (record_) {
+        FinancialDocument edited = *record_;
+        edited.docType = type_;
+        edited.supplierId = supplier.id;
+        edited.supplierNameFallback = supplier.name;
+        edited.issueDate = issue;
+        edited.dueDate = due;
+        edited.amount = amount;
+        edited.attachment = attachment_;
+        repository_.update(edited);
+        record_ = edited;
+    } else {
+        record_ = repository_.add(
+            repository_.newDraft(type_, supplier.id, supplier.name, issue, due, amount, attachment_));
+    }
+    applyDashboardVisibility({record_->reminderId()}, show_);
+}
+
+}  // namespace davo

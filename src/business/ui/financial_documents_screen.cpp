@@ -1,0 +1,338 @@
+#include "business/ui/financial_documents_screen.h"
+
+#include <qcoro/qcorofuture.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "business/ui/financial_document_form_screen.h"
+#include "business/ui/register_card.h"
+#include "core/user_text.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/app_theme.h"
+#include "ui/kit/confirm_dialogs.h"
+#include "ui/kit/entity_list_scaffold.h"
+#include "ui/kit/material_icons.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/save_error.h"
+#include "ui/kit/screen_page.h"
+#include "ui/kit/snack_bar_host.h"
+#include "utils/clock.h"
+#include "utils/mask_home_dir.h"
+#include "utils/money_format.h"
+#include "utils/platform/pdf_output.h"
+#include "utils/table_pdf_export.h"
+#include "utils/tr_date.h"
+
+namespace davo {
+
+namespace {
+
+QVBoxLayout* scrollingColumn(QStackedWidget* pages, const QString& key) {
+    auto* scroll = new QScrollArea(pages);
+    scroll->setObjectName(key);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* host = new QWidget(scroll);
+    auto* col = new QVBoxLayout(host);
+    col->setContentsMargins(12, 12, 12, 88);
+    col->setSpacing(8);
+    scroll->setWidget(host);
+    pages->addWidget(scroll);
+    return col;
+}
+
+void clearColumn(QVBoxLayout* col) {
+    while (QLayoutItem* item = col->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+QLabel* emptyLabel(const QString& text, const QString& key, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(key);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setContentsMargins(32, 32, 32, 32);
+    setRole(label, "muted");
+    return label;
+}
+
+QColor paidGreen() {
+    return currentTheme().brightness == Brightness::Dark ? QColor(0x66, 0xBB, 0x6A)
+                                                         : QColor(0x2E, 0x7D, 0x32);
+}
+
+QColor pendingYellow() {
+    return QColor(0xF9, 0xA8, 0x25);
+}
+
+QColor lateRed() {
+    return currentTheme().brightness == Brightness::Dark ? QColor(0xEF, 0x53, 0x50)
+                                                         : QColor(0xC6, 0x28, 0x28);
+}
+
+}  // namespace
+
+FinancialDocumentsScreen::FinancialDocumentsScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName("financial-documents-screen");
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    bar_ = new AppBar(QStringLiteral("Çek/Senet Takibi"), this);
+    QToolButton* pdf = bar_->addIconButton(QStringLiteral("picture_as_pdf"), QStringLiteral("PDF Dışa Aktar"),
+                                           QStringLiteral("cek-pdf"));
+    connect(pdf, &QToolButton::clicked, this, [this] { exportPdf(); });
+    col->addWidget(bar_);
+
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName("cek-sekmeler");
+    tabs_->setExpanding(true);
+    tabs_->setDocumentMode(true);
+    tabs_->addTab(QString());
+    tabs_->addTab(QString());
+    col->addWidget(tabs_);
+
+    auto* searchRow = new QWidget(this);
+    auto* searchLayout = new QVBoxLayout(searchRow);
+    searchLayout->setContentsMargins(12, 8, 12, 0);
+    search_ = new QLineEdit(searchRow);
+    search_->setObjectName("cek-arama");
+    search_->setPlaceholderText(QStringLiteral("Depo/Firma adına göre ara"));
+    search_->setClearButtonEnabled(true);
+    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), currentTheme().scheme.onSurfaceVariant),
+                       QLineEdit::LeadingPosition);
+    searchLayout->addWidget(search_);
+    col->addWidget(searchRow);
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        query_ = text;
+        rebuild();
+    });
+
+    pages_ = new QStackedWidget(this);
+    pendingColumn_ = scrollingColumn(pages_, QStringLiteral("cek-odenecekler"));
+    paidColumn_ = scrollingColumn(pages_, QStringLiteral("cek-odenmisler"));
+    col->addWidget(pages_, 1);
+    connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
+
+    add_ = new QToolButton(this);
+    add_->setObjectName("cek-ekle");
+    add_->setToolTip(QStringLiteral("Yeni Çek/Senet"));
+    setRole(add_, "fab");
+    add_->setIconSize(QSize(24, 24));
+    add_->setFixedSize(56, 56);
+    connect(add_, &QToolButton::clicked, this, [this] { openForm(std::nullopt); });
+    whenThemeChanges(this, [this] {
+        add_->setIcon(MaterialIcons::icon(QStringLiteral("add"), currentTheme().fabForeground));
+        rebuild();
+    });
+    add_->setIcon(MaterialIcons::icon(QStringLiteral("add"), currentTheme().fabForeground));
+    reload();
+}
+
+void FinancialDocumentsScreen::reload() {
+    try {
+        pending_ = repository_.pending();
+        recent_ = repository_.paidRecent();
+        archived_ = repository_.archived();
+    } catch (...) {
+        showSaveError(this, userText(std::current_exception()), QStringLiteral("Liste okunamadı"));
+    }
+    tabs_->setTabText(0, QStringLiteral("Ödenecekler (%1)").arg(pending_.size()));
+    tabs_->setTabText(1, QStringLiteral("Ödenmişler (%1)").arg(recent_.size() + archived_.size()));
+    rebuild();
+}
+
+void FinancialDocumentsScreen::setQuery(const QString& query) {
+    search_->setText(query);
+}
+
+void FinancialDocumentsScreen::showTab(int index) {
+    tabs_->setCurrentIndex(index);
+}
+
+void FinancialDocumentsScreen::setArchiveOpen(bool open) {
+    archiveOpen_ = open;
+    rebuild();
+}
+
+bool FinancialDocumentsScreen::matches(const FinancialDocument& document) const {
+    const QString q = query_.trimmed().toLower();
+    return q.isEmpty() || document.supplierNameFallback.toLower().contains(q);
+}
+
+void FinancialDocumentsScreen::rebuild() {
+    clearColumn(pendingColumn_);
+    clearColumn(paidColumn_);
+    QWidget* pendingHost = pendingColumn_->parentWidget();
+    QWidget* paidHost = paidColumn_->parentWidget();
+
+    int shown = 0;
+    for (const FinancialDocument& d : pending_)
+        if (matches(d)) {
+            pendingColumn_->addWidget(card(d, pendingHost));
+            ++shown;
+        }
+    if (shown == 0)
+        pendingColumn_->addWidget(emptyLabel(pending_.isEmpty() ? QStringLiteral("Ödenecek çek/senet yok.")
+                                                                : QStringLiteral("Sonuç bulunamadı."),
+                                             QStringLiteral("cek-bos-odenecek"), pendingHost));
+
+    int recentShown = 0;
+    for (const FinancialDocument& d : recent_)
+        if (matches(d)) {
+            paidColumn_->addWidget(card(d, paidHost));
+            ++recentShown;
+        }
+    QList<FinancialDocument> older;
+    for (const FinancialDocument& d : archived_)
+        if (matches(d)) older << d;
+    if (!older.isEmpty()) {
+        auto* tile = new RegisterCard(
+            QStringLiteral("cek-arsiv"), [this] { setArchiveOpen(!archiveOpen_); }, paidHost);
+        tile->setAvatar(QStringLiteral("inventory_2"));
+        tile->setTitle(QStringLiteral("Arşiv (%1)").arg(older.size()));
+        tile->addLine(QStringLiteral("30 günden eski ödenmiş evraklar"), QStringLiteral("cek-arsiv-alt"));
+        auto* arrow = new QLabel;
+        arrow->setPixmap(MaterialIcons::pixmap(
+            archiveOpen_ ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
+            currentTheme().scheme.onSurfaceVariant, 24, devicePixelRatioF()));
+        tile->addTrailing(arrow);
+        paidColumn_->addWidget(tile);
+        if (archiveOpen_)
+            for (const FinancialDocument& d : older) paidColumn_->addWidget(card(d, paidHost));
+    }
+    if (recentShown == 0 && older.isEmpty())
+        paidColumn_->addWidget(emptyLabel(recent_.isEmpty() && archived_.isEmpty()
+                                              ? QStringLiteral("Ödenmiş çek/senet yok.")
+                                              : QStringLiteral("Sonuç bulunamadı."),
+                                          QStringLiteral("cek-bos-odenmis"), paidHost));
+    pendingColumn_->addStretch(1);
+    paidColumn_->addStretch(1);
+    add_->raise();
+}
+
+QWidget* FinancialDocumentsScreen::card(const FinancialDocument& d, QWidget* parent) {
+    auto* card = new RegisterCard(
+        QStringLiteral("cek-") + d.id, [this, d] { openForm(d); }, parent);
+    card->setEdgeColor(d.isPaid ? paidGreen() : pendingYellow());
+    auto* type = new QLabel(financialDocTypeLabel(d.docType), card);
+    type->setObjectName("cek-tur");
+    QFont bold = type->font();
+    bold.setBold(true);
+    type->setFont(bold);
+    card->titleRow()->addWidget(type);
+    auto* supplier = new QLabel(d.supplierNameFallback, card);
+    supplier->setObjectName("cek-tedarikci");
+    supplier->setFont(bold);
+    supplier->setMinimumWidth(40);
+    supplier->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    supplier->setToolTip(d.supplierNameFallback);
+    card->titleRow()->addWidget(supplier, 1);
+    if (d.isLate()) {
+        auto* late = new QLabel(QStringLiteral("GECİKTİ"), card);
+        late->setObjectName("cek-gecikti");
+        late->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 4px;"
+                                           " padding: 1px 6px; font-size: 8pt; font-weight: bold; }")
+                                .arg(lateRed().name()));
+        card->titleRow()->addWidget(late);
+    }
+    QString due = QStringLiteral("Vade: ") + formatDateLong(d.dueDate);
+    if (d.amount) due += QStringLiteral(" · ") + formatMoneyDisplay(*d.amount);
+    card->addLine(due, QStringLiteral("cek-vade"));
+    if (!d.isPaid) {
+        QLabel* status =
+            card->addLine(d.statusLine(), QStringLiteral("cek-durum"), d.isOverdue() ? nullptr : "muted");
+        if (d.isOverdue())
+            status->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(lateRed().name()));
+        if (d.docType == FinancialDocType::senet)
+            card->addLine(
+                QStringLiteral("3 gün esneklikle son ödeme: ") + formatDateLong(d.lastPayableDate()),
+                QStringLiteral("cek-son-odeme"));
+    } else if (d.paidAt) {
+        card->addLine(QStringLiteral("Ödendi: ") + formatDateLong(*d.paidAt), QStringLiteral("cek-odendi"));
+    }
+
+    auto* check = new QToolButton(card);
+    check->setObjectName("cek-odeme");
+    check->setAutoRaise(true);
+    check->setIconSize(QSize(26, 26));
+    check->setToolTip(d.isPaid ? QStringLiteral("Ödenmedi olarak işaretle") : QStringLiteral("Ödedim"));
+    check->setIcon(MaterialIcons::icon(
+        d.isPaid ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
+        d.isPaid ? paidGreen() : currentTheme().scheme.onSurfaceVariant, 26));
+    connect(check, &QToolButton::clicked, this, [this, d] { togglePaid(d); });
+    card->addTrailing(check);
+    auto* menu = new EntityRowActions([this, d] { openForm(d); }, [this, d] { remove(d); }, {}, card);
+    menu->setObjectName("cek-menu");
+    card->addTrailing(menu);
+    return card;
+}
+
+void FinancialDocumentsScreen::togglePaid(FinancialDocument document) {
+    const bool written = guardedWrite(this, [&] {
+        if (document.isPaid)
+            repository_.markUnpaid(document);
+        else
+            repository_.markPaid(document);
+    });
+    if (written) reload();
+}
+
+void FinancialDocumentsScreen::remove(const FinancialDocument& document) {
+    QPointer<FinancialDocumentsScreen> self(this);
+    if (!showDeleteConfirm(this, QStringLiteral("Bu evrak kaydı")) || !self) return;
+    if (guardedWrite(
+            this, [&] { repository_.remove(document.id); }, QStringLiteral("Silinemedi")))
+        reload();
+}
+
+QCoro::Task<void> FinancialDocumentsScreen::openForm(std::optional<FinancialDocument> document) {
+    Navigator* nav = Navigator::of(this);
+    if (!nav) co_return;
+    QPointer<FinancialDocumentsScreen> self(this);
+    QFuture<QVariant> editing = nav->push(new FinancialDocumentFormScreen(document));
+    const QVariant result = co_await editing;
+    if (self && result.toBool()) self->reload();
+}
+
+QCoro::Task<void> FinancialDocumentsScreen::exportPdf() {
+    QPointer<FinancialDocumentsScreen> self(this);
+    const QList<FinancialDocument> all = pending_ + recent_ + archived_;
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<QByteArray> building =
+            buildTablePdf(financial_documents::pdfHeaders(), financial_documents::pdfRows(all),
+                          QStringLiteral("Oluşturulma: ") + formatDateLong(Clock::now()),
+                          QStringLiteral("Çek/Senet Takibi"));
+        const QByteArray bytes = co_await building;
+        PdfOutput::instance().share(bytes, QStringLiteral("cek_senet_takibi.pdf"));
+    } catch (...) {
+        failure = maskHomeDir(userText(std::current_exception()));
+    }
+    if (failure && self) showSnackBar(self, QStringLiteral("PDF oluşturulamadı: ") + *failure);
+}
+
+void FinancialDocumentsScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeAddButton();
+}
+
+void FinancialDocumentsScreen::placeAddButton() {
+    add_->move(width() - add_->width() - 16, height() - add_->height() - 16);
+    add_->raise();
+}
+
+}  // namespace davo
