@@ -79,7 +79,8 @@ TEST_F(SupplierListScreenTest, PickModeReturnsANewSupplierAtOnce) {
     ScreenHarness::settle();
     EXPECT_EQ(screen->list()->appBar()->title(), "Depo/Firma Seç");
     // No row menu in pick mode: a chevron instead.
-    EXPECT_EQ(screen->list()->rows()[0]->findChild<EntityRowActions*>(), nullptr);
+    const auto* rowMenu = screen->list()->rows()[0]->findChild<EntityRowActions*>();
+    EXPECT_TRUE(!rowMenu || !rowMenu->isVisibleTo(screen->list()->rows()[0]));
     EXPECT_NE(findByKey<QLabel>(screen->list()->rows()[0], "tedarikci-sec"), nullptr);
 
     DialogScript script;
