@@ -22,6 +22,7 @@
 #include "patients/patient_repository.h"
 #include "patients/patient_session.h"
 #include "utils/turkish_text.h"
+#include "utils/platform/local_zone.h"
 
 using namespace davo;
 
@@ -94,6 +95,8 @@ void fill(const PatientRepository& repo) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program does at start.
+    pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir dir;

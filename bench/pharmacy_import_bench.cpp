@@ -37,6 +37,7 @@
 #include "pharmacy/ui/pharmacy_data_import_screen.h"
 #include "support/recording_file_dialogs.h"
 #include "support/spreadsheet_writers.h"
+#include "utils/platform/local_zone.h"
 
 using namespace davo;
 
@@ -273,6 +274,8 @@ void storeAndScreen(const QByteArray& xlsx) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program does at start.
+    pinLocalTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // An argument (csv, xlsx or xls) runs that format alone, for a profiler.

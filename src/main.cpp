@@ -13,6 +13,7 @@
 #include "ui/shell/desktop_pdf_output.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
+#include "utils/platform/local_zone.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ void scheduleScreenshot(const davo::AppLauncher& launcher) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    davo::pinLocalTimeZone();
     davo::DavoApplication app(argc, argv);
     QApplication::setApplicationName("DAVO");
     QApplication::setOrganizationName("DAVO");

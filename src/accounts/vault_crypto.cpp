@@ -20,6 +20,13 @@ const char* const kUndecryptable = "Şifre çözülemedi (yanlış anahtar veya 
 
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
+// The cipher looked up once: letting every call find it again by name costs more than
+// decrypting a short record.
+const EVP_CIPHER* aesGcm() {
+    static EVP_CIPHER* const fetched = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+    return fetched ? fetched : EVP_aes_256_gcm();
+}
+
 CipherCtx newCipher() {
     CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!ctx) throw std::runtime_error("Şifreleme başlatılamadı.");
@@ -78,7 +85,7 @@ QString vaultEncrypt(const QByteArray& key, const QString& text) {
     int len = 0;
     int total = 0;
     bool ok =
-        EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_EncryptInit_ex(ctx.get(), aesGcm(), nullptr, nullptr, nullptr) == 1 &&
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
         EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce)) == 1 &&
         EVP_EncryptUpdate(ctx.get(), cipherText, &len, bytes(plain), static_cast<int>(plain.size())) == 1;
@@ -110,7 +117,7 @@ QString vaultDecrypt(const QByteArray& key, const QString& text) {
     CipherCtx ctx = newCipher();
     int len = 0;
     int total = 0;
-    bool ok = EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+    bool ok = EVP_DecryptInit_ex(ctx.get(), aesGcm(), nullptr, nullptr, nullptr) == 1 &&
               EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceBytes, nullptr) == 1 &&
               EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bytes(key), bytes(nonce)) == 1 &&
               EVP_DecryptUpdate(ctx.get(), bytes(plain), &len, bytes(data) + kNonceBytes,
