@@ -105,7 +105,7 @@ QWidget* agendaCard(QWidget* parent, const AgendaCardLook& look, EntityRowAction
         // A light card in either theme, so its text stays dark.
         card->setProperty("urgent", true);
         card->setStyleSheet(
-            QStringLiteral("TapCard { background: #FFF3E0; border-radius: 12px; } QLabel { color: "
+            QStringLiteral("davo--TapCard { background: #FFF3E0; border: none; border-radius: 12px; } QLabel { color: "
                            "#3E2723; }"));
     }
     auto* line = new QHBoxLayout(card);

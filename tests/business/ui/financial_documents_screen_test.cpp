@@ -246,3 +246,11 @@ TEST_F(FinancialDocumentsScreenTest, PhotoRefusalsAttachNothing) {
     EXPECT_TRUE(QDir(QDir(documents).filePath("davo_files/cek_senet")).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(findByKey<QLabel>(field, "ek-ad")->toolTip(), "cek.JPG");
 }
+
+TEST_F(FinancialDocumentsScreenTest, DISABLED_Pictures) {
+    add(FinancialDocType::cek, "Ada Ecza Deposu", 5);
+    add(FinancialDocType::senet, "Selçuk Ecza", -2, 2450.5);
+    add(FinancialDocType::cek, "Nevzat Ecza", 40, 18000);
+    open();
+    saveScreenshots(harness->window(), "cek_senet", 800);
+}

@@ -210,3 +210,12 @@ TEST_F(AppointmentScreenTest, AFailedSaveKeepsTheFormWithTheMessage) {
     EXPECT_TRUE(harness->snackTexts().last().startsWith("Kaydedilemedi: "));
     EXPECT_EQ(harness->navigator()->top(), form);
 }
+
+TEST_F(AppointmentScreenTest, DISABLED_Pictures) {
+    general.add("Muhasebeci ile görüşme", kNow.addSecs(90 * 60));
+    general.add("Depo temsilcisi", kNow.addDays(3));
+    doctor.add(kNow.addDays(1), "Şehir Hastanesi");
+    AppointmentListScreen* s = open();
+    (void)s;
+    saveScreenshots(harness->window(), "randevular", 700);
+}
