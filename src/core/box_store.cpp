@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/murv_values.h"
+#include "core/stored_entries.h"
 #include "murv/adapters/toolkit_adapters.h"
 #include "murv/crypto/murv_aes_cipher.h"
 #include "murv/murv.h"
@@ -134,6 +135,7 @@ public:
         for (const auto& [k, v] : entries) converted.emplace_back(toMurvKey(k), toMurvValue(v));
         box.putAll(converted);
     }
+    void putConverted(const std::vector<StoredEntry>& entries) { writable().putAll(entries); }
     void remove(const QVariant& key) override { removeAll({key}); }
     void removeAll(const QVariantList& keys) override {
         auto& box = writable();
@@ -362,6 +364,22 @@ void BoxStore::closeAll() {
     }
     r.open.clear();
     murv::Murv().closeAll();
+}
+
+StoredEntry toStoredEntry(const QVariant& key, const QVariant& value) {
+    return {toMurvKey(key), toMurvValue(value)};
+}
+
+void putStoredEntries(DataBox& box, const std::vector<StoredEntry>& entries) {
+    if (auto* murvBox = dynamic_cast<MurvDataBox*>(&box)) {
+        murvBox->putConverted(entries);
+        return;
+    }
+    // Views and test boxes take Qt values.
+    QList<std::pair<QVariant, QVariant>> plain;
+    plain.reserve(static_cast<qsizetype>(entries.size()));
+    for (const auto& [k, v] : entries) plain.append({fromMurvKey(k), fromMurvValue(v)});
+    box.putAll(plain);
 }
 
 }  // namespace davo

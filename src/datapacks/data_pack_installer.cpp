@@ -5,10 +5,13 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
+#include <deque>
 
 #include "core/box_store.h"
 #include "core/ordered_record.h"
+#include "core/stored_entries.h"
 #include "core/stored_number.h"
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/pack_digest.h"
@@ -21,6 +24,12 @@
 
 namespace davo {
 
+struct PreparedRecord {
+    char kind;  // 'm', 'c', 'd' or 'x'
+    QString id;
+    StoredEntry entry;
+};
+
 namespace {
 
 constexpr qsizetype kBatchChars = 1048576;
@@ -30,6 +39,10 @@ constexpr qsizetype kPutBatch = 400;
 constexpr qint64 kProgressEvery = 500;
 // Longest stretch of writing before the UI thread gets a turn.
 constexpr qint64 kSliceMs = 8;
+// Batches being decoded ahead of the writing.
+constexpr std::size_t kDecodeAhead = 2;
+// Room reserved up front for the ids a pack header announces, per kind.
+constexpr qint64 kMostReserved = 1000000;
 
 const QString kFullFormat = QStringLiteral("davo-data-pack");
 const QString kDeltaFormat = QStringLiteral("davo-data-pack-delta");
@@ -65,22 +78,23 @@ QVariant storedField(const QVariant& record, const char* key) {
 // the later value.
 struct Pending {
     DataBox* box = nullptr;
-    QList<std::pair<QVariant, QVariant>> entries;
+    std::vector<StoredEntry> entries;
     QHash<QString, qsizetype> at;
 
-    void put(const QString& id, QVariant value) {
+    void put(const QString& id, const QVariant& value) { put(id, toStoredEntry(id, value)); }
+    void put(const QString& id, StoredEntry entry) {
         const auto it = at.constFind(id);
         if (it != at.constEnd()) {
-            entries[*it].second = std::move(value);
+            entries[static_cast<std::size_t>(*it)] = std::move(entry);
         } else {
-            at.insert(id, entries.size());
-            entries.append({id, std::move(value)});
+            at.insert(id, static_cast<qsizetype>(entries.size()));
+            entries.push_back(std::move(entry));
         }
-        if (entries.size() >= kPutBatch) write();
+        if (static_cast<qsizetype>(entries.size()) >= kPutBatch) write();
     }
     void write() {
-        if (entries.isEmpty()) return;
-        box->putAll(entries);
+        if (entries.empty()) return;
+        putStoredEntries(*box, entries);
         entries.clear();
         at.clear();
     }
@@ -182,25 +196,34 @@ public:
     }
 
     void applyLine(const PackLine& line) {
-        if (line.bad) fail(QStringLiteral("Veri paketi bozuk: geçersiz satır."));
-        if (!isJsonObject(line.value)) fail(QStringLiteral("Veri paketi bozuk: satır bir nesne değil."));
-        if (!header_) {
-            readHeader(line.value);
-            return;
+        if (line.prepared) {
+            // A record line has no "format" member, so it cannot stand first.
+            if (!header_) failNotAPack();
+            applyPrepared(*line.prepared);
+        } else {
+            if (line.bad) fail(QStringLiteral("Veri paketi bozuk: geçersiz satır."));
+            if (!isJsonObject(line.value)) fail(QStringLiteral("Veri paketi bozuk: satır bir nesne değil."));
+            if (!header_) {
+                readHeader(line.value);
+                return;
+            }
+            applyRecord(line);
         }
-        applyRecord(line);
         ++applied_;
         const qint64 total = header_->progressTotal();
         if (total > 0 && applied_ % kProgressEvery == 0 && progress_) progress_(applied_, total);
     }
 
 private:
+    [[noreturn]] void failNotAPack() const {
+        fail(options_.deltaFrom ? QStringLiteral("Bu bir DAVO fark paketi değil.")
+                                : QStringLiteral("Bu bir DAVO veri paketi değil."));
+    }
+
     void readHeader(const QVariant& header) {
         const QVariant format = jsonMember(header, u"format");
         const bool delta = options_.deltaFrom.has_value();
-        if (!isText(format) || format.toString() != (delta ? kDeltaFormat : kFullFormat))
-            fail(delta ? QStringLiteral("Bu bir DAVO fark paketi değil.")
-                       : QStringLiteral("Bu bir DAVO veri paketi değil."));
+        if (!isText(format) || format.toString() != (delta ? kDeltaFormat : kFullFormat)) failNotAPack();
         if (delta) {
             const QVariant from = jsonMember(header, u"from");
             if (!isText(from) || from.toString() != *options_.deltaFrom)
@@ -220,6 +243,35 @@ private:
         if (options_.scopeRoot && parsed.extraRoot != options_.scopeRoot)
             fail(QStringLiteral("Ek paket bu menüye ait değil ya da ek paket değil; kurulmadı."));
         header_ = std::move(parsed);
+        // The counts are the pack's own claim: room for them saves rehashing, within reason.
+        auto reserveFor = [](QSet<QString>& set, qint64 claimed) {
+            set.reserve(static_cast<qsizetype>(std::clamp<qint64>(claimed, 0, kMostReserved)));
+        };
+        reserveFor(seenMenus_, header_->menus);
+        reserveFor(seenContents_, header_->contents);
+        reserveFor(seenDrugs_, header_->drugs);
+        reserveFor(seenCodes_, header_->codes);
+    }
+
+    void applyPrepared(const PreparedRecord& record) {
+        switch (record.kind) {
+        case 'm':
+            seenMenus_.insert(record.id);
+            pendingMenus_.put(record.id, record.entry);
+            break;
+        case 'c':
+            seenContents_.insert(record.id);
+            pendingContents_.put(record.id, record.entry);
+            break;
+        case 'd':
+            seenDrugs_.insert(record.id);
+            pendingDrugs_.put(record.id, record.entry);
+            break;
+        default:
+            seenCodes_.insert(record.id);
+            pendingCodes_.put(record.id, record.entry);
+            break;
+        }
     }
 
     void applyRecord(const PackLine& line) {
@@ -504,6 +556,51 @@ QString checkedDocumentId(const QVariant& value) {
     fail(QStringLiteral("Veri paketi reddedildi: geçersiz belge kimliği (%1).").arg(shown));
 }
 
+namespace {
+
+// Converts a well-formed menu, content, drug or code-list line for the store, so the writing
+// thread only writes it. Anything unusual is left to the installer, which reports it in order.
+void prepareRecord(PackLine& line) {
+    const OrderedRecord* record = asOrderedRecord(line.value);
+    if (!record || record->contains(u"format")) return;
+    const QVariant kind = record->value(u"k");
+    if (!isText(kind)) return;
+    const QString k = kind.toString();
+    char c = 0;
+    QStringView idKey;
+    if (k == u"m") {
+        c = 'm';
+        idKey = u"id";
+    } else if (k == u"c") {
+        c = 'c';
+        idKey = u"id";
+    } else if (k == u"d") {
+        c = 'd';
+        idKey = u"barcode";
+    } else if (k == u"x") {
+        c = 'x';
+        idKey = u"m";
+    } else {
+        return;
+    }
+    const QVariant v = record->value(u"v");
+    if (!isJsonObject(v)) return;
+    const QVariant id = jsonMember(v, idKey);
+    if (!isText(id)) return;
+    try {
+        const QVariant stored =
+            c == 'x' ? QVariant(textList(jsonMember(v, u"e"), QStringLiteral("x kaydı.e"))) : v;
+        auto prepared = std::make_shared<PreparedRecord>(
+            PreparedRecord{c, id.toString(), toStoredEntry(id.toString(), stored)});
+        line.prepared = std::move(prepared);
+        line.value = QVariant();
+    } catch (const std::exception&) {
+        // Left as it is: the installer meets the same fault and reports it.
+    }
+}
+
+}  // namespace
+
 PackLine decodePackLine(const QByteArray& raw) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(raw);
@@ -530,6 +627,7 @@ PackLine decodePackLine(const QByteArray& raw) {
             line.value = QVariant::fromValue(std::move(outer));
         }
     }
+    prepareRecord(line);
     return line;
 }
 
@@ -554,7 +652,7 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
     QList<QByteArray> lines;
     QList<QByteArray> batch;
     qsizetype batchChars = 0;
-    std::optional<QFuture<QList<PackLine>>> inFlight;
+    std::deque<QFuture<QList<PackLine>>> inFlight;
     QElapsedTimer slice;
     slice.start();
 
@@ -570,15 +668,26 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
         }
     };
 
-    // Starts decoding the batch, then writes the one before it while that runs.
+    // Writes the oldest decoded batch. Its lines are handed back to a worker to be freed.
+    auto applyOldest = [&]() -> QCoro::Task<void> {
+        QFuture<QList<PackLine>> oldest = std::move(inFlight.front());
+        inFlight.pop_front();
+        QList<PackLine> decoded = co_await oldest;
+        auto writing = applyBatch(decoded);
+        co_await writing;
+        if (decoded.size() > 1) (void)QtConcurrent::run([done = std::move(decoded)] {});
+    };
+    // Starts decoding the batch; writes decoded ones while later ones are decoded.
     auto submit = [&]() -> QCoro::Task<void> {
         if (batch.isEmpty()) co_return;
         const bool heavy = batchChars >= kHeavyChars;
-        QFuture<QList<PackLine>> next = runHeavy(&decodePackLines, std::move(batch), heavy);
+        inFlight.push_back(runHeavy(&decodePackLines, std::move(batch), heavy));
         batch = {};
         batchChars = 0;
-        if (inFlight) co_await applyBatch(co_await *inFlight);
-        inFlight = std::move(next);
+        while (inFlight.size() > kDecodeAhead) {
+            auto writing = applyOldest();
+            co_await writing;
+        }
     };
 
     for (;;) {
@@ -598,7 +707,10 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
         if (!chunk) break;
     }
     co_await submit();
-    if (inFlight) co_await applyBatch(co_await *inFlight);
+    while (!inFlight.empty()) {
+        auto writing = applyOldest();
+        co_await writing;
+    }
 
     installer.finishReading();
     for (const auto& step : installer.endSteps() + installer.flushSteps()) {

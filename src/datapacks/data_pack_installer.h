@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "datapacks/data_pack_header.h"
@@ -80,12 +81,17 @@ SubtreeSize subtreeSize(const DataBox& menus, const DataBox* contents, const Dat
 // attached to it stay. Gives the number of menus removed.
 int removeSubtree(DataBox* codeLists, DataBox& contents, DataBox& menus, const QString& root);
 
+// A menu, content, drug or code-list line whose record the worker has already converted for the
+// store (defined with the installer).
+struct PreparedRecord;
+
 // One decoded pack line (the work of a background worker).
 struct PackLine {
-    QVariant value;
+    QVariant value;                   // empty when `prepared` holds the line
     bool bad = false;                 // not valid JSON
     std::optional<QByteArray> bytes;  // decoded bytes of an "f" line
     std::optional<QString> digest;    // their SHA-256, lower-case hex
+    std::shared_ptr<const PreparedRecord> prepared;
 };
 // Strict UTF-8 (DataPackDecodeError), then JSON; an "f" line's Base64 decoded and digested.
 PackLine decodePackLine(const QByteArray& raw);

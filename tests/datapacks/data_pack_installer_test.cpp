@@ -187,6 +187,10 @@ TEST_F(InstallerTest, EveryInstallerMessage) {
          gzipBytes("{\"k\":\"m\",\"v\":{\"id\":\"x\"}}\n"),
          {},
          "Bu bir DAVO veri paketi değil."},
+        {"record line first, as delta",
+         gzipBytes("{\"k\":\"c\",\"v\":{\"id\":\"x\"}}\n"),
+         asDelta,
+         "Bu bir DAVO fark paketi değil."},
         {"delta for another version", delta(none, "v0"), asDelta,
          "Fark paketi bu cihazdaki sürüm için değil; uygulanmadı."},
         {"delta without result", full([](DataPackWriter& w) {
