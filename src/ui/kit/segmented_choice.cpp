@@ -1,5 +1,7 @@
 #include "ui/kit/segmented_choice.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -68,6 +70,23 @@ void SegmentedChoice::restyle() {
                         .arg(radius);
         buttons_[i]->setStyleSheet(base + QStringLiteral(" QPushButton { %1}").arg(ends));
     }
+    fitWidths();
+}
+
+// The chosen segment's label is bolder than the others and the buttons size themselves for the
+// regular weight: every button gets room for its label in bold, so choosing never cuts it.
+void SegmentedChoice::fitWidths() {
+    QFont bold = font();
+    bold.setWeight(QFont::DemiBold);
+    const QFontMetrics metrics(bold);
+    const int padding = compact_ ? 10 : 12;
+    for (QPushButton* button : std::as_const(buttons_))
+        button->setMinimumWidth(metrics.horizontalAdvance(button->text()) + 2 * padding + 6);
+}
+
+void SegmentedChoice::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) fitWidths();
+    QWidget::changeEvent(event);
 }
 
 }  // namespace davo

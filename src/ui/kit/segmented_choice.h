@@ -22,8 +22,12 @@ public:
     // Called with the index the user chose.
     void onChosen(std::function<void(int)> handler) { onChosen_ = std::move(handler); }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void restyle();
+    void fitWidths();
 
     QList<QPushButton*> buttons_;
     int current_;

@@ -16,6 +16,7 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/date_time_field.h"
 #include "ui/kit/named_type_list_screen.h"
+#include "ui/kit/segmented_choice.h"
 #include "utils/clock.h"
 
 using namespace davo;
@@ -167,4 +168,24 @@ TEST_F(NamedTypeListTest, ManageModeRenamesAndATapPicksNothing) {
     EXPECT_EQ(title, "Takip Türünü Düzenle");
     EXPECT_EQ(SpecialTrackingTypeRepository().all()[0].name, "Genel takip");
     EXPECT_EQ(h.navigator()->top(), screen);
+}
+
+// The chosen segment's label is drawn bolder; at any text size it must fit its button, chosen or not.
+TEST(SegmentedChoiceTest, EveryLabelFitsInBoldAtEveryFontSize) {
+    for (const int pointSize : {9, 12, 16}) {
+        SegmentedChoice choice(QStringLiteral("pick"),
+                               {QStringLiteral("Botanik yedeği"), QStringLiteral("Excel raporları")}, 1);
+        QFont f = choice.font();
+        f.setPointSize(pointSize);
+        choice.setFont(f);
+        choice.adjustSize();
+        QFont bold = f;
+        bold.setWeight(QFont::DemiBold);
+        for (int i = 0; i < 2; ++i) {
+            auto* button = choice.findChild<QPushButton*>(QStringLiteral("pick-%1").arg(i));
+            ASSERT_NE(button, nullptr);
+            EXPECT_GE(button->width(), QFontMetrics(bold).horizontalAdvance(button->text()) + 24)
+                << pointSize << " pt, segment " << i;
+        }
+    }
 }
