@@ -15,6 +15,7 @@
 #include "patients/patient_repository.h"
 #include "patients/patient_session.h"
 #include "patients/ui/patient_activity.h"
+#include "patients/ui/patient_detail_screen.h"
 #include "patients/ui/patient_form_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
@@ -305,8 +306,7 @@ void PatientListScreen::openPatient(const QString& id) {
             this, [&] { patient = PatientRepository().byId(id); }, QStringLiteral("Açılamadı")))
         return;
     if (!patient) return;
-    // Until the patient's own file is there, a tile opens the patient in the form.
-    whenClosed(nav->push(new PatientFormScreen(*patient)), this, [this] { redraw(); });
+    whenClosed(nav->push(new PatientDetailScreen(id)), this, [this] { redraw(); });
 }
 
 void PatientListScreen::openForm() {
