@@ -61,6 +61,7 @@ public:
     TwoLineLabel(const QString& text, QWidget* parent) : QLabel(parent), full_(text) {
         setToolTip(text);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setMinimumHeight(fontMetrics().lineSpacing() * 2);
         fit(200);
     }
@@ -172,8 +173,11 @@ void PatientDetailScreen::rebuild() {
     printAll->setObjectName("print-patient");
     printAll->setIcon(MaterialIcons::icon("print", currentTheme().scheme.primary));
     setRole(printAll, "outlined");
-    buttons->addWidget(add, 1);
-    buttons->addWidget(printAll, 1);
+    // Equal halves whatever their texts need.
+    for (QPushButton* b : {add, printAll}) {
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        buttons->addWidget(b, 1);
+    }
     column->addLayout(buttons);
     const Patient p = *patient;
     connect(add, &QPushButton::clicked, this, [this, p] { addVisit(p, std::nullopt); });
@@ -319,7 +323,7 @@ void PatientDetailScreen::kv(QVBoxLayout* body, const QString& name, const QStri
 QWidget* PatientDetailScreen::visitEntry(const Patient& patient, const PatientVisit& v) {
     auto* entry = new TapCard(page_->body());
     entry->setObjectName(QStringLiteral("visit-") + v.id);
-    setRole(entry, "textButton");
+    setRole(entry, "card");
     auto* row = new QHBoxLayout(entry);
     row->setContentsMargins(8, 6, 4, 6);
     auto* texts = new QVBoxLayout;

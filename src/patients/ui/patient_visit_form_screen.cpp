@@ -114,11 +114,11 @@ PatientVisitFormScreen::PatientVisitFormScreen(const Patient& patient,
         if (const auto it = v_.measurements.constFind(kind.key); it != v_.measurements.cend())
             input->setText(formatMeasurement(*it));
         row->addWidget(input, 1);
-        if (!kind.unit.isEmpty()) {
-            auto* unit = new QLabel(kind.unit, box);
-            setRole(unit, "muted");
-            row->addWidget(unit);
-        }
+        // Every unit takes the room of the widest, so that the inputs line up (INR has none).
+        auto* unit = new QLabel(kind.unit, box);
+        setRole(unit, "muted");
+        unit->setFixedWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("mg/dL")) + 4);
+        row->addWidget(unit);
         col->addLayout(row);
         auto* error = new QLabel(box);
         error->setObjectName(QStringLiteral("m-") + kind.key + QStringLiteral("-hata"));
