@@ -27,6 +27,7 @@
 #include "patients/patient_report.h"
 #include "patients/patient_repository.h"
 #include "patients/patient_session.h"
+#include "utils/platform/asset_bundle.h"
 #include "utils/platform/local_zone.h"
 #include "utils/turkish_text.h"
 
@@ -145,6 +146,8 @@ int main(int argc, char** argv) {
     pinLocalTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The shipped fonts of the care card sit beside the test programs, one folder up.
+    AssetBundle::setRoot(QCoreApplication::applicationDirPath() + "/..");
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir dir;
     BoxStore::init(dir.path());
