@@ -21,6 +21,7 @@
 #include "patients/ui/patient_activity.h"
 #include "patients/ui/patient_form_screen.h"
 #include "patients/ui/patient_visit_form_screen.h"
+#include "patients/ui/patient_widgets.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/confirm_dialogs.h"
@@ -39,14 +40,6 @@
 namespace davo {
 
 namespace {
-
-QLabel* label(const QString& text, QWidget* parent, const char* key = nullptr, const char* role = nullptr) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    if (key) l->setObjectName(QString::fromLatin1(key));
-    if (role) setRole(l, role);
-    return l;
-}
 
 QFont bold(QFont f, double scale = 1.0) {
     f.setBold(true);
@@ -106,7 +99,7 @@ PatientDetailScreen::PatientDetailScreen(const QString& patientId, QWidget* pare
     root->setContentsMargins(0, 0, 0, 0);
     page_ = new ScreenPage(QString(), this, 16, 900);
     root->addWidget(page_);
-    missing_ = label(QStringLiteral("Hasta bulunamadı."), this, "patient-missing", "muted");
+    missing_ = patientLabel(QStringLiteral("Hasta bulunamadı."), this, "patient-missing", "muted");
     missing_->setAlignment(Qt::AlignCenter);
     root->addWidget(missing_);
     missing_->hide();
@@ -193,13 +186,13 @@ void PatientDetailScreen::rebuild() {
        p.consentAt ? formatDateShort(*p.consentAt) : QStringLiteral("Alınmadı"));
     if (p.allergies.trimmed().isEmpty() && p.conditions.trimmed().isEmpty() && p.phone.trimmed().isEmpty() &&
         p.pregnancy.isEmpty())
-        health->addWidget(
-            label(QStringLiteral("Kayıtlı bilgi yok."), health->parentWidget(), "health-none", "muted"));
+        health->addWidget(patientLabel(QStringLiteral("Kayıtlı bilgi yok."), health->parentWidget(),
+                                       "health-none", "muted"));
 
     if (!p.notes.trimmed().isEmpty()) {
         QVBoxLayout* notes = nullptr;
         column->addWidget(card(QStringLiteral("Notlar (yalnızca siz görürsünüz)"), "notes-card", &notes));
-        QLabel* text = label(p.notes, notes->parentWidget(), "notes-text");
+        QLabel* text = patientLabel(p.notes, notes->parentWidget(), "notes-text");
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         notes->addWidget(text);
     }
@@ -207,13 +200,14 @@ void PatientDetailScreen::rebuild() {
     QVBoxLayout* meds = nullptr;
     column->addWidget(card(QStringLiteral("İlaçlar"), "meds-card", &meds));
     if (p.medications.isEmpty())
-        meds->addWidget(label(QStringLiteral("İlaç kaydı yok."), meds->parentWidget(), "med-line", "muted"));
+        meds->addWidget(
+            patientLabel(QStringLiteral("İlaç kaydı yok."), meds->parentWidget(), "med-line", "muted"));
     for (const PatientMedication& m : p.medications) {
         QStringList parts{m.name};
         if (!m.dose.isEmpty()) parts << m.dose;
         if (!m.schedule.isEmpty()) parts << m.schedule;
         if (!m.note.isEmpty()) parts << QStringLiteral("(") + m.note + QStringLiteral(")");
-        meds->addWidget(label(parts.join(QStringLiteral(" · ")), meds->parentWidget(), "med-line"));
+        meds->addWidget(patientLabel(parts.join(QStringLiteral(" · ")), meds->parentWidget(), "med-line"));
     }
 
     // The newest value of each kind, from whichever visit last measured it.
@@ -235,7 +229,7 @@ void PatientDetailScreen::rebuild() {
         flow->setContentsMargins(0, 0, 0, 0);
         const ColorScheme& s = currentTheme().scheme;
         for (const QString& text : latest) {
-            QLabel* chip = label(text, host, "latest-chip");
+            QLabel* chip = patientLabel(text, host, "latest-chip");
             chip->setWordWrap(false);
             chip->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 8px; padding: 4px 8px;")
                                     .arg(s.outlineVariant.name()));
@@ -248,8 +242,8 @@ void PatientDetailScreen::rebuild() {
     QVBoxLayout* list = nullptr;
     column->addWidget(card(QStringLiteral("Takip kayıtları (%1)").arg(visits.size()), "visits-card", &list));
     if (visits.isEmpty())
-        list->addWidget(
-            label(QStringLiteral("Henüz takip kaydı yok."), list->parentWidget(), "visits-none", "muted"));
+        list->addWidget(patientLabel(QStringLiteral("Henüz takip kaydı yok."), list->parentWidget(),
+                                     "visits-none", "muted"));
     for (const PatientVisit& v : visits) list->addWidget(visitEntry(p, v));
     column->addStretch(1);
     QTimer::singleShot(0, scroll, [scroll, position] { scroll->setValue(position); });
@@ -266,21 +260,21 @@ QWidget* PatientDetailScreen::header(const Patient& p) {
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(16, 14, 16, 14);
     col->setSpacing(4);
-    QLabel* name = label(p.fullName(), box, "detail-name");
+    QLabel* name = patientLabel(p.fullName(), box, "detail-name");
     name->setFont(bold(name->font(), 1.5));
     col->addWidget(name);
     QStringList parts{p.code};
     if (const auto age = p.ageOn(Clock::today())) parts << QStringLiteral("%1 yaş").arg(*age);
     if (!p.gender.isEmpty()) parts << p.gender;
     if (!p.active) parts << QStringLiteral("Pasif");
-    col->addWidget(label(parts.join(QStringLiteral(" · ")), box, "detail-line"));
+    col->addWidget(patientLabel(parts.join(QStringLiteral(" · ")), box, "detail-line"));
     if (const QString types = p.followTypeText(); !types.isEmpty())
-        col->addWidget(label(QStringLiteral("Takip: ") + types, box, "detail-follow"));
+        col->addWidget(patientLabel(QStringLiteral("Takip: ") + types, box, "detail-follow"));
     if (p.nextFollowUp) {
         const bool due = isDue(*p.nextFollowUp);
-        QLabel* next = label(QStringLiteral("Sonraki takip: ") + formatDateLong(*p.nextFollowUp) +
-                                 (due ? QStringLiteral(" (geldi/gecikti)") : QString()),
-                             box, "detail-next");
+        QLabel* next = patientLabel(QStringLiteral("Sonraki takip: ") + formatDateLong(*p.nextFollowUp) +
+                                        (due ? QStringLiteral(" (geldi/gecikti)") : QString()),
+                                    box, "detail-next");
         next->setProperty("due", due);
         if (due) {
             next->setStyleSheet(QStringLiteral("color: %1;").arg(s.error.name()));
@@ -298,7 +292,7 @@ QFrame* PatientDetailScreen::card(const QString& title, const QString& key, QVBo
     auto* col = new QVBoxLayout(frame);
     col->setContentsMargins(16, 12, 16, 14);
     col->setSpacing(6);
-    QLabel* heading = label(title, frame, "card-title");
+    QLabel* heading = patientLabel(title, frame, "card-title");
     heading->setFont(bold(heading->font()));
     col->addWidget(heading);
     *body = col;
@@ -310,10 +304,10 @@ void PatientDetailScreen::kv(QVBoxLayout* body, const QString& name, const QStri
     QWidget* parent = body->parentWidget();
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    QLabel* key = label(name, parent, "kv-label", "muted");
+    QLabel* key = patientLabel(name, parent, "kv-label", "muted");
     key->setFixedWidth(150);
     key->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QLabel* text = label(value, parent, "kv-value");
+    QLabel* text = patientLabel(value, parent, "kv-value");
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(key, 0, Qt::AlignTop);
     row->addWidget(text, 1);
@@ -330,7 +324,7 @@ QWidget* PatientDetailScreen::visitEntry(const Patient& patient, const PatientVi
     texts->setSpacing(2);
     QString title = formatDateShort(v.date);
     if (!v.type.isEmpty()) title += QStringLiteral(" · ") + v.type;
-    QLabel* heading = label(title, entry, "visit-title");
+    QLabel* heading = patientLabel(title, entry, "visit-title");
     heading->setFont(bold(heading->font()));
     texts->addWidget(heading);
     QStringList parts;
@@ -397,7 +391,7 @@ void PatientDetailScreen::print(const Patient& patient, const std::optional<Pati
                                              QStringLiteral(" görüşmesi)")
                                        : QStringLiteral("Hasta Çıktısı (özet)"));
         dialog.setObjectName("print-dialog");
-        dialog.content()->addWidget(label(
+        dialog.content()->addWidget(patientLabel(
             QStringLiteral("Çıktıda: hasta bilgileri, ilaç listesi, ölçüm geçmişi, eczacı önerileri, sonraki "
                            "takip ve imza alanı yer alır. İç notlar, yakınma/bulgu kayıtları ve eczacı "
                            "değerlendirmesi ÇIKTIYA GİRMEZ."),
@@ -451,7 +445,7 @@ void PatientDetailScreen::print(const Patient& patient, const std::optional<Pati
 void PatientDetailScreen::deleteVisit(const PatientVisit& visit) {
     DialogFrame dialog(this, QStringLiteral("Takip kaydını sil"));
     dialog.setObjectName("visit-delete-dialog");
-    dialog.content()->addWidget(label(
+    dialog.content()->addWidget(patientLabel(
         formatDateShort(visit.date) + QStringLiteral(" tarihli kayıt silinecek."), &dialog, "dialog-text"));
     dialog.addCancelButton();
     dialog.addFilledButton(QStringLiteral("Sil"));

@@ -1,8 +1,11 @@
 #include "patients/ui/patient_widgets.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include "ui/kit/app_theme.h"
 
 namespace davo {
 
@@ -17,6 +20,14 @@ void growWithText(QPlainTextEdit* edit, int lines, int extra) {
     };
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, fit);
     fit();
+}
+
+QLabel* patientLabel(const QString& text, QWidget* parent, const char* key, const char* role) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    if (key) l->setObjectName(QString::fromLatin1(key));
+    if (role) setRole(l, role);
+    return l;
 }
 
 }  // namespace davo
