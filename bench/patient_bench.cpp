@@ -3,26 +3,33 @@
 //   - the first read after unlocking (every patient and visit decrypted into the caches), against
 //     the same records read as plain JSON with no encryption, the floor any layout has to pay;
 //   - a search per keystroke while a query is typed letter by letter (p50 and p99), against a
-//     scan that folds every patient's text anew on each keystroke.
+//     scan that folds every patient's text anew on each keystroke;
+//   - the care card of a patient with 200 visits and 30 medications, against the same content
+//     laid out by Qt's own HTML document path (QTextDocument::setHtml, then print to a QPdfWriter).
 //
 //   patient_bench [runs=5]
 
-#include <QCoreApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPdfWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <algorithm>
 #include <cstdio>
 
 #include "accounts/vault_crypto.h"
 #include "core/box_store.h"
 #include "patients/patient_lock_repository.h"
+#include "patients/patient_report.h"
 #include "patients/patient_repository.h"
 #include "patients/patient_session.h"
-#include "utils/turkish_text.h"
+#include "utils/platform/asset_bundle.h"
 #include "utils/platform/local_zone.h"
+#include "utils/turkish_text.h"
 
 using namespace davo;
 
@@ -92,12 +99,55 @@ void fill(const PatientRepository& repo) {
     BoxStore::box(PatientRepository::kVisitsBox).putAll(visits);
 }
 
+// The peer of the care card: the same content as one HTML text, laid out and paged by Qt itself.
+QByteArray htmlCard(const PatientReportData& d) {
+    auto esc = [](const QString& t) { return t.toHtmlEscaped(); };
+    QString html = QStringLiteral("<h2>Eczacılık Bakım ve Takip Kartı</h2><p>%1</p><p>%2</p><table>")
+                       .arg(esc(d.pharmacyName), esc(d.dateText));
+    for (const auto& [k, v] : d.patientRows)
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(esc(k), esc(v));
+    html += QStringLiteral(
+        "</table><table border=1 cellspacing=0><thead><tr><th>İlaç</th><th>Doz</th><th>Nasıl / ne "
+        "zaman kullanılır</th><th>Not</th></tr></thead>");
+    for (const PatientMedication& m : d.medications)
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
+                    .arg(esc(m.name), esc(m.dose), esc(m.schedule), esc(m.note));
+    html += QStringLiteral("</table>");
+    for (const PatientReportTable& t : d.tables) {
+        html += QStringLiteral("<table border=1 cellspacing=0><thead><tr>");
+        for (const QString& h : t.headers) html += QStringLiteral("<th>") + esc(h) + QStringLiteral("</th>");
+        html += QStringLiteral("</tr></thead>");
+        for (const QStringList& row : t.rows) {
+            html += QStringLiteral("<tr>");
+            for (const QString& c : row) html += QStringLiteral("<td>") + esc(c) + QStringLiteral("</td>");
+            html += QStringLiteral("</tr>");
+        }
+        html += QStringLiteral("</table>");
+    }
+    for (const auto& [h, t] : d.advice) html += QStringLiteral("<p><b>%1</b><br>%2</p>").arg(esc(h), esc(t));
+    for (const QString& r : d.referrals) html += QStringLiteral("<p>") + esc(r) + QStringLiteral("</p>");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(1200);
+        QTextDocument doc;
+        doc.setHtml(html);
+        doc.print(&writer);
+    }
+    return buffer.data();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     // As the program does at start.
     pinLocalTimeZone();
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    // The shipped fonts of the care card sit beside the test programs, one folder up.
+    AssetBundle::setRoot(QCoreApplication::applicationDirPath() + "/..");
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir dir;
     BoxStore::init(dir.path());
@@ -177,6 +227,47 @@ int main(int argc, char** argv) {
     line("fold-every-keystroke scan p50", scanP50, "ms");
     line("fold-every-keystroke scan p99", scanP99, "ms");
     std::printf("  ratio scan / cached search p99: %.1fx\n", scanP99.median() / std::max(1e-9, p99.median()));
+
+    // The care card of a long record: 200 visits with four kinds each, 30 medications.
+    Patient heavy = repo.newPatient();
+    heavy.code = QStringLiteral("H-9999");
+    heavy.firstName = QStringLiteral("Ayşe");
+    heavy.lastName = QStringLiteral("Kaya");
+    heavy.birthDate = QDate(1956, 5, 1);
+    heavy.followTypes = {QStringLiteral("Hipertansiyon"), QStringLiteral("Diyabet")};
+    for (int m = 0; m < 30; ++m)
+        heavy.medications << PatientMedication{
+            QStringLiteral("%1 %2").arg(QString::fromUtf8(kMeds[m % 8])).arg(m), QStringLiteral("1x1"),
+            QStringLiteral("sabah aç karnına"), m % 3 ? QString() : QStringLiteral("tok")};
+    QList<PatientVisit> heavyVisits;
+    for (int k = 0; k < 200; ++k) {
+        PatientVisit v = repo.newVisit(heavy.id, QStringLiteral("Hipertansiyon"));
+        v.date = v.date.addDays(-3 * k);
+        v.measurements = {{"sys", 120 + k % 40}, {"dia", 80}, {"fbg", 110}, {"weight", 72.5}};
+        v.patientNote = QStringLiteral("Tuzu azaltın, ilaçlarınızı aynı saatte alın.");
+        v.referral = k % 7 == 0;
+        heavyVisits << v;
+    }
+    Series card, html;
+    qsizetype cardBytes = 0;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        cardBytes = buildPatientReportPdf(std::nullopt, heavy, QStringLiteral("Ecz. Ali"),
+                                          QStringLiteral("Şifa"), heavyVisits)
+                        .size();
+        card.v.push_back(t.nsecsElapsed() / 1e6);
+        const PatientReportData data = buildPatientReportData(std::nullopt, heavy, QStringLiteral("Ecz. Ali"),
+                                                              QStringLiteral("Şifa"), heavyVisits);
+        t.restart();
+        (void)htmlCard(data);
+        html.v.push_back(t.nsecsElapsed() / 1e6);
+    }
+    line("care card, 200 visits, 30 medications", card, "ms");
+    std::printf("    target <= 300 ms (%lld bytes)\n", static_cast<long long>(cardBytes));
+    line("same content through Qt's HTML document", html, "ms");
+    std::printf("  ratio card / HTML document: %.2fx\n", card.median() / std::max(1e-9, html.median()));
+
     PatientSession::lock();
     BoxStore::closeAll();
     return 0;

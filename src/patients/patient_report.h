@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -36,5 +37,12 @@ struct PatientReportData {
 PatientReportData buildPatientReportData(const std::optional<PatientVisit>& visit, const Patient& patient,
                                          const QString& pharmacistName, const QString& pharmacyName,
                                          const QList<PatientVisit>& visits);
+
+// The A4 care card of that content as PDF bytes, with "n / N" and the privacy line on every page.
+// Reads the three document fonts anew; a missing font or a failing writer throws, nothing is
+// stored and nothing is written to disk.
+QByteArray buildPatientReportPdf(const std::optional<PatientVisit>& visit, const Patient& patient,
+                                 const QString& pharmacistName, const QString& pharmacyName,
+                                 const QList<PatientVisit>& visits);
 
 }  // namespace davo

@@ -116,10 +116,16 @@ QByteArray PdfFlow::finish(const QString& title) {
                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                              metrics.elidedText(header_, Qt::ElideRight, content.width()));
         }
-        if (pages > 1 || style_.footerOnSinglePage)
-            painter.drawText(QRectF(content.left(), content.bottom() + pt(6), content.width(), smallLine),
-                             Qt::AlignRight | Qt::AlignVCenter,
-                             QStringLiteral("%1 / %2").arg(i + 1).arg(pages));
+        if (pages > 1 || style_.footerOnSinglePage) {
+            const QRectF footer(content.left(), content.bottom() + pt(6), content.width(), smallLine);
+            const QString number = QStringLiteral("%1 / %2").arg(i + 1).arg(pages);
+            painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, number);
+            if (!footerLeft_.isEmpty()) {
+                const double room = footer.width() - metrics.horizontalAdvance(number) - pt(12);
+                painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                                 metrics.elidedText(footerLeft_, Qt::ElideRight, room));
+            }
+        }
         painter.save();
         painter.translate(content.left(), content.top() - i * content.height());
         const QRectF slice(0, i * content.height(), content.width(), content.height());

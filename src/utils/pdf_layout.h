@@ -25,7 +25,7 @@ struct PdfPageStyle {
 
 // One flowing A4 document: blocks go into a text document, which is cut into pages of the
 // content area; each page gets the running header (from page 2 on, when given) and the footer
-// "n / N" in grey. All lengths here are in points.
+// "n / N" in grey, with a line of text at its left end when one is set. All lengths here are in points.
 class PdfFlow {
 public:
     PdfFlow(const DilekceFonts& fonts, const QMarginsF& marginsPt, const QString& runningHeader,
@@ -38,6 +38,8 @@ public:
     // A paragraph; "\n" inside `text` breaks the line without starting a new paragraph.
     void paragraph(const QString& text, const QTextCharFormat& chars, const QTextBlockFormat& block);
     QTextCursor& cursor() { return cursor_; }
+    // A line at the left end of every footer, beside "n / N"; shortened when it does not fit.
+    void setFooterLeft(const QString& text) { footerLeft_ = text; }
     // Width of the content area in points.
     double contentWidthPt() const;
     // Device units of `points`, for drawing on the page.
@@ -53,6 +55,7 @@ private:
     const DilekceFonts fonts_;
     QMarginsF margins_;
     QString header_;
+    QString footerLeft_;
     PdfPageStyle style_;
     QBuffer buffer_;
     std::unique_ptr<QPdfWriter> writer_;

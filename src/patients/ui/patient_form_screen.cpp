@@ -8,14 +8,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/user_text.h"
 #include "patients/patient_repository.h"
 #include "patients/ui/patient_activity.h"
+#include "patients/ui/patient_widgets.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
 #include "ui/kit/date_field.h"
@@ -47,20 +46,6 @@ QLineEdit* medField(QWidget* parent, const QString& placeholder) {
 
 QString lineText(QWidget* w) {
     return static_cast<QLineEdit*>(w)->text();
-}
-
-// A text box that starts `lines` high and grows with its text up to three lines more.
-void growWithText(QPlainTextEdit* edit, int lines) {
-    auto fit = [edit, lines] {
-        const int lineHeight = edit->fontMetrics().lineSpacing();
-        int used = 0;
-        for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next())
-            used += qMax(1, b.layout() ? b.layout()->lineCount() : 1);
-        const int shown = qBound(lines, used, lines + 3);
-        edit->setFixedHeight(shown * lineHeight + 2 * edit->frameWidth() + 12);
-    };
-    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, fit);
-    fit();
 }
 
 }  // namespace
@@ -248,7 +233,7 @@ QPlainTextEdit* PatientFormScreen::multiLine(const QString& key, const QString& 
     edit->setObjectName(QStringLiteral("f-") + key);
     edit->setAccessibleName(label);
     edit->setTabChangesFocus(true);
-    growWithText(edit, lines);
+    growWithText(edit, lines, 3);
     column_->addWidget(edit);
     return edit;
 }

@@ -15,7 +15,9 @@
 #include "patients/patient_repository.h"
 #include "patients/patient_session.h"
 #include "patients/ui/patient_activity.h"
+#include "patients/ui/patient_detail_screen.h"
 #include "patients/ui/patient_form_screen.h"
+#include "patients/ui/patient_widgets.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
@@ -38,14 +40,6 @@ namespace {
 constexpr int kIdleCheckMs = 15000;
 constexpr qint64 kIdleLockMs = 300000;
 constexpr int kDueLines = 6;
-
-QLabel* label(const QString& text, QWidget* parent, const char* key = nullptr, const char* role = nullptr) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    if (key) l->setObjectName(QString::fromLatin1(key));
-    if (role) setRole(l, role);
-    return l;
-}
 
 QFont bold(QFont f) {
     f.setBold(true);
@@ -210,8 +204,9 @@ void PatientListScreen::redraw() {
     clearLayout(results_);
     QWidget* host = results_->parentWidget();
     if (all.isEmpty()) {
-        QLabel* empty = label(QStringLiteral("Henüz hasta kaydı yok.\n\"Yeni hasta\" ile ilk kaydı ekleyin."),
-                              host, "patient-empty", "muted");
+        QLabel* empty =
+            patientLabel(QStringLiteral("Henüz hasta kaydı yok.\n\"Yeni hasta\" ile ilk kaydı ekleyin."),
+                         host, "patient-empty", "muted");
         empty->setAlignment(Qt::AlignCenter);
         results_->addSpacing(48);
         results_->addWidget(empty);
@@ -221,7 +216,8 @@ void PatientListScreen::redraw() {
     if (!due.isEmpty() && search_->text().isEmpty() && !filter_) results_->addWidget(dueCard(due));
     const QList<Patient> found = repo.search(search_->text(), filter_, showInactive_);
     if (found.isEmpty())
-        results_->addWidget(label(QStringLiteral("Eşleşen hasta yok."), host, "patient-no-match", "muted"));
+        results_->addWidget(
+            patientLabel(QStringLiteral("Eşleşen hasta yok."), host, "patient-no-match", "muted"));
     for (const Patient& p : found) results_->addWidget(tile(p));
 }
 
@@ -237,7 +233,7 @@ QWidget* PatientListScreen::dueCard(const QList<Patient>& due) {
     icon->setPixmap(
         MaterialIcons::pixmap("event_available", currentTheme().scheme.primary, 22, devicePixelRatioF()));
     head->addWidget(icon);
-    QLabel* title = label(QStringLiteral("Takibi gelen %1 hasta").arg(due.size()), card, "due-title");
+    QLabel* title = patientLabel(QStringLiteral("Takibi gelen %1 hasta").arg(due.size()), card, "due-title");
     title->setFont(bold(title->font()));
     head->addWidget(title, 1);
     col->addLayout(head);
@@ -278,14 +274,14 @@ QWidget* PatientListScreen::tile(const Patient& p) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     QLabel* title =
-        label(p.fullName().isEmpty() ? QStringLiteral("(adsız)") : p.fullName(), card, "tile-title");
+        patientLabel(p.fullName().isEmpty() ? QStringLiteral("(adsız)") : p.fullName(), card, "tile-title");
     title->setFont(bold(title->font()));
     texts->addWidget(title);
     QStringList parts{p.code};
     if (const auto age = p.ageOn(Clock::today())) parts << QStringLiteral("%1 yaş").arg(*age);
     if (const QString types = p.followTypeText(); !types.isEmpty()) parts << types;
     if (p.nextFollowUp) parts << QStringLiteral("Sonraki takip: ") + formatDateShort(*p.nextFollowUp);
-    texts->addWidget(label(parts.join(QStringLiteral(" · ")), card, "tile-subtitle", "muted"));
+    texts->addWidget(patientLabel(parts.join(QStringLiteral(" · ")), card, "tile-subtitle", "muted"));
     row->addLayout(texts, 1);
     if (!p.active) {
         auto* passive = new Chip(QStringLiteral("Pasif"), QString(), card);
@@ -305,8 +301,7 @@ void PatientListScreen::openPatient(const QString& id) {
             this, [&] { patient = PatientRepository().byId(id); }, QStringLiteral("Açılamadı")))
         return;
     if (!patient) return;
-    // Until the patient's own file is there, a tile opens the patient in the form.
-    whenClosed(nav->push(new PatientFormScreen(*patient)), this, [this] { redraw(); });
+    whenClosed(nav->push(new PatientDetailScreen(id)), this, [this] { redraw(); });
 }
 
 void PatientListScreen::openForm() {
@@ -323,8 +318,8 @@ void PatientListScreen::editPrintDefaults() {
     const PatientLockRepository lock;
     DialogFrame dialog(this, QStringLiteral("Çıktı Bilgileri"));
     dialog.setObjectName("print-defaults");
-    auto* note =
-        label(QStringLiteral("Hastaya verilen çıktının üst bilgisinde ve imza alanında görünür."), &dialog);
+    auto* note = patientLabel(
+        QStringLiteral("Hastaya verilen çıktının üst bilgisinde ve imza alanında görünür."), &dialog);
     dialog.content()->addWidget(note);
     auto* pharmacy =
         new TextFormField("pharmacyName", QStringLiteral("Eczane adı"), lock.pharmacyName(), {}, &dialog);

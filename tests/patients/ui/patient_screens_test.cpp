@@ -341,6 +341,7 @@ TEST_F(PatientScreensTest, GoingBackChangesNothingAndAFailedSaveCanBeTriedAgain)
     patient("H-0001", "Ali");
     PatientListScreen* l = openList();
     QTest::mouseClick(l->findChild<QWidget*>("patient-tile"), Qt::LeftButton);
+    click(top(), "edit-patient");  // the tile opens the patient's file, its pencil the form
     PatientFormScreen* f = form();
     ASSERT_TRUE(f);
     typeInto(f, "f-first", "Değişti");
@@ -349,8 +350,11 @@ TEST_F(PatientScreensTest, GoingBackChangesNothingAndAFailedSaveCanBeTriedAgain)
     ScreenHarness::settle();
     EXPECT_EQ(repo.all().first().firstName, "Ali");
     EXPECT_FALSE(repo.all().first().consentAt);
+    nav()->pop();
+    ScreenHarness::settle();
 
     QTest::mouseClick(list()->findChild<QWidget*>("patient-tile"), Qt::LeftButton);
+    click(top(), "edit-patient");
     f = form();
     typeInto(f, "f-first", "Veli");
     patientBox().close();
