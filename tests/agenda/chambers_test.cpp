@@ -35,6 +35,13 @@ TEST_F(ChambersTest, ShippedTableHoldsSixtyChambersCoveringEveryProvinceOnce) {
     for (const QString& p : provinces) EXPECT_EQ(seen.value(p), 1) << p.toStdString();
 }
 
+TEST_F(ChambersTest, ContactColumnsOfThePublishedList) {
+    // E-mail empty for Aksaray, Antalya and Zonguldak only, a president for Rize only, phone, https
+    // website and address on every line: checked once the association's list with these columns is
+    // at hand as a data source.
+    GTEST_SKIP() << "no source of the chambers' contact columns yet; they ship empty";
+}
+
 TEST_F(ChambersTest, ProvinceLookup) {
     const struct {
         std::optional<QString> province;

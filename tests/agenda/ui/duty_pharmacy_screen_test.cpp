@@ -130,7 +130,7 @@ TEST_F(DutyScreenTest, ListSortsSearchesFoldedAndFiltersByDistrict) {
 
     search(s, "inönü");
     EXPECT_EQ(names(s), QStringList({"Çınar Eczanesi"}));
-    search(s, "ŞİFA KAZIMDİRİK");
+    search(s, "ŞİFA ECZANESİ KAZIMDİRİK");
     EXPECT_EQ(names(s), QStringList({"Şifa Eczanesi"}));
     search(s, "yok böyle");
     EXPECT_TRUE(names(s).isEmpty());
@@ -228,8 +228,8 @@ TEST_F(DutyScreenTest, HomePanelSummary) {
         QString summary;
     } cases[] = {
         {"[]", "0 eczane"},
-        {R"([{"Adi":"A"},{"Adi":"B"}])", "2 eczane · A, B"},
-        {R"([{"Adi":"A"},{"Adi":"B"},{"Adi":"C"},{"Adi":"D"},{"Adi":"E"}])", "5 eczane · A, B…"},
+        {R"([{"name":"A"},{"name":"B"}])", "2 eczane · A, B"},
+        {R"([{"name":"A"},{"name":"B"},{"name":"C"},{"name":"D"},{"name":"E"}])", "5 eczane · A, B…"},
     };
     signIn("Kayseri");
     for (const auto& c : cases) {
