@@ -2,6 +2,8 @@
 
 #include "accounts/auth_controller.h"
 #include "agenda/announcement_service.h"
+#include "agenda/chamber_news_service.h"
+#include "agenda/duty_pharmacy_service.h"
 #include "agenda/news_service.h"
 #include "agenda/recall_watcher.h"
 #include "accounts/record_mac.h"
@@ -113,6 +115,9 @@ void resetProcessState() {
     RecallWatcher::instance().resetForTests();
     AnnouncementService::setPageGetterForTests({});
     NewsService::setFeedGetterForTests({});
+    ChamberNewsService::setTextGetterForTests({});
+    DutyPharmacyService::setJsonGetterForTests({});
+    setChamberTableForTests({});
     CentralServices::dispose();
     FeedbackChannel::setInstance(nullptr);
 }

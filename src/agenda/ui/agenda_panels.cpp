@@ -57,13 +57,5 @@ HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QLabel(parent) {
     agendaStandIn(this, "home-cases-panel",
                   QStringLiteral("Eczacılık davaları: gündem modülü henüz yapılmadı."));
 }
-HomeDutyPanel::HomeDutyPanel(QWidget* parent) : QLabel(parent) {
-    agendaStandIn(this, "home-duty-panel",
-                  QStringLiteral("Nöbetçi eczaneler: gündem modülü henüz yapılmadı."));
-}
-HomeChamberPanel::HomeChamberPanel(QWidget* parent) : QLabel(parent) {
-    agendaStandIn(this, "home-chamber-panel",
-                  QStringLiteral("Bölge eczacı odaları: gündem modülü henüz yapılmadı."));
-}
 
 }  // namespace davo

@@ -12,21 +12,12 @@ class QVBoxLayout;
 
 namespace davo {
 
-// Agenda panels (court cases, duty pharmacies, chambers) of the agenda module, not built yet.
+// The court cases panel of the agenda module, not built yet; the duty and chamber panels are in
+// home_agenda_panels.h.
 class HomeCasesPanel : public QLabel {
     Q_OBJECT
 public:
     explicit HomeCasesPanel(QWidget* parent = nullptr);
-};
-class HomeDutyPanel : public QLabel {
-    Q_OBJECT
-public:
-    explicit HomeDutyPanel(QWidget* parent = nullptr);
-};
-class HomeChamberPanel : public QLabel {
-    Q_OBJECT
-public:
-    explicit HomeChamberPanel(QWidget* parent = nullptr);
 };
 
 }  // namespace davo

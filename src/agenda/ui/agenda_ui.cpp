@@ -4,6 +4,8 @@
 
 #include "agenda/recall_watcher.h"
 #include "agenda/ui/agenda_panels.h"
+#include "agenda/ui/chambers_screen.h"
+#include "agenda/ui/duty_pharmacy_screen.h"
 #include "agenda/ui/gundem_screen.h"
 #include "kb/arac_tanimi.h"
 #include "reminders/notification_service.h"
@@ -52,6 +54,10 @@ void registerAgendaUi() {
                                  [] { return new GundemScreen(GundemTab::oda); });
     ToolScreens::setSearchScreen(QStringLiteral("Gündem: Eczacılık Haberleri"),
                                  [] { return new GundemScreen(GundemTab::haberler); });
+    ToolScreens::setScreen(QStringLiteral("NÖBETÇİ ECZANELER"), [] { return new DutyPharmacyScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Nöbetçi Eczaneler"), [] { return new DutyPharmacyScreen; });
+    ToolScreens::setScreen(QStringLiteral("BÖLGE ECZACI ODALARI"), [] { return new ChambersScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Bölge Eczacı Odaları"), [] { return new ChambersScreen; });
 }
 
 }  // namespace davo

@@ -9,29 +9,12 @@
 #include "accounts/auth_controller.h"
 #include "agenda/ui/agenda_widgets.h"
 #include "agenda/ui/announcements_screen.h"
+#include "agenda/ui/chambers_screen.h"
 #include "agenda/ui/news_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/shell/home_notice_panel.h"
 
 namespace davo {
-
-namespace {
-
-// Until the chambers arrive, their tab says so and shows nothing else.
-QWidget* chamberPlaceholder() {
-    auto* page = new QWidget;
-    page->setObjectName("gundem-oda");
-    auto* col = new QVBoxLayout(page);
-    QLabel* text = agenda_ui::line(page, QStringLiteral("Oda haberleri bu sürümde henüz yok."), false, 1.0,
-                                   QStringLiteral("gundem-oda-text"));
-    text->setAlignment(Qt::AlignCenter);
-    col->addStretch(1);
-    col->addWidget(text);
-    col->addStretch(2);
-    return page;
-}
-
-}  // namespace
 
 QString gundemTabLabel(GundemTab tab) {
     switch (tab) {
@@ -118,7 +101,7 @@ GundemScreen::GundemScreen(GundemTab initialTab, QWidget* parent) : QWidget(pare
                 page = new AnnouncementsScreen;
                 break;
             case GundemTab::oda:
-                page = chamberPlaceholder();
+                page = new ChamberNewsTab;
                 break;
             case GundemTab::haberler:
                 page = new NewsScreen;
