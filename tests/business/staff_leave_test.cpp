@@ -78,7 +78,8 @@ TEST(ServiceYears, FullYearsAndStatutoryMinimum) {
         {std::nullopt, {2025, 3, 2}, {2020, 2, 29}, 20},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(statutoryAnnualLeaveDays(c.age, c.asOf, c.hire), c.days) << c.asOf.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(statutoryAnnualLeaveDays(c.age, c.asOf, c.hire), c.days)
+            << c.asOf.toString(Qt::ISODate).toStdString();
 }
 
 TEST(AnnualLeave, DayCountsAnniversariesAndLengthOfService) {
