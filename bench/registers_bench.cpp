@@ -85,7 +85,7 @@ void benchLeaveRows(int runs, const QByteArray& key) {
     fillLeaveBoxes();
     LeaveRecordRepository leaves;
     StaffRepository staff;
-    QList<double> rows, floor, ratio;
+    QList<double> rows, floor, ratio, raw;
     qsizetype shown = 0;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
@@ -98,16 +98,21 @@ void benchLeaveRows(int runs, const QByteArray& key) {
         const QList<LeaveRecord> decoded = leaves.all();
         const double floorMs = t.nsecsElapsed() / 1e6;
         if (decoded.size() != built.size()) std::printf("rows and records differ\n");
+        t.restart();
+        const QVariantList values = BoxStore::box(LeaveRecordRepository::kBox).values();
+        raw << t.nsecsElapsed() / 1e6;
+        if (values.size() != built.size()) std::printf("rows and values differ\n");
         rows << rowsMs;
         floor << floorMs;
         ratio << floorMs / rowsMs;
     }
-    const Spread sr = spreadOf(rows), sf = spreadOf(floor), sq = spreadOf(ratio);
+    const Spread sr = spreadOf(rows), sf = spreadOf(floor), sq = spreadOf(ratio), sv = spreadOf(raw);
     std::printf("leave list rows      %lld records over 100 staff\n", static_cast<long long>(shown));
     std::printf("rows ms              median %.1f (min %.1f, max %.1f)   target <= 100\n", sr.median, sr.low,
                 sr.high);
     std::printf("decode+sort ms       median %.1f (min %.1f, max %.1f)\n", sf.median, sf.low, sf.high);
     std::printf("ratio decode/rows    median %.2f (min %.2f, max %.2f)\n", sq.median, sq.low, sq.high);
+    std::printf("box values ms        median %.1f (min %.1f, max %.1f)\n", sv.median, sv.low, sv.high);
 }
 
 }  // namespace

@@ -81,9 +81,16 @@ LeaveRecord LeaveRecord::fromMap(const QVariantMap& map) {
 }
 
 QList<LeaveRecord> LeaveRecordRepository::all() const {
-    QList<LeaveRecord> out = RegisterBox<LeaveRecord>(kBox).decoded();
-    std::sort(out.begin(), out.end(),
-              [](const LeaveRecord& a, const LeaveRecord& b) { return a.startDate > b.startDate; });
+    const QList<LeaveRecord> decoded = RegisterBox<LeaveRecord>(kBox).decoded();
+    // Comparing local date-times converts both on every comparison: take each start's instant once.
+    QList<std::pair<qint64, qsizetype>> order;
+    order.reserve(decoded.size());
+    for (qsizetype i = 0; i < decoded.size(); ++i)
+        order.append({decoded[i].startDate.toMSecsSinceEpoch(), i});
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<LeaveRecord> out;
+    out.reserve(decoded.size());
+    for (const auto& [start, i] : order) out.append(decoded[i]);
     return out;
 }
 
