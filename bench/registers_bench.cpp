@@ -3,9 +3,13 @@
 // attaching can cost. Reports, as median and spread over several runs, both times and their ratio
 // (put ÷ putFile).
 //
+// The leave list's reload: the rows of 5,000 leave records over 100 staff (one read of the leave
+// box, each member looked up once, day counts and yearly totals) against decoding and sorting the
+// same encrypted box alone, the least any reload can cost.
+//
 //   registers_bench [runs=7]
 //
-// Target: ratio >= 0.5, putFile <= 1000 ms.
+// Targets: ratio >= 0.5, putFile <= 1000 ms; leave rows <= 100 ms.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +21,9 @@
 #include <cstdio>
 
 #include "business/attachment_store.h"
+#include "business/leave_list_rows.h"
+#include "business/leave_record_repository.h"
+#include "business/staff_member.h"
 #include "core/box_store.h"
 
 using namespace davo;
@@ -38,6 +45,74 @@ QByteArray randomBytes(qsizetype size) {
     QRandomGenerator gen(58);
     gen.fillRange(reinterpret_cast<quint32*>(out.data()), size / 4);
     return out;
+}
+
+// Fills the staff and leave boxes: 100 members, 5,000 leaves of every type over 2021–2026, some
+// running over holidays, a few of members since deleted.
+void fillLeaveBoxes() {
+    StaffRepository staff;
+    QStringList ids;
+    for (int i = 0; i < 100; ++i)
+        ids << staff
+                   .add(QStringLiteral("Personel %1").arg(i), 14,
+                        QStringLiteral("0532 000 00 %1").arg(i % 100), {}, {},
+                        QDateTime(QDate(2010 + i % 14, 1 + i % 12, 1 + i % 28), QTime(0, 0)), {}, {}, 30000.0)
+                   .id;
+    ids << QStringLiteral("silinmis-1") << QStringLiteral("silinmis-2");
+    QRandomGenerator gen(59);
+    QList<std::pair<QVariant, QVariant>> entries;
+    for (int i = 0; i < 5000; ++i) {
+        LeaveRecord r;
+        r.id = QStringLiteral("izin-%1").arg(i, 5, 10, QLatin1Char('0'));
+        r.staffId = ids[gen.bounded(int(ids.size()))];
+        r.leaveType = kLeaveTypes[gen.bounded(int(kLeaveTypes.size()))];
+        const QDate start = QDate(2021, 1, 1).addDays(gen.bounded(6 * 365));
+        r.startDate = QDateTime(start, QTime(0, 0));
+        r.endDate = QDateTime(start.addDays(gen.bounded(15)), QTime(0, 0));
+        r.excludeSundaysAndHolidays = gen.bounded(4) != 0;
+        if (i % 3 == 0) r.note = QStringLiteral("not %1").arg(i);
+        r.createdAt = r.startDate;
+        entries.append({r.id, r.toMap()});
+    }
+    BoxStore::box(LeaveRecordRepository::kBox).putAll(entries);
+}
+
+void benchLeaveRows(int runs, const QByteArray& key) {
+    BoxOpenOptions encrypted;
+    encrypted.encryptionKey = key;
+    BoxStore::openBox(StaffRepository::kBox, encrypted);
+    BoxStore::openBox(LeaveRecordRepository::kBox, encrypted);
+    fillLeaveBoxes();
+    LeaveRecordRepository leaves;
+    StaffRepository staff;
+    QList<double> rows, floor, ratio, raw;
+    qsizetype shown = 0;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        const QList<LeaveListRow> built =
+            buildLeaveListRows(leaves.all(), [&staff](const QString& id) { return staff.byId(id); });
+        const double rowsMs = t.nsecsElapsed() / 1e6;
+        shown = built.size();
+        t.restart();
+        const QList<LeaveRecord> decoded = leaves.all();
+        const double floorMs = t.nsecsElapsed() / 1e6;
+        if (decoded.size() != built.size()) std::printf("rows and records differ\n");
+        t.restart();
+        const QVariantList values = BoxStore::box(LeaveRecordRepository::kBox).values();
+        raw << t.nsecsElapsed() / 1e6;
+        if (values.size() != built.size()) std::printf("rows and values differ\n");
+        rows << rowsMs;
+        floor << floorMs;
+        ratio << floorMs / rowsMs;
+    }
+    const Spread sr = spreadOf(rows), sf = spreadOf(floor), sq = spreadOf(ratio), sv = spreadOf(raw);
+    std::printf("leave list rows      %lld records over 100 staff\n", static_cast<long long>(shown));
+    std::printf("rows ms              median %.1f (min %.1f, max %.1f)   target <= 100\n", sr.median, sr.low,
+                sr.high);
+    std::printf("decode+sort ms       median %.1f (min %.1f, max %.1f)\n", sf.median, sf.low, sf.high);
+    std::printf("ratio decode/rows    median %.2f (min %.2f, max %.2f)\n", sq.median, sq.low, sq.high);
+    std::printf("box values ms        median %.1f (min %.1f, max %.1f)\n", sv.median, sv.low, sv.high);
 }
 
 }  // namespace
@@ -83,5 +158,6 @@ int main(int argc, char** argv) {
     std::printf("encrypted put ms     median %.0f (min %.0f, max %.0f)\n", sp.median, sp.low, sp.high);
     std::printf("ratio put/putFile    median %.2f (min %.2f, max %.2f)   target >= 0.5\n", sr.median, sr.low,
                 sr.high);
+    benchLeaveRows(runs, key);
     return 0;
 }

@@ -13,7 +13,9 @@ std::optional<QDateTime> optionalDateTime(const QVariantMap& map, const QString&
 }
 
 QDateTime requiredDateTime(const QVariantMap& map, const QString& key, const QString& kind) {
-    return optionalDateTime(map, key, kind).value_or(Clock::now());
+    // The clock is read only when the date is missing: it costs a time-zone lookup.
+    if (std::optional<QDateTime> date = optionalDateTime(map, key, kind)) return *date;
+    return Clock::now();
 }
 
 QVariant stored(const QDateTime& value) {

@@ -91,6 +91,18 @@ int fullYearsBetween(const QDate& first, const QDate& second) {
     return std::max(0, years);
 }
 
+int statutoryAnnualLeaveDays(std::optional<int> age, const QDate& asOf, const QDate& hire) {
+    const int years = fullYearsBetween(hire, asOf);
+    if (years < 1) return 0;
+    // Five years from the hire day; a hire on 29 February reaches it on 1 March of a common year.
+    QDate fiveYears(hire.year() + 5, hire.month(), hire.day());
+    if (!fiveYears.isValid()) fiveYears = QDate(hire.year() + 5, 3, 1);
+    int days = 14;
+    if (years > 5 || asOf > fiveYears) days = years >= 15 ? 26 : 20;
+    if (age && (*age <= 18 || *age >= 50)) days = std::max(days, 20);
+    return days;
+}
+
 QDateTime nextOccurrenceOfMonthDay(int month, int day, std::optional<QDateTime> from) {
     const QDateTime start = dateOnly(from.value_or(Clock::now()));
     const QDateTime candidate = clampedMonthDay(start.date().year(), month, day);

@@ -30,6 +30,11 @@ QDateTime addMonths(const QDateTime& date, int months);
 // Whole calendar years from first to second: the difference of the years, one less when second's
 // month and day come before first's; never below 0.
 int fullYearsBetween(const QDate& first, const QDate& second);
+// The least annual paid leave the labour law grants for the service from `hire` to `asOf`: 0
+// before one full year (whatever the age), 14 up to five years (on the fifth anniversary still
+// 14, from the day after 20), 20 below fifteen years, 26 from then on. An age of 18 or less or 50
+// or more lifts a lower minimum to 20.
+int statutoryAnnualLeaveDays(std::optional<int> age, const QDate& asOf, const QDate& hire);
 // First calendar day on or after `from` (default today) with that month and (clamped) day.
 QDateTime nextOccurrenceOfMonthDay(int month, int day, std::optional<QDateTime> from = std::nullopt);
 // First calendar day from today on with that (clamped) day of the month.

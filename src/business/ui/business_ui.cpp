@@ -1,8 +1,11 @@
 #include "business/ui/business_ui.h"
 
 #include "business/ui/financial_documents_screen.h"
+#include "business/ui/leave_record_list_screen.h"
+#include "business/ui/staff_list_screen.h"
 #include "business/ui/supplier_list_screen.h"
 #include "kb/arac_tanimi.h"
+#include "ui/kit/module_screens.h"
 
 namespace davo {
 
@@ -11,6 +14,13 @@ void registerBusinessUi() {
                                  [] { return new FinancialDocumentsScreen; });
     ToolScreens::setSearchScreen(QStringLiteral("Depolar ve Firmalar"),
                                  [] { return new SupplierListScreen; });
+    // The staff and their leave, from the tool search and from any screen that opens them by key
+    // (the reminders of a return from leave open the leave list).
+    ToolScreens::setSearchScreen(QStringLiteral("Personel"), [] { return new StaffListScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Personel İzin Takibi"),
+                                 [] { return new LeaveRecordListScreen; });
+    ModuleScreens::registerScreen(QStringLiteral("staff-list"), [] { return new StaffListScreen; });
+    ModuleScreens::registerScreen(QStringLiteral("leave-records"), [] { return new LeaveRecordListScreen; });
 }
 
 }  // namespace davo

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "business/ui/attachment_picker_field.h"
+#include "business/ui/record_choice_field.h"
 #include "business/ui/supplier_list_screen.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
@@ -25,40 +26,6 @@
 namespace davo {
 
 namespace {
-
-// The supplier drop-down. An empty choice is marked under the field ("Depo/Firma seçin"); the
-// form's precheck then says what to do, so the check itself lets the save go on to it.
-class SupplierChoiceField : public QWidget, public ValidatedField {
-public:
-    explicit SupplierChoiceField(QWidget* parent) : QWidget(parent) {
-        auto* col = new QVBoxLayout(this);
-        col->setContentsMargins(0, 0, 0, 0);
-        col->setSpacing(4);
-        auto* caption = new QLabel(QStringLiteral("Depo/Firma Adı"), this);
-        setRole(caption, "muted");
-        combo = new QComboBox(this);
-        combo->setObjectName("cek-tedarikci");
-        combo->setAccessibleName(caption->text());
-        combo->setPlaceholderText(QStringLiteral("Seçiniz"));
-        caption->setBuddy(combo);
-        error = new QLabel(QStringLiteral("Depo/Firma seçin"), this);
-        error->setObjectName("cek-tedarikci-hata");
-        setRole(error, "errorText");
-        error->hide();
-        col->addWidget(caption);
-        col->addWidget(combo);
-        col->addWidget(error);
-        QObject::connect(combo, &QComboBox::currentIndexChanged, error, [this](int i) {
-            if (i >= 0) error->hide();
-        });
-    }
-    bool validate() override {
-        error->setVisible(combo->currentIndex() < 0);
-        return true;
-    }
-    QComboBox* combo;
-    QLabel* error;
-};
 
 QLabel* caption(const QString& text, QWidget* parent, bool bold = false) {
     auto* label = new QLabel(text, parent);
@@ -98,8 +65,10 @@ FinancialDocumentFormScreen::FinancialDocumentFormScreen(const std::optional<Fin
     typeNote_->setObjectName("cek-tur-not");
     showTypeNote();
 
-    auto* supplierField = new SupplierChoiceField(fields);
-    supplierChoice_ = supplierField->combo;
+    auto* supplierField =
+        new RecordChoiceField(QStringLiteral("cek-tedarikci"), QStringLiteral("Depo/Firma Adı"),
+                              QStringLiteral("Depo/Firma seçin"), fields);
+    supplierChoice_ = supplierField->combo();
     auto* newSupplier = new QPushButton(QStringLiteral("Yeni Depo/Firma Ekle"), fields);
     newSupplier->setObjectName("cek-yeni-tedarikci");
     setRole(newSupplier, "textButton");

@@ -1,0 +1,193 @@
+#include "business/ui/leave_record_form_screen.h"
+
+#include <qcoro/qcorofuture.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "business/annual_leave.h"
+#include "business/ui/record_choice_field.h"
+#include "business/ui/staff_list_screen.h"
+#include "reminders/dashboard_visibility.h"
+#include "reminders/ui/agenda_widgets.h"
+#include "reminders/ui/dashboard_visibility_toggle.h"
+#include "ui/kit/app_theme.h"
+#include "ui/kit/date_field.h"
+#include "ui/kit/entity_form_scaffold.h"
+#include "ui/kit/material_icons.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/screen_page.h"
+#include "ui/kit/text_form_field.h"
+
+namespace davo {
+
+void whenSaved(QFuture<QVariant> route, QObject* context, std::function<void()> then) {
+    route.then(context, [ctx = QPointer<QObject>(context), then = std::move(then)](const QVariant& result) {
+        if (ctx && result.toBool()) QTimer::singleShot(0, ctx.data(), then);
+    });
+}
+
+LeaveRecordFormScreen::LeaveRecordFormScreen(const std::optional<LeaveRecord>& record,
+                                             const std::optional<QString>& staffId, QWidget* parent)
+    : QWidget(parent), record_(record) {
+    setObjectName("leave-record-form");
+    if (record_) {
+        start_ = record_->startDate.date();
+        end_ = record_->endDate.date();
+        show_ = !DashboardVisibilityRepository().isHidden(record_->reminderId());
+    }
+    auto* fields = new QWidget(this);  // parent of the fields until the form takes them
+    auto* staffField = new RecordChoiceField(QStringLiteral("izin-personel"), QStringLiteral("Personel"),
+                                             QStringLiteral("Personel seçin"), fields);
+    staffChoice_ = staffField->combo();
+    auto* newStaff = new QPushButton(QStringLiteral("Yeni Personel Ekle"), fields);
+    newStaff->setObjectName("izin-yeni-personel");
+    newStaff->setIcon(MaterialIcons::icon(QStringLiteral("add"), currentTheme().scheme.primary, 18));
+    setRole(newStaff, "textButton");
+    connect(newStaff, &QPushButton::clicked, this, [this] { addStaff(); });
+
+    typeChoice_ = new QComboBox;
+    typeChoice_->setObjectName("izin-tur");
+    for (LeaveType t : kLeaveTypes) typeChoice_->addItem(leaveTypeLabel(t), leaveTypeName(t));
+    typeChoice_->setCurrentIndex(int(record_ ? record_->leaveType : LeaveType::yillik));
+    QWidget* typeField = labelled(QStringLiteral("İzin Türü"), typeChoice_, fields);
+
+    startField_ = new DateField(
+        QStringLiteral("İzin Başlangıç Tarihi"), start_,
+        [this](const QDate& d) {
+            start_ = d;
+            showDayCount();
+        },
+        fields);
+    startField_->setObjectName("izin-baslangic");
+    endField_ = new DateField(
+        QStringLiteral("İzin Bitiş Tarihi"), end_,
+        [this](const QDate& d) {
+            end_ = d;
+            showDayCount();
+        },
+        fields);
+    endField_->setObjectName("izin-bitis");
+    exclude_ = new QCheckBox(QStringLiteral("Pazar günleri ve resmi tatilleri düş"), fields);
+    exclude_->setObjectName("izin-tatil-dus");
+    exclude_->setChecked(record_ ? record_->excludeSundaysAndHolidays : true);
+    connect(exclude_, &QCheckBox::toggled, this, [this] { showDayCount(); });
+    dayCount_ = new QLabel(fields);
+    dayCount_->setObjectName("izin-gun-sayisi");
+    dayCount_->setWordWrap(true);
+
+    auto* noteField = new NoteField(QStringLiteral("f-izin-not"), QStringLiteral("Not (opsiyonel)"),
+                                    record_ ? record_->note.value_or(QString()) : QString(), fields);
+    note_ = noteField->input();
+
+    const QStringList ids = record_ ? QStringList{record_->reminderId()} : QStringList();
+    auto* toggle = new DashboardVisibilityToggle(
+        ids, [this](bool on) { show_ = on; }, fields);
+
+    form_ = new EntityFormScaffold(
+        record_ ? QStringLiteral("İzin Kaydını Düzenle") : QStringLiteral("Yeni İzin Kaydı"),
+        {staffField, newStaff, typeField, startField_, endField_, exclude_, dayCount_, noteField, toggle},
+        [this] { return precheck(); }, syncSave([this] { save(); }), this);
+    delete fields;
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(form_);
+    connect(form_, &EntityFormScaffold::saved, this, [this] {
+        if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
+    });
+    loadStaff(record_ ? record_->staffId : staffId);
+    showDayCount();
+    whenThemeChanges(this, [this] { showDayCount(); });
+}
+
+void LeaveRecordFormScreen::loadStaff(const std::optional<QString>& wantedId) {
+    staff_ = StaffRepository().all();
+    staffChoice_->clear();
+    int selected = -1;
+    for (int i = 0; i < staff_.size(); ++i) {
+        staffChoice_->addItem(staff_[i].fullName, staff_[i].id);
+        if (wantedId && staff_[i].id == *wantedId) selected = i;
+    }
+    staffChoice_->setCurrentIndex(selected);
+}
+
+std::optional<QString> LeaveRecordFormScreen::selectedStaffId() const {
+    const int i = staffChoice_->currentIndex();
+    if (i < 0 || i >= staff_.size()) return std::nullopt;
+    return staff_[i].id;
+}
+
+void LeaveRecordFormScreen::setDates(const std::optional<QDate>& start, const std::optional<QDate>& end) {
+    start_ = start;
+    end_ = end;
+    startField_->setValue(start);
+    endField_->setValue(end);
+    showDayCount();
+}
+
+QString LeaveRecordFormScreen::dayCountText() const {
+    if (!start_ || !end_ || *end_ < *start_) return QString();
+    return QStringLiteral("Kullanılan gün sayısı: %1 gün")
+        .arg(calculateLeaveDays(*start_, *end_, exclude_->isChecked()));
+}
+
+void LeaveRecordFormScreen::showDayCount() {
+    const QString text = dayCountText();
+    dayCount_->setText(text);
+    dayCount_->setVisible(!text.isEmpty());
+    const ColorScheme& s = currentTheme().scheme;
+    dayCount_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; "
+                                            "padding: 10px 12px; font-weight: 600; }")
+                                 .arg(s.primaryContainer.name(), s.onPrimaryContainer.name()));
+}
+
+QCoro::Task<void> LeaveRecordFormScreen::addStaff() {
+    Navigator* nav = Navigator::of(this);
+    if (!nav) co_return;
+    QPointer<LeaveRecordFormScreen> self(this);
+    const std::optional<QString> current = selectedStaffId();
+    QFuture<QVariant> picking = nav->push(new StaffListScreen(true));
+    const QVariant result = co_await picking;
+    if (!self) co_return;
+    if (result.typeId() == QMetaType::QString)
+        self->loadStaff(result.toString());
+    else
+        self->loadStaff(current);
+}
+
+std::optional<QString> LeaveRecordFormScreen::precheck() const {
+    if (!selectedStaffId()) return QStringLiteral("Lütfen personel seçin.");
+    if (!start_ || !end_) return QStringLiteral("Lütfen başlangıç ve bitiş tarihini seçin.");
+    if (*end_ < *start_) return QStringLiteral("Bitiş tarihi başlangıçtan önce olamaz.");
+    return std::nullopt;
+}
+
+void LeaveRecordFormScreen::save() {
+    const QString staffId = *selectedStaffId();
+    const LeaveType type = kLeaveTypes[std::max(0, typeChoice_->currentIndex())];
+    const QDateTime start(*start_, QTime(0, 0));
+    const QDateTime end(*end_, QTime(0, 0));
+    const std::optional<QString> note = trimmedOrNone(note_->toPlainText());
+    if (record_) {
+        LeaveRecord edited = *record_;
+        edited.staffId = staffId;
+        edited.leaveType = type;
+        edited.startDate = start;
+        edited.endDate = end;
+        edited.excludeSundaysAndHolidays = exclude_->isChecked();
+        edited.note = note;
+        repository_.update(edited);
+        record_ = edited;
+    } else {
+        record_ = repository_.add(staffId, type, start, end, exclude_->isChecked(), note);
+    }
+    applyDashboardVisibility({record_->reminderId()}, show_);
+}
+
+}  // namespace davo

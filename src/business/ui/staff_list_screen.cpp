@@ -1,0 +1,307 @@
+#include "business/ui/staff_list_screen.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "business/ui/notice_box.h"
+#include "business/ui/register_card.h"
+#include "business/ui/staff_card_screen.h"
+#include "calculators/severance.h"
+#include "calculators/severance_ceiling_store.h"
+#include "core/user_text.h"
+#include "reminders/ui/agenda_widgets.h"
+#include "ui/kit/app_theme.h"
+#include "ui/kit/date_field.h"
+#include "ui/kit/material_icons.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/save_error.h"
+#include "ui/kit/screen_page.h"
+#include "ui/kit/text_form_field.h"
+#include "utils/clock.h"
+#include "utils/money_format.h"
+
+namespace davo {
+
+namespace {
+
+// Hire and leaving dates reach back far enough for the staff whose long service the 26-day
+// minimum concerns.
+const QDate kFirstServiceDate(1950, 1, 1);
+const QColor kFormerStaffGrey(0xBD, 0xBD, 0xBD);
+
+// A whole number of days that is not negative; none for anything else ("12,5", "-1", "").
+std::optional<int> leaveDays(const QString& text) {
+    bool ok = false;
+    const int days = text.trimmed().toInt(&ok);
+    if (!ok || days < 0) return std::nullopt;
+    return days;
+}
+
+std::optional<QDateTime> midnight(const std::optional<QDate>& day) {
+    if (!day) return std::nullopt;
+    return QDateTime(*day, QTime(0, 0));
+}
+
+std::optional<QDate> dayOf(const std::optional<QDateTime>& moment) {
+    if (!moment) return std::nullopt;
+    return moment->date();
+}
+
+QCoro::Task<void> done() {
+    co_return;
+}
+
+}  // namespace
+
+StaffDialog::StaffDialog(QWidget* parent, const std::optional<StaffMember>& member)
+    : DialogFrame(parent, member ? QStringLiteral("Personel Düzenle") : QStringLiteral("Yeni Personel")),
+      member_(member) {
+    setObjectName("personel-dialog");
+    setMinimumWidth(460);
+    name_ = new TextFormField(
+        QStringLiteral("personel-ad"), QStringLiteral("Ad Soyad"), member ? member->fullName : QString(),
+        [](const QString& v) { return requiredField(v); }, this);
+    days_ = new TextFormField(
+        QStringLiteral("personel-izin-hakki"), QStringLiteral("Yıllık İzin Hakkı (gün)"),
+        QString::number(member ? member->annualLeaveEntitlementDays : StaffMember::kDefaultEntitlementDays),
+        [](const QString& v) -> std::optional<QString> {
+            if (leaveDays(v)) return std::nullopt;
+            return QStringLiteral("Geçerli bir gün sayısı girin");
+        },
+        this);
+    days_->input()->setInputMethodHints(Qt::ImhDigitsOnly);
+    phone_ = new TextFormField(QStringLiteral("personel-telefon"), QStringLiteral("Telefon (opsiyonel)"),
+                               member ? member->phone.value_or(QString()) : QString(), {}, this);
+    phone_->input()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    sgkNo_ = new TextFormField(QStringLiteral("personel-sgk"), QStringLiteral("SGK Sicil No (opsiyonel)"),
+                               member ? member->sgkNo.value_or(QString()) : QString(), {}, this);
+    hire_ = new DateField(
+        QStringLiteral("İşe Giriş Tarihi"), member ? dayOf(member->hireDate) : std::nullopt,
+        [this](const QDate&) { refresh(); }, this, kFirstServiceDate);
+    hire_->setObjectName("personel-giris");
+    birth_ = new DateField(QStringLiteral("Doğum Tarihi (opsiyonel)"),
+                           member ? dayOf(member->birthDate) : std::nullopt, {}, this, QDate(1930, 1, 1),
+                           Clock::today());
+    birth_->setObjectName("personel-dogum");
+    QString wageText;
+    if (member && member->grossSalary)
+        wageText = formatMoneyFromCents(roundScaledHalfAway(*member->grossSalary, 100));
+    wage_ = new TextFormField(QStringLiteral("personel-maas"),
+                              QStringLiteral("Son Brüt Maaş (TL) — opsiyonel"), wageText, {}, this);
+    wage_->input()->setValidator(new TurkishMoneyInputFormatter(wage_->input()));
+    wage_->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    connect(wage_->input(), &QLineEdit::textChanged, this, [this] { refresh(); });
+    left_ = new QCheckBox(QStringLiteral("İşten çıktı"), this);
+    left_->setObjectName("personel-cikti");
+    left_->setChecked(member && member->hasLeft());
+    exit_ = new DateField(
+        QStringLiteral("İşe Çıkış Tarihi"), member ? dayOf(member->terminationDate) : std::nullopt,
+        [this](const QDate&) { refresh(); }, this, kFirstServiceDate);
+    exit_->setObjectName("personel-cikis");
+    connect(left_, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on) exit_->setValue(std::nullopt);
+        refresh();
+    });
+    estimate_ = new QLabel(this);
+    estimate_->setObjectName("personel-kidem-tahmin");
+    estimate_->setWordWrap(true);
+    auto* noteField = new NoteField(QStringLiteral("f-personel-not"), QStringLiteral("Not (opsiyonel)"),
+                                    member ? member->note.value_or(QString()) : QString(), this);
+    note_ = noteField->input();
+    for (QWidget* w : QList<QWidget*>{name_, days_, phone_, sgkNo_, hire_, birth_, wage_, left_, exit_,
+                                      estimate_, noteField})
+        content()->addWidget(w);
+    addCancelButton(QStringLiteral("Vazgeç"));
+    QPushButton* saveButton = addFilledButton(QStringLiteral("Kaydet"), false);
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    name_->input()->setFocus();
+    refresh();
+}
+
+void StaffDialog::refresh() {
+    const bool left = left_->isChecked();
+    exit_->setVisible(left);
+    estimate_->setVisible(left);
+    if (!left) return;
+    std::optional<double> wage;
+    try {
+        wage = parseTurkishMoney(wage_->text());
+    } catch (...) {
+    }
+    const ColorScheme& s = currentTheme().scheme;
+    if (hire_->value() && exit_->value() && wage && *wage > 0) {
+        const std::optional<double> ceiling = SeveranceCeilingStore().read();
+        const double e = estimatedSeveranceLoad(*hire_->value(), *exit_->value(), *wage, ceiling);
+        if (e != 0)
+            estimate_->setText(
+                QStringLiteral("Tahminî kıdem yükü: ") + formatMoneyDisplay(e) +
+                QStringLiteral("\n(işveren feshi varsayımı") +
+                (ceiling ? QStringLiteral(", tavan uygulanmış") : QStringLiteral(", tavansız")) +
+                QStringLiteral("; genel gider hesabına dahil edilir — ayrıntı için personel "
+                               "kartında «Tazminat hesapla»)"));
+        else
+            estimate_->setText(QStringLiteral("Tahminî kıdem yükü: 0 (bir yıl dolmadı — 1475 m.14)"));
+        estimate_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px;"
+                                                " padding: 10px 12px; }")
+                                     .arg(s.secondaryContainer.name(), s.onSecondaryContainer.name()));
+    } else {
+        estimate_->setText(
+            QStringLiteral("Tazminat hesaplanabilmesi için işe giriş tarihi, çıkış tarihi ve "
+                           "brüt maaş girilmelidir."));
+        estimate_->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; }").arg(currentTheme().mutedText.name()));
+    }
+}
+
+void StaffDialog::save() {
+    bool valid = name_->validate();
+    valid = days_->validate() && valid;
+    if (!valid) return;
+    const int days = leaveDays(days_->text()).value_or(StaffMember::kDefaultEntitlementDays);
+    std::optional<double> wage;
+    try {
+        wage = parseTurkishMoney(wage_->text());
+    } catch (...) {
+    }
+    const std::optional<QString> phone = trimmedOrNone(phone_->text());
+    const std::optional<QString> sgkNo = trimmedOrNone(sgkNo_->text());
+    const std::optional<QString> note = trimmedOrNone(note_->toPlainText());
+    const std::optional<QDateTime> hire = midnight(hire_->value());
+    const std::optional<QDateTime> birth = midnight(birth_->value());
+    const std::optional<QDateTime> leaving = left_->isChecked() ? midnight(exit_->value()) : std::nullopt;
+    StaffRepository repository;
+    const bool written = guardedWrite(this, [&] {
+        if (member_) {
+            StaffMember edited = *member_;
+            edited.fullName = name_->text().trimmed();
+            edited.annualLeaveEntitlementDays = days;
+            edited.phone = phone;
+            edited.sgkNo = sgkNo;
+            edited.note = note;
+            edited.hireDate = hire;
+            edited.terminationDate = leaving;
+            edited.birthDate = birth;
+            edited.grossSalary = wage;
+            repository.update(edited);
+            saved_ = edited;
+        } else {
+            saved_ = repository.add(name_->text(), days, phone, sgkNo, note, hire, leaving, birth, wage);
+        }
+    });
+    if (written) accept();
+}
+
+std::optional<StaffMember> editStaffDialog(QWidget* context, const std::optional<StaffMember>& member) {
+    StaffDialog dialog(context, member);
+    if (DialogSeam::exec(dialog) != QDialog::Accepted) return std::nullopt;
+    return dialog.saved();
+}
+
+StaffListScreen::StaffListScreen(bool pickMode, QWidget* parent) : QWidget(parent), pickMode_(pickMode) {
+    setObjectName("staff-list-screen");
+    EntityListConfig<StaffMember> c;
+    c.title = pickMode ? QStringLiteral("Personel Seç") : QStringLiteral("Personel Listesi");
+    c.rowBuilder = [this](QWidget* parent, const StaffMember& m, EntityRowActions* actions) {
+        return buildRow(parent, m, actions);
+    };
+    c.searchTextOf = [](const StaffMember& m) { return m.searchText(); };
+    c.itemLabel = [](const StaffMember& m) { return m.fullName; };
+    c.deleteNote = [](const StaffMember&) {
+        return QStringLiteral("Bu personelin geçmiş izin kayıtları listede kalmaya devam eder.");
+    };
+    c.onAdd = [self = QPointer<StaffListScreen>(this)]() -> QCoro::Task<void> {
+        if (!self) return done();
+        const std::optional<StaffMember> added = editStaffDialog(self, std::nullopt);
+        if (self && added && self->pickMode_) self->choose(*added);
+        return done();
+    };
+    c.onReload = [this] { reload(); };
+    if (!pickMode) {
+        c.onEdit = [self = QPointer<StaffListScreen>(this)](StaffMember m) -> QCoro::Task<void> {
+            if (self) editStaffDialog(self, m);
+            return done();
+        };
+        c.onDelete = [repository = repository_](StaffMember m) -> QCoro::Task<void> {
+            repository.remove(m.id);
+            return done();
+        };
+        header_ = new QWidget;
+        auto* headerColumn = new QVBoxLayout(header_);
+        headerColumn->setContentsMargins(0, 0, 0, 0);
+        c.header = header_;
+    }
+    c.emptyText = QStringLiteral("Henüz personel eklenmedi.");
+    c.addTooltip = QStringLiteral("Yeni Personel");
+    c.searchHint = QStringLiteral("Ada, telefona veya SGK numarasına göre ara");
+    list_ = new EntityListScaffold<StaffMember>(std::move(c), this);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->addWidget(list_);
+    reload();
+}
+
+void StaffListScreen::reload() {
+    ceiling_ = SeveranceCeilingStore().read();
+    try {
+        list_->setItems(repository_.all());
+    } catch (...) {
+        showSaveError(this, userText(std::current_exception()), QStringLiteral("Liste okunamadı"));
+    }
+    if (!header_) return;
+    clearLayout(header_->layout());
+    const bool warn = needsSeveranceCeilingWarning(list_->items(), ceiling_);
+    header_->layout()->setContentsMargins(warn ? QMargins(12, 12, 12, 0) : QMargins());
+    if (warn)
+        header_->layout()->addWidget(new NoticeBox(
+            QStringLiteral("staff-ceiling-warning"),
+            QStringLiteral(
+                "Kıdem tazminatı tavanı girilmemiş: tahminî kıdem yükleri tavansız. Personel kartındaki "
+                "«Tazminat hesapla» ekranında güncel tavanı girince burada ve gider toplamında da "
+                "uygulanır."),
+            true, header_));
+}
+
+QWidget* StaffListScreen::buildRow(QWidget* parent, const StaffMember& member, EntityRowActions* actions) {
+    auto* card = new RegisterCard(
+        QStringLiteral("personel-") + member.id,
+        [this, member] {
+            if (pickMode_) return choose(member);
+            openCard(member);
+        },
+        parent);
+    if (member.hasLeft())
+        card->setAvatar(QStringLiteral("badge"), kFormerStaffGrey);
+    else
+        card->setAvatar(QStringLiteral("badge"));
+    card->setTitle(member.fullName);
+    card->addLine(member.listSubtitle(Clock::today(), ceiling_), QStringLiteral("personel-alt"));
+    if (pickMode_) {
+        auto* chevron = new QLabel(card);
+        chevron->setObjectName("personel-sec");
+        chevron->setPixmap(MaterialIcons::pixmap(QStringLiteral("chevron_right"),
+                                                 currentTheme().scheme.onSurfaceVariant, 24,
+                                                 devicePixelRatioF()));
+        card->addTrailing(chevron);
+    } else {
+        card->addTrailing(actions);
+    }
+    return card;
+}
+
+void StaffListScreen::openCard(const StaffMember& member) {
+    Navigator* nav = Navigator::of(this);
+    if (!nav) return;
+    whenClosed(nav->push(new StaffCardScreen(member.id)), this, [this] { reload(); });
+}
+
+void StaffListScreen::choose(const StaffMember& member) {
+    picked_ = member;
+    if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, member.id);
+}
+
+}  // namespace davo
