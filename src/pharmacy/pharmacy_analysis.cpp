@@ -163,6 +163,7 @@ PharmacyAnalysis::PharmacyAnalysis(PharmacyData data, PharmacySettings settings)
             purchases_ << kept;
         }
     }
+    periodPurchases_.reserve(purchases_.size());
     for (const PurchaseRow& r : purchases_)
         if (inWindow(r.date)) periodPurchases_ << r;
 

@@ -54,4 +54,10 @@ TEST(PharmacyFormat, MonthLabels) {
         EXPECT_EQ(monthLabel(QString::fromUtf8(key)), QString::fromUtf8(text)) << key;
 }
 
+TEST(PharmacyFormat, MonthKeys) {
+    EXPECT_EQ(monthKey(QDate(2024, 3, 5)), "2024-03");
+    EXPECT_EQ(monthKey(QDate(2024, 12, 31)), "2024-12");
+    EXPECT_EQ(monthKey(QDate(987, 1, 1)), "0987-01");
+}
+
 }  // namespace
