@@ -299,8 +299,8 @@ def sample_pharmacy():
         for p in PRODUCTS:
             if rng.random() < 0.45:
                 continue
-            channels = ["Reçeteli", "Perakende"] if p["rx"] and rng.random() < 0.3 else (
-                ["Reçeteli"] if p["rx"] else ["Perakende"])
+            # channel "R" prescription, "P" over the counter, as the analysis reads them
+            channels = ["R", "P"] if p["rx"] and rng.random() < 0.3 else (["R"] if p["rx"] else ["P"])
             for ch in channels:
                 units = rng.randint(1, 25)
                 net = round(units * p["price"], 2)
@@ -329,7 +329,7 @@ def sample_pharmacy():
             d = dt.date(ym[0], ym[1], day)
             if d.weekday() == 6:
                 continue
-            for ch in ("Reçeteli", "Perakende"):
+            for ch in ("R", "P"):
                 amount = rng.uniform(2000, 20000)
                 cash = amount * rng.uniform(0.2, 0.6)
                 daily.append([d.isoformat(), ch, rng.randint(10, 120), tr_money(amount), tr_money(cash),
@@ -338,7 +338,7 @@ def sample_pharmacy():
 
     hourly = []
     for year in (2023, 2024, 2025):
-        for ch in ("Reçeteli", "Perakende"):
+        for ch in ("R", "P"):
             for day in range(1, 7):
                 for hour in range(9, 20):
                     hourly.append([year, ch, day, hour, rng.randint(5, 300), tr_money(rng.uniform(500, 40000))])
@@ -349,7 +349,8 @@ def sample_pharmacy():
         for _ in range(4):
             p = rng.choice(PRODUCTS)
             units = rng.randint(1, 5)
-            transfers.append([month_key(ym), rng.choice(["Giden", "Gelen"]), p["barcode"], units,
+            # direction "A" taken from another pharmacy, "V" given to one
+            transfers.append([month_key(ym), rng.choice(["V", "A"]), p["barcode"], units,
                               tr_money(units * p["price"] * 0.68)])
     files["takas.csv"] = (["ay", "yon", "barkod", "adet", "tutar"], transfers, "transfers")
 
@@ -366,7 +367,7 @@ def sample_pharmacy():
     inventory = []
     for d in (dt.date(2023, 12, 31), dt.date(2024, 12, 31)):
         for p in PRODUCTS:
-            inventory.append([tr_date(d), "Yıl sonu sayımı %d" % d.year, p["barcode"], max(0, p["stock"]),
+            inventory.append([d.isoformat(), "Yıl sonu sayımı %d" % d.year, p["barcode"], max(0, p["stock"]),
                               tr_money(p["price"] * 0.68)])
     files["envanter.csv"] = (["tarih", "envanter", "barkod", "adet", "birimmaliyet"], inventory, "inventory")
 

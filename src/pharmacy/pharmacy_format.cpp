@@ -1,0 +1,66 @@
+#include "pharmacy/pharmacy_format.h"
+
+#include <QStringList>
+#include <cmath>
+
+#include "utils/money_format.h"
+#include "utils/tr_date.h"
+
+namespace davo {
+
+namespace {
+
+// One decimal, Turkish decimal comma.
+QString oneDecimal(double value) {
+    return formatFixed(std::isfinite(value) ? value : 0.0, 1).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+}  // namespace
+
+QString pct(double ratio) {
+    return QStringLiteral("%") + oneDecimal(ratio * 100);
+}
+
+QString tl(double amount) {
+    const double whole = std::isfinite(amount) ? double(roundScaledHalfAway(amount, 1)) : 0.0;
+    return formatMoneyDisplay(whole).remove(QStringLiteral(",00"));
+}
+
+QString change(double a, double b) {
+    if (b == 0) return QString();
+    const double c = (a - b) / b;
+    return (c >= 0 ? QStringLiteral("+%") : QStringLiteral("\u2212%")) + oneDecimal(std::abs(c) * 100);
+}
+
+QString formatUnits(double units) {
+    if (!std::isfinite(units)) units = 0;
+    QString text = formatMoneyFromCents(roundScaledHalfAway(std::abs(units), 100));
+    if (units == std::round(units)) text.chop(3);
+    return units < 0 ? QStringLiteral("-") + text : text;
+}
+
+QString monthLabel(const QString& key) {
+    const QStringList parts = key.split(QLatin1Char('-'));
+    if (parts.size() != 2) return key;
+    bool ok = false;
+    const int month = parts[1].toInt(&ok);
+    if (!ok) return key;
+    return trMonthName(month) + QLatin1Char(' ') + parts[0];
+}
+
+QString monthKey(const QDate& date) {
+    const int year = date.year();
+    const int month = date.month();
+    if (year < 0 || year > 9999) return QString::asprintf("%04d-%02d", year, month);
+    // Built by hand: the analysis makes one for each of its purchase lines, several times over.
+    const QChar key[7] = {QChar(u'0' + year / 1000),
+                          QChar(u'0' + year / 100 % 10),
+                          QChar(u'0' + year / 10 % 10),
+                          QChar(u'0' + year % 10),
+                          QChar(u'-'),
+                          QChar(u'0' + month / 10),
+                          QChar(u'0' + month % 10)};
+    return QString(key, 7);
+}
+
+}  // namespace davo

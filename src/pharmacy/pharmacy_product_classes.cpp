@@ -1,0 +1,204 @@
+// Product momentum, seasons, rare sellers and ABC classes.
+#include <QHash>
+#include <algorithm>
+#include <array>
+
+#include "pharmacy/bucket_map.h"
+#include "pharmacy/pharmacy_format.h"
+#include "pharmacy/pharmacy_trends.h"
+
+namespace davo {
+
+namespace {
+
+// Units of the months from `first` to `last`, both included.
+double unitsBetween(const ProductMonthUnits& p, const QString& first, const QString& last) {
+    double sum = 0;
+    for (const auto& [month, units] : p.months)
+        if (month >= first && month <= last) sum += units;
+    return sum;
+}
+
+}  // namespace
+
+const QList<ProductMonthUnits>& PharmacyTrends::productMonths() const {
+    if (!productMonths_) {
+        QList<ProductMonthUnits> products;
+        QHash<QString, qsizetype> productIndex;
+        QList<QHash<QString, qsizetype>> monthIndex;
+        for (const FactRow& f : facts(PharmacyDataKind::SalesMonthly)) {
+            if (!isMonthKeyText(f.text1)) continue;
+            auto p = productIndex.constFind(f.text3);
+            if (p == productIndex.constEnd()) {
+                p = productIndex.insert(f.text3, products.size());
+                products.append(ProductMonthUnits{f.text3, {}});
+                monthIndex.append(QHash<QString, qsizetype>());
+            }
+            ProductMonthUnits& product = products[*p];
+            QHash<QString, qsizetype>& months = monthIndex[*p];
+            const auto m = months.constFind(f.text1);
+            if (m == months.constEnd()) {
+                months.insert(f.text1, product.months.size());
+                product.months.append({f.text1, f.num1});
+            } else {
+                product.months[*m].second += f.num1;
+            }
+        }
+        productMonths_ = std::move(products);
+    }
+    return *productMonths_;
+}
+
+std::optional<QString> PharmacyTrends::trendEnd() const {
+    const std::optional<QDateTime>& end = analysis_.data().periodEnd;
+    if (!end || months().isEmpty()) return std::nullopt;
+    const QString endMonth = monthKey(end->date());
+    // A period ending in a month not yet complete looks at the month before.
+    if (months().last().key == endMonth && end->date().month() != lastFullMonth()) return ymAdd(endMonth, -1);
+    return endMonth;
+}
+
+QList<MomentumRecord> PharmacyTrends::momentum() const {
+    const std::optional<QString> end = trendEnd();
+    if (!end) return {};
+    const QString afterFrom = ymAdd(*end, -2);
+    const QString beforeFrom = ymAdd(*end, -5);
+    const QString beforeTo = ymAdd(*end, -3);
+    QList<MomentumRecord> out;
+    for (const ProductMonthUnits& p : productMonths()) {
+        const double after = unitsBetween(p, afterFrom, *end);
+        const double before = unitsBetween(p, beforeFrom, beforeTo);
+        if (after + before >= 12 && before > 0) out.append({after, before, (after - before) / before, p.key});
+    }
+    return out;
+}
+
+QList<SeasonalRecord> PharmacyTrends::seasonal() const {
+    static const char* const kShort[12] = {"Oca", "Şub", "Mar", "Nis", "May", "Haz",
+                                           "Tem", "Ağu", "Eyl", "Eki", "Kas", "Ara"};
+    const std::optional<QString> end = trendEnd();
+    if (!end) return {};
+    const QString start = ymAdd(*end, -23);
+    // Two whole years of monthly data are needed.
+    if (months().isEmpty() || months().first().key > start) return {};
+    const QString recentFrom = ymAdd(*end, -11);
+
+    QList<SeasonalRecord> out;
+    for (const ProductMonthUnits& p : productMonths()) {
+        std::array<double, 12> older{};
+        std::array<double, 12> recent{};
+        for (const auto& [month, units] : p.months) {
+            if (month < start || month > *end) continue;
+            (month >= recentFrom ? recent : older)[month.mid(5).toInt() - 1] += units;
+        }
+        double t1 = 0;
+        double t2 = 0;
+        for (int m = 0; m < 12; ++m) {
+            t1 += older[m];
+            t2 += recent[m];
+        }
+        if (t1 < 6 || t2 < 6 || t1 + t2 < 24) continue;
+
+        int best = 0;
+        double bestSum = -1;
+        for (int m = 0; m < 12; ++m) {
+            double sum = 0;
+            for (int k = 0; k < 3; ++k) sum += older[(m + k) % 12] + recent[(m + k) % 12];
+            if (sum > bestSum) {
+                bestSum = sum;
+                best = m;
+            }
+        }
+        double olderPart = 0;
+        double recentPart = 0;
+        for (int k = 0; k < 3; ++k) {
+            olderPart += older[(best + k) % 12];
+            recentPart += recent[(best + k) % 12];
+        }
+        const double share = bestSum / (t1 + t2);
+        // The season has to show in each of the two years.
+        if (share < 0.55 || olderPart / t1 < 0.45 || recentPart / t2 < 0.45) continue;
+        out.append({p.key, share, t1 + t2,
+                    QString::fromUtf8(kShort[best]) + QStringLiteral("\u2013") +
+                        QString::fromUtf8(kShort[(best + 2) % 12])});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const SeasonalRecord& a, const SeasonalRecord& b) { return a.units > b.units; });
+    return out;
+}
+
+QList<RareSeller> PharmacyTrends::rareSellers() const {
+    const std::optional<QString> end = trendEnd();
+    if (!end) return {};
+    const QString start = ymAdd(*end, -11);
+    QHash<QString, const ProductMonthUnits*> byKey;
+    for (const ProductMonthUnits& p : productMonths()) byKey.insert(p.key, &p);
+
+    QList<std::pair<double, RareSeller>> found;
+    for (const ProductStat& s : analysis_.products()) {
+        if (s.stock <= 0) continue;
+        RareSeller r;
+        r.key = s.key;
+        if (const ProductMonthUnits* p = byKey.value(s.key))
+            for (const auto& [month, units] : p->months)
+                if (month >= start && month <= *end && units > 0) {
+                    r.activeMonths += 1;
+                    r.units += units;
+                }
+        if (r.activeMonths >= 1 && r.activeMonths <= 3) found.append({s.stockValue(), r});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<RareSeller> out;
+    out.reserve(found.size());
+    for (const auto& f : found) out << f.second;
+    return out;
+}
+
+const QList<std::pair<QString, QString>>& PharmacyTrends::abc() const {
+    if (!abc_) {
+        QList<const ProductStat*> selling;
+        double total = 0;
+        for (const ProductStat& s : analysis_.products())
+            if ((s.soldUnits != 0 || s.netSales != 0) && s.netSales > 0) {
+                selling << &s;
+                total += s.netSales;
+            }
+        std::stable_sort(selling.begin(), selling.end(), [](const ProductStat* a, const ProductStat* b) {
+            return a->netSales > b->netSales;
+        });
+        const PharmacySettings& settings = analysis_.settings();
+        QList<std::pair<QString, QString>> classes;
+        classes.reserve(selling.size());
+        // A product's class is decided by the share sold before it, so the product that crosses
+        // the A limit is still A.
+        double before = 0;
+        for (const ProductStat* s : selling) {
+            const double share = total == 0 ? 0 : before / total * 100;
+            const char* cls = share < settings.abcA ? "A" : share < settings.abcB ? "B" : "C";
+            classes.append({s->key, QString::fromLatin1(cls)});
+            before += s->netSales;
+        }
+        abc_ = std::move(classes);
+    }
+    return *abc_;
+}
+
+QList<Bucket> PharmacyTrends::abcSummary() const {
+    QList<Bucket> summary(3);
+    summary[0].key = QStringLiteral("A");
+    summary[1].key = QStringLiteral("B");
+    summary[2].key = QStringLiteral("C");
+    for (const auto& [key, cls] : abc()) {
+        const ProductStat* s = analysis_.stat(key);
+        if (!s) continue;
+        Bucket& b = summary[cls.at(0).unicode() - 'A'];
+        b.count += 1;
+        b.rx += s->netSales;
+        b.cost += s->stockValue();
+        b.units += s->soldUnits;
+    }
+    return summary;
+}
+
+}  // namespace davo
