@@ -53,10 +53,6 @@ QLabel* agendaStandIn(QLabel* label, const QString& key, const QString& text) {
 
 using namespace home_card;
 
-HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QLabel(parent) {
-    agendaStandIn(this, "home-cases-panel",
-                  QStringLiteral("Eczacılık davaları: gündem modülü henüz yapılmadı."));
-}
 HomeDutyPanel::HomeDutyPanel(QWidget* parent) : QLabel(parent) {
     agendaStandIn(this, "home-duty-panel",
                   QStringLiteral("Nöbetçi eczaneler: gündem modülü henüz yapılmadı."));

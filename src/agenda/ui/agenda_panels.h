@@ -12,12 +12,7 @@ class QVBoxLayout;
 
 namespace davo {
 
-// Agenda panels (court cases, duty pharmacies, chambers) of the agenda module, not built yet.
-class HomeCasesPanel : public QLabel {
-    Q_OBJECT
-public:
-    explicit HomeCasesPanel(QWidget* parent = nullptr);
-};
+// Agenda panels (duty pharmacies, chambers) of the agenda module, not built yet.
 class HomeDutyPanel : public QLabel {
     Q_OBJECT
 public:

@@ -5,8 +5,11 @@
 #include "agenda/recall_watcher.h"
 #include "agenda/ui/agenda_panels.h"
 #include "agenda/ui/gundem_screen.h"
+#include "agenda/ui/home_cases_panel.h"
+#include "agenda/ui/legal_case_form_screen.h"
 #include "kb/arac_tanimi.h"
 #include "reminders/notification_service.h"
+#include "ui/kit/module_screens.h"
 #include "ui/kit/home_panels_registry.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/settings_rows.h"
@@ -52,6 +55,7 @@ void registerAgendaUi() {
                                  [] { return new GundemScreen(GundemTab::oda); });
     ToolScreens::setSearchScreen(QStringLiteral("Gündem: Eczacılık Haberleri"),
                                  [] { return new GundemScreen(GundemTab::haberler); });
+    ModuleScreens::registerScreen(QStringLiteral("legal-case-form"), [] { return new LegalCaseFormScreen; });
 }
 
 }  // namespace davo
