@@ -31,9 +31,10 @@ std::optional<CaseRelevance> relevanceFromLabel(const QString& label) {
     if (t.isEmpty()) return std::nullopt;
     for (CaseRelevance r : {CaseRelevance::relevant, CaseRelevance::uncertain, CaseRelevance::unrelated})
         if (t == caseRelevanceLabel(r)) return r;
-    // Character by character: QString::toLower would turn "İ" into "i" plus a combining dot.
+    // Character by character with the plain rule: "I" and "İ" both give "i". QString::toLower
+    // would turn "İ" into "i" and a combining dot, and QChar::toLower leaves it unchanged.
     QString lower = t;
-    for (QChar& c : lower) c = c.toLower();
+    for (QChar& c : lower) c = c == QChar(0x0130) ? QChar(u'i') : c.toLower();
     if (lower.startsWith(QStringLiteral("ilgisiz"))) return CaseRelevance::unrelated;
     if (lower.contains(QStringLiteral("şüpheli"))) return CaseRelevance::uncertain;
     if (lower.contains(QStringLiteral("ilgili"))) return CaseRelevance::relevant;

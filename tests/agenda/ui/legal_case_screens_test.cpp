@@ -42,6 +42,7 @@ using Reply = LoopbackHttpServer::Reply;
 const QDateTime kNow(QDate(2026, 8, 31), QTime(10, 0));
 
 QString shown(const QWidget* root, const QString& key) {
+    ScreenHarness::settle();  // widgets added to a shown screen appear on the next turn
     auto* l = findByKey<QLabel>(root, key);
     return l && l->isVisibleTo(root->window()) ? l->text() : QStringLiteral("<yok>");
 }
