@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "agenda/case_candidate_service.h"
 #include "agenda/case_category_counts.h"
@@ -11,6 +12,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/relative_font.h"
+#include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 #include "ui/kit/themed_icon.h"
 
@@ -41,9 +43,8 @@ HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("home-cases-panel"));
     const QList<CaseCategoryCount> categories = readCaseCategories();
     const int fresh = CaseCandidateService::instance().newCount();
-    const ColorScheme& s = currentTheme().scheme;
-    setStyleSheet(QStringLiteral("QFrame#home-cases-panel { background: %1; border-radius: 14px; }")
-                      .arg(s.surfaceContainerHighest.name()));
+    // Colours picked from the theme, painted again when it changes.
+    QList<std::pair<QLabel*, std::function<QColor(const ColorScheme&)>>> tinted;
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(14, 12, 14, 10);
     col->setSpacing(4);
@@ -97,8 +98,8 @@ HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QFrame(parent) {
         }
         QLabel* count = label(row, QString::number(c.count), row->objectName() + QStringLiteral("-count"));
         setRelativeFont(count, FontStyle(1.0, QFont::Bold));
-        count->setStyleSheet(
-            QStringLiteral("color: %1;").arg(c.count > 0 ? s.primary.name() : s.outline.name()));
+        const bool any = c.count > 0;
+        tinted.append({count, [any](const ColorScheme& t) { return any ? t.primary : t.outline; }});
         h->addWidget(count);
         h->addWidget(icon(row, QStringLiteral("chevron_right"), Ink::OnSurfaceVariant, 20));
         const MenuNode node = c.node;
@@ -110,7 +111,7 @@ HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QFrame(parent) {
     if (!alone) {
         auto* divider = new QFrame(this);
         divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color: %1;").arg(s.outlineVariant.name()));
+        divider->setObjectName(QStringLiteral("home-cases-divider"));
         col->addWidget(divider);
     }
     // With nothing new the row offers a scan: only a scan brings candidates, and only this
@@ -128,11 +129,22 @@ HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QFrame(parent) {
                          row->objectName() + QStringLiteral("-text"));
     text->setWordWrap(true);
     setRelativeFont(text, FontStyle(13.0 / 14.0, QFont::DemiBold));
-    if (fresh > 0) text->setStyleSheet(QStringLiteral("color: %1;").arg(s.error.name()));
+    if (fresh > 0) tinted.append({text, [](const ColorScheme& t) { return t.error; }});
     h->addWidget(text, 1);
     h->addWidget(icon(row, QStringLiteral("chevron_right"), Ink::OnSurfaceVariant, 20));
     connect(row, &TapCard::clicked, this, [this] { openCandidates(this); });
     col->addWidget(row);
+
+    auto paint = [this, tinted] {
+        const ColorScheme& t = currentTheme().scheme;
+        setStyleSheet(QStringLiteral("QFrame#home-cases-panel { background: %1; border-radius: 14px; }"
+                                     "QFrame#home-cases-divider { color: %2; }")
+                          .arg(t.surfaceContainerHighest.name(), t.outlineVariant.name()));
+        for (const auto& [label, colour] : tinted)
+            label->setStyleSheet(QStringLiteral("color: %1;").arg(colour(t).name()));
+    };
+    paint();
+    whenThemeChanges(this, paint);
 }
 
 }  // namespace davo

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "agenda/case_candidate_service.h"
 #include "agenda/legal_case_service.h"
@@ -363,13 +364,22 @@ TEST_F(LegalCaseScreensTest, DISABLED_Pictures) {
         QString(R"([{"id":"1","c":"Danıştay 10. Daire","e":"2024/5","k":"2025/9",)"
                 R"("d":"2026-03-03T00:00:00.000","w":"eczacı"},{"id":"2","c":"Danıştay","w":"eczane"}])"));
     settings().put(QString("cases:at"), kNow.toString(Qt::ISODate));
-    harness->push(new HomeCasesPanel);
+    // The panel and the brief sit in a column as the home screen and the sheet hold them.
+    auto column = [](QWidget* inside) {
+        auto* page = new QWidget;
+        auto* v = new QVBoxLayout(page);
+        v->setContentsMargins(16, 12, 16, 16);
+        v->addWidget(inside);
+        v->addStretch(1);
+        return page;
+    };
+    harness->push(column(new HomeCasesPanel));
     test::saveScreenshots(harness->window(), "dava_ana_panel", 420);
     harness->push(new CaseCandidatesScreen);
     test::saveScreenshots(harness->window(), "dava_adaylari", 900);
     harness->push(new LegalCaseFormScreen(std::nullopt, c));
     test::saveScreenshots(harness->window(), "dava_formu", 900);
-    harness->push(new LegalCaseBrief(c));
+    harness->push(column(new LegalCaseBrief(c)));
     test::saveScreenshots(harness->window(), "dava_ozeti", 400);
 }
 
