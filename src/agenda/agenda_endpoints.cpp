@@ -26,4 +26,13 @@ QString AgendaEndpoints::newsSearchBase() {
     return base;
 }
 
+QString AgendaEndpoints::decisionSearchBase() {
+    return OutsideEndpoints::probeBase(QStringLiteral("danistay"));
+}
+
+QString AgendaEndpoints::yargitaySearchPage() {
+    const QString stored = settingText("yargitay_search_page").trimmed();
+    return stored.isEmpty() ? QStringLiteral("https://karararama.yargitay.gov.tr") : stored;
+}
+
 }  // namespace davo

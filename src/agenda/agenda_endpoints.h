@@ -17,6 +17,12 @@ public:
     static QString magazineBase();
     // The news search service: "news_search_host", default "https://news.google.com".
     static QString newsSearchBase();
+    // The Council of State's public decision search: the probe's setting
+    // "outside_probe_host:danistay".
+    static QString decisionSearchBase();
+    // The Court of Cassation's public decision search page, opened in the browser only:
+    // "yargitay_search_page", default "https://karararama.yargitay.gov.tr".
+    static QString yargitaySearchPage();
 };
 
 }  // namespace davo

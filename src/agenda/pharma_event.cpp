@@ -56,8 +56,4 @@ std::optional<QDateTime> storedSettingsTime(const QString& key) {
     return dt;
 }
 
-std::optional<QDateTime> CaseCandidateService::lastScan() {
-    return storedSettingsTime(QStringLiteral("cases:at"));
-}
-
 }  // namespace davo

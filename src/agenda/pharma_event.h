@@ -33,12 +33,6 @@ public:
     static QList<PharmaEvent> remote();
 };
 
-// When the court-decision search was last scanned for candidates: "cases:at" in "be_settings".
-class CaseCandidateService {
-public:
-    static std::optional<QDateTime> lastScan();
-};
-
 // An ISO-8601 time stored as text under `key` in "be_settings"; none when missing, unreadable or
 // when the settings box is closed.
 std::optional<QDateTime> storedSettingsTime(const QString& key);

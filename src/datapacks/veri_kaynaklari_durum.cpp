@@ -13,6 +13,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "agenda/case_candidate_service.h"
 #include "agenda/news_service.h"
 #include "agenda/pharma_event.h"
 #include "agenda/recall_watcher.h"

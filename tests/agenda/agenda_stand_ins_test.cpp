@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include "agenda/case_candidate_service.h"
 #include "agenda/legal_case.h"
 #include "agenda/news_service.h"
 #include "agenda/pharma_event.h"

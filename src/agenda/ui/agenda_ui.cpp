@@ -3,12 +3,14 @@
 #include <QCheckBox>
 
 #include "agenda/recall_watcher.h"
-#include "agenda/ui/agenda_panels.h"
 #include "agenda/ui/chambers_screen.h"
 #include "agenda/ui/duty_pharmacy_screen.h"
 #include "agenda/ui/gundem_screen.h"
+#include "agenda/ui/home_cases_panel.h"
+#include "agenda/ui/legal_case_form_screen.h"
 #include "kb/arac_tanimi.h"
 #include "reminders/notification_service.h"
+#include "ui/kit/module_screens.h"
 #include "ui/kit/home_panels_registry.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/settings_rows.h"
@@ -58,6 +60,7 @@ void registerAgendaUi() {
     ToolScreens::setSearchScreen(QStringLiteral("Nöbetçi Eczaneler"), [] { return new DutyPharmacyScreen; });
     ToolScreens::setScreen(QStringLiteral("BÖLGE ECZACI ODALARI"), [] { return new ChambersScreen; });
     ToolScreens::setSearchScreen(QStringLiteral("Bölge Eczacı Odaları"), [] { return new ChambersScreen; });
+    ModuleScreens::registerScreen(QStringLiteral("legal-case-form"), [] { return new LegalCaseFormScreen; });
 }
 
 }  // namespace davo

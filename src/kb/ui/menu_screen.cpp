@@ -15,6 +15,7 @@
 #include "accounts/badge_service.h"
 #include "accounts/user_access.h"
 #include "agenda/legal_case.h"
+#include "agenda/ui/legal_case_brief.h"
 #include "clinical/code_titles.h"
 #include "core/app_settings.h"
 #include "core/nav_history.h"
@@ -30,7 +31,6 @@
 #include "kb/note_format.h"
 #include "kb/ui/arama_sonuc_paneli.h"
 #include "kb/ui/favorite_button.h"
-#include "kb/ui/legal_case_sheet.h"
 #include "kb/ui/list_card.h"
 #include "kb/ui/menu_actions.h"
 #include "kb/ui/menu_breadcrumb.h"
@@ -410,8 +410,8 @@ QWidget* MenuScreen::itemTile(const ContentItem& item, int position, QWidget* pa
             info->setAutoRaise(true);
             info->setIcon(MaterialIcons::icon(QStringLiteral("info_outline"), s.primary, 20));
             connect(info, &QToolButton::clicked, this, [this, item] {
-                if (const auto decision = LegalCase::tryParse(item.noteText.value_or(QString())))
-                    showLegalCaseBriefSheet(this, item.title, *decision, [this, item] { openItem(item); });
+                if (const auto decision = LegalCase::tryParse(item.noteText.value_or(QString()), item.title))
+                    showLegalCaseBriefSheet(this, *decision, [this, item] { openItem(item); });
             });
             row->addWidget(info);
         }

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "agenda/ui/agenda_panels.h"
 #include "core/app_settings.h"
 #include "reminders/ui/reminders_info_panel.h"
 #include "ui/kit/app_theme.h"

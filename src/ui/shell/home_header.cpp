@@ -15,7 +15,6 @@
 #include "accounts/auth_controller.h"
 #include "accounts/member_validation.h"
 #include "accounts/user_repository.h"
-#include "agenda/ui/agenda_panels.h"
 #include "core/app_settings.h"
 #include "core/shell_rules.h"
 #include "core/user_text.h"

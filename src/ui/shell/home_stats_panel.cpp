@@ -10,7 +10,6 @@
 
 #include "accounts/auth_controller.h"
 #include "accounts/user_access.h"
-#include "agenda/ui/agenda_panels.h"
 #include "agenda/ui/home_agenda_panels.h"
 #include "core/app_version.h"
 #include "core/box_catalogue.h"

@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <functional>
 
-#include "agenda/ui/agenda_panels.h"
 #include "core/nav_history.h"
 #include "kb/menu_node.h"
 

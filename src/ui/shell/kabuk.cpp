@@ -13,7 +13,6 @@
 #include <QWindow>
 #include <utility>
 
-#include "agenda/ui/agenda_panels.h"
 #include "core/platform_errors.h"
 #include "core/release_notes.h"
 #include "core/shell_rules.h"

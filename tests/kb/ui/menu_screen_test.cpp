@@ -371,7 +371,7 @@ TEST_F(MenuScreenTest, EditingModeOffHidesTheControlsAndTheActionsWorkBehindIt) 
     script.then([](QDialog& d) { DialogScript::pressButton(d, "add-legal-case"); });
     screen->actions()->showAddOptions();
     ScreenHarness::settle();
-    EXPECT_EQ(nav()->top()->objectName(), "module-stand-in");  // the case form of the agenda area
+    EXPECT_EQ(nav()->top()->objectName(), "legal-case-form");
     nav()->pop();
 
     const int before = int(MenuRepository::childrenOf(QString("smp-eczaci-davalari")).size());
