@@ -41,12 +41,24 @@ QString iso(const QDateTime& t) {
 }
 
 const QStringList kBoxes{
-    FinancialDocumentRepository::kBox, InsuranceRepository::kBox,     ScaleCalibrationRepository::kBox,
-    FireExtinguisherRepository::kBox,  LeaseContractRepository::kBox,   LeaveRecordRepository::kBox,
-    StaffMember::kBox,                 VehicleRepository::kBox,       DoctorAppointmentRepository::kBox,
-    CreditCardRepository::kBox,        LoanRepository::kBox,          BirthdayRepository::kBox,
-    AppointmentRepository::kBox,       SpecialDayRepository::kBox,    OfficialDocumentRepository::kBox,
-    TaxDeadlineRepository::kBox,       DashboardVisibilityRepository::kBox, QStringLiteral("be_settings"),
+    FinancialDocumentRepository::kBox,
+    InsuranceRepository::kBox,
+    ScaleCalibrationRepository::kBox,
+    FireExtinguisherRepository::kBox,
+    LeaseContractRepository::kBox,
+    LeaveRecordRepository::kBox,
+    StaffMember::kBox,
+    VehicleRepository::kBox,
+    DoctorAppointmentRepository::kBox,
+    CreditCardRepository::kBox,
+    LoanRepository::kBox,
+    BirthdayRepository::kBox,
+    AppointmentRepository::kBox,
+    SpecialDayRepository::kBox,
+    OfficialDocumentRepository::kBox,
+    TaxDeadlineRepository::kBox,
+    DashboardVisibilityRepository::kBox,
+    QStringLiteral("be_settings"),
 };
 
 // Records spread over a year around now, so some of each kind fall inside their windows.
@@ -59,32 +71,48 @@ void fill(const QDateTime& now) {
             map.insert("id", id);
             BoxStore::box(box).put(id, map);
         };
-        put(FinancialDocumentRepository::kBox,
-            {{"docType", i % 2 ? "senet" : "cek"}, {"supplierNameFallback", "Depo"}, {"issueDate", iso(when.addDays(-30))},
-             {"dueDate", iso(when)}, {"isPaid", i % 3 == 0}, {"createdAt", iso(now)}});
-        put(InsuranceRepository::kBox, {{"type", "eczane"}, {"companyName", "Sigorta"}, {"dueDate", iso(when)}, {"isPaid", false}});
-        put(ScaleCalibrationRepository::kBox, {{"brandModel", "Tartı"}, {"lastCalibrationDate", iso(when.addYears(-1))},
-                                                {"validityValue", 1}, {"validityUnit", "yil"}});
+        put(FinancialDocumentRepository::kBox, {{"docType", i % 2 ? "senet" : "cek"},
+                                                {"supplierNameFallback", "Depo"},
+                                                {"issueDate", iso(when.addDays(-30))},
+                                                {"dueDate", iso(when)},
+                                                {"isPaid", i % 3 == 0},
+                                                {"createdAt", iso(now)}});
+        put(InsuranceRepository::kBox,
+            {{"type", "eczane"}, {"companyName", "Sigorta"}, {"dueDate", iso(when)}, {"isPaid", false}});
+        put(ScaleCalibrationRepository::kBox, {{"brandModel", "Tartı"},
+                                               {"lastCalibrationDate", iso(when.addYears(-1))},
+                                               {"validityValue", 1},
+                                               {"validityUnit", "yil"}});
         put(FireExtinguisherRepository::kBox, {{"location", "Depo"}, {"expiryDate", iso(when)}});
-        put(LeaseContractRepository::kBox, {{"landlordName", "Ev sahibi"}, {"rentIncreaseMonth", i % 12 + 1},
-                                             {"contractEndDate", iso(when)}});
-        put(LeaveRecordRepository::kBox, {{"staffId", QStringLiteral("r%1").arg(i % 50, 4, 10, QLatin1Char('0'))},
-                                           {"endDate", iso(now.addDays(-(i % 6)))}});
+        put(LeaseContractRepository::kBox, {{"landlordName", "Ev sahibi"},
+                                            {"rentIncreaseMonth", i % 12 + 1},
+                                            {"contractEndDate", iso(when)}});
+        put(LeaveRecordRepository::kBox,
+            {{"staffId", QStringLiteral("r%1").arg(i % 50, 4, 10, QLatin1Char('0'))},
+             {"endDate", iso(now.addDays(-(i % 6)))}});
         put(StaffMember::kBox, {{"fullName", "Personel"}});
-        put(VehicleRepository::kBox, {{"plate", "34 AB 1"}, {"inspectionEnd", iso(when)},
-                                       {"trafficInsuranceEnd", iso(when.addDays(10))}, {"kaskoEnd", iso(when.addDays(20))}});
-        put(DoctorAppointmentRepository::kBox, {{"hospitalName", "Hastane"}, {"appointmentDateTime", iso(now.addSecs(i * 1800))},
-                                                 {"createdAt", iso(now)}});
-        put(CreditCardRepository::kBox, {{"bankNameFallback", "Banka"}, {"last4Digits", "1234"}, {"dueDay", i % 31 + 1}});
+        put(VehicleRepository::kBox, {{"plate", "34 AB 1"},
+                                      {"inspectionEnd", iso(when)},
+                                      {"trafficInsuranceEnd", iso(when.addDays(10))},
+                                      {"kaskoEnd", iso(when.addDays(20))}});
+        put(DoctorAppointmentRepository::kBox, {{"hospitalName", "Hastane"},
+                                                {"appointmentDateTime", iso(now.addSecs(i * 1800))},
+                                                {"createdAt", iso(now)}});
+        put(CreditCardRepository::kBox,
+            {{"bankNameFallback", "Banka"}, {"last4Digits", "1234"}, {"dueDay", i % 31 + 1}});
         QVariantList installments;
         for (int k = 0; k < 24; ++k)
-            installments << QVariantMap{{"index", k + 1}, {"dueDate", iso(when.addMonths(k))}, {"isPaid", k < 3}};
+            installments << QVariantMap{
+                {"index", k + 1}, {"dueDate", iso(when.addMonths(k))}, {"isPaid", k < 3}};
         put(LoanRepository::kBox, {{"bankNameFallback", "Banka"}, {"installments", installments}});
-        put(BirthdayRepository::kBox, {{"fullName", "Kişi"}, {"birthDate", iso(when.addYears(-40))}, {"createdAt", iso(now)}});
-        put(AppointmentRepository::kBox, {{"title", "Görüşme"}, {"appointmentDateTime", iso(now.addSecs(i * 1200))},
-                                           {"createdAt", iso(now)}});
+        put(BirthdayRepository::kBox,
+            {{"fullName", "Kişi"}, {"birthDate", iso(when.addYears(-40))}, {"createdAt", iso(now)}});
+        put(AppointmentRepository::kBox, {{"title", "Görüşme"},
+                                          {"appointmentDateTime", iso(now.addSecs(i * 1200))},
+                                          {"createdAt", iso(now)}});
         // A third repeat every day since years ago, the costliest next occurrence to find.
-        QVariantMap special{{"title", "Gün"}, {"day", i % 28 + 1}, {"month", i % 12 + 1}, {"createdAt", iso(now)}};
+        QVariantMap special{
+            {"title", "Gün"}, {"day", i % 28 + 1}, {"month", i % 12 + 1}, {"createdAt", iso(now)}};
         if (i % 3 == 0) {
             special.insert("repeatMode", "periodic");
             special.insert("periodStartDate", iso(now.addYears(-(i % 10) - 1)));
@@ -93,8 +121,10 @@ void fill(const QDateTime& now) {
         }
         put(SpecialDayRepository::kBox, special);
         put(OfficialDocumentRepository::kBox, {{"documentName", "Belge"}, {"validUntil", iso(when)}});
-        put(TaxDeadlineRepository::kBox, {{"title", "Beyanname"}, {"monthsDue", everyMonth}, {"dayOfMonth", i % 28 + 1}});
-        if (i % 4 == 0) BoxStore::box(DashboardVisibilityRepository::kBox).put(QStringLiteral("yangin_") + id, true);
+        put(TaxDeadlineRepository::kBox,
+            {{"title", "Beyanname"}, {"monthsDue", everyMonth}, {"dayOfMonth", i % 28 + 1}});
+        if (i % 4 == 0)
+            BoxStore::box(DashboardVisibilityRepository::kBox).put(QStringLiteral("yangin_") + id, true);
     }
     BoxStore::box("be_settings").put("payment_reminder_days", QVariantList{7, 3});
 }
@@ -131,8 +161,8 @@ int main(int argc, char** argv) {
         ratio << r / c;
     }
     const Spread sc = spreadOf(collectMs), sr = spreadOf(readMs), sq = spreadOf(ratio);
-    std::printf("runs                 %d, %d boxes x %d records, %d reminders\n", runs, int(kBoxes.size()), kPerBox,
-                entries);
+    std::printf("runs                 %d, %d boxes x %d records, %d reminders\n", runs, int(kBoxes.size()),
+                kPerBox, entries);
     std::printf("collect ms           median %.1f (min %.1f, max %.1f)   target median <= 20, worst <= 50\n",
                 sc.median, sc.low, sc.high);
     std::printf("read values ms       median %.1f (min %.1f, max %.1f)\n", sr.median, sr.low, sr.high);

@@ -13,7 +13,8 @@ Loan Loan::fromMap(const QVariantMap& map) {
     l.id = record_fields::requiredText(map, "id", kind);
     l.bankNameFallback = record_fields::optionalText(map, "bankNameFallback", kind).value_or(QString());
     for (const QVariant& item : record_fields::optionalList(map, "installments", kind)) {
-        if (!isRecordMap(item)) record_fields::failField(kind, "installments", QStringLiteral("taksit listesi"));
+        if (!isRecordMap(item))
+            record_fields::failField(kind, "installments", QStringLiteral("taksit listesi"));
         const QVariantMap m = recordMap(item);
         BankLoanInstallment i;
         i.index = record_fields::optionalInt(m, "index", int(l.installments.size()) + 1, kind);

@@ -83,7 +83,8 @@ void scheduleExpirySummary(const QDateTime& now) {
 }  // namespace
 
 QString PlannedNotification::toString() const {
-    return kind + QStringLiteral("@") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(": ") + body;
+    return kind + QStringLiteral("@") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(": ") +
+           body;
 }
 
 QList<PlannedNotification> planReminderNotifications(const ReminderEntry& entry, const QDateTime& now) {
@@ -189,7 +190,8 @@ void NotificationService::setPreparerForTests(std::function<bool()> p) {
     state().preparer = std::move(p);
 }
 
-void NotificationService::setExpiryBodyForTests(std::function<std::optional<QString>(const QDateTime&)> body) {
+void NotificationService::setExpiryBodyForTests(
+    std::function<std::optional<QString>(const QDateTime&)> body) {
     state().expiryBody = std::move(body);
 }
 

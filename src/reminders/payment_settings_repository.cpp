@@ -7,26 +7,9 @@
 #include "core/app_settings.h"
 #include "core/box_store.h"
 #include "core/settings_keys.h"
+#include "core/stored_number.h"
 
 namespace davo {
-
-namespace {
-
-bool isWholeNumber(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
 
 QList<int> PaymentSettingsRepository::reminderDays() const {
     DataBox* box = settingsBox();
@@ -35,8 +18,10 @@ QList<int> PaymentSettingsRepository::reminderDays() const {
     if (stored.typeId() != QMetaType::QVariantList && stored.typeId() != QMetaType::QStringList)
         return kDefaultDays;
     QList<int> days;
+    // Whole numbers only (the store hands integers back as doubles); texts, booleans and
+    // fractions are dropped.
     for (const QVariant& v : stored.toList())
-        if (isWholeNumber(v)) days << int(v.toLongLong());
+        if (const std::optional<qint64> whole = storedInteger(v)) days << int(*whole);
     if (days.isEmpty()) return kDefaultDays;
     std::sort(days.begin(), days.end(), std::greater<int>());
     return days;

@@ -97,12 +97,12 @@ QString staffName(const std::optional<QString>& staffId) {
 
 QString reminderUrgencyName(ReminderUrgency urgency) {
     switch (urgency) {
-    case ReminderUrgency::overdue:
-        return QStringLiteral("overdue");
-    case ReminderUrgency::today:
-        return QStringLiteral("today");
-    case ReminderUrgency::soon:
-        break;
+        case ReminderUrgency::overdue:
+            return QStringLiteral("overdue");
+        case ReminderUrgency::today:
+            return QStringLiteral("today");
+        case ReminderUrgency::soon:
+            break;
     }
     return QStringLiteral("soon");
 }
@@ -120,15 +120,19 @@ QList<ReminderEntry> ReminderService::collect(std::optional<QDateTime> nowArg) c
         const QString& firm = doc.supplierNameFallback;
         QString message;
         if (note)
-            message = d < 0 ? QStringLiteral("%1 firmasına ait senedin ödeme süresi (3 günlük esneklikle) geçti.").arg(firm)
-                            : QStringLiteral("%1 firmasına ait senedin son ödeme tarihine (3 gün esneklikle) %2 gün kaldı.")
-                                  .arg(firm, days(d));
+            message =
+                d < 0 ? QStringLiteral("%1 firmasına ait senedin ödeme süresi (3 günlük esneklikle) geçti.")
+                            .arg(firm)
+                      : QStringLiteral(
+                            "%1 firmasına ait senedin son ödeme tarihine (3 gün esneklikle) %2 gün kaldı.")
+                            .arg(firm, days(d));
         else if (d < 0)
             message = QStringLiteral("%1 firmasına ait çekin ödeme tarihi geçti.").arg(firm);
         else if (d == 0)
             message = QStringLiteral("%1 firmasına ait çekin ödeme tarihi bugündür.").arg(firm);
         else
-            message = QStringLiteral("%1 firmasına ait çekin ödeme tarihine %2 gün kaldı.").arg(firm, days(d));
+            message =
+                QStringLiteral("%1 firmasına ait çekin ödeme tarihine %2 gün kaldı.").arg(firm, days(d));
         c.add(kCheques, doc.reminderId(), financialDocTypeLabel(doc.docType) + QStringLiteral(" · ") + firm,
               message, date, byDays(d));
     }
@@ -139,7 +143,7 @@ QList<ReminderEntry> ReminderService::collect(std::optional<QDateTime> nowArg) c
         const qint64 d = c.daysTo(r.dueDate);
         if (d > 3) continue;
         const QString label = r.type == InsuranceType::eczane ? QStringLiteral("Eczane Sigortası")
-                                                               : QStringLiteral("Reçete Kesinti Sigortası");
+                                                              : QStringLiteral("Reçete Kesinti Sigortası");
         const QString head = QStringLiteral("%1 (%2) ").arg(r.companyName, label);
         const QString message = d < 0    ? head + QStringLiteral("vadesi geçti.")
                                 : d == 0 ? head + QStringLiteral("vade tarihi bugündür.")
@@ -165,8 +169,9 @@ QList<ReminderEntry> ReminderService::collect(std::optional<QDateTime> nowArg) c
     for (const FireExtinguisher& f : fireExtinguishers_.all()) {
         const qint64 d = c.daysTo(f.expiryDate);
         if (d > 15) continue;
-        const QString message = d < 0 ? QStringLiteral("%1 bölümündeki yangın tüpünün bakım süresi geçti.").arg(f.location)
-                                      : QStringLiteral("%1 bölümündeki yangın tüpünün bakım zamanı geldi.").arg(f.location);
+        const QString message =
+            d < 0 ? QStringLiteral("%1 bölümündeki yangın tüpünün bakım süresi geçti.").arg(f.location)
+                  : QStringLiteral("%1 bölümündeki yangın tüpünün bakım zamanı geldi.").arg(f.location);
         c.add(kExtinguishers, QStringLiteral("yangin_") + f.id, f.location, message, f.expiryDate, byDays(d));
     }
 
@@ -195,9 +200,9 @@ QList<ReminderEntry> ReminderService::collect(std::optional<QDateTime> nowArg) c
         const qint64 d = c.daysTo(back);
         if (d < -3 || d > 0) continue;
         const QString name = staffName(r.staffId);
-        const QString message = d == 0 ? QStringLiteral("Bugün %1 adlı personelin izinden dönüş günü.").arg(name)
-                                       : QStringLiteral("%1 adlı personel izinden döndü (%2).")
-                                             .arg(name, formatDateLong(back));
+        const QString message =
+            d == 0 ? QStringLiteral("Bugün %1 adlı personelin izinden dönüş günü.").arg(name)
+                   : QStringLiteral("%1 adlı personel izinden döndü (%2).").arg(name, formatDateLong(back));
         c.add(kLeave, QStringLiteral("izin_") + r.id, name, message, back, byDays(d));
     }
 
@@ -213,9 +218,10 @@ QList<ReminderEntry> ReminderService::collect(std::optional<QDateTime> nowArg) c
             const qint64 d = c.daysTo(*date);
             if (d > 30) continue;
             const QString label = kind == QLatin1String("trafik") ? QStringLiteral("trafik sigortası") : kind;
-            const QString message = d < 0 ? QStringLiteral("%1 plakalı aracın %2 süresi geçti.").arg(v.plate, label)
-                                          : QStringLiteral("%1 plakalı aracın %2 süresine %3 gün kaldı.")
-                                                .arg(v.plate, label, days(d));
+            const QString message =
+                d < 0 ? QStringLiteral("%1 plakalı aracın %2 süresi geçti.").arg(v.plate, label)
+                      : QStringLiteral("%1 plakalı aracın %2 süresine %3 gün kaldı.")
+                            .arg(v.plate, label, days(d));
             c.add(kVehicles, QStringLiteral("arac_") + v.id + QStringLiteral("_") + kind,
                   v.plate + QStringLiteral(" · ") + label, message, *date, byDays(d));
         }
@@ -229,7 +235,8 @@ QList<ReminderEntry> ReminderService::collect(std::optional<QDateTime> nowArg) c
         const qint64 d = c.daysTo(a.appointmentDateTime);
         QString message;
         if (h <= 3)
-            message = QStringLiteral("Randevunuza %1 saatten az kaldı: %2.").arg(QString::number(h), a.hospitalName);
+            message = QStringLiteral("Randevunuza %1 saatten az kaldı: %2.")
+                          .arg(QString::number(h), a.hospitalName);
         else
             message = QStringLiteral("%1 randevunuz var: %2 (%3).")
                           .arg(d == 0 ? QStringLiteral("Bugün") : QStringLiteral("Yarın"), a.hospitalName,
@@ -250,7 +257,8 @@ QList<ReminderEntry> ReminderService::collect(std::optional<QDateTime> nowArg) c
         if (d > window) continue;
         const QString message =
             d == 0 ? QStringLiteral("%1 kartının son ödeme tarihi bugündür.").arg(card.bankNameFallback)
-                   : QStringLiteral("%1 kartının son ödeme tarihine %2 gün kaldı.").arg(card.bankNameFallback, days(d));
+                   : QStringLiteral("%1 kartının son ödeme tarihine %2 gün kaldı.")
+                         .arg(card.bankNameFallback, days(d));
         c.add(kCards, QStringLiteral("kkart_") + card.id,
               card.bankNameFallback + QStringLiteral(" · xxxx xxxx xxxx ") + card.last4Digits, message, date,
               byDays(d));
@@ -274,7 +282,9 @@ QList<ReminderEntry> ReminderService::collect(std::optional<QDateTime> nowArg) c
         const qint64 d = c.daysTo(date);
         if (d < 0 || d > 7) continue;
         const QString message =
-            d == 0 ? QStringLiteral("Bugün %1 adlı kişinin doğum günü! (%2 yaşında oluyor)").arg(b.fullName).arg(b.ageAt(date))
+            d == 0 ? QStringLiteral("Bugün %1 adlı kişinin doğum günü! (%2 yaşında oluyor)")
+                         .arg(b.fullName)
+                         .arg(b.ageAt(date))
                    : QStringLiteral("%1 adlı kişinin doğum gününe %2 gün kaldı.").arg(b.fullName, days(d));
         c.add(kBirthdays, b.reminderId(), b.fullName, message, date, byDays(d));
     }
@@ -309,8 +319,10 @@ QList<ReminderEntry> ReminderService::collect(std::optional<QDateTime> nowArg) c
         if (d > 30) continue;
         const QString message =
             d < 0 ? QStringLiteral("%1 belgesinin geçerlilik süresi geçti.").arg(doc.documentName)
-                  : QStringLiteral("%1 belgesinin geçerlilik süresine %2 gün kaldı.").arg(doc.documentName, days(d));
-        c.add(kDocuments, QStringLiteral("belge_") + doc.id, doc.documentName, message, *doc.validUntil, byDays(d));
+                  : QStringLiteral("%1 belgesinin geçerlilik süresine %2 gün kaldı.")
+                        .arg(doc.documentName, days(d));
+        c.add(kDocuments, QStringLiteral("belge_") + doc.id, doc.documentName, message, *doc.validUntil,
+              byDays(d));
     }
 
     // 15. The tax and social-security calendar: the coming occurrence not yet marked done.

@@ -48,8 +48,7 @@ TEST(NotificationPlan, LeadAndDueBeyondThreeDaysOneNoticeWithin) {
         QStringList planned;
     };
     const Case cases[] = {
-        {at(2025, 7, 3, 14),
-         {"lead3@2025-06-30: Depo: 3 gün kaldı.", "due@2025-07-03: Depo: bugün."}},
+        {at(2025, 7, 3, 14), {"lead3@2025-06-30: Depo: 3 gün kaldı.", "due@2025-07-03: Depo: bugün."}},
         {at(2025, 6, 27), {"lead3@2025-06-24: Depo: 3 gün kaldı.", "due@2025-06-27: Depo: bugün."}},
         {at(2025, 6, 26), {"now@2025-06-26: Depo bölümündeki yangın tüpünün bakım zamanı geldi."}},
         {at(2025, 6, 23, 23), {"now@2025-06-23: Depo bölümündeki yangın tüpünün bakım zamanı geldi."}},
@@ -79,7 +78,8 @@ TEST(NotificationPlan, IdsAreAFixedThirtyOneBitHash) {
     EXPECT_EQ(reminderNotificationId("sigorta_s1", "now"), 915079366);
     EXPECT_EQ(reminderNotificationId("yangin_e1", "lead3"), 35561014);
     EXPECT_EQ(reminderNotificationId("yangin_e1", "due"), 457270299);
-    for (const char* id : {"a", "kira_x_bitis", "eczane_veri", "ğüşiöç"}) EXPECT_GE(reminderNotificationId(id, "due"), 0);
+    for (const char* id : {"a", "kira_x_bitis", "eczane_veri", "ğüşiöç"})
+        EXPECT_GE(reminderNotificationId(id, "due"), 0);
 }
 
 namespace {
@@ -92,26 +92,32 @@ struct ResyncTest : DavoTest {
     void SetUp() override {
         DavoTest::SetUp();
         BoxStore::init(dir.path());
-        for (const QString& box :
+        for (const char* box :
              {"be_settings", "be_financial_documents", "be_insurance_records", "be_scale_calibrations",
               "be_fire_extinguishers", "be_lease_contracts", "be_leave_records", "be_staff", "be_vehicles",
               "be_doctor_appointments", "be_credit_cards", "be_loans", "be_birthdays", "be_appointments",
-              "be_special_days", "be_official_documents", "be_tax_deadlines", "be_dashboard_hidden_reminders"})
+              "be_special_days", "be_official_documents", "be_tax_deadlines",
+              "be_dashboard_hidden_reminders"})
             BoxStore::openBox(box);
         DesktopNotifier::setInstance(notifier);
         Clock::setNow(now);
         // Overdue insurance (one notice now) and an extinguisher ten days ahead (lead and due).
         BoxStore::box("be_insurance_records")
-            .put("s1", QVariantMap{{"id", "s1"}, {"companyName", "Anadolu"},
-                                   {"dueDate", record_fields::isoText(at(2025, 6, 1))}, {"isPaid", false}});
+            .put("s1", QVariantMap{{"id", "s1"},
+                                   {"companyName", "Anadolu"},
+                                   {"dueDate", record_fields::isoText(at(2025, 6, 1))},
+                                   {"isPaid", false}});
         BoxStore::box("be_fire_extinguishers")
-            .put("e1", QVariantMap{{"id", "e1"}, {"location", "Depo"},
+            .put("e1", QVariantMap{{"id", "e1"},
+                                   {"location", "Depo"},
                                    {"expiryDate", record_fields::isoText(at(2025, 7, 3))}});
         // Hidden from the home panel, still notified.
         BoxStore::box("be_dashboard_hidden_reminders").put("yangin_e1", true);
     }
     void switchOn() { BoxStore::box("be_settings").put("push_notifications_enabled", true); }
-    static QString zoneOf(const RecordingDesktopNotifier::Planned& p) { return QString::fromUtf8(p.at.timeZone().id()); }
+    static QString zoneOf(const RecordingDesktopNotifier::Planned& p) {
+        return QString::fromUtf8(p.at.timeZone().id());
+    }
 };
 
 }  // namespace
@@ -145,8 +151,9 @@ TEST_F(ResyncTest, PlansEveryEntryAtNineInIstanbulTime) {
     EXPECT_EQ(p[3].title, "SKT / Stok Takibi");
     EXPECT_EQ(p[3].body, "2 kayıtta SKT dolmuş");
     EXPECT_EQ(p[3].at.toMSecsSinceEpoch(), at(2025, 6, 24, 9).toMSecsSinceEpoch());
-    if (NotificationService::zone().id() == "Europe/Istanbul")
+    if (NotificationService::zone().id() == "Europe/Istanbul") {
         for (const auto& planned : p) EXPECT_EQ(zoneOf(planned), "Europe/Istanbul");
+    }
 
     // Again: the same ids replace the old plan rather than adding to it.
     const QList<RecordingDesktopNotifier::Planned> first = notifier->planned;
@@ -210,7 +217,7 @@ TEST(NotificationSchedule, InProcessPlanFiresDueNotificationsAndForgetsOnCancel)
     } n;
     const QDateTime now = QDateTime::currentDateTime();
     n.scheduleAt(1, "t", "b", now.addSecs(-1));
-    n.scheduleAt(2, "t", "b", now.addDays(40));  // beyond what one timer waits
+    n.scheduleAt(2, "t", "b", now.addDays(40));        // beyond what one timer waits
     n.scheduleAt(1, "t", "yeni", now.addMSecs(-500));  // replaces the first
     QCoreApplication::processEvents();
     for (int i = 0; i < 20 && n.shown.isEmpty(); ++i) {

@@ -19,8 +19,9 @@ CreditCardListScreen::CreditCardListScreen(QWidget* parent) : QWidget(parent) {
     col->addWidget(standIn);
     auto* page = qobject_cast<ScreenPage*>(standIn);
     if (!page) return;
-    QToolButton* settings = page->appBar()->addIconButton(
-        QStringLiteral("notifications_active"), QStringLiteral("Hatırlatma Ayarları"), QStringLiteral("hatirlatma-ayarlari"));
+    QToolButton* settings = page->appBar()->addIconButton(QStringLiteral("notifications_active"),
+                                                          QStringLiteral("Hatırlatma Ayarları"),
+                                                          QStringLiteral("hatirlatma-ayarlari"));
     connect(settings, &QToolButton::clicked, this, [this] {
         if (Navigator* nav = Navigator::of(this)) nav->push(new PaymentReminderSettingsScreen);
     });

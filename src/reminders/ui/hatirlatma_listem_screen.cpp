@@ -21,12 +21,19 @@ namespace davo {
 
 const QList<AgendaFeature>& agendaFeatures() {
     static const QList<AgendaFeature> features{
-        {QStringLiteral("ozellik-randevu"), QStringLiteral("Randevularım"),
-         QStringLiteral("Görüşmeler ve doktor muayeneleri"), QStringLiteral("event_note"), QColor(0x00, 0xAC, 0xC1),
-         {QStringLiteral("randevu_"), QStringLiteral("doktor_")}, [] { return new AppointmentListScreen; }},
-        {QStringLiteral("ozellik-ozelgun"), QStringLiteral("Özel Günler"),
-         QStringLiteral("Doğum günleri, yıl dönümleri ve özel günler"), QStringLiteral("star_border"),
-         QColor(0xFF, 0xA0, 0x00), {QStringLiteral("ozelgun_"), QStringLiteral("dogumgunu_")},
+        {QStringLiteral("ozellik-randevu"),
+         QStringLiteral("Randevularım"),
+         QStringLiteral("Görüşmeler ve doktor muayeneleri"),
+         QStringLiteral("event_note"),
+         QColor(0x00, 0xAC, 0xC1),
+         {QStringLiteral("randevu_"), QStringLiteral("doktor_")},
+         [] { return new AppointmentListScreen; }},
+        {QStringLiteral("ozellik-ozelgun"),
+         QStringLiteral("Özel Günler"),
+         QStringLiteral("Doğum günleri, yıl dönümleri ve özel günler"),
+         QStringLiteral("star_border"),
+         QColor(0xFF, 0xA0, 0x00),
+         {QStringLiteral("ozelgun_"), QStringLiteral("dogumgunu_")},
          [] { return new SpecialDayListScreen; }},
     };
     return features;
@@ -114,7 +121,8 @@ void HatirlatmaListemScreen::rebuild() {
         if (n >= 1) {
             row->addWidget(countBadge(card, n, f.key + QStringLiteral("-sayi")));
         } else {
-            auto* chevron = home_card::iconLabel(card, QStringLiteral("chevron_right"), scheme.onSurfaceVariant);
+            auto* chevron =
+                home_card::iconLabel(card, QStringLiteral("chevron_right"), scheme.onSurfaceVariant);
             chevron->setObjectName(f.key + QStringLiteral("-ok"));
             row->addWidget(chevron);
         }

@@ -16,12 +16,14 @@ PaymentReminderSettingsScreen::PaymentReminderSettingsScreen(QWidget* parent) : 
     setObjectName("odeme-hatirlatma-ayarlari");
     for (int d : repository_.reminderDays()) selected_.insert(d);
     QVBoxLayout* col = ScreenPage::fill(this, QStringLiteral("Ödeme Hatırlatma Ayarları"), 720);
-    auto* note = bodyText(QStringLiteral("Kredi kartı son ödeme tarihine ve banka kredisi taksitlerine kaç gün "
-                                         "kala hatırlatılmasını istediğinizi seçin. (0 = ödeme günü)"));
+    auto* note =
+        bodyText(QStringLiteral("Kredi kartı son ödeme tarihine ve banka kredisi taksitlerine kaç gün "
+                                "kala hatırlatılmasını istediğinizi seçin. (0 = ödeme günü)"));
     setRole(note, "muted");
     col->addWidget(note);
     for (int days : {7, 5, 3, 2, 1, 0}) {
-        auto* box = new QCheckBox(days == 0 ? QStringLiteral("Ödeme günü") : QStringLiteral("%1 gün kala").arg(days));
+        auto* box =
+            new QCheckBox(days == 0 ? QStringLiteral("Ödeme günü") : QStringLiteral("%1 gün kala").arg(days));
         box->setObjectName(QStringLiteral("gun-%1").arg(days));
         box->setChecked(selected_.contains(days));
         box->setMinimumHeight(36);

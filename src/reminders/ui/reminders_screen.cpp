@@ -92,7 +92,8 @@ void RemindersScreen::reload() {
 void RemindersScreen::rebuild() {
     clearLayout(column_);
     if (!error_.isEmpty() || entries_.isEmpty()) {
-        auto* text = new QLabel(error_.isEmpty() ? QStringLiteral("Aktif hatırlatma yok. Her şey yolunda!") : error_);
+        auto* text =
+            new QLabel(error_.isEmpty() ? QStringLiteral("Aktif hatırlatma yok. Her şey yolunda!") : error_);
         text->setObjectName(error_.isEmpty() ? "reminders-empty" : "reminders-error");
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);

@@ -40,7 +40,7 @@ struct ReminderScreensTest : DavoTest {
     void SetUp() override {
         DavoTest::SetUp();
         BoxStore::init(dir.path());
-        for (const QString& box :
+        for (const char* box :
              {"be_settings", "be_financial_documents", "be_insurance_records", "be_scale_calibrations",
               "be_fire_extinguishers", "be_lease_contracts", "be_leave_records", "be_staff", "be_vehicles",
               "be_doctor_appointments", "be_credit_cards", "be_loans", "be_birthdays", "be_appointments",
@@ -66,10 +66,13 @@ struct ReminderScreensTest : DavoTest {
     void seed() {
         put("be_insurance_records", "s1",
             {{"companyName", "Anadolu"}, {"dueDate", iso(kNow.addDays(-2))}, {"isPaid", false}});
-        put("be_official_documents", "R", {{"documentName", "Ruhsat"}, {"validUntil", iso(kNow.addDays(-1))}});
+        put("be_official_documents", "R",
+            {{"documentName", "Ruhsat"}, {"validUntil", iso(kNow.addDays(-1))}});
         put("be_fire_extinguishers", "y", {{"location", "Depo"}, {"expiryDate", iso(kNow.addDays(5))}});
         put("be_vehicles", "V",
-            {{"plate", "34 ABC 12"}, {"inspectionEnd", iso(kNow)}, {"trafficInsuranceEnd", iso(kNow.addDays(60))}});
+            {{"plate", "34 ABC 12"},
+             {"inspectionEnd", iso(kNow)},
+             {"trafficInsuranceEnd", iso(kNow.addDays(60))}});
     }
     int depth() const { return harness->navigator()->depth(); }
 };
@@ -133,7 +136,8 @@ TEST_F(ReminderScreensTest, TapsOpenTheirModuleOrNothingAndTheListReloadsOnRetur
     ASSERT_EQ(depth(), base + 1);
     // Renewed while the register was open: gone once the list is back.
     put("be_vehicles", "V",
-        {{"plate", "34 ABC 12"}, {"inspectionEnd", iso(kNow.addDays(365))},
+        {{"plate", "34 ABC 12"},
+         {"inspectionEnd", iso(kNow.addDays(365))},
          {"trafficInsuranceEnd", iso(kNow.addDays(60))}});
     harness->navigator()->pop();
     ScreenHarness::settle();
@@ -165,10 +169,11 @@ TEST_F(ReminderScreensTest, ModuleScreensByPrefix) {
     };
     for (const Case& c : cases) {
         std::unique_ptr<QWidget> screen(RemindersScreen::moduleScreenFor(c.id));
-        if (!c.screenClass)
+        if (!c.screenClass) {
             EXPECT_FALSE(screen) << c.id;
-        else
+        } else {
             EXPECT_STREQ(screen ? screen->metaObject()->className() : "", c.screenClass) << c.id;
+        }
     }
 }
 
@@ -182,7 +187,8 @@ TEST_F(ReminderScreensTest, AgendaCountsItsFeaturesAndTheBellSumsThem) {
     const DoctorAppointment d = DoctorAppointmentRepository().add(kNow.addSecs(5 * 3600), "Şehir Hastanesi");
     DashboardVisibilityRepository().setHidden(d.reminderId(), true);
     BirthdayRepository().add(QDateTime(QDate(1990, 6, 25), QTime()), "Ali Veli");
-    put("be_insurance_records", "s1", {{"companyName", "Anadolu"}, {"dueDate", iso(kNow)}, {"isPaid", false}});
+    put("be_insurance_records", "s1",
+        {{"companyName", "Anadolu"}, {"dueDate", iso(kNow)}, {"isPaid", false}});
     screen->reload();
     EXPECT_EQ(screen->counts().value("Randevularım"), 1);
     EXPECT_EQ(screen->counts().value("Özel Günler"), 1);
@@ -235,7 +241,8 @@ TEST_F(ReminderScreensTest, PaymentDaysAreStoredOnEachTick) {
     // The row's box itself: a click in the middle of a wide row may miss its label.
     const auto tick = [screen](const char* key) { findByKey<QCheckBox>(screen, key)->click(); };
     tick("gun-7");
-    EXPECT_EQ(BoxStore::box("be_settings").get("payment_reminder_days").toList(), (QVariantList{7, 3, 2, 1, 0}));
+    EXPECT_EQ(BoxStore::box("be_settings").get("payment_reminder_days").toList(),
+              (QVariantList{7, 3, 2, 1, 0}));
     for (const char* key : {"gun-3", "gun-2", "gun-1", "gun-0"}) tick(key);
     EXPECT_EQ(repo.reminderDays(), QList<int>{7});
     tick("gun-7");
