@@ -19,6 +19,7 @@
 #include "core/record_fields.h"
 #include "reminders/reminder_service.h"
 #include "utils/clock.h"
+#include "utils/platform/local_zone.h"
 
 using namespace davo;
 
@@ -132,6 +133,7 @@ void fill(const QDateTime& now) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    pinLocalTimeZone();  // as the program does at start
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
     QTemporaryDir dir;
