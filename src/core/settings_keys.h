@@ -26,6 +26,7 @@ inline constexpr char kKbWebEditionHost[] = "kb_web_edition_host";
 // Agenda and reminders.
 inline constexpr char kRecallEnabled[] = "recall:enabled";
 inline constexpr char kPushNotificationsEnabled[] = "push_notifications_enabled";
+inline constexpr char kPaymentReminderDays[] = "payment_reminder_days";
 // The User-Agent of the agency's announcement page requests, and the news search service's host.
 inline constexpr char kAgendaUserAgent[] = "agenda_user_agent";
 inline constexpr char kNewsSearchHost[] = "news_search_host";

@@ -1,28 +1,71 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QTimeZone>
 #include <functional>
+#include <optional>
 
 namespace davo {
 
-// Desktop notifications of reminders. The reminders module brings the schedule; until then there
-// is nothing planned to schedule, but the switch is kept so the choice holds once it arrives.
+struct ReminderEntry;
+
+// One desktop notification planned for a reminder.
+struct PlannedNotification {
+    QString kind;   // "lead3" (three days ahead), "due" (on the day) or "now" (single notice)
+    QString title;  // the reminder's module title
+    QString body;
+    QDateTime day;  // local midnight of the day it is shown on
+
+    // "due@2025-06-25: Çek · Depo A: bugün."
+    QString toString() const;
+};
+
+// An entry more than three days ahead gets a notice three days before and one on the day;
+// anything nearer (or past) gets one notice carrying its message, on its own day.
+QList<PlannedNotification> planReminderNotifications(const ReminderEntry& entry, const QDateTime& now);
+// 09:00 on the day, or five seconds after `now` when that moment has passed.
+QDateTime notificationFireTime(const QDateTime& day, const QDateTime& now);
+// The id of a reminder's notification: a fixed hash of "<entry id>#<kind>", 31 bits. The same
+// entry and kind give the same id in every run, so planning again replaces instead of adding.
+int reminderNotificationId(const QString& entryId, const QString& kind);
+
+// Desktop notifications: the reminders planned for 09:00 and the daily expiry summary,
+// rebuilt by each resync while the switch is on, and single notices shown at once for other
+// modules. Nothing here throws to its caller except a failed write of the switch.
 class NotificationService {
 public:
-    static void resync() {}
+    static constexpr int kExpirySummaryId = 5458772;
 
-    // Shows one desktop notification at once, after preparing the service; any failure of the
+    static bool isEnabled();
+    // Replaces every planned notification by the current plan; does nothing while switched off,
+    // and plans nothing when the old plan could not be cancelled.
+    static void resync();
+
+    // Shows one desktop notification at once, whatever the switch says; any failure of the
     // platform is swallowed (written to the debug console).
     static void showNow(const QString& body, int id, const QString& title);
 
-    // Prepares the notifications; false when that fails.
+    // Prepares the notifications; the desktop asks for no permission, so this is true unless
+    // the preparation a test hands in refuses.
     static bool requestPermission();
-    // On: asks for permission first and stores nothing when it is refused (false). Off: stores the
-    // switch and answers true. A failed write is thrown.
+    // On: asks for permission first and stores nothing when it is refused (false), else stores
+    // the switch and resyncs. Off: stores the switch and cancels every planned notification. A
+    // failed write is thrown.
     static bool setEnabled(bool enabled);
+
+    // The zone planned moments are handed over in: "Europe/Istanbul", or the system's zone
+    // where the zone database lacks it.
+    static QTimeZone zone();
 
     // Tests: the preparation step (an empty function restores the real one).
     static void setPreparerForTests(std::function<bool()> preparer);
+    // Tests: the body of the expiry summary at a moment (an empty function restores the
+    // expiry register's own).
+    static void setExpiryBodyForTests(std::function<std::optional<QString>(const QDateTime&)> body);
+    // Tests: forget that the platform was prepared.
+    static void resetForTests();
 };
 
 // The stored switch of desktop notifications: "push_notifications_enabled" in "be_settings".

@@ -1,5 +1,7 @@
 #include "reminders/special_day.h"
 
+#include <algorithm>
+
 #include "core/record_dates.h"
 #include "core/record_fields.h"
 #include "reminders/reminder_ids.h"
@@ -182,6 +184,15 @@ QDateTime SpecialDay::nextOccurrenceFrom(std::optional<QDateTime> from) const {
             return clampedMonthDay(year.value_or(today.date().year()), month, day);
         case SpecialDayRepeatMode::periodic: {
             QDateTime date = periodStartDate ? dateOnly(*periodStartDate) : today;
+            if (periodUnit.value_or(PeriodUnit::gun) != PeriodUnit::ay) {
+                // Steps of whole days: jump straight to the first one not before today instead
+                // of walking a daily period that started years ago one day at a time.
+                const qint64 span = qint64(qMax(1, periodInterval)) * (periodUnit == PeriodUnit::hafta ? 7 : 1);
+                const qint64 behind = date.date().daysTo(today.date());
+                if (behind <= 0) return date;
+                const qint64 steps = std::min<qint64>((behind + span - 1) / span, kMaxPeriodSteps);
+                return date.addDays(steps * span);
+            }
             for (int step = 0; step < kMaxPeriodSteps && date < today; ++step) date = advancePeriod(date);
             return date;
         }

@@ -110,8 +110,8 @@ QDateTime nextOccurrenceOfMonthDay(int month, int day, std::optional<QDateTime> 
     return candidate;
 }
 
-QDateTime nextOccurrenceOfDay(int day) {
-    const QDateTime today = dateOnly(Clock::now());
+QDateTime nextOccurrenceOfDay(int day, std::optional<QDateTime> from) {
+    const QDateTime today = dateOnly(from.value_or(Clock::now()));
     const QDate t = today.date();
     const QDateTime candidate = clampedMonthDay(t.year(), t.month(), day);
     if (candidate < today) return clampedMonthDay(t.year(), t.month() + 1, day);

@@ -37,8 +37,9 @@ int fullYearsBetween(const QDate& first, const QDate& second);
 int statutoryAnnualLeaveDays(std::optional<int> age, const QDate& asOf, const QDate& hire);
 // First calendar day on or after `from` (default today) with that month and (clamped) day.
 QDateTime nextOccurrenceOfMonthDay(int month, int day, std::optional<QDateTime> from = std::nullopt);
-// First calendar day from today on with that (clamped) day of the month.
-QDateTime nextOccurrenceOfDay(int day);
+// First calendar day from the calendar day of `from` (default today) on with that (clamped) day
+// of the month.
+QDateTime nextOccurrenceOfDay(int day, std::optional<QDateTime> from = std::nullopt);
 
 // "Bugün", "Yarın", "Dün", "3 gün önce", "2 gün sonra".
 QString relativeDayLabel(const QDateTime& date);

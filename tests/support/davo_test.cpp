@@ -96,7 +96,7 @@ void resetProcessState() {
     PatientSession::lock();
     PatientRepository::clearCache();
     setRestoreTotalLimitForTests(0);
-    NotificationService::setPreparerForTests({});
+    NotificationService::resetForTests();
     TrGeo::resetForTests();
     BoxStore::closeAll();
     DamagedBoxes::resetForTests();

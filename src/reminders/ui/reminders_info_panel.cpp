@@ -43,9 +43,14 @@ using namespace home_card;
 RemindersInfoPanel::RemindersInfoPanel(QWidget* parent) : QWidget(parent) {
     setObjectName("reminders-info-panel");
     const bool loggedIn = AuthController::instance().currentUser().has_value();
-    const QList<ReminderEntry> reminders = UserAccess::instance().isEnabledFor(AppFeature::personal, loggedIn)
-                                               ? ReminderService().collectForDashboard()
-                                               : QList<ReminderEntry>();
+    QList<ReminderEntry> reminders;
+    if (UserAccess::instance().isEnabledFor(AppFeature::personal, loggedIn)) {
+        try {
+            reminders = ReminderService().collectForDashboard();
+        } catch (...) {
+            // A register box that is not open leaves the panel out; the reminder list says why.
+        }
+    }
     if (reminders.isEmpty()) {
         hide();
         return;

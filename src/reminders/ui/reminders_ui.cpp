@@ -4,7 +4,10 @@
 
 #include "kb/arac_tanimi.h"
 #include "reminders/notification_service.h"
+#include "reminders/reminder_service.h"
 #include "reminders/ui/appointment_list_screen.h"
+#include "reminders/ui/hatirlatma_listem_screen.h"
+#include "reminders/ui/reminders_screen.h"
 #include "reminders/ui/reminders_info_panel.h"
 #include "reminders/ui/special_day_list_screen.h"
 #include "reminders/ui/tray_notifier.h"
@@ -49,6 +52,13 @@ void registerRemindersUi() {
     SettingsRows::add({settings_sections::kNotifications, 20, addPushRow});
     ToolScreens::setSearchScreen(QStringLiteral("Randevularım"), [] { return new AppointmentListScreen; });
     ToolScreens::setSearchScreen(QStringLiteral("Özel Günler"), [] { return new SpecialDayListScreen; });
+    const QString agenda = QStringLiteral("ÖZEL GÜNLER VE RANDEVULAR");
+    ToolScreens::setScreen(agenda, [] { return new HatirlatmaListemScreen; });
+    ToolScreens::setSubEntries(agenda, [] { return ozelGunRandevuMaddeleri(); });
+    ToolScreens::setCount(agenda, [] { return ReminderService().activeCount(); });
+    ToolScreens::setCount(QStringLiteral("VAZED ORIVUZU / HAYATIM"), [] { return ReminderService().activeCount(); });
+    ToolScreens::setSearchScreen(QStringLiteral("Özel Günler ve Randevular"), [] { return new HatirlatmaListemScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Hatırlatmalar"), [] { return new RemindersScreen; });
 }
 
 }  // namespace davo

@@ -5,7 +5,8 @@
 #include <QTextDocumentFragment>
 #include <QToolButton>
 
-#include "agenda/ui/agenda_panels.h"
+#include "agenda/ui/home_agenda_panels.h"
+#include "agenda/ui/home_cases_panel.h"
 #include "core/nav_history.h"
 #include "core/release_notes.h"
 #include "kb/quick_entries.h"

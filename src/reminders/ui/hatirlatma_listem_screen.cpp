@@ -1,0 +1,140 @@
+#include "reminders/ui/hatirlatma_listem_screen.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "reminders/ui/appointment_list_screen.h"
+#include "reminders/ui/reminder_widgets.h"
+#include "reminders/ui/reminders_screen.h"
+#include "reminders/ui/special_day_list_screen.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/app_theme.h"
+#include "ui/kit/home_card.h"
+#include "ui/kit/material_icons.h"
+#include "ui/kit/screen_page.h"
+#include "ui/kit/tap_card.h"
+
+namespace davo {
+
+const QList<AgendaFeature>& agendaFeatures() {
+    static const QList<AgendaFeature> features{
+        {QStringLiteral("ozellik-randevu"),
+         QStringLiteral("Randevularım"),
+         QStringLiteral("Görüşmeler ve doktor muayeneleri"),
+         QStringLiteral("event_note"),
+         QColor(0x00, 0xAC, 0xC1),
+         {QStringLiteral("randevu_"), QStringLiteral("doktor_")},
+         [] { return new AppointmentListScreen; }},
+        {QStringLiteral("ozellik-ozelgun"),
+         QStringLiteral("Özel Günler"),
+         QStringLiteral("Doğum günleri, yıl dönümleri ve özel günler"),
+         QStringLiteral("star_border"),
+         QColor(0xFF, 0xA0, 0x00),
+         {QStringLiteral("ozelgun_"), QStringLiteral("dogumgunu_")},
+         [] { return new SpecialDayListScreen; }},
+    };
+    return features;
+}
+
+QList<AracMaddesi> ozelGunRandevuMaddeleri() {
+    QList<AracMaddesi> entries;
+    for (const AgendaFeature& f : agendaFeatures()) entries.append({f.title, f.builder});
+    return entries;
+}
+
+HatirlatmaListemScreen::HatirlatmaListemScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName("hatirlatma-listem");
+    auto* page = new ScreenPage(QStringLiteral("Özel Günler ve Randevular"), this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(page);
+    column_ = page->column();
+
+    // The bell with its count over its upper right corner.
+    auto* bellBox = new QWidget(page->appBar());
+    auto* grid = new QGridLayout(bellBox);
+    grid->setContentsMargins(0, 0, 0, 0);
+    bell_ = new QToolButton(bellBox);
+    bell_->setObjectName("hatirlatmalar-zil");
+    bell_->setToolTip(QStringLiteral("Hatırlatmalar"));
+    bell_->setAutoRaise(true);
+    bell_->setIconSize(QSize(24, 24));
+    bellBadge_ = countBadge(bellBox, 0, QStringLiteral("zil-rozet"));
+    bellBadge_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    grid->addWidget(bell_, 0, 0);
+    grid->addWidget(bellBadge_, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    page->appBar()->addAction(bellBox);
+    connect(bell_, &QToolButton::clicked, this, [this] { open(new RemindersScreen); });
+    whenThemeChanges(this, [this] { rebuild(); });
+    reload();
+}
+
+void HatirlatmaListemScreen::reload() {
+    QMap<QString, int> counts;
+    QList<ReminderEntry> entries;
+    try {
+        entries = service_.collect();
+    } catch (...) {
+        // A closed box shows no counts; the cards still lead to their lists.
+    }
+    for (const AgendaFeature& f : agendaFeatures()) {
+        int n = 0;
+        for (const ReminderEntry& e : entries)
+            for (const QString& p : f.prefixes)
+                if (e.id.startsWith(p)) {
+                    ++n;
+                    break;
+                }
+        counts.insert(f.title, n);
+    }
+    counts_ = counts;
+    rebuild();
+}
+
+void HatirlatmaListemScreen::rebuild() {
+    const ColorScheme& scheme = currentTheme().scheme;
+    bell_->setIcon(MaterialIcons::icon(QStringLiteral("notifications"), scheme.onSurface));
+    int sum = 0;
+    for (int n : counts_) sum += n;
+    bellBadge_->setText(QString::number(sum));
+    bellBadge_->setVisible(sum > 0);
+
+    clearLayout(column_);
+    for (const AgendaFeature& f : agendaFeatures()) {
+        auto* card = new TapCard();
+        card->setObjectName(f.key);
+        auto* row = new QHBoxLayout(card);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(12);
+        row->addWidget(tintedIconBadge(card, f.icon, f.color, 44));
+        auto* text = new QVBoxLayout();
+        text->setSpacing(2);
+        text->addWidget(home_card::boldText(card, f.title));
+        auto* description = bodyText(f.description, card);
+        setRole(description, "muted");
+        text->addWidget(description);
+        row->addLayout(text, 1);
+        const int n = counts_.value(f.title);
+        if (n >= 1) {
+            row->addWidget(countBadge(card, n, f.key + QStringLiteral("-sayi")));
+        } else {
+            auto* chevron =
+                home_card::iconLabel(card, QStringLiteral("chevron_right"), scheme.onSurfaceVariant);
+            chevron->setObjectName(f.key + QStringLiteral("-ok"));
+            row->addWidget(chevron);
+        }
+        const ScreenBuilder build = f.builder;
+        connect(card, &TapCard::clicked, this, [this, build] { open(build()); });
+        column_->addWidget(card);
+    }
+    column_->addStretch(1);
+}
+
+void HatirlatmaListemScreen::open(QWidget* screen) {
+    pushThenReload(this, screen, [this] { reload(); });
+}
+
+}  // namespace davo

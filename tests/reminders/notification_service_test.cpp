@@ -1,0 +1,233 @@
+#include "reminders/notification_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "business/fire_extinguisher_repository.h"
+#include "business/insurance_repository.h"
+#include "core/box_store.h"
+#include "core/record_fields.h"
+#include "reminders/reminder_service.h"
+#include "support/davo_test.h"
+#include "utils/clock.h"
+#include "utils/platform/desktop_notifier.h"
+
+using namespace davo;
+
+namespace {
+
+QDateTime at(int y, int m, int d, int h = 0, int min = 0, int s = 0) {
+    return QDateTime(QDate(y, m, d), QTime(h, min, s));
+}
+
+ReminderEntry entryOn(const QDateTime& date) {
+    ReminderEntry e;
+    e.id = "yangin_e1";
+    e.title = "Yangın Tüpü Geçerlilik Takibi";
+    e.subtitle = "Depo";
+    e.message = "Depo bölümündeki yangın tüpünün bakım zamanı geldi.";
+    e.date = date;
+    return e;
+}
+
+QStringList texts(const QList<PlannedNotification>& planned) {
+    QStringList out;
+    for (const PlannedNotification& p : planned) out << p.toString();
+    return out;
+}
+
+}  // namespace
+
+TEST(NotificationPlan, LeadAndDueBeyondThreeDaysOneNoticeWithin) {
+    const QDateTime now = at(2025, 6, 23, 8, 30);
+    struct Case {
+        QDateTime date;
+        QStringList planned;
+    };
+    const Case cases[] = {
+        {at(2025, 7, 3, 14), {"lead3@2025-06-30: Depo: 3 gün kaldı.", "due@2025-07-03: Depo: bugün."}},
+        {at(2025, 6, 27), {"lead3@2025-06-24: Depo: 3 gün kaldı.", "due@2025-06-27: Depo: bugün."}},
+        {at(2025, 6, 26), {"now@2025-06-26: Depo bölümündeki yangın tüpünün bakım zamanı geldi."}},
+        {at(2025, 6, 23, 23), {"now@2025-06-23: Depo bölümündeki yangın tüpünün bakım zamanı geldi."}},
+        {at(2025, 5, 1), {"now@2025-05-01: Depo bölümündeki yangın tüpünün bakım zamanı geldi."}},
+    };
+    for (const Case& c : cases) {
+        const QList<PlannedNotification> planned = planReminderNotifications(entryOn(c.date), now);
+        EXPECT_EQ(texts(planned), c.planned) << c.date.toString().toStdString();
+        for (const PlannedNotification& p : planned) {
+            EXPECT_EQ(p.title, "Yangın Tüpü Geçerlilik Takibi");
+            EXPECT_EQ(p.day.time(), QTime(0, 0));
+        }
+    }
+}
+
+TEST(NotificationPlan, FireTimeIsNineOrFiveSecondsAfterNow) {
+    const QDateTime today = at(2025, 6, 23);
+    EXPECT_EQ(notificationFireTime(today, at(2025, 6, 23, 8, 30)), at(2025, 6, 23, 9, 0));
+    EXPECT_EQ(notificationFireTime(today, at(2025, 6, 23, 10, 0)), at(2025, 6, 23, 10, 0, 5));
+    EXPECT_EQ(notificationFireTime(today, at(2025, 6, 23, 9, 0)), at(2025, 6, 23, 9, 0, 5));
+    EXPECT_EQ(notificationFireTime(at(2025, 6, 30), at(2025, 6, 23, 10, 0)), at(2025, 6, 30, 9, 0));
+    EXPECT_EQ(notificationFireTime(at(2025, 5, 1), at(2025, 6, 23, 10, 0)), at(2025, 6, 23, 10, 0, 5));
+}
+
+TEST(NotificationPlan, IdsAreAFixedThirtyOneBitHash) {
+    // The same text gives the same id in every run of the program.
+    EXPECT_EQ(reminderNotificationId("sigorta_s1", "now"), 915079366);
+    EXPECT_EQ(reminderNotificationId("yangin_e1", "lead3"), 35561014);
+    EXPECT_EQ(reminderNotificationId("yangin_e1", "due"), 457270299);
+    for (const char* id : {"a", "kira_x_bitis", "eczane_veri", "ğüşiöç"})
+        EXPECT_GE(reminderNotificationId(id, "due"), 0);
+}
+
+namespace {
+
+struct ResyncTest : DavoTest {
+    QTemporaryDir dir;
+    std::shared_ptr<RecordingDesktopNotifier> notifier = std::make_shared<RecordingDesktopNotifier>();
+    const QDateTime now = at(2025, 6, 23, 10, 0);
+
+    void SetUp() override {
+        DavoTest::SetUp();
+        BoxStore::init(dir.path());
+        for (const char* box :
+             {"be_settings", "be_financial_documents", "be_insurance_records", "be_scale_calibrations",
+              "be_fire_extinguishers", "be_lease_contracts", "be_leave_records", "be_staff", "be_vehicles",
+              "be_doctor_appointments", "be_credit_cards", "be_loans", "be_birthdays", "be_appointments",
+              "be_special_days", "be_official_documents", "be_tax_deadlines",
+              "be_dashboard_hidden_reminders"})
+            BoxStore::openBox(box);
+        DesktopNotifier::setInstance(notifier);
+        Clock::setNow(now);
+        // Overdue insurance (one notice now) and an extinguisher ten days ahead (lead and due).
+        BoxStore::box("be_insurance_records")
+            .put("s1", QVariantMap{{"id", "s1"},
+                                   {"companyName", "Anadolu"},
+                                   {"dueDate", record_fields::isoText(at(2025, 6, 1))},
+                                   {"isPaid", false}});
+        BoxStore::box("be_fire_extinguishers")
+            .put("e1", QVariantMap{{"id", "e1"},
+                                   {"location", "Depo"},
+                                   {"expiryDate", record_fields::isoText(at(2025, 7, 3))}});
+        // Hidden from the home panel, still notified.
+        BoxStore::box("be_dashboard_hidden_reminders").put("yangin_e1", true);
+    }
+    void switchOn() { BoxStore::box("be_settings").put("push_notifications_enabled", true); }
+    static QString zoneOf(const RecordingDesktopNotifier::Planned& p) {
+        return QString::fromUtf8(p.at.timeZone().id());
+    }
+};
+
+}  // namespace
+
+TEST_F(ResyncTest, SwitchedOffPlansAndCancelsNothing) {
+    notifier->planned.append({1, "eski", "eski", now});
+    NotificationService::resync();
+    EXPECT_EQ(notifier->cancelCount, 0);
+    ASSERT_EQ(notifier->planned.size(), 1);  // what was planned stays
+}
+
+TEST_F(ResyncTest, PlansEveryEntryAtNineInIstanbulTime) {
+    switchOn();
+    NotificationService::setExpiryBodyForTests(
+        [](const QDateTime&) { return std::optional<QString>("2 kayıtta SKT dolmuş"); });
+    NotificationService::resync();
+    EXPECT_EQ(notifier->cancelCount, 1);
+    ASSERT_EQ(notifier->planned.size(), 4);
+    const auto& p = notifier->planned;
+    EXPECT_EQ(p[0].id, reminderNotificationId("sigorta_s1", "now"));
+    EXPECT_EQ(p[0].title, "Sigorta İşlemleri");
+    EXPECT_EQ(p[0].body, "Anadolu (Eczane Sigortası) vadesi geçti.");
+    EXPECT_EQ(p[0].at.toMSecsSinceEpoch(), now.addSecs(5).toMSecsSinceEpoch());
+    EXPECT_EQ(p[1].id, reminderNotificationId("yangin_e1", "lead3"));
+    EXPECT_EQ(p[1].body, "Depo: 3 gün kaldı.");
+    EXPECT_EQ(p[1].at.toMSecsSinceEpoch(), at(2025, 6, 30, 9).toMSecsSinceEpoch());
+    EXPECT_EQ(p[2].id, reminderNotificationId("yangin_e1", "due"));
+    EXPECT_EQ(p[2].body, "Depo: bugün.");
+    EXPECT_EQ(p[3].id, NotificationService::kExpirySummaryId);
+    EXPECT_EQ(p[3].id, 5458772);
+    EXPECT_EQ(p[3].title, "SKT / Stok Takibi");
+    EXPECT_EQ(p[3].body, "2 kayıtta SKT dolmuş");
+    EXPECT_EQ(p[3].at.toMSecsSinceEpoch(), at(2025, 6, 24, 9).toMSecsSinceEpoch());
+    if (NotificationService::zone().id() == "Europe/Istanbul") {
+        for (const auto& planned : p) EXPECT_EQ(zoneOf(planned), "Europe/Istanbul");
+    }
+
+    // Again: the same ids replace the old plan rather than adding to it.
+    const QList<RecordingDesktopNotifier::Planned> first = notifier->planned;
+    NotificationService::resync();
+    EXPECT_EQ(notifier->cancelCount, 2);
+    ASSERT_EQ(notifier->planned.size(), first.size());
+    for (qsizetype i = 0; i < first.size(); ++i) EXPECT_EQ(notifier->planned[i].id, first[i].id);
+}
+
+TEST_F(ResyncTest, NoExpirySummaryWithoutExpiringStock) {
+    switchOn();
+    NotificationService::resync();
+    for (const auto& p : notifier->planned) EXPECT_NE(p.id, NotificationService::kExpirySummaryId);
+    EXPECT_EQ(notifier->planned.size(), 3);
+}
+
+TEST_F(ResyncTest, AFailedCancelKeepsTheOldPlanAndSchedulesNothing) {
+    switchOn();
+    notifier->planned.append({1, "eski", "eski", now});
+    notifier->failCancelWith = "platform";
+    EXPECT_NO_THROW(NotificationService::resync());
+    ASSERT_EQ(notifier->planned.size(), 1);
+    EXPECT_EQ(notifier->planned[0].title, "eski");
+}
+
+TEST_F(ResyncTest, AFailedScheduleSkipsOnlyThatNotification) {
+    switchOn();
+    notifier->failScheduleWith = "platform";
+    EXPECT_NO_THROW(NotificationService::resync());
+    EXPECT_TRUE(notifier->planned.isEmpty());
+    EXPECT_EQ(notifier->cancelCount, 1);
+}
+
+TEST_F(ResyncTest, SwitchingOnPlansAtOnceAndOffClearsThePlan) {
+    EXPECT_TRUE(NotificationService::setEnabled(true));
+    EXPECT_TRUE(NotificationService::isEnabled());
+    EXPECT_EQ(notifier->planned.size(), 3);
+    EXPECT_TRUE(NotificationService::setEnabled(false));
+    EXPECT_FALSE(NotificationService::isEnabled());
+    EXPECT_TRUE(notifier->planned.isEmpty());
+
+    NotificationService::setPreparerForTests([] { return false; });
+    EXPECT_FALSE(NotificationService::setEnabled(true));
+    EXPECT_FALSE(NotificationService::isEnabled());
+    EXPECT_TRUE(notifier->planned.isEmpty());
+}
+
+TEST_F(ResyncTest, ShowNowIgnoresTheSwitchAndSwallowsFailures) {
+    NotificationService::showNow("gövde", 7, "başlık");
+    ASSERT_EQ(notifier->shown.size(), 1);
+    EXPECT_EQ(notifier->shown[0].id, 7);
+    EXPECT_EQ(notifier->shown[0].title, "başlık");
+    notifier->failWith = "platform";
+    EXPECT_NO_THROW(NotificationService::showNow("gövde", 8, "başlık"));
+}
+
+TEST(NotificationSchedule, InProcessPlanFiresDueNotificationsAndForgetsOnCancel) {
+    struct Counting : DesktopNotifier {
+        QList<int> shown;
+        void show(int id, const QString&, const QString&) override { shown << id; }
+    } n;
+    const QDateTime now = QDateTime::currentDateTime();
+    n.scheduleAt(1, "t", "b", now.addSecs(-1));
+    n.scheduleAt(2, "t", "b", now.addDays(40));        // beyond what one timer waits
+    n.scheduleAt(1, "t", "yeni", now.addMSecs(-500));  // replaces the first
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 20 && n.shown.isEmpty(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(n.shown, QList<int>{1});
+    n.cancelAll();
+    n.scheduleAt(3, "t", "b", now.addSecs(-1));
+    n.cancelAll();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(n.shown, QList<int>{1});
+}
