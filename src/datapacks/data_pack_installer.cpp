@@ -36,6 +36,7 @@ constexpr qsizetype kBatchChars = 1048576;
 constexpr qsizetype kBatchLines = 2000;
 constexpr qsizetype kHeavyChars = 262144;
 constexpr qsizetype kPutBatch = 400;
+constexpr qsizetype kFlushEvery = 4000;
 constexpr qint64 kProgressEvery = 500;
 // Longest stretch of writing before the UI thread gets a turn.
 constexpr qint64 kSliceMs = 8;
@@ -75,11 +76,13 @@ QVariant storedField(const QVariant& record, const char* key) {
 }
 
 // Pending upserts of one kind, written 400 at a time; a repeated id keeps its place and takes
-// the later value.
+// the later value. The box is synced every few thousand records, so the sync at the end has
+// little left to write and never holds the UI thread long.
 struct Pending {
     DataBox* box = nullptr;
     std::vector<StoredEntry> entries;
     QHash<QString, qsizetype> at;
+    qsizetype sinceFlush = 0;
 
     void put(const QString& id, const QVariant& value) { put(id, toStoredEntry(id, value)); }
     void put(const QString& id, StoredEntry entry) {
@@ -95,8 +98,13 @@ struct Pending {
     void write() {
         if (entries.empty()) return;
         putStoredEntries(*box, entries);
+        sinceFlush += static_cast<qsizetype>(entries.size());
         entries.clear();
         at.clear();
+        if (sinceFlush >= kFlushEvery) {
+            box->flush();
+            sinceFlush = 0;
+        }
     }
 };
 
@@ -385,6 +393,11 @@ private:
         box.removeAll(list);
     }
 
+    // Every key of the box is one the pack wrote: nothing to delete, and no walk over the keys.
+    static bool holdsOnly(const DataBox& box, const QSet<QString>& seen) {
+        return box.length() == seen.size();
+    }
+
     template <typename Keep>
     static QStringList keysNotKept(const DataBox& box, Keep keep) {
         QStringList out;
@@ -460,16 +473,19 @@ private:
 
         QList<std::function<void()>> steps;
         steps << [this] {
+            if (holdsOnly(menus_, seenMenus_)) return;
             removeKeys(menus_, keysNotKept(menus_, [this](const QString& k) {
                            return seenMenus_.contains(k) || protectedMenus_.contains(k);
                        }));
         };
         steps << [this] {
+            if (holdsOnly(contents_, seenContents_)) return;
             removeKeys(contents_, keysNotKept(contents_, [this](const QString& k) {
                            return seenContents_.contains(k) || protectedContent_.contains(k);
                        }));
         };
         steps << [this] {
+            if (holdsOnly(codeLists_, seenCodes_)) return;
             removeKeys(codeLists_, keysNotKept(codeLists_, [this](const QString& k) {
                            return seenCodes_.contains(k) || protectedMenus_.contains(k);
                        }));
@@ -481,12 +497,14 @@ private:
             };
         if (versions_)
             steps << [this] {
+                if (holdsOnly(*versions_, seenVersions_)) return;
                 removeKeys(*versions_, keysNotKept(*versions_, [this](const QString& k) {
                     return seenVersions_.contains(k) || protectedContent_.contains(k);
                 }));
             };
         if (h.drugs > 0)
             steps << [this] {
+                if (holdsOnly(drugs_, seenDrugs_)) return;
                 removeKeys(drugs_,
                            keysNotKept(drugs_, [this](const QString& k) { return seenDrugs_.contains(k); }));
             };
