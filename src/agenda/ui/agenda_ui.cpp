@@ -4,6 +4,7 @@
 
 #include "agenda/recall_watcher.h"
 #include "agenda/ui/agenda_panels.h"
+#include "agenda/ui/events_screen.h"
 #include "agenda/ui/gundem_screen.h"
 #include "kb/arac_tanimi.h"
 #include "reminders/notification_service.h"
@@ -52,6 +53,9 @@ void registerAgendaUi() {
                                  [] { return new GundemScreen(GundemTab::oda); });
     ToolScreens::setSearchScreen(QStringLiteral("Gündem: Eczacılık Haberleri"),
                                  [] { return new GundemScreen(GundemTab::haberler); });
+
+    ToolScreens::setScreen(QStringLiteral("ETKİNLİK TAKVİMİ"), [] { return new EventsScreen(); });
+    ToolScreens::setSearchScreen(QStringLiteral("Etkinlik Takvimi"), [] { return new EventsScreen(); });
 }
 
 }  // namespace davo
