@@ -18,7 +18,7 @@ TEST(ManifestTest, ReadsEveryKnownKey) {
     const DataPackManifest m = DataPackManifest::parse(manifest(R"(
         "bytes": 1000.7, "createdAt": "2026-10-01", "counts": {"menus": 3, "files": 1},
         "announcements": [{"id":"a","title":"T","text":"X"}],
-        "events": [{"id":"e1","title":"Kongre"}, {"id":"e1","title":"Tekrar"}, {"title":"kimliksiz"}],
+        "events": [{"id":"e1","title":"Kongre","start":"2026-10-06"}, {"id":"e1","title":"Tekrar","start":"2026-10-07"}, {"title":"kimliksiz"}],
         "extras": [{"id":"ek","file":"ek.gz","sha256":"FF","root":"r","version":"1",
                     "lazyFiles": {"count": 2, "bytes": 300}, "parent": 5, "contentSha256": "AB"}],
         "appVersion": "1.52.0+3", "minAppVersion": "bozuk", "appUrl": "https://davo.example/indir",

@@ -85,7 +85,7 @@ TEST_F(RemoteNoticeServiceTest, RefreshWritesTheCacheAndAFailureKeepsIt) {
     ScopedClock clock(QDateTime(QDate(2026, 5, 10), QTime(9, 0)));
     host.publish(
         "v2", DataPackHost::pack("v2"), {}, -1,
-        R"(,"announcements":[{"id":"n1","title":"T","text":"X"}],"events":[{"id":"e1","title":"E"}],)"
+        R"(,"announcements":[{"id":"n1","title":"T","text":"X"}],"events":[{"id":"e1","title":"E","start":"2026-10-06"}],)"
         R"("appVersion":"99.0.0","minAppVersion":"98.0.0","appUrl":"https://example.org/indir")");
     QSignalSpy spy(&notices(), &RemoteNoticeService::changed);
     runTask(notices().refresh());

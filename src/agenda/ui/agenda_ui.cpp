@@ -5,6 +5,7 @@
 #include "agenda/recall_watcher.h"
 #include "agenda/ui/chambers_screen.h"
 #include "agenda/ui/duty_pharmacy_screen.h"
+#include "agenda/ui/events_screen.h"
 #include "agenda/ui/gundem_screen.h"
 #include "agenda/ui/home_cases_panel.h"
 #include "agenda/ui/legal_case_form_screen.h"
@@ -61,6 +62,9 @@ void registerAgendaUi() {
     ToolScreens::setScreen(QStringLiteral("BÖLGE ECZACI ODALARI"), [] { return new ChambersScreen; });
     ToolScreens::setSearchScreen(QStringLiteral("Bölge Eczacı Odaları"), [] { return new ChambersScreen; });
     ModuleScreens::registerScreen(QStringLiteral("legal-case-form"), [] { return new LegalCaseFormScreen; });
+
+    ToolScreens::setScreen(QStringLiteral("ETKİNLİK TAKVİMİ"), [] { return new EventsScreen(); });
+    ToolScreens::setSearchScreen(QStringLiteral("Etkinlik Takvimi"), [] { return new EventsScreen(); });
 }
 
 }  // namespace davo
