@@ -81,8 +81,6 @@ std::optional<QDate> parseEventDay(const QVariant& value);
 // skipped, and of items with the same id the first is taken. Anything but a list gives none.
 QList<PharmaEvent> parseEventsLenient(const QVariant& value);
 
-};
-
 // An ISO-8601 time stored as text under `key` in "be_settings"; none when missing, unreadable or
 // when the settings box is closed.
 std::optional<QDateTime> storedSettingsTime(const QString& key);
