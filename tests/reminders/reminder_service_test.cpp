@@ -75,7 +75,8 @@ struct ReminderEngineTest : DavoTest {
     }
 
     void importPharmacyData(const QDateTime& at) {
-        ScopedClock clock(at);
+        // Imported at `at`; the engine then runs at the test's fixed moment again.
+        Clock::setNow(at);
         ParsedPharmacyFile f;
         f.kind = PharmacyDataKind::Products;
         ProductRow p;
@@ -84,6 +85,7 @@ struct ReminderEngineTest : DavoTest {
         p.stock = 1.0;
         f.products << p;
         PharmacyDataRepository().save(f, "urunler.csv");
+        Clock::setNow(kNow);
     }
 
     // One record or more of every source, each on or just beyond its window's edge.
@@ -300,7 +302,7 @@ TEST_F(ReminderEngineTest, EverySourceOnItsWindowEdges) {
         const ReminderEntry& e = byId[x.id];
         EXPECT_EQ(e.urgency, x.urgency);
         EXPECT_EQ(e.subtitle, x.subtitle);
-        EXPECT_EQ(e.message, x.message);
+        EXPECT_EQ(e.message.toStdString(), x.message.toStdString());
         EXPECT_EQ(e.date, x.date);
         EXPECT_TRUE(e.showOnDashboard);
         EXPECT_EQ(e.color.alpha(), 255);

@@ -188,8 +188,9 @@ void EventFormScreen::showDates() {
 void EventFormScreen::pick(bool start) {
     const QDate current = start ? start_ : end_;
     const int year = now_.date().year();
-    // The range reaches back to an event that began earlier than last year, so it stays pickable.
-    const QDate first = std::min(QDate(year - 1, 1, 1), current);
+    // The range reaches back to the year of an event older than last year, so its dates stay
+    // pickable (and can move earlier within that year).
+    const QDate first = std::min(QDate(year - 1, 1, 1), QDate(current.year(), 1, 1));
     const std::optional<QDate> picked =
         pickDate(this, current, first, QDate(year + 6, 12, 31),
                  start ? QStringLiteral("Başlangıç tarihi") : QStringLiteral("Bitiş tarihi"));

@@ -69,6 +69,8 @@ struct EventsScreenTest : DavoTest {
     }
     // Keys of the headings and cards in screen order.
     static QStringList rows(QWidget* s) {
+        // Cards added to a shown list become visible on the next turn of the event loop.
+        QCoreApplication::processEvents();
         QStringList out;
         QList<QWidget*> all = s->findChildren<QWidget*>();
         std::stable_sort(all.begin(), all.end(), [s](QWidget* a, QWidget* b) {
@@ -129,7 +131,7 @@ TEST_F(EventsScreenTest, CountdownFollowsTheDay) {
     Clock::setNow(QDateTime(QDate(2026, 10, 9), QTime(12, 0)));
     EventsScreen* s = open();
     EXPECT_FALSE(cards(s).contains(kCphi));
-    click(s, "events-past");
+    findByKey<QCheckBox>(s, "events-past")->click();
     // Latest start first, headings following that order.
     EXPECT_EQ(rows(s), (QStringList{"month-Eylül 2027", "event-" + kFip, "month-Mart 2027", "event-" + kTuk,
                                     "month-Ekim 2026", "event-" + kKay, "event-" + kIst, "event-" + kCphi}));
@@ -298,7 +300,7 @@ TEST_F(EventsScreenTest, FormDatesAndVerification) {
     script.then(pickDay(QDate(2023, 5, 10), &shown, &first));
     click(form, "ev-start");
     EXPECT_EQ(shown, QDate(2023, 5, 2));
-    EXPECT_EQ(first, QDate(2023, 5, 2));         // the range widens to hold the earlier start
+    EXPECT_EQ(first, QDate(2023, 1, 1));         // the range widens to the earlier event's year
     EXPECT_EQ(form->end(), QDate(2023, 5, 10));  // the end follows a later start
     script.then(pickDay(QDate(2023, 5, 8)));
     click(form, "ev-end");
@@ -309,7 +311,7 @@ TEST_F(EventsScreenTest, FormDatesAndVerification) {
 
     script.then(pickDay(QDate(2023, 5, 12)));
     click(form, "ev-end");
-    click(form, "ev-verified");  // off: the stamp goes
+    findByKey<QCheckBox>(form, "ev-verified")->click();  // off: the stamp goes
     click(form, "ev-save");
     ScreenHarness::settle();
     ASSERT_EQ(EventsService::instance().local().size(), 1);
@@ -318,7 +320,7 @@ TEST_F(EventsScreenTest, FormDatesAndVerification) {
     PharmaEvent fresh = old;
     fresh.verifiedAt.reset();
     form = openForm(fresh);
-    click(form, "ev-verified");
+    findByKey<QCheckBox>(form, "ev-verified")->click();
     click(form, "ev-save");
     ScreenHarness::settle();
     EXPECT_EQ(EventsService::instance().local()[0].verifiedAt,
