@@ -10,7 +10,6 @@ constexpr qint64 kLongestWaitMs = 60 * 60 * 1000;
 
 NotificationSchedule::NotificationSchedule(Fire fire) : fire_(std::move(fire)) {
     timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::VeryCoarseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { fireDue(); });
 }
 
@@ -33,6 +32,9 @@ void NotificationSchedule::arm() {
     qint64 earliest = items_.first().atMs;
     for (const Item& i : items_) earliest = std::min(earliest, i.atMs);
     const qint64 wait = earliest - QDateTime::currentMSecsSinceEpoch();
+    // Whole seconds are exact enough for a later notification; one already due fires at once
+    // (a very coarse timer could hold it up to a second).
+    timer_.setTimerType(wait < 1000 ? Qt::PreciseTimer : Qt::VeryCoarseTimer);
     timer_.start(int(std::clamp<qint64>(wait, 0, kLongestWaitMs)));
 }
 
