@@ -249,3 +249,11 @@ TEST_F(ReminderScreensTest, PaymentDaysAreStoredOnEachTick) {
     EXPECT_TRUE(BoxStore::box("be_settings").get("payment_reminder_days").toList().isEmpty());
     EXPECT_EQ(repo.reminderDays(), (QList<int>{3, 2, 1, 0}));
 }
+
+TEST_F(ReminderScreensTest, DISABLED_Pictures) {
+    seed();
+    open(new RemindersScreen);
+    test::saveScreenshots(harness->window(), "hatirlatmalar", 700);
+    open(new HatirlatmaListemScreen);
+    test::saveScreenshots(harness->window(), "hatirlatma-listem", 700);
+}
