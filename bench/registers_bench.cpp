@@ -25,6 +25,7 @@
 #include "business/leave_record_repository.h"
 #include "business/staff_member.h"
 #include "core/box_store.h"
+#include "utils/platform/local_zone.h"
 
 using namespace davo;
 
@@ -118,6 +119,7 @@ void benchLeaveRows(int runs, const QByteArray& key) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    pinLocalTimeZone();  // as the program does at start
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
     QTemporaryDir dir;
