@@ -82,7 +82,7 @@ EventsScreen::EventsScreen(std::function<bool()> canPublish, QWidget* parent)
     if (canPublish_()) {
         auto* add = new QPushButton(QStringLiteral("Yeni etkinlik"), page->appBar());
         add->setObjectName("events-add");
-        setRole(add, "appBar");
+        setRole(add, "textButton");
         page->appBar()->addAction(add);
         connect(add, &QPushButton::clicked, this, [this] { edit(std::nullopt); });
     }

@@ -182,7 +182,10 @@ void applyRolePalette(QWidget* widget) {
         p.setColor(QPalette::Disabled, QPalette::Button, s.outlineVariant);
         p.setColor(QPalette::Disabled, QPalette::ButtonText, s.onSurfaceVariant);
     } else if (role == QLatin1String("outlined") || role == QLatin1String("textButton")) {
-        p.setColor(QPalette::ButtonText, s.primary);
+        // On the app bar (primary in the light theme) the bar's own text colour stays readable.
+        const QWidget* bar = widget->parentWidget();
+        const bool onAppBar = bar && bar->property("role").toString() == QLatin1String("appBar");
+        p.setColor(QPalette::ButtonText, onAppBar ? t.appBarForeground : s.primary);
         p.setColor(QPalette::Disabled, QPalette::ButtonText, s.onSurfaceVariant);
     } else if (role == QLatin1String("segment")) {
         p.setColor(QPalette::ButtonText, s.onSurface);
