@@ -238,8 +238,14 @@ struct Registry {
     // Handles of closed boxes stay valid for whoever still holds them.
     std::vector<std::unique_ptr<MurvDataBox>> closed;
 
+    // The engine's open-box set as of the last sweep; nothing to drop while it is unchanged.
+    std::optional<std::uint64_t> sweptAt;
+
     // Drops handles whose engine box is no longer the open box of that name.
     void sweep() {
+        const std::uint64_t version = murv::Murv().openBoxesVersion();
+        if (sweptAt == version) return;
+        sweptAt = version;
         for (auto it = open.begin(); it != open.end();) {
             auto current = murv::Murv().getBoxWithoutCheckInternal(it->first);
             if (current.get() != it->second->engineBox()) {

@@ -193,9 +193,12 @@ QVariant fromMurvValue(const murv::Value& value) {
         case K::Set:
             return listOf(value.asValues());
         case K::Map: {
+            // Stored maps mostly come from QVariantMaps, so their keys arrive in order and the
+            // hint at the end makes each insert constant time; a key out of order still lands
+            // in its place, and a repeated key still replaces the earlier value.
             QVariantMap out;
             for (const auto& [k, v] : value.asMap())
-                out.insert(k.isString() ? qtext(k.asString()) : qtext(k.toString()), fromMurvValue(v));
+                out.insert(out.cend(), k.isString() ? qtext(k.asString()) : qtext(k.toString()), fromMurvValue(v));
             return out;
         }
         case K::MurvList: {

@@ -86,6 +86,7 @@ std::shared_ptr<BoxBaseImpl> MurvImpl::open(const std::string& rawName, bool laz
         recoveries_.push_back(std::move(*recovery));
     }
     openBoxes_.emplace(name, box);
+    ++openBoxesVersion_;
     return box;
 }
 
@@ -144,7 +145,10 @@ std::array<std::uint8_t, 32> MurvImpl::generateSecureKey() const {
 
 void MurvImpl::unregisterBox(const std::string& name, const BoxBaseImpl* box) {
     auto it = openBoxes_.find(name);
-    if (it != openBoxes_.end() && it->second.get() == box) openBoxes_.erase(it);
+    if (it != openBoxes_.end() && it->second.get() == box) {
+        openBoxes_.erase(it);
+        ++openBoxesVersion_;
+    }
 }
 
 void MurvImpl::closeAll() {

@@ -50,6 +50,9 @@ public:
     std::shared_ptr<BoxBaseImpl> getBoxWithoutCheckInternal(const std::string& name) const;
     // Called by a closing or deleted box; removes the name only while it still names that box.
     void unregisterBox(const std::string& name, const BoxBaseImpl* box);
+    // Changes whenever a box is opened or leaves the set of open boxes, so callers that keep
+    // handles can tell when they need to look again.
+    std::uint64_t openBoxesVersion() const { return openBoxesVersion_; }
     // Closes every open box. The program leaves its boxes open until it ends; tests do not.
     void closeAll();
 
@@ -62,6 +65,7 @@ private:
     void checkThread() const;
 
     std::unordered_map<std::string, std::shared_ptr<BoxBaseImpl>> openBoxes_;
+    std::uint64_t openBoxesVersion_ = 0;
     BackendManager backendManager_;
     std::optional<std::string> homeDirectory_;
     std::thread::id initThread_;
