@@ -80,7 +80,7 @@ MenuScreen::MenuScreen(std::optional<QString> nodeId, QString title, QWidget* pa
     connect(&AuthController::instance(), &AuthController::changed, this, [this] { rebuild(); });
     connect(&UserAccess::instance(), &UserAccess::changed, this, [this] { rebuild(); });
     connect(&BadgeService::instance(), &BadgeService::changed, this, [this] { rebuild(); });
-    whenThemeChanges(this, [this] { reload(); });
+    whenThemeChanges(this, [this] { followTheme(); });
 }
 
 MenuScreen::~MenuScreen() {
@@ -222,6 +222,31 @@ void MenuScreen::resizeEvent(QResizeEvent* event) {
     placeAddButton();
 }
 
+void MenuScreen::followTheme() {
+    // Off the home screen (or while its search shows) everything is built again as before.
+    if (nodeId_ || searching() || !homeBody_ || homeBody_->parentWidget() == nullptr) {
+        reload();
+        return;
+    }
+    auto* col = qobject_cast<QVBoxLayout*>(homeBody_->layout());
+    if (!col) {
+        reload();
+        return;
+    }
+    for (BuiltPanel& panel : homePanels_) {
+        if (panel.followsTheme || !panel.widget) continue;
+        QWidget* fresh = panel.build(homeBody_);
+        if (QLayoutItem* old = col->replaceWidget(panel.widget, fresh)) delete old;
+        panel.widget->hide();
+        panel.widget->deleteLater();
+        panel.widget = fresh;
+        // A panel with nothing to say hides itself while it is built; that stays so.
+        const bool hiddenByPanel =
+            fresh->testAttribute(Qt::WA_WState_ExplicitShowHide) && fresh->testAttribute(Qt::WA_WState_Hidden);
+        if (!hiddenByPanel) fresh->show();
+    }
+}
+
 bool MenuScreen::searching() const {
     return search_->query().trimmed().size() >= 2;
 }
@@ -278,12 +303,16 @@ QWidget* MenuScreen::buildMain() {
         auto* col = new QVBoxLayout(body);
         col->setContentsMargins(16, 12, 16, 16);
         col->setSpacing(10);
+        homePanels_.clear();
         for (const HomePanel& panel : HomePanels::all()) {
-            col->addWidget(panel.build(body));
+            QWidget* widget = panel.build(body);
+            col->addWidget(widget);
+            homePanels_.append({panel.followsTheme, panel.build, widget});
             if (panel.spacingAfter > 0) col->addSpacing(panel.spacingAfter);
         }
         col->addStretch(1);
         scroll->setWidget(body);
+        homeBody_ = body;
         area = scroll;
     } else {
         bool anyVisible = false;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "kb/content_item.h"
@@ -59,6 +60,8 @@ private:
     void installBuilders();
     void buildChrome();
     void rebuild();
+    // A theme switch: the home screen builds again only the panels that bake colours in.
+    void followTheme();
     void updateShellInfo();
     bool searching() const;
     bool wideNow() const;
@@ -85,6 +88,14 @@ private:
     QWidget* chrome_ = nullptr;
     QLineEdit* searchField_ = nullptr;
     QWidget* main_ = nullptr;
+    // The home screen's panels as built, in their order, with the layout that holds them.
+    struct BuiltPanel {
+        bool followsTheme = false;
+        std::function<QWidget*(QWidget*)> build;
+        QPointer<QWidget> widget;
+    };
+    QList<BuiltPanel> homePanels_;
+    QPointer<QWidget> homeBody_;
     QToolButton* addButton_ = nullptr;
 };
 

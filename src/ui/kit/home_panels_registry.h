@@ -15,6 +15,9 @@ struct HomePanel {
     int order = 0;
     std::function<QWidget*(QWidget* parent)> build;
     int spacingAfter = 0;
+    // The panel takes every colour from the palette and the theme's roles when it paints, so a
+    // theme switch needs no new build (a panel that bakes colours in is built again).
+    bool followsTheme = false;
 };
 
 class HomePanels {

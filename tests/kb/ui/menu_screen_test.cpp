@@ -34,6 +34,7 @@
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/home_panels_registry.h"
 #include "ui/shell/kabuk.h"
 #include "utils/platform/link_opener.h"
 
@@ -414,6 +415,53 @@ TEST_F(MenuScreenTest, EditingModeOffHidesTheControlsAndTheActionsWorkBehindIt) 
 
 // Pictures of the menu and tree screens in both themes, narrow and wide; written to the folder
 // named by DAVO_SHOTS_DIR when it is set (for looking at them under xvfb-run).
+TEST_F(MenuScreenTest, ThemeSwitchBuildsAgainOnlyTheHomePanelsThatBakeColours) {
+    struct RestorePanels {
+        QList<HomePanel> saved = HomePanels::all();
+        ~RestorePanels() {
+            HomePanels::clear();
+            for (const HomePanel& p : saved) HomePanels::add(p);
+        }
+    } restore;
+    HomePanels::clear();
+    int follows = 0, bakes = 0;
+    const auto label = [](QWidget* parent, const QString& key) {
+        auto* l = new QLabel(key, parent);
+        l->setObjectName(key);
+        return l;
+    };
+    HomePanels::add({"test-follows", 1, [&](QWidget* p) { ++follows; return label(p, "test-follows"); }, 0, true});
+    HomePanels::add({"test-bakes", 2, [&](QWidget* p) {
+                         ++bakes;
+                         QLabel* l = label(p, "test-bakes");
+                         l->setStyleSheet("color: " + currentTheme().scheme.primary.name() + ";");
+                         return l;
+                     }});
+    HomePanels::add({"test-empty", 3, [&](QWidget* p) {
+                         QLabel* l = label(p, "test-empty");
+                         l->hide();
+                         return l;
+                     }});
+    show();
+    ASSERT_EQ(top()->objectName(), "home-screen");
+    ASSERT_EQ(follows, 1);
+    ASSERT_EQ(bakes, 1);
+
+    applyAppTheme(Brightness::Dark);
+    ScreenHarness::settle();
+    EXPECT_EQ(follows, 1);
+    EXPECT_EQ(bakes, 2);
+    auto* baked = findByKey<QLabel>(top(), "test-bakes");
+    ASSERT_NE(baked, nullptr);
+    EXPECT_TRUE(baked->isVisible());
+    EXPECT_TRUE(baked->styleSheet().contains(currentTheme().scheme.primary.name()));
+    EXPECT_TRUE(findByKey<QWidget>(top(), "test-follows")->isVisible());
+    EXPECT_FALSE(findByKey<QWidget>(top(), "test-empty")->isVisible());
+    // The panels keep their order in the column.
+    EXPECT_LT(findByKey<QWidget>(top(), "test-follows")->y(), baked->y());
+    applyAppTheme(Brightness::Light);
+}
+
 TEST_F(MenuScreenTest, MenuAndTreeScreensDrawInBothThemes) {
     const QString folder = qEnvironmentVariable("DAVO_SHOTS_DIR");
     for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
