@@ -1,6 +1,8 @@
 #include "ui/shell/davo_app.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QVariantAnimation>
@@ -32,12 +34,29 @@ Brightness brightnessFor(AppSettings::ThemeMode mode) {
     return systemBrightness();
 }
 
+// The window as it was last put on screen. Where the backing store is a plain image (the usual
+// raster windows) that image is copied, which costs far less than drawing the whole window again;
+// otherwise the window is drawn into a picture.
+QPixmap lastFrameOf(QWidget* window) {
+    const qreal ratio = window->devicePixelRatioF();
+    const QSize device = window->size() * ratio;
+    if (QBackingStore* store = window->backingStore()) {
+        const auto* image = dynamic_cast<const QImage*>(store->paintDevice());
+        if (image && !image->isNull() && image->width() >= device.width() && image->height() >= device.height()) {
+            QPixmap shot = QPixmap::fromImage(image->copy(QRect(QPoint(0, 0), device)));
+            shot.setDevicePixelRatio(ratio);
+            return shot;
+        }
+    }
+    return window->grab();
+}
+
 // The old look, fading out over the new one, so that a theme change does not flash.
 class ThemeFade : public QWidget {
 public:
     static constexpr int kDurationMs = 200;
 
-    explicit ThemeFade(QWidget* over) : QWidget(over), shot_(over->grab()) {
+    explicit ThemeFade(QWidget* over) : QWidget(over), shot_(lastFrameOf(over)) {
         setObjectName("theme-fade");
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setGeometry(over->rect());

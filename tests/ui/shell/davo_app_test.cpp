@@ -132,11 +132,32 @@ TEST_F(DavoAppTest, ThemeChangeFadesTheOldLookOutIn200Milliseconds) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.findChild<QWidget*>("theme-fade"), nullptr);  // nothing to fade at the start
 
+    // Mean lightness of what is drawn (transparent pixels left out).
+    const auto lightness = [](const QImage& image) {
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < image.height(); y += 7)
+            for (int x = 0; x < image.width(); x += 7) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() < 128) continue;
+                sum += c.lightnessF();
+                ++n;
+            }
+        return n ? sum / n : -1.0;
+    };
+    const double light = lightness(window.grab().toImage());
+
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
     QTest::qWait(5);
     auto* fade = window.findChild<QWidget*>("theme-fade");
     ASSERT_NE(fade, nullptr);
     EXPECT_TRUE(fade->isVisible());
+    // The fade shows the old, light look over the new dark one.
+    EXPECT_GT(light, 0.6);
+    EXPECT_NEAR(lightness(fade->grab().toImage()), light, 0.1);
+    fade->hide();
+    EXPECT_LT(lightness(window.grab().toImage()), 0.4);
+    fade->show();
     EXPECT_EQ(fade->geometry(), window.rect());
     EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
     auto* animation = fade->findChild<QVariantAnimation*>();
