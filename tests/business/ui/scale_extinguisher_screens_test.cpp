@@ -170,6 +170,8 @@ TEST_F(ScaleExtinguisherScreensTest, ExtinguisherFormProposesAYearOnlyWhileNoExp
 
     // An expiry picked first stays; a leap day proposes 1 March.
     auto* g = open(new FireExtinguisherFormScreen(std::nullopt));
+    typeInto(g, "f-yangin-konum", "Laboratuvar");
+    typeInto(g, "f-yangin-firma", "Ateş Ltd.");
     g->form()->save();
     settleAll();
     EXPECT_EQ(harness->snackTexts().value(0), "Lütfen her iki tarihi de seçin.");
