@@ -7,9 +7,14 @@
 // box, each member looked up once, day counts and yearly totals) against decoding and sorting the
 // same encrypted box alone, the least any reload can cost.
 //
+// The personal hubs' reloads: "Benim Hayatım" (every reminder counted by tile, the monthly load)
+// and "Vazed Orivuzu / Hayatım" (this month's payments and the included amounts) over 2,000
+// records in each register they read and 200 loans of 120 instalments, against reading the values
+// of the same encrypted boxes alone.
+//
 //   registers_bench [runs=7]
 //
-// Targets: ratio >= 0.5, putFile <= 1000 ms; leave rows <= 100 ms.
+// Targets: ratio >= 0.5, putFile <= 1000 ms; leave rows <= 100 ms; each hub reload <= 250 ms.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +30,9 @@
 #include "business/leave_record_repository.h"
 #include "business/staff_member.h"
 #include "core/box_store.h"
+#include "finance/personal_hub_figures.h"
+#include "reminders/reminder_service.h"
+#include "utils/clock.h"
 #include "utils/platform/local_zone.h"
 
 using namespace davo;
@@ -116,6 +124,153 @@ void benchLeaveRows(int runs, const QByteArray& key) {
     std::printf("box values ms        median %.1f (min %.1f, max %.1f)\n", sv.median, sv.low, sv.high);
 }
 
+QString isoDay(const QDate& d) {
+    return d.toString(Qt::ISODate) + QStringLiteral("T00:00:00.000");
+}
+
+// 2,000 records in each register the hubs read (through the reminders too), dated around now so
+// that many of them raise reminders, and 200 loans of 120 monthly instalments.
+void fillHubBoxes(const QDate& today) {
+    QRandomGenerator gen(60);
+    auto near = [&] { return isoDay(today.addDays(gen.bounded(120) - 30)); };
+    auto fill = [](const QString& box, const std::function<QVariantMap(int)>& make, int count = 2000) {
+        QList<std::pair<QVariant, QVariant>> entries;
+        for (int i = 0; i < count; ++i) {
+            QVariantMap m = make(i);
+            entries.append({m.value("id"), m});
+        }
+        BoxStore::box(box).putAll(entries);
+    };
+    const auto id = [](const char* prefix, int i) {
+        return QString::fromLatin1(prefix) + QString::number(i);
+    };
+    fill(FinancialDocumentRepository::kBox, [&](int i) {
+        return QVariantMap{{"id", id("c", i)},
+                           {"docType", i % 2 ? "senet" : "cek"},
+                           {"dueDate", near()},
+                           {"issueDate", near()},
+                           {"amount", 1000.0 + i},
+                           {"isPaid", i % 3 == 0},
+                           {"paidAt", i % 3 == 0 ? QVariant(near()) : QVariant()},
+                           {"createdAt", near()}};
+    });
+    fill(InsuranceRepository::kBox, [&](int i) {
+        return QVariantMap{{"id", id("s", i)},
+                           {"companyName", "Sigorta"},
+                           {"dueDate", near()},
+                           {"isPaid", i % 2 == 0},
+                           {"amount", 500.0}};
+    });
+    fill(ScaleCalibrationRepository::kBox, [&](int i) {
+        return QVariantMap{{"id", id("t", i)},
+                           {"brandModel", "Terazi"},
+                           {"lastCalibrationDate", near()},
+                           {"validityValue", 1 + i % 3},
+                           {"validityUnit", i % 2 ? "ay" : "yil"}};
+    });
+    fill(FireExtinguisherRepository::kBox, [&](int i) {
+        return QVariantMap{
+            {"id", id("y", i)}, {"location", "Depo"}, {"lastFillDate", near()}, {"expiryDate", near()}};
+    });
+    fill(LeaseContractRepository::kBox, [&](int i) {
+        return QVariantMap{
+            {"id", id("k", i)},          {"landlordName", "Mal sahibi"}, {"rentIncreaseMonth", 1 + i % 12},
+            {"contractEndDate", near()}, {"currentRentAmount", 20000.0}, {"includeInTotal", i % 2 == 0}};
+    });
+    fill(VehicleRepository::kBox, [&](int i) {
+        return QVariantMap{{"id", id("a", i)},
+                           {"plate", "06 ABC 1"},
+                           {"inspectionEnd", near()},
+                           {"trafficInsuranceEnd", near()},
+                           {"kaskoEnd", near()}};
+    });
+    fill(StaffMember::kBox, [&](int i) {
+        return QVariantMap{{"id", id("p", i)},
+                           {"fullName", "Personel"},
+                           {"annualLeaveEntitlementDays", 14},
+                           {"hireDate", isoDay(today.addDays(-gen.bounded(4000)))},
+                           {"grossSalary", 30000.0}};
+    });
+    fill(CreditCardRepository::kBox, [&](int i) {
+        return QVariantMap{{"id", id("kk", i)},
+                           {"bankNameFallback", "Banka"},
+                           {"dueDay", 1 + i % 28},
+                           {"statementAmount", 5000.0},
+                           {"includeInTotal", i % 2 == 0}};
+    });
+    fill(
+        LoanRepository::kBox,
+        [&](int i) {
+            QVariantList installments;
+            const QDate first = today.addMonths(-60 + i % 60);
+            for (int n = 1; n <= 120; ++n)
+                installments << QVariantMap{{"index", n},
+                                            {"dueDate", isoDay(first.addMonths(n - 1))},
+                                            {"amount", 4500.0},
+                                            {"isPaid", first.addMonths(n - 1) < today}};
+            return QVariantMap{
+                {"id", id("b", i)}, {"bankNameFallback", "Banka"}, {"installments", installments}};
+        },
+        200);
+}
+
+void benchHubReloads(int runs, const QByteArray& key) {
+    BoxOpenOptions encrypted;
+    encrypted.encryptionKey = key;
+    const QStringList boxes{FinancialDocumentRepository::kBox,
+                            InsuranceRepository::kBox,
+                            ScaleCalibrationRepository::kBox,
+                            FireExtinguisherRepository::kBox,
+                            LeaseContractRepository::kBox,
+                            LeaveRecordRepository::kBox,
+                            StaffMember::kBox,
+                            VehicleRepository::kBox,
+                            DoctorAppointmentRepository::kBox,
+                            CreditCardRepository::kBox,
+                            LoanRepository::kBox,
+                            BirthdayRepository::kBox,
+                            AppointmentRepository::kBox,
+                            SpecialDayRepository::kBox,
+                            OfficialDocumentRepository::kBox,
+                            TaxDeadlineRepository::kBox,
+                            DashboardVisibilityRepository::kBox,
+                            QStringLiteral("be_settings")};
+    for (const QString& box : boxes)
+        if (!BoxStore::isBoxOpen(box)) BoxStore::openBox(box, encrypted);
+    const QDate today = Clock::now().date();
+    fillHubBoxes(today);
+    const PersonalHubSources sources = PersonalHubSources::live();
+    const QStringList prefixes{"hayatdurum_", "kkart_", "bkredi_", "yatirim_"};
+    QList<double> personal, combined, floor;
+    int counted = 0;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer t;
+        t.start();
+        const QMap<QString, int> counts = reminderCounts(sources.reminders(), prefixes);
+        const PersonalLoad load = readPersonalLoad(sources);
+        personal << t.nsecsElapsed() / 1e6;
+        counted = counts.value("kkart_") + int(load.total() > 0);
+        t.restart();
+        const HubMonth month = readHubMonth(sources);
+        combined << t.nsecsElapsed() / 1e6;
+        if (month.total < 0) std::printf("negative month\n");
+        t.restart();
+        qsizetype values = 0;
+        for (const QString& box : boxes) values += BoxStore::box(box).values().size();
+        floor << t.nsecsElapsed() / 1e6;
+        if (values == 0) std::printf("no values\n");
+    }
+    const Spread sp = spreadOf(personal), sc = spreadOf(combined), sf = spreadOf(floor);
+    std::printf(
+        "hub reloads          2000 records per register, 200 loans x 120 instalments (%d card reminders)\n",
+        counted);
+    std::printf("Benim Hayatım ms     median %.1f (min %.1f, max %.1f)   target <= 250\n", sp.median, sp.low,
+                sp.high);
+    std::printf("Vazed Or./Hayatım ms median %.1f (min %.1f, max %.1f)   target <= 250\n", sc.median, sc.low,
+                sc.high);
+    std::printf("box values ms        median %.1f (min %.1f, max %.1f)\n", sf.median, sf.low, sf.high);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,5 +316,6 @@ int main(int argc, char** argv) {
     std::printf("ratio put/putFile    median %.2f (min %.2f, max %.2f)   target >= 0.5\n", sr.median, sr.low,
                 sr.high);
     benchLeaveRows(runs, key);
+    benchHubReloads(runs, key);
     return 0;
 }

@@ -154,8 +154,7 @@ QList<ReminderEntry> ReminderService::collect(std::optional<QDateTime> nowArg) c
 
     // 3. Scale calibrations.
     for (const ScaleCalibration& s : scaleCalibrations_.all()) {
-        const int months = s.validityValue * (s.validityUnit == CalibrationValidityUnit::yil ? 12 : 1);
-        const QDateTime date = addMonths(s.lastCalibrationDate, months);
+        const QDateTime date = s.nextDeadline();
         const qint64 d = c.daysTo(date);
         if (d > 30) continue;
         const QString message =

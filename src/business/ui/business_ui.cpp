@@ -1,7 +1,9 @@
 #include "business/ui/business_ui.h"
 
 #include "business/ui/financial_documents_screen.h"
+#include "business/ui/fire_extinguisher_list_screen.h"
 #include "business/ui/leave_record_list_screen.h"
+#include "business/ui/scale_calibration_list_screen.h"
 #include "business/ui/staff_list_screen.h"
 #include "business/ui/supplier_list_screen.h"
 #include "kb/arac_tanimi.h"
@@ -21,6 +23,10 @@ void registerBusinessUi() {
                                  [] { return new LeaveRecordListScreen; });
     ModuleScreens::registerScreen(QStringLiteral("staff-list"), [] { return new StaffListScreen; });
     ModuleScreens::registerScreen(QStringLiteral("leave-records"), [] { return new LeaveRecordListScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Terazi Kalibrasyon Takibi"),
+                                 [] { return new ScaleCalibrationListScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Yangın Tüpü Geçerlilik Takibi"),
+                                 [] { return new FireExtinguisherListScreen; });
 }
 
 }  // namespace davo

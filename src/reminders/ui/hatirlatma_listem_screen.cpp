@@ -54,19 +54,10 @@ HatirlatmaListemScreen::HatirlatmaListemScreen(QWidget* parent) : QWidget(parent
     column_ = page->column();
 
     // The bell with its count over its upper right corner.
-    auto* bellBox = new QWidget(page->appBar());
-    auto* grid = new QGridLayout(bellBox);
-    grid->setContentsMargins(0, 0, 0, 0);
-    bell_ = new QToolButton(bellBox);
-    bell_->setObjectName("hatirlatmalar-zil");
-    bell_->setToolTip(QStringLiteral("Hatırlatmalar"));
-    bell_->setAutoRaise(true);
-    bell_->setIconSize(QSize(24, 24));
-    bellBadge_ = countBadge(bellBox, 0, QStringLiteral("zil-rozet"));
-    bellBadge_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    grid->addWidget(bell_, 0, 0);
-    grid->addWidget(bellBadge_, 0, 0, Qt::AlignTop | Qt::AlignRight);
-    page->appBar()->addAction(bellBox);
+    const BellWithBadge bell =
+        addBellWithBadge(page->appBar(), QStringLiteral("hatirlatmalar-zil"), QStringLiteral("zil-rozet"));
+    bell_ = bell.bell;
+    bellBadge_ = bell.badge;
     connect(bell_, &QToolButton::clicked, this, [this] { open(new RemindersScreen); });
     whenThemeChanges(this, [this] { rebuild(); });
     reload();
@@ -95,37 +86,14 @@ void HatirlatmaListemScreen::reload() {
 }
 
 void HatirlatmaListemScreen::rebuild() {
-    const ColorScheme& scheme = currentTheme().scheme;
-    bell_->setIcon(MaterialIcons::icon(QStringLiteral("notifications"), scheme.onSurface));
     int sum = 0;
     for (int n : counts_) sum += n;
-    bellBadge_->setText(QString::number(sum));
-    bellBadge_->setVisible(sum > 0);
+    showBellCount({bell_, bellBadge_}, sum);
 
     clearLayout(column_);
     for (const AgendaFeature& f : agendaFeatures()) {
-        auto* card = new TapCard();
-        card->setObjectName(f.key);
-        auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(12, 12, 12, 12);
-        row->setSpacing(12);
-        row->addWidget(tintedIconBadge(card, f.icon, f.color, 44));
-        auto* text = new QVBoxLayout();
-        text->setSpacing(2);
-        text->addWidget(home_card::boldText(card, f.title));
-        auto* description = bodyText(f.description, card);
-        setRole(description, "muted");
-        text->addWidget(description);
-        row->addLayout(text, 1);
-        const int n = counts_.value(f.title);
-        if (n >= 1) {
-            row->addWidget(countBadge(card, n, f.key + QStringLiteral("-sayi")));
-        } else {
-            auto* chevron =
-                home_card::iconLabel(card, QStringLiteral("chevron_right"), scheme.onSurfaceVariant);
-            chevron->setObjectName(f.key + QStringLiteral("-ok"));
-            row->addWidget(chevron);
-        }
+        TapCard* card =
+            countedModuleCard(f.key, f.title, f.description, f.icon, f.color, counts_.value(f.title));
         const ScreenBuilder build = f.builder;
         connect(card, &TapCard::clicked, this, [this, build] { open(build()); });
         column_->addWidget(card);
