@@ -232,7 +232,9 @@ TEST_F(PersonalHubsTest, TheToolsOpenTheHubsWithTheirSubEntries) {
     std::unique_ptr<QWidget> combined(ToolScreens::screen("VAZED ORIVUZU / HAYATIM")());
     EXPECT_NE(qobject_cast<VazedOrivuzuHayatimHubScreen*>(combined.get()), nullptr);
     QStringList titles;
-    for (const AracMaddesi& m : ToolScreens::subEntries("BENİM HAYATIM").value()) titles << m.title;
+    const auto entries = ToolScreens::subEntries("BENİM HAYATIM");
+    ASSERT_TRUE(entries.has_value());
+    for (const AracMaddesi& m : *entries) titles << m.title;
     EXPECT_EQ(titles,
               QStringList({"Hayat Durumu", "Kredi Kartı Takibim", "Banka Kredi Takibim", "Yatırımlarım"}));
     std::unique_ptr<QWidget> search(ToolScreens::searchScreen("Vazed Orivuzu / Hayatım")());
