@@ -143,8 +143,11 @@ void ExpenseCategoryDetailScreen::rebuild() {
 QWidget* ExpenseCategoryDetailScreen::card(const Expense& e, QWidget* parent) {
     auto* card = new RegisterCard(
         QStringLiteral("masraf-") + e.id, [this, e] { openForm(e); }, parent);
+    // The white receipt needs a dark ground: the dark theme's primary is a light shade.
     if (e.includeInTotal)
-        card->setAvatar(QStringLiteral("receipt_long"), currentTheme().scheme.primary);
+        card->setAvatar(QStringLiteral("receipt_long"), currentTheme().brightness == Brightness::Dark
+                                                            ? QColor(0x5E, 0x35, 0xB1)
+                                                            : currentTheme().scheme.primary);
     else
         card->setAvatar(QStringLiteral("receipt_long"));
     card->setTitle(formatMoneyDisplay(e.amount));
