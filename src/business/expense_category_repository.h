@@ -1,23 +1,25 @@
 #pragma once
 
-#include "core/named_type_seed.h"
+#include "business/named_type.h"
 
 namespace davo {
 
-class ExpenseCategoryRepository {
+// A category of expenses ("Elektrik Gideri"), in "be_expense_categories" under its id.
+struct ExpenseCategory : NamedType {
+    static ExpenseCategory fromMap(const QVariantMap& map);
+};
+
+// The expense categories; undecodable ones are skipped and counted for the data-health report.
+class ExpenseCategoryRepository : public NamedTypeRepository<ExpenseCategory> {
 public:
-    // Fills an empty "be_expense_categories" with the built-in expense categories, in this order.
-    static void seedDefaultsIfEmpty() {
-        seedNamedTypesIfEmpty(
-            QStringLiteral("be_expense_categories"),
-            {QStringLiteral("Vergi"), QStringLiteral("Stopaj"), QStringLiteral("KDV"),
-             QStringLiteral("SGK Primi"), QStringLiteral("Bağ-Kur Primi"), QStringLiteral("Muhasebe Ücreti"),
-             QStringLiteral("Personel Maaşları"), QStringLiteral("Elektrik Gideri"),
-             QStringLiteral("Su Gideri"), QStringLiteral("Doğal Gaz Gideri"),
-             QStringLiteral("Sabit Telefon Gideri"), QStringLiteral("Cep Telefonu Gideri"),
-             QStringLiteral("Kırtasiye Giderleri"), QStringLiteral("Yemek Giderleri"),
-             QStringLiteral("Temsil ve Ağırlama Giderleri"), QStringLiteral("Cezalar")});
-    }
+    static inline const QString kBox = QStringLiteral("be_expense_categories");
+
+    ExpenseCategoryRepository() : NamedTypeRepository<ExpenseCategory>(kBox) {}
+
+    // Fills an empty box with the sixteen built-in categories, in their order, one write each; a
+    // box holding any entry is left alone, so deleting every category brings them back at the
+    // next start.
+    static void seedDefaultsIfEmpty();
 };
 
 }  // namespace davo

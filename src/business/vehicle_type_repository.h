@@ -1,16 +1,23 @@
 #pragma once
 
-#include "core/named_type_seed.h"
+#include "business/named_type.h"
 
 namespace davo {
 
-class VehicleTypeRepository {
+// A kind of vehicle ("Kurye Aracı"), in "be_vehicle_types" under its id.
+struct VehicleType : NamedType {
+    static VehicleType fromMap(const QVariantMap& map);
+};
+
+// The vehicle types; undecodable ones are skipped and counted for the data-health report.
+class VehicleTypeRepository : public NamedTypeRepository<VehicleType> {
 public:
-    // Fills an empty "be_vehicle_types" with the built-in vehicle types.
-    static void seedDefaultsIfEmpty() {
-        seedNamedTypesIfEmpty(QStringLiteral("be_vehicle_types"),
-                              {QStringLiteral("Kurye Aracı"), QStringLiteral("Şahsi Araç")});
-    }
+    static inline const QString kBox = QStringLiteral("be_vehicle_types");
+
+    VehicleTypeRepository() : NamedTypeRepository<VehicleType>(kBox) {}
+
+    // Fills an empty box with "Kurye Aracı" and "Şahsi Araç"; a box holding any entry is left alone.
+    static void seedDefaultsIfEmpty();
 };
 
 }  // namespace davo

@@ -1,11 +1,14 @@
 #include "business/ui/business_ui.h"
 
+#include "business/ui/expense_list_screen.h"
 #include "business/ui/financial_documents_screen.h"
 #include "business/ui/fire_extinguisher_list_screen.h"
+#include "business/ui/lease_contract_list_screen.h"
 #include "business/ui/leave_record_list_screen.h"
 #include "business/ui/scale_calibration_list_screen.h"
 #include "business/ui/staff_list_screen.h"
 #include "business/ui/supplier_list_screen.h"
+#include "business/ui/vehicle_list_screen.h"
 #include "kb/arac_tanimi.h"
 #include "ui/kit/module_screens.h"
 
@@ -27,6 +30,11 @@ void registerBusinessUi() {
                                  [] { return new ScaleCalibrationListScreen; });
     ToolScreens::setSearchScreen(QStringLiteral("Yangın Tüpü Geçerlilik Takibi"),
                                  [] { return new FireExtinguisherListScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Masraf İşlemleri"), [] { return new ExpenseListScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Araç Muayene ve Sigorta Takibi"),
+                                 [] { return new VehicleListScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Kira Sözleşmeleri Takibi"),
+                                 [] { return new LeaseContractListScreen; });
 }
 
 }  // namespace davo

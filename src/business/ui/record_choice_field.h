@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QComboBox>
+#include <QList>
 #include <QWidget>
+#include <optional>
 
 #include "ui/kit/text_form_field.h"
 
-class QComboBox;
 class QLabel;
 
 namespace davo {
@@ -26,5 +28,27 @@ private:
     QComboBox* combo_;
     QLabel* error_;
 };
+
+// Fills `combo` with the names of `records` (each with `id` and `name`) and selects the one whose
+// id is `wantedId`, else the entry at `fallback` (-1: nothing).
+template <typename T>
+void fillRecordChoice(QComboBox* combo, const QList<T>& records, const std::optional<QString>& wantedId,
+                      int fallback = -1) {
+    combo->clear();
+    int selected = fallback;
+    for (int i = 0; i < records.size(); ++i) {
+        combo->addItem(records[i].name, records[i].id);
+        if (wantedId && records[i].id == *wantedId) selected = i;
+    }
+    combo->setCurrentIndex(selected);
+}
+
+// The id of the record chosen in a combo filled by fillRecordChoice, or none.
+template <typename T>
+std::optional<QString> chosenRecordId(const QComboBox* combo, const QList<T>& records) {
+    const int i = combo->currentIndex();
+    if (i < 0 || i >= records.size()) return std::nullopt;
+    return records[i].id;
+}
 
 }  // namespace davo

@@ -5,27 +5,45 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/user_text.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/tap_card.h"
 #include "ui/kit/text_form_field.h"
+#include "utils/mask_home_dir.h"
 
 namespace davo::named_types {
 
 std::optional<QString> askName(QWidget* context, const QString& title, const QString& fieldLabel,
-                               const QString& initial) {
+                               const QString& initial, const std::function<void(const QString&)>& store) {
     DialogFrame dialog(context, title);
     dialog.setObjectName("named-type-dialog");
     auto* field = new TextFormField(
         QStringLiteral("tur-adi"), fieldLabel, initial, [](const QString& v) { return requiredField(v); },
         &dialog);
     dialog.content()->addWidget(field);
+    auto* failure = new QLabel(&dialog);
+    failure->setObjectName("tur-kayit-hatasi");
+    failure->setWordWrap(true);
+    setRole(failure, "errorText");
+    failure->hide();
+    dialog.content()->addWidget(failure);
     dialog.addCancelButton(QStringLiteral("Vazgeç"));
     QPushButton* save = dialog.addFilledButton(QStringLiteral("Kaydet"), false);
-    QObject::connect(save, &QPushButton::clicked, &dialog, [&dialog, field] {
-        if (field->validate()) dialog.accept();
+    QObject::connect(save, &QPushButton::clicked, &dialog, [&dialog, field, failure, &store] {
+        if (!field->validate()) return;
+        // A refused write keeps the dialog and what was typed, so the user can try again.
+        try {
+            store(field->text().trimmed());
+        } catch (...) {
+            failure->setText(QStringLiteral("Kaydedilemedi: ") +
+                             maskHomeDir(userText(std::current_exception())));
+            failure->show();
+            return;
+        }
+        dialog.accept();
     });
     field->input()->setFocus();
     if (DialogSeam::exec(dialog) != QDialog::Accepted) return std::nullopt;

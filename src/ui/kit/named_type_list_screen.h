@@ -33,12 +33,38 @@ struct NamedTypeListConfig {
     std::function<void(const QString& id)> remove;
 };
 
+// The usual operations for a store class `Repository` whose all, add (trims), update and remove
+// work on types with `id` and `name`: load all, name and id of, add, rename (the name set, then
+// update) and delete.
+template <typename T, typename Repository>
+NamedTypeListConfig<T> namedTypeRepositoryConfig(bool pickMode, QString kindLabel, QString listTitle,
+                                                 QString emptyText, QString icon) {
+    NamedTypeListConfig<T> c;
+    c.pickMode = pickMode;
+    c.kindLabel = std::move(kindLabel);
+    c.listTitle = std::move(listTitle);
+    c.emptyText = std::move(emptyText);
+    c.icon = std::move(icon);
+    c.load = [] { return Repository().all(); };
+    c.nameOf = [](const T& t) { return t.name; };
+    c.idOf = [](const T& t) { return t.id; };
+    c.add = [](const QString& name) { return Repository().add(name); };
+    c.rename = [](T t, const QString& name) {
+        t.name = name;
+        Repository().update(t);
+    };
+    c.remove = [](const QString& id) { Repository().remove(id); };
+    return c;
+}
+
 namespace named_types {
 
 // The name dialog: `title`, one field labelled `fieldLabel` (required: "Zorunlu alan"), "Vazgeç"
-// and "Kaydet". The trimmed name, or none when dropped.
+// and "Kaydet". "Kaydet" hands the trimmed name to `store`; when that fails the dialog stays open
+// with the input and shows "Kaydedilemedi: " and the error (key "tur-kayit-hatasi"). The stored
+// name, or none when dropped.
 std::optional<QString> askName(QWidget* context, const QString& title, const QString& fieldLabel,
-                               const QString& initial);
+                               const QString& initial, const std::function<void(const QString&)>& store);
 // A row: the icon in a circle and the name; in pick mode a forward arrow, else the row's menu.
 QWidget* row(QWidget* parent, const QString& icon, const QString& name, bool pickMode,
              EntityRowActions* actions, std::function<void()> onTap);
@@ -104,17 +130,17 @@ private:
         QPointer<QWidget> self(this);
         const auto name =
             named_types::askName(this, config_.kindLabel + QStringLiteral("nü Düzenle"),
-                                 config_.kindLabel + QStringLiteral(" Adı"), config_.nameOf(type));
-        if (!name || !self) return;
-        if (guardedWrite(this, [&] { config_.rename(type, *name); })) reload();
+                                 config_.kindLabel + QStringLiteral(" Adı"), config_.nameOf(type),
+                                 [&](const QString& n) { config_.rename(type, n); });
+        if (name && self) reload();
     }
     void addNew() {
         QPointer<QWidget> self(this);
-        const auto name = named_types::askName(this, QStringLiteral("Yeni ") + config_.kindLabel,
-                                               config_.kindLabel + QStringLiteral(" Adı"), QString());
-        if (!name || !self) return;
         std::optional<T> added;
-        if (!guardedWrite(this, [&] { added = config_.add(*name); })) return;
+        const auto name = named_types::askName(this, QStringLiteral("Yeni ") + config_.kindLabel,
+                                               config_.kindLabel + QStringLiteral(" Adı"), QString(),
+                                               [&](const QString& n) { added = config_.add(n); });
+        if (!name || !added || !self) return;
         if (config_.pickMode)
             named_types::closeWith(this, QVariant::fromValue(*added));
         else

@@ -1,0 +1,137 @@
+#include "business/ui/expense_form_screen.h"
+
+#include <qcoro/qcorofuture.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include "business/ui/attachment_picker_field.h"
+#include "business/ui/expense_category_list_screen.h"
+#include "business/ui/record_choice_field.h"
+#include "business/ui/register_fields.h"
+#include "reminders/ui/agenda_widgets.h"
+#include "ui/kit/app_theme.h"
+#include "ui/kit/date_field.h"
+#include "ui/kit/entity_form_scaffold.h"
+#include "ui/kit/material_icons.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/screen_page.h"
+#include "utils/clock.h"
+#include "utils/money_format.h"
+
+namespace davo {
+
+namespace {
+
+std::optional<QString> positiveAmount(const QString& text) {
+    const std::optional<double> value = parseTurkishMoney(text);
+    if (!value || !(*value > 0)) return QStringLiteral("Geçerli bir tutar girin");
+    return std::nullopt;
+}
+
+}  // namespace
+
+ExpenseFormScreen::ExpenseFormScreen(const std::optional<Expense>& expense,
+                                     const std::optional<QString>& presetCategoryId, QWidget* parent)
+    : QWidget(parent), record_(expense) {
+    setObjectName("expense-form");
+    date_ = record_ ? record_->date.date() : Clock::now().date();
+    if (record_) attachment_ = record_->attachment;
+
+    auto* fields = new QWidget(this);  // parent of the fields until the form takes them
+    auto* categoryField = new RecordChoiceField(QStringLiteral("masraf-turu"), QStringLiteral("Masraf Türü"),
+                                                QStringLiteral("Masraf türü seçin"), fields);
+    categoryChoice_ = categoryField->combo();
+    auto* newCategory = new QPushButton(QStringLiteral("Yeni Masraf Türü Ekle"), fields);
+    newCategory->setObjectName("masraf-yeni-tur");
+    newCategory->setIcon(MaterialIcons::icon(QStringLiteral("add"), currentTheme().scheme.primary, 18));
+    setRole(newCategory, "textButton");
+    connect(newCategory, &QPushButton::clicked, this, [this] { addCategory(); });
+
+    description_ = new NoteField(QStringLiteral("masraf-aciklama"), QStringLiteral("Açıklama (opsiyonel)"),
+                                 record_ ? record_->description : QString(), fields);
+    amount_ = moneyField(
+        QStringLiteral("masraf-tutar"), QStringLiteral("Tutar (TL)"), QStringLiteral("Örn. 1.250,00"),
+        record_ ? std::optional<double>(record_->amount) : std::nullopt, positiveAmount, fields);
+    auto* date = new DateField(
+        QStringLiteral("Tarih"), date_, [this](const QDate& d) { date_ = d; }, fields);
+    date->setObjectName("masraf-tarih");
+    QWidget* include =
+        checkTile(QStringLiteral("masraf-dahil"), QStringLiteral("Genel hesaba dahil et"),
+                  QStringLiteral("İşaretlenirse Vazed Orivuzu/Hayatım ana ekranındaki toplama eklenir"),
+                  record_ && record_->includeInTotal, &include_, fields);
+    QWidget* recurring =
+        checkTile(QStringLiteral("masraf-tekrar"), QStringLiteral("Her ay tekrar eden sabit bir gider"),
+                  QStringLiteral("Elektrik, su, muhasebeci ücreti gibi — listede rozetle gösterilir"),
+                  record_ && record_->isRecurring, &recurring_, fields);
+    QLabel* receiptCaption = boldCaption(QStringLiteral("Fiş/Fatura Fotoğrafı (opsiyonel)"), fields);
+    auto* receipt =
+        new AttachmentPickerField(QStringLiteral("Görsel/PDF Yükle"), attachment_, QStringLiteral("masraf"),
+                                  false, keepAttachmentIn(attachment_), fields);
+
+    form_ = new EntityFormScaffold(
+        record_ ? QStringLiteral("Masrafı Düzenle") : QStringLiteral("Yeni Masraf"),
+        {categoryField, newCategory, description_, amount_, date, include, recurring, receiptCaption,
+         receipt},
+        [this] { return precheck(); }, syncSave([this] { save(); }), this);
+    delete fields;
+    hostForm(this, form_);
+    loadCategories(record_ ? record_->categoryId : presetCategoryId);
+}
+
+void ExpenseFormScreen::loadCategories(const std::optional<QString>& wantedId) {
+    categories_ = ExpenseCategoryRepository().all();
+    fillRecordChoice(categoryChoice_, categories_, wantedId);
+}
+
+std::optional<QString> ExpenseFormScreen::selectedCategoryId() const {
+    return chosenRecordId(categoryChoice_, categories_);
+}
+
+QCoro::Task<void> ExpenseFormScreen::addCategory() {
+    Navigator* nav = Navigator::of(this);
+    if (!nav) co_return;
+    QPointer<ExpenseFormScreen> self(this);
+    const std::optional<QString> current = selectedCategoryId();
+    QFuture<QVariant> picking = nav->push(new ExpenseCategoryListScreen(true));
+    const QVariant result = co_await picking;
+    if (!self) co_return;
+    if (result.canConvert<ExpenseCategory>())
+        self->loadCategories(result.value<ExpenseCategory>().id);
+    else
+        self->loadCategories(current);
+}
+
+std::optional<QString> ExpenseFormScreen::precheck() const {
+    if (!selectedCategoryId()) return QStringLiteral("Lütfen masraf türü seçin.");
+    if (!date_) return QStringLiteral("Lütfen tarih seçin.");
+    return std::nullopt;
+}
+
+void ExpenseFormScreen::save() {
+    const ExpenseCategory& category = categories_[categoryChoice_->currentIndex()];
+    const double amount = parseTurkishMoney(amount_->text()).value_or(0.0);
+    const QString text = description_->text().trimmed();
+    const QString description = text.isEmpty() ? category.name : text;
+    const QDateTime date(*date_, QTime(0, 0));
+    if (record_) {
+        Expense edited = *record_;
+        edited.categoryId = category.id;
+        edited.categoryNameFallback = category.name;
+        edited.description = description;
+        edited.amount = amount;
+        edited.date = date;
+        edited.includeInTotal = include_->isChecked();
+        edited.isRecurring = recurring_->isChecked();
+        edited.attachment = attachment_;
+        repository_.update(edited);
+        record_ = edited;
+    } else {
+        record_ = repository_.add(category.id, category.name, description, amount, date,
+                                  include_->isChecked(), recurring_->isChecked(), attachment_);
+    }
+}
+
+}  // namespace davo

@@ -1,0 +1,65 @@
+#include "business/ui/register_fields.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "ui/kit/app_theme.h"
+#include "ui/kit/relative_font.h"
+#include "utils/money_format.h"
+
+namespace davo {
+
+QWidget* checkTile(const QString& key, const QString& title, const QString& subtitle, bool checked,
+                   QCheckBox** box, QWidget* parent) {
+    auto* tile = new QWidget(parent);
+    auto* col = new QVBoxLayout(tile);
+    col->setContentsMargins(0, 2, 0, 2);
+    col->setSpacing(0);
+    auto* check = new QCheckBox(title, tile);
+    check->setObjectName(key);
+    check->setChecked(checked);
+    col->addWidget(check);
+    if (!subtitle.isEmpty()) {
+        auto* line = new QLabel(subtitle, tile);
+        line->setObjectName(key + QStringLiteral("-alt"));
+        line->setWordWrap(true);
+        line->setContentsMargins(26, 0, 0, 0);
+        setRole(line, "muted");
+        setRelativeFont(line, {0.9});
+        col->addWidget(line);
+    }
+    if (box) *box = check;
+    return tile;
+}
+
+QLabel* boldCaption(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+TextFormField* moneyField(const QString& key, const QString& label, const QString& hint,
+                          const std::optional<double>& amount, TextValidator validator, QWidget* parent) {
+    const QString initial = amount ? formatMoneyFromCents(roundScaledHalfAway(*amount, 100)) : QString();
+    auto* field = new TextFormField(key, label, initial, std::move(validator), parent);
+    if (!hint.isEmpty()) field->input()->setPlaceholderText(hint);
+    field->input()->setValidator(new TurkishMoneyInputFormatter(field->input()));
+    field->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return field;
+}
+
+std::function<void(const std::optional<std::pair<QString, QString>>&)> keepAttachmentIn(AttachmentRef& ref) {
+    return [&ref](const std::optional<std::pair<QString, QString>>& picked) {
+        if (picked)
+            ref.attach(picked->first, picked->second);
+        else
+            ref.clear();
+    };
+}
+
+}  // namespace davo
