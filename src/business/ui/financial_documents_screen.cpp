@@ -70,18 +70,8 @@ QLabel* emptyLabel(const QString& text, const QString& key, QWidget* parent) {
     return label;
 }
 
-QColor paidGreen() {
-    return currentTheme().brightness == Brightness::Dark ? QColor(0x66, 0xBB, 0x6A)
-                                                         : QColor(0x2E, 0x7D, 0x32);
-}
-
 QColor pendingYellow() {
     return QColor(0xF9, 0xA8, 0x25);
-}
-
-QColor lateRed() {
-    return currentTheme().brightness == Brightness::Dark ? QColor(0xEF, 0x53, 0x50)
-                                                         : QColor(0xC6, 0x28, 0x28);
 }
 
 }  // namespace
@@ -265,14 +255,7 @@ QWidget* FinancialDocumentsScreen::card(const FinancialDocument& d, QWidget* par
         card->addLine(QStringLiteral("Ödendi: ") + formatDateLong(*d.paidAt), QStringLiteral("cek-odendi"));
     }
 
-    auto* check = new QToolButton(card);
-    check->setObjectName("cek-odeme");
-    check->setAutoRaise(true);
-    check->setIconSize(QSize(26, 26));
-    check->setToolTip(d.isPaid ? QStringLiteral("Ödenmedi olarak işaretle") : QStringLiteral("Ödedim"));
-    check->setIcon(MaterialIcons::icon(
-        d.isPaid ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
-        d.isPaid ? paidGreen() : currentTheme().scheme.onSurfaceVariant, 26));
+    QToolButton* check = paidCheckButton(d.isPaid, QStringLiteral("cek-odeme"), card);
     connect(check, &QToolButton::clicked, this, [this, d] { togglePaid(d); });
     card->addTrailing(check);
     auto* menu = new EntityRowActions([this, d] { openForm(d); }, [this, d] { remove(d); }, {}, card);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ui/kit/app_theme.h"
@@ -111,6 +112,28 @@ void RegisterCard::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
         return tap();
     QFrame::keyPressEvent(event);
+}
+
+QColor paidGreen() {
+    return currentTheme().brightness == Brightness::Dark ? QColor(0x66, 0xBB, 0x6A)
+                                                         : QColor(0x2E, 0x7D, 0x32);
+}
+
+QColor lateRed() {
+    return currentTheme().brightness == Brightness::Dark ? QColor(0xEF, 0x53, 0x50)
+                                                         : QColor(0xC6, 0x28, 0x28);
+}
+
+QToolButton* paidCheckButton(bool isPaid, const QString& key, QWidget* parent) {
+    auto* check = new QToolButton(parent);
+    check->setObjectName(key);
+    check->setAutoRaise(true);
+    check->setIconSize(QSize(26, 26));
+    check->setToolTip(isPaid ? QStringLiteral("Ödenmedi olarak işaretle") : QStringLiteral("Ödedim"));
+    check->setIcon(MaterialIcons::icon(
+        isPaid ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
+        isPaid ? paidGreen() : currentTheme().scheme.onSurfaceVariant, 26));
+    return check;
 }
 
 }  // namespace davo
