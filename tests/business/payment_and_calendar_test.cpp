@@ -111,7 +111,7 @@ TEST_F(RegisterTest, InsuranceListsByTypeDueAndPayment) {
     repo.markPaid(r);
     EXPECT_EQ(r.paidAt, day(2025, 3, 14, 10));
     InsuranceRecord back =
-        InsuranceRecord::fromMap(BoxStore::box(InsuranceRepository::kBox).get(r.id).toMap());
+        InsuranceRecord::fromMap(recordMap(BoxStore::box(InsuranceRepository::kBox).get(r.id)));
     EXPECT_EQ(back.toMap(), r.toMap());
     EXPECT_EQ(back.toMap().size(), 13);
     repo.markUnpaid(r);
