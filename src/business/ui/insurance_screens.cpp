@@ -33,34 +33,6 @@
 
 namespace davo {
 
-namespace {
-
-QVBoxLayout* tabColumn(QStackedWidget* pages, const QString& key) {
-    auto* scroll = new QScrollArea(pages);
-    scroll->setObjectName(key);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* host = new QWidget(scroll);
-    auto* col = new QVBoxLayout(host);
-    col->setContentsMargins(12, 12, 12, 88);
-    col->setSpacing(8);
-    scroll->setWidget(host);
-    pages->addWidget(scroll);
-    return col;
-}
-
-QLabel* emptyText(const QString& text, const QString& key, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(key);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setContentsMargins(32, 32, 32, 32);
-    setRole(label, "muted");
-    return label;
-}
-
-}  // namespace
-
 // ---- hub ----
 
 InsuranceHubScreen::InsuranceHubScreen(QWidget* parent) : QWidget(parent) {
@@ -102,8 +74,8 @@ InsuranceListScreen::InsuranceListScreen(InsuranceType type, QWidget* parent) : 
     tabs_->addTab(QString());
     col->addWidget(tabs_);
     pages_ = new QStackedWidget(this);
-    pendingColumn_ = tabColumn(pages_, QStringLiteral("sigorta-odenecekler"));
-    paidColumn_ = tabColumn(pages_, QStringLiteral("sigorta-odenmisler"));
+    pendingColumn_ = addCardColumnPage(pages_, QStringLiteral("sigorta-odenecekler"));
+    paidColumn_ = addCardColumnPage(pages_, QStringLiteral("sigorta-odenmisler"));
     col->addWidget(pages_, 1);
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
 
@@ -144,7 +116,7 @@ void InsuranceListScreen::rebuild() {
                              const QString& key) {
         QWidget* host = column->parentWidget();
         for (const InsuranceRecord& r : records) column->addWidget(card(r, host));
-        if (records.isEmpty()) column->addWidget(emptyText(empty, key, host));
+        if (records.isEmpty()) column->addWidget(emptyListText(empty, key, host));
         column->addStretch(1);
     };
     fill(pendingColumn_, pending_, QStringLiteral("Ödenecek kayıt yok."),

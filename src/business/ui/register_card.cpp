@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -134,6 +136,30 @@ QToolButton* paidCheckButton(bool isPaid, const QString& key, QWidget* parent) {
         isPaid ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
         isPaid ? paidGreen() : currentTheme().scheme.onSurfaceVariant, 26));
     return check;
+}
+
+QVBoxLayout* addCardColumnPage(QStackedWidget* pages, const QString& key) {
+    auto* scroll = new QScrollArea(pages);
+    scroll->setObjectName(key);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* host = new QWidget(scroll);
+    auto* col = new QVBoxLayout(host);
+    col->setContentsMargins(12, 12, 12, 88);
+    col->setSpacing(8);
+    scroll->setWidget(host);
+    pages->addWidget(scroll);
+    return col;
+}
+
+QLabel* emptyListText(const QString& text, const QString& key, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(key);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setContentsMargins(32, 32, 32, 32);
+    setRole(label, "muted");
+    return label;
 }
 
 }  // namespace davo
