@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "business/payment_month.h"
 #include "core/named_type_seed.h"
 #include "core/record_dates.h"
 #include "core/record_fields.h"
@@ -14,12 +15,6 @@ namespace davo {
 namespace {
 
 const QString kKind = QStringLiteral("Çek/Senet");
-
-bool inMonthOf(const QDateTime& at, const QDateTime& now) {
-    const QDate day = at.toLocalTime().date();
-    const QDate today = now.toLocalTime().date();
-    return day.year() == today.year() && day.month() == today.month();
-}
 
 // A paid paper's place among the paid ones: its payment time, else its creation.
 QDateTime paidOrder(const FinancialDocument& d) {
@@ -54,10 +49,7 @@ bool FinancialDocument::isOverdue() const {
 }
 
 QString FinancialDocument::statusLine() const {
-    const qint64 d = daysBetween(Clock::now(), dueDate);
-    if (d < 0) return QStringLiteral("Vadesi geçti");
-    if (d == 0) return QStringLiteral("Ödeme günü bugün");
-    return QStringLiteral("Ödemeye %1 gün kaldı").arg(d);
+    return payment_month::dueStateText(dueDate);
 }
 
 QVariantMap FinancialDocument::toMap() const {
@@ -106,20 +98,7 @@ bool isArchived(const FinancialDocument& document, const QDateTime& now) {
 }
 
 MonthlySummary monthlySummary(const QList<FinancialDocument>& documents, const QDateTime& now) {
-    MonthlySummary s;
-    for (const FinancialDocument& d : documents) {
-        if (!d.amount) continue;
-        if (d.isPaid) {
-            if (d.paidAt && inMonthOf(*d.paidAt, now)) {
-                s.paid += *d.amount;
-                s.total += *d.amount;
-            }
-        } else if (inMonthOf(d.dueDate, now)) {
-            s.total += *d.amount;
-        }
-    }
-    s.remaining = s.total - s.paid;
-    return s;
+    return payment_month::summaryOf(documents, now);
 }
 
 QStringList pdfHeaders() {

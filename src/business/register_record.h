@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "core/box_store.h"
 #include "core/safe_decode.h"
@@ -26,6 +27,13 @@ struct AttachmentRef {
     // A newly stored file takes the place of whatever was attached, the old path included.
     void attach(const QString& id, const QString& fileName);
     void clear() { *this = {}; }
+    // What an attachment picker reports: a newly stored file (id, name), or none after removal.
+    void apply(const std::optional<std::pair<QString, QString>>& picked) {
+        if (picked)
+            attach(picked->first, picked->second);
+        else
+            clear();
+    }
 
     static AttachmentRef fromMap(const QVariantMap& map, const QString& kind);
     void writeTo(QVariantMap& map) const;

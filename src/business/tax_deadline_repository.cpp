@@ -2,30 +2,63 @@
 
 #include <QVariantList>
 #include <algorithm>
+#include <limits>
 
+#include "business/register_record.h"
 #include "core/box_store.h"
 #include "core/named_type_seed.h"
+#include "core/record_dates.h"
 #include "core/record_fields.h"
 #include "core/safe_decode.h"
 #include "utils/clock.h"
+#include "utils/number_range.h"
 #include "utils/sorted_by_key.h"
 #include "utils/tr_date.h"
 
 namespace davo {
 
+namespace {
+
+const QString kKind = QStringLiteral("Vergi takvimi");
+
+RegisterBox<TaxDeadlineItem> store() {
+    return RegisterBox<TaxDeadlineItem>(TaxDeadlineRepository::kBox);
+}
+
+// A stored month: the whole part of a number, range-checked before it becomes an int (a huge or
+// non-finite double has no int, and converting it is undefined).
+int monthNumber(const QVariant& value) {
+    const std::optional<qint64> whole = record_fields::isNumber(value) ? truncatedInt64(value) : std::nullopt;
+    if (!whole || *whole < std::numeric_limits<int>::min() || *whole > std::numeric_limits<int>::max())
+        record_fields::failField(kKind, QStringLiteral("monthsDue"), QStringLiteral("sayı listesi"));
+    return int(*whole);
+}
+
+}  // namespace
+
+QVariantMap TaxDeadlineItem::toMap() const {
+    QVariantList months;
+    for (int m : monthsDue) months << m;
+    return {{"id", id},
+            {"title", title},
+            {"monthsDue", months},
+            {"dayOfMonth", dayOfMonth},
+            {"note", record_fields::nullable(note)},
+            {"lastCompletedCycleKey", record_fields::nullable(lastCompletedCycleKey)},
+            {"createdAt", record_dates::stored(createdAt)}};
+}
+
 TaxDeadlineItem TaxDeadlineItem::fromMap(const QVariantMap& map) {
-    const QString kind = QStringLiteral("Vergi takvimi");
     TaxDeadlineItem item;
-    item.id = record_fields::requiredText(map, "id", kind);
-    item.title = record_fields::optionalText(map, "title", kind).value_or(QString());
-    for (const QVariant& month : record_fields::optionalList(map, "monthsDue", kind)) {
-        if (!record_fields::isNumber(month))
-            record_fields::failField(kind, "monthsDue", QStringLiteral("sayı listesi"));
-        item.monthsDue << int(month.toDouble());
-    }
+    item.id = record_fields::requiredText(map, "id", kKind);
+    item.title = record_fields::optionalText(map, "title", kKind).value_or(QString());
+    for (const QVariant& month : record_fields::optionalList(map, "monthsDue", kKind))
+        item.monthsDue << monthNumber(month);
     std::sort(item.monthsDue.begin(), item.monthsDue.end());
-    item.dayOfMonth = record_fields::optionalInt(map, "dayOfMonth", 1, kind);
-    item.lastCompletedCycleKey = record_fields::optionalText(map, "lastCompletedCycleKey", kind);
+    item.dayOfMonth = record_fields::optionalInt(map, "dayOfMonth", 1, kKind);
+    item.note = record_fields::optionalText(map, "note", kKind);
+    item.lastCompletedCycleKey = record_fields::optionalText(map, "lastCompletedCycleKey", kKind);
+    item.createdAt = record_dates::requiredDateTime(map, "createdAt", kKind);
     return item;
 }
 
@@ -39,14 +72,53 @@ QDateTime TaxDeadlineItem::nextOccurrence(std::optional<QDateTime> from) const {
     return clampedMonthDay(day.year() + 1, monthsDue.isEmpty() ? day.month() : monthsDue.first(), dayOfMonth);
 }
 
-QString TaxDeadlineItem::currentCycleKey() const {
-    return nextOccurrence().toString(QStringLiteral("yyyy-MM"));
+QString TaxDeadlineItem::currentCycleKey(std::optional<QDateTime> from) const {
+    return nextOccurrence(from).toString(QStringLiteral("yyyy-MM"));
+}
+
+bool TaxDeadlineItem::isDoneForCurrentCycle(std::optional<QDateTime> from) const {
+    return lastCompletedCycleKey && *lastCompletedCycleKey == currentCycleKey(from);
 }
 
 QList<TaxDeadlineItem> TaxDeadlineRepository::all() const {
-    return sortedByKey(
-        decodeAll<TaxDeadlineItem>(BoxStore::box(kBox).values(), &TaxDeadlineItem::fromMap, kBox),
-        [](const TaxDeadlineItem& item) { return item.nextOccurrence(); });
+    const QDateTime now = Clock::now();
+    return sortedByKey(store().decoded(),
+                       [&now](const TaxDeadlineItem& item) { return item.nextOccurrence(now); });
+}
+
+TaxDeadlineItem TaxDeadlineRepository::add(const QString& title, const QList<int>& months, int dayOfMonth,
+                                           const std::optional<QString>& note) const {
+    TaxDeadlineItem item;
+    item.id = newRecordId();
+    item.title = title.trimmed();
+    item.monthsDue = months;
+    item.dayOfMonth = dayOfMonth;
+    item.note = note;
+    item.createdAt = Clock::now();
+    store().put(item);
+    return item;
+}
+
+void TaxDeadlineRepository::update(const TaxDeadlineItem& item) const {
+    store().put(item);
+}
+
+void TaxDeadlineRepository::remove(const QString& id) const {
+    store().remove(id);
+}
+
+void TaxDeadlineRepository::markCompletedCurrentCycle(TaxDeadlineItem& item) const {
+    TaxDeadlineItem next = item;
+    next.lastCompletedCycleKey = item.currentCycleKey();
+    update(next);
+    item = next;
+}
+
+void TaxDeadlineRepository::markIncompleteCurrentCycle(TaxDeadlineItem& item) const {
+    TaxDeadlineItem next = item;
+    next.lastCompletedCycleKey.reset();
+    update(next);
+    item = next;
 }
 
 void TaxDeadlineRepository::seedDefaultsIfEmpty() {

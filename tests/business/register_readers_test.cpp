@@ -2,7 +2,6 @@
 
 #include <QTemporaryDir>
 
-#include "business/expiry_repository.h"
 #include "business/lease_contract_repository.h"
 #include "business/tax_deadline_repository.h"
 #include "business/vehicle_repository.h"
@@ -48,10 +47,6 @@ TEST(TaxDeadlineItem, NextOccurrenceTable) {
     for (const Case& c : cases) EXPECT_EQ(c.item.nextOccurrence(c.from), c.expected) << c.what;
     ScopedClock clock(day(2025, 11, 18));
     EXPECT_EQ(item({2, 5, 8, 11}, 17).currentCycleKey(), "2026-02");
-}
-
-TEST(ExpiryRepository, GivesNoSummaryWhileTheRegisterIsNotBuilt) {
-    EXPECT_EQ(ExpiryRepository().notificationBody(QDateTime::currentDateTime()), std::nullopt);
 }
 
 struct RegisterReadersTest : DavoTest {

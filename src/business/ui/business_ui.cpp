@@ -1,16 +1,22 @@
 #include "business/ui/business_ui.h"
 
+#include "business/expiry_repository.h"
 #include "business/ui/expense_list_screen.h"
+#include "business/ui/expiry_screens.h"
 #include "business/ui/financial_documents_screen.h"
 #include "business/ui/fire_extinguisher_list_screen.h"
+#include "business/ui/insurance_screens.h"
 #include "business/ui/lease_contract_list_screen.h"
 #include "business/ui/leave_record_list_screen.h"
+#include "business/ui/official_document_screens.h"
 #include "business/ui/scale_calibration_list_screen.h"
 #include "business/ui/staff_list_screen.h"
 #include "business/ui/supplier_list_screen.h"
+#include "business/ui/tax_deadline_screens.h"
 #include "business/ui/vehicle_list_screen.h"
 #include "kb/arac_tanimi.h"
 #include "ui/kit/module_screens.h"
+#include "utils/clock.h"
 
 namespace davo {
 
@@ -35,6 +41,19 @@ void registerBusinessUi() {
                                  [] { return new VehicleListScreen; });
     ToolScreens::setSearchScreen(QStringLiteral("Kira Sözleşmeleri Takibi"),
                                  [] { return new LeaseContractListScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Sigorta İşlemleri"), [] { return new InsuranceHubScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Vergi/SGK Resmi Takvimi"),
+                                 [] { return new TaxDeadlineListScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Resmi Belgeler"),
+                                 [] { return new OfficialDocumentListScreen; });
+    // The expiry register: its tool, its tool-search entry and the tool card's count of items
+    // expired or within 30 days.
+    ToolScreens::setScreen(QStringLiteral("SKT / STOK TAKİBİ"), [] { return new ExpiryScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("SKT / Stok Takibi"), [] { return new ExpiryScreen; });
+    ToolScreens::setCount(QStringLiteral("SKT / STOK TAKİBİ"), [] {
+        const ExpiryCounts counts = ExpiryRepository().counts(Clock::now());
+        return counts.expired + counts.within30;
+    });
 }
 
 }  // namespace davo

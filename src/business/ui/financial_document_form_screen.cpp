@@ -95,12 +95,7 @@ FinancialDocumentFormScreen::FinancialDocumentFormScreen(const std::optional<Fin
     auto* photoCaption = caption(QStringLiteral("Evrak Fotoğrafı"), fields, true);
     auto* photo = new AttachmentPickerField(
         QStringLiteral("Resim Yükle"), attachment_, QStringLiteral("cek_senet"), true,
-        [this](const std::optional<std::pair<QString, QString>>& picked) {
-            if (picked)
-                attachment_.attach(picked->first, picked->second);
-            else
-                attachment_.clear();
-        },
+        [this](const std::optional<std::pair<QString, QString>>& picked) { attachment_.apply(picked); },
         fields);
 
     const QStringList ids = record_ ? QStringList{record_->reminderId()} : QStringList();

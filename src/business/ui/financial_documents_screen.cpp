@@ -35,20 +35,6 @@ namespace davo {
 
 namespace {
 
-QVBoxLayout* scrollingColumn(QStackedWidget* pages, const QString& key) {
-    auto* scroll = new QScrollArea(pages);
-    scroll->setObjectName(key);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* host = new QWidget(scroll);
-    auto* col = new QVBoxLayout(host);
-    col->setContentsMargins(12, 12, 12, 88);
-    col->setSpacing(8);
-    scroll->setWidget(host);
-    pages->addWidget(scroll);
-    return col;
-}
-
 void clearColumn(QVBoxLayout* col) {
     while (QLayoutItem* item = col->takeAt(0)) {
         if (QWidget* w = item->widget()) {
@@ -60,28 +46,8 @@ void clearColumn(QVBoxLayout* col) {
     }
 }
 
-QLabel* emptyLabel(const QString& text, const QString& key, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(key);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setContentsMargins(32, 32, 32, 32);
-    setRole(label, "muted");
-    return label;
-}
-
-QColor paidGreen() {
-    return currentTheme().brightness == Brightness::Dark ? QColor(0x66, 0xBB, 0x6A)
-                                                         : QColor(0x2E, 0x7D, 0x32);
-}
-
 QColor pendingYellow() {
     return QColor(0xF9, 0xA8, 0x25);
-}
-
-QColor lateRed() {
-    return currentTheme().brightness == Brightness::Dark ? QColor(0xEF, 0x53, 0x50)
-                                                         : QColor(0xC6, 0x28, 0x28);
 }
 
 }  // namespace
@@ -122,8 +88,8 @@ FinancialDocumentsScreen::FinancialDocumentsScreen(QWidget* parent) : QWidget(pa
     });
 
     pages_ = new QStackedWidget(this);
-    pendingColumn_ = scrollingColumn(pages_, QStringLiteral("cek-odenecekler"));
-    paidColumn_ = scrollingColumn(pages_, QStringLiteral("cek-odenmisler"));
+    pendingColumn_ = addCardColumnPage(pages_, QStringLiteral("cek-odenecekler"));
+    paidColumn_ = addCardColumnPage(pages_, QStringLiteral("cek-odenmisler"));
     col->addWidget(pages_, 1);
     connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
 
@@ -186,9 +152,9 @@ void FinancialDocumentsScreen::rebuild() {
             ++shown;
         }
     if (shown == 0)
-        pendingColumn_->addWidget(emptyLabel(pending_.isEmpty() ? QStringLiteral("Ödenecek çek/senet yok.")
-                                                                : QStringLiteral("Sonuç bulunamadı."),
-                                             QStringLiteral("cek-bos-odenecek"), pendingHost));
+        pendingColumn_->addWidget(emptyListText(pending_.isEmpty() ? QStringLiteral("Ödenecek çek/senet yok.")
+                                                                   : QStringLiteral("Sonuç bulunamadı."),
+                                                QStringLiteral("cek-bos-odenecek"), pendingHost));
 
     int recentShown = 0;
     for (const FinancialDocument& d : recent_)
@@ -215,10 +181,10 @@ void FinancialDocumentsScreen::rebuild() {
             for (const FinancialDocument& d : older) paidColumn_->addWidget(card(d, paidHost));
     }
     if (recentShown == 0 && older.isEmpty())
-        paidColumn_->addWidget(emptyLabel(recent_.isEmpty() && archived_.isEmpty()
-                                              ? QStringLiteral("Ödenmiş çek/senet yok.")
-                                              : QStringLiteral("Sonuç bulunamadı."),
-                                          QStringLiteral("cek-bos-odenmis"), paidHost));
+        paidColumn_->addWidget(emptyListText(recent_.isEmpty() && archived_.isEmpty()
+                                                 ? QStringLiteral("Ödenmiş çek/senet yok.")
+                                                 : QStringLiteral("Sonuç bulunamadı."),
+                                             QStringLiteral("cek-bos-odenmis"), paidHost));
     pendingColumn_->addStretch(1);
     paidColumn_->addStretch(1);
     add_->raise();
@@ -265,14 +231,7 @@ QWidget* FinancialDocumentsScreen::card(const FinancialDocument& d, QWidget* par
         card->addLine(QStringLiteral("Ödendi: ") + formatDateLong(*d.paidAt), QStringLiteral("cek-odendi"));
     }
 
-    auto* check = new QToolButton(card);
-    check->setObjectName("cek-odeme");
-    check->setAutoRaise(true);
-    check->setIconSize(QSize(26, 26));
-    check->setToolTip(d.isPaid ? QStringLiteral("Ödenmedi olarak işaretle") : QStringLiteral("Ödedim"));
-    check->setIcon(MaterialIcons::icon(
-        d.isPaid ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
-        d.isPaid ? paidGreen() : currentTheme().scheme.onSurfaceVariant, 26));
+    QToolButton* check = paidCheckButton(d.isPaid, QStringLiteral("cek-odeme"), card);
     connect(check, &QToolButton::clicked, this, [this, d] { togglePaid(d); });
     card->addTrailing(check);
     auto* menu = new EntityRowActions([this, d] { openForm(d); }, [this, d] { remove(d); }, {}, card);

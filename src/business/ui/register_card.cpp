@@ -4,7 +4,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "ui/kit/app_theme.h"
@@ -111,6 +114,52 @@ void RegisterCard::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
         return tap();
     QFrame::keyPressEvent(event);
+}
+
+QColor paidGreen() {
+    return currentTheme().brightness == Brightness::Dark ? QColor(0x66, 0xBB, 0x6A)
+                                                         : QColor(0x2E, 0x7D, 0x32);
+}
+
+QColor lateRed() {
+    return currentTheme().brightness == Brightness::Dark ? QColor(0xEF, 0x53, 0x50)
+                                                         : QColor(0xC6, 0x28, 0x28);
+}
+
+QToolButton* paidCheckButton(bool isPaid, const QString& key, QWidget* parent) {
+    auto* check = new QToolButton(parent);
+    check->setObjectName(key);
+    check->setAutoRaise(true);
+    check->setIconSize(QSize(26, 26));
+    check->setToolTip(isPaid ? QStringLiteral("Ödenmedi olarak işaretle") : QStringLiteral("Ödedim"));
+    check->setIcon(MaterialIcons::icon(
+        isPaid ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
+        isPaid ? paidGreen() : currentTheme().scheme.onSurfaceVariant, 26));
+    return check;
+}
+
+QVBoxLayout* addCardColumnPage(QStackedWidget* pages, const QString& key) {
+    auto* scroll = new QScrollArea(pages);
+    scroll->setObjectName(key);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* host = new QWidget(scroll);
+    auto* col = new QVBoxLayout(host);
+    col->setContentsMargins(12, 12, 12, 88);
+    col->setSpacing(8);
+    scroll->setWidget(host);
+    pages->addWidget(scroll);
+    return col;
+}
+
+QLabel* emptyListText(const QString& text, const QString& key, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(key);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setContentsMargins(32, 32, 32, 32);
+    setRole(label, "muted");
+    return label;
 }
 
 }  // namespace davo

@@ -7,6 +7,8 @@
 
 class QHBoxLayout;
 class QLabel;
+class QToolButton;
+class QStackedWidget;
 class QVBoxLayout;
 
 namespace davo {
@@ -48,5 +50,19 @@ private:
     QVBoxLayout* texts_;
     QVBoxLayout* trailing_;
 };
+
+// The colours of a payment's state on its card: paid green, overdue red (lighter in the dark theme).
+QColor paidGreen();
+QColor lateRed();
+
+// The check button of a payment's card: an empty circle with the tooltip "Ödedim" while unpaid,
+// a filled green check with "Ödenmedi olarak işaretle" once paid.
+QToolButton* paidCheckButton(bool isPaid, const QString& key, QWidget* parent);
+
+// A scrolling column of cards added as the next page of `pages` (a tab's page), with room at
+// the bottom for the add button; the scroll area carries `key`.
+QVBoxLayout* addCardColumnPage(QStackedWidget* pages, const QString& key);
+// The centred muted line of a list without rows.
+QLabel* emptyListText(const QString& text, const QString& key, QWidget* parent);
 
 }  // namespace davo

@@ -139,9 +139,9 @@ TEST_F(KabukTest, RouteNamesOfMenusAndTools) {
     shell->aracAltinaGit(hesap, calculator(1));
     EXPECT_EQ(nav()->top()->objectName(), "arac-hazir-degil");
     EXPECT_EQ(shell->ekranAdi(), "Hesaplamalar › VKİ/BMI Hesabı");
-    shell->aracaGit(*findArac("SKT / STOK TAKİBİ"));
+    shell->aracaGit(*findArac("PAZAR"));
     EXPECT_EQ(nav()->top()->objectName(), "arac-hazir-degil");
-    EXPECT_EQ(shell->ekranAdi(), "SKT / Stok Takibi");
+    EXPECT_EQ(shell->ekranAdi(), "Pazar");
 
     shell->anaSayfa();
     EXPECT_EQ(routes(), QStringList({"/"}));
