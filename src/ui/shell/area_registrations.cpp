@@ -9,6 +9,7 @@
 #include "datapacks/ui/datapacks_ui.h"
 #include "drugs/ui/drugs_ui.h"
 #include "feedback/ui/feedback_ui.h"
+#include "finance/ui/finance_registers_ui.h"
 #include "kb/arac_tanimi.h"
 #include "kb/ui/kb_ui.h"
 #include "kb/ui/menu_screen.h"
@@ -76,6 +77,7 @@ void registerAreas() {
     registerPharmacyUi();
     registerPatientsUi();
     registerBusinessUi();
+    registerFinanceRegistersUi();
 }
 
 }  // namespace davo
