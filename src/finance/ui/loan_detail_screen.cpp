@@ -117,20 +117,27 @@ LoanDetailScreen::LoanDetailScreen(const QString& loanId, QWidget* parent)
     reload();
 }
 
-void LoanDetailScreen::reload() {
-    loan_.reset();
+std::optional<Loan> LoanDetailScreen::stored() {
     try {
         for (const Loan& l : repository_.all())
-            if (l.id == loanId_) loan_ = l;
+            if (l.id == loanId_) return l;
     } catch (...) {
         showSaveError(this, userText(std::current_exception()), QStringLiteral("Kayıt okunamadı"));
     }
+    return std::nullopt;
+}
+
+void LoanDetailScreen::reload() {
+    loan_ = stored();
     build();
 }
 
 void LoanDetailScreen::toggleInstallment(int index) {
-    if (!loan_) return;
-    Loan loan = *loan_;
+    // Changes start from the stored loan: writing the shown copy back would bring a loan deleted
+    // meanwhile back to life.
+    std::optional<Loan> current = stored();
+    if (!current) return reload();
+    Loan loan = *current;
     bool paid = false;
     for (const BankLoanInstallment& i : loan.installments)
         if (i.index == index) paid = i.isPaid;
@@ -142,15 +149,18 @@ void LoanDetailScreen::addExtraPayment() {
     if (!loan_) return;
     QPointer<LoanDetailScreen> self(this);
     const std::optional<ExtraPaymentInput> input = askExtraPayment(this);
-    if (!self || !input || !loan_) return;
-    Loan loan = *loan_;
+    if (!self || !input) return;
+    std::optional<Loan> current = stored();
+    if (!current) return reload();
+    Loan loan = *current;
     guardedWrite(this, [&] { repository_.addExtraPayment(loan, input->date, input->note, input->amount); });
     reload();
 }
 
 void LoanDetailScreen::deleteExtraPayment(const QString& id) {
-    if (!loan_) return;
-    Loan loan = *loan_;
+    std::optional<Loan> current = stored();
+    if (!current) return reload();
+    Loan loan = *current;
     guardedWrite(
         this, [&] { repository_.deleteExtraPayment(loan, id); }, QStringLiteral("Silinemedi"));
     reload();

@@ -29,6 +29,8 @@ public:
     void deleteExtraPayment(const QString& id);
 
 private:
+    // The loan as stored now, none when it is gone.
+    std::optional<Loan> stored();
     void build();
 
     QString loanId_;
