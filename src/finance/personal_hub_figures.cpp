@@ -2,8 +2,14 @@
 
 #include <cmath>
 
+#include "business/expense.h"
+#include "business/insurance_repository.h"
+#include "business/lease_contract_repository.h"
 #include "business/staff_member.h"
+#include "business/vehicle_repository.h"
 #include "calculators/severance_ceiling_store.h"
+#include "finance/credit_card_repository.h"
+#include "finance/loan_repository.h"
 
 namespace davo {
 
@@ -65,15 +71,32 @@ PersonalHubSources PersonalHubSources::live() {
     PersonalHubSources s;
     s.reminders = [] { return ReminderService().collect(); };
     s.chequeMonth = [] { return FinancialDocumentRepository().monthlySummary(); };
-    // The card, loan, lease, insurance, vehicle and expense registers are being built beside the
-    // hubs; until their repositories give statements, instalment amounts, rents, monthly
-    // summaries and included totals, nothing writes those boxes and they add nothing here.
-    s.cardStatements = [] { return QList<std::optional<double>>(); };
-    s.loans = [] { return QList<LoanLoad>(); };
-    s.rents = [] { return QList<double>(); };
-    s.loanMonth = [] { return MonthlySummary(); };
-    s.insuranceMonth = [] { return MonthlySummary(); };
-    s.includedAmounts = [] { return StaffRepository().totalSeveranceAmount(SeveranceCeilingStore().read()); };
+    s.cardStatements = [] {
+        QList<std::optional<double>> out;
+        for (const CreditCard& card : CreditCardRepository().all()) out << card.statementAmount;
+        return out;
+    };
+    s.loans = [] {
+        QList<LoanLoad> out;
+        for (const Loan& loan : LoanRepository().all()) out << LoanLoad{loan.isFullyPaid(), loan.monthlyPayment()};
+        return out;
+    };
+    s.rents = [] {
+        QList<double> out;
+        for (const LeaseContract& lease : LeaseContractRepository().all()) out << lease.currentRentAmount;
+        return out;
+    };
+    s.loanMonth = [] {
+        const LoanMonthlySummary m = LoanRepository().monthlySummary();
+        return MonthlySummary{m.paid, m.remaining, m.total};
+    };
+    s.insuranceMonth = [] { return InsuranceRepository().monthlySummary(); };
+    s.includedAmounts = [] {
+        return VehicleRepository().totalIncludedAmount() +
+               StaffRepository().totalSeveranceAmount(SeveranceCeilingStore().read()) +
+               ExpenseRepository().totalIncludedAmount() + CreditCardRepository().totalIncludedAmount() +
+               LeaseContractRepository().totalIncludedAmount();
+    };
     return s;
 }
 

@@ -48,19 +48,4 @@ QString monthLabel(const QString& key) {
     return trMonthName(month) + QLatin1Char(' ') + parts[0];
 }
 
-QString monthKey(const QDate& date) {
-    const int year = date.year();
-    const int month = date.month();
-    if (year < 0 || year > 9999) return QString::asprintf("%04d-%02d", year, month);
-    // Built by hand: the analysis makes one for each of its purchase lines, several times over.
-    const QChar key[7] = {QChar(u'0' + year / 1000),
-                          QChar(u'0' + year / 100 % 10),
-                          QChar(u'0' + year / 10 % 10),
-                          QChar(u'0' + year % 10),
-                          QChar(u'-'),
-                          QChar(u'0' + month / 10),
-                          QChar(u'0' + month % 10)};
-    return QString(key, 7);
-}
-
 }  // namespace davo

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "utils/month_key.h"  // monthKey
+
 namespace davo {
 
 // The number and month forms every pharmacy analysis text, table and report shares.
@@ -17,8 +19,5 @@ QString change(double a, double b);
 QString formatUnits(double units);
 // "Mart 2024" from "2024-03"; any other text unchanged.
 QString monthLabel(const QString& key);
-
-// "2024-03" for a date in March 2024.
-QString monthKey(const QDate& date);
 
 }  // namespace davo

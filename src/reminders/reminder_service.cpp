@@ -249,7 +249,7 @@ QList<ReminderEntry> ReminderService::collect(std::optional<QDateTime> nowArg) c
 
     // 9 and 10. Cards and loans, from the largest chosen number of days ahead.
     const int window = paymentSettings_.reminderDays().first();
-    for (const CreditCard& card : creditCards_.all()) {
+    for (const CreditCard& card : creditCards_.all(now)) {
         if (card.isPaidForCurrentCycle(now)) continue;
         const QDateTime date = nextOccurrenceOfDay(card.dueDay, now);
         const qint64 d = c.daysTo(date);
@@ -263,7 +263,7 @@ QList<ReminderEntry> ReminderService::collect(std::optional<QDateTime> nowArg) c
               byDays(d));
     }
     for (const Loan& loan : loans_.all()) {
-        const std::optional<BankLoanInstallment> next = loan.firstUnpaid();
+        const std::optional<BankLoanInstallment> next = loan.nextUnpaidInstallment();
         if (!next) continue;
         const qint64 d = c.daysTo(next->dueDate);
         if (d > window) continue;

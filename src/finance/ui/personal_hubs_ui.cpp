@@ -19,7 +19,6 @@ void registerPersonalHubsUi() {
     // Screens the personal hub opens whose modules come later.
     ModuleScreens::registerStandIn(QStringLiteral("life-position"), QStringLiteral("Hayat Durumu"));
     ModuleScreens::registerStandIn(QStringLiteral("investment-list"), QStringLiteral("Yatırımlarım"));
-    ModuleScreens::registerStandIn(QStringLiteral("bank-list"), QStringLiteral("Banka Listesi"));
 }
 
 }  // namespace davo

@@ -10,6 +10,7 @@
 #include "drugs/ui/drugs_ui.h"
 #include "feedback/ui/feedback_ui.h"
 #include "finance/ui/personal_hubs_ui.h"
+#include "finance/ui/finance_registers_ui.h"
 #include "kb/arac_tanimi.h"
 #include "kb/ui/kb_ui.h"
 #include "kb/ui/menu_screen.h"
@@ -78,6 +79,7 @@ void registerAreas() {
     registerPatientsUi();
     registerBusinessUi();
     registerPersonalHubsUi();
+    registerFinanceRegistersUi();
 }
 
 }  // namespace davo

@@ -1,0 +1,20 @@
+#include "finance/ui/finance_registers_ui.h"
+
+#include "finance/ui/bank_list_screen.h"
+#include "finance/ui/credit_card_list_screen.h"
+#include "finance/ui/loan_list_screen.h"
+#include "kb/arac_tanimi.h"
+#include "ui/kit/module_screens.h"
+
+namespace davo {
+
+void registerFinanceRegistersUi() {
+    ToolScreens::setSearchScreen(QStringLiteral("Bankalarım"), [] { return new BankListScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Kredi Kartı Takibim"),
+                                 [] { return new CreditCardListScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Banka Kredi Takibim"), [] { return new LoanListScreen; });
+    // The personal hub's bank entry.
+    ModuleScreens::registerScreen(QStringLiteral("bank-list"), [] { return new BankListScreen; });
+}
+
+}  // namespace davo

@@ -1,0 +1,34 @@
+#include "utils/month_key.h"
+
+#include <QStringList>
+#include <stdexcept>
+
+namespace davo {
+
+QString monthKey(const QDate& date) {
+    const int year = date.year();
+    const int month = date.month();
+    if (year < 0 || year > 9999) return QString::asprintf("%04d-%02d", year, month);
+    // Built by hand: analyses make one for each of thousands of lines.
+    const QChar key[7] = {QChar(u'0' + year / 1000),
+                          QChar(u'0' + year / 100 % 10),
+                          QChar(u'0' + year / 10 % 10),
+                          QChar(u'0' + year % 10),
+                          QChar(u'-'),
+                          QChar(u'0' + month / 10),
+                          QChar(u'0' + month % 10)};
+    return QString(key, 7);
+}
+
+QDateTime parseMonthKey(const QString& key) {
+    const QStringList parts = key.split(QLatin1Char('-'));
+    bool yearOk = false, monthOk = false;
+    const int year = parts.size() == 2 ? parts[0].toInt(&yearOk) : 0;
+    const int month = parts.size() == 2 ? parts[1].toInt(&monthOk) : 0;
+    const QDate first(year, month, 1);
+    if (!yearOk || !monthOk || !first.isValid())
+        throw std::invalid_argument("month key is not year-month: " + key.toStdString());
+    return QDateTime(first, QTime(0, 0));
+}
+
+}  // namespace davo
