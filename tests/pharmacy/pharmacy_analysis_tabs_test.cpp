@@ -68,8 +68,9 @@ TEST(AnalysisTabs, RankScalesBarsByTheFirstRow) {
         ASSERT_EQ(rows.size(), c.bars.size()) << c.what;
         for (qsizetype i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].bar.has_value(), c.bars[i].has_value()) << c.what << " row " << i;
-            if (rows[i].bar && c.bars[i])
+            if (rows[i].bar && c.bars[i]) {
                 EXPECT_NEAR(*rows[i].bar, *c.bars[i], 1e-9) << c.what << " row " << i;
+            }
             EXPECT_TRUE(rows[i].warn);
         }
     }

@@ -56,8 +56,9 @@ TEST(TrendTabs, SalesYearsCompareTheSameSpan) {
     const QList<AnalysisRow>& span = tabs[0].sorts[0].rows;
     ASSERT_EQ(titles(span), QStringList({"2024  +%10,0", "2023  "}));
     EXPECT_EQ(span[0].value, "330 TL");
-    EXPECT_EQ(span[0].subtitle,
-              "reçeteli 0 TL  · perakende 330 TL  \n33 kutu +%10,0 · 7 işlem  · brüt kâr 90 TL (%27,3)");
+    EXPECT_EQ(
+        span[0].subtitle.toStdString(),
+        "reçeteli 0 TL \u2212%100,0 · perakende 330 TL \n33 kutu +%10,0 · 7 işlem  · brüt kâr 90 TL (%27,3)");
     EXPECT_EQ(span[1].bar, 300.0 / 330);
     const QList<AnalysisRow>& full = tabs[0].sorts[1].rows;
     ASSERT_EQ(titles(full), QStringList({"2024", "2023"}));
@@ -268,7 +269,7 @@ TEST(TrendTabs, ProductClasses) {
         d.facts[K::SalesMonthly] << factRow(m, "R", "1", 20.0 / 3) << factRow(m, "R", "2", 20.0 / 3);
     for (const char* m : {"2024-04", "2024-05", "2024-06"})
         d.facts[K::SalesMonthly] << factRow(m, "R", "1", 10) << factRow(m, "R", "2", 10.0 / 3);
-    const Trends t(d);
+    const Trends t(d, s);  // 300 of 400 TL reaches past 70 %: the second product is B
     const QList<AnalysisTab> tabs = productClassTabs(t.analysis, t.trends);
     ASSERT_GE(tabs.size(), 2);
     ASSERT_EQ(tabs[1].title, "Yükselen ve düşen");
