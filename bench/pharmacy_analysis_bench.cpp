@@ -11,21 +11,30 @@
 //   tiles     - the summary cards' figures and the section tiles' conditions.
 // Goal: the four together at most 1 s. The peer is one plain pass over the same loaded rows
 // summing their numbers: the least any analysis of them has to touch.
+//
+// Then each tab group, built as a tap on its tile builds it (goal: at most 500 ms each, the time
+// of a tap), and one keystroke's filter over the largest sort of all groups (goal: at most
+// 16 ms, one frame). The filter's peer is a plain case-insensitive search of the row titles.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "accounts/user_access.h"
 #include "core/box_store.h"
+#include "pharmacy/analysis_table.h"
 #include "pharmacy/pharmacy_analysis.h"
+#include "pharmacy/pharmacy_analysis_tabs.h"
 #include "pharmacy/pharmacy_data_repository.h"
 #include "pharmacy/pharmacy_findings.h"
-#include "pharmacy/pharmacy_trends.h"
+#include "pharmacy/pharmacy_profit.h"
+#include "pharmacy/pharmacy_trend_tabs.h"
 #include "utils/platform/local_zone.h"
+#include "utils/turkish_text.h"
 
 using namespace davo;
 
@@ -259,6 +268,83 @@ void print(const char* what, const Figures& f) {
                 f.fastest);
 }
 
+// Every tab group over the loaded analysis, timed one by one.
+void benchTabGroups(const PharmacyAnalysis& analysis, const QDateTime& now) {
+    const PharmacyTrends trends(analysis);
+    QList<PharmacyExpense> expenses;
+    for (int m = 1; m <= 12; ++m)
+        expenses << PharmacyExpense{40000, QStringLiteral("Kira"), QDateTime(QDate(2025, m, 5), QTime(9, 0))};
+    const NetProfit profit = computeNetProfit(analysis, expenses, 125000.0);
+    const std::pair<const char*, std::function<QList<AnalysisTab>()>> groups[] = {
+        {"Stok", [&] { return stockTabs(analysis); }},
+        {"Satışlar", [&] { return salesTabs(analysis); }},
+        {"Alımlar", [&] { return purchaseTabs(analysis); }},
+        {"Depolar ve vade", [&] { return depotTabs(analysis, now); }},
+        {"Alım–satım dengesi", [&] { return balanceTabs(analysis); }},
+        {"Hareketsiz ve fazla stok", [&] { return idleTabs(analysis); }},
+        {"Kayıt sorunları", [&] { return issueTabs(analysis); }},
+        {"Yıllar ve aylar", [&] { return salesTrendTabs(analysis, trends); }},
+        {"Net kâr ve başabaş", [&] { return profitTabs(profit); }},
+        {"Ürün eğilimi ve sınıflama", [&] { return productClassTabs(analysis, trends); }},
+        {"Nakit, kart ve veresiye", [&] { return cashTabs(trends) + creditTabs(trends); }},
+        {"Takas ve çıkış faturaları", [&] { return transferTabs(analysis, trends); }},
+        {"Miad", [&] { return expiryTabs(analysis, trends, now); }},
+        {"Stok mutabakatı", [&] { return reconciliationTabs(trends); }},
+    };
+    std::printf("\ntab groups (goal: each at most 500 ms)\n");
+    double slowestMedian = 0;
+    QList<AnalysisRow> largest;
+    for (const auto& [name, build] : groups) {
+        std::vector<double> times;
+        qsizetype rows = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            QElapsedTimer t;
+            t.start();
+            const QList<AnalysisTab> tabs = build();
+            times.push_back(msSince(t));
+            rows = 0;
+            for (const AnalysisTab& tab : tabs)
+                for (const AnalysisSort& sort : tab.sorts) {
+                    rows += sort.rows.size();
+                    if (sort.rows.size() > largest.size()) largest = sort.rows;
+                }
+        }
+        const Figures f = spreadOf(times);
+        slowestMedian = std::max(slowestMedian, f.median);
+        const QByteArray label =
+            QStringLiteral("  %1 (%2 rows)").arg(QString::fromUtf8(name)).arg(rows).toUtf8();
+        print(label.constData(), f);
+    }
+    std::printf("goal: every group at most 500 ms: %s\n", slowestMedian <= 500 ? "met" : "MISSED");
+
+    // One keystroke over the largest sort: the folded texts exist from the first search on.
+    QElapsedTimer t;
+    t.start();
+    const QList<QString> folded = foldedRowTexts(largest);
+    const double foldMs = msSince(t);
+    std::vector<double> filters, peers;
+    qsizetype matched = 0;
+    const QString query = foldSearch(QStringLiteral("örnek ürün 12"));
+    for (int run = 0; run < kRuns; ++run) {
+        t.restart();
+        matched = matchingRows(folded, query).size();
+        filters.push_back(msSince(t));
+        t.restart();
+        qsizetype plain = 0;
+        for (const AnalysisRow& r : largest)
+            if (r.title.contains(QStringLiteral("ÖRNEK ÜRÜN 12"), Qt::CaseInsensitive)) ++plain;
+        peers.push_back(msSince(t));
+        volatile qsizetype sink = plain;
+        (void)sink;
+    }
+    std::printf("\nfilter over the largest sort (%lld rows, %lld match; folding them once took %.1f ms)\n",
+                qint64(largest.size()), qint64(matched), foldMs);
+    const Figures filter = spreadOf(filters);
+    print("  one keystroke", filter);
+    print("  peer: case-insensitive title search", spreadOf(peers));
+    std::printf("goal: one keystroke at most 16 ms: %s\n", filter.median <= 16 ? "met" : "MISSED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -312,6 +398,11 @@ int main(int argc, char** argv) {
     print("  peer: one plain pass over the rows", spreadOf(peers));
     std::printf("goal: all four at most 1000 ms: %s (tiles shown %d)\n",
                 total.median <= 1000 ? "met" : "MISSED", checksum / kRuns);
+    {
+        const PharmacyData data = repo.load();
+        const PharmacyAnalysis analysis(data, repo.settings());
+        benchTabGroups(analysis, now);
+    }
     BoxStore::closeAll();
     return 0;
 }
