@@ -145,7 +145,8 @@ TEST(PurchasePeriodStart, CountsBackFromTheNewestLine) {
         // A line without a price still dates the period.
         const QList<PurchaseRow> lines = {row("1", "A", "", at(2020, 1, 1), 10),
                                           row("2", "B", "", QDateTime(c.newest, QTime(14, 30)), 0)};
-        EXPECT_EQ(purchasePeriodStart(lines, c.months), c.start.startOfDay()) << c.newest.toString();
+        EXPECT_EQ(purchasePeriodStart(lines, c.months), c.start.startOfDay())
+            << c.newest.toString().toStdString();
     }
     const QList<PurchaseRow> one = {row("1", "A", "", at(2025, 3, 15), 10)};
     EXPECT_EQ(purchasePeriodStart(one, std::nullopt), std::nullopt);

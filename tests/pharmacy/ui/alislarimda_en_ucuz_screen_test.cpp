@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -169,7 +170,8 @@ TEST_F(CheapestPurchaseTest, SortChipSwitchesBetweenSpreadAndNameOrder) {
     const QWidget* first = findByKey<QWidget>(list, "purchase-best-1-Aspirin");
     const QWidget* third = findByKey<QWidget>(list, "purchase-best-3-Coraspin");
     ASSERT_TRUE(first && third);
-    EXPECT_LT(first->y(), third->y());
+    QLayout* column = first->parentWidget()->layout();
+    EXPECT_LT(column->indexOf(const_cast<QWidget*>(first)), column->indexOf(const_cast<QWidget*>(third)));
 }
 
 TEST_F(CheapestPurchaseTest, PeriodChipsCountBackFromTheNewestPurchase) {
