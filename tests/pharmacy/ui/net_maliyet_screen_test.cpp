@@ -7,8 +7,12 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "kb/arac_tanimi.h"
+#include "pharmacy/ui/alislarimda_en_ucuz_screen.h"
+#include "pharmacy/ui/pharmacy_ui.h"
 #include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
+#include "ui/kit/home_panels_registry.h"
 
 using namespace davo;
 using namespace davo::test;
@@ -157,6 +161,16 @@ TEST_F(NetCostScreenTest, EqualCostsMarkTheFirst) {
     click(screen, "net-add");
     EXPECT_FALSE(screen->comparison().has_value());
     EXPECT_FALSE(shows("net-result-0"));
+}
+
+TEST_F(NetCostScreenTest, TheToolSearchOpensBothPurchaseTools) {
+    registerPharmacyUi();
+    std::unique_ptr<QWidget> net(ToolScreens::searchScreen(QStringLiteral("Net Maliyet Hesaplayıcı"))());
+    EXPECT_NE(qobject_cast<NetMaliyetScreen*>(net.get()), nullptr);
+    std::unique_ptr<QWidget> best(ToolScreens::searchScreen(QStringLiteral("Alışlarımda En Ucuz"))());
+    EXPECT_NE(qobject_cast<AlislarimdaEnUcuzScreen*>(best.get()), nullptr);
+    ToolScreens::clear();
+    HomePanels::clear();
 }
 
 TEST_F(NetCostScreenTest, DISABLED_Pictures) {
