@@ -1,6 +1,8 @@
 #include "pharmacy/ui/pharmacy_ui.h"
 
 #include "kb/arac_tanimi.h"
+#include "pharmacy/ui/alislarimda_en_ucuz_screen.h"
+#include "pharmacy/ui/net_maliyet_screen.h"
 #include "pharmacy/ui/pharmacy_analysis_screen.h"
 #include "pharmacy/ui/pharmacy_data_reminder_card.h"
 #include "pharmacy/ui/pharmacy_tasks_screen.h"
@@ -11,6 +13,10 @@ namespace davo {
 void registerPharmacyUi() {
     ToolScreens::setSearchScreen(QStringLiteral("Günlük İş Listesi"), [] { return new PharmacyTasksScreen; });
     ToolScreens::setSearchScreen(QStringLiteral("Eczane Analizi"), [] { return new PharmacyAnalysisScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Alışlarımda En Ucuz"),
+                                 [] { return new AlislarimdaEnUcuzScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Net Maliyet Hesaplayıcı"),
+                                 [] { return new NetMaliyetScreen; });
     HomePanels::add({QStringLiteral("pharmacy-data-reminder-panel"), 58,
                      [](QWidget* p) { return new PharmacyDataReminderCard(p); }});
 }
