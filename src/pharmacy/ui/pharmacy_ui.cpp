@@ -1,6 +1,8 @@
 #include "pharmacy/ui/pharmacy_ui.h"
 
 #include "kb/arac_tanimi.h"
+#include "pharmacy/ui/pazar_hub_screen.h"
+#include "pharmacy/ui/pazaryeri_screen.h"
 #include "pharmacy/ui/pharmacy_analysis_screen.h"
 #include "pharmacy/ui/pharmacy_data_reminder_card.h"
 #include "pharmacy/ui/pharmacy_tasks_screen.h"
@@ -13,6 +15,10 @@ void registerPharmacyUi() {
     ToolScreens::setSearchScreen(QStringLiteral("Eczane Analizi"), [] { return new PharmacyAnalysisScreen; });
     HomePanels::add({QStringLiteral("pharmacy-data-reminder-panel"), 58,
                      [](QWidget* p) { return new PharmacyDataReminderCard(p); }});
+    ToolScreens::setScreen(QStringLiteral("PAZAR"), [] { return new PazarHubScreen; });
+    ToolScreens::setSubEntries(QStringLiteral("PAZAR"), [] { return PazarHubScreen::maddeler(); });
+    ToolScreens::setSearchScreen(QStringLiteral("Pazar"), [] { return new PazarHubScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Eczacı Pazaryeri"), [] { return new PazaryeriScreen; });
 }
 
 }  // namespace davo
