@@ -222,6 +222,7 @@ TEST_F(MarketScreensTest, SampleDataPagesAndFiltersByCategory) {
     // Tapping the chosen chip again keeps it chosen.
     click(screen, "market-cat-medicalSupply");
     ASSERT_TRUE(waitFor([&] { return !screen->isLoading(); }));
+    ScreenHarness::settle();
     EXPECT_TRUE(findByKey<QPushButton>(screen, "market-cat-medicalSupply")->isChecked());
     EXPECT_EQ(tileIds(screen).size(), 5);
 
@@ -254,6 +255,7 @@ TEST_F(MarketScreensTest, AnOvertakenAnswerIsDroppedAndALateOneAfterClosingToo) 
     field->setText("yeni");
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return !screen->isLoading(); }));
+    ScreenHarness::settle();
     EXPECT_EQ(tileIds(screen), QStringList{"2"});
     EXPECT_EQ(findByKey(screen, "market-sample-banner"), nullptr);  // a firm that is not sample data
     QTest::qWait(450);  // the first answer comes now, and is dropped
