@@ -212,6 +212,7 @@ QWidget* PazaryeriScreen::productTile(const MarketProduct& product) {
     auto* details = bodyText(marketProductDetails(product), card);
     details->setObjectName("market-product-details");
     setRole(details, "muted");
+    details->setStyleSheet(QStringLiteral("color: %1;").arg(s.onSurfaceVariant.name()));
     text->addWidget(details);
     if (product.lowestPrice || product.isSample) {
         auto* priceRow = new QHBoxLayout;
@@ -221,6 +222,8 @@ QWidget* PazaryeriScreen::productTile(const MarketProduct& product) {
                 new QLabel(formatMoneyDisplay(*product.lowestPrice) + QStringLiteral("'den başlayan"), card);
             price->setObjectName("market-product-price");
             setRole(price, "primaryText");
+            // Inside the tile's own style sheet the role's palette does not reach the label.
+            price->setStyleSheet(QStringLiteral("color: %1;").arg(s.primary.name()));
             setRelativeFont(price, FontStyle(1.0, QFont::Bold));
             priceRow->addWidget(price);
         }

@@ -164,7 +164,11 @@ QWidget* PazaryeriUrunScreen::offerCard(const MarketOffer& offer, int index) {
     auto* price = new QLabel(formatMoneyDisplay(offer.price), card);
     price->setObjectName("market-offer-price");
     setRelativeFont(price, FontStyle(1.5, QFont::ExtraBold));
-    if (out) setRole(price, "muted");
+    if (out) {
+        // Inside the card's own style sheet the role's palette does not reach the label.
+        setRole(price, "muted");
+        price->setStyleSheet(QStringLiteral("color: %1;").arg(s.onSurfaceVariant.name()));
+    }
     text->addWidget(price);
 
     if (index > 0 && !out && !outOfStock(first)) {
@@ -173,12 +177,16 @@ QWidget* PazaryeriUrunScreen::offerCard(const MarketOffer& offer, int index) {
                                 card);
         diff->setObjectName("market-offer-diff");
         setRole(diff, "muted");
+        diff->setStyleSheet(QStringLiteral("color: %1;").arg(s.onSurfaceVariant.name()));
         text->addWidget(diff);
     }
 
     auto* details = bodyText(marketOfferDetails(offer), card);
     details->setObjectName("market-offer-details");
-    if (out) setRole(details, "errorText");
+    if (out) {
+        setRole(details, "errorText");
+        details->setStyleSheet(QStringLiteral("color: %1;").arg(s.error.name()));
+    }
     text->addWidget(details);
     row->addLayout(text, 1);
 
