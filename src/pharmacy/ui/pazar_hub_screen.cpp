@@ -7,6 +7,7 @@
 #include "accounts/auth_controller.h"
 #include "accounts/usage_service.h"
 #include "accounts/user_access.h"
+#include "pharmacy/ui/market_tiles.h"
 #include "pharmacy/ui/pazaryeri_screen.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
@@ -93,21 +94,12 @@ void PazarHubScreen::showEvent(QShowEvent* event) {
 
 void PazarHubScreen::rebuild() {
     clearLayout(column());
-    const ColorScheme& s = currentTheme().scheme;
     const bool personal = personalAllowed();
     for (qsizetype i = 0; i < allEntries().size(); ++i) {
         const PazarEntry& entry = allEntries()[i];
         if (entry.needsPersonal && !personal) continue;
-        auto* card = new TapCard(body());
-        card->setObjectName(QStringLiteral("pazar-entry-%1").arg(i));
-        card->setAccessibleName(entry.title);
-        card->setStyleSheet(
-            QStringLiteral("QPushButton#%1 { background: %2; border: none; border-radius: 12px; } "
-                           "QPushButton#%1:hover { background: %3; }")
-                .arg(card->objectName(), s.surfaceContainerLow.name(), s.surfaceContainerHigh.name()));
-        auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(14, 12, 10, 12);
-        row->setSpacing(14);
+        QHBoxLayout* row = nullptr;
+        TapCard* card = newMarketTile(body(), QStringLiteral("pazar-entry-%1").arg(i), entry.title, &row);
         row->addWidget(entryIcon(entry.icon, card));
         auto* text = new QVBoxLayout;
         text->setSpacing(2);
@@ -121,12 +113,7 @@ void PazarHubScreen::rebuild() {
         setRole(subtitle, "muted");
         text->addWidget(subtitle);
         row->addLayout(text, 1);
-        auto* chevron = new QLabel(card);
-        chevron->setPixmap(MaterialIcons::pixmap(QStringLiteral("chevron_right"), s.onSurfaceVariant, 24,
-                                                 chevron->devicePixelRatioF()));
-        row->addWidget(chevron);
-        for (QWidget* child : card->findChildren<QWidget*>())
-            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        finishMarketTile(card, row);
         const PazarEntry copy = entry;
         connect(card, &TapCard::clicked, this, [this, copy] { openEntry(copy); });
         column()->addWidget(card);

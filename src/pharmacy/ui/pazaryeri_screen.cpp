@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "pharmacy/ui/market_sample_marks.h"
+#include "pharmacy/ui/market_tiles.h"
 #include "pharmacy/ui/pazaryeri_urun_screen.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
@@ -193,15 +194,9 @@ void PazaryeriScreen::rebuildResults() {
 
 QWidget* PazaryeriScreen::productTile(const MarketProduct& product) {
     const ColorScheme& s = currentTheme().scheme;
-    auto* card = new TapCard(results_->parentWidget());
-    card->setObjectName(QStringLiteral("market-product-") + product.id);
-    card->setAccessibleName(product.name);
-    card->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 12px; } "
-                                       "QPushButton:hover { background: %2; }")
-                            .arg(s.surfaceContainerLow.name(), s.surfaceContainerHigh.name()));
-    auto* row = new QHBoxLayout(card);
-    row->setContentsMargins(16, 12, 10, 12);
-    row->setSpacing(12);
+    QHBoxLayout* row = nullptr;
+    TapCard* card = newMarketTile(results_->parentWidget(), QStringLiteral("market-product-") + product.id,
+                                  product.name, &row);
     auto* text = new QVBoxLayout;
     text->setSpacing(3);
     auto* name = new QLabel(product.name, card);
@@ -233,12 +228,7 @@ QWidget* PazaryeriScreen::productTile(const MarketProduct& product) {
         text->addLayout(priceRow);
     }
     row->addLayout(text, 1);
-    auto* chevron = new QLabel(card);
-    chevron->setPixmap(MaterialIcons::pixmap(QStringLiteral("chevron_right"), s.onSurfaceVariant, 24,
-                                             chevron->devicePixelRatioF()));
-    row->addWidget(chevron);
-    for (QWidget* child : card->findChildren<QWidget*>())
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    finishMarketTile(card, row);
     const MarketProduct copy = product;
     connect(card, &TapCard::clicked, this, [this, copy] {
         if (Navigator* nav = Navigator::of(this)) nav->push(new PazaryeriUrunScreen(copy, registry_));
