@@ -3,6 +3,8 @@
 #include "kb/arac_tanimi.h"
 #include "pharmacy/ui/alislarimda_en_ucuz_screen.h"
 #include "pharmacy/ui/net_maliyet_screen.h"
+#include "pharmacy/ui/pazar_hub_screen.h"
+#include "pharmacy/ui/pazaryeri_screen.h"
 #include "pharmacy/ui/pharmacy_analysis_screen.h"
 #include "pharmacy/ui/pharmacy_data_reminder_card.h"
 #include "pharmacy/ui/pharmacy_tasks_screen.h"
@@ -19,6 +21,10 @@ void registerPharmacyUi() {
                                  [] { return new NetMaliyetScreen; });
     HomePanels::add({QStringLiteral("pharmacy-data-reminder-panel"), 58,
                      [](QWidget* p) { return new PharmacyDataReminderCard(p); }});
+    ToolScreens::setScreen(QStringLiteral("PAZAR"), [] { return new PazarHubScreen; });
+    ToolScreens::setSubEntries(QStringLiteral("PAZAR"), [] { return PazarHubScreen::maddeler(); });
+    ToolScreens::setSearchScreen(QStringLiteral("Pazar"), [] { return new PazarHubScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Eczacı Pazaryeri"), [] { return new PazaryeriScreen; });
 }
 
 }  // namespace davo
