@@ -15,6 +15,7 @@
 #include "patients/ui/patients_ui.h"
 #include "pharmacy/ui/pharmacy_ui.h"
 #include "reminders/ui/reminders_ui.h"
+#include "sgk/ui/sgk_ui.h"
 #include "ui/kit/home_panels_registry.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/settings_rows.h"
@@ -76,6 +77,7 @@ void registerAreas() {
     registerPharmacyUi();
     registerPatientsUi();
     registerBusinessUi();
+    registerSgkUi();
 }
 
 }  // namespace davo
