@@ -161,6 +161,7 @@ void SgkMedulaFormScreen::checkShares() {
         if (shown) {
             slot->removeWidget(shown);
             shown->hide();
+            shown->setParent(nullptr);  // gone from lookups at once
             shown->deleteLater();
             shown = nullptr;
         }
