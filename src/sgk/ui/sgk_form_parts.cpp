@@ -1,8 +1,10 @@
 #include "sgk/ui/sgk_form_parts.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,14 +31,27 @@ TextFormField* sgkTextField(const QString& key, const QString& label, const QStr
     auto* field = new TextFormField(key, label, initial, std::move(validator), parent);
     field->input()->setObjectName(key);
     if (!suffix.isEmpty()) {
-        QLineEdit* input = field->input();
-        auto* end = new QHBoxLayout(input);
-        end->setContentsMargins(0, 0, 10, 0);
-        end->addStretch(1);
-        QLabel* text = sgkMutedText(suffix, input, 1.0);
-        text->setObjectName(key + "-birim");
-        end->addWidget(text);
-        input->setTextMargins(0, 0, text->sizeHint().width() + 12, 0);
+        // The suffix is drawn as a trailing mark, so the input keeps the style's look.
+        auto* mark = new QAction(field->input());
+        mark->setObjectName(key + "-birim");
+        mark->setText(suffix);
+        auto paint = [mark, input = field->input()] {
+            const QFontMetrics metrics(input->font());
+            const qreal dpr = input->devicePixelRatioF();
+            const QSize size(metrics.horizontalAdvance(mark->text()) + 4, metrics.height());
+            QPixmap pixmap(size * dpr);
+            pixmap.setDevicePixelRatio(dpr);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setFont(input->font());
+            painter.setPen(currentTheme().mutedText);
+            painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, mark->text());
+            painter.end();
+            mark->setIcon(QIcon(pixmap));
+        };
+        paint();
+        whenThemeChanges(mark, paint);
+        field->input()->addAction(mark, QLineEdit::TrailingPosition);
     }
     if (!helper.isEmpty()) {
         QLabel* line = sgkMutedText(helper, field);

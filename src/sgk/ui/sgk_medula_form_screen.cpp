@@ -42,13 +42,16 @@ SgkMedulaFormScreen::SgkMedulaFormScreen(SgkInvoice invoice, std::optional<SgkMe
     QVBoxLayout* col = ScreenPage::fill(this, QStringLiteral("Medula Detayı"), 720);
     col->setSpacing(10);
     QWidget* host = col->parentWidget();
-    const AppTheme& t = currentTheme();
 
     auto* card = new QFrame(host);
     card->setObjectName("medula-kunye");
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("QFrame#medula-kunye { background: %1; border-radius: 12px; }")
-                            .arg(t.scheme.surfaceContainerHighest.name()));
+    auto paintCard = [card] {
+        card->setStyleSheet(QStringLiteral("QFrame#medula-kunye { background: %1; border-radius: 12px; }")
+                                .arg(currentTheme().scheme.surfaceContainerHighest.name()));
+    };
+    paintCard();
+    whenThemeChanges(card, paintCard);
     auto* cardCol = new QVBoxLayout(card);
     cardCol->setContentsMargins(14, 12, 14, 12);
     cardCol->setSpacing(4);

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -70,7 +71,7 @@ TEST_F(SgkFormsTest, MoneyFieldsTakeDigitsAsKurusAndShowZeroAsEmpty) {
     auto* form = show(new SgkInvoiceFormScreen(stored));
     EXPECT_EQ(input(form, "toplam-odenecek"), "");
     EXPECT_EQ(input(form, "hizmet-bedeli"), "1.234,50");
-    EXPECT_EQ(text(form, "toplam-odenecek-birim"), "TL");
+    EXPECT_EQ(form->findChild<QAction*>("toplam-odenecek-birim")->text(), "TL");
 
     typeInto(form, "toplam-odenecek", "150000");
     EXPECT_EQ(input(form, "toplam-odenecek"), "1.500,00");
