@@ -13,4 +13,10 @@ inline QColor sgkGreen() {
     return t.brightness == Brightness::Dark ? t.okColor : QColor(0x38, 0x8E, 0x3C);
 }
 
+// Attention (a share that disagrees, an invoice paid but not reconciled): orange 800, the
+// theme's warning colour.
+inline QColor sgkOrange() {
+    return currentTheme().warnColor;
+}
+
 }  // namespace davo

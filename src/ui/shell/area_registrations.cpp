@@ -17,6 +17,7 @@
 #include "patients/ui/patients_ui.h"
 #include "pharmacy/ui/pharmacy_ui.h"
 #include "reminders/ui/reminders_ui.h"
+#include "sgk/ui/sgk_ui.h"
 #include "ui/kit/home_panels_registry.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/settings_rows.h"
@@ -80,6 +81,7 @@ void registerAreas() {
     registerBusinessUi();
     registerPersonalHubsUi();
     registerFinanceRegistersUi();
+    registerSgkUi();
 }
 
 }  // namespace davo

@@ -1,0 +1,224 @@
+#include "sgk/ui/sgk_form_parts.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "sgk/ui/sgk_colors.h"
+#include "ui/kit/app_theme.h"
+#include "ui/kit/material_icons.h"
+#include "ui/kit/relative_font.h"
+#include "ui/kit/screen_page.h"
+#include "ui/kit/tap_card.h"
+#include "utils/money_format.h"
+#include "utils/turkish_text.h"
+
+namespace davo {
+
+void sgkWhenClosed(QFuture<QVariant> route, QObject* context, std::function<void(const QVariant&)> then) {
+    route.then(context, [ctx = QPointer<QObject>(context), then = std::move(then)](const QVariant& result) {
+        if (ctx) QTimer::singleShot(0, ctx.data(), [then, result] { then(result); });
+    });
+}
+
+TextFormField* sgkTextField(const QString& key, const QString& label, const QString& initial, QWidget* parent,
+                            const QString& helper, TextValidator validator, const QString& suffix) {
+    auto* field = new TextFormField(key, label, initial, std::move(validator), parent);
+    field->input()->setObjectName(key);
+    if (!suffix.isEmpty()) {
+        // The suffix is drawn as a trailing mark, so the input keeps the style's look.
+        auto* mark = new QAction(field->input());
+        mark->setObjectName(key + "-birim");
+        mark->setText(suffix);
+        auto paint = [mark, input = field->input()] {
+            const QFontMetrics metrics(input->font());
+            const qreal dpr = input->devicePixelRatioF();
+            const QSize size(metrics.horizontalAdvance(mark->text()) + 4, metrics.height());
+            QPixmap pixmap(size * dpr);
+            pixmap.setDevicePixelRatio(dpr);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setFont(input->font());
+            painter.setPen(currentTheme().mutedText);
+            painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, mark->text());
+            painter.end();
+            mark->setIcon(QIcon(pixmap));
+        };
+        paint();
+        whenThemeChanges(mark, paint);
+        field->input()->addAction(mark, QLineEdit::TrailingPosition);
+    }
+    if (!helper.isEmpty()) {
+        QLabel* line = sgkMutedText(helper, field);
+        line->setObjectName(key + "-aciklama");
+        line->setWordWrap(true);
+        // Up to two lines, as much as the field's width allows.
+        line->setMaximumHeight(line->fontMetrics().lineSpacing() * 2 + 2);
+        static_cast<QVBoxLayout*>(field->layout())->insertWidget(2, line);
+    }
+    return field;
+}
+
+QString sgkMoneyText(double amount) {
+    if (amount == 0) return QString();
+    return formatMoneyFromCents(roundScaledHalfAway(amount, 100));
+}
+
+TextFormField* sgkMoneyField(const QString& key, const QString& label, double amount, QWidget* parent) {
+    TextFormField* field =
+        sgkTextField(key, label, sgkMoneyText(amount), parent, QString(), {}, QStringLiteral("TL"));
+    field->input()->setValidator(new TurkishMoneyInputFormatter(field->input()));
+    field->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return field;
+}
+
+double sgkMoneyValue(const TextFormField* field) {
+    return parseTurkishMoney(field->text()).value_or(0.0);
+}
+
+QLabel* sgkFormHeading(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(turkishUpper(text), parent);
+    label->setTextFormat(Qt::PlainText);
+    setRelativeFont(label, {12.0 / 14.0, QFont::ExtraBold, false, 0.7});
+    setRole(label, "primaryText");
+    label->setContentsMargins(0, 8, 0, 0);
+    return label;
+}
+
+QLabel* sgkMutedText(const QString& text, QWidget* parent, double factor) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    setRelativeFont(label, {factor});
+    setRole(label, "muted");
+    return label;
+}
+
+QWidget* sgkFieldNote(const QString& text, SgkNoteLook look, QWidget* parent, const QString& key) {
+    auto* note = new QWidget(parent);
+    auto* row = new QHBoxLayout(note);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* icon = new QLabel(note);
+    icon->setAlignment(Qt::AlignTop);
+    auto* label = new QLabel(text, note);
+    label->setObjectName(key);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    setRelativeFont(label, {11.0 / 14.0});
+    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(label, 1);
+    auto paint = [icon, label, look] {
+        const QColor color = look == SgkNoteLook::info ? currentTheme().mutedText : sgkOrange();
+        icon->setPixmap(MaterialIcons::pixmap(
+            look == SgkNoteLook::warning ? QStringLiteral("warning_amber") : QStringLiteral("info_outline"),
+            color, 15, icon->devicePixelRatioF()));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    };
+    paint();
+    whenThemeChanges(note, paint);
+    return note;
+}
+
+QLabel* sgkLabel(const QString& text, QWidget* parent, const QString& key, double factor, int weight,
+                 const QColor& color) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(key);
+    label->setTextFormat(Qt::PlainText);
+    if (factor != 1.0 || weight >= 0) setRelativeFont(label, {factor, weight});
+    if (color.isValid()) label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    return label;
+}
+
+QFrame* sgkAccentBox(const QString& key, const QColor& accent, QWidget* parent) {
+    auto* box = new QFrame(parent);
+    box->setObjectName(key);
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-left: 4px solid %3;"
+                                      " border-top-right-radius: 12px; border-bottom-right-radius: 12px; }")
+                           .arg(key, currentTheme().scheme.surfaceContainerLow.name(), accent.name()));
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(14, 10, 12, 10);
+    col->setSpacing(2);
+    return box;
+}
+
+QFrame* sgkCard(const QString& key, QWidget* parent) {
+    auto* card = new QFrame(parent);
+    card->setObjectName(key);
+    card->setAttribute(Qt::WA_StyledBackground);
+    setRole(card, "card");
+    auto* col = new QVBoxLayout(card);
+    col->setContentsMargins(14, 12, 14, 12);
+    col->setSpacing(4);
+    return card;
+}
+
+QPushButton* sgkTapCard(const QString& key, QWidget* parent) {
+    auto* card = new TapCard(parent);
+    card->setObjectName(key);
+    const ColorScheme& s = currentTheme().scheme;
+    card->setStyleSheet(QStringLiteral("davo--TapCard { background: %1; border: none; border-radius: 14px; }"
+                                       " davo--TapCard:hover { background: %2; }")
+                            .arg(s.surfaceContainerLow.name(), s.surfaceContainerHigh.name()));
+    return card;
+}
+
+SgkChoiceRow::SgkChoiceRow(const QString& key, const QString& label, QWidget* parent) : QPushButton(parent) {
+    setObjectName(key);
+    setRole(this, "outlined");
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(52);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 6, 6, 6);
+    auto* col = new QVBoxLayout();
+    col->setSpacing(0);
+    QLabel* caption = sgkMutedText(label, this, 0.85);
+    caption->setWordWrap(false);
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    value_ = new QLabel(this);
+    value_->setObjectName(key + "-deger");
+    value_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    col->addWidget(caption);
+    col->addWidget(value_);
+    row->addLayout(col, 1);
+    calendar_ = new QLabel(this);
+    calendar_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(calendar_);
+    clear_ = new QPushButton(this);
+    clear_->setObjectName(key + "-temizle");
+    clear_->setFlat(true);
+    clear_->setFixedSize(30, 30);
+    clear_->setToolTip(QStringLiteral("Temizle"));
+    clear_->hide();
+    row->addWidget(clear_);
+    paintIcons();
+    whenThemeChanges(this, [this] { paintIcons(); });
+}
+
+void SgkChoiceRow::paintIcons() {
+    const QColor muted = currentTheme().mutedText;
+    calendar_->setPixmap(
+        MaterialIcons::pixmap(QStringLiteral("calendar_today"), muted, 18, devicePixelRatioF()));
+    clear_->setIcon(MaterialIcons::icon(QStringLiteral("close"), muted, 18));
+}
+
+void SgkChoiceRow::setValue(const QString& value, std::function<void()> onClear) {
+    value_->setText(value);
+    clear_->disconnect(this);
+    const bool clearable = static_cast<bool>(onClear);
+    clear_->setVisible(clearable);
+    calendar_->setVisible(!clearable);
+    if (clearable) connect(clear_, &QPushButton::clicked, this, [onClear] { onClear(); });
+}
+
+QString SgkChoiceRow::value() const {
+    return value_->text();
+}
+
+}  // namespace davo

@@ -1,0 +1,335 @@
+#include "sgk/ui/sgk_invoice_form_screen.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/user_text.h"
+#include "sgk/ui/sgk_form_parts.h"
+#include "ui/kit/app_bar.h"
+#include "ui/kit/app_theme.h"
+#include "ui/kit/confirm_dialogs.h"
+#include "ui/kit/date_picker.h"
+#include "ui/kit/material_icons.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/save_error.h"
+#include "ui/kit/screen_page.h"
+#include "utils/clock.h"
+#include "utils/tr_date.h"
+
+namespace davo {
+
+namespace {
+
+std::optional<QString> blankToNone(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    return trimmed;
+}
+
+QString thisMonth() {
+    const QDate today = Clock::today();
+    return QStringLiteral("%1-%2")
+        .arg(today.year(), 4, 10, QLatin1Char('0'))
+        .arg(today.month(), 2, 10, QLatin1Char('0'));
+}
+
+// Year and month of a period; the current year and January where they do not read.
+std::pair<int, int> periodParts(const QString& period) {
+    const QStringList parts = period.split(QLatin1Char('-'));
+    bool ok = false;
+    int year = parts.value(0).toInt(&ok);
+    if (!ok) year = Clock::today().year();
+    int month = 1;
+    if (parts.size() >= 2) {
+        month = parts[1].toInt(&ok);
+        if (!ok) month = 1;
+    }
+    return {year, month};
+}
+
+QWidget* pair(QWidget* left, QWidget* right, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(left, 1);
+    layout->addWidget(right, 1);
+    return row;
+}
+
+}  // namespace
+
+SgkInvoiceFormScreen::SgkInvoiceFormScreen(std::optional<SgkInvoice> invoice, QWidget* parent)
+    : QWidget(parent), invoice_(std::move(invoice)) {
+    setObjectName("sgk-fatura-formu");
+    const bool editing = invoice_.has_value();
+    period_ = editing ? invoice_->period : thisMonth();
+    group_ = editing ? invoice_->group : SgkInvoiceGroup::aGrubu;
+    invoiceDate_ = editing ? invoice_->invoiceDate : Clock::now();
+    receivedAt_ = editing ? invoice_->receivedAt : std::nullopt;
+    const SgkInvoice shown = invoice_.value_or(SgkInvoice{});
+
+    auto* page = new ScreenPage(
+        editing ? QStringLiteral("Faturayı Düzenle") : QStringLiteral("Yeni SGK Faturası"), this, 16, 760);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(page);
+    if (editing) {
+        delete_ = page->appBar()->addIconButton(QStringLiteral("delete"), QStringLiteral("Faturayı sil"),
+                                                QStringLiteral("fatura-sil"));
+        connect(delete_, &QToolButton::clicked, this, &SgkInvoiceFormScreen::confirmDelete);
+    }
+    QVBoxLayout* col = page->column();
+    col->setSpacing(10);
+    QWidget* host = page->body();
+
+    col->addWidget(sgkFormHeading(QStringLiteral("Künye"), host));
+    invoiceNo_ = sgkTextField(QStringLiteral("fatura-no"), QStringLiteral("Fatura No *"), shown.invoiceNo,
+                              host, QString(), [](const QString& text) -> std::optional<QString> {
+                                  if (text.trimmed().isEmpty())
+                                      return QStringLiteral("Fatura numarası gerekli.");
+                                  return std::nullopt;
+                              });
+    invoiceNo_->input()->setPlaceholderText(QStringLiteral("SGK2026000000051"));
+    // Invoice numbers are written in capitals.
+    connect(invoiceNo_->input(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        QLineEdit* input = invoiceNo_->input();
+        const QString upper = text.toUpper();
+        if (upper == text) return;
+        const int caret = input->cursorPosition();
+        input->setText(upper);
+        input->setCursorPosition(caret);
+    });
+    col->addWidget(invoiceNo_);
+    fileNo_ = sgkTextField(QStringLiteral("dokum-no"), QStringLiteral("Döküm No (Medula dosya numarası)"),
+                           shown.fileNo.value_or(QString()), host,
+                           QStringLiteral("Medula detayı faturaya bu numarayla bağlanır."));
+    col->addWidget(fileNo_);
+    fileNoWarning_ = sgkFieldNote(QStringLiteral("Döküm No boşsa Medula detayı eşleştirilemez ve faturanın "
+                                                 "mutabakatı yapılamaz."),
+                                  SgkNoteLook::warning, host, QStringLiteral("dokum-no-uyari"));
+    col->addWidget(fileNoWarning_);
+
+    periodRow_ = new SgkChoiceRow(QStringLiteral("fatura-donem"), QStringLiteral("Dönem"), host);
+    connect(periodRow_, &QPushButton::clicked, this, &SgkInvoiceFormScreen::pickPeriod);
+    dateRow_ = new SgkChoiceRow(QStringLiteral("fatura-tarihi"), QStringLiteral("Fatura tarihi"), host);
+    connect(dateRow_, &QPushButton::clicked, this, [this] { pickDate(true); });
+    col->addWidget(pair(periodRow_, dateRow_, host));
+
+    auto* groupCaption = sgkMutedText(QStringLiteral("Fatura grubu"), host, 1.0);
+    col->addWidget(groupCaption);
+    groupChoice_ = new QComboBox(host);
+    groupChoice_->setObjectName("fatura-grup");
+    groupChoice_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    groupChoice_->setMinimumContentsLength(8);
+    for (SgkInvoiceGroup g : sgkInvoiceGroups()) groupChoice_->addItem(sgkGroupLabel(g), static_cast<int>(g));
+    groupChoice_->setCurrentIndex(static_cast<int>(sgkInvoiceGroups().indexOf(group_)));
+    connect(groupChoice_, &QComboBox::activated, this, [this](int index) {
+        group_ = sgkInvoiceGroups().value(index, SgkInvoiceGroup::diger);
+        refresh();
+    });
+    col->addWidget(groupChoice_);
+    country_ = sgkTextField(
+        QStringLiteral("fatura-ulke"), QStringLiteral("Ülke"), shown.countryLabel.value_or(QString()), host,
+        QStringLiteral("Fatura metninde yazmaz; bir kez girilir, sonraki dönemlerde hatırlanır."));
+    col->addWidget(country_);
+
+    receivedRow_ = new SgkChoiceRow(QStringLiteral("fatura-ulasma"), QStringLiteral("SGK'ya ulaşma"), host);
+    connect(receivedRow_, &QPushButton::clicked, this, [this] { pickDate(false); });
+    prescriptionCount_ = sgkTextField(QStringLiteral("recete-sayisi"), QStringLiteral("Reçete sayısı"),
+                                      editing ? QString::number(shown.prescriptionCount) : QString(), host);
+    prescriptionCount_->input()->setInputMethodHints(Qt::ImhDigitsOnly);
+    col->addWidget(pair(receivedRow_, prescriptionCount_, host));
+
+    col->addWidget(sgkFormHeading(QStringLiteral("Tutarlar"), host));
+    auto money = [host](const QString& key, const QString& label, double amount) {
+        return sgkMoneyField(key, label, amount, host);
+    };
+    totalPayable_ = money(QStringLiteral("toplam-odenecek"), QStringLiteral("Toplam Ödenecek Tutar *"),
+                          shown.totalPayable);
+    col->addWidget(totalPayable_);
+    col->addWidget(sgkFieldNote(QStringLiteral("Mutabakatın temel aldığı tutar budur; faturanın en altındaki "
+                                               "\"Toplam Ödenecek\" satırıdır."),
+                                SgkNoteLook::info, host));
+    prescriptionAmount_ =
+        money(QStringLiteral("recete-bedeli"), QStringLiteral("Reçete bedeli"), shown.prescriptionAmount);
+    prescriptionTotalWithVat_ =
+        money(QStringLiteral("recete-kdvli"), QStringLiteral("Reçete toplamı (KDV dahil)"),
+              shown.prescriptionTotalWithVat);
+    serviceFee_ = money(QStringLiteral("hizmet-bedeli"), QStringLiteral("Eczane hizmet bedeli (KDV dahil)"),
+                        shown.serviceFee);
+    publicPriceTotal_ =
+        money(QStringLiteral("kamu-fiyati"), QStringLiteral("Kamu fiyatı toplamı"), shown.publicPriceTotal);
+    discount_ = money(QStringLiteral("iskonto"), QStringLiteral("Eczane iskontosu"), shown.discount);
+    patientShare_ =
+        money(QStringLiteral("katilim-payi"), QStringLiteral("Hasta katılım payı"), shown.patientShare);
+    for (QWidget* w :
+         {static_cast<QWidget*>(prescriptionAmount_), static_cast<QWidget*>(prescriptionTotalWithVat_),
+          static_cast<QWidget*>(serviceFee_), static_cast<QWidget*>(publicPriceTotal_),
+          static_cast<QWidget*>(discount_), static_cast<QWidget*>(patientShare_)})
+        col->addWidget(w);
+
+    col->addWidget(sgkFormHeading(QStringLiteral("Katılım payı satırları"), host));
+    col->addWidget(
+        sgkFieldNote(QStringLiteral("Faturadaki \"Elden\" satırı aslında elden + aylıktan TOPLAMIDIR; "
+                                    "ayrımı yalnız Medula verir. Buraya faturada yazan tutarı girin."),
+                     SgkNoteLook::info, host));
+    examinationShareTotal_ = money(QStringLiteral("muayene-katilim"), QStringLiteral("Muayene katılım payı"),
+                                   shown.examinationShareTotal);
+    prescriptionShareTotal_ = money(QStringLiteral("recete-katilim"), QStringLiteral("Reçete katılım payı"),
+                                    shown.prescriptionShareTotal);
+    col->addWidget(examinationShareTotal_);
+    col->addWidget(prescriptionShareTotal_);
+
+    col->addWidget(sgkFormHeading(QStringLiteral("Diğer"), host));
+    ettn_ = sgkTextField(QStringLiteral("fatura-ettn"), QStringLiteral("ETTN (e-fatura numarası)"),
+                         shown.ettn.value_or(QString()), host,
+                         QStringLiteral("Toplu aktarımda tekilleştirme için kullanılır."));
+    col->addWidget(ettn_);
+    col->addWidget(sgkMutedText(QStringLiteral("Not"), host, 1.0));
+    note_ = new QPlainTextEdit(shown.note.value_or(QString()), host);
+    note_->setObjectName("fatura-not");
+    note_->setTabChangesFocus(true);
+    note_->setFixedHeight(note_->fontMetrics().lineSpacing() * 3 + 16);
+    col->addWidget(note_);
+
+    save_ = new QPushButton(QStringLiteral("Kaydet"), host);
+    save_->setObjectName("fatura-kaydet");
+    setRole(save_, "filled");
+    connect(save_, &QPushButton::clicked, this, &SgkInvoiceFormScreen::save);
+    col->addSpacing(8);
+    col->addWidget(save_);
+    col->addStretch(1);
+
+    auto paintIcons = [this] {
+        save_->setIcon(MaterialIcons::icon(QStringLiteral("save"), currentTheme().scheme.onPrimary, 18));
+    };
+    paintIcons();
+    whenThemeChanges(this, paintIcons);
+    refresh();
+}
+
+void SgkInvoiceFormScreen::refresh() {
+    fileNoWarning_->setVisible(fileNo_->text().trimmed().isEmpty());
+    periodRow_->setValue(sgkPeriodLabel(period_));
+    dateRow_->setValue(formatDateShort(invoiceDate_));
+    if (receivedAt_)
+        receivedRow_->setValue(formatDateShort(*receivedAt_), [this] {
+            receivedAt_.reset();
+            refresh();
+        });
+    else
+        receivedRow_->setValue(QStringLiteral("seçilmedi"));
+    country_->setVisible(group_ == SgkInvoiceGroup::yurtdisi);
+}
+
+void SgkInvoiceFormScreen::pickPeriod() {
+    const auto [year, month] = periodParts(period_);
+    QPointer<SgkInvoiceFormScreen> self(this);
+    const std::optional<QDate> picked =
+        davo::pickDate(this, QDate(year, month, 1), QDate(2015, 1, 1),
+                       QDate(Clock::today().year() + 1, 12, 1), QStringLiteral("Reçete dönemi (ay seçin)"));
+    if (!self || !picked) return;
+    period_ = QStringLiteral("%1-%2")
+                  .arg(picked->year(), 4, 10, QLatin1Char('0'))
+                  .arg(picked->month(), 2, 10, QLatin1Char('0'));
+    refresh();
+}
+
+void SgkInvoiceFormScreen::pickDate(bool invoiceDate) {
+    const std::optional<QDateTime> current =
+        invoiceDate ? std::optional<QDateTime>(invoiceDate_) : receivedAt_;
+    const QDate initial = current ? current->date() : Clock::today();
+    QPointer<SgkInvoiceFormScreen> self(this);
+    const std::optional<QDate> picked =
+        davo::pickDate(this, initial, QDate(2015, 1, 1), QDate(Clock::today().year() + 2, 1, 1));
+    if (!self || !picked) return;
+    if (invoiceDate)
+        invoiceDate_ = QDateTime(*picked, QTime(0, 0));
+    else
+        receivedAt_ = QDateTime(*picked, QTime(0, 0));
+    refresh();
+}
+
+void SgkInvoiceFormScreen::setSaving(bool saving) {
+    saving_ = saving;
+    save_->setEnabled(!saving);
+    save_->setText(saving ? QStringLiteral("Kaydediliyor…") : QStringLiteral("Kaydet"));
+    if (delete_) delete_->setEnabled(!saving);
+}
+
+void SgkInvoiceFormScreen::save() {
+    if (saving_) return;
+    const bool valid = invoiceNo_->validate();
+    refresh();
+    if (!valid) return;
+    setSaving(true);
+    QPointer<SgkInvoiceFormScreen> self(this);
+    try {
+        SgkInvoice record;
+        if (invoice_) {
+            record = *invoice_;
+        } else {
+            record.id = SgkRepository::newId();
+            record.createdAt = Clock::now();
+        }
+        record.invoiceNo = invoiceNo_->text().trimmed();
+        record.fileNo = blankToNone(fileNo_->text());
+        record.ettn = blankToNone(ettn_->text());
+        record.note = blankToNone(note_->toPlainText());
+        record.period = period_;
+        record.group = group_;
+        record.countryLabel =
+            group_ == SgkInvoiceGroup::yurtdisi ? blankToNone(country_->text()) : std::nullopt;
+        record.invoiceDate = invoiceDate_;
+        record.receivedAt = receivedAt_;
+        bool ok = false;
+        const int count = prescriptionCount_->text().trimmed().toInt(&ok);
+        record.prescriptionCount = ok ? count : 0;
+        record.prescriptionAmount = sgkMoneyValue(prescriptionAmount_);
+        record.serviceFee = sgkMoneyValue(serviceFee_);
+        record.publicPriceTotal = sgkMoneyValue(publicPriceTotal_);
+        record.discount = sgkMoneyValue(discount_);
+        record.patientShare = sgkMoneyValue(patientShare_);
+        record.prescriptionTotalWithVat = sgkMoneyValue(prescriptionTotalWithVat_);
+        record.totalPayable = sgkMoneyValue(totalPayable_);
+        record.examinationShareTotal = sgkMoneyValue(examinationShareTotal_);
+        record.prescriptionShareTotal = sgkMoneyValue(prescriptionShareTotal_);
+        repo_.saveInvoice(record);
+    } catch (...) {
+        if (!self) return;
+        showSaveError(this, userText(std::current_exception()));
+        setSaving(false);
+        return;
+    }
+    if (!self) return;
+    if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
+}
+
+void SgkInvoiceFormScreen::confirmDelete() {
+    if (!invoice_ || saving_) return;
+    QPointer<SgkInvoiceFormScreen> self(this);
+    const bool confirmed = showDeleteConfirm(
+        this, invoice_->invoiceNo,
+        QStringLiteral("Bu faturaya bağlanan banka hareketleri silinmez, yalnız eşleşmesiz kalır."));
+    if (!confirmed || !self) return;
+    setSaving(true);
+    try {
+        repo_.deleteInvoice(invoice_->id);
+    } catch (...) {
+        if (!self) return;
+        showSaveError(this, userText(std::current_exception()));
+        setSaving(false);
+        return;
+    }
+    if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
+}
+
+}  // namespace davo

@@ -1,0 +1,231 @@
+#include "sgk/ui/sgk_medula_form_screen.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/user_text.h"
+#include "sgk/ui/sgk_form_parts.h"
+#include "ui/kit/app_theme.h"
+#include "ui/kit/date_field.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/save_error.h"
+#include "ui/kit/screen_page.h"
+#include "utils/clock.h"
+#include "utils/money_format.h"
+
+namespace davo {
+
+std::optional<QString> sgkShareWarning(const QString& label, double sum, double invoiceAmount) {
+    if (sum == 0) return std::nullopt;
+    if (std::abs(sum - invoiceAmount) < 0.02) return std::nullopt;
+    return label + QStringLiteral(": elden + aylıktan = ") + formatMoneyDisplay(sum) +
+           QStringLiteral(", faturada ") + formatMoneyDisplay(invoiceAmount) + QStringLiteral(" yazıyor.");
+}
+
+namespace {
+
+QLabel* heading(const QString& text, QWidget* parent, bool primary = false) {
+    return sgkLabel(text, parent, QString(), 13.0 / 14.0, QFont::Bold,
+                    primary ? currentTheme().scheme.primary : QColor());
+}
+
+}  // namespace
+
+SgkMedulaFormScreen::SgkMedulaFormScreen(SgkInvoice invoice, std::optional<SgkMedulaDetail> detail,
+                                         QWidget* parent)
+    : QWidget(parent), invoice_(std::move(invoice)), detail_(std::move(detail)) {
+    setObjectName("sgk-medula-formu");
+    QVBoxLayout* col = ScreenPage::fill(this, QStringLiteral("Medula Detayı"), 720);
+    col->setSpacing(10);
+    QWidget* host = col->parentWidget();
+
+    auto* card = new QFrame(host);
+    card->setObjectName("medula-kunye");
+    card->setAttribute(Qt::WA_StyledBackground);
+    auto paintCard = [card] {
+        card->setStyleSheet(QStringLiteral("QFrame#medula-kunye { background: %1; border-radius: 12px; }")
+                                .arg(currentTheme().scheme.surfaceContainerHighest.name()));
+    };
+    paintCard();
+    whenThemeChanges(card, paintCard);
+    auto* cardCol = new QVBoxLayout(card);
+    cardCol->setContentsMargins(14, 12, 14, 12);
+    cardCol->setSpacing(4);
+    QLabel* group = sgkLabel(invoice_.groupLabel() + QStringLiteral(" · ") + sgkPeriodLabel(invoice_.period),
+                             card, QStringLiteral("medula-kunye-baslik"), 1.0, QFont::Bold);
+    group->setWordWrap(true);
+    cardCol->addWidget(group);
+    const QString fileNo =
+        invoice_.fileNo && !invoice_.fileNo->isEmpty() ? *invoice_.fileNo : QStringLiteral("—");
+    cardCol->addWidget(sgkLabel(invoice_.invoiceNo + QStringLiteral("  ·  Dosya/Döküm No: ") + fileNo, card,
+                                QStringLiteral("medula-kunye-no"), 12.0 / 14.0));
+    QLabel* hint = sgkMutedText(
+        QStringLiteral(
+            "Medula'da bu dosya numarasını açıp \"Fatura Bazlı Detay\" ekranındaki değerleri girin. "
+            "Faturadaki tek satır, Medula'daki elden + aylıktan toplamıdır; bankaya yatan tutardan "
+            "yalnız ELDEN kısım düşülür."),
+        card, 11.0 / 14.0);
+    cardCol->addWidget(hint);
+    col->addWidget(card);
+
+    const SgkMedulaDetail d = detail_.value_or(SgkMedulaDetail{});
+    const std::optional<SgkDeduction> deduction =
+        d.deductions.isEmpty() ? std::nullopt : std::optional<SgkDeduction>(d.deductions.first());
+    deductionDate_ =
+        deduction && deduction->date ? std::optional<QDate>(deduction->date->date()) : std::nullopt;
+
+    auto money = [host](const QString& key, const QString& label, double amount) {
+        return sgkMoneyField(key, label, amount, host);
+    };
+    col->addWidget(heading(QStringLiteral("Muayene katılım payı  (faturada ") +
+                               formatMoneyDisplay(invoice_.examinationShareTotal) + QStringLiteral(")"),
+                           host));
+    examinationCash_ =
+        money(QStringLiteral("medula-mua-elden"), QStringLiteral("Elden"), d.examinationShareCash);
+    examinationSalary_ =
+        money(QStringLiteral("medula-mua-aylik"), QStringLiteral("Aylıktan"), d.examinationShareSalary);
+    col->addWidget(examinationCash_);
+    col->addWidget(examinationSalary_);
+    examinationSlot_ = new QVBoxLayout();
+    col->addLayout(examinationSlot_);
+
+    col->addWidget(heading(QStringLiteral("Reçete katılım payı  (faturada ") +
+                               formatMoneyDisplay(invoice_.prescriptionShareTotal) + QStringLiteral(")"),
+                           host));
+    prescriptionCash_ =
+        money(QStringLiteral("medula-rec-elden"), QStringLiteral("Elden"), d.prescriptionShareCash);
+    prescriptionSalary_ =
+        money(QStringLiteral("medula-rec-aylik"), QStringLiteral("Aylıktan"), d.prescriptionShareSalary);
+    col->addWidget(prescriptionCash_);
+    col->addWidget(prescriptionSalary_);
+    prescriptionSlot_ = new QVBoxLayout();
+    col->addLayout(prescriptionSlot_);
+
+    col->addWidget(heading(QStringLiteral("Son Ödenecek Tutar"), host, true));
+    col->addWidget(
+        sgkMutedText(QStringLiteral("Medula ekranındaki \"Son Ödenecek Tutar\". Reçete kesintileri ve "
+                                    "iadeler bu tutara zaten dahildir; bankaya yatan tutar bundan yalnız "
+                                    "muhasebe kesintileri düşülerek bulunur."),
+                     host, 11.0 / 14.0));
+    finalPayable_ =
+        money(QStringLiteral("medula-son-odenecek"), QStringLiteral("Son Ödenecek Tutar"), d.finalPayable);
+    col->addWidget(finalPayable_);
+
+    col->addWidget(heading(QStringLiteral("Reçete kesintileri ve iade"), host));
+    prescriptionDeduction_ = money(QStringLiteral("medula-recete-kesinti"),
+                                   QStringLiteral("Reçete kesinti tutarı"), d.prescriptionDeduction);
+    proportionalDeduction_ =
+        money(QStringLiteral("medula-oranti"), QStringLiteral("Orantı sonrası kesinti (örnekleme)"),
+              d.proportionalDeduction);
+    returnAmount_ =
+        money(QStringLiteral("medula-iade"), QStringLiteral("Reçete iade tutarı"), d.returnAmount);
+    col->addWidget(prescriptionDeduction_);
+    col->addWidget(proportionalDeduction_);
+    col->addWidget(returnAmount_);
+    col->addWidget(
+        sgkMutedText(QStringLiteral("İade edilen tutar kayıp değildir: iade tamamlanınca ayrıca ödenir."),
+                     host, 11.0 / 14.0));
+
+    col->addWidget(heading(QStringLiteral("Muhasebe kesintisi  (vergi borcu vb.)"), host));
+    deductionAmount_ = money(QStringLiteral("medula-kesinti"), QStringLiteral("Kesinti tutarı"),
+                             deduction ? deduction->amount : 0.0);
+    col->addWidget(deductionAmount_);
+    deductionDescription_ =
+        sgkTextField(QStringLiteral("medula-kesinti-aciklama"), QStringLiteral("Açıklama"),
+                     deduction ? deduction->description : QString(), host);
+    deductionDescription_->input()->setPlaceholderText(QStringLiteral("Vergi Borcu, Vergi Dairesi: …"));
+    col->addWidget(deductionDescription_);
+    auto* date = new DateField(
+        QStringLiteral("Kesinti tarihi"), deductionDate_,
+        [this](const QDate& picked) { deductionDate_ = picked; }, host);
+    date->setObjectName("medula-kesinti-tarihi");
+    col->addWidget(date);
+
+    save_ = new QPushButton(QStringLiteral("Kaydet"), host);
+    save_->setObjectName("medula-kaydet");
+    setRole(save_, "filled");
+    connect(save_, &QPushButton::clicked, this, &SgkMedulaFormScreen::save);
+    col->addSpacing(8);
+    col->addWidget(save_);
+    col->addStretch(1);
+
+    for (TextFormField* f : {examinationCash_, examinationSalary_, prescriptionCash_, prescriptionSalary_})
+        connect(f->input(), &QLineEdit::textChanged, this, [this] { checkShares(); });
+    checkShares();
+}
+
+void SgkMedulaFormScreen::checkShares() {
+    auto place = [this](QVBoxLayout* slot, QWidget*& shown, const QString& key,
+                        const std::optional<QString>& text) {
+        if (shown) {
+            slot->removeWidget(shown);
+            shown->hide();
+            shown->setParent(nullptr);  // gone from lookups at once
+            shown->deleteLater();
+            shown = nullptr;
+        }
+        if (!text) return;
+        shown = sgkFieldNote(*text, SgkNoteLook::attention, slot->parentWidget(), key);
+        slot->addWidget(shown);
+    };
+    place(examinationSlot_, examinationWarning_, QStringLiteral("medula-uyari-muayene"),
+          sgkShareWarning(QStringLiteral("Muayene"),
+                          sgkMoneyValue(examinationCash_) + sgkMoneyValue(examinationSalary_),
+                          invoice_.examinationShareTotal));
+    place(prescriptionSlot_, prescriptionWarning_, QStringLiteral("medula-uyari-recete"),
+          sgkShareWarning(QStringLiteral("Reçete"),
+                          sgkMoneyValue(prescriptionCash_) + sgkMoneyValue(prescriptionSalary_),
+                          invoice_.prescriptionShareTotal));
+}
+
+void SgkMedulaFormScreen::setSaving(bool saving) {
+    saving_ = saving;
+    save_->setEnabled(!saving);
+}
+
+void SgkMedulaFormScreen::save() {
+    if (saving_) return;
+    setSaving(true);
+    SgkMedulaDetail d;
+    d.id = detail_ ? detail_->id : SgkRepository::newId();
+    d.fileNo = invoice_.fileNo.value_or(QString());
+    d.examinationShareCash = sgkMoneyValue(examinationCash_);
+    d.examinationShareSalary = sgkMoneyValue(examinationSalary_);
+    d.prescriptionShareCash = sgkMoneyValue(prescriptionCash_);
+    d.prescriptionShareSalary = sgkMoneyValue(prescriptionSalary_);
+    d.finalPayable = sgkMoneyValue(finalPayable_);
+    d.prescriptionDeduction = sgkMoneyValue(prescriptionDeduction_);
+    d.returnAmount = sgkMoneyValue(returnAmount_);
+    d.proportionalDeduction = sgkMoneyValue(proportionalDeduction_);
+    d.samplingDeduction = 0;
+    if (const double amount = sgkMoneyValue(deductionAmount_); amount > 0) {
+        SgkDeduction deduction;
+        if (deductionDate_) deduction.date = QDateTime(*deductionDate_, QTime(0, 0));
+        deduction.description = deductionDescription_->text().trimmed();
+        deduction.amount = amount;
+        deduction.interest = 0;
+        d.deductions << deduction;
+    }
+    d.paidPrescriptionCount = detail_ ? detail_->paidPrescriptionCount : invoice_.prescriptionCount;
+    d.unpaidPrescriptionCount = 0;
+    d.returnedPrescriptionCount = 0;
+    d.createdAt = detail_ ? detail_->createdAt : Clock::now();
+
+    QPointer<SgkMedulaFormScreen> self(this);
+    try {
+        repo_.saveMedula(d);
+    } catch (...) {
+        if (!self) return;
+        showSaveError(this, userText(std::current_exception()));
+        setSaving(false);
+        return;
+    }
+    if (!self) return;
+    if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
+}
+
+}  // namespace davo
