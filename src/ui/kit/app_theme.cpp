@@ -128,9 +128,12 @@ void applyAppTheme(Brightness brightness) {
     if (!qobject_cast<AppStyle*>(QApplication::style())) QApplication::setStyle(new AppStyle);
     app->setPalette(current().palette);
     // A window that has no native window yet (one under construction, a dialog not yet shown)
-    // hears nothing of the new palette; it is told here, and passes it on to its children.
+    // hears nothing of the new palette, and a shown one is not told on every platform (the
+    // offscreen one leaves it out); any window still on another palette is told here, and passes
+    // it on to its children. A window with a palette of its own keeps it.
+    const QPalette& now = QApplication::palette();
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->windowHandle()) continue;
+        if (window->testAttribute(Qt::WA_SetPalette) || window->palette() == now) continue;
         QEvent changed(QEvent::ApplicationPaletteChange);
         QCoreApplication::sendEvent(window, &changed);
     }

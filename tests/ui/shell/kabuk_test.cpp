@@ -139,9 +139,9 @@ TEST_F(KabukTest, RouteNamesOfMenusAndTools) {
     shell->aracAltinaGit(hesap, calculator(1));
     EXPECT_EQ(nav()->top()->objectName(), "arac-hazir-degil");
     EXPECT_EQ(shell->ekranAdi(), "Hesaplamalar › VKİ/BMI Hesabı");
-    shell->aracaGit(*findArac("PAZAR"));
+    shell->aracaGit(*findArac("VAZED ORIVUZU"));
     EXPECT_EQ(nav()->top()->objectName(), "arac-hazir-degil");
-    EXPECT_EQ(shell->ekranAdi(), "Pazar");
+    EXPECT_EQ(shell->ekranAdi(), "Vazed Orivuzu");
 
     shell->anaSayfa();
     EXPECT_EQ(routes(), QStringList({"/"}));
