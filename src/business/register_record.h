@@ -53,6 +53,26 @@ public:
     QList<T> decoded() const {
         return decodeAll<T>(box().values(), std::function<T(const QVariantMap&)>(&T::fromMap), boxName_);
     }
+    // As decoded(), but the records decoded last time are given again while the box has not
+    // changed since (for records whose decoding reads nothing but the stored value).
+    QList<T> decodedUnlessUnchanged() const {
+        struct Last {
+            QString box;
+            std::pair<std::uint64_t, std::uint64_t> stamp;
+            QList<T> records;
+        };
+        static thread_local std::optional<Last> last;
+        DataBox& b = box();
+        const auto stamp = b.contentStamp();
+        if (stamp && last && last->box == boxName_ && last->stamp == *stamp) return last->records;
+        QList<T> records =
+            decodeAll<T>(b.values(), std::function<T(const QVariantMap&)>(&T::fromMap), boxName_);
+        if (stamp)
+            last = Last{boxName_, *stamp, records};
+        else
+            last.reset();
+        return records;
+    }
     void put(const T& record) const { box().put(record.id, record.toMap()); }
     void remove(const QString& id) const { box().remove(id); }
 

@@ -117,6 +117,11 @@ public:
         }
         return out;
     }
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> contentStamp() const override {
+        const auto& box = open();
+        if (box.lazy()) return std::nullopt;
+        return std::pair(box.keystore().identity(), box.keystore().changes());
+    }
     QVariantList values() const override {
         auto& box = open();
         if (box.lazy()) throw murv::MurvError("Only non-lazy boxes have values.");

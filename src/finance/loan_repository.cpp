@@ -146,7 +146,9 @@ double Loan::remainingBalance() const {
 }
 
 QList<Loan> LoanRepository::all() const {
-    QList<Loan> out = RegisterBox<Loan>(kBox).decoded();
+    // Every plan is long and most calls find the loans unchanged (the reminders read them on
+    // every refresh), so what was decoded is used again until the box changes.
+    QList<Loan> out = RegisterBox<Loan>(kBox).decodedUnlessUnchanged();
     std::sort(out.begin(), out.end(), [](const Loan& a, const Loan& b) {
         return lowerNameLess(a.bankNameFallback, b.bankNameFallback);
     });

@@ -319,3 +319,31 @@ TEST(InvestmentStaleness, CountsCalendarDays) {
     none.currentAmount = -50;
     EXPECT_DOUBLE_EQ(*none.gainPercent(), -50);
 }
+
+TEST_F(FinanceRecordsTest, LoansAreReadAgainAfterEveryKindOfChange) {
+    LoanRepository repo;
+    repo.add("b", "Akbank", 12000, 3, 1.5, day(2025, 4, 1), std::nullopt, 0, false);
+    Loan loan = repo.all().value(0);
+    ASSERT_EQ(loan.installments.size(), 3);
+    EXPECT_EQ(repo.all().value(0).id, loan.id);  // unchanged: the same loans
+
+    repo.setInstallmentPaid(loan, loan.installments.value(0).index, true);
+    EXPECT_TRUE(repo.all().value(0).installments.value(0).isPaid);
+
+    // A record written past the repository, a removal, emptying the box, a box opened anew.
+    QVariantMap other = loan.toMap();
+    other.insert("id", "x");
+    other.insert("bankNameFallback", "Ziraat");
+    BoxStore::box(LoanRepository::kBox).put("x", other);
+    EXPECT_EQ(repo.all().size(), 2);
+    repo.remove("x");
+    EXPECT_EQ(repo.all().size(), 1);
+    BoxStore::box(LoanRepository::kBox).clear();
+    EXPECT_TRUE(repo.all().isEmpty());
+    BoxStore::box(LoanRepository::kBox).put("x", other);
+    ASSERT_EQ(repo.all().size(), 1);
+    BoxStore::box(LoanRepository::kBox).close();
+    BoxStore::deleteBoxFromDisk(LoanRepository::kBox);
+    BoxStore::openBox(LoanRepository::kBox);
+    EXPECT_TRUE(repo.all().isEmpty());
+}

@@ -1,6 +1,7 @@
 #include "murv/box/keystore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
 namespace murv {
@@ -17,7 +18,13 @@ std::optional<Frame> Keystore::insert(Frame frame, bool lazy, bool notify) {
     return apply(std::move(frame), lazy, notify, nullptr);
 }
 
+std::uint64_t Keystore::nextIdentity() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
 std::optional<Frame> Keystore::apply(Frame frame, bool lazy, bool notify, Frame** stored) {
+    ++changes_;
     std::optional<Frame> previous;
     if (frame.deleted) {
         previous = list_.remove(frame.key);
@@ -65,6 +72,7 @@ void Keystore::commitTransaction() {
 }
 
 void Keystore::cancelTransaction() {
+    ++changes_;
     if (transactions_.empty()) return;
     KeyTransaction t = std::move(transactions_.front());
     transactions_.pop_front();
@@ -109,6 +117,7 @@ void Keystore::cancelTransaction() {
 }
 
 int Keystore::clear() {
+    ++changes_;
     std::vector<Frame> all;
     all.reserve(list_.length());
     for (auto& node : list_) all.push_back(node.value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
@@ -50,6 +51,11 @@ public:
     int staleFrameCount() const { return staleFrameCount_; }
     std::size_t pendingTransactions() const { return transactions_.size(); }
 
+    // A number no other keystore of this process had, and how often this one's entries changed:
+    // together they tell a reader whether what it decoded before is still what is stored.
+    std::uint64_t identity() const { return identity_; }
+    std::uint64_t changes() const { return changes_; }
+
     std::vector<Key> getKeys() const;
     std::vector<Value> getValues() const;
     // Live walk over the entries in key order.
@@ -70,6 +76,10 @@ private:
     List list_;
     std::deque<KeyTransaction> transactions_;
     int staleFrameCount_ = 0;
+    std::uint64_t identity_ = nextIdentity();
+    std::uint64_t changes_ = 0;
+
+    static std::uint64_t nextIdentity();
 };
 
 }  // namespace murv
