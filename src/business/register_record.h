@@ -53,9 +53,10 @@ public:
     QList<T> decoded() const {
         return decodeAll<T>(box().values(), std::function<T(const QVariantMap&)>(&T::fromMap), boxName_);
     }
-    // As decoded(), but the records decoded last time are given again while the box has not
-    // changed since (for records whose decoding reads nothing but the stored value).
-    QList<T> decodedUnlessUnchanged() const {
+    // As decoded() and put in order by `arrange`, but the records of last time are given again
+    // while the box has not changed since (for records whose decoding and order read nothing but
+    // the stored values; one `arrange` per record type).
+    QList<T> decodedUnlessUnchanged(const std::function<void(QList<T>&)>& arrange) const {
         struct Last {
             QString box;
             std::pair<std::uint64_t, std::uint64_t> stamp;
@@ -67,6 +68,7 @@ public:
         if (stamp && last && last->box == boxName_ && last->stamp == *stamp) return last->records;
         QList<T> records =
             decodeAll<T>(b.values(), std::function<T(const QVariantMap&)>(&T::fromMap), boxName_);
+        arrange(records);
         if (stamp)
             last = Last{boxName_, *stamp, records};
         else

@@ -147,12 +147,12 @@ double Loan::remainingBalance() const {
 
 QList<Loan> LoanRepository::all() const {
     // Every plan is long and most calls find the loans unchanged (the reminders read them on
-    // every refresh), so what was decoded is used again until the box changes.
-    QList<Loan> out = RegisterBox<Loan>(kBox).decodedUnlessUnchanged();
-    std::sort(out.begin(), out.end(), [](const Loan& a, const Loan& b) {
-        return lowerNameLess(a.bankNameFallback, b.bankNameFallback);
+    // every refresh), so what was decoded and sorted is used again until the box changes.
+    return RegisterBox<Loan>(kBox).decodedUnlessUnchanged([](QList<Loan>& loans) {
+        std::sort(loans.begin(), loans.end(), [](const Loan& a, const Loan& b) {
+            return lowerNameLess(a.bankNameFallback, b.bankNameFallback);
+        });
     });
-    return out;
 }
 
 Loan LoanRepository::add(const QString& bankId, const QString& bankNameFallback, double principalAmount,
