@@ -40,6 +40,39 @@ namespace davo {
 
 using namespace home_card;
 
+namespace {
+
+// The long text of every note. Laying it out for a width costs milliseconds, and a scroll area
+// asks for the heights at two widths (with and without its bar) whenever anything on the home
+// screen moves: the heights are kept for the last few widths until the font changes.
+class NotesText : public QLabel {
+public:
+    NotesText(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setWordWrap(true);
+        setTextFormat(Qt::PlainText);
+    }
+
+    int heightForWidth(int width) const override {
+        for (const auto& [w, h] : heights_)
+            if (w == width) return h;
+        const int h = QLabel::heightForWidth(width);
+        if (heights_.size() >= 4) heights_.removeFirst();
+        heights_.append({width, h});
+        return h;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) heights_.clear();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable QList<std::pair<int, int>> heights_;
+};
+
+}  // namespace
+
 UpdatesPanel::UpdatesPanel(QWidget* parent) : QFrame(parent) {
     setObjectName("updates-panel");
     setAttribute(Qt::WA_StyledBackground);
@@ -51,7 +84,7 @@ UpdatesPanel::UpdatesPanel(QWidget* parent) : QFrame(parent) {
     // One label for all notes keeps the home screen light.
     QStringList rows;
     for (const QString& note : surumNotlari()) rows << QStringLiteral("•  ") + note;
-    auto* list = bodyText(rows.join(QLatin1Char('\n')), this);
+    auto* list = new NotesText(rows.join(QLatin1Char('\n')), this);
     list->setObjectName("updates-panel-notes");
     col->addWidget(list);
 }
