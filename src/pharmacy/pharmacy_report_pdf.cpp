@@ -117,8 +117,9 @@ QList<QStringList> topRows(const PharmacyAnalysis& a) {
     QList<QStringList> rows;
     for (qsizetype i = 0; i < sold.size() && i < kTopCount; ++i) {
         const ProductStat& p = sold[i];
-        rows << QStringList{cutName(p.name), tl(p.netSales), formatUnits(p.soldUnits), tl(p.profit),
-                            formatUnits(p.stock)};
+        // A product known only from figures without a name is shown by its barcode.
+        rows << QStringList{cutName(p.name.isEmpty() ? p.barcode : p.name), tl(p.netSales),
+                            formatUnits(p.soldUnits), tl(p.profit), formatUnits(p.stock)};
     }
     return rows;
 }

@@ -171,6 +171,7 @@ TEST(PharmacyReport, TopProductsAreTheTenLargestWithLongNamesCut) {
         SaleRow s = saleRow(QString::number(300 + i), 1, 10 * (i + 1), 5, 5 * i);
         if (i == 11) s.name = fiftyTwo;
         if (i == 10) s.name = fiftyTwo + QStringLiteral("X");
+        if (i == 9) s.name.clear();
         d.sales << s;
     }
     const Report r(d);
@@ -178,6 +179,7 @@ TEST(PharmacyReport, TopProductsAreTheTenLargestWithLongNamesCut) {
     ASSERT_EQ(data.top.size(), 10);
     EXPECT_EQ(data.top[0][0], fiftyTwo);
     EXPECT_EQ(data.top[1][0], fiftyTwo + QChar(0x2026));
+    EXPECT_EQ(data.top[2][0], "309");  // no name: its barcode
     EXPECT_EQ(data.top[9][0], "ÜRÜN 302");
     const QString page = r.pages(r.profit()).join('\n');
     EXPECT_TRUE(page.contains(QChar(0x2026))) << page.toStdString();

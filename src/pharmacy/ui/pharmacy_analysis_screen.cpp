@@ -203,8 +203,12 @@ QWidget* PharmacyAnalysisScreen::emptyState() {
                  box);
     text->setObjectName("pharmacy-analysis-empty-text");
     text->setAlignment(Qt::AlignCenter);
-    text->setMaximumWidth(520);
-    col->addWidget(text, 0, Qt::AlignHCenter);
+    // A wrapped label given an alignment in its layout keeps its one-line width and cuts the text.
+    auto* narrow = new QHBoxLayout;
+    narrow->addStretch(1);
+    narrow->addWidget(text, 6);
+    narrow->addStretch(1);
+    col->addLayout(narrow);
     auto* load = new QPushButton(QStringLiteral("Veri yükle"), box);
     load->setObjectName("pharmacy-analysis-load");
     setRole(load, "filled");

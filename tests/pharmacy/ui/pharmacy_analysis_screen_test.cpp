@@ -71,8 +71,8 @@ struct AnalysisScreenTest : DavoTest {
         store("reports/satis_perakende.xlsx", day(2023, 1, 1), day(2023, 12, 31));
         store("reports/satis_tumu.xlsx", day(2023, 3, 1), day(2023, 5, 31));
         store("backup/alim.csv");
-        for (const char* f : {"backup/satis_aylik.csv", "backup/satis_gunluk.csv", "backup/takas.csv",
-                              "backup/veresiye.csv", "backup/miad.csv"})
+        for (const char* f : {"backup/urunler.csv", "backup/satis_aylik.csv", "backup/satis_gunluk.csv",
+                              "backup/takas.csv", "backup/veresiye.csv", "backup/miad.csv"})
             store(QString::fromLatin1(f));
     }
     PharmacyAnalysisScreen* open(QSize size = QSize(1000, 900)) {
@@ -359,6 +359,7 @@ TEST_F(AnalysisScreenTest, ReportGoesToThePrintDialogOrSaysWhyNot) {
 // Pictures for looking at the screen by eye (run with --gtest_also_run_disabled_tests).
 TEST_F(AnalysisScreenTest, DISABLED_Pictures) {
     const QString folder = qEnvironmentVariable("DAVO_SHOTS", "/tmp");
+    applyAppTheme(Brightness::Light);
     auto* screen = open();
     harness->window()->resize(900, 700);
     ScreenHarness::settle();
