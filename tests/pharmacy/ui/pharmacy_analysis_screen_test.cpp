@@ -323,6 +323,23 @@ TEST_F(AnalysisScreenTest, ThresholdsDialogSavesWhatItReads) {
         EXPECT_EQ(repo.settings(), saved);
         EXPECT_EQ(screen->settings(), saved);
     }
+
+    // A store that refuses the write says so and keeps the thresholds in force.
+    BoxStore::closeAll();
+    BoxOpenOptions readOnly;
+    readOnly.readOnlyMessage = QStringLiteral("Kutu salt okunur.");
+    BoxStore::openBox(PharmacyDataRepository::kBox, readOnly);
+    DialogScript script;
+    script.then([](QDialog& d) {
+        DialogScript::fill(d, "f-expiryMonths", "12");
+        DialogScript::pressButton(d, "dialog-confirm");
+    });
+    click(screen, "pharmacy-analysis-settings");
+    ScreenHarness::settle();
+    ASSERT_FALSE(harness->snackTexts().isEmpty());
+    EXPECT_TRUE(harness->snackTexts().last().startsWith("Kaydedilemedi: "))
+        << harness->snackTexts().last().toStdString();
+    EXPECT_EQ(screen->settings(), saved);
 }
 
 TEST_F(AnalysisScreenTest, ReportGoesToThePrintDialogOrSaysWhyNot) {
