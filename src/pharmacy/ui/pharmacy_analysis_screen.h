@@ -1,17 +1,79 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
+#include <QList>
 #include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "pharmacy/analysis_table.h"
+#include "pharmacy/pharmacy_analysis.h"
+#include "pharmacy/pharmacy_data_repository.h"
+#include "pharmacy/pharmacy_profit.h"
+#include "pharmacy/pharmacy_settings.h"
+#include "pharmacy/pharmacy_trends.h"
+
+class QToolButton;
+class QVBoxLayout;
 
 namespace davo {
 
-// "Eczane Analizi" until the analysis itself lands: the stale-data notice, what is stored, and
-// "Veri yükle" to the import screen. Claims no figures.
+class ScreenPage;
+
+// "Eczane Analizi": one sales period of the imported pharmacy data, as headline cards, the
+// findings that need care and the section tiles that open its tables; from the bar the
+// management report, the thresholds and the import. The period is loaded and analysed once per
+// load: when the screen is made, after another period is picked, after the import screen closes
+// and after the thresholds are saved.
 class PharmacyAnalysisScreen : public QWidget {
     Q_OBJECT
 public:
     explicit PharmacyAnalysisScreen(QWidget* parent = nullptr);
+    ~PharmacyAnalysisScreen() override;
 
+    // Cards in a row for the available width: 3 from 720, 2 from 420, else 1.
+    static int cardsPerRow(int width);
+
+    const QList<SalesPeriod>& periods() const { return periods_; }
+    std::optional<SalesPeriod> period() const { return period_; }
+    const PharmacyAnalysis& analysis() const { return *analysis_; }
+    const PharmacySettings& settings() const { return settings_; }
+
+    // Picks one of the periods (an index into periods()) and loads it.
+    void selectPeriod(int index);
+    // Pushes the import screen and reloads once it is closed.
     void openImport();
+    QCoro::Task<void> printReport();
+    void editSettings();
+    // Gross profit against the running costs and the SGK receivable, read anew on every call.
+    NetProfit profit() const;
+
+private:
+    void load();
+    void build();
+    QWidget* emptyState();
+    void buildBody();
+    QWidget* periodLine();
+    QWidget* summaryCards();
+    QWidget* findingsCard(const QStringList& findings);
+    void addTiles();
+    QWidget* tile(const QString& key, const QString& icon, const QString& title, const QString& subtitle,
+                  std::function<QList<AnalysisTab>()> tabs);
+    void open(const QString& title, const QList<AnalysisTab>& tabs);
+
+    PharmacyDataRepository repo_;
+    QList<SalesPeriod> periods_;
+    std::optional<SalesPeriod> period_;
+    PharmacySettings settings_;
+    std::unique_ptr<PharmacyAnalysis> analysis_;
+    // Made anew with every build of the body; the tiles' tables use the one of their build.
+    std::unique_ptr<PharmacyTrends> trends_;
+    ScreenPage* page_;
+    QVBoxLayout* column_;
+    QToolButton* pdfButton_;
+    QToolButton* settingsButton_;
 };
 
 }  // namespace davo

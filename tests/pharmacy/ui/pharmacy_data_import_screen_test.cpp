@@ -279,7 +279,7 @@ TEST_F(ImportScreenTest, ReminderCardSnoozesAndOpensTheImport) {
     EXPECT_TRUE(card->isHidden());
     EXPECT_EQ(repo.reminderSnoozedUntil(), QDateTime(QDate(2025, 9, 1), QTime(0, 0)));
 
-    // With a callback the card calls it instead of pushing; the analysis placeholder passes one.
+    // With a callback the card calls it instead of pushing; the analysis screen passes one.
     Clock::setNow(QDateTime(QDate(2025, 9, 2), QTime(9, 0)));
     int opened = 0;
     auto* own = new PharmacyDataReminderCard(nullptr, [&] { ++opened; });
@@ -300,7 +300,7 @@ TEST_F(ImportScreenTest, ReminderCardSnoozesAndOpensTheImport) {
         << harness->snackTexts().last().toStdString();
 }
 
-TEST_F(ImportScreenTest, AnalysisPlaceholderOffersTheImport) {
+TEST_F(ImportScreenTest, EmptyAnalysisOffersTheImport) {
     harness = std::make_unique<ScreenHarness>(QSize(900, 700));
     auto* analysis = harness->push(new PharmacyAnalysisScreen);
     click(analysis, "pharmacy-analysis-load");
