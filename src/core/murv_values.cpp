@@ -24,8 +24,8 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
-QString qtext(const std::string& text) {
-    return QString::fromStdString(text);
+QString qtext(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 murv::Value mapOf(const QVariantMap& map) {

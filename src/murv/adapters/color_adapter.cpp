@@ -30,7 +30,7 @@ Value MurvColorAdapter::read(BinaryReaderImpl& reader) const {
         throw MurvError("Stored colour lacks its colour space.");
     }
     return Value::make<MurvColor>(channel(fields, 0), channel(fields, 1), channel(fields, 2),
-                                  channel(fields, 3), space->second.asString());
+                                  channel(fields, 3), std::string(space->second.asString()));
 }
 
 void MurvColorAdapter::writeValue(BinaryWriterImpl& writer, const MurvColor& value) const {

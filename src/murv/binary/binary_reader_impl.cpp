@@ -125,8 +125,13 @@ std::string BinaryReaderImpl::readString() {
 }
 
 std::string BinaryReaderImpl::readString(std::size_t byteCount) {
+    return std::string(readText(byteCount));
+}
+
+std::string_view BinaryReaderImpl::readText(std::size_t byteCount) {
     const auto view = viewBytes(byteCount);
-    return utf8::decode(view.data(), view.size());
+    if (!utf8::isValid(view.data(), view.size())) throw FormatError("Invalid UTF-8 byte sequence.");
+    return {reinterpret_cast<const char*>(view.data()), view.size()};
 }
 
 Bytes BinaryReaderImpl::readByteList() {
@@ -226,7 +231,7 @@ Value BinaryReaderImpl::read() {
         case ValueTypeId::boolean:
             return Value(readBool());
         case ValueTypeId::string:
-            return Value(readString());
+            return Value(readText(readUint32()));
         case ValueTypeId::byteList:
             return Value::byteList(readByteList());
         case ValueTypeId::intList:
@@ -270,7 +275,7 @@ Key BinaryReaderImpl::readKey() {
     if (tag == 0) return Key(static_cast<std::int64_t>(readUint32()));
     if (tag == 1) {
         const std::size_t length = readByte();
-        return Key(readString(length));
+        return Key(readText(length));
     }
     throw MurvError("Unsupported key type. Frame might be corrupted.");
 }

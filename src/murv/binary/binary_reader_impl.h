@@ -46,6 +46,8 @@ public:
     bool readBool();
     std::string readString();
     std::string readString(std::size_t byteCount);
+    // The same checked text as a view of the bytes read, valid as long as they are.
+    std::string_view readText(std::size_t byteCount);
     Bytes readByteList();
     std::vector<std::int64_t> readIntList();
     std::vector<double> readDoubleList();

@@ -274,7 +274,7 @@ void BinaryWriterImpl::writeCustom(const Value& value) {
 
 void BinaryWriterImpl::writeKey(const Key& key) {
     if (key.isString()) {
-        const std::string& text = key.asString();
+        const std::string_view text = key.asString();
         if (text.size() > 255) throw MurvError("String keys need to be at most 255 UTF-8 bytes long.");
         if (!utf8::isValid(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())) {
             throw MurvError("String keys need to be valid UTF-8.");

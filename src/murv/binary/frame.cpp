@@ -10,15 +10,15 @@ std::string lengthText(const std::optional<std::uint32_t>& length) {
 }  // namespace
 
 Frame Frame::withValue(Key key, Value value, std::optional<std::uint32_t> length, std::int64_t offset) {
-    return Frame{std::move(key), std::move(value), false, false, length, offset};
+    return Frame{std::move(key), std::move(value), offset, length, false, false};
 }
 
 Frame Frame::deletion(Key key, std::optional<std::uint32_t> length) {
-    return Frame{std::move(key), Value(), true, false, length, -1};
+    return Frame{std::move(key), Value(), -1, length, true, false};
 }
 
 Frame Frame::lazyFrame(Key key, std::optional<std::uint32_t> length, std::int64_t offset) {
-    return Frame{std::move(key), Value(), false, true, length, offset};
+    return Frame{std::move(key), Value(), offset, length, false, true};
 }
 
 Frame Frame::toLazy() const {

@@ -20,12 +20,13 @@ namespace murv {
 //          for a deletion, which is recognised by the key ending at the checksum
 //   u32 CRC-32 of everything before it, seeded with the cipher's key checksum (0 when plain)
 struct Frame {
+    // The flags come last so that a box's index can keep its own small fields behind them.
     Key key;
-    Value value;  // null for a deletion and for a lazy frame
+    Value value;                          // null for a deletion and for a lazy frame
+    std::int64_t offset = -1;             // position of its first byte in the file, -1 until known
+    std::optional<std::uint32_t> length;  // the frame's size in the file, once written or read
     bool deleted = false;
     bool lazy = false;
-    std::optional<std::uint32_t> length;  // the frame's size in the file, once written or read
-    std::int64_t offset = -1;             // position of its first byte in the file, -1 until known
 
     static Frame withValue(Key key, Value value, std::optional<std::uint32_t> length = std::nullopt,
                            std::int64_t offset = -1);

@@ -20,7 +20,7 @@ void checkKey(const Key& key) {
             throw MurvError("Integer keys need to be in the range 0 - 0xFFFFFFFF");
         return;
     }
-    const std::string& text = key.asString();
+    const std::string_view text = key.asString();
     if (text.size() > 255) throw MurvError("String keys need to be ASCII Strings with a max length of 255");
     if (!utf8::isValid(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
         throw MurvError("String keys need to be valid UTF-8 text.");
@@ -150,7 +150,7 @@ std::vector<Value> BoxImpl::values() const {
 std::vector<std::pair<Key, Value>> BoxImpl::toMap() const {
     std::vector<std::pair<Key, Value>> out;
     out.reserve(static_cast<std::size_t>(keystore_.length()));
-    for (auto& node : keystore_) out.emplace_back(node.key, node.value.value);
+    for (auto& node : keystore_) out.emplace_back(node.value.key, node.value.value);
     return out;
 }
 

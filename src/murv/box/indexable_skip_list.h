@@ -6,26 +6,43 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace murv {
 
+namespace detail {
+
+// A node's links (as many as its levels) follow it in the same allocation, so most nodes carry
+// one or two pointers rather than twelve. The level count may sit in the value's tail padding.
+template <typename K, typename V, typename KeyOf>
+struct alignas(alignof(void*)) SkipNode {
+    [[no_unique_address]] V value;
+    std::uint8_t levels;
+    const K& key() const { return KeyOf{}(value); }
+    SkipNode** next() { return reinterpret_cast<SkipNode**>(this + 1); }
+};
+
+template <typename K, typename V>
+struct alignas(alignof(void*)) SkipNode<K, V, void> {
+    K key;
+    V value;
+    std::uint8_t levels;
+    SkipNode** next() { return reinterpret_cast<SkipNode**>(this + 1); }
+};
+
+}  // namespace detail
+
 // Ordered map of a box's keys, a skip list of at most 12 levels. Iteration walks level 0 and is
-// live: it sees entries as they are when it reaches them.
-template <typename K, typename V, typename Compare>
+// live: it sees entries as they are when it reaches them. When the values carry their own keys
+// (KeyOf gives a value's key), a node holds the key only once.
+template <typename K, typename V, typename Compare, typename KeyOf = void>
 class IndexableSkipList {
 public:
     static constexpr int maxHeight = 12;
 
-    // A node's links (as many as its levels) follow it in the same allocation, so most nodes
-    // carry one or two pointers rather than twelve.
-    struct alignas(alignof(void*)) Node {
-        K key;
-        V value;
-        int levels;
-        Node** next() { return reinterpret_cast<Node**>(this + 1); }
-    };
+    using Node = detail::SkipNode<K, V, KeyOf>;
 
     class Iterator {
     public:
@@ -63,20 +80,21 @@ public:
         return n ? &n->value : nullptr;
     }
 
-    // Puts the value under the key; gives the value it replaced, if any, and where the stored
-    // value now lives (it stays there until the key is removed).
+    // Puts the value under the key (which must be the value's own); gives the value it
+    // replaced, if any, and where the stored value now lives (it stays there until the key is
+    // removed).
     std::optional<V> insert(const K& key, V value, V** stored = nullptr) {
         std::array<Node**, maxHeight> update{};
         Node* candidate = nullptr;
         const Node* last = lastNode();
-        if (last && compare_(last->key, key) < 0) {
+        if (last && compare_(keyOf(last), key) < 0) {
             // Past the end, as when a file written in key order is loaded: the links to change
             // are the last ones on each level, with no walk from the top.
             update = tails_;
         } else {
             candidate = lastBefore(key, update);
         }
-        if (candidate && compare_(candidate->key, key) == 0) {
+        if (candidate && compare_(keyOf(candidate), key) == 0) {
             std::optional<V> previous(std::move(candidate->value));
             candidate->value = std::move(value);
             if (stored) *stored = &candidate->value;
@@ -104,7 +122,7 @@ public:
     std::optional<V> remove(const K& key) {
         std::array<Node**, maxHeight> update{};
         Node* node = lastBefore(key, update);
-        if (!node || compare_(node->key, key) != 0) return std::nullopt;
+        if (!node || compare_(keyOf(node), key) != 0) return std::nullopt;
         for (int level = 0; level < node->levels; ++level) {
             if (update[level][level] == node) update[level][level] = node->next()[level];
             if (tails_[level] == node->next()) tails_[level] = update[level];
@@ -139,11 +157,22 @@ private:
     static std::size_t nodeSize(int levels) {
         return sizeof(Node) + static_cast<std::size_t>(levels) * sizeof(Node*);
     }
+    static const K& keyOf(const Node* node) {
+        if constexpr (std::is_void_v<KeyOf>) {
+            return node->key;
+        } else {
+            return node->key();
+        }
+    }
     Node* makeNode(const K& key, V&& value, int levels) {
         void* memory = takeMemory(levels);
         Node* node;
         try {
-            node = new (memory) Node{key, std::move(value), levels};
+            if constexpr (std::is_void_v<KeyOf>) {
+                node = new (memory) Node{key, std::move(value), static_cast<std::uint8_t>(levels)};
+            } else {
+                node = new (memory) Node{std::move(value), static_cast<std::uint8_t>(levels)};
+            }
         } catch (...) {
             giveMemory(memory, levels);
             throw;
@@ -193,7 +222,7 @@ private:
     Node* lastBefore(const K& key, std::array<Node**, maxHeight>& update) {
         Node** links = head_.data();
         for (int level = height_ - 1; level >= 0; --level) {
-            while (links[level] && compare_(links[level]->key, key) < 0) links = links[level]->next();
+            while (links[level] && compare_(keyOf(links[level]), key) < 0) links = links[level]->next();
             update[level] = links;
         }
         return links[0];
@@ -202,18 +231,19 @@ private:
     Node* findNode(const K& key) const {
         Node* const* links = head_.data();
         for (int level = height_ - 1; level >= 0; --level) {
-            while (links[level] && compare_(links[level]->key, key) < 0) links = links[level]->next();
+            while (links[level] && compare_(keyOf(links[level]), key) < 0) links = links[level]->next();
         }
         Node* candidate = links[0];
-        return candidate && compare_(candidate->key, key) == 0 ? candidate : nullptr;
+        return candidate && compare_(keyOf(candidate), key) == 0 ? candidate : nullptr;
     }
 
     bool coinSaysGoOn() {
-        // xorshift64: a plain generator is enough for drawing levels.
+        // xorshift64: a plain generator is enough for drawing levels. One node in four goes up
+        // a level: searches take hardly longer than with one in two, and nodes carry fewer links.
         random_ ^= random_ << 13;
         random_ ^= random_ >> 7;
         random_ ^= random_ << 17;
-        return (random_ & 1) == 0;
+        return (random_ & 3) == 0;
     }
 
     static_assert(sizeof(Node) % alignof(Node*) == 0, "links follow the node");

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "murv/object/key.h"
 
@@ -15,7 +16,7 @@ namespace detail {
 // Texts compare by UTF-16 code units. UTF-8 byte order agrees with that except where a
 // character of U+E000..U+FFFF (lead byte EE or EF) meets a supplementary one (lead F0..F4),
 // which UTF-16 writes with surrogates and so sorts first.
-inline int compareTexts(const std::string& a, const std::string& b) {
+inline int compareTexts(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     const auto* pa = reinterpret_cast<const std::uint8_t*>(a.data());
     const auto* pb = reinterpret_cast<const std::uint8_t*>(b.data());

@@ -130,7 +130,7 @@ int Keystore::clear() {
 std::vector<Key> Keystore::getKeys() const {
     std::vector<Key> keys;
     keys.reserve(list_.length());
-    for (auto& node : list_) keys.push_back(node.key);
+    for (auto& node : list_) keys.push_back(node.value.key);
     return keys;
 }
 

@@ -26,9 +26,13 @@ struct KeyTransaction {
 // The in-memory index of one box: each key's current frame, in key order. Normal boxes keep
 // decoded values in their frames, lazy boxes only where each frame lies in the file. Counts the
 // frames of the file that are no longer current, for the compaction decision.
+struct FrameKey {
+    const Key& operator()(const Frame& frame) const { return frame.key; }
+};
+
 class Keystore {
 public:
-    using List = IndexableSkipList<Key, Frame, KeyComparator>;
+    using List = IndexableSkipList<Key, Frame, KeyComparator, FrameKey>;
 
     // Applies one frame; gives the key's previous frame.
     std::optional<Frame> insert(Frame frame, bool lazy = false, bool notify = true);

@@ -15,7 +15,7 @@ std::int64_t FrameIoHelper::framesFromFile(RandomAccessFile& file, Keystore& key
     // second copy of itself in memory while its values are decoded.
     file.setPosition(0);
     const std::int64_t size = file.length();
-    BufferedFileReader reader(file, 1 << 20);
+    BufferedFileReader reader(file, 256 * 1024);
     BinaryReaderImpl frameReader(std::span<const std::uint8_t>(), registry);
     while (true) {
         const std::int64_t start = reader.offset();

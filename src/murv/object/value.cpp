@@ -98,56 +98,98 @@ bool sameElements(const std::vector<T>& a, const std::vector<T>& b, Hash hash, E
 
 }  // namespace
 
-Value::Value(std::shared_ptr<const CustomValue> value) : kind_(ValueKind::Custom), data_(std::move(value)) {
-    if (!std::get<std::shared_ptr<const CustomValue>>(data_)) {
-        kind_ = ValueKind::Null;
-        data_ = std::monostate{};
+template <class T>
+Value Value::holding(ValueKind kind, T&& content) {
+    detail::Counted* shared = new detail::Held<std::decay_t<T>>(std::forward<T>(content));
+    Value value;
+    value.cell_[0] = static_cast<unsigned char>(kind);
+    std::memcpy(value.cell_ + 8, &shared, sizeof shared);
+    return value;
+}
+
+void Value::destroyShared() noexcept {
+    detail::Counted* shared = counted();
+    switch (kind()) {
+        case ValueKind::ByteList:
+            delete static_cast<detail::Held<Bytes>*>(shared);
+            break;
+        case ValueKind::IntList:
+        case ValueKind::IntSet:
+            delete static_cast<detail::Held<std::vector<std::int64_t>>*>(shared);
+            break;
+        case ValueKind::DoubleList:
+        case ValueKind::DoubleSet:
+            delete static_cast<detail::Held<std::vector<double>>*>(shared);
+            break;
+        case ValueKind::BoolList:
+            delete static_cast<detail::Held<std::vector<bool>>*>(shared);
+            break;
+        case ValueKind::StringList:
+        case ValueKind::StringSet:
+            delete static_cast<detail::Held<std::vector<std::string>>*>(shared);
+            break;
+        case ValueKind::List:
+        case ValueKind::Set:
+            delete static_cast<detail::Held<std::vector<Value>>*>(shared);
+            break;
+        case ValueKind::Map:
+            delete static_cast<detail::Held<ValueMap>*>(shared);
+            break;
+        case ValueKind::MurvList:
+            delete static_cast<detail::Held<MurvListRef>*>(shared);
+            break;
+        case ValueKind::Custom:
+            delete static_cast<detail::Held<std::shared_ptr<const CustomValue>>*>(shared);
+            break;
+        default:
+            break;
     }
 }
 
+Value::Value(std::shared_ptr<const CustomValue> value) {
+    clear();
+    if (value) *this = holding(ValueKind::Custom, std::move(value));
+}
+
 Value Value::byteList(Bytes bytes) {
-    return Value(ValueKind::ByteList, std::make_shared<const Bytes>(std::move(bytes)));
+    return holding(ValueKind::ByteList, std::move(bytes));
 }
 Value Value::intList(std::vector<std::int64_t> items) {
-    return Value(ValueKind::IntList, std::make_shared<const std::vector<std::int64_t>>(std::move(items)));
+    return holding(ValueKind::IntList, std::move(items));
 }
 Value Value::doubleList(std::vector<double> items) {
-    return Value(ValueKind::DoubleList, std::make_shared<const std::vector<double>>(std::move(items)));
+    return holding(ValueKind::DoubleList, std::move(items));
 }
 Value Value::boolList(std::vector<bool> items) {
-    return Value(ValueKind::BoolList, std::make_shared<const std::vector<bool>>(std::move(items)));
+    return holding(ValueKind::BoolList, std::move(items));
 }
 Value Value::stringList(std::vector<std::string> items) {
-    return Value(ValueKind::StringList, std::make_shared<const std::vector<std::string>>(std::move(items)));
+    return holding(ValueKind::StringList, std::move(items));
 }
 Value Value::list(std::vector<Value> items) {
-    return Value(ValueKind::List, std::make_shared<const std::vector<Value>>(std::move(items)));
+    return holding(ValueKind::List, std::move(items));
 }
 Value Value::map(ValueMap map) {
-    return Value(ValueKind::Map, std::make_shared<const ValueMap>(std::move(map)));
+    return holding(ValueKind::Map, std::move(map));
 }
 Value Value::intSet(std::vector<std::int64_t> items) {
-    auto u = unique(std::move(items), std::equal_to<>{}, std::hash<std::int64_t>{});
-    return Value(ValueKind::IntSet, std::make_shared<const std::vector<std::int64_t>>(std::move(u)));
+    return holding(ValueKind::IntSet, unique(std::move(items), std::equal_to<>{}, std::hash<std::int64_t>{}));
 }
 Value Value::doubleSet(std::vector<double> items) {
-    auto u = unique(std::move(items), sameDouble, hashDouble);
-    return Value(ValueKind::DoubleSet, std::make_shared<const std::vector<double>>(std::move(u)));
+    return holding(ValueKind::DoubleSet, unique(std::move(items), sameDouble, hashDouble));
 }
 Value Value::stringSet(std::vector<std::string> items) {
-    auto u = unique(std::move(items), std::equal_to<>{}, std::hash<std::string>{});
-    return Value(ValueKind::StringSet, std::make_shared<const std::vector<std::string>>(std::move(u)));
+    return holding(ValueKind::StringSet, unique(std::move(items), std::equal_to<>{}, std::hash<std::string>{}));
 }
 Value Value::set(std::vector<Value> items) {
-    auto u = unique(std::move(items), std::equal_to<>{}, ValueHash{});
-    return Value(ValueKind::Set, std::make_shared<const std::vector<Value>>(std::move(u)));
+    return holding(ValueKind::Set, unique(std::move(items), std::equal_to<>{}, ValueHash{}));
 }
 Value Value::murvList(MurvListRef ref) {
-    return Value(ValueKind::MurvList, std::make_shared<const MurvListRef>(std::move(ref)));
+    return holding(ValueKind::MurvList, std::move(ref));
 }
 
 bool Value::isList() const {
-    switch (kind_) {
+    switch (kind()) {
         case ValueKind::ByteList:
         case ValueKind::IntList:
         case ValueKind::DoubleList:
@@ -162,13 +204,13 @@ bool Value::isList() const {
 }
 
 bool Value::isSet() const {
-    return kind_ == ValueKind::IntSet || kind_ == ValueKind::DoubleSet || kind_ == ValueKind::StringSet ||
-           kind_ == ValueKind::Set;
+    return kind() == ValueKind::IntSet || kind() == ValueKind::DoubleSet || kind() == ValueKind::StringSet ||
+           kind() == ValueKind::Set;
 }
 
 bool Value::operator==(const Value& other) const {
-    if (kind_ != other.kind_) return false;
-    switch (kind_) {
+    if (kind() != other.kind()) return false;
+    switch (kind()) {
         case ValueKind::Null:
             return true;
         case ValueKind::Int:
@@ -211,8 +253,8 @@ bool Value::operator==(const Value& other) const {
 }
 
 std::size_t Value::hash() const {
-    std::size_t h = static_cast<std::size_t>(kind_) * 0x100000001b3ull;
-    switch (kind_) {
+    std::size_t h = static_cast<std::size_t>(kind()) * 0x100000001b3ull;
+    switch (kind()) {
         case ValueKind::Null:
             return h;
         case ValueKind::Int:
@@ -222,7 +264,7 @@ std::size_t Value::hash() const {
         case ValueKind::Bool:
             return combine(h, asBool());
         case ValueKind::String:
-            return combine(h, std::hash<std::string>{}(asString()));
+            return combine(h, std::hash<std::string_view>{}(asString()));
         case ValueKind::ByteList:
             return combine(h, std::hash<std::string_view>{}(std::string_view(
                                   reinterpret_cast<const char*>(asBytes().data()), asBytes().size())));
@@ -278,7 +320,7 @@ std::size_t Value::hash() const {
 
 std::string Value::toString() const {
     const auto str = [](const auto& v) { return Value(v).toString(); };
-    switch (kind_) {
+    switch (kind()) {
         case ValueKind::Null:
             return "null";
         case ValueKind::Int:
@@ -288,7 +330,7 @@ std::string Value::toString() const {
         case ValueKind::Bool:
             return asBool() ? "true" : "false";
         case ValueKind::String:
-            return asString();
+            return std::string(asString());
         case ValueKind::ByteList:
             return join(asBytes(), "[", "]", [](std::uint8_t b) { return std::to_string(b); });
         case ValueKind::IntList:
@@ -322,7 +364,7 @@ std::string Value::toString() const {
 }
 
 std::string Value::typeName() const {
-    switch (kind_) {
+    switch (kind()) {
         case ValueKind::Null:
             return "Null";
         case ValueKind::Int:

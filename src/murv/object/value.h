@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "murv/object/key.h"
+#include "murv/object/shared_text.h"
 
 namespace murv {
 
@@ -61,21 +64,64 @@ struct MurvListRef {
 using Bytes = std::vector<std::uint8_t>;
 class ValueMap;
 
-// One stored value. Copies are cheap: containers are shared and never changed after they
-// are made, so build a vector or map first and wrap it.
+namespace detail {
+
+// The shared part of a value that does not fit in its sixteen bytes: a reference count in
+// front of the content, never changed after it is made.
+struct Counted {
+    std::atomic<std::uint32_t> refs{1};
+};
+template <class T>
+struct Held : Counted {
+    template <class... Args>
+    explicit Held(Args&&... args) : content(std::forward<Args>(args)...) {}
+    T content;
+};
+
+}  // namespace detail
+
+// One stored value. Copies are cheap: texts and containers are shared and never changed after
+// they are made, so build a vector or map first and wrap it. Sixteen bytes: numbers, and
+// texts of up to 14 bytes (most field names, codes and short texts of a record), are kept in
+// place; anything else in a shared block.
 class Value {
 public:
-    Value() = default;
-    Value(std::nullptr_t) {}
+    Value() noexcept { clear(); }
+    Value(std::nullptr_t) noexcept { clear(); }
     template <std::integral T>
-    requires(!std::same_as<T, bool>) Value(T value)
-        : kind_(ValueKind::Int), data_(static_cast<std::int64_t>(value)) {}
-    Value(double value) : kind_(ValueKind::Double), data_(value) {}
-    Value(bool value) : kind_(ValueKind::Bool), data_(value) {}
-    Value(std::string value) : kind_(ValueKind::String), data_(std::move(value)) {}
-    Value(std::string_view value) : Value(std::string(value)) {}
-    Value(const char* value) : Value(std::string(value)) {}
+    requires(!std::same_as<T, bool>) Value(T value) {
+        setNumber(ValueKind::Int, static_cast<std::int64_t>(value));
+    }
+    Value(double value) { setNumber(ValueKind::Double, value); }
+    Value(bool value) { setNumber(ValueKind::Bool, value); }
+    Value(std::string_view value) {
+        clear();
+        cell_[0] = static_cast<unsigned char>(ValueKind::String);
+        detail::TextCell::put(cell_, value);
+    }
+    Value(const std::string& value) : Value(std::string_view(value)) {}
+    Value(const char* value) : Value(std::string_view(value)) {}
     Value(std::shared_ptr<const CustomValue> value);
+
+    Value(const Value& other) noexcept {
+        std::memcpy(cell_, other.cell_, sizeof cell_);
+        retain();
+    }
+    Value(Value&& other) noexcept {
+        std::memcpy(cell_, other.cell_, sizeof cell_);
+        other.clear();
+    }
+    Value& operator=(const Value& other) noexcept {
+        Value copy(other);
+        swap(copy);
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept {
+        Value taken(std::move(other));
+        swap(taken);
+        return *this;
+    }
+    ~Value() { release(); }
 
     static Value byteList(Bytes bytes);
     static Value intList(std::vector<std::int64_t> items);
@@ -95,45 +141,47 @@ public:
         return Value(std::shared_ptr<const CustomValue>(std::make_shared<T>(std::forward<Args>(args)...)));
     }
 
-    ValueKind kind() const { return kind_; }
-    bool isNull() const { return kind_ == ValueKind::Null; }
-    bool isInt() const { return kind_ == ValueKind::Int; }
-    bool isDouble() const { return kind_ == ValueKind::Double; }
-    bool isBool() const { return kind_ == ValueKind::Bool; }
-    bool isString() const { return kind_ == ValueKind::String; }
-    bool isCustom() const { return kind_ == ValueKind::Custom; }
-    bool isMap() const { return kind_ == ValueKind::Map; }
+    ValueKind kind() const { return static_cast<ValueKind>(cell_[0]); }
+    bool isNull() const { return kind() == ValueKind::Null; }
+    bool isInt() const { return kind() == ValueKind::Int; }
+    bool isDouble() const { return kind() == ValueKind::Double; }
+    bool isBool() const { return kind() == ValueKind::Bool; }
+    bool isString() const { return kind() == ValueKind::String; }
+    bool isCustom() const { return kind() == ValueKind::Custom; }
+    bool isMap() const { return kind() == ValueKind::Map; }
     // Any of the list kinds (byte, typed and mixed lists), and any of the set kinds.
     bool isList() const;
     bool isSet() const;
 
     // Accessors throw std::bad_variant_access for a value of another kind. Lists and sets of
     // one element type share their accessor.
-    std::int64_t asInt() const { return std::get<std::int64_t>(data_); }
-    double asDouble() const { return std::get<double>(data_); }
-    bool asBool() const { return std::get<bool>(data_); }
-    const std::string& asString() const { return std::get<std::string>(data_); }
-    const Bytes& asBytes() const { return *std::get<std::shared_ptr<const Bytes>>(data_); }
+    std::int64_t asInt() const { return number<std::int64_t>(ValueKind::Int); }
+    double asDouble() const { return number<double>(ValueKind::Double); }
+    bool asBool() const { return number<bool>(ValueKind::Bool); }
+    // The text stays valid as long as this value (or a copy of it) does.
+    std::string_view asString() const {
+        expect(ValueKind::String);
+        return detail::TextCell::get(cell_);
+    }
+    const Bytes& asBytes() const { return held<Bytes>(ValueKind::ByteList); }
     const std::vector<std::int64_t>& asInts() const {
-        return *std::get<std::shared_ptr<const std::vector<std::int64_t>>>(data_);
+        return held<std::vector<std::int64_t>>(ValueKind::IntList, ValueKind::IntSet);
     }
     const std::vector<double>& asDoubles() const {
-        return *std::get<std::shared_ptr<const std::vector<double>>>(data_);
+        return held<std::vector<double>>(ValueKind::DoubleList, ValueKind::DoubleSet);
     }
-    const std::vector<bool>& asBools() const {
-        return *std::get<std::shared_ptr<const std::vector<bool>>>(data_);
-    }
+    const std::vector<bool>& asBools() const { return held<std::vector<bool>>(ValueKind::BoolList); }
     const std::vector<std::string>& asStrings() const {
-        return *std::get<std::shared_ptr<const std::vector<std::string>>>(data_);
+        return held<std::vector<std::string>>(ValueKind::StringList, ValueKind::StringSet);
     }
     const std::vector<Value>& asValues() const {
-        return *std::get<std::shared_ptr<const std::vector<Value>>>(data_);
+        return held<std::vector<Value>>(ValueKind::List, ValueKind::Set);
     }
-    const ValueMap& asMap() const { return *std::get<std::shared_ptr<const ValueMap>>(data_); }
-    const MurvListRef& asMurvList() const { return *std::get<std::shared_ptr<const MurvListRef>>(data_); }
-    const CustomValue& asCustom() const { return *std::get<std::shared_ptr<const CustomValue>>(data_); }
+    const ValueMap& asMap() const;
+    const MurvListRef& asMurvList() const { return held<MurvListRef>(ValueKind::MurvList); }
+    const CustomValue& asCustom() const { return *customPtr(); }
     const std::shared_ptr<const CustomValue>& customPtr() const {
-        return std::get<std::shared_ptr<const CustomValue>>(data_);
+        return held<std::shared_ptr<const CustomValue>>(ValueKind::Custom);
     }
     // The custom value as T (or a subtype of T), or null.
     template <class T>
@@ -150,18 +198,68 @@ public:
     std::string typeName() const;
 
 private:
-    using Storage =
-        std::variant<std::monostate, std::int64_t, double, bool, std::string, std::shared_ptr<const Bytes>,
-                     std::shared_ptr<const std::vector<std::int64_t>>,
-                     std::shared_ptr<const std::vector<double>>, std::shared_ptr<const std::vector<bool>>,
-                     std::shared_ptr<const std::vector<std::string>>,
-                     std::shared_ptr<const std::vector<Value>>, std::shared_ptr<const ValueMap>,
-                     std::shared_ptr<const MurvListRef>, std::shared_ptr<const CustomValue>>;
-    Value(ValueKind kind, Storage data) : kind_(kind), data_(std::move(data)) {}
+    // Byte 0 is the kind. Numbers and pointers to shared content lie in bytes 8..15; a text
+    // takes the cell as TextCell lays it out.
+    alignas(8) unsigned char cell_[16];
 
-    ValueKind kind_ = ValueKind::Null;
-    Storage data_;
+    void clear() noexcept { std::memset(cell_, 0, sizeof cell_); }
+    template <class T>
+    void setNumber(ValueKind kind, T value) {
+        clear();
+        cell_[0] = static_cast<unsigned char>(kind);
+        std::memcpy(cell_ + 8, &value, sizeof value);
+    }
+    void expect(ValueKind kind) const {
+        if (this->kind() != kind) throw std::bad_variant_access();
+    }
+    template <class T>
+    T number(ValueKind kind) const {
+        expect(kind);
+        T value;
+        std::memcpy(&value, cell_ + 8, sizeof value);
+        return value;
+    }
+    bool holdsShared() const { return kind() > ValueKind::String; }
+    detail::Counted* counted() const {
+        detail::Counted* c;
+        std::memcpy(&c, cell_ + 8, sizeof c);
+        return c;
+    }
+    template <class T>
+    const T& held(ValueKind kind, ValueKind other) const {
+        if (this->kind() != kind && this->kind() != other) throw std::bad_variant_access();
+        return static_cast<const detail::Held<T>*>(counted())->content;
+    }
+    template <class T>
+    const T& held(ValueKind kind) const {
+        return held<T>(kind, kind);
+    }
+    template <class T>
+    static Value holding(ValueKind kind, T&& content);
+    void retain() const noexcept {
+        if (kind() == ValueKind::String) {
+            detail::TextCell::retain(cell_);
+        } else if (holdsShared()) {
+            counted()->refs.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    void release() noexcept {
+        if (kind() == ValueKind::String) {
+            detail::TextCell::release(cell_);
+        } else if (holdsShared() && counted()->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            destroyShared();
+        }
+    }
+    void destroyShared() noexcept;
+    void swap(Value& other) noexcept {
+        unsigned char held[sizeof cell_];
+        std::memcpy(held, cell_, sizeof cell_);
+        std::memcpy(cell_, other.cell_, sizeof cell_);
+        std::memcpy(other.cell_, held, sizeof cell_);
+    }
 };
+
+static_assert(sizeof(Value) == 16);
 
 struct ValueHash {
     std::size_t operator()(const Value& value) const { return value.hash(); }
@@ -203,5 +301,9 @@ private:
     using Index = std::unordered_map<Value, std::size_t, ValueHash>;
     std::unique_ptr<Index> index_;
 };
+
+inline const ValueMap& Value::asMap() const {
+    return held<ValueMap>(ValueKind::Map);
+}
 
 }  // namespace murv
