@@ -93,7 +93,8 @@ PharmacyPositionScreen::PharmacyPositionScreen(SourceLoader load, QWidget* paren
                                               QStringLiteral("eczane-durumu-yenile"));
     connect(refresh_, &QToolButton::clicked, this, &PharmacyPositionScreen::reload);
     auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    // Only while the screen is shown: screens below it on the navigator are hidden.
+    f5->setContext(Qt::WindowShortcut);
     connect(f5, &QShortcut::activated, this, [this] {
         if (refresh_->isVisibleTo(this)) reload();
     });

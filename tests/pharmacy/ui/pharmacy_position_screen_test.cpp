@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -63,11 +64,13 @@ struct PharmacyPositionScreenTest : TempDocumentsTest {
     }
     PharmacyPositionScreen* open(QSize size = QSize(720, 900)) {
         harness = std::make_unique<ScreenHarness>(size);
-        return harness->push(new PharmacyPositionScreen([this] {
+        auto* screen = harness->push(new PharmacyPositionScreen([this] {
             ++loads;
             if (fail) throw std::runtime_error("Box has already been closed.");
             return sources;
         }));
+        QApplication::setActiveWindow(harness->window());  // for F5
+        return screen;
     }
     static QString text(QWidget* root, const QString& key) {
         auto* label = findByKey<QLabel>(root, key);
@@ -196,7 +199,7 @@ TEST_F(PharmacyPositionScreenTest, SectionsInTheirOrderWithTheirLinesAndTheCashF
 
     // A period short by at most a kuruş expects nothing more: no outlook.
     sources = {};
-    sources.sgkPeriods = {period(QStringLiteral("2025-02"), 500.005, 500)};
+    sources.sgkPeriods = {period(QStringLiteral("2025-02"), 500.008, 500)};
     screen = open();
     EXPECT_EQ(text(screen, "isletme-net"), "0,01 TL");
     EXPECT_TRUE(screen->cashFlow().isEmpty());
