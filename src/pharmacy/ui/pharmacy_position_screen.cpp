@@ -197,6 +197,12 @@ QWidget* PharmacyPositionScreen::section(const QString& key, const QString& titl
         auto* button = new TapCard(page_->body());
         button->setObjectName(key);
         button->setAccessibleName(title);
+        // Looks like the other section cards, with a hover.
+        const ColorScheme& scheme = currentTheme().scheme;
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; border: none; border-radius: 16px; } "
+                           "QPushButton:hover { background: %2; }")
+                .arg(scheme.surfaceContainerLow.name(), scheme.surfaceContainerHigh.name()));
         col = new QVBoxLayout(button);
         col->setContentsMargins(16, 14, 16, 14);
         col->setSpacing(8);
