@@ -7,7 +7,9 @@
 #include "pharmacy/ui/pazaryeri_screen.h"
 #include "pharmacy/ui/pharmacy_analysis_screen.h"
 #include "pharmacy/ui/pharmacy_data_reminder_card.h"
+#include "pharmacy/ui/pharmacy_position_screen.h"
 #include "pharmacy/ui/pharmacy_tasks_screen.h"
+#include "pharmacy/ui/vazed_orivuzu_screen.h"
 #include "ui/kit/home_panels_registry.h"
 
 namespace davo {
@@ -25,6 +27,12 @@ void registerPharmacyUi() {
     ToolScreens::setSubEntries(QStringLiteral("PAZAR"), [] { return PazarHubScreen::maddeler(); });
     ToolScreens::setSearchScreen(QStringLiteral("Pazar"), [] { return new PazarHubScreen; });
     ToolScreens::setSearchScreen(QStringLiteral("Eczacı Pazaryeri"), [] { return new PazaryeriScreen; });
+    // The pharmacy desk: its tool (which the combined personal hub opens too), its tiles as the
+    // tool's and the side menu's sub-entries, and the business position.
+    ToolScreens::setScreen(QStringLiteral("VAZED ORIVUZU"), [] { return new VazedOrivuzuScreen; });
+    ToolScreens::setSubEntries(QStringLiteral("VAZED ORIVUZU"), [] { return vazedOrivuzuMaddeleri(); });
+    ToolScreens::setSearchScreen(QStringLiteral("Vazed Orivuzu"), [] { return new VazedOrivuzuScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Eczane Durumu"), [] { return new PharmacyPositionScreen; });
 }
 
 }  // namespace davo

@@ -140,8 +140,12 @@ TEST_F(KabukTest, RouteNamesOfMenusAndTools) {
     EXPECT_EQ(nav()->top()->objectName(), "arac-hazir-degil");
     EXPECT_EQ(shell->ekranAdi(), "Hesaplamalar › VKİ/BMI Hesabı");
     shell->aracaGit(*findArac("VAZED ORIVUZU"));
-    EXPECT_EQ(nav()->top()->objectName(), "arac-hazir-degil");
+    EXPECT_EQ(nav()->top()->objectName(), "vazed-orivuzu");
     EXPECT_EQ(shell->ekranAdi(), "Vazed Orivuzu");
+    ToolScreens::setScreen("PAZAR", [] { return nullptr; });  // as before its area handed it in
+    shell->aracaGit(*findArac("PAZAR"));
+    EXPECT_EQ(nav()->top()->objectName(), "arac-hazir-degil");
+    EXPECT_EQ(shell->ekranAdi(), "Pazar");
 
     shell->anaSayfa();
     EXPECT_EQ(routes(), QStringList({"/"}));
