@@ -55,7 +55,9 @@ QWidget* lineChart(const QList<double>& values, const QColor& color, const QColo
     chart->addSeries(line);
     chart->addSeries(dots);
     auto* x = new QValueAxis(chart);
-    x->setRange(0, std::max<qsizetype>(1, values.size() - 1));
+    // A little room at both ends, so the first and the last dot show whole.
+    const double last = std::max<qsizetype>(1, values.size() - 1);
+    x->setRange(-0.04 * last, 1.04 * last);
     x->setVisible(false);
     auto* y = new QValueAxis(chart);
     y->setRange(low, high);
@@ -84,7 +86,7 @@ QWidget* ringChart(const QList<RingSection>& sections, const QColor& border, int
         if (s.label.isEmpty()) continue;
         slice->setLabel(s.label);
         slice->setLabelVisible(true);
-        slice->setLabelPosition(QPieSlice::LabelInsideNormal);
+        slice->setLabelPosition(QPieSlice::LabelInsideHorizontal);
         slice->setLabelColor(Qt::white);
         QFont f = slice->labelFont();
         f.setBold(true);
