@@ -2,6 +2,8 @@
 
 #include "finance/ui/benim_hayatim_screen.h"
 #include "finance/ui/hub_screen.h"
+#include "finance/ui/investment_list_screen.h"
+#include "finance/ui/life_position_screen.h"
 #include "kb/arac_tanimi.h"
 #include "ui/kit/module_screens.h"
 
@@ -16,9 +18,10 @@ void registerPersonalHubsUi() {
     ToolScreens::setSearchScreen(QStringLiteral("Benim Hayatım"), [] { return new BenimHayatimScreen; });
     ToolScreens::setSearchScreen(QStringLiteral("Vazed Orivuzu / Hayatım"),
                                  [] { return new VazedOrivuzuHayatimHubScreen; });
-    // Screens the personal hub opens whose modules come later.
-    ModuleScreens::registerStandIn(QStringLiteral("life-position"), QStringLiteral("Hayat Durumu"));
-    ModuleScreens::registerStandIn(QStringLiteral("investment-list"), QStringLiteral("Yatırımlarım"));
+    ModuleScreens::registerScreen(QStringLiteral("life-position"), [] { return new LifePositionScreen; });
+    ModuleScreens::registerScreen(QStringLiteral("investment-list"), [] { return new InvestmentListScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Hayat Durumu"), [] { return new LifePositionScreen; });
+    ToolScreens::setSearchScreen(QStringLiteral("Yatırımlarım"), [] { return new InvestmentListScreen; });
 }
 
 }  // namespace davo

@@ -20,6 +20,8 @@ SnackBarHost::SnackBarHost(QWidget* area) : QObject(area), area_(area) {
     row->setContentsMargins(16, 8, 8, 8);
     label_ = new QLabel(frame_);
     label_->setObjectName("snack-bar-text");
+    // Messages carry outside texts (a server's error, a file name): never read them as markup.
+    label_->setTextFormat(Qt::PlainText);
     label_->setWordWrap(true);
     action_ = new QPushButton(frame_);
     action_->setObjectName("snack-bar-action");

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "business/vehicle_repository.h"
+#include "finance/credit_card_repository.h"
+#include "finance/investment.h"
+#include "finance/loan_repository.h"
+
+namespace davo {
+
+struct NetWorthLine {
+    double amount = 0;
+    QString label;
+};
+
+// The owner's personal wealth: asset lines and debt lines in the order computeNetWorth adds them.
+// Empty (no line at all) before anything was counted.
+struct NetWorth {
+    QList<NetWorthLine> assets;
+    QList<NetWorthLine> debts;
+
+    double totalAssets() const;
+    double totalDebts() const;
+    double net() const { return totalAssets() - totalDebts(); }
+    bool isEmpty() const { return assets.isEmpty() && debts.isEmpty(); }
+    // Debts as a percentage of the assets; none when the assets are exactly 0.
+    std::optional<double> debtRatio() const;
+};
+
+// Assets: the included investments summed per kind (in kind order), the vehicles' present values,
+// a positive business position. Debts: personal loans not yet paid off, the statements of personal
+// cards counted in the general account, a negative business position. Business cards and loans
+// belong to the pharmacy's position and never count here on their own.
+NetWorth computeNetWorth(const QList<CreditCard>& cards, const QList<Investment>& investments,
+                         const QList<Loan>& loans, const QList<Vehicle>& vehicles,
+                         double businessPosition = 0);
+
+// "Borçlarınız varlıklarınızın %45'i kadar." when the ratio is known and there are debts; none
+// otherwise.
+std::optional<QString> debtRatioSentence(const NetWorth& worth);
+
+// What "Hayat Durumu" shows: the net worth with the pharmacy's net business position as one line.
+struct LifePosition {
+    NetWorth worth;
+    double businessPosition = 0;
+};
+
+// Reads every card, investment, loan and vehicle and the pharmacy's position sources as stored
+// now. Throws the store's error when one of their boxes is not open.
+LifePosition loadLifePosition();
+// The net worth over the given investments and the stored cards, loans and vehicles, without the
+// pharmacy's position.
+NetWorth loadPersonalNetWorth(const QList<Investment>& investments);
+
+}  // namespace davo
