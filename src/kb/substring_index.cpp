@@ -15,146 +15,119 @@ constexpr char16_t kTerminator = 10;
 
 // The words and postings of one run of texts, word numbers local to the run.
 struct IndexPart {
-    std::vector<char16_t> chars;
-    std::vector<qint32> starts;  // one closing entry more once grouped
-    std::vector<quint32> hashes;
-    std::vector<qint32> postingStarts;
-    QVector<quint32> postings;  // the largest part: made where the index keeps it
+    QVector<char16_t> chars;
+    QVector<qint32> starts;  // one closing entry more once grouped
+    QVector<quint32> hashes;
+    QVector<qint32> postingStarts;
+    QVector<quint32> postings;
 };
 
-// A word table with open addressing, numbered from 1 (0 = empty slot). Each slot holds the word's
-// hash beside its number, so a lookup reads the words themselves only on a likely match.
+// A word table with open addressing over the words of `chars`, numbered from 1 (0 = empty slot).
 class WordTable {
 public:
     WordTable() : table_(2048, 0) {}
 
-    // The number of the word with hash h for which same(number) holds, or -1 with `slot` left
-    // where it goes.
-    template <typename Same>
-    qint32 find(quint32 h, const Same& same, size_t& slot) const {
-        const size_t mask = table_.size() - 1;
-        slot = slotOf(h, shift_);
-        for (;;) {
-            const quint64 e = table_[slot];
-            if (e == 0) return -1;
-            if (static_cast<quint32>(e >> 32) == h && same(static_cast<qint32>(e & 0xFFFFFFFFu) - 1))
-                return static_cast<qint32>(e & 0xFFFFFFFFu) - 1;
+    // The number of the word [u, u + len) with hash h, or -1 with `slot` left where it goes.
+    qint32 find(const char16_t* u, int len, quint32 h, const QVector<char16_t>& chars,
+                const QVector<qint32>& starts, const QVector<quint32>& hashes, int& slot) const {
+        const int mask = table_.size() - 1;
+        slot = static_cast<int>(h & static_cast<quint32>(mask));
+        while (table_[slot] != 0) {
+            const qint32 w = table_[slot] - 1;
+            if (hashes[w] == h) {
+                const int s = starts[w];
+                if (s + len < chars.size() && chars[s + len] == kTerminator &&
+                    std::equal(u, u + len, chars.constData() + s))
+                    return w;
+            }
             slot = (slot + 1) & mask;
         }
+        return -1;
     }
-    // Puts word `number` with hash h at `slot` (from find) and grows the table when half full.
-    void insert(size_t slot, quint32 h, qint32 number) {
-        table_[slot] = (quint64{h} << 32) | static_cast<quint32>(number + 1);
-        if (2 * static_cast<size_t>(number + 1) <= table_.size()) return;
-        std::vector<quint64> bigger(table_.size() * 2, 0);
-        const size_t mask = bigger.size() - 1;
-        --shift_;
-        for (const quint64 e : table_) {
-            if (e == 0) continue;
-            size_t s = slotOf(static_cast<quint32>(e >> 32), shift_);
-            while (bigger[s] != 0) s = (s + 1) & mask;
-            bigger[s] = e;
+    // Puts word `number` at `slot` (from find) and grows the table when half full.
+    void insert(int slot, qint32 number, const QVector<quint32>& hashes) {
+        table_[slot] = number + 1;
+        if (2 * (number + 1) > table_.size()) {
+            QVector<qint32> bigger(table_.size() * 2, 0);
+            const int mask = bigger.size() - 1;
+            for (qint32 w = 0; w <= number; ++w) {
+                int s = static_cast<int>(hashes[w] & static_cast<quint32>(mask));
+                while (bigger[s] != 0) s = (s + 1) & mask;
+                bigger[s] = w + 1;
+            }
+            table_.swap(bigger);
         }
-        table_.swap(bigger);
     }
 
 private:
-    // The word hashes are weak in their low bits; the slot is taken from the top bits of their
-    // product with a large odd number, which spreads the words evenly over the table.
-    static size_t slotOf(quint32 h, int shift) { return static_cast<quint32>(h * 0x9E3779B1u) >> shift; }
-
-    std::vector<quint64> table_;
-    int shift_ = 32 - 11;  // 2048 slots
+    QVector<qint32> table_;
 };
-
-// White space as isWhiteSpace() has it, the usual code units decided by one test.
-inline bool separates(char16_t c) {
-    constexpr quint64 kLow =
-        (1ull << 9) | (1ull << 10) | (1ull << 11) | (1ull << 12) | (1ull << 13) | (1ull << 32);
-    if (c < 64) return (kLow >> c) & 1u;
-    return c >= 160 && SubstringIndex::isWhiteSpace(c);
-}
 
 IndexPart buildPart(int begin, int end, const std::function<QString(int)>& textOf) {
     IndexPart part;
-    std::vector<char16_t>& chars = part.chars;
-    std::vector<qint32>& starts = part.starts;
-    std::vector<quint32>& hashes = part.hashes;
+    QVector<char16_t>& chars = part.chars;
+    QVector<qint32>& starts = part.starts;
+    QVector<quint32>& hashes = part.hashes;
     chars.reserve(4096);
     starts.reserve(1024);
     hashes.reserve(1024);
-    // What the reading needs of each word, side by side: one place to look per word read.
-    struct Seen {
-        qint32 start;
-        qint32 lastText;     // last text that had the word
-        qint32 lastPosting;  // position of that text's posting in `made`
-    };
-    std::vector<Seen> seen;
-    seen.reserve(1024);
-    struct Made {
-        quint32 posting;
-        qint32 word;
-    };
-    std::vector<Made> made;  // postings in order of making
-    made.reserve(1 << 16);
+    QVector<qint32> lastText;  // last text that had the word, -1 for none
+    lastText.reserve(1024);
+    QVector<qint32> lastPosting;  // position of that text's posting in `made`
+    lastPosting.reserve(1024);
+    QVector<quint32> made;  // postings in order of making
+    made.reserve(1024);
+    QVector<qint32> madeWord;  // the word of each made posting
+    madeWord.reserve(1024);
     WordTable table;
 
     for (int k = begin; k < end; ++k) {
         const QString text = textOf(k);
         const char16_t* u = reinterpret_cast<const char16_t*>(text.utf16());
-        const int len = static_cast<int>(text.size());
+        const int len = text.size();
         int i = 0;
         while (i < len) {
-            while (i < len && separates(u[i])) ++i;
+            while (i < len && SubstringIndex::isWhiteSpace(u[i])) ++i;
             if (i >= len) break;
             const int wordBegin = i;
             quint32 h = 0;
-            while (i < len && !separates(u[i])) {
+            while (i < len && !SubstringIndex::isWhiteSpace(u[i])) {
                 h = (h * 31 + u[i]) & 0x3FFFFFFF;
                 ++i;
             }
-            const size_t wordLength = static_cast<size_t>(i - wordBegin);
-            const char16_t* word0 = u + wordBegin;
-            size_t slot = 0;
-            qint32 word = table.find(
-                h,
-                [&](qint32 w) {
-                    const size_t s = static_cast<size_t>(seen[static_cast<size_t>(w)].start);
-                    return s + wordLength < chars.size() && chars[s + wordLength] == kTerminator &&
-                           std::equal(word0, word0 + wordLength, chars.data() + s);
-                },
-                slot);
+            int slot = 0;
+            qint32 word = table.find(u + wordBegin, i - wordBegin, h, chars, starts, hashes, slot);
             if (word < 0) {
                 word = static_cast<qint32>(starts.size());
-                starts.push_back(static_cast<qint32>(chars.size()));
-                seen.push_back({static_cast<qint32>(chars.size()), -1, -1});
-                chars.insert(chars.end(), word0, word0 + wordLength);
-                chars.push_back(kTerminator);
-                hashes.push_back(h);
-                table.insert(slot, h, word);
+                starts.append(static_cast<qint32>(chars.size()));
+                for (int j = wordBegin; j < i; ++j) chars.append(u[j]);
+                chars.append(kTerminator);
+                hashes.append(h);
+                lastText.append(-1);
+                lastPosting.append(-1);
+                table.insert(slot, word, hashes);
             }
-            Seen& w = seen[static_cast<size_t>(word)];
-            if (w.lastText == k) {
-                quint32& p = made[static_cast<size_t>(w.lastPosting)].posting;
+            if (lastText[word] == k) {
+                quint32& p = made[lastPosting[word]];
                 if ((p & 15u) < 15u) ++p;
             } else {
-                w.lastText = k;
-                w.lastPosting = static_cast<qint32>(made.size());
-                made.push_back({static_cast<quint32>(k) * 16u + 1u, word});
+                lastText[word] = k;
+                lastPosting[word] = static_cast<qint32>(made.size());
+                made.append(static_cast<quint32>(k) * 16u + 1u);
+                madeWord.append(word);
             }
         }
     }
 
     // Group postings by word (counting sort keeps the order of making: ascending text).
-    const size_t words = starts.size();
-    part.postingStarts.assign(words + 1, 0);
-    for (const Made& m : made) ++part.postingStarts[static_cast<size_t>(m.word) + 1];
-    for (size_t w = 0; w < words; ++w) part.postingStarts[w + 1] += part.postingStarts[w];
-    part.postings.resize(static_cast<qsizetype>(made.size()));
-    quint32* postings = part.postings.data();
-    std::vector<qint32> fill(part.postingStarts.begin(), part.postingStarts.end() - 1);
-    for (const Made& m : made) postings[fill[static_cast<size_t>(m.word)]++] = m.posting;
-    starts.push_back(static_cast<qint32>(chars.size()));
+    const int words = static_cast<int>(starts.size());
+    part.postingStarts = QVector<qint32>(words + 1, 0);
+    for (qint32 w : madeWord) ++part.postingStarts[w + 1];
+    for (int w = 0; w < words; ++w) part.postingStarts[w + 1] += part.postingStarts[w];
+    part.postings = QVector<quint32>(made.size());
+    QVector<qint32> fill(part.postingStarts.begin(), part.postingStarts.end() - 1);
+    for (int p = 0; p < made.size(); ++p) part.postings[fill[madeWord[p]]++] = made[p];
+    starts.append(static_cast<qint32>(chars.size()));
     return part;
 }
 
@@ -166,60 +139,46 @@ IndexPart mergeParts(std::vector<IndexPart>& parts) {
     all.chars.reserve(parts.front().chars.size() * 2);
     WordTable table;
     std::vector<std::vector<qint32>> global(parts.size());  // local word -> merged word
-    std::vector<qint32> counts;
+    QVector<qint32> counts;
     for (size_t p = 0; p < parts.size(); ++p) {
         const IndexPart& part = parts[p];
-        const size_t words = part.starts.size() - 1;
-        global[p].resize(words);
-        for (size_t w = 0; w < words; ++w) {
-            const char16_t* u = part.chars.data() + part.starts[w];
+        const int words = static_cast<int>(part.starts.size()) - 1;
+        global[p].resize(static_cast<size_t>(words));
+        for (int w = 0; w < words; ++w) {
+            const char16_t* u = part.chars.constData() + part.starts[w];
             const int len = part.starts[w + 1] - part.starts[w] - 1;
-            size_t slot = 0;
-            const size_t length = static_cast<size_t>(len);
-            qint32 g = table.find(
-                part.hashes[w],
-                [&](qint32 m) {
-                    const size_t s = static_cast<size_t>(all.starts[static_cast<size_t>(m)]);
-                    return s + length < all.chars.size() && all.chars[s + length] == kTerminator &&
-                           std::equal(u, u + length, all.chars.data() + s);
-                },
-                slot);
+            int slot = 0;
+            qint32 g = table.find(u, len, part.hashes[w], all.chars, all.starts, all.hashes, slot);
             if (g < 0) {
                 g = static_cast<qint32>(all.starts.size());
-                all.starts.push_back(static_cast<qint32>(all.chars.size()));
-                all.chars.insert(all.chars.end(), u, u + len + 1);  // with its terminator
-                all.hashes.push_back(part.hashes[w]);
-                counts.push_back(0);
-                table.insert(slot, part.hashes[w], g);
+                all.starts.append(static_cast<qint32>(all.chars.size()));
+                for (int j = 0; j <= len; ++j) all.chars.append(u[j]);  // with its terminator
+                all.hashes.append(part.hashes[w]);
+                counts.append(0);
+                table.insert(slot, g, all.hashes);
             }
-            global[p][w] = g;
-            counts[static_cast<size_t>(g)] += part.postingStarts[w + 1] - part.postingStarts[w];
+            global[p][static_cast<size_t>(w)] = g;
+            counts[g] += part.postingStarts[w + 1] - part.postingStarts[w];
         }
     }
-    const size_t words = all.starts.size();
-    all.starts.push_back(static_cast<qint32>(all.chars.size()));
-    all.postingStarts.assign(words + 1, 0);
-    for (size_t w = 0; w < words; ++w) all.postingStarts[w + 1] = all.postingStarts[w] + counts[w];
-    all.postings.resize(all.postingStarts[words]);
-    quint32* postings = all.postings.data();
-    std::vector<qint32> fill(all.postingStarts.begin(), all.postingStarts.end() - 1);
+    const int words = static_cast<int>(all.starts.size());
+    all.starts.append(static_cast<qint32>(all.chars.size()));
+    all.postingStarts = QVector<qint32>(words + 1, 0);
+    for (int w = 0; w < words; ++w) all.postingStarts[w + 1] = all.postingStarts[w] + counts[w];
+    all.postings = QVector<quint32>(all.postingStarts[words]);
+    QVector<qint32> fill(all.postingStarts.begin(), all.postingStarts.end() - 1);
     for (size_t p = 0; p < parts.size(); ++p) {
         const IndexPart& part = parts[p];
         for (size_t w = 0; w < global[p].size(); ++w) {
-            const size_t g = static_cast<size_t>(global[p][w]);
-            const qint32 from = part.postingStarts[w];
-            const qint32 n = part.postingStarts[w + 1] - from;
-            std::copy_n(part.postings.constData() + from, n, postings + fill[g]);
+            const qint32 g = global[p][w];
+            const qint32 from = part.postingStarts[static_cast<qint32>(w)];
+            const qint32 n = part.postingStarts[static_cast<qint32>(w) + 1] - from;
+            std::copy_n(part.postings.constData() + from, n, all.postings.data() + fill[g]);
             fill[g] += n;
         }
         parts[p] = IndexPart();
     }
     return all;
-}
-
-template <typename T>
-QVector<T> toQVector(const std::vector<T>& v) {
-    return QVector<T>(v.begin(), v.end());
 }
 }  // namespace
 
@@ -236,9 +195,10 @@ SubstringIndex SubstringIndex::build(int n, const std::function<QString(int)>& t
         parts[static_cast<size_t>(p)] = buildPart(begin, end, textOf);
     });
     IndexPart all = mergeParts(parts);
-    const std::vector<char16_t>& chars = all.chars;
-    const std::vector<qint32>& starts = all.starts;
+    QVector<char16_t>& chars = all.chars;
+    const QVector<qint32>& starts = all.starts;
     const int words = static_cast<int>(starts.size()) - 1;
+    chars.squeeze();
     {
         std::vector<qint32> histogram(65536, 0);
         for (char16_t u : chars) ++histogram[u];
@@ -249,20 +209,19 @@ SubstringIndex SubstringIndex::build(int n, const std::function<QString(int)>& t
     {
         std::vector<std::pair<quint64, qint32>> runs;
         runs.reserve(static_cast<size_t>(chars.size()));
-        const char16_t* c = chars.data();
-        for (size_t w = 0; w < static_cast<size_t>(words); ++w) {
+        const char16_t* c = chars.constData();
+        for (qint32 w = 0; w < words; ++w) {
             for (qint32 i = starts[w]; i + 3 < starts[w + 1]; ++i)
-                runs.emplace_back((quint64{c[i]} << 32) | (quint64{c[i + 1]} << 16) | quint64{c[i + 2]},
-                                  static_cast<qint32>(w));
+                runs.emplace_back((quint64{c[i]} << 32) | (quint64{c[i + 1]} << 16) | quint64{c[i + 2]}, w);
         }
         std::sort(runs.begin(), runs.end());
         runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
         runs.shrink_to_fit();
         index.trigrams_ = std::move(runs);
     }
-    index.chars_ = toQVector(all.chars);
-    index.wordStarts_ = toQVector(all.starts);
-    index.postingStarts_ = toQVector(all.postingStarts);
+    index.chars_ = std::move(chars);
+    index.wordStarts_ = std::move(all.starts);
+    index.postingStarts_ = std::move(all.postingStarts);
     index.postings_ = std::move(all.postings);
     index.hot_ = index.countHotTokens();
     return index;
