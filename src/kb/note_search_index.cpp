@@ -10,7 +10,6 @@
 #include "kb/document_store.h"
 #include "kb/menu_repository.h"
 #include "kb/search_title_cache.h"
-#include "utils/parallel_ranges.h"
 #include "utils/search_text.h"
 #include "utils/turkish_text.h"
 
@@ -26,23 +25,22 @@ qint64 NoteIndexSource::totalLength() const {
 
 NoteIndexData buildNoteIndexData(const NoteIndexSource& source) {
     const int n = static_cast<int>(source.texts.size());
-    std::vector<QString> prepared(static_cast<size_t>(n));
-    const auto prepare = [&](int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            const QString& text = source.texts[i];
-            prepared[static_cast<size_t>(i)] =
-                searchLower(source.kinds.at(i) == 1 ? plainNoteText(text) : text);
-        }
+    const auto prepare = [&](int i) {
+        const QString& text = source.texts[i];
+        return searchLower(source.kinds.at(i) == 1 ? plainNoteText(text) : text);
     };
-    // Folding is most of the work and each text stands alone: it is shared out among the
-    // processor's cores. The first text goes alone, so the shared patterns are made before.
-    prepare(0, std::min(n, 1));
-    forEachRange(std::min(n, 1), n, n < 512 ? 1 : threadsFor(n, 64),
-                 [&](int, int begin, int end) { prepare(begin, end); });
     NoteIndexData data;
-    data.lengths.reserve(n);
-    for (const QString& p : prepared) data.lengths << static_cast<qint32>(p.size());
-    data.index = SubstringIndex::build(n, [&](int k) { return prepared[static_cast<size_t>(k)]; });
+    data.lengths.resize(n);
+    qint32* lengths = data.lengths.data();
+    // Each text is folded by the thread that reads it into the index, and dropped once read:
+    // folding is most of the work, and no folded copy of every text is ever held at once. The
+    // first text goes alone, so the shared patterns are made before the threads start.
+    const QString first = n > 0 ? prepare(0) : QString();
+    data.index = SubstringIndex::build(n, [&](int k) {
+        QString p = k == 0 ? first : prepare(k);
+        lengths[k] = static_cast<qint32>(p.size());
+        return p;
+    });
     return data;
 }
 

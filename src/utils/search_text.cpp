@@ -51,10 +51,23 @@ QString replaceImages(const QString& line) {
 QString plainNoteText(const QString& noteText) {
     const NoteKind kind = noteKindOf(noteText);
     QString out;
+    out.reserve(noteText.size());
     bool written = false;
-    for (const QString& rawLine : noteText.split(QLatin1Char('\n'))) {
-        if (rawLine == kLabNoteMarker || rawLine == kDrugListMarker) continue;
-        if (kind == NoteKind::drugList && rawLine.trimmed().startsWith(QLatin1String("recete="))) continue;
+    for (const QStringView rawView : QStringView(noteText).split(QLatin1Char('\n'))) {
+        if (rawView == kLabNoteMarker || rawView == kDrugListMarker) continue;
+        if (kind == NoteKind::drugList && rawView.trimmed().startsWith(QLatin1String("recete="))) continue;
+        if (kind != NoteKind::labelled && !rawView.contains(QLatin1String("[[resim:")) &&
+            !rawView.contains(kNoteLinkOpening)) {
+            // A line with nothing to replace is kept as it stands, without copying it first.
+            qsizetype end = rawView.size();
+            while (end > 0 && rawView[end - 1].isSpace()) --end;
+            if (end == 0) continue;
+            if (written) out += QLatin1Char('\n');
+            out += rawView.first(end);
+            written = true;
+            continue;
+        }
+        const QString rawLine = rawView.toString();
         QString line = replaceImages(rawLine);
         line = stripNoteLinks(line);
         if (kind == NoteKind::labelled) {

@@ -1,6 +1,7 @@
 #include "utils/turkish_text.h"
 
 #include <QRegularExpression>
+#include <array>
 
 namespace davo {
 
@@ -18,8 +19,50 @@ QString turkishUpper(const QString& text) {
     return s.toUpper();
 }
 
-QString searchLower(const QString& text) {
+namespace {
+
+QString searchLowerByRules(const QString& text) {
     return turkishLower(text).replace(QChar(0x0131), QChar('i'));
+}
+
+// Below this code unit the search key of a text is made one code unit at a time from a table; a
+// text holding anything else (or a surrogate) goes the whole way through the rules.
+constexpr char16_t kTableEnd = 0x3000;
+
+// The search key of each code unit on its own, from the rules themselves; 0 where the key is
+// not one code unit (none below the end today, but the rules decide, not this table).
+const std::array<char16_t, kTableEnd>& searchLowerTable() {
+    static const std::array<char16_t, kTableEnd> table = [] {
+        std::array<char16_t, kTableEnd> t{};
+        for (char16_t u = 1; u < kTableEnd; ++u) {
+            if (QChar::isSurrogate(u)) continue;
+            const QString key = searchLowerByRules(QString(QChar(u)));
+            if (key.size() == 1) t[u] = key.at(0).unicode();
+        }
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+QString searchLower(const QString& text) {
+    // Keys are made for every note body and title the search reads: one pass through a table
+    // instead of four over the whole text. Case mapping of these code units does not depend on
+    // their neighbours, so each one maps alone exactly as inside the text.
+    const qsizetype n = text.size();
+    if (n == 0) return searchLowerByRules(text);
+    const auto& table = searchLowerTable();
+    QString out(n, Qt::Uninitialized);
+    const char16_t* from = reinterpret_cast<const char16_t*>(text.utf16());
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = from[i];
+        const char16_t key = u < kTableEnd ? table[u] : char16_t(0);
+        if (key == 0 && u != 0) return searchLowerByRules(text);
+        to[i] = key;
+    }
+    return out;
 }
 
 QString foldSearch(const QString& text) {

@@ -35,6 +35,23 @@ TEST(TurkishText, SearchLowerMakesBothIsOneLetter) {
         EXPECT_EQ(searchLower(QString::fromUtf8(c.input)), QString::fromUtf8(c.expected)) << c.input;
 }
 
+// Every code unit, alone and inside a text, gets the key the rules give (lower case by Turkish
+// rules, then "ı" as "i"), also past the characters the fast way knows.
+TEST(TurkishText, SearchLowerIsTheRulesForEveryCharacter) {
+    const auto rules = [](const QString& s) { return turkishLower(s).replace(QChar(0x0131), QChar('i')); };
+    QString all;
+    for (char32_t u = 1; u < 0x10000; ++u) {
+        if (QChar::isSurrogate(u)) continue;
+        const QString one(QChar(static_cast<char16_t>(u)));
+        ASSERT_EQ(searchLower(one), rules(one)) << static_cast<unsigned>(u);
+        all += one;
+    }
+    EXPECT_EQ(searchLower(all), rules(all));
+    const QString mixed = QString::fromUtf8("İLAÇ Işık ΣΑΣ \xf0\x9d\x90\x80 Ǆ ǅ ẞ ＡＢ") + QChar(0) + "I";
+    EXPECT_EQ(searchLower(mixed), rules(mixed));
+    EXPECT_TRUE(searchLower(QString()).isEmpty());
+}
+
 TEST(TurkishText, FoldSearchDropsMarksAndSeparators) {
     const Case cases[] = {{"  Çağrı—Ölçüm!  ", "cagri olcum"},
                           {"Âşık Veysel", "asik veysel"},
