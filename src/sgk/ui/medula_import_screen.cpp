@@ -28,7 +28,7 @@ const QString kNoTable = QStringLiteral(
     "Bu sayfada fatura tablosu bulunamadı. Medula'da fatura listesi ekranını açıp yeniden deneyin.");
 constexpr int kButtonHeight = 48;
 
-MedulaImportScreen::PreviewScreen& previewScreen() {
+MedulaImportScreen::PreviewScreen& installedPreview() {
     static MedulaImportScreen::PreviewScreen build;
     return build;
 }
@@ -36,7 +36,8 @@ MedulaImportScreen::PreviewScreen& previewScreen() {
 // The preview the invoices of the page go to; it closes with true once it stored them. Without
 // the import screen installed, the page of its module key stands in.
 QWidget* importPreview(const QList<ParsedInvoice>& invoices, const QString& sourceLabel) {
-    if (const MedulaImportScreen::PreviewScreen& build = previewScreen()) return build(invoices, sourceLabel);
+    if (const MedulaImportScreen::PreviewScreen& build = installedPreview())
+        return build(invoices, sourceLabel);
     return ModuleScreens::make(QStringLiteral("sgk-import"));
 }
 
@@ -145,7 +146,11 @@ MedulaImportScreen::~MedulaImportScreen() {
 }
 
 void MedulaImportScreen::setPreviewScreen(PreviewScreen build) {
-    previewScreen() = std::move(build);
+    installedPreview() = std::move(build);
+}
+
+MedulaImportScreen::PreviewScreen MedulaImportScreen::previewScreen() {
+    return installedPreview();
 }
 
 QList<ParsedInvoice> MedulaImportScreen::faturalariCoz(const QString& html) {

@@ -39,6 +39,7 @@ public:
     using PreviewScreen =
         std::function<QWidget*(const QList<ParsedInvoice>& invoices, const QString& sourceLabel)>;
     static void setPreviewScreen(PreviewScreen build);
+    static PreviewScreen previewScreen();
 
     // The invoices of a page's HTML; empty when it holds no invoice table.
     static QList<ParsedInvoice> faturalariCoz(const QString& html);

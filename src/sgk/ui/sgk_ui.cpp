@@ -3,6 +3,7 @@
 #include "kb/arac_tanimi.h"
 #include "sgk/ui/medula_import_screen.h"
 #include "sgk/ui/medula_settings_row.h"
+#include "sgk/ui/sgk_import_screen.h"
 #include "sgk/ui/sgk_receivables_screen.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/settings_rows.h"
@@ -12,9 +13,13 @@ namespace davo {
 void registerSgkUi() {
     ToolScreens::setSearchScreen(QStringLiteral("SGK Alacaklarım"), [] { return new SgkReceivablesScreen; });
     ModuleScreens::registerScreen(QStringLiteral("sgk-receivables"), [] { return new SgkReceivablesScreen; });
-    // The document and portal imports open these; their screens take the keys once they are built.
-    ModuleScreens::registerStandIn(QStringLiteral("sgk-import"), QStringLiteral("PDF'ten İçe Aktar"));
+    ModuleScreens::registerScreen(QStringLiteral("sgk-import"), [] { return new SgkImportScreen; });
     ModuleScreens::registerScreen(QStringLiteral("sgk-medula-import"), [] { return new MedulaImportScreen; });
+    // The portal's invoices are confirmed in the import screen.
+    MedulaImportScreen::setPreviewScreen(
+        [](const QList<ParsedInvoice>& invoices, const QString& sourceLabel) {
+            return new SgkImportScreen(invoices, sourceLabel);
+        });
     SettingsRows::add({settings_sections::kSgk, 10, addMedulaSettingsRow});
 }
 

@@ -7,6 +7,7 @@
 #include "core/app_settings.h"
 #include "core/settings_keys.h"
 #include "sgk/ui/medula_settings_row.h"
+#include "sgk/ui/sgk_import_screen.h"
 #include "sgk/ui/sgk_receivables_screen.h"
 #include "sgk/ui/sgk_screen_fixture.h"
 #include "support/ui_fake_embedded_browser.h"
@@ -32,6 +33,7 @@ struct MedulaImportScreenTest : SgkScreenTest {
     // What reached the import preview.
     QList<QList<ParsedInvoice>> previewed;
     QStringList labels;
+    MedulaImportScreen::PreviewScreen installed = MedulaImportScreen::previewScreen();
 
     void SetUp() override {
         SgkScreenTest::SetUp();
@@ -47,7 +49,7 @@ struct MedulaImportScreenTest : SgkScreenTest {
             });
     }
     void TearDown() override {
-        MedulaImportScreen::setPreviewScreen({});
+        MedulaImportScreen::setPreviewScreen(installed);
         SgkScreenTest::TearDown();
     }
     bool previewShown() const { return top() && top()->objectName() == QLatin1String("onizleme"); }
@@ -179,6 +181,19 @@ TEST_F(MedulaImportScreenTest, AnAppliedImportClosesThePortalWithTrueAndDeletesI
     ASSERT_TRUE(waitFor([&] { return alive.isNull(); }));
     EXPECT_EQ(top(), receivables);
     EXPECT_EQ(log->cookieDeletions, 1);
+}
+
+TEST_F(MedulaImportScreenTest, TheProgramConfirmsThePageInTheImportScreen) {
+    configure();
+    MedulaImportScreen::setPreviewScreen(installed);
+    log->result = kInvoicePage;
+    MedulaImportScreen* screen = open();
+    take(screen);
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<SgkImportScreen*>(top()) != nullptr; }));
+    auto* preview = qobject_cast<SgkImportScreen*>(top());
+    EXPECT_EQ(preview->sourceText(), QStringLiteral("Medula sayfası (2 fatura)"));
+    ASSERT_TRUE(preview->preview());
+    EXPECT_EQ(preview->preview()->invoiceRows.size(), 2);
 }
 
 TEST_F(MedulaImportScreenTest, WithoutThePreviewInstalledTheImportPageOpens) {
