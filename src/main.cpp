@@ -14,6 +14,7 @@
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
 #include "utils/platform/local_zone.h"
+#include "utils/platform/webengine/web_engine_browser.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void scheduleScreenshot(const davo::AppLauncher& launcher) {
 
 int main(int argc, char* argv[]) {
     davo::pinLocalTimeZone();
+    davo::WebEngineBrowser::install();
     davo::DavoApplication app(argc, argv);
     QApplication::setApplicationName("DAVO");
     QApplication::setOrganizationName("DAVO");

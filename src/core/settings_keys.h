@@ -62,6 +62,11 @@ inline constexpr char kIcd11BrowserHost[] = "clinical_icd11_browser_host";
 inline constexpr char kSeveranceCeiling[] = "kidem_tavani";
 inline constexpr char kSeveranceCeilingDate[] = "kidem_tavani_tarih";
 
+// SGK receivables: the institution's pharmacy portal opened inside the program, its start (login)
+// page and the domain its pages must stay in. Both are empty until the user enters them.
+inline constexpr char kMedulaStartAddress[] = "sgk_medula_start_address";
+inline constexpr char kMedulaAllowedDomain[] = "sgk_medula_allowed_domain";
+
 // Backups: whether a backup password is kept in the secure storage.
 inline constexpr char kBackupPasswordSet[] = "backup_password_set";
 

@@ -51,6 +51,7 @@
 #include "utils/clock.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/desktop_notifier.h"
+#include "utils/platform/embedded_browser.h"
 #include "utils/platform/file_dialog_seam.h"
 #include "utils/platform/link_opener.h"
 #include "utils/platform/pdf_output.h"
@@ -107,6 +108,7 @@ void resetProcessState() {
     DesktopNotifier::setInstance(nullptr);
     PdfOutput::setInstance(nullptr);
     FileDialogSeam::setInstance(nullptr);
+    EmbeddedBrowser::setFactory({});
     NoteOutput::setBuilderForTests({});
     setNoteLinkOpenHandler({});
     setNoteLinkExistsCheck({});

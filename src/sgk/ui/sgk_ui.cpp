@@ -1,9 +1,12 @@
 #include "sgk/ui/sgk_ui.h"
 
 #include "kb/arac_tanimi.h"
+#include "sgk/ui/medula_import_screen.h"
+#include "sgk/ui/medula_settings_row.h"
 #include "sgk/ui/sgk_import_screen.h"
 #include "sgk/ui/sgk_receivables_screen.h"
 #include "ui/kit/module_screens.h"
+#include "ui/kit/settings_rows.h"
 
 namespace davo {
 
@@ -11,8 +14,13 @@ void registerSgkUi() {
     ToolScreens::setSearchScreen(QStringLiteral("SGK Alacaklarım"), [] { return new SgkReceivablesScreen; });
     ModuleScreens::registerScreen(QStringLiteral("sgk-receivables"), [] { return new SgkReceivablesScreen; });
     ModuleScreens::registerScreen(QStringLiteral("sgk-import"), [] { return new SgkImportScreen; });
-    // The portal import opens this; its screen takes the key once it is built.
-    ModuleScreens::registerStandIn(QStringLiteral("sgk-medula-import"), QStringLiteral("Medula'dan Al"));
+    ModuleScreens::registerScreen(QStringLiteral("sgk-medula-import"), [] { return new MedulaImportScreen; });
+    // The portal's invoices are confirmed in the import screen.
+    MedulaImportScreen::setPreviewScreen(
+        [](const QList<ParsedInvoice>& invoices, const QString& sourceLabel) {
+            return new SgkImportScreen(invoices, sourceLabel);
+        });
+    SettingsRows::add({settings_sections::kSgk, 10, addMedulaSettingsRow});
 }
 
 }  // namespace davo

@@ -85,7 +85,7 @@ const QList<SettingsSection>& settingsSections() {
     static const QList<SettingsSection> sections = {
         {settings_sections::kAccount, true},  {settings_sections::kNotifications, false},
         {settings_sections::kReports, false}, {settings_sections::kContent, true},
-        {settings_sections::kBackup, false},
+        {settings_sections::kSgk, true},      {settings_sections::kBackup, false},
     };
     return sections;
 }

@@ -69,6 +69,7 @@ inline const QString kAccount = QStringLiteral("Hesap");
 inline const QString kNotifications = QStringLiteral("Bildirimler");
 inline const QString kReports = QStringLiteral("Raporlar");  // untitled: reports of one-time jobs
 inline const QString kContent = QStringLiteral("İçerik ve veri");
+inline const QString kSgk = QStringLiteral("SGK");
 inline const QString kBackup = QStringLiteral("Yedekleme");
 }  // namespace settings_sections
 const QList<SettingsSection>& settingsSections();

@@ -74,7 +74,7 @@ TEST_F(SettingsTest, LoggedOutShowsLoginAndAppearanceOnly) {
     EXPECT_EQ(tileKeys(), QStringList({"settings-account", "settings-appearance", "settings-recovery",
                                        "recall-tile", "push-tile", "source-registry", "recent-changes",
                                        "my-annotations", "data-health", "data-pack", "data-pack-auto-update",
-                                       "settings-tasarim-notlari", "backup-settings", "servis-durumu", "internet-trafigi"}));
+                                       "settings-tasarim-notlari", "settings-medula", "backup-settings", "servis-durumu", "internet-trafigi"}));
     EXPECT_EQ(findByKey<SettingsTile>(hub, "settings-account")->title(), "eczaci");
 
     click(hub, "settings-logout");

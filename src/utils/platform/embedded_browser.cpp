@@ -1,0 +1,21 @@
+#include "utils/platform/embedded_browser.h"
+
+namespace davo {
+
+namespace {
+EmbeddedBrowser::Factory& installed() {
+    static EmbeddedBrowser::Factory factory;
+    return factory;
+}
+}  // namespace
+
+EmbeddedBrowser* EmbeddedBrowser::create(const EmbeddedBrowserOptions& options, QWidget* parent) {
+    const Factory& factory = installed();
+    return factory ? factory(options, parent) : nullptr;
+}
+
+void EmbeddedBrowser::setFactory(Factory factory) {
+    installed() = std::move(factory);
+}
+
+}  // namespace davo
