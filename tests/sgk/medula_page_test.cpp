@@ -82,7 +82,9 @@ TEST(HtmlTables, ReadsTablesAsThePortalWritesThem) {
         EXPECT_EQ(tables, c.tables);
         const std::optional<HtmlTable> found = findTableWith(tables, kInvoiceFields);
         ASSERT_EQ(found.has_value(), c.found >= 0);
-        if (found) EXPECT_EQ(*found, tables.first().mid(c.found));
+        if (found) {
+            EXPECT_EQ(*found, tables.first().mid(c.found));
+        }
     }
 }
 
