@@ -1,6 +1,7 @@
 #include "utils/platform/webengine/web_engine_browser.h"
 
 #include <QCoro/QCoroFuture>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
@@ -116,6 +117,9 @@ void WebEngineBrowser::install() {
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
+    // The web engine shares its GL contexts with the window's; Qt wants this said before the
+    // application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     EmbeddedBrowser::setFactory(
         [](const EmbeddedBrowserOptions& options, QWidget* parent) -> EmbeddedBrowser* {
             return new WebEngineBrowser(options, parent);
