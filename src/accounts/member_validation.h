@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "kb/import_title.h"
+#include "utils/import_title.h"
 
 namespace davo {
 

@@ -9,7 +9,7 @@
 #include "accounts/recovery_code.h"
 #include "accounts/user_repository.h"
 #include "core/box_store.h"
-#include "kb/import_title.h"
+#include "utils/import_title.h"
 #include "utils/clock.h"
 #include "utils/text_patterns.h"
 

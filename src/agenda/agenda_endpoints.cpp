@@ -2,7 +2,7 @@
 
 #include "core/app_settings.h"
 #include "core/settings_keys.h"
-#include "datapacks/outside_endpoints.h"
+#include "core/net/outside_endpoints.h"
 
 namespace davo {
 

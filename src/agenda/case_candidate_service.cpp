@@ -10,7 +10,7 @@
 #include "agenda/pharma_event.h"
 #include "core/app_settings.h"
 #include "core/box_store.h"
-#include "datapacks/http_fetch.h"
+#include "core/net/http_fetch.h"
 #include "utils/clock.h"
 
 namespace davo {

@@ -6,7 +6,7 @@
 #include "agenda/legal_case.h"
 #include "agenda/legal_case_service.h"
 #include "kb/content_repository.h"
-#include "kb/import_title.h"
+#include "utils/import_title.h"
 #include "kb/menu_repository.h"
 
 namespace davo {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "core/app_settings.h"
-#include "datapacks/outside_endpoints.h"
+#include "core/net/outside_endpoints.h"
 #include "utils/turkish_text.h"
 
 namespace davo {

@@ -5,7 +5,7 @@
 
 #include "core/app_settings.h"
 #include "core/box_store.h"
-#include "datapacks/pack_json.h"
+#include "core/net/pack_json.h"
 
 namespace davo {
 

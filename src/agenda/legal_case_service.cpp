@@ -2,7 +2,7 @@
 
 #include "kb/content_repository.h"
 #include "kb/document_store.h"
-#include "kb/import_title.h"
+#include "utils/import_title.h"
 #include "kb/menu_opening.h"
 #include "kb/menu_repository.h"
 

@@ -14,7 +14,7 @@
 #include "agenda/feed_parser.h"
 #include "core/app_settings.h"
 #include "core/box_store.h"
-#include "datapacks/http_fetch.h"
+#include "core/net/http_fetch.h"
 #include "utils/clock.h"
 #include "utils/turkish_text.h"
 

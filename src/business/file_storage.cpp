@@ -6,7 +6,7 @@
 #include <QUuid>
 #include <stdexcept>
 
-#include "backup/pick_single_file.h"
+#include "utils/platform/pick_single_file.h"
 #include "business/attachment_store.h"
 #include "utils/atomic_file.h"
 #include "utils/platform/app_folders.h"

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "drugs/drug_context.h"
+#include "clinical/drug_context.h"
 
 namespace davo {
 

@@ -15,7 +15,7 @@
 #include "core/stored_number.h"
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/pack_digest.h"
-#include "datapacks/pack_json.h"
+#include "core/net/pack_json.h"
 #include "datapacks/pack_values.h"
 #include "kb/document_store.h"
 #include "utils/clock.h"

@@ -3,7 +3,7 @@
 #include <QCryptographicHash>
 #include <QSet>
 
-#include "datapacks/pack_json.h"
+#include "core/net/pack_json.h"
 #include "datapacks/pack_stream.h"
 #include "datapacks/pack_values.h"
 

@@ -9,8 +9,8 @@
 
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/data_pack_service.h"
-#include "datapacks/http_client.h"
-#include "datapacks/http_fetch.h"
+#include "core/net/http_client.h"
+#include "core/net/http_fetch.h"
 #include "datapacks/pack_address.h"
 #include "datapacks/pack_digest.h"
 #include "kb/document_store.h"

@@ -2,7 +2,7 @@
 
 #include "core/stored_number.h"
 #include "datapacks/data_pack_errors.h"
-#include "datapacks/pack_json.h"
+#include "core/net/pack_json.h"
 #include "utils/number_range.h"
 
 namespace davo {

@@ -5,7 +5,7 @@
 
 #include "core/box_store.h"
 #include "datapacks/data_pack_service.h"
-#include "datapacks/pack_json.h"
+#include "core/net/pack_json.h"
 #include "utils/clock.h"
 
 namespace davo {

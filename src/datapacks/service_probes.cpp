@@ -3,8 +3,8 @@
 #include <QElapsedTimer>
 
 #include "core/user_text.h"
-#include "datapacks/http_fetch.h"
-#include "datapacks/outside_endpoints.h"
+#include "core/net/http_fetch.h"
+#include "core/net/outside_endpoints.h"
 
 namespace davo {
 

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "datapacks/data_pack_version.h"
-#include "datapacks/http_client.h"
-#include "datapacks/http_fetch.h"
-#include "datapacks/outside_endpoints.h"
+#include "core/net/http_client.h"
+#include "core/net/http_fetch.h"
+#include "core/net/outside_endpoints.h"
 #include "drugs/regulatory_flags.h"
 #include "drugs/turk_farmakopesi.h"
 #include "drugs/who_eml.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "datapacks/http_fetch.h"
+#include "core/net/http_fetch.h"
 #include "feedback/feedback_channel.h"
 #include "feedback/library_resource.h"
 

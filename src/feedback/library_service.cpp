@@ -9,7 +9,7 @@
 #include "core/box_store.h"
 #include "kb/content_repository.h"
 #include "kb/document_store.h"
-#include "kb/import_title.h"
+#include "utils/import_title.h"
 #include "kb/menu_repository.h"
 
 namespace davo {

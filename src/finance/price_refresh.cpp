@@ -1,6 +1,6 @@
 #include "finance/price_refresh.h"
 
-#include "datapacks/http_fetch.h"
+#include "core/net/http_fetch.h"
 #include "finance/quote_service.h"
 
 namespace davo {

@@ -1,7 +1,7 @@
 #include "finance/quote_service.h"
 
-#include "datapacks/http_fetch.h"
-#include "datapacks/outside_endpoints.h"
+#include "core/net/http_fetch.h"
+#include "core/net/outside_endpoints.h"
 #include "utils/clock.h"
 
 namespace davo {

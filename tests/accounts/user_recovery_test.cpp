@@ -1,6 +1,6 @@
 #include "accounts/member_validation.h"
 #include "accounts/recovery_code.h"
-#include "kb/import_title.h"
+#include "utils/import_title.h"
 #include "support/account_fixture.h"
 #include "utils/tr_geo.h"
 

@@ -5,7 +5,7 @@
 #include <QTimeZone>
 
 #include "agenda_fixture.h"
-#include "datapacks/http_fetch.h"
+#include "core/net/http_fetch.h"
 #include "support/run_task.h"
 #include "utils/clock.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "agenda_fixture.h"
-#include "datapacks/http_fetch.h"
+#include "core/net/http_fetch.h"
 #include "support/run_task.h"
 #include "utils/clock.h"
 

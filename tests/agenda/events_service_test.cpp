@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "core/box_store.h"
-#include "datapacks/pack_json.h"
+#include "core/net/pack_json.h"
 #include "support/davo_test.h"
 
 namespace davo {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "datapacks/pack_json.h"
+#include "core/net/pack_json.h"
 
 namespace davo {
 namespace {

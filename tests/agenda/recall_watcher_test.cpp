@@ -7,7 +7,7 @@
 
 #include "agenda/announcement_service.h"
 #include "agenda_fixture.h"
-#include "datapacks/http_fetch.h"
+#include "core/net/http_fetch.h"
 #include "support/run_task.h"
 #include "utils/clock.h"
 #include "utils/platform/desktop_notifier.h"

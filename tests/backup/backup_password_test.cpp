@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backup/pick_single_file.h"
+#include "utils/platform/pick_single_file.h"
 #include "core/settings_keys.h"
 #include "support/backup_fixture.h"
 #include "support/recording_file_dialogs.h"

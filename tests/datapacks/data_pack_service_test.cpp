@@ -13,7 +13,7 @@
 #include "core/settings_keys.h"
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/data_pack_writer.h"
-#include "datapacks/net_log.h"
+#include "core/net/net_log.h"
 #include "datapacks/pack_digest.h"
 #include "drugs/paid_drug_repository.h"
 #include "kb/document_store.h"

@@ -5,7 +5,7 @@
 #include "core/app_settings.h"
 #include "core/box_store.h"
 #include "core/settings_keys.h"
-#include "datapacks/net_log.h"
+#include "core/net/net_log.h"
 #include "support/loopback_http_server.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"

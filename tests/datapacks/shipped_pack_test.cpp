@@ -5,7 +5,7 @@
 #include "datapacks/data_pack_service.h"
 #include "datapacks/data_pack_view.h"
 #include "datapacks/pack_digest.h"
-#include "datapacks/pack_json.h"
+#include "core/net/pack_json.h"
 #include "datapacks/pack_stream.h"
 #include "datapacks/pack_values.h"
 #include "drugs/paid_drug_repository.h"

@@ -28,7 +28,7 @@
 #include "core/ordered_record.h"
 #include "datapacks/data_pack_writer.h"
 #include "datapacks/pack_digest.h"
-#include "datapacks/pack_json.h"
+#include "core/net/pack_json.h"
 #include "datapacks/pack_stream.h"
 #include "datapacks/pack_values.h"
 

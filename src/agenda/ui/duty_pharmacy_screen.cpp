@@ -14,7 +14,7 @@
 
 #include "agenda/chambers.h"
 #include "agenda/ui/agenda_widgets.h"
-#include "datapacks/http_fetch.h"
+#include "core/net/http_fetch.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"

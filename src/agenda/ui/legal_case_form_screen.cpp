@@ -15,7 +15,7 @@
 #include <stdexcept>
 
 #include "agenda/legal_case_service.h"
-#include "backup/pick_single_file.h"
+#include "utils/platform/pick_single_file.h"
 #include "core/user_text.h"
 #include "kb/document_store.h"
 #include "ui/kit/app_theme.h"

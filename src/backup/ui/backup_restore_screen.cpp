@@ -13,7 +13,7 @@
 
 #include "accounts/auth_controller.h"
 #include "backup/auto_backup_settings_repository.h"
-#include "backup/pick_single_file.h"
+#include "utils/platform/pick_single_file.h"
 #include "backup/ui/backup_busy_dialog.h"
 #include "backup/ui/backup_password_dialog.h"
 #include "core/user_text.h"

@@ -6,7 +6,7 @@
 #include "clinical/ui/lab_param_view_screen.h"
 #include "clinical/ui/prescription_check_screen.h"
 #include "datapacks/ui/provenance_banner.h"
-#include "drugs/drug_context.h"
+#include "clinical/drug_context.h"
 #include "drugs/ui/drug_card_links.h"
 #include "drugs/ui/severity_badge.h"
 #include "kb/arac_tanimi.h"

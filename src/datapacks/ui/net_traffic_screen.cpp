@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "datapacks/outside_endpoints.h"
+#include "core/net/outside_endpoints.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "datapacks/net_log.h"
+#include "core/net/net_log.h"
 
 class QVBoxLayout;
 

@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "backup/pick_single_file.h"
+#include "utils/platform/pick_single_file.h"
 #include "core/user_text.h"
 #include "feedback/central_services.h"
 #include "ui/kit/app_theme.h"

@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "backup/pick_single_file.h"
+#include "utils/platform/pick_single_file.h"
 #include "core/user_text.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"

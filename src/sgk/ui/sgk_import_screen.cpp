@@ -12,7 +12,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
-#include "backup/pick_single_file.h"
+#include "utils/platform/pick_single_file.h"
 #include "core/user_text.h"
 #include "sgk/sgk_import_file.h"
 #include "sgk/ui/sgk_colors.h"

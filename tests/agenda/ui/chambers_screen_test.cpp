@@ -12,7 +12,7 @@
 #include "agenda/ui/chamber_news_card.h"
 #include "agenda/ui/gundem_screen.h"
 #include "agenda/ui/home_agenda_panels.h"
-#include "datapacks/http_fetch.h"
+#include "core/net/http_fetch.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "utils/clock.h"

@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 #include "agenda/ui/home_agenda_panels.h"
-#include "datapacks/http_fetch.h"
+#include "core/net/http_fetch.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/chip.h"

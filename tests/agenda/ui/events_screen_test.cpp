@@ -16,7 +16,7 @@
 #include "agenda/events_service.h"
 #include "agenda/ui/event_form_screen.h"
 #include "core/box_store.h"
-#include "datapacks/pack_json.h"
+#include "core/net/pack_json.h"
 #include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"

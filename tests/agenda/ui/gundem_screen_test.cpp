@@ -13,7 +13,7 @@
 #include "agenda/ui/agenda_widgets.h"
 #include "agenda/ui/announcements_screen.h"
 #include "agenda/ui/news_screen.h"
-#include "datapacks/http_fetch.h"
+#include "core/net/http_fetch.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_bar.h"

@@ -1,4 +1,4 @@
-#include "datapacks/outside_endpoints.h"
+#include "core/net/outside_endpoints.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "datapacks/http_fetch.h"
+#include "core/net/http_fetch.h"
 
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
@@ -11,8 +11,8 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 
-#include "datapacks/http_client.h"
-#include "datapacks/net_log.h"
+#include "core/net/http_client.h"
+#include "core/net/net_log.h"
 #include "utils/mask_home_dir.h"
 
 namespace davo {

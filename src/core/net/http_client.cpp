@@ -1,4 +1,4 @@
-#include "datapacks/http_client.h"
+#include "core/net/http_client.h"
 
 namespace davo {
 

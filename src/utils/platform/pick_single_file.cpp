@@ -1,4 +1,4 @@
-#include "backup/pick_single_file.h"
+#include "utils/platform/pick_single_file.h"
 
 #include <QFileInfo>
 

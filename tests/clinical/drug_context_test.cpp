@@ -1,4 +1,4 @@
-#include "drugs/drug_context.h"
+#include "clinical/drug_context.h"
 
 #include <gtest/gtest.h>
 

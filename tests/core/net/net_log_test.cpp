@@ -1,4 +1,4 @@
-#include "datapacks/net_log.h"
+#include "core/net/net_log.h"
 
 #include <gtest/gtest.h>
 

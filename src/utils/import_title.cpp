@@ -1,4 +1,4 @@
-#include "kb/import_title.h"
+#include "utils/import_title.h"
 
 #include <QRegularExpression>
 

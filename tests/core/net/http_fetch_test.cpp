@@ -1,4 +1,4 @@
-#include "datapacks/http_fetch.h"
+#include "core/net/http_fetch.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <QTcpServer>
 
 #include "core/box_store.h"
-#include "datapacks/http_client.h"
-#include "datapacks/net_log.h"
+#include "core/net/http_client.h"
+#include "core/net/net_log.h"
 #include "support/loopback_http_server.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"

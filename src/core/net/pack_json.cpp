@@ -1,4 +1,4 @@
-#include "datapacks/pack_json.h"
+#include "core/net/pack_json.h"
 
 #include <QHash>
 #include <QVariantList>
