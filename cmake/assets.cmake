@@ -4,6 +4,7 @@ set(DAVO_FONT_SOURCES
   /usr/share/fonts/truetype/noto/NotoSans-Regular.ttf
   /usr/share/fonts/truetype/noto/NotoSans-Bold.ttf
   /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+  /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf
   /usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf)
 set(DAVO_MATERIAL_CSS /usr/share/fonts-material-design-icons-iconfont/css/material-design-icons.css)
 

@@ -8,9 +8,10 @@ PACKAGES=(
   qt6-qpa-plugins libgl-dev libglx-dev libxkbcommon-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libssl-dev zlib1g-dev libzip-dev libpoppler-cpp-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-noto-core fonts-dejavu-core fonts-material-design-icons-iconfont
+  fonts-noto-core fonts-dejavu-core fonts-material-design-icons-iconfont fonts-noto-color-emoji
   xvfb xauth poppler-utils libsqlite3-dev p7zip-full nlohmann-json3-dev
   python3-openpyxl python3-xlwt python3-diff-match-patch
+  qt6-translations-l10n
 )
 
 install_missing() {

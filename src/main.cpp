@@ -1,11 +1,12 @@
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QLocale>
 #include <QStyleFactory>
 #include <QTimer>
 
 #include "business/attachment_store.h"
+#include "ui/kit/app_fonts.h"
+#include "ui/kit/qt_translations.h"
 #include "ui/shell/app_launcher.h"
 #include "ui/shell/area_registrations.h"
 #include "ui/shell/davo_application.h"
@@ -17,12 +18,6 @@
 #include "utils/platform/webengine/web_engine_browser.h"
 
 namespace {
-
-void loadShippedFonts() {
-    for (const char* name :
-         {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "DejaVuSans.ttf", "MaterialIcons-Regular.ttf"})
-        QFontDatabase::addApplicationFont(davo::AssetBundle::path(QStringLiteral("assets/fonts/") + name));
-}
 
 // Developer aid for run.sh on machines without a display: once the first screen has shown,
 // write a picture of the whole window.
@@ -44,7 +39,8 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName("DAVO");
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    loadShippedFonts();
+    davo::installQtTranslations();
+    davo::installAppFonts();
     QApplication::setFont(QFont("Noto Sans", 10));
 
     davo::PdfOutput::setInstance(std::make_shared<davo::DesktopPdfOutput>());

@@ -1,6 +1,7 @@
 #include "utils/tr_date.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
 #include <algorithm>
@@ -28,6 +29,15 @@ QString formatTime(const QDateTime& date) {
 QString formatDateShort(const QDateTime& date) {
     const QDate d = date.date();
     return pad2(d.day()) + QChar('.') + pad2(d.month()) + QChar('.') + QString::number(d.year());
+}
+
+std::optional<QDate> parseDateShort(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})$"));
+    const QRegularExpressionMatch m = pattern.match(text.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    const QDate date(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    if (!date.isValid()) return std::nullopt;
+    return date;
 }
 
 QString formatDateLong(const QDateTime& date) {

@@ -11,6 +11,9 @@ namespace davo {
 
 QString formatTime(const QDateTime& date);           // "09:05"
 QString formatDateShort(const QDateTime& date);      // "05.01.2026"
+// A date typed as "gg.aa.yyyy" (one or two digits for day and month, four for the year,
+// spaces around ignored); none for anything else, a two-digit year or a day the month lacks.
+std::optional<QDate> parseDateShort(const QString& text);
 QString formatDateLong(const QDateTime& date);       // "5 Ocak 2026"
 QString formatDayMonth(const QDateTime& date);       // "5 Ocak"
 QString formatDateTimeShort(const QDateTime& date);  // "05.01.2026 09:05"

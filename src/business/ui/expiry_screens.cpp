@@ -426,10 +426,7 @@ void ExpiryFormScreen::lookup() {
 }
 
 void ExpiryFormScreen::save() {
-    bool valid = true;
-    for (ValidatedField* f : {static_cast<ValidatedField*>(name_), static_cast<ValidatedField*>(quantity_)})
-        valid = f->validate() && valid;
-    if (!valid) return;
+    if (!validateFields({name_, quantity_})) return;
     const int year = year_->currentData().toInt();
     const int month = month_->currentData().toInt();
     ExpiryItem item = item_ ? *item_ : repository_.newItem(name_->text().trimmed(), year, month);

@@ -159,8 +159,7 @@ void StaffDialog::refresh() {
 }
 
 void StaffDialog::save() {
-    bool valid = name_->validate();
-    valid = days_->validate() && valid;
+    bool valid = validateFields({name_, days_});
     if (!valid) return;
     const int days = leaveDays(days_->text()).value_or(StaffMember::kDefaultEntitlementDays);
     std::optional<double> wage;

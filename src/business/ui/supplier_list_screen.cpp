@@ -69,7 +69,7 @@ std::optional<Supplier> editSupplierDialog(QWidget* context, const std::optional
 
     std::optional<Supplier> saved;
     QObject::connect(save, &QPushButton::clicked, &dialog, [&] {
-        if (!name->validate()) return;
+        if (!validateFields({name})) return;
         const std::optional<double> amount = parseTurkishMoney(balance->text());
         const std::optional<QString> phoneText = trimmedOrNone(phone->text());
         const std::optional<QString> noteText = trimmedOrNone(note->toPlainText());

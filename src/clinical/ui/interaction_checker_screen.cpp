@@ -56,6 +56,16 @@ InteractionCheckerScreen::InteractionCheckerScreen(std::optional<PaidDrug> start
     column->addLayout(below_);
     column->addStretch(1);
     connect(field_, &QLineEdit::textChanged, this, [this] { rebuild(); });
+    // Enter adds the first line under the field (a product, alcohol or the free entry); the
+    // field keeps the focus for the next one.
+    connect(field_, &QLineEdit::returnPressed, this, [this] {
+        for (const char* key : {"etk-suggestion-0", "etk-alcohol-line", "etk-free-line"}) {
+            if (auto* first = findChild<QPushButton*>(QLatin1String(key))) {
+                first->click();
+                return;
+            }
+        }
+    });
     whenThemeChanges(this, [this] { rebuild(); });
 
     if (startingDrug) entries_.append(identityOfDrug(*startingDrug));
@@ -89,6 +99,7 @@ bool InteractionCheckerScreen::add(const DrugIdentity& identity) {
     const QSignalBlocker quiet(field_);
     field_->clear();
     rebuild();
+    field_->setFocus();
     return true;
 }
 

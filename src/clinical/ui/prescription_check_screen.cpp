@@ -119,6 +119,10 @@ PrescriptionCheckScreen::PrescriptionCheckScreen(std::optional<PaidDrug> startin
     column->addLayout(body_);
     column->addStretch(1);
     connect(field_, &QLineEdit::textChanged, this, [this] { search(); });
+    // Enter adds the first suggestion; the field keeps the focus for the next drug.
+    connect(field_, &QLineEdit::returnPressed, this, [this] {
+        if (!suggestions_.isEmpty()) addDrug(suggestions_.first());
+    });
     whenThemeChanges(this, [this] { rebuild(); });
     rebuild();
     if (startingDrug) addDrug(*startingDrug);
@@ -166,6 +170,7 @@ void PrescriptionCheckScreen::append(const PaidDrug& drug) {
     const QSignalBlocker quiet(field_);
     field_->clear();
     rebuild();
+    field_->setFocus();
 }
 
 void PrescriptionCheckScreen::removeDrug(const QString& barcode) {

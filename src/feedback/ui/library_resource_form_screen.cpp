@@ -198,7 +198,7 @@ void LibraryResourceFormScreen::takeDocument(const QByteArray& bytes, const QStr
 
 void LibraryResourceFormScreen::save() {
     if (saving_) return;
-    if (!title_->validate()) return;
+    if (!validateFields({title_})) return;
     saving_ = true;
     error_.clear();
     refresh();

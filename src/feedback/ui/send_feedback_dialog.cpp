@@ -103,9 +103,7 @@ QCoro::Task<void> showSendFeedbackDialog(QWidget* context, QString contextLabel,
         dialog.addCancelButton();
         QPushButton* send = dialog.addFilledButton(QStringLiteral("Gönder"), false);
         QObject::connect(send, &QPushButton::clicked, &dialog, [&dialog, nameField, messageField] {
-            const bool nameOk = nameField->validate();
-            const bool messageOk = messageField->validate();
-            if (nameOk && messageOk) dialog.accept();
+            if (validateFields({nameField, messageField})) dialog.accept();
         });
         (user ? static_cast<QWidget*>(messageField) : nameField->input())->setFocus();
         if (DialogSeam::exec(dialog) != QDialog::Accepted) co_return;

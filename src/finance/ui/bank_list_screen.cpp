@@ -40,7 +40,7 @@ std::optional<Bank> editBankDialog(QWidget* context, const std::optional<Bank>& 
 
     std::optional<Bank> saved;
     QObject::connect(save, &QPushButton::clicked, &dialog, [&] {
-        if (!name->validate()) return;
+        if (!validateFields({name})) return;
         const std::optional<QString> noteText = trimmedOrNone(note->text());
         BankRepository repository;
         const bool written = guardedWrite(&dialog, [&] {

@@ -144,7 +144,7 @@ void InvestmentFormScreen::chooseKind(InvestmentKind kind) {
 
 void InvestmentFormScreen::save() {
     if (saving_) return;
-    if (!title_->validate()) return;
+    if (!validateFields({title_})) return;
     saving_ = true;
     save_->setEnabled(false);
     const std::optional<double> purchase = parseTurkishMoney(purchase_->text());

@@ -310,9 +310,7 @@ void PatientFormScreen::renumberMedications() {
 
 void PatientFormScreen::save() {
     if (saving_) return;
-    bool ok = code_->validate();
-    ok = first_->validate() && ok;
-    ok = last_->validate() && ok;
+    bool ok = validateFields({code_, first_, last_});
     if (!ok) return;
     saving_ = true;
     save_->setEnabled(false);

@@ -175,7 +175,7 @@ void PharmacyTaskFormScreen::setSaving(bool saving) {
 }
 
 void PharmacyTaskFormScreen::save() {
-    if (saving_ || !title_->validate()) return;
+    if (saving_ || !validateFields({title_})) return;
     setSaving(true);
     // The write runs on the next turn so the button shows that it is at work.
     QTimer::singleShot(0, this, &PharmacyTaskFormScreen::writeNow);

@@ -267,7 +267,7 @@ void SgkInvoiceFormScreen::setSaving(bool saving) {
 
 void SgkInvoiceFormScreen::save() {
     if (saving_) return;
-    const bool valid = invoiceNo_->validate();
+    const bool valid = validateFields({invoiceNo_});
     refresh();
     if (!valid) return;
     setSaving(true);

@@ -1,7 +1,9 @@
 #include "ui/kit/app_bar.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QToolButton>
 
 #include "ui/kit/app_theme.h"
@@ -28,6 +30,18 @@ AppBar::AppBar(const QString& title, QWidget* parent) : QFrame(parent) {
     connect(back_, &QToolButton::clicked, this, [this] {
         if (Navigator* nav = Navigator::of(this)) nav->maybePop();
     });
+    // Esc and Alt+← go back wherever the arrow is shown; a hidden arrow takes no shortcut.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+        auto* shortcut = new QShortcut(keys, back_);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, back_, &QToolButton::click);
+        // Two arrows at once (a screen beside its list): the one in the focused pane goes back.
+        connect(shortcut, &QShortcut::activatedAmbiguously, back_, [this] {
+            QWidget* focus = QApplication::focusWidget();
+            QWidget* screen = parentWidget();
+            if (focus && screen && screen->isAncestorOf(focus)) back_->click();
+        });
+    }
     title_ = new QLabel(title, this);
     title_->setObjectName("app-bar-title");
     // 19 logical pixels at the program's 10-point font, and with it the text scale.

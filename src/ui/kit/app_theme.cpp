@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "ui/kit/app_style.h"
+#include "ui/kit/wheel_guard.h"
 
 namespace davo {
 
@@ -43,7 +44,8 @@ QPalette buildPalette(const ColorScheme& s) {
     p.setColor(QPalette::HighlightedText, s.onPrimary);
     p.setColor(QPalette::ToolTipBase, s.onSurface);
     p.setColor(QPalette::ToolTipText, s.surface);
-    p.setColor(QPalette::PlaceholderText, s.onSurfaceVariant);
+    // Hints stay clearly lighter than typed text, so an example value never looks filled in.
+    p.setColor(QPalette::PlaceholderText, s.outline);
     p.setColor(QPalette::Link, s.primary);
     p.setColor(QPalette::Mid, s.outline);
     p.setColor(QPalette::Dark, s.outline);
@@ -126,6 +128,7 @@ void applyAppTheme(Brightness brightness) {
     // The platform's own palette is gone once ours is set; what it said is kept.
     if (!platformDarkSeen()) platformDarkSeen() = paletteIsDark(QApplication::palette());
     if (!qobject_cast<AppStyle*>(QApplication::style())) QApplication::setStyle(new AppStyle);
+    installWheelGuard();
     app->setPalette(current().palette);
     // A window that has no native window yet (one under construction, a dialog not yet shown)
     // hears nothing of the new palette, and a shown one is not told on every platform (the

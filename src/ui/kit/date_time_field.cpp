@@ -65,7 +65,7 @@ void DateTimeField::pick() {
     const QDateTime now = Clock::now();
     QPointer<DateTimeField> self(this);
     const auto day = pickDate(this, value_ ? value_->date() : now.date(), firstDate(), lastDate(), label_,
-                              QStringLiteral("Vazgeç"), QStringLiteral("İleri"));
+                              QStringLiteral("İleri"));
     if (!day || !self) return;
     const QTime start = value_ ? value_->time() : now.time();
     const auto time = pickTime(this, QTime(start.hour(), start.minute()), label_);

@@ -66,14 +66,14 @@ void EntityFormScaffold::save() {
 }
 
 bool EntityFormScaffold::validateFields() {
-    bool ok = true;
+    QList<ValidatedField*> all;
     for (QWidget* f : fields_) {
-        QList<QWidget*> all{f};
-        all += f->findChildren<QWidget*>();
-        for (QWidget* w : all)
-            if (auto* v = dynamic_cast<ValidatedField*>(w)) ok = v->validate() && ok;
+        QList<QWidget*> widgets{f};
+        widgets += f->findChildren<QWidget*>();
+        for (QWidget* w : widgets)
+            if (auto* v = dynamic_cast<ValidatedField*>(w)) all << v;
     }
-    return ok;
+    return davo::validateFields(all);
 }
 
 void EntityFormScaffold::setSaving(bool saving) {

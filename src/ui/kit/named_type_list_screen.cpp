@@ -33,7 +33,7 @@ std::optional<QString> askName(QWidget* context, const QString& title, const QSt
     dialog.addCancelButton(QStringLiteral("Vazgeç"));
     QPushButton* save = dialog.addFilledButton(QStringLiteral("Kaydet"), false);
     QObject::connect(save, &QPushButton::clicked, &dialog, [&dialog, field, failure, &store] {
-        if (!field->validate()) return;
+        if (!validateFields({field})) return;
         // A refused write keeps the dialog and what was typed, so the user can try again.
         try {
             store(field->text().trimmed());

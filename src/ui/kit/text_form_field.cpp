@@ -2,12 +2,42 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "ui/kit/app_theme.h"
 #include "ui/kit/screen_page.h"
 
 namespace davo {
+
+bool validateFields(const QList<ValidatedField*>& fields) {
+    ValidatedField* first = nullptr;
+    for (ValidatedField* field : fields)
+        if (field && !field->validate() && !first) first = field;
+    if (first) revealField(dynamic_cast<QWidget*>(first));
+    return !first;
+}
+
+void revealField(QWidget* field) {
+    if (!field) return;
+    for (QWidget* up = field->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(up)) {
+            // The whole field with its message, and a little room above for its label.
+            area->ensureWidgetVisible(field, 20, 40);
+            break;
+        }
+    }
+    QWidget* target = field;
+    if (field->focusPolicy() == Qt::NoFocus) {
+        for (QWidget* child : field->findChildren<QWidget*>()) {
+            if (child->focusPolicy() != Qt::NoFocus && child->isEnabled()) {
+                target = child;
+                break;
+            }
+        }
+    }
+    target->setFocus(Qt::OtherFocusReason);
+}
 
 std::optional<QString> requiredField(const std::optional<QString>& value) {
     if (!value || value->trimmed().isEmpty()) return QStringLiteral("Zorunlu alan");

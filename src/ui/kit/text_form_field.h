@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -17,6 +18,13 @@ public:
     // Shows the field's message (or clears it) and answers whether the value is acceptable.
     virtual bool validate() = 0;
 };
+
+// Validates every field given (each shows its own message beside it) and, when one fails,
+// scrolls the first failing one into view and puts the keyboard focus in it, so a message never
+// appears out of sight. Answers whether every field passed.
+bool validateFields(const QList<ValidatedField*>& fields);
+// Scrolls `field` into view in the scroll area around it and focuses its first input.
+void revealField(QWidget* field);
 
 // "Zorunlu alan" for none or a blank text, else none: the validator of mandatory text fields.
 std::optional<QString> requiredField(const std::optional<QString>& value);

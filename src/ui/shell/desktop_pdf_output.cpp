@@ -10,7 +10,9 @@
 #include <algorithm>
 
 #include "kb/document_store.h"
+#include "ui/kit/snack_bar_host.h"
 #include "utils/atomic_file.h"
+#include "utils/mask_home_dir.h"
 #include "utils/pdf_pages.h"
 #include "utils/pdf_text.h"
 #include "utils/platform/app_folders.h"
@@ -32,6 +34,11 @@ void DesktopPdfOutput::print(const QByteArray& pdf, const QString& documentName)
     dialog.setWindowTitle(QStringLiteral("Yazdır"));
     dialog.setMinMax(1, pages);
     if (dialog.exec() != QDialog::Accepted) return;
+    const QString saved = saveWhenPrintingToFile(printer, pdf);
+    if (!saved.isEmpty()) {
+        showSnackBar(QApplication::activeWindow(), QStringLiteral("Belge PDF olarak kaydedildi: ") + maskHomeDir(saved), 6000);
+        return;
+    }
     const int first = printer.fromPage() > 0 ? printer.fromPage() : 1;
     const int last = printer.toPage() > 0 ? printer.toPage() : pages;
     QPainter painter;
@@ -55,6 +62,18 @@ void DesktopPdfOutput::print(const QByteArray& pdf, const QString& documentName)
         throw PdfOutputError(e.message());
     }
     painter.end();
+}
+
+QString DesktopPdfOutput::saveWhenPrintingToFile(const QPrinter& printer, const QByteArray& pdf) {
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return {};
+    QString path = printer.outputFileName();
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+    try {
+        writeFileAtomically(path, pdf);
+    } catch (const FileWriteError& e) {
+        throw PdfOutputError(QString::fromStdString(e.what()));
+    }
+    return path;
 }
 
 bool DesktopPdfOutput::share(const QByteArray& pdf, const QString& fileName) {
