@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -158,6 +160,14 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
     header_ = new HomeHeader(
         search_, [this] { yenile(); }, [this] { yardim(); }, capture_);
     captureCol->addWidget(header_);
+    // Ctrl+F goes to the header's search from anywhere in the window.
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        QLineEdit* field = header_->searchField();
+        field->setFocus(Qt::ShortcutFocusReason);
+        field->selectAll();
+    });
     auto* body = new QHBoxLayout();
     body->setSpacing(0);
     captureCol->addLayout(body, 1);

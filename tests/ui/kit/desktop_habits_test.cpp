@@ -14,13 +14,16 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QTest>
 #include <QWheelEvent>
 
 #include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
+#include "ui/kit/app_bar.h"
 #include "ui/kit/app_fonts.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
+#include "ui/kit/navigator.h"
 #include "ui/kit/qt_translations.h"
 #include "ui/kit/wheel_guard.h"
 #include "utils/clock.h"
@@ -164,4 +167,34 @@ TEST(AppFonts, EveryCharacterTheScreensShowHasAGlyph) {
     }
     EXPECT_GT(files_read, 100);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+}
+
+TEST_F(DesktopHabitsTest, EscAndAltLeftGoBackWhereTheArrowShows) {
+    QWidget window;
+    auto* col = new QVBoxLayout(&window);
+    auto* nav = new Navigator(&window);
+    col->addWidget(nav);
+    const auto screen = [](const QString& title) {
+        auto* w = new QWidget;
+        auto* c = new QVBoxLayout(w);
+        c->addWidget(new AppBar(title, w));
+        c->addWidget(new QLineEdit(w));
+        return w;
+    };
+    nav->push(screen("Ana"), "ana");
+    window.resize(400, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    nav->push(screen("Bir"), "bir");
+    nav->push(screen("İki"), "iki");
+    QApplication::processEvents();
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(nav->currentRouteName(), "bir");
+    QTest::keyClick(&window, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(nav->currentRouteName(), "ana");
+    // The first screen has no arrow: nothing more is popped.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(nav->currentRouteName(), "ana");
 }
