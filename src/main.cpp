@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "business/attachment_store.h"
+#include "reminders/ui/tray_notifier.h"
 #include "ui/shell/app_launcher.h"
 #include "ui/shell/area_registrations.h"
 #include "ui/shell/davo_application.h"
@@ -14,6 +15,7 @@
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
 #include "utils/platform/local_zone.h"
+#include "utils/platform/notification_helper.h"
 #include "utils/platform/webengine/web_engine_browser.h"
 
 namespace {
@@ -37,6 +39,9 @@ void scheduleScreenshot(const davo::AppLauncher& launcher) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The helper that shows planned notifications while the window is closed; it follows the
+    // zone of the moment, so it runs before the zone is pinned.
+    if (davo::isNotificationHelperMode(argc, argv)) return davo::runNotificationHelper(argc, argv);
     davo::pinLocalTimeZone();
     davo::WebEngineBrowser::install();
     davo::DavoApplication app(argc, argv);
@@ -49,6 +54,7 @@ int main(int argc, char* argv[]) {
 
     davo::PdfOutput::setInstance(std::make_shared<davo::DesktopPdfOutput>());
     davo::FileDialogSeam::setInstance(std::make_shared<davo::DesktopFileDialogs>());
+    davo::DesktopNotifier::setInstance(std::make_shared<davo::TrayDesktopNotifier>());
     davo::registerAreas();
     davo::AppLauncher launcher;
     auto startup = launcher.launch();  // runs up to its first wait, then on from the event loop
