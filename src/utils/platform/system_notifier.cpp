@@ -40,9 +40,11 @@ bool SystemDesktopNotifier::trayAvailable() const {
 }
 
 void SystemDesktopNotifier::show(int id, const QString& title, const QString& body) {
-    QString error;
-    if (desktop_->notify(id, title, body, &error)) return;
-    if (!error.isEmpty()) qInfo().noquote() << QStringLiteral("Masaüstü bildirimi gösterilemedi: ") + error;
+    if (desktop_->available()) {
+        QString error;
+        if (desktop_->notify(id, title, body, &error)) return;
+        qInfo().noquote() << QStringLiteral("Masaüstü bildirimi gösterilemedi: ") + error;
+    }
     // A tray message replaces the one before it, so the list keeps every one of them as well.
     if (trayAvailable()) options_.trayMessage(title, body);
     WindowNotices::instance().add(id, title, body);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -122,7 +123,9 @@ TEST_F(NotificationsTest, ThePlanIsOwnerOnlyHoldsOnlyWhatIsShownAndSwitchingOffR
     EXPECT_EQ(launches, 1);
     QFile plan(notification_plan::planPath());
     ASSERT_TRUE(plan.exists());
-    EXPECT_EQ(plan.permissions() & 0x0777, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(notification_plan::planPath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_TRUE(plan.open(QIODevice::ReadOnly));
     const QJsonArray entries = QJsonDocument::fromJson(plan.readAll()).object()["entries"].toArray();
     ASSERT_EQ(entries.size(), 2);
