@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-dejavu-core fonts-material-design-icons-iconfont fonts-noto-color-emoji
   xvfb xauth poppler-utils libsqlite3-dev p7zip-full nlohmann-json3-dev
+  dbus dbus-daemon
   python3-openpyxl python3-xlwt python3-diff-match-patch
   qt6-translations-l10n
 )

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "business/attachment_store.h"
+#include "reminders/ui/tray_notifier.h"
 #include "ui/kit/app_fonts.h"
 #include "ui/kit/qt_translations.h"
 #include "ui/shell/app_launcher.h"
@@ -15,6 +16,7 @@
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
 #include "utils/platform/local_zone.h"
+#include "utils/platform/notification_helper.h"
 #include "utils/platform/webengine/web_engine_browser.h"
 
 namespace {
@@ -32,6 +34,9 @@ void scheduleScreenshot(const davo::AppLauncher& launcher) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The helper that shows planned notifications while the window is closed; it follows the
+    // zone of the moment, so it runs before the zone is pinned.
+    if (davo::isNotificationHelperMode(argc, argv)) return davo::runNotificationHelper(argc, argv);
     davo::pinLocalTimeZone();
     davo::WebEngineBrowser::install();
     davo::DavoApplication app(argc, argv);
@@ -45,6 +50,7 @@ int main(int argc, char* argv[]) {
 
     davo::PdfOutput::setInstance(std::make_shared<davo::DesktopPdfOutput>());
     davo::FileDialogSeam::setInstance(std::make_shared<davo::DesktopFileDialogs>());
+    davo::DesktopNotifier::setInstance(std::make_shared<davo::TrayDesktopNotifier>());
     davo::registerAreas();
     davo::AppLauncher launcher;
     auto startup = launcher.launch();  // runs up to its first wait, then on from the event loop

@@ -19,9 +19,7 @@ namespace {
 struct State {
     std::function<bool()> preparer;
     std::function<std::optional<QString>(const QDateTime&)> expiryBody;
-    bool zonesReady = false;
     bool pluginReady = false;
-    QTimeZone zone;
 };
 
 State& state() {
@@ -29,14 +27,10 @@ State& state() {
     return s;
 }
 
-// Loads the zone once and prepares the platform once; failures are not retried in the same run.
+// Prepares the platform; a failure is not retried in the same run. Planned times are local
+// wall-clock times, so no zone needs loading.
 bool ensureInit() {
     State& s = state();
-    if (!s.zonesReady) {
-        s.zone = QTimeZone(QByteArrayLiteral("Europe/Istanbul"));
-        if (!s.zone.isValid()) s.zone = QTimeZone::systemTimeZone();
-        s.zonesReady = true;
-    }
     bool prepared = true;
     if (s.preparer) {
         try {
@@ -56,28 +50,17 @@ void logFailure(const char* what, const std::exception* e) {
         qDebug().noquote() << what;
 }
 
-void schedule(int id, const QString& title, const QString& body, const QDateTime& at) {
-    try {
-        DesktopNotifier::instance().scheduleAt(id, title, body, at);
-    } catch (const std::exception& e) {
-        logFailure("Bildirim planlanamadı:", &e);
-    } catch (...) {
-        logFailure("Bildirim planlanamadı.", nullptr);
-    }
-}
-
-void scheduleExpirySummary(const QDateTime& now) {
+std::optional<ScheduledNotice> expirySummary(const QDateTime& now) {
     std::optional<QString> body;
     try {
         const State& s = state();
         body = s.expiryBody ? s.expiryBody(now) : ExpiryRepository().notificationBody(now);
     } catch (...) {
-        return;
+        return std::nullopt;
     }
-    if (!body) return;
-    const QDateTime at(now.date().addDays(1), QTime(9, 0));
-    schedule(NotificationService::kExpirySummaryId, QStringLiteral("SKT / Stok Takibi"), *body,
-             at.toTimeZone(NotificationService::zone()));
+    if (!body) return std::nullopt;
+    return ScheduledNotice{NotificationService::kExpirySummaryId, QStringLiteral("SKT / Stok Takibi"), *body,
+                           QDateTime(now.date().addDays(1), QTime(9, 0))};
 }
 
 }  // namespace
@@ -116,11 +99,6 @@ bool NotificationService::isEnabled() {
     return NotificationSettingsRepository().isEnabled();
 }
 
-QTimeZone NotificationService::zone() {
-    ensureInit();
-    return state().zone;
-}
-
 void NotificationService::resync() {
     try {
         if (!isEnabled()) return;
@@ -128,15 +106,6 @@ void NotificationService::resync() {
         return;
     }
     ensureInit();
-    try {
-        DesktopNotifier::instance().cancelAll();
-    } catch (const std::exception& e) {
-        logFailure("Planlı bildirimler kaldırılamadı:", &e);
-        return;
-    } catch (...) {
-        logFailure("Planlı bildirimler kaldırılamadı.", nullptr);
-        return;
-    }
     const QDateTime now = Clock::now();
     QList<ReminderEntry> entries;
     try {
@@ -146,12 +115,20 @@ void NotificationService::resync() {
     } catch (...) {
         logFailure("Hatırlatmalar okunamadı.", nullptr);
     }
-    const QTimeZone tz = state().zone;
+    QList<ScheduledNotice> plan;
     for (const ReminderEntry& entry : entries)
         for (const PlannedNotification& p : planReminderNotifications(entry, now))
-            schedule(reminderNotificationId(entry.id, p.kind), p.title, p.body,
-                     notificationFireTime(p.day, now).toTimeZone(tz));
-    scheduleExpirySummary(now);
+            plan.append({reminderNotificationId(entry.id, p.kind), p.title, p.body,
+                         notificationFireTime(p.day, now)});
+    if (const std::optional<ScheduledNotice> summary = expirySummary(now)) plan.append(*summary);
+    // The whole plan replaces the old one in one step; when that fails the old plan stays.
+    try {
+        DesktopNotifier::instance().replacePlan(plan);
+    } catch (const std::exception& e) {
+        logFailure("Bildirim planı kaydedilemedi:", &e);
+    } catch (...) {
+        logFailure("Bildirim planı kaydedilemedi.", nullptr);
+    }
 }
 
 void NotificationService::showNow(const QString& body, int id, const QString& title) {
@@ -199,7 +176,6 @@ void NotificationService::resetForTests() {
     State& s = state();
     s.preparer = {};
     s.expiryBody = {};
-    s.zonesReady = false;
     s.pluginReady = false;
 }
 

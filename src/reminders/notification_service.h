@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QTimeZone>
 #include <functional>
 #include <optional>
 
@@ -39,8 +38,9 @@ public:
     static constexpr int kExpirySummaryId = 5458772;
 
     static bool isEnabled();
-    // Replaces every planned notification by the current plan; does nothing while switched off,
-    // and plans nothing when the old plan could not be cancelled.
+    // Replaces every planned notification by the current plan in one step; does nothing while
+    // switched off, and keeps the old plan when the new one could not be handed over. Times are
+    // planned in the local zone (09:00 local stays 09:00 after a zone or daylight-saving change).
     static void resync();
 
     // Shows one desktop notification at once, whatever the switch says; any failure of the
@@ -54,10 +54,6 @@ public:
     // the switch and resyncs. Off: stores the switch and cancels every planned notification. A
     // failed write is thrown.
     static bool setEnabled(bool enabled);
-
-    // The zone planned moments are handed over in: "Europe/Istanbul", or the system's zone
-    // where the zone database lacks it.
-    static QTimeZone zone();
 
     // Tests: the preparation step (an empty function restores the real one).
     static void setPreparerForTests(std::function<bool()> preparer);

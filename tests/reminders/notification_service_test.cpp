@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -13,7 +14,10 @@
 #include "reminders/reminder_service.h"
 #include "support/davo_test.h"
 #include "utils/clock.h"
+#include "utils/platform/app_folders.h"
 #include "utils/platform/desktop_notifier.h"
+#include "utils/platform/notification_plan.h"
+#include "utils/platform/system_notifier.h"
 
 using namespace davo;
 
@@ -115,9 +119,6 @@ struct ResyncTest : DavoTest {
         BoxStore::box("be_dashboard_hidden_reminders").put("yangin_e1", true);
     }
     void switchOn() { BoxStore::box("be_settings").put("push_notifications_enabled", true); }
-    static QString zoneOf(const RecordingDesktopNotifier::Planned& p) {
-        return QString::fromUtf8(p.at.timeZone().id());
-    }
 };
 
 }  // namespace
@@ -125,16 +126,17 @@ struct ResyncTest : DavoTest {
 TEST_F(ResyncTest, SwitchedOffPlansAndCancelsNothing) {
     notifier->planned.append({1, "eski", "eski", now});
     NotificationService::resync();
+    EXPECT_EQ(notifier->replaceCount, 0);
     EXPECT_EQ(notifier->cancelCount, 0);
     ASSERT_EQ(notifier->planned.size(), 1);  // what was planned stays
 }
 
-TEST_F(ResyncTest, PlansEveryEntryAtNineInIstanbulTime) {
+TEST_F(ResyncTest, PlansEveryEntryAtNineLocalTimeInOneStep) {
     switchOn();
     NotificationService::setExpiryBodyForTests(
         [](const QDateTime&) { return std::optional<QString>("2 kayıtta SKT dolmuş"); });
     NotificationService::resync();
-    EXPECT_EQ(notifier->cancelCount, 1);
+    EXPECT_EQ(notifier->replaceCount, 1);
     ASSERT_EQ(notifier->planned.size(), 4);
     const auto& p = notifier->planned;
     EXPECT_EQ(p[0].id, reminderNotificationId("sigorta_s1", "now"));
@@ -151,14 +153,12 @@ TEST_F(ResyncTest, PlansEveryEntryAtNineInIstanbulTime) {
     EXPECT_EQ(p[3].title, "SKT / Stok Takibi");
     EXPECT_EQ(p[3].body, "2 kayıtta SKT dolmuş");
     EXPECT_EQ(p[3].at.toMSecsSinceEpoch(), at(2025, 6, 24, 9).toMSecsSinceEpoch());
-    if (NotificationService::zone().id() == "Europe/Istanbul") {
-        for (const auto& planned : p) EXPECT_EQ(zoneOf(planned), "Europe/Istanbul");
-    }
+    for (const auto& planned : p) EXPECT_EQ(planned.at.timeSpec(), Qt::LocalTime);
 
     // Again: the same ids replace the old plan rather than adding to it.
     const QList<RecordingDesktopNotifier::Planned> first = notifier->planned;
     NotificationService::resync();
-    EXPECT_EQ(notifier->cancelCount, 2);
+    EXPECT_EQ(notifier->replaceCount, 2);
     ASSERT_EQ(notifier->planned.size(), first.size());
     for (qsizetype i = 0; i < first.size(); ++i) EXPECT_EQ(notifier->planned[i].id, first[i].id);
 }
@@ -170,21 +170,26 @@ TEST_F(ResyncTest, NoExpirySummaryWithoutExpiringStock) {
     EXPECT_EQ(notifier->planned.size(), 3);
 }
 
-TEST_F(ResyncTest, AFailedCancelKeepsTheOldPlanAndSchedulesNothing) {
+TEST_F(ResyncTest, AFailedHandOverKeepsTheOldPlan) {
     switchOn();
     notifier->planned.append({1, "eski", "eski", now});
-    notifier->failCancelWith = "platform";
+    notifier->failPlanWith = "platform";
     EXPECT_NO_THROW(NotificationService::resync());
     ASSERT_EQ(notifier->planned.size(), 1);
     EXPECT_EQ(notifier->planned[0].title, "eski");
 }
 
-TEST_F(ResyncTest, AFailedScheduleSkipsOnlyThatNotification) {
-    switchOn();
-    notifier->failScheduleWith = "platform";
-    EXPECT_NO_THROW(NotificationService::resync());
-    EXPECT_TRUE(notifier->planned.isEmpty());
-    EXPECT_EQ(notifier->cancelCount, 1);
+TEST_F(ResyncTest, SwitchingOffRemovesThePlanFileAndTheLoginEntry) {
+    AppFolders::redirect(dir.path() + "/folders");
+    SystemDesktopNotifier::Options o;
+    o.busAddress = "unix:path=/nonexistent/davo-test-bus";  // no desktop service: nothing launched
+    DesktopNotifier::setInstance(std::make_shared<SystemDesktopNotifier>(o));
+    ASSERT_TRUE(NotificationService::setEnabled(true));
+    EXPECT_EQ(notification_plan::read().entries.size(), 3);
+    EXPECT_TRUE(QFile::exists(notification_plan::autostartPath()));
+    ASSERT_TRUE(NotificationService::setEnabled(false));
+    EXPECT_FALSE(QFile::exists(notification_plan::planPath()));
+    EXPECT_FALSE(QFile::exists(notification_plan::autostartPath()));
 }
 
 TEST_F(ResyncTest, SwitchingOnPlansAtOnceAndOffClearsThePlan) {
@@ -216,9 +221,10 @@ TEST(NotificationSchedule, InProcessPlanFiresDueNotificationsAndForgetsOnCancel)
         void show(int id, const QString&, const QString&) override { shown << id; }
     } n;
     const QDateTime now = QDateTime::currentDateTime();
-    n.scheduleAt(1, "t", "b", now.addSecs(-1));
-    n.scheduleAt(2, "t", "b", now.addDays(40));        // beyond what one timer waits
-    n.scheduleAt(1, "t", "yeni", now.addMSecs(-500));  // replaces the first
+    n.replacePlan(
+        {{1, "t", "b", now.addSecs(-1)}, {2, "t", "b", now.addDays(40)}});  // 40 days: beyond one timer
+    n.replacePlan(
+        {{1, "t", "yeni", now.addMSecs(-500)}, {2, "t", "b", now.addDays(40)}});  // replaces the plan
     QCoreApplication::processEvents();
     for (int i = 0; i < 20 && n.shown.isEmpty(); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -226,7 +232,7 @@ TEST(NotificationSchedule, InProcessPlanFiresDueNotificationsAndForgetsOnCancel)
     }
     EXPECT_EQ(n.shown, QList<int>{1});
     n.cancelAll();
-    n.scheduleAt(3, "t", "b", now.addSecs(-1));
+    n.replacePlan({{3, "t", "b", now.addSecs(-1)}});
     n.cancelAll();
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(n.shown, QList<int>{1});

@@ -56,6 +56,7 @@
 #include "utils/platform/link_opener.h"
 #include "utils/platform/pdf_output.h"
 #include "utils/platform/secure_storage.h"
+#include "utils/platform/window_notices.h"
 #include "utils/tr_geo.h"
 
 void resetProcessState() {
@@ -106,6 +107,7 @@ void resetProcessState() {
     SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
     LinkOpener::setInstance(nullptr);
     DesktopNotifier::setInstance(nullptr);
+    WindowNotices::instance().clear();
     PdfOutput::setInstance(nullptr);
     FileDialogSeam::setInstance(nullptr);
     EmbeddedBrowser::setFactory({});

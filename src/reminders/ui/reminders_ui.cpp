@@ -1,30 +1,59 @@
 #include "reminders/ui/reminders_ui.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QVBoxLayout>
 
 #include "kb/arac_tanimi.h"
 #include "reminders/notification_service.h"
 #include "reminders/reminder_service.h"
 #include "reminders/ui/appointment_list_screen.h"
+#include "reminders/ui/desktop_notice_panel.h"
 #include "reminders/ui/hatirlatma_listem_screen.h"
 #include "reminders/ui/reminders_screen.h"
 #include "reminders/ui/reminders_info_panel.h"
 #include "reminders/ui/special_day_list_screen.h"
-#include "reminders/ui/tray_notifier.h"
 #include "ui/kit/home_panels_registry.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/settings_rows.h"
 #include "ui/kit/snack_bar_host.h"
+#include "utils/platform/desktop_notifier.h"
 
 namespace davo {
 
 namespace {
 
+// What the switch does on this machine: the helper needs the desktop's notification service.
+QString pushSubtitle(NotificationRoute route) {
+    const QString what = QStringLiteral(
+        "Hatırlatmalar (vade/geçerlilik tarihleri, randevular vb.) için saat 09:00'da bildirim "
+        "gösterir");
+    switch (route) {
+        case NotificationRoute::Desktop:
+            return what + QStringLiteral(
+                              "; program kapalıyken de, oturum açılınca başlayan küçük bir yardımcı "
+                              "sistem bildirimlerini gösterir.");
+        case NotificationRoute::Tray:
+            return what + QStringLiteral(
+                              ". Bu sistemde bildirim servisi yok: bildirimler yalnızca program "
+                              "açıkken sistem tepsisinde ve ana ekrandaki Bildirimler listesinde "
+                              "görünür.");
+        case NotificationRoute::InWindow:
+            break;
+    }
+    return what + QStringLiteral("; yalnızca program açıkken, ana ekrandaki Bildirimler listesinde görünür.");
+}
+
 void addPushRow(const SettingsRowContext& c) {
-    SettingsTile* pushTile = c.tile(
-        "push-tile", "notifications_none", QStringLiteral("Push bildirimleri etkin"),
-        QStringLiteral("Uygulama kapalıyken de, hatırlatmalar (vade/geçerlilik tarihleri, randevular vb.) "
-                       "için sistem bildirimi gösterir. İlk açılışta bildirim izni istenir."));
+    const NotificationRoute route = DesktopNotifier::instance().route();
+    SettingsTile* pushTile = c.tile("push-tile", "notifications_none",
+                                    QStringLiteral("Push bildirimleri etkin"), pushSubtitle(route));
+    if (route == NotificationRoute::InWindow) {
+        auto* line = new QLabel(QStringLiteral("Bu sistemde masaüstü bildirimleri kullanılamıyor."), c.body);
+        line->setObjectName("push-unavailable");
+        line->setWordWrap(true);
+        c.column->addWidget(line);
+    }
     auto* pushSwitch = new QCheckBox();
     pushSwitch->setObjectName("push-switch");
     pushSwitch->setChecked(NotificationSettingsRepository().isEnabled());
@@ -46,7 +75,8 @@ void addPushRow(const SettingsRowContext& c) {
 }  // namespace
 
 void registerRemindersUi() {
-    DesktopNotifier::setInstance(std::make_shared<TrayDesktopNotifier>());
+    HomePanels::add(
+        {QStringLiteral("desktop-notice-panel"), 55, [](QWidget* p) { return new DesktopNoticePanel(p); }});
     HomePanels::add(
         {QStringLiteral("reminders-info-panel"), 60, [](QWidget* p) { return new RemindersInfoPanel(p); }});
     SettingsRows::add({settings_sections::kNotifications, 20, addPushRow});

@@ -5,13 +5,26 @@
 
 namespace davo {
 
+namespace {
+
+SystemDesktopNotifier::Options trayOptions(std::function<void(const QString&, const QString&)> message) {
+    SystemDesktopNotifier::Options o;
+    o.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    o.trayMessage = std::move(message);
+    return o;
+}
+
+}  // namespace
+
+TrayDesktopNotifier::TrayDesktopNotifier()
+    : SystemDesktopNotifier(
+          trayOptions([this](const QString& title, const QString& body) { showTrayMessage(title, body); })) {}
+
 TrayDesktopNotifier::~TrayDesktopNotifier() {
     delete tray_.data();
 }
 
-void TrayDesktopNotifier::show(int /*id*/, const QString& title, const QString& body) {
-    // A tray message has no id of its own: a newer message simply takes the place of the last.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+void TrayDesktopNotifier::showTrayMessage(const QString& title, const QString& body) {
     if (!tray_) {
         tray_ = new QSystemTrayIcon(QApplication::windowIcon(), qApp);
         tray_->setToolTip(QStringLiteral("DAVO"));

@@ -3,18 +3,21 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
-#include "utils/platform/desktop_notifier.h"
+#include "utils/platform/system_notifier.h"
 
 namespace davo {
 
-// Desktop notifications as tray messages. The tray icon is made at the first notification and
-// only where the system has a tray; elsewhere notifications are dropped.
-class TrayDesktopNotifier : public DesktopNotifier {
+// The window's desktop notifications: the desktop's notification service first, a tray message
+// where there is none (the tray icon is made at the first message), the in-window list where
+// there is neither.
+class TrayDesktopNotifier : public SystemDesktopNotifier {
 public:
+    TrayDesktopNotifier();
     ~TrayDesktopNotifier() override;
-    void show(int id, const QString& title, const QString& body) override;
 
 private:
+    void showTrayMessage(const QString& title, const QString& body);
+
     QPointer<QSystemTrayIcon> tray_;
 };
 

@@ -32,6 +32,11 @@ QString AppFolders::applicationSupport() {
     return ensure(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
+QString AppFolders::autostart() {
+    if (!redirectRoot().isEmpty()) return ensure(redirectRoot() + "/autostart");
+    return ensure(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart");
+}
+
 void AppFolders::redirect(const QString& root) {
     redirectRoot() = root;
 }

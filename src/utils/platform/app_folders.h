@@ -4,15 +4,17 @@
 
 namespace davo {
 
-// The three folders the program writes to. Tests redirect all of them under one root so that
+// The folders the program writes to. Tests redirect all of them under one root so that
 // nothing touches the real home folder.
 class AppFolders {
 public:
     static QString documents();
     static QString temporary();
     static QString applicationSupport();
+    // Where the desktop starts programs at login ($XDG_CONFIG_HOME/autostart).
+    static QString autostart();
 
-    // Points documents/, tmp/ and support/ under `root` (created on demand); an empty root
+    // Points documents/, tmp/, support/ and autostart/ under `root` (created on demand); an empty root
     // returns to the system folders.
     static void redirect(const QString& root);
 

@@ -26,8 +26,9 @@ DesktopNotifier::DesktopNotifier()
 
 DesktopNotifier::~DesktopNotifier() = default;
 
-void DesktopNotifier::scheduleAt(int id, const QString& title, const QString& body, const QDateTime& at) {
-    schedule_->add(id, title, body, at);
+void DesktopNotifier::replacePlan(const QList<ScheduledNotice>& plan) {
+    schedule_->clear();
+    for (const ScheduledNotice& n : plan) schedule_->add(n.id, n.title, n.body, n.at);
 }
 
 void DesktopNotifier::cancelAll() {
@@ -49,14 +50,10 @@ void RecordingDesktopNotifier::show(int id, const QString& title, const QString&
     shown.append({id, title, body});
 }
 
-void RecordingDesktopNotifier::scheduleAt(int id, const QString& title, const QString& body, const QDateTime& at) {
-    if (!failScheduleWith.isEmpty()) throw std::runtime_error(failScheduleWith.toStdString());
-    for (Planned& p : planned)
-        if (p.id == id) {
-            p = {id, title, body, at};
-            return;
-        }
-    planned.append({id, title, body, at});
+void RecordingDesktopNotifier::replacePlan(const QList<ScheduledNotice>& plan) {
+    if (!failPlanWith.isEmpty()) throw std::runtime_error(failPlanWith.toStdString());
+    ++replaceCount;
+    planned = plan;
 }
 
 void RecordingDesktopNotifier::cancelAll() {

@@ -9,34 +9,55 @@ namespace davo {
 
 class NotificationSchedule;
 
-// Shows desktop notifications at once or at a planned moment. The program's window installs the
-// tray message; without one (no window yet, tests, a system without a tray) notifications go
-// nowhere. A platform failure may be thrown; callers that must not fail catch it.
+// One notification planned for a moment: what it shows and when.
+struct ScheduledNotice {
+    int id = 0;
+    QString title;
+    QString body;
+    QDateTime at;  // a local wall-clock time
+};
+
+// Where notifications shown now end up on this machine.
+enum class NotificationRoute {
+    Desktop,   // the desktop's notification service
+    Tray,      // tray messages of the running program
+    InWindow,  // only the notice list inside the program's window
+};
+
+// Shows desktop notifications at once or at a planned moment. The program installs the real
+// one (the desktop's notification service, the tray, the in-window list); without it (tests, no
+// window yet) notifications go nowhere. A platform failure may be thrown; callers that must not
+// fail catch it.
 //
-// The desktop build keeps planned notifications in the running program: they fire while it runs
-// and are gone once it closes. Each resync of the reminders plans them again.
+// The base keeps a plan in the running program: it fires while the program runs and is gone once
+// it closes. The real notifier hands the plan to a helper that outlives the program.
 class DesktopNotifier {
 public:
     DesktopNotifier();
     virtual ~DesktopNotifier();
-    // `id` tells the program's notifications apart (a later one with the same id may replace it).
+    // `id` tells the program's notifications apart: a later one with the same id replaces it,
+    // one with another id is shown beside it.
     virtual void show(int id, const QString& title, const QString& body) = 0;
-    // Plans a notification for the instant `at` (any zone); a planned one with the same id is
-    // replaced. A moment already past fires on the next turn of the event loop.
-    virtual void scheduleAt(int id, const QString& title, const QString& body, const QDateTime& at);
+    // Replaces the whole plan at once; a moment already past fires as soon as possible. On a
+    // failure (thrown) the old plan stays.
+    virtual void replacePlan(const QList<ScheduledNotice>& plan);
     // Drops every planned notification of the program.
     virtual void cancelAll();
+    virtual NotificationRoute route() const { return NotificationRoute::Desktop; }
 
     static DesktopNotifier& instance();
-    // The window hands in the tray, tests a fake; nullptr returns to no notifications at all.
+    // The program hands in the real one, tests a fake; nullptr returns to no notifications at all.
     static void setInstance(std::shared_ptr<DesktopNotifier> notifier);
+
+protected:
+    NotificationSchedule& inProcessPlan() { return *schedule_; }
 
 private:
     std::unique_ptr<NotificationSchedule> schedule_;
 };
 
 // Test double: records every notification; with `failWith` set showing throws that text, with
-// `failScheduleWith` planning throws, with `failCancelWith` cancelling throws.
+// `failPlanWith` replacing the plan throws, with `failCancelWith` cancelling throws.
 class RecordingDesktopNotifier : public DesktopNotifier {
 public:
     struct Shown {
@@ -44,23 +65,21 @@ public:
         QString title;
         QString body;
     };
-    struct Planned {
-        int id = 0;
-        QString title;
-        QString body;
-        QDateTime at;
-    };
+    using Planned = ScheduledNotice;
     void show(int id, const QString& title, const QString& body) override;
-    void scheduleAt(int id, const QString& title, const QString& body, const QDateTime& at) override;
+    void replacePlan(const QList<ScheduledNotice>& plan) override;
     void cancelAll() override;
+    NotificationRoute route() const override { return routeForTests; }
 
     QList<Shown> shown;
-    // What is planned now, in the order it was planned (a replaced id keeps its place).
+    // What is planned now, in the order it was planned.
     QList<Planned> planned;
+    int replaceCount = 0;
     int cancelCount = 0;
     QString failWith;
-    QString failScheduleWith;
+    QString failPlanWith;
     QString failCancelWith;
+    NotificationRoute routeForTests = NotificationRoute::Desktop;
 };
 
 }  // namespace davo

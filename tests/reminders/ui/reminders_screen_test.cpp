@@ -109,7 +109,7 @@ TEST_F(ReminderScreensTest, TapsOpenTheirModuleOrNothingAndTheListReloadsOnRetur
     BoxStore::box("be_settings").put("push_notifications_enabled", true);
     auto* screen = open(new RemindersScreen);
     ScreenHarness::settle();
-    EXPECT_EQ(notifier->cancelCount, 1);  // each opening starts a resync
+    EXPECT_EQ(notifier->replaceCount, 1);  // each opening starts a resync
     const int base = depth();
 
     for (const char* id : {"hatirlatma-sigorta_s1", "hatirlatma-belge_R"}) {
@@ -143,7 +143,7 @@ TEST_F(ReminderScreensTest, TapsOpenTheirModuleOrNothingAndTheListReloadsOnRetur
     ScreenHarness::settle();
     EXPECT_FALSE(findByKey(screen, "hatirlatma-arac_V_muayene"));
     EXPECT_FALSE(findByKey(screen, "bolum-bugun"));
-    EXPECT_EQ(notifier->cancelCount, 1);  // no resync on return
+    EXPECT_EQ(notifier->replaceCount, 1);  // no resync on return
 }
 
 TEST_F(ReminderScreensTest, ModuleScreensByPrefix) {
