@@ -24,19 +24,19 @@
 #include <cstdio>
 
 #include "../tests/support/run_task.h"
-#include "core/box_store.h"
-#include "core/ordered_record.h"
 #include "core/app_database.h"
+#include "core/box_store.h"
+#include "core/net/pack_json.h"
+#include "core/ordered_record.h"
 #include "datapacks/data_pack_installer.h"
 #include "datapacks/data_pack_service.h"
-#include "core/net/pack_json.h"
+#include "datapacks/data_pack_writer.h"
 #include "datapacks/pack_stream.h"
 #include "datapacks/pack_values.h"
 #include "drugs/paid_drug_repository.h"
+#include "kb/document_store.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
-#include "datapacks/data_pack_writer.h"
-#include "kb/document_store.h"
 
 using namespace davo;
 
@@ -263,7 +263,8 @@ void shippedPackBench(int runs) {
             PaidDrugRepository::instance().load();
             PaidDrugRepository::instance().releaseBox();
             peer << static_cast<double>(t.nsecsElapsed()) / 1e6;
-            if (PaidDrugRepository::instance().drugs().size() != records.drugs) std::printf("MISMATCH: peer\n");
+            if (PaidDrugRepository::instance().drugs().size() != records.drugs)
+                std::printf("MISMATCH: peer\n");
             BoxStore::closeAll();
         }
         std::printf("run %d: install %.1f ms, peer %.1f ms\n", i + 1, install.last(), peer.last());

@@ -341,7 +341,8 @@ int main(int argc, char** argv) {
                 Figures::median(peer.p99) / Figures::median(search.p99));
     std::printf("search p99 target 5 ms: %s\n", Figures::median(search.p99) <= 5.0 ? "met" : "MISSED");
     std::printf("(%lld hits, peer %lld%s; %lld of %lld scans found)\n", hits / 5, peerHits / 5,
-                hits == peerHits ? ", the same" : ", MISMATCH", found / 5, static_cast<long long>(scans.size()));
+                hits == peerHits ? ", the same" : ", MISMATCH", found / 5,
+                static_cast<long long>(scans.size()));
     interactionBench(rng);
     BoxStore::closeAll();
     return 0;

@@ -1,6 +1,5 @@
 #include "datapacks/veri_kaynaklari_durum.h"
 
-#include <algorithm>
 #include <qcoro/qcorotimer.h>
 
 #include <QDebug>
@@ -11,6 +10,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 

@@ -128,7 +128,8 @@ PaidDrugIndex::PaidDrugIndex(const QList<PaidDrug>& drugs) {
         const PaidDrug& x = drugs[data->drugAt[static_cast<size_t>(a)]];
         const PaidDrug& y = drugs[data->drugAt[static_cast<size_t>(b)]];
         if (standing(x) != standing(y)) return standing(x) < standing(y);
-        if (x.equivalentGroup.has_value() != y.equivalentGroup.has_value()) return x.equivalentGroup.has_value();
+        if (x.equivalentGroup.has_value() != y.equivalentGroup.has_value())
+            return x.equivalentGroup.has_value();
         if (x.equivalentGroup && *x.equivalentGroup != *y.equivalentGroup)
             return *x.equivalentGroup < *y.equivalentGroup;
         return false;  // slots are in folded-name order already
@@ -214,7 +215,8 @@ PaidDrugHits PaidDrugIndex::search(const QString& query, const PaidDrugFilter& f
     }
     // A blank query lists every product by folded name (the slot order); a query ranks its hits.
     if (tokens.empty())
-        std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.score > b.score; });
+        std::stable_sort(hits.begin(), hits.end(),
+                         [](const Hit& a, const Hit& b) { return a.score > b.score; });
     else
         std::sort(hits.begin(), hits.end(), [&d](const Hit& a, const Hit& b) {
             if (a.score != b.score) return a.score > b.score;

@@ -1,12 +1,13 @@
 // The drug records converted from the published product lists (tools/make_drug_data.py): what
 // each list brings, how the lists join, and what no list fills stays empty.
+#include "support/drug_data.h"
+
 #include <gtest/gtest.h>
 
 #include <QHash>
 #include <QSet>
 
 #include "drugs/paid_drug.h"
-#include "support/drug_data.h"
 
 using namespace davo;
 using davo::test::drugData;
@@ -41,9 +42,8 @@ TEST(DrugDataTest, CountsPerSourceAndJoined) {
     const struct {
         const char* source;
         int rows, invalid, duplicates, products;
-    } lists[] = {{"skrs", 7837 + 9699, 35, 0, 17501},
-                 {"licensed", 22205, 155, 54, 21996},
-                 {"ek4a", 8078, 0, 0, 8078}};
+    } lists[] = {
+        {"skrs", 7837 + 9699, 35, 0, 17501}, {"licensed", 22205, 155, 54, 21996}, {"ek4a", 8078, 0, 0, 8078}};
     for (const auto& l : lists) {
         SCOPED_TRACE(l.source);
         EXPECT_EQ(countOf(l.source, "rows"), l.rows);
@@ -65,24 +65,33 @@ TEST(DrugDataTest, CountsPerSourceAndJoined) {
 TEST(DrugDataTest, ProductsAsTheListsGiveThem) {
     const struct {
         const char* barcode;
-        QVariantMap fields;    // these keys with these values
-        QStringList missing;   // and none of these
+        QVariantMap fields;   // these keys with these values
+        QStringList missing;  // and none of these
     } cases[] = {
         // PAROL 500 MG 20 TB of EK-4/A, joined with SKRS and the licensed list.
         {"8699717010109",
-         {{"inEk4a", true}, {"publicNo", "A05960"}, {"equivalentGroup", "E187A"}, {"atc", "N02BE01"},
-          {"prescriptionType", "Normal"}, {"activeSubstance", "parasetamol"}, {"eRxStatus", "Aktif"},
-          {"name", "PAROL 500 MG 20 TABLET"}, {"atcName", "paracetamol"}},
+         {{"inEk4a", true},
+          {"publicNo", "A05960"},
+          {"equivalentGroup", "E187A"},
+          {"atc", "N02BE01"},
+          {"prescriptionType", "Normal"},
+          {"activeSubstance", "parasetamol"},
+          {"eRxStatus", "Aktif"},
+          {"name", "PAROL 500 MG 20 TABLET"},
+          {"atcName", "paracetamol"}},
          {"listedOn"}},
         // Active on e-prescription (a UPC-A code, keyed with its leading 0), not on EK-4/A: false
         // is written, never left to the record's default.
-        {"0382903206858", {{"inEk4a", false}, {"eRxStatus", "Aktif"}, {"atc", "V07AY"}},
+        {"0382903206858",
+         {{"inEk4a", false}, {"eRxStatus", "Aktif"}, {"atc", "V07AY"}},
          {"publicNo", "equivalentGroup", "listedOn", "activeSubstance"}},
         // Passive on e-prescription, still on EK-4/A.
         {"8699541014304", {{"inEk4a", true}, {"eRxStatus", "Pasif"}, {"equivalentGroup", "E111B"}}, {}},
         // Only in the licensed list: substance, ATC code and licence holder, no SKRS fields.
         {"8699560890071",
-         {{"inEk4a", false}, {"name", "PAROL 200 MG SUPOZİTUVAR, 10 ADET"}, {"activeSubstance", "parasetamol"},
+         {{"inEk4a", false},
+          {"name", "PAROL 200 MG SUPOZİTUVAR, 10 ADET"},
+          {"activeSubstance", "parasetamol"},
           {"company", "ATABAY İLAÇ FABRİKASI A.Ş."}},
          {"eRxStatus", "prescriptionType", "atcName"}},
         // On EK-4/A with its entry date.
@@ -92,7 +101,8 @@ TEST(DrugDataTest, ProductsAsTheListsGiveThem) {
         SCOPED_TRACE(c.barcode);
         ASSERT_TRUE(byBarcode().contains(c.barcode));
         const QVariantMap& d = byBarcode()[c.barcode];
-        for (auto it = c.fields.begin(); it != c.fields.end(); ++it) EXPECT_EQ(d.value(it.key()), it.value()) << it.key().toStdString();
+        for (auto it = c.fields.begin(); it != c.fields.end(); ++it)
+            EXPECT_EQ(d.value(it.key()), it.value()) << it.key().toStdString();
         for (const QString& key : c.missing) EXPECT_FALSE(d.contains(key)) << key.toStdString();
     }
     // Rows whose barcode is no valid EAN-13 are skipped: a wrong check digit, the UPC-A code
@@ -109,9 +119,9 @@ TEST(DrugDataTest, EveryRecordDecodesAndWhatNoListGivesStaysEmpty) {
         ASSERT_TRUE(map.contains("inEk4a")) << d.barcode.toStdString();
         ASSERT_EQ(d.barcode.size(), 13);
         barcodes.insert(d.barcode);
-        for (const char* key : {"discounts", "specialDiscount", "pharmacistDiscount", "sgkCodes", "sgkMatch",
-                                "oldBarcodes", "trGroup", "activationDates", "deactivationDates", "category",
-                                "note", "paymentActive"})
+        for (const char* key :
+             {"discounts", "specialDiscount", "pharmacistDiscount", "sgkCodes", "sgkMatch", "oldBarcodes",
+              "trGroup", "activationDates", "deactivationDates", "category", "note", "paymentActive"})
             ASSERT_FALSE(map.contains(key)) << d.barcode.toStdString() << " " << key;
     }
     EXPECT_EQ(barcodes.size(), drugData().drugs.size());  // one record per barcode

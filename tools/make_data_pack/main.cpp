@@ -10,11 +10,11 @@
 // of the full pack's header where the template names none.
 //
 // Each input holds one record line per line, exactly as in a pack: {"k":"m","v":{...}}. Blank
-// lines and lines beginning with "#" are skipped; an input whose name ends in ".gz" is gunzipped first. An embedded document ({"k":"f"}) may name a
-// file with "path" (relative to its input file) in place of "b64"; the tool embeds it with its
-// SHA-256. The header gets the format, version, creation time, counts (distinct ids of each
-// kind) and, for a delta, the number of listed deletions; a delta's "result" is taken from a
-// line {"k":"result","v":{...}} when one is given.
+// lines and lines beginning with "#" are skipped; an input whose name ends in ".gz" is gunzipped first. An
+// embedded document ({"k":"f"}) may name a file with "path" (relative to its input file) in place of "b64";
+// the tool embeds it with its SHA-256. The header gets the format, version, creation time, counts (distinct
+// ids of each kind) and, for a delta, the number of listed deletions; a delta's "result" is taken from a line
+// {"k":"result","v":{...}} when one is given.
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -25,10 +25,10 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "core/net/pack_json.h"
 #include "core/ordered_record.h"
 #include "datapacks/data_pack_writer.h"
 #include "datapacks/pack_digest.h"
-#include "core/net/pack_json.h"
 #include "datapacks/pack_stream.h"
 #include "datapacks/pack_values.h"
 

@@ -4,12 +4,12 @@
 #include <QScrollArea>
 #include <QSet>
 
+#include "drugs/drug_card_facts.h"
 #include "drugs/ui/paid_drug_detail_screen.h"
 #include "drugs/ui/paid_drugs_screen.h"
 #include "kb/document_store.h"
 #include "kb/search_warmup.h"
 #include "sample-pack/sample_pack_loader.h"
-#include "drugs/drug_card_facts.h"
 #include "support/drug_data.h"
 #include "support/drug_fixture.h"
 #include "support/ui_test_helpers.h"
@@ -44,7 +44,6 @@ struct DrugScreensLookTest : DrugFixture {
         w->grab().save(qEnvironmentVariable("DAVO_DRUG_SHOTS") + "/" + name + ".png");
     }
 };
-
 
 // A few real products whose cards, together, show every badge and section the lists can fill:
 // the first product of each prescription colour, with each of the agency's and WHO's flags, off

@@ -64,7 +64,8 @@ TEST_F(RealDrugDataTest, ScanningParolOpensItsCardWithoutAPrice) {
     EXPECT_EQ(equivalents.first().barcode, "8699717010093");
 
     // A 12-digit UPC-A scan and an İTS code of the same product find the card too.
-    for (const QString& code : {QStringLiteral("382903206858"), QStringLiteral("(01)08699717010109(17)270331(10)L1")}) {
+    for (const QString& code :
+         {QStringLiteral("382903206858"), QStringLiteral("(01)08699717010109(17)270331(10)L1")}) {
         SCOPED_TRACE(code.toStdString());
         EXPECT_TRUE(PaidDrugRepository::instance().lookupBarcode(code));
     }
