@@ -34,8 +34,8 @@ TEST(DrugDataTest, CountsPerSourceAndJoined) {
     int onEk4a = 0, active = 0, passive = 0, withSubstance = 0;
     for (const QVariantMap& d : drugs) {
         onEk4a += d.value("inEk4a").toBool();
-        active += d.value("eRxStatus") == "Aktif";
-        passive += d.value("eRxStatus") == "Pasif";
+        active += d.value("eRxStatus").toString() == "Aktif";
+        passive += d.value("eRxStatus").toString() == "Pasif";
         withSubstance += d.contains("activeSubstance");
     }
     // Rows of each list, the rows skipped for a bad barcode, and the duplicates folded into one.

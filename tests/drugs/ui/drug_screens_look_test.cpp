@@ -52,7 +52,6 @@ QList<PaidDrug> showcase() {
     QList<PaidDrug> out;
     QSet<QString> wanted{"Yeşil", "Kırmızı", "Mor", "Turuncu", "vehicle", "monitoring", "who", "aware"};
     for (const PaidDrug& d : PaidDrugRepository::instance().drugs()) {
-        if (!d.inEk4a || !d.eRxStatus) continue;
         const DrugFlags flags = drugFlagsFor(d);
         QStringList has;
         if (d.prescriptionType) has << *d.prescriptionType;
