@@ -5,21 +5,38 @@
 // during the install, as median and spread over several runs, beside the slowest single putAll
 // of 400 in the limit run: no install that writes 400 records at a time can stall less.
 //
+//
+// Then the first-start install of the pack that ships with the program (the sample knowledge base
+// and the ~28,000 real drug products): DataPackService::installBundled from a fresh home, as the
+// first-run screen runs it, up to the drug store loaded from its box; against the same records
+// written straight through putAll of 400 and flushed, and the drug store loaded the same way. Both
+// must end with the same number of products in the store. Printed as
+// "pack install (shipped): X ms" (median of the runs) with the runs' spread. Target: 2,000 ms.
+//
 //   datapack_bench [runs=5] [lines=200000]
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
 #include "../tests/support/run_task.h"
+#include "core/app_database.h"
 #include "core/box_store.h"
+#include "core/net/pack_json.h"
 #include "core/ordered_record.h"
 #include "datapacks/data_pack_installer.h"
+#include "datapacks/data_pack_service.h"
 #include "datapacks/data_pack_writer.h"
+#include "datapacks/pack_stream.h"
+#include "datapacks/pack_values.h"
+#include "drugs/paid_drug_repository.h"
 #include "kb/document_store.h"
+#include "utils/platform/app_folders.h"
+#include "utils/platform/asset_bundle.h"
 
 using namespace davo;
 
@@ -171,6 +188,95 @@ Spread spreadOf(QList<double> v) {
     return {median, v.first(), v.last()};
 }
 
+// The record lines of the shipped pack by box, as ready maps for the peer.
+struct ShippedRecords {
+    QHash<QString, QList<std::pair<QVariant, QVariant>>> byBox;
+    qint64 drugs = 0;
+};
+
+ShippedRecords shippedRecords(const QByteArray& pack) {
+    ShippedRecords r;
+    QByteArray text;
+    ByteChunkSource chunks = gunzip(chunkedBytes(pack));
+    while (const std::optional<QByteArray> c = chunks()) text += *c;
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {  // the first line is the header
+        const std::optional<QVariant> line = parsePackJson(QString::fromUtf8(lines[i]));
+        if (!line) continue;
+        const QString k = jsonMember(*line, u"k").toString();
+        const QVariant v = jsonMember(*line, u"v");
+        if (k == u"m") r.byBox["menu_nodes"].append({jsonMember(v, u"id"), plainValue(v)});
+        if (k == u"c") r.byBox["content_items"].append({jsonMember(v, u"id"), plainValue(v)});
+        if (k == u"x") r.byBox["code_lists"].append({jsonMember(v, u"m"), plainValue(jsonMember(v, u"e"))});
+        if (k == u"dm") r.byBox["paid_drug_meta"].append({QStringLiteral("meta"), plainValue(v)});
+        if (k == u"d") {
+            r.byBox["paid_drugs"].append({jsonMember(v, u"barcode"), plainValue(v)});
+            ++r.drugs;
+        }
+    }
+    return r;
+}
+
+// A fresh home as on the first start: the program's boxes opened, no store loaded.
+void freshHome(const QString& folder) {
+    BoxStore::closeAll();
+    AppFolders::redirect(folder);
+    BoxStore::init(AppFolders::documents());
+    AppDatabase::openBoxes();
+    DocumentStore::reset();
+    DocumentStore::ensureOpen();
+    PaidDrugRepository::resetForTests();
+    DataPackService::resetForTests();
+}
+
+void shippedPackBench(int runs) {
+    AssetBundle::setRoot(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+    const QByteArray pack = AssetBundle::load(DataPackService::kBundledPackAsset);
+    const ShippedRecords records = shippedRecords(pack);
+    std::printf("\nshipped pack: %.2f MB gzip, %lld drug products\n", pack.size() / 1048576.0,
+                static_cast<long long>(records.drugs));
+    QList<double> install, peer;
+    for (int i = 0; i < runs; ++i) {
+        {
+            QTemporaryDir home;
+            freshHome(home.path());
+            QElapsedTimer t;
+            t.start();
+            davo::testing::runTask(DataPackService::instance().installBundled({}));
+            install << static_cast<double>(t.nsecsElapsed()) / 1e6;
+            if (PaidDrugRepository::instance().drugs().size() != records.drugs) {
+                std::printf("MISMATCH: install left %lld products\n",
+                            static_cast<long long>(PaidDrugRepository::instance().drugs().size()));
+            }
+            BoxStore::closeAll();
+        }
+        {
+            QTemporaryDir home;
+            freshHome(home.path());
+            QElapsedTimer t;
+            t.start();
+            for (auto it = records.byBox.begin(); it != records.byBox.end(); ++it) {
+                DataBox& box = BoxStore::box(it.key());
+                for (qsizetype at = 0; at < it->size(); at += 400) box.putAll(it->mid(at, 400));
+                box.flush();
+            }
+            PaidDrugRepository::instance().load();
+            PaidDrugRepository::instance().releaseBox();
+            peer << static_cast<double>(t.nsecsElapsed()) / 1e6;
+            if (PaidDrugRepository::instance().drugs().size() != records.drugs)
+                std::printf("MISMATCH: peer\n");
+            BoxStore::closeAll();
+        }
+        std::printf("run %d: install %.1f ms, peer %.1f ms\n", i + 1, install.last(), peer.last());
+    }
+    const Spread si = spreadOf(install), sp = spreadOf(peer);
+    std::printf("pack install (shipped): %.1f ms\n", si.median);
+    std::printf("  %d runs, min %.1f, max %.1f ms; target <= 2000 ms: %s\n", runs, si.low, si.high,
+                si.median <= 2000.0 ? "met" : "MISSED");
+    std::printf("  peer (putAll of 400, flush, load): median %.1f ms (min %.1f, max %.1f), ratio %.2f\n",
+                sp.median, sp.low, sp.high, si.median / sp.median);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,5 +324,6 @@ int main(int argc, char** argv) {
                 ss.high);
     std::printf("slowest putAll ms median %.0f (min %.0f, max %.0f)   (the store's own floor for a stall)\n",
                 sp.median, sp.low, sp.high);
+    shippedPackBench(runs);
     return 0;
 }

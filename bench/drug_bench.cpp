@@ -1,8 +1,10 @@
-// Drug list search and barcode lookup over 20,000 generated products: 1,000 queries of 1-3 words
-// (names, substances, barcodes, Turkish letters) and 10,000 barcode lookups (EAN-13, old
-// barcodes, GS1 DataMatrix texts). Each is run five times; the program prints the median of the
-// runs' p50 and p99 with the runs' spread, and the same queries answered by the obvious scan
-// (QString::contains over the same prepared, folded search texts) as the peer, with the ratio.
+// Drug list search and barcode lookup over the real drug data (tools/drug-data, ~28,000 products
+// of the agency's and SGK's lists): 1,000 queries of 1-3 words taken from the real names,
+// substances, companies and barcodes (word beginnings as typed, Turkish capitals), and 10,000
+// barcode lookups (EAN-13, UPC-A, GS1 DataMatrix texts). Each is run five times; the program
+// prints "drug search p99: X ms" (the median of the runs' p99) with the runs' spread and p50, and
+// the same queries answered by the obvious scan (QString::contains over the same prepared, folded
+// search texts) as the peer, with the ratio; both must find the same number of products.
 // Target: search p99 at most 5 ms.
 //
 // Interaction check: a 12-drug prescription screened with checkInteractions against 5,000
@@ -12,6 +14,8 @@
 // pair, rule and orientation (warm memos). Target: at most 50 ms.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -21,6 +25,7 @@
 #include "clinical/drug_identity.h"
 #include "clinical/mechanism_screening.h"
 #include "core/box_store.h"
+#include "datapacks/pack_stream.h"
 #include "drugs/paid_drug_repository.h"
 #include "utils/turkish_text.h"
 
@@ -30,17 +35,11 @@ namespace {
 
 const QStringList kSyllables = {"pa",  "ra", "se", "ta", "mol", "ib", "up", "ro",  "fen", "ço", "cuk", "şu",
                                 "rup", "ğa", "lı", "ö",  "ne",  "mi", "ka", "zol", "sin", "in", "ül",  "dı"};
-const QStringList kForms = {"TABLET", "FİLM TABLET", "ŞURUP", "KAPSÜL", "AMPUL", "DAMLA", "KREM", "JEL"};
-const QStringList kCompanies = {"ÖRNEK İLAÇ", "DENEME SAĞLIK", "ÇALIŞMA FARMA", "ŞİFA İLAÇ", "GÜNEŞ KİMYA"};
 
 QString word(QRandomGenerator& rng, int syllables) {
     QString w;
     for (int i = 0; i < syllables; ++i) w += kSyllables[rng.bounded(kSyllables.size())];
     return w;
-}
-
-QString barcodeOf(int i) {
-    return QStringLiteral("869%1").arg(i * 7919 % 10000000000LL, 10, 10, QLatin1Char('0'));
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -211,29 +210,18 @@ int main(int argc, char** argv) {
     BoxStore::init(home.path());
     QRandomGenerator rng(20261214);
 
+    // The real products, as the shipped pack stores them.
     QList<std::pair<QVariant, QVariant>> records;
-    QStringList substances;
-    for (int i = 0; i < 400; ++i) substances << word(rng, 3 + static_cast<int>(rng.bounded(2)));
-    for (int i = 0; i < 20000; ++i) {
-        const QString substance = substances[rng.bounded(substances.size())];
-        QVariantMap m{
-            {"barcode", barcodeOf(i)},
-            {"name", turkishUpper(word(rng, 2 + static_cast<int>(rng.bounded(3))) + " " +
-                                  QString::number(5 * (1 + rng.bounded(200))) + " MG " +
-                                  QString::number(10 * (1 + rng.bounded(10))) + " " +
-                                  kForms[rng.bounded(kForms.size())])},
-            {"activeSubstance", turkishUpper(substance)},
-            {"atc",
-             QStringLiteral("N0%1AA%2").arg(rng.bounded(10)).arg(rng.bounded(100), 2, 10, QLatin1Char('0'))},
-            {"company", kCompanies[rng.bounded(kCompanies.size())]},
-            {"publicNo", QString::number(100000 + i)},
-            {"equivalentGroup", QStringLiteral("E%1").arg(rng.bounded(3000))},
-            {"category", QStringLiteral("Kategori %1").arg(rng.bounded(6))}};
-        if (i % 5 == 0) m.insert("oldBarcodes", QStringList{barcodeOf(i + 20000)});
-        if (i % 3 == 0)
-            m.insert("sgkCodes", QVariantList{QVariantMap{{"code", QStringLiteral("SGKF%1").arg(i % 900)},
-                                                          {"name", turkishUpper(substance)}}});
-        records.append({m.value("barcode"), m});
+    {
+        QByteArray text;
+        ByteChunkSource chunks = gunzip(fileChunks(QStringLiteral(DAVO_DRUG_DATA)));
+        while (const std::optional<QByteArray> c = chunks()) text += *c;
+        for (const QByteArray& line : text.split('\n')) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            if (o.value("k") != QLatin1String("d")) continue;
+            const QVariantMap m = o.value("v").toObject().toVariantMap();
+            records.append({m.value("barcode"), m});
+        }
     }
     BoxStore::openBox("paid_drugs").putAll(records);
 
@@ -254,41 +242,42 @@ int main(int argc, char** argv) {
     std::printf("load and index of %lld products: %.1f ms\n", static_cast<long long>(repo.drugs().size()),
                 static_cast<double>(timer.nsecsElapsed()) / 1e6);
     const PaidDrugIndex index = repo.index();
+    const QList<PaidDrug> drugs = repo.drugs();
+    auto anyDrug = [&]() -> const PaidDrug& { return drugs[rng.bounded(static_cast<int>(drugs.size()))]; };
+    auto wordOf = [&](const QString& text) {
+        const QStringList words = text.split(' ', Qt::SkipEmptyParts);
+        return words.isEmpty() ? QString() : words[rng.bounded(static_cast<int>(words.size()))];
+    };
 
     QStringList queries;
-    const QStringList turkish = {"ç", "ş", "ğ", "ı", "ö", "ü", "İ"};
     for (int q = 0; q < 1000; ++q) {
         const int n = 1 + static_cast<int>(rng.bounded(3));
+        const PaidDrug& d = anyDrug();
         QStringList parts;
         for (int k = 0; k < n; ++k) {
             switch (rng.bounded(5)) {
-                case 0:
-                    parts << barcodeOf(static_cast<int>(rng.bounded(20000)));
+                case 0:  // the barcode, whole
+                    parts << d.barcode;
                     break;
-                case 1:
-                    parts << substances[rng.bounded(substances.size())].left(
-                        3 + static_cast<int>(rng.bounded(4)));
+                case 1:  // the beginning of a substance word, in Turkish capitals
+                    parts << turkishUpper(wordOf(d.activeSubstance.value_or(d.name)))
+                                 .left(3 + static_cast<int>(rng.bounded(4)));
                     break;
-                case 2:
-                    parts << turkish[rng.bounded(turkish.size())] +
-                                 kSyllables[rng.bounded(kSyllables.size())];
+                case 2:  // the company's first word
+                    parts << wordOf(d.company.value_or(d.name)).toLower();
                     break;
-                case 3:
-                    parts << kForms[rng.bounded(kForms.size())].toLower();
-                    break;
-                default:
-                    parts << turkishUpper(word(rng, 1 + static_cast<int>(rng.bounded(2))));
+                default:  // the beginning of a word of the name, as typed
+                    parts << wordOf(d.name).left(3 + static_cast<int>(rng.bounded(5))).toLower();
             }
         }
         queries << parts.join(' ');
     }
     QStringList scans;
     for (int i = 0; i < 10000; ++i) {
-        const int n = static_cast<int>(rng.bounded(25000));
-        const QString code = barcodeOf(n);
+        const QString code = anyDrug().barcode;
         switch (i % 3) {
             case 0:
-                scans << code;
+                scans << (code.startsWith('0') ? code.mid(1) : code);  // UPC-A as scanned
                 break;
             case 1:
                 scans << QStringLiteral("]C101") + QLatin1Char('0') + code + QStringLiteral("17270331") +
@@ -306,7 +295,7 @@ int main(int argc, char** argv) {
     for (const PaidDrug& d : repo.drugs()) folded.push_back(foldSearch(d.name));
 
     Figures search, peer, lookup;
-    long long hits = 0, found = 0;
+    long long hits = 0, peerHits = 0, found = 0;
     for (int run = 0; run < 5; ++run) {
         std::vector<double> s, p, l;
         for (const QString& q : queries) {
@@ -330,6 +319,7 @@ int main(int argc, char** argv) {
             std::sort(matched.begin(), matched.end(), [&](int a, int b) {
                 return folded[static_cast<size_t>(a)] < folded[static_cast<size_t>(b)];
             });
+            peerHits += static_cast<long long>(matched.size());
             p.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         }
         for (const QString& code : scans) {
@@ -341,6 +331,7 @@ int main(int argc, char** argv) {
         peer.add(p);
         lookup.add(l);
     }
+    std::printf("drug search p99: %.3f ms\n", Figures::median(search.p99));
     std::printf("5 runs each; median of the runs (min-max of the runs)\n");
     search.print("search (1000 queries)");
     peer.print("peer: QString scan");
@@ -349,7 +340,8 @@ int main(int argc, char** argv) {
                 Figures::median(peer.p50) / Figures::median(search.p50),
                 Figures::median(peer.p99) / Figures::median(search.p99));
     std::printf("search p99 target 5 ms: %s\n", Figures::median(search.p99) <= 5.0 ? "met" : "MISSED");
-    std::printf("(%lld hits, %lld of %lld scans found)\n", hits / 5, found / 5,
+    std::printf("(%lld hits, peer %lld%s; %lld of %lld scans found)\n", hits / 5, peerHits / 5,
+                hits == peerHits ? ", the same" : ", MISMATCH", found / 5,
                 static_cast<long long>(scans.size()));
     interactionBench(rng);
     BoxStore::closeAll();

@@ -29,10 +29,13 @@ add_custom_command(OUTPUT ${DAVO_ASSETS_OUT}/fonts/MaterialIcons.codepoints
           -P ${CMAKE_SOURCE_DIR}/tools/material_codepoints.cmake
   DEPENDS ${DAVO_MATERIAL_CSS} ${CMAKE_SOURCE_DIR}/tools/material_codepoints.cmake VERBATIM)
 list(APPEND DAVO_ASSET_OUTPUTS ${DAVO_ASSETS_OUT}/fonts/MaterialIcons.codepoints)
-# The shipped sample data pack, its bundled extras and its manifest, written by make_data_pack from
-# the sample source of tools/sample-pack/. The extra that is only published on a data host is
-# built beside them (outside the assets) so that the manifest can name its size and digest.
+# The shipped data pack, its bundled extras and its manifest, written by make_data_pack from the
+# sample knowledge base of tools/sample-pack/ and, in the full pack, the drug records converted
+# from the published product lists (tools/drug-data/, made by tools/make_drug_data.py). The extra
+# that is only published on a data host is built beside them (outside the assets) so that the
+# manifest can name its size and digest.
 set(DAVO_SAMPLE_DIR ${CMAKE_SOURCE_DIR}/tools/sample-pack)
+set(DAVO_DRUG_DATA ${CMAKE_SOURCE_DIR}/tools/drug-data/drugs.ndjson.gz)
 set(DAVO_REMOTE_SAMPLE ${CMAKE_BINARY_DIR}/sample-pack-remote)
 set(DAVO_SAMPLE_PACKS)
 foreach(pair "sample_pack|${DAVO_ASSETS_OUT}/data/davo_data_pack.ndjson.gz"
@@ -43,10 +46,14 @@ foreach(pair "sample_pack|${DAVO_ASSETS_OUT}/data/davo_data_pack.ndjson.gz"
   list(GET parts 0 source)
   list(GET parts 1 output)
   get_filename_component(dir ${output} DIRECTORY)
+  set(inputs ${DAVO_SAMPLE_DIR}/${source}.ndjson)
+  if(source STREQUAL "sample_pack")
+    list(APPEND inputs ${DAVO_DRUG_DATA})
+  endif()
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND make_data_pack -o ${output} ${DAVO_SAMPLE_DIR}/${source}.ndjson
-    DEPENDS make_data_pack ${DAVO_SAMPLE_DIR}/${source}.ndjson VERBATIM)
+    COMMAND make_data_pack -o ${output} ${inputs}
+    DEPENDS make_data_pack ${inputs} VERBATIM)
   list(APPEND DAVO_SAMPLE_PACKS ${output})
 endforeach()
 add_custom_command(OUTPUT ${DAVO_ASSETS_OUT}/data/manifest.json

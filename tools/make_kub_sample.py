@@ -9,8 +9,9 @@ addresses or dates. The output is one gzip-compressed UTF-8 JSON object:
      kub url, kt url]], "kaynak": text, "kaynakTarihi": date, "inceleme": null,
      "eslesen": number, "ilacSayisi": number}
 
-    python3 tools/make_kub_sample.py tools/sample-kub/kub_index.tsv tools/sample-prices/prices.tsv \\
-        2026-12-14 assets/data/davo_kub.json.gz
+    python3 tools/make_kub_sample.py tools/sample-kub/kub_index.tsv 6 2026-12-14 assets/data/davo_kub.json.gz
+
+(6: the number of sample products the index was made for, one of them without an entry.)
 
 The gzip header carries no time stamp, so the same input gives the same bytes.
 """
@@ -29,12 +30,17 @@ def rows_of(path):
     return list(csv.DictReader(lines, delimiter="\t"))
 
 
-def main(index_source, price_source, built_at, out):
-    barcodes = {r["barcode"].strip() for r in rows_of(price_source)}
+def restricted(barcode):
+    """A barcode of GS1's restricted range (20-29), which no real product carries."""
+    return len(barcode) == 13 and barcode.isdigit() and barcode[:2] in {str(n) for n in range(20, 30)}
+
+
+def main(index_source, products, built_at, out):
+    products = int(products)
     ilac, kub = {}, []
     for row in rows_of(index_source):
         barcode = row["barcode"].strip()
-        assert barcode in barcodes, f"{barcode}: not a sample barcode"
+        assert restricted(barcode), f"{barcode}: not a sample barcode"
         kind = row["kind"].strip()
         assert kind in KINDS, kind
         extra = (row.get("extra") or "").strip() or None
@@ -47,13 +53,13 @@ def main(index_source, price_source, built_at, out):
         "kaynakTarihi": built_at,
         "inceleme": None,
         "eslesen": len(ilac),
-        "ilacSayisi": len(barcodes),
+        "ilacSayisi": products,
     }
     buffer = io.BytesIO()
     with gzip.GzipFile(filename="", mode="wb", fileobj=buffer, mtime=0) as gz:
         gz.write(json.dumps(index, ensure_ascii=False, separators=(",", ":")).encode("utf-8"))
     Path(out).write_bytes(buffer.getvalue())
-    print(f"{len(ilac)} of {len(barcodes)} products matched")
+    print(f"{len(ilac)} of {products} products matched")
 
 
 if __name__ == "__main__":

@@ -57,9 +57,11 @@ QList<VeriKaynagi> tablo() {
         {QStringLiteral("titck_e_recete"), QStringLiteral("TİTCK SKRS E-Reçete İlaç Listesi"),
          QStringLiteral("İlaç Veritabanı · reçete türü, e-reçete durumu"), VkTur::icerik, 14,
          QStringLiteral("Listenin TİTCK tarihi"),
-         QStringLiteral("TİTCK her hafta yayımlar: ilaç veritabanı betiği EK-4/A, ruhsatlı ürünler ve SKRS "
-                        "e-reçete tablolarını ve SGK etken madde aktarımını okur, veri paketi yayımlanır."),
-         std::nullopt, UstDenetim::titckModul(43), QStringLiteral("TİTCK kamu duyurusu")},
+         QStringLiteral("TİTCK her hafta yayımlar: ilaç veritabanı betiği SKRS e-reçete, ruhsatlı ürünler ve "
+                        "EK-4/A tablolarını okur, program yeniden derlenir ya da veri paketi yayımlanır."),
+         QStringLiteral("python3 tools/make_drug_data.py <veri klasörü> <hazırlanma tarihi> "
+                        "tools/drug-data/drugs.ndjson.gz"),
+         UstDenetim::titckModul(43), QStringLiteral("TİTCK kamu duyurusu")},
         {QStringLiteral("titck_ruhsat"), QStringLiteral("TİTCK Ruhsatlı Beşeri Tıbbi Ürünler Listesi"),
          QStringLiteral("İlaç Veritabanı · etkin madde, ATC, ruhsat sahibi"), VkTur::icerik, 14,
          QStringLiteral("Listenin TİTCK tarihi"), QStringLiteral("E-reçete listesiyle aynı betik."),

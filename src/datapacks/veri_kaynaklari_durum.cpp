@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -47,21 +48,23 @@ QString hataMetni(const std::exception_ptr& error) {
     }
 }
 
-// The drug database's source list, for rows 3 to 5: the first source whose name holds the word.
-const QHash<QString, QString>& ilacListesiKelimeleri() {
-    static const QHash<QString, QString> words{
-        {QStringLiteral("titck_e_recete"), QStringLiteral("E-Reçete")},
-        {QStringLiteral("titck_ruhsat"), QStringLiteral("Ruhsatlı")},
-        {QStringLiteral("sgk_ek4a"), QStringLiteral("EK-4A")},
+// The drug database's source list, for rows 3 to 5: the first source whose name holds one of the
+// words. SGK writes its list both as "EK-4A" and "EK-4/A" (the shipped list names it the second way).
+const QHash<QString, QStringList>& ilacListesiKelimeleri() {
+    static const QHash<QString, QStringList> words{
+        {QStringLiteral("titck_e_recete"), {QStringLiteral("E-Reçete")}},
+        {QStringLiteral("titck_ruhsat"), {QStringLiteral("Ruhsatlı")}},
+        {QStringLiteral("sgk_ek4a"), {QStringLiteral("EK-4A"), QStringLiteral("EK-4/A")}},
     };
     return words;
 }
 
-std::optional<QDateTime> ilacListesiTarihi(const QString& word) {
+std::optional<QDateTime> ilacListesiTarihi(const QStringList& words) {
     const std::optional<PaidDrugMeta> meta = PaidDrugRepository::instance().meta();
     if (!meta) return std::nullopt;
     for (const auto& [name, info] : meta->sources) {
-        if (!name.contains(word)) continue;
+        if (std::none_of(words.begin(), words.end(), [&name](const QString& w) { return name.contains(w); }))
+            continue;
         const std::optional<QDateTime> date = vkTarihCoz(name);
         return date ? date : vkTarihCoz(info);
     }

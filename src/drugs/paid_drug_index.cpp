@@ -49,8 +49,8 @@ bool isDefault(const PaidDrugFilter& f) {
 
 // The prepared texts of every product, laid out in folded-name order in two contiguous buffers.
 // Texts are UTF-8: a byte substring of valid UTF-8 is a character substring. A search scans the
-// whole buffer once for one word and checks the other words only inside the entries it found,
-// and the hits come out in name order already, so ranking is a stable sort by score alone.
+// whole buffer once for one word and checks the other words only inside the entries it found;
+// the hits come out in name order, and ranking sorts them by score and a precomputed tie rank.
 struct PaidDrugIndex::Data {
     std::shared_ptr<const QList<PaidDrug>> drugs;
     std::vector<int> drugAt;         // slot in name order -> position in drugs
@@ -59,6 +59,7 @@ struct PaidDrugIndex::Data {
     std::string names;               // folded names, likewise
     std::vector<uint32_t> nameFrom;
     QHash<QString, std::vector<int>> slotsByCode;  // barcode or old barcode -> slots
+    std::vector<int> tieRank;                      // slot -> place among equal scores of a search
 
     std::string_view text(int slot) const {
         return std::string_view(texts).substr(textFrom[slot], textFrom[slot + 1] - textFrom[slot] - 1);
@@ -110,6 +111,31 @@ PaidDrugIndex::PaidDrugIndex(const QList<PaidDrug>& drugs) {
     }
     data->textFrom.push_back(static_cast<uint32_t>(data->texts.size()));
     data->nameFrom.push_back(static_cast<uint32_t>(data->names.size()));
+
+    // Among hits of equal score the products a pharmacy dispenses today come first: those SGK
+    // pays, then those active on e-prescription, then passive and licence-only ones (the official
+    // lists hold about as many of those as of current products). Within each, equivalents stay
+    // together in group order, then by folded name, so "parol" finds Parol 500 mg tablets (group
+    // E187A) before the infusion, and not a withdrawn product of the same name.
+    auto standing = [](const PaidDrug& p) {
+        if (p.inEk4a && p.paymentActive) return 0;
+        if (p.eRxStatus && *p.eRxStatus != QLatin1String("Pasif")) return 1;
+        return 2;
+    };
+    std::vector<int> bySlot(n);
+    std::iota(bySlot.begin(), bySlot.end(), 0);
+    std::stable_sort(bySlot.begin(), bySlot.end(), [&](int a, int b) {
+        const PaidDrug& x = drugs[data->drugAt[static_cast<size_t>(a)]];
+        const PaidDrug& y = drugs[data->drugAt[static_cast<size_t>(b)]];
+        if (standing(x) != standing(y)) return standing(x) < standing(y);
+        if (x.equivalentGroup.has_value() != y.equivalentGroup.has_value())
+            return x.equivalentGroup.has_value();
+        if (x.equivalentGroup && *x.equivalentGroup != *y.equivalentGroup)
+            return *x.equivalentGroup < *y.equivalentGroup;
+        return false;  // slots are in folded-name order already
+    });
+    data->tieRank.resize(n);
+    for (size_t i = 0; i < n; ++i) data->tieRank[static_cast<size_t>(bySlot[i])] = static_cast<int>(i);
     data_ = std::move(data);
 }
 
@@ -187,7 +213,15 @@ PaidDrugHits PaidDrugIndex::search(const QString& query, const PaidDrugFilter& f
         }
         hits.push_back({score, slot});
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.score > b.score; });
+    // A blank query lists every product by folded name (the slot order); a query ranks its hits.
+    if (tokens.empty())
+        std::stable_sort(hits.begin(), hits.end(),
+                         [](const Hit& a, const Hit& b) { return a.score > b.score; });
+    else
+        std::sort(hits.begin(), hits.end(), [&d](const Hit& a, const Hit& b) {
+            if (a.score != b.score) return a.score > b.score;
+            return d.tieRank[static_cast<size_t>(a.slot)] < d.tieRank[static_cast<size_t>(b.slot)];
+        });
     PaidDrugHits out;
     out.drugs_ = d.drugs;
     out.positions_.reserve(hits.size());

@@ -52,7 +52,9 @@ public:
 
     // Every product that the filter accepts and whose search text holds every word of the query,
     // best first: the barcode itself, then names that begin with the first word, then names that
-    // hold every word; equal scores by folded name. A blank query matches every product.
+    // hold every word; equal scores put current products first (on EK-4/A and paid, then active on
+    // e-prescription), then by equivalent group and folded name. A blank query matches every
+    // product, by folded name.
     PaidDrugHits search(const QString& query, const PaidDrugFilter& filter = {}) const;
 
     int size() const;

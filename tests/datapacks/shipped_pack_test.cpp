@@ -12,6 +12,7 @@
 #include "kb/content_repository.h"
 #include "kb/document_store.h"
 #include "kb/menu_repository.h"
+#include "support/drug_data.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
 #include "utils/platform/asset_bundle.h"
@@ -30,16 +31,6 @@ QVariant headerOf(const QByteArray& gz) {
         if (head.contains('\n')) break;
     }
     return parsePackJson(QString::fromUtf8(head.left(head.indexOf('\n')))).value_or(QVariant());
-}
-
-bool validGs1Restricted(const QString& barcode) {
-    if (barcode.size() != 13 || barcode[0] != u'2') return false;
-    int total = 0;
-    for (int i = 0; i < 12; ++i) {
-        if (!barcode[i].isDigit()) return false;
-        total += barcode[i].digitValue() * (i % 2 == 0 ? 1 : 3);
-    }
-    return barcode[12].digitValue() == (10 - total % 10) % 10;
 }
 
 using ShippedPackTest = TempDocumentsTest;
@@ -69,7 +60,7 @@ TEST_F(ShippedPackTest, ManifestMatchesTheShippedFiles) {
     EXPECT_EQ(bundled, 2);
 }
 
-TEST_F(ShippedPackTest, InstallsAtFirstStartAsLabelledSampleData) {
+TEST_F(ShippedPackTest, InstallsAtFirstStartWithRealDrugsAndALabelledSampleKnowledgeBase) {
     restart();
     DocumentStore::ensureOpen();
     DataPackService& service = DataPackService::instance();
@@ -80,19 +71,16 @@ TEST_F(ShippedPackTest, InstallsAtFirstStartAsLabelledSampleData) {
     EXPECT_FALSE(service.shouldAutoInstallBundled());
     EXPECT_EQ(service.loadExtraRoots(), (QSet<QString>{"smp-ek-klinik", "smp-ek-klinik-alt", "smp-ek-uzak"}));
 
+    // The drug records are the real product lists, unchanged by the pack.
     const QList<PaidDrug> drugs = PaidDrugRepository::instance().drugs();
-    EXPECT_GE(drugs.size(), 18);
-    EXPECT_LE(drugs.size(), 32);
-    for (const PaidDrug& d : drugs) {
-        SCOPED_TRACE(d.barcode.toStdString());
-        EXPECT_TRUE(validGs1Restricted(d.barcode));
-        EXPECT_TRUE(d.name.startsWith("ÖRNEK"));
-        // The products that show the prescription colours carry no substance, so that no real
-        // substance is tied to an invented colour.
-        EXPECT_TRUE(d.activeSubstance || d.name.contains("REÇETE ÜRÜNÜ"));
-    }
+    EXPECT_EQ(drugs.size(), davo::test::drugData().drugs.size());
+    EXPECT_EQ(summary.drugs, drugs.size());
+    const std::optional<PaidDrug> parol = PaidDrugRepository::instance().lookupBarcode("8699717010109");
+    ASSERT_TRUE(parol);
+    EXPECT_EQ(parol->equivalentGroup, "E187A");
+    for (const PaidDrug& d : drugs) ASSERT_FALSE(d.name.contains("ÖRNEK")) << d.barcode.toStdString();
     ASSERT_TRUE(PaidDrugRepository::instance().meta());
-    EXPECT_TRUE(PaidDrugRepository::instance().meta()->sources.first().first.contains("örnek veri"));
+    EXPECT_EQ(PaidDrugRepository::instance().meta()->sources.size(), 3);
 
     QStringList titles;
     for (const MenuNode& n : *MenuRepository::all()) titles << n.title;

@@ -119,6 +119,14 @@ TEST_F(VeriKaynaklariDurumTest, DrugListsAreDatedOnlyByTheDrugDatabaseSources) {
     EXPECT_FALSE(durum().veriTarihi("sgk_ek4a"));  // the first source with the word has no date
     EXPECT_EQ(durum().lisans("titck_ruhsat"), "TİTCK kamu duyurusu");
 
+    // The lists as the shipped drug database names them.
+    setDrugMeta({QVariantMap{{"name", "SKRS E-Reçete Listesi, 09.06.2025"}},
+                 QVariantMap{{"name", "TİTCK Ruhsatlı Beşeri Tıbbi Ürünler Listesi, 05.06.2025"}},
+                 QVariantMap{{"name", "SGK EK-4/A, 24.06.2026"}}});
+    EXPECT_EQ(durum().veriTarihi("titck_e_recete"), at(2025, 6, 9, 0));
+    EXPECT_EQ(durum().veriTarihi("titck_ruhsat"), at(2025, 6, 5, 0));
+    EXPECT_EQ(durum().veriTarihi("sgk_ek4a"), at(2026, 6, 24, 0));
+
     setDrugMeta({QVariantMap{{"name", "DAVO örnek veri"}, {"info", "Uydurma ürünler"}}});
     EXPECT_EQ(durum().lisans("titck_ruhsat"), kOrnekVeri);
     EXPECT_EQ(durum().lisans("who_eml"), veriKaynagi("who_eml")->lisans);

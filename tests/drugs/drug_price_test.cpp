@@ -216,14 +216,13 @@ TEST_F(DrugPriceStoreTest, AStoredRecordThatDoesNotDecodeIsSkippedAndCounted) {
     EXPECT_FALSE(store().meta());
 }
 
-TEST_F(DrugPriceStoreTest, ShippedAssetSeedsAndDamagedAssetsGiveZero) {
-    // The real shipped sample: a "pm" line first, labelled as sample data.
-    EXPECT_EQ(QCoro::waitFor(seedDrugPricesFromAsset()), 6);
-    ASSERT_TRUE(store().meta());
-    EXPECT_EQ(store().meta()->source, "örnek veri");
-    const auto syrup = store().forBarcode("2000000000046");
-    ASSERT_TRUE(syrup);
-    EXPECT_FALSE(syrup->unitPrice());
+TEST_F(DrugPriceStoreTest, NoShippedListAndDamagedAssetsGiveZero) {
+    // No public price list exists, so none ships: the store stays empty and every card shows no
+    // price section.
+    EXPECT_FALSE(AssetBundle::exists(kPriceAssetPath));
+    EXPECT_EQ(QCoro::waitFor(seedDrugPricesFromAsset()), 0);
+    EXPECT_TRUE(store().isEmpty());
+    EXPECT_FALSE(store().meta());
 
     QTemporaryDir fake;
     AssetBundle::setRoot(fake.path());

@@ -32,7 +32,7 @@ struct SamplePackTest : davo::testing::KnowledgeFixture {
 
 TEST_F(SamplePackTest, LoadsTheTreeItsSpecialBranchesAndItsCodeList) {
     const samplepack::SamplePackCounts counts = samplepack::loadSamplePack();
-    EXPECT_EQ(counts.version, "0000.00.00-ornek");
+    EXPECT_EQ(counts.version, "2026.12.15-ornek");
     EXPECT_EQ(counts.codes, 7);
     EXPECT_EQ(counts.files, 2);  // one embedded, one fetched on first opening
     EXPECT_EQ(MenuRepository::all()->size(), counts.menus);

@@ -10,11 +10,11 @@
 // of the full pack's header where the template names none.
 //
 // Each input holds one record line per line, exactly as in a pack: {"k":"m","v":{...}}. Blank
-// lines and lines beginning with "#" are skipped. An embedded document ({"k":"f"}) may name a
-// file with "path" (relative to its input file) in place of "b64"; the tool embeds it with its
-// SHA-256. The header gets the format, version, creation time, counts (distinct ids of each
-// kind) and, for a delta, the number of listed deletions; a delta's "result" is taken from a
-// line {"k":"result","v":{...}} when one is given.
+// lines and lines beginning with "#" are skipped; an input whose name ends in ".gz" is gunzipped first. An
+// embedded document ({"k":"f"}) may name a file with "path" (relative to its input file) in place of "b64";
+// the tool embeds it with its SHA-256. The header gets the format, version, creation time, counts (distinct
+// ids of each kind) and, for a delta, the number of listed deletions; a delta's "result" is taken from a line
+// {"k":"result","v":{...}} when one is given.
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -25,10 +25,10 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "core/net/pack_json.h"
 #include "core/ordered_record.h"
 #include "datapacks/data_pack_writer.h"
 #include "datapacks/pack_digest.h"
-#include "core/net/pack_json.h"
 #include "datapacks/pack_stream.h"
 #include "datapacks/pack_values.h"
 
@@ -53,16 +53,29 @@ struct InputHeader {
 
 bool addInput(DataPackWriter& writer, const QString& path, OrderedRecord& result, InputHeader& header,
               QString& error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = path + ": " + file.errorString();
+    // A gzip input (a converter's output, such as the drug records) is read whole.
+    QByteArray text;
+    try {
+        if (path.endsWith(u".gz")) {
+            ByteChunkSource chunks = gunzip(fileChunks(path));
+            while (const std::optional<QByteArray> chunk = chunks()) text += *chunk;
+        } else {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                error = path + ": " + file.errorString();
+                return false;
+            }
+            text = file.readAll();
+        }
+    } catch (const std::exception& e) {
+        error = path + ": " + QString::fromUtf8(e.what());
         return false;
     }
     const QString dir = QFileInfo(path).absolutePath();
     int number = 0;
-    while (!file.atEnd()) {
+    for (const QByteArray& raw : text.split('\n')) {
         ++number;
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(u'#')) continue;
         const std::optional<QVariant> value = parsePackJson(line);
         const QString where = QStringLiteral("%1:%2").arg(path).arg(number);

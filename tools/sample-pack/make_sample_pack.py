@@ -15,7 +15,7 @@ import json
 import os
 
 CREATED = "2026-12-01T00:00:00.000"
-VERSION = "0000.00.00-ornek"
+VERSION = "2026.12.15-ornek"
 SAMPLE = "Bu içerik örnek veridir (örnek veri); programı tanıtmak için yazılmıştır, resmî bir kaynak değildir."
 
 menus = []
@@ -362,90 +362,13 @@ interaction("smp-etk-10", ETK_IH, "İbuprofen ve peptik ülser", 0, "İbuprofen 
 interaction("smp-etk-11", ETK_IH, "Metformin ve böbrek yetmezliği", 1, "Metformin ↔ Böbrek yetmezliği", None,
             sourced=False)
 
-# --- Drug database: the drug-list link, sample products and their meta record ------------------------
+# --- Drug database: the drug-list link -------------------------------------------------------------
+# The drug records themselves come from the published product lists (tools/make_drug_data.py),
+# added to the full pack at build time.
 ILACDB = menu("smp-ilac-veritabani", "İLAÇ VERİTABANI", RECETE, order=20)
 item("smp-ilacdb-link", ILACDB, "note", "Örnek ilaç listesi", 0,
-     note="§§ILACDB§§\nÖrnek ilaç listesi: uydurma ürünler (örnek veri).\nrecete=Normal")
-
-
-def gs1_barcode(n):
-    """A 13-digit EAN barcode from GS1's restricted range (prefix 20), with its check digit."""
-    body = f"20{n:010d}"
-    total = sum(int(d) * (1 if i % 2 == 0 else 3) for i, d in enumerate(body))
-    return body + str((10 - total % 10) % 10)
-
-
-drugs = []
-# Real substances with their WHO ATC codes; product names are invented and marked ÖRNEK.
-DRUGS = [
-    # 1 to 6 are the products of the sample price list (tools/sample-prices), same barcodes and names
-    ("ÖRNEK PARASETAMOL 500 MG 20 TABLET", "Parasetamol", "N02BE01", "Parasetamol", None, "ÖRNEK-EG-PARASETAMOL"),
-    ("ÖRNEK-B PARASETAMOL 500 MG 30 FİLM TABLET", "Parasetamol", "N02BE01", "Parasetamol", None,
-     "ÖRNEK-EG-PARASETAMOL"),
-    ("ÖRNEK-C PARASETAMOL 500 MG 20 TABLET", "Parasetamol", "N02BE01", "Parasetamol", None, "ÖRNEK-EG-PARASETAMOL"),
-    ("ÖRNEK AMOKSİSİLİN 250 MG/5 ML 100 ML ŞURUP", "Amoksisilin", "J01CA04", "Amoksisilin", "Normal", None),
-    ("ÖRNEK METFORMİN 1000 MG 100 FİLM TABLET", "Metformin", "A10BA02", "Metformin", "Normal", None),
-    ("ÖRNEK ESOMEPRAZOL 40 MG 28 KAPSÜL", "Esomeprazol", "A02BC05", "Esomeprazol", "Normal", None),
-    ("ÖRNEK VARFARİN 5 MG 25 TABLET", "Varfarin", "B01AA03", "Varfarin", "Normal", None),
-    ("ÖRNEK ASA 100 MG 30 TABLET", "Asetilsalisilik asit", "B01AC06", "Asetilsalisilik asit", None, None),
-    ("ÖRNEK SİMVASTATİN 20 MG 28 TABLET", "Simvastatin", "C10AA01", "Simvastatin", "Normal", "ÖRNEK-EG-SIMVASTATIN"),
-    ("ÖRNEK-B SİMVASTATİN 20 MG 28 TABLET", "Simvastatin", "C10AA01", "Simvastatin", "Normal", "ÖRNEK-EG-SIMVASTATIN"),
-    ("ÖRNEK ATORVASTATİN 20 MG 30 TABLET", "Atorvastatin", "C10AA05", "Atorvastatin", "Normal", None),
-    ("ÖRNEK KLARİTROMİSİN 500 MG 14 TABLET", "Klaritromisin", "J01FA09", "Klaritromisin", "Normal", None),
-    ("ÖRNEK SİPROFLOKSASİN 500 MG 14 TABLET", "Siprofloksasin", "J01MA02", "Siprofloksasin", "Normal", None),
-    ("ÖRNEK METRONİDAZOL 500 MG 20 TABLET", "Metronidazol", "P01AB01", "Metronidazol", "Normal", None),
-    ("ÖRNEK DİGOKSİN 0,25 MG 50 TABLET", "Digoksin", "C01AA05", "Digoksin", "Normal", None),
-    ("ÖRNEK AMLODİPİN 5 MG 30 TABLET", "Amlodipin", "C08CA01", "Amlodipin", "Normal", None),
-    ("ÖRNEK ENALAPRİL 10 MG 20 TABLET", "Enalapril", "C09AA02", "Enalapril", "Normal", None),
-    ("ÖRNEK FUROSEMİD 40 MG 12 TABLET", "Furosemid", "C03CA01", "Furosemid", "Normal", None),
-    ("ÖRNEK OMEPRAZOL 20 MG 28 KAPSÜL", "Omeprazol", "A02BC01", "Omeprazol", "Normal", None),
-    ("ÖRNEK İBUPROFEN 400 MG 20 TABLET", "İbuprofen", "M01AE01", "İbuprofen", None, None),
-    ("ÖRNEK LEVOTİROKSİN 100 MCG 50 TABLET", "Levotiroksin sodyum", "H03AA01", "Levotiroksin sodyum", "Normal",
-     None),
-]
-for n, (name, substance, atc, atc_name, rx, group) in enumerate(DRUGS, 1):
-    drug = {"barcode": gs1_barcode(n), "name": name, "activeSubstance": substance, "atc": atc,
-            "atcName": atc_name, "company": "ÖRNEK İLAÇ A.Ş.", "category": "Örnek veri"}
-    if rx:
-        drug["prescriptionType"] = rx
-    if group:
-        drug["equivalentGroup"] = group
-    drug["note"] = "Örnek veri: uydurma bir ürün; gerçek bir ilacı, fiyatı ya da geri ödemeyi göstermez."
-    drugs.append(drug)
-
-# More invented products, so that the drug card shows each of its badges and sections. Codes,
-# numbers and flags here are made up and say nothing about a real product; the agency and WHO
-# flags come from the program's own tables through the real substance and ATC code.
-SAMPLE_SGK_CODE = "ORN001"
-drugs[0].update({"publicNo": "ÖRNEK-0001", "sgkMatch": "name",
-                 "sgkCodes": [{"code": SAMPLE_SGK_CODE, "name": "PARASETAMOL (örnek kod)", "nfc": "ORAL KATI"}]})
-drugs[2]["paymentActive"] = False  # an unpaid product inside an equivalent group
-for n, (name, substance, atc, rx, extra) in enumerate([
-    ("ÖRNEK YEŞİL REÇETE ÜRÜNÜ", None, None, "Yeşil", {}),
-    ("ÖRNEK KIRMIZI REÇETE ÜRÜNÜ", None, None, "Kırmızı", {}),
-    ("ÖRNEK MOR REÇETE ÜRÜNÜ", None, None, "Mor", {}),
-    ("ÖRNEK TURUNCU REÇETE ÜRÜNÜ", None, None, "Turuncu", {}),
-    ("ÖRNEK E-REÇETE ÜRÜNÜ (EK-4/A DIŞI)", None, None, None,
-     {"inEk4a": False, "eRxStatus": "Pasif", "category": None}),
-    ("ÖRNEK ABATASEPT ÜRÜNÜ", "Abatasept", None, "Normal", {}),
-    ("ÖRNEK KLORPROMAZİN ÜRÜNÜ", "Klorpromazin", "N05AA01", "Normal", {}),
-], len(DRUGS) + 1):
-    drug = {"barcode": gs1_barcode(n), "name": name, "company": "ÖRNEK İLAÇ A.Ş.", "category": "Örnek veri",
-            "note": "Örnek veri: uydurma bir ürün; gerçek bir ilacı, fiyatı ya da geri ödemeyi göstermez."}
-    if substance:
-        drug["activeSubstance"] = substance
-    if atc:
-        drug["atc"] = atc
-    if rx:
-        drug["prescriptionType"] = rx
-    drug.update(extra)
-    drugs.append({k: v for k, v in drug.items() if v is not None})
-item("smp-sgk-orn001", ILACDB, "note", SAMPLE_SGK_CODE + " - Örnek SGK etken madde kodu", 1,
-     note="Örnek veri: ilaç kartındaki \"SGK notu\" düğmesinin açtığı not biçimini gösterir; gerçek bir SGK "
-          "etken madde kodu değildir.\n" + SAMPLE)
-drug_meta = {"builtAt": CREATED[:10], "discountTiers": ["Örnek basamak A", "Örnek basamak B"],
-             "sources": [{"name": "DAVO örnek veri", "info": "Uydurma ürünler; etken madde adları ve ATC "
-                                                             "kodları WHO ATC sınıflandırmasından."}]}
+     note="§§ILACDB§§\nÖrnek bağlantı notu: İlaç Veritabanı'nı normal reçeteli ürünlerle açar (örnek veri).\n"
+          "recete=Normal")
 
 # --- A document fetched on first opening ------------------------------------------------------------
 remote_pdf_text = "DAVO ornek uzak belge - Bu belge ornek veridir."
@@ -505,15 +428,13 @@ def dump(path, header, lines):
 
 def write(path):
     header = {"format": "davo-data-pack", "version": VERSION, "createdAt": CREATED,
-              "counts": {"menus": len(menus), "contents": len(contents), "drugs": len(drugs),
-                         "codes": len(codes), "files": len(files) + len(remote_files)}}
+              "counts": {"menus": len(menus), "contents": len(contents), "codes": len(codes),
+                         "files": len(files) + len(remote_files)}}
     lines = [{"k": "m", "v": m} for m in menus]
     lines += [{"k": "c", "v": c} for c in contents]
     lines += [{"k": "x", "v": x} for x in codes]
     lines += [{"k": "f", "v": f} for f in files]
     lines += [{"k": "fr", "v": f} for f in remote_files]
-    lines += [{"k": "d", "v": d} for d in drugs]
-    lines += [{"k": "dm", "v": drug_meta}]
     dump(path, header, lines)
     here = os.path.dirname(path)
     for name, (ms, cs) in extras.items():

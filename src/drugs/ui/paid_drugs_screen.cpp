@@ -280,8 +280,9 @@ void PaidDrugsScreen::buildEmptyState(const QString& title) {
         title, QStringLiteral("medication"),
         QStringLiteral(
             "Ödenen ilaç listesi henüz yüklenmedi.\n\nBakımcı için: ilaç listesi veri paketiyle gelir. "
-            "Ürün satırlarını taşıyan paketi tools/make_data_pack aracıyla üretin ve veri paketi olarak "
-            "kurun; kurulumdan sonra liste kendiliğinden yüklenir."),
+            "Ürün satırlarını tools/make_drug_data.py ile TİTCK ve SGK listelerinden üretin, "
+            "tools/make_data_pack aracıyla pakete koyun ve veri paketi olarak kurun; kurulumdan sonra "
+            "liste kendiliğinden yüklenir."),
         QStringLiteral("drug-list-empty"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);

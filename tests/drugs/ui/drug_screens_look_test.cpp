@@ -1,18 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSet>
 
-#include "drugs/sgk_ek1_note.h"
+#include "drugs/drug_card_facts.h"
 #include "drugs/ui/paid_drug_detail_screen.h"
 #include "drugs/ui/paid_drugs_screen.h"
 #include "kb/document_store.h"
 #include "kb/search_warmup.h"
 #include "sample-pack/sample_pack_loader.h"
+#include "support/drug_data.h"
 #include "support/drug_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
@@ -22,8 +20,8 @@ using namespace davo::test;
 
 namespace {
 
-// The drug screens over the sample pack, as the program ships it. With DAVO_DRUG_SHOTS set to a
-// folder, each screen is also saved there as a picture.
+// The drug screens over the real drug data and the sample knowledge base, as the program ships
+// them. With DAVO_DRUG_SHOTS set to a folder, each screen is also saved there as a picture.
 struct DrugScreensLookTest : DrugFixture {
     std::unique_ptr<ScreenHarness> harness;
 
@@ -32,16 +30,7 @@ struct DrugScreensLookTest : DrugFixture {
         DocumentStore::setFilesDir(dir.path() + "/davo_belgeler");
         samplepack::loadSamplePack();
         resetSearchCaches();
-        // The installer stores the pack's product and meta lines unchanged.
-        QFile pack(samplepack::sourcePath());
-        ASSERT_TRUE(pack.open(QIODevice::ReadOnly));
-        while (!pack.atEnd()) {
-            const QJsonObject line = QJsonDocument::fromJson(pack.readLine()).object();
-            const QVariantMap value = line.value("v").toObject().toVariantMap();
-            if (line.value("k") == "d") BoxStore::box("paid_drugs").put(value.value("barcode"), value);
-            if (line.value("k") == "dm") BoxStore::box("paid_drug_meta").put("meta", value);
-        }
-        PaidDrugRepository::instance().load();
+        storeDrugData();
     }
     void TearDown() override {
         harness.reset();
@@ -56,9 +45,33 @@ struct DrugScreensLookTest : DrugFixture {
     }
 };
 
+// A few real products whose cards, together, show every badge and section the lists can fill:
+// the first product of each prescription colour, with each of the agency's and WHO's flags, off
+// EK-4/A, passive on e-prescription, and Parol (equivalents, interaction notes of the sample).
+QList<PaidDrug> showcase() {
+    QList<PaidDrug> out;
+    QSet<QString> wanted{"Yeşil", "Kırmızı", "Mor", "Turuncu", "vehicle", "monitoring", "who", "aware"};
+    for (const PaidDrug& d : PaidDrugRepository::instance().drugs()) {
+        const DrugFlags flags = drugFlagsFor(d);
+        QStringList has;
+        if (d.prescriptionType) has << *d.prescriptionType;
+        if (flags.vehicle) has << "vehicle";
+        if (flags.monitoring) has << "monitoring";
+        if (flags.who) has << "who";
+        if (flags.who && flags.who->aware) has << "aware";
+        bool useful = false;
+        for (const QString& h : has) useful = wanted.remove(h) || useful;
+        if (useful) out << d;
+    }
+    for (const char* barcode : {"8699717010109", "8699541014304", "8699560890071"})
+        out << *PaidDrugRepository::instance().lookupBarcode(barcode);
+    return out;
+}
+
 }  // namespace
 
-TEST_F(DrugScreensLookTest, TheSampleShowsEveryPartOfTheCardAndFitsEveryWidth) {
+TEST_F(DrugScreensLookTest, RealProductsShowEveryPartOfTheCardAndFitEveryWidth) {
+    const QList<PaidDrug> drugs = showcase();
     QSet<QString> seen;
     for (const Brightness b : {Brightness::Light, Brightness::Dark}) {
         applyAppTheme(b);
@@ -67,31 +80,27 @@ TEST_F(DrugScreensLookTest, TheSampleShowsEveryPartOfTheCardAndFitsEveryWidth) {
             harness = std::make_unique<ScreenHarness>(QSize(width, 900));
             auto* list = harness->push(new PaidDrugsScreen);
             save(harness->window(), "drug-list-" + name);
-            for (const PaidDrug& drug : PaidDrugRepository::instance().drugs()) {
+            for (const PaidDrug& drug : drugs) {
                 auto* card = harness->push(new PaidDrugDetailScreen(drug));
                 ScreenHarness::settle();
-                for (const char* key :
-                     {"rozet-ek-izleme", "rozet-arac-uyari", "rozet-who-eml", "rozet-aware",
-                      "drug-payment-outside", "drug-payment", "drug-equivalents", "sgk-code-ORN001",
-                      "drug-sgk-match", "drug-interactions", "drug-flags", "drug-who"})
+                for (const char* key : {"rozet-ek-izleme", "rozet-arac-uyari", "rozet-who-eml", "rozet-aware",
+                                        "drug-payment-outside", "drug-payment", "drug-equivalents",
+                                        "drug-sgk-none", "drug-interactions", "drug-flags", "drug-who"})
                     if (findByKey(card, key)) seen.insert(key);
-                for (const QString& label : {QString("Örnek basamak A"), QString("3. basamak")})
-                    if (findByKey(card, "drug-row-" + label)) seen.insert(label);
+                if (findByKey(card, "drug-row-3. basamak")) seen.insert("3. basamak");
                 for (const QLabel* badge : findByKey(card, "drug-badges")->findChildren<QLabel*>())
                     seen.insert(badge->text());
                 // Nothing is wider than the page: the card never scrolls sideways.
                 auto* scroll = card->findChild<QScrollArea*>();
                 ASSERT_TRUE(scroll);
                 EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width()) << drug.name.toStdString();
-                if (drug.barcode == "2000000000015" || drug.name.contains("KLORPROMAZ") ||
-                    drug.name.contains("AMOKS") || drug.name.contains("E-REÇETE"))
-                    save(harness->window(), "drug-card-" + drug.barcode + "-" + name);
+                save(harness->window(), "drug-card-" + drug.barcode + "-" + name);
                 harness->navigator()->pop();
                 ScreenHarness::settle();
             }
             list->setFilter([] {
                 PaidDrugFilter f;
-                f.onlyInactive = true;
+                f.prescriptionType = "Kırmızı";
                 return f;
             }());
             ScreenHarness::settle();
@@ -104,10 +113,7 @@ TEST_F(DrugScreensLookTest, TheSampleShowsEveryPartOfTheCardAndFitsEveryWidth) {
     }
     for (const char* expected :
          {"rozet-ek-izleme", "rozet-arac-uyari", "rozet-who-eml", "rozet-aware", "drug-payment-outside",
-          "drug-payment", "drug-equivalents", "sgk-code-ORN001", "drug-sgk-match", "drug-interactions",
-          "Yeşil reçete", "Kırmızı reçete", "Mor reçete", "Turuncu reçete", "EK-4/A dışı",
-          "ÖDENMİYOR (pasif)", "e-reçetede pasif", "Örnek basamak A", "3. basamak"})
+          "drug-payment", "drug-equivalents", "drug-sgk-none", "drug-flags", "drug-who", "Yeşil reçete",
+          "Kırmızı reçete", "Mor reçete", "Turuncu reçete", "EK-4/A dışı", "e-reçetede pasif", "3. basamak"})
         EXPECT_TRUE(seen.contains(expected)) << expected;
-    // The sample's SGK code has its note.
-    EXPECT_TRUE(findSgkEk1Note("ORN001"));
 }
