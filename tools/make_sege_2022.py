@@ -2,13 +2,17 @@
 """Builds src/calculators/sege_2022_levels.h, the SEGE-2022 development level of each district,
 as the one text constant the placement-score estimator parses.
 
-    python3 tools/make_sege_2022.py tools/sege-2022-partial src/calculators/sege_2022_levels.h
+    python3 tools/make_sege_2022.py tools/sege-2022 src/calculators/sege_2022_levels.h
 
 Input: sege_2022_ek1.tsv in the given folder, tab-separated with the header "il ilce kademe":
 the province in Turkish upper case, the district in title case ("Merkez" for a province's central
-district) and the level 1..6, one district a line (SEGE-2022, Ek-1).
+district) and the level 1..6, one district a line (SEGE-2022, Ek-1), ties of a level in the
+order of the study's ranking. When the file also has the column "ilce_il_ilce_json" (the
+district's name in assets/il_ilce.json), that name is used, so the picker shows the district as
+the rest of the program spells it.
 
-Output text: provinces in the order of their first row, separated by "; "; a province is its name,
+Output text: provinces by their search key (Turkish lower case, compared by code point, so "Ç…"
+and "Ş…" follow "Z…"), separated by "; "; a province is its name,
 ">", then its districts by ascending level (ties keep the input order) separated by "|"; a district
 is its name, ":" and its level. The header also says how many districts it holds and whether that
 is the whole table (81 provinces, 973 districts).
@@ -27,6 +31,8 @@ def read(folder):
         rows = list(csv.reader(f, delimiter="\t"))
     if not rows or [c.strip() for c in rows[0][:3]] != ["il", "ilce", "kademe"]:
         sys.exit(f"{path}: expected the header il, ilce, kademe")
+    header = [c.strip() for c in rows[0]]
+    own_name = header.index("ilce_il_ilce_json") if "ilce_il_ilce_json" in header else None
     provinces = {}
     for n, row in enumerate(rows[1:], start=2):
         if not row or not "".join(row).strip():
@@ -34,12 +40,18 @@ def read(folder):
         if len(row) < 3:
             sys.exit(f"{path}:{n}: three columns expected")
         province, district, level = (c.strip() for c in row[:3])
+        if own_name is not None and own_name < len(row) and row[own_name].strip():
+            district = row[own_name].strip()
         if not province or not district or any(ch in province + district for ch in ";>|:"):
             sys.exit(f"{path}:{n}: unusable name")
         if level not in {"1", "2", "3", "4", "5", "6"}:
             sys.exit(f"{path}:{n}: level must be 1 to 6, not {level!r}")
         provinces.setdefault(province, []).append((district, int(level)))
     return provinces
+
+
+def search_key(text):
+    return text.replace("İ", "i").replace("I", "ı").lower()
 
 
 def c_string(text):
@@ -51,7 +63,7 @@ def main():
         sys.exit(__doc__)
     provinces = read(sys.argv[1])
     pieces = []
-    for province, districts in provinces.items():
+    for province, districts in sorted(provinces.items(), key=lambda p: search_key(p[0])):
         ordered = sorted(districts, key=lambda d: d[1])
         pieces.append(province + ">" + "|".join(f"{d}:{lvl}" for d, lvl in ordered))
     count = sum(len(d) for d in provinces.values())

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <algorithm>
 
 #include "utils/tr_date.h"
@@ -49,6 +50,23 @@ int calculateLeaveDays(const QDate& start, const QDate& end, bool excludeSundays
         ++days;
     }
     return days;
+}
+
+QString estimatedHolidayNote(const QDate& start, const QDate& end, bool excludeSundaysAndHolidays) {
+    if (!excludeSundaysAndHolidays || !start.isValid() || !end.isValid() || end < start) return {};
+    QStringList days;
+    QStringList names;
+    for (QDate d = start; d <= end; d = d.addDays(1)) {
+        const std::optional<ReligiousHolidayDay> h = religiousHolidayOn(d);
+        if (!h || !h->estimate) continue;
+        days << formatDateShort(d.startOfDay());
+        if (!names.contains(h->name)) names << h->name;
+    }
+    if (days.isEmpty()) return {};
+    return QStringLiteral(
+               "Sayılmayan %1 (%2) tahmini bayram tarihidir; Diyanet takvimi açıklanınca "
+               "gün sayısı değişebilir.")
+        .arg(days.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")));
 }
 
 QDate serviceAnniversary(const QDate& hire, int n) {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QMap>
+#include <QString>
 #include <optional>
 
 #include "business/leave_record_repository.h"
@@ -17,6 +18,9 @@ namespace davo {
 // With `excludeSundaysAndHolidays` Sundays and official holidays do not count (Saturdays and the
 // eves of holidays always do).
 int calculateLeaveDays(const QDate& start, const QDate& end, bool excludeSundaysAndHolidays);
+// When the count above leaves out bayram days whose dates are still estimates, the sentence that
+// says so (the days and their holiday); empty otherwise.
+QString estimatedHolidayNote(const QDate& start, const QDate& end, bool excludeSundaysAndHolidays);
 
 // The n-th anniversary of the hire day; 29 February falls on 28 February in a common year.
 QDate serviceAnniversary(const QDate& hire, int n);

@@ -7,6 +7,9 @@
 
 namespace davo {
 
+// The picker offers no level by hand, so every district of the study has to be there.
+static_assert(sege2022::kComplete && sege2022::kDistrictCount == 973, "SEGE-2022 table incomplete");
+
 namespace {
 
 constexpr int kSearchLimit = 30;
@@ -104,10 +107,6 @@ QList<SegeDistrict> parseSegeLevels(const QString& text) {
 const QList<SegeDistrict>& segeDistricts() {
     static const QList<SegeDistrict> list = parseSegeLevels(QString::fromUtf8(sege2022::kLevelText));
     return list;
-}
-
-bool segeTableComplete() {
-    return sege2022::kComplete;
 }
 
 QList<SegeDistrict> searchDistricts(const QString& query) {

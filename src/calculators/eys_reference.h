@@ -24,8 +24,6 @@ QString eysNormalize(const QString& text);
 const QList<SegeDistrict>& segeDistricts();
 // Districts whose name or province starts with the query, then those that contain it; at most 30.
 QList<SegeDistrict> searchDistricts(const QString& query);
-// Whether the level table holds every district of the study (81 provinces, 973 districts).
-bool segeTableComplete();
 // Parses a level text in the table's format; exposed for the table's own checks.
 QList<SegeDistrict> parseSegeLevels(const QString& text);
 

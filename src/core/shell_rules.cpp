@@ -9,7 +9,8 @@ namespace davo {
 
 QString shellScreenName(const QString& routeName, const MenuNodeMap& nodes, const ToolTitleLookup& toolTitle,
                         const std::optional<QString>& topBarTitle) {
-    if (routeName.isNull()) return QStringLiteral("Ana Sayfa");
+    // The home screen has no app bar; "Ekran" there would name nothing.
+    if (routeName.isNull() || routeName == routes::kHome) return QStringLiteral("Ana Sayfa");
     if (routeName.startsWith(routes::kMenuPrefix)) {
         const QString label = menuPathLabel(routeName.mid(routes::kMenuPrefix.size()), nodes);
         if (!label.isEmpty()) return label;

@@ -39,4 +39,8 @@ QList<QPair<QString, int>> drugCategoryCounts(const QList<PaidDrug>& drugs) {
     return list;
 }
 
+QString drugCategoryLabel(const QString& category) {
+    return category.isEmpty() ? QStringLiteral("Kategorisiz") : category;
+}
+
 }  // namespace davo

@@ -27,5 +27,8 @@ QString drugListIntroSentence(int outsideEk4a);
 // Each category (the empty one too) with its number of products, largest first; equal numbers
 // by category text.
 QList<QPair<QString, int>> drugCategoryCounts(const QList<PaidDrug>& drugs);
+// How a category is named on chips and menus: "Kategorisiz" for products without one, so no chip
+// reads as a bare ": 1".
+QString drugCategoryLabel(const QString& category);
 
 }  // namespace davo

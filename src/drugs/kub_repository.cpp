@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "core/app_settings.h"
-#include "core/record_fields.h"
-#include "core/settings_keys.h"
 #include "core/net/http_client.h"
 #include "core/net/http_fetch.h"
+#include "core/record_fields.h"
+#include "core/settings_keys.h"
 #include "utils/atomic_file.h"
 #include "utils/gzip_text.h"
 #include "utils/mask_home_dir.h"
@@ -229,7 +229,7 @@ QCoro::Task<QString> KubRepository::indir(QString address) {
     // Every redirect target passes the same test as the address itself before it is followed.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setRawHeader("User-Agent", "DAVO KUB");
+    request.setRawHeader("User-Agent", "DAVO (eczaci odasi) KUB");
     const std::unique_ptr<QNetworkReply> reply(client->get(request));
     auto refusedRedirect = std::make_shared<std::optional<QString>>();
     QNetworkReply* r = reply.get();

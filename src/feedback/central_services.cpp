@@ -185,9 +185,9 @@ QVariantMap LibraryChannel::submissionBody(const QString& contentItemId, const L
     };
 }
 
-QList<QVariantMap> LibraryChannel::outbox() const {
+QList<QVariantMap> LibraryChannel::outboxOf(const MurvCentralCache& cache) {
     QList<QVariantMap> entries;
-    const QVariant stored = cache_.value(kOutboxKey);
+    const QVariant stored = cache.value(kOutboxKey);
     if (stored.typeId() != QMetaType::QVariantList && stored.typeId() != QMetaType::QStringList)
         return entries;
     for (const QVariant& v : stored.toList())
@@ -195,22 +195,31 @@ QList<QVariantMap> LibraryChannel::outbox() const {
     return entries;
 }
 
-void LibraryChannel::storeOutbox(const QList<QVariantMap>& entries) {
+QList<QVariantMap> LibraryChannel::outbox() const {
+    return outboxOf(cache_);
+}
+
+void LibraryChannel::storeOutbox(MurvCentralCache& cache, const QList<QVariantMap>& entries) {
     if (entries.isEmpty()) {
-        cache_.setValue(kOutboxKey, QVariant());
+        cache.setValue(kOutboxKey, QVariant());
         return;
     }
     QVariantList list;
     for (const QVariantMap& e : entries) list << e;
-    cache_.setValue(kOutboxKey, list);
+    cache.setValue(kOutboxKey, list);
 }
 
-QCoro::Task<void> LibraryChannel::submitted(QString contentItemId, LibraryResource resource) {
-    QList<QVariantMap> entries = outbox();
+void LibraryChannel::queue(MurvCentralCache cache, const QString& contentItemId,
+                           const LibraryResource& resource) {
+    QList<QVariantMap> entries = outboxOf(cache);
     entries.removeIf(
         [&](const QVariantMap& e) { return e.value(QStringLiteral("id")).toString() == contentItemId; });
     entries << submissionBody(contentItemId, resource, Clock::now());
-    storeOutbox(entries);
+    storeOutbox(cache, entries);
+}
+
+QCoro::Task<void> LibraryChannel::submitted(QString contentItemId, LibraryResource resource) {
+    queue(cache_, contentItemId, resource);
     auto flushing = flush();
     co_await flushing;
 }

@@ -80,6 +80,9 @@ public:
 
     // Queues the submission (replacing one of the same content item) and flushes.
     QCoro::Task<void> submitted(QString contentItemId, LibraryResource resource);
+    // Queues the submission without sending: while no central address is set it waits in the
+    // outbox, and the first flush once an address is set sends it.
+    static void queue(MurvCentralCache cache, const QString& contentItemId, const LibraryResource& resource);
     // Sends the queued entries in order; an accepted or refused (400) entry leaves the outbox,
     // any other failure stops the flush with this entry and the later ones kept.
     QCoro::Task<void> flush();
@@ -90,7 +93,9 @@ public:
                                       const QDateTime& sentAt);
 
 private:
-    void storeOutbox(const QList<QVariantMap>& entries);
+    static QList<QVariantMap> outboxOf(const MurvCentralCache& cache);
+    static void storeOutbox(MurvCentralCache& cache, const QList<QVariantMap>& entries);
+    void storeOutbox(const QList<QVariantMap>& entries) { storeOutbox(cache_, entries); }
 
     QString baseUrl_;
     CentralPost post_;

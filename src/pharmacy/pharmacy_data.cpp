@@ -220,4 +220,8 @@ QList<FactRow> PharmacyData::fact(PharmacyDataKind kind) const {
     return facts.value(kind);
 }
 
+bool isPrescriptionChannel(const QString& channel) {
+    return channel.startsWith(u'R');
+}
+
 }  // namespace davo

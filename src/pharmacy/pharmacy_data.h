@@ -137,6 +137,11 @@ struct FactRow {
     QVariantList toRow() const;
 };
 
+// The one rule for the sales channel of the sales facts: a channel beginning with the capital
+// letter "R" is prescription sales ("R", "Reçeteli"), every other one retail. The loader and the
+// trends both ask here, so their prescription totals agree.
+bool isPrescriptionChannel(const QString& channel);
+
 // The datasets of one sales period.
 struct PharmacyData {
     QList<ProductRow> products;

@@ -296,7 +296,7 @@ PharmacyData PharmacyDataRepository::load(const std::optional<SalesPeriod>& requ
             auto it = index.constFind(key);
             if (it == index.constEnd()) {
                 it = index.insert(key, groups.size());
-                groups.push_back({f.text2.startsWith(u'R'), f.text3});
+                groups.push_back({isPrescriptionChannel(f.text2), f.text3});
             }
             Group& g = groups[*it];
             g.units += f.num1;

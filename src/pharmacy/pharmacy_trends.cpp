@@ -16,7 +16,7 @@ bool digitsAt(const QString& text, int from, int to) {
 }
 
 bool isPrescription(const FactRow& f) {
-    return f.text2 == QLatin1String("R");
+    return isPrescriptionChannel(f.text2);
 }
 
 int monthNumber(const QString& monthKey) {

@@ -1,7 +1,10 @@
 #include "utils/tr_holidays.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
+
+#include "utils/tr_bayram_table.h"
 
 namespace davo {
 
@@ -11,32 +14,38 @@ using MonthDay = std::pair<int, int>;
 constexpr std::array<MonthDay, 7> kNational = {
     {{1, 1}, {4, 23}, {5, 1}, {5, 19}, {7, 15}, {8, 30}, {10, 29}}};
 
-// Ramazan Bayramı (3 days) and Kurban Bayramı (4 days), as announced for each year.
-struct ReligiousYear {
-    int year;
-    std::array<MonthDay, 7> days;
-};
-constexpr std::array<ReligiousYear, 4> kReligious = {{
-    {2025, {{{3, 30}, {3, 31}, {4, 1}, {6, 6}, {6, 7}, {6, 8}, {6, 9}}}},
-    {2026, {{{3, 20}, {3, 21}, {3, 22}, {5, 27}, {5, 28}, {5, 29}, {5, 30}}}},
-    {2027, {{{3, 9}, {3, 10}, {3, 11}, {5, 16}, {5, 17}, {5, 18}, {5, 19}}}},
-    {2028, {{{2, 26}, {2, 27}, {2, 28}, {5, 5}, {5, 6}, {5, 7}, {5, 8}}}},
-}};
+QDate dateOf(const tr_bayram::Day& d) {
+    return QDate(d.year, d.month, d.day);
+}
 }  // namespace
 
 QSet<QDate> officialHolidaysForYear(int year) {
     QSet<QDate> days;
     for (const auto& [month, day] : kNational) days.insert(QDate(year, month, day));
-    for (const auto& row : kReligious) {
-        if (row.year != year) continue;
-        for (const auto& [month, day] : row.days) days.insert(QDate(year, month, day));
-    }
+    // A year may hold the same holiday twice (2033: Ramazan Bayramı in January and December).
+    for (const tr_bayram::Day& d : tr_bayram::kDays)
+        if (d.year == year) days.insert(dateOf(d));
     return days;
 }
 
 bool isOfficialHoliday(const QDateTime& date) {
     const QDate day = date.date();
     return officialHolidaysForYear(day.year()).contains(day);
+}
+
+std::optional<ReligiousHolidayDay> religiousHolidayOn(const QDate& day) {
+    const auto* end = std::end(tr_bayram::kDays);
+    const auto* it = std::find_if(std::begin(tr_bayram::kDays), end,
+                                  [&](const tr_bayram::Day& d) { return dateOf(d) == day; });
+    if (it == end) return std::nullopt;
+    return ReligiousHolidayDay{day,
+                               it->bayram == tr_bayram::Bayram::Ramazan ? QStringLiteral("Ramazan Bayramı")
+                                                                        : QStringLiteral("Kurban Bayramı"),
+                               it->number, it->estimate};
+}
+
+int religiousHolidaysLastYear() {
+    return tr_bayram::kLastYear;
 }
 
 }  // namespace davo

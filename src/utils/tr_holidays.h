@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSet>
+#include <QString>
+#include <optional>
 
 namespace davo {
 
@@ -11,5 +13,17 @@ namespace davo {
 QSet<QDate> officialHolidaysForYear(int year);
 // Whether the calendar day of `date` is an official holiday; handed to others as a day predicate.
 bool isOfficialHoliday(const QDateTime& date);
+
+// One day of Ramazan Bayramı or Kurban Bayramı in the table.
+struct ReligiousHolidayDay {
+    QDate date;
+    QString name;           // "Ramazan Bayramı", "Kurban Bayramı"
+    int number = 0;         // 1 for the first day
+    bool estimate = false;  // the date is not confirmed yet ("tahmini")
+};
+// The religious holiday on that calendar day, if the table has one.
+std::optional<ReligiousHolidayDay> religiousHolidayOn(const QDate& day);
+// The last year the religious-holiday table covers.
+int religiousHolidaysLastYear();
 
 }  // namespace davo

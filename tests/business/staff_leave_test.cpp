@@ -55,6 +55,47 @@ struct StaffStoreTest : TempDocumentsTest {
 
 }  // namespace
 
+// Bayram days after 2028 come from the converted holiday table, the 2033 ones marked as estimates.
+TEST(AnnualLeave, BayramDaysOfLaterYearsAreLeftOut) {
+    const struct {
+        QDate start, end;
+        int days;
+        QString note;
+    } cases[] = {
+        // Ramazan Bayramı 2029, Wednesday 14 to Friday 16 February: Monday, Tuesday, Saturday.
+        {{2029, 2, 12}, {2029, 2, 17}, 3, ""},
+        // Kurban Bayramı 2029 (24–27 April) after 23 April: only the Saturday counts.
+        {{2029, 4, 23}, {2029, 4, 28}, 1, ""},
+        // 2033 opens with Ramazan Bayramı (2–4 January) after 1 January.
+        {{2033, 1, 1},
+         {2033, 1, 7},
+         3,
+         "Sayılmayan 02.01.2033, 03.01.2033, 04.01.2033 (Ramazan Bayramı) tahmini bayram tarihidir; "
+         "Diyanet takvimi açıklanınca gün sayısı değişebilir."},
+        // …and holds it a second time in December (23–25, Friday to Sunday).
+        {{2033, 12, 19},
+         {2033, 12, 25},
+         4,
+         "Sayılmayan 23.12.2033, 24.12.2033, 25.12.2033 (Ramazan Bayramı) tahmini bayram tarihidir; "
+         "Diyanet takvimi açıklanınca gün sayısı değişebilir."},
+        // Kurban Bayramı 2033 (11–14 March, Friday to Monday) and the confirmed 2032 one.
+        {{2033, 3, 10},
+         {2033, 3, 15},
+         2,
+         "Sayılmayan 11.03.2033, 12.03.2033, 13.03.2033, 14.03.2033 (Kurban Bayramı) tahmini bayram "
+         "tarihidir; Diyanet takvimi açıklanınca gün sayısı değişebilir."},
+        {{2032, 1, 12}, {2032, 1, 17}, 3, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string at = c.start.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(calculateLeaveDays(c.start, c.end, true), c.days) << at;
+        EXPECT_EQ(estimatedHolidayNote(c.start, c.end, true), c.note) << at;
+        // Counting every day, nothing depends on the estimate.
+        EXPECT_EQ(calculateLeaveDays(c.start, c.end, false), c.start.daysTo(c.end) + 1) << at;
+        EXPECT_TRUE(estimatedHolidayNote(c.start, c.end, false).isEmpty()) << at;
+    }
+}
+
 TEST(ServiceYears, FullYearsAndStatutoryMinimum) {
     EXPECT_EQ(fullYearsBetween(QDate(2020, 3, 15), QDate(2025, 3, 14)), 4);
     EXPECT_EQ(fullYearsBetween(QDate(2020, 3, 15), QDate(2025, 3, 15)), 5);

@@ -5,13 +5,12 @@
 
 #include "calculators/eys_reference.h"
 #include "calculators/eys_score.h"
+#include "utils/tr_geo.h"
 
 using namespace davo;
 
 namespace {
 
-const char* kPartialTable =
-    "SEGE-2022 tablosu uygulamada eksik (yalnız doğrulanabilen satırlar); toplam sayılar sınanamaz";
 const char* kPartialCutoffs = "Taban puan listeleri uygulamada eksik; ilan edilen sayılar sınanamaz";
 
 QStringList districtsOf(const QList<SegeDistrict>& list) {
@@ -112,33 +111,78 @@ TEST(EysReference, SearchDistricts) {
     EXPECT_EQ(sorgun[0].level, 3);
     EXPECT_EQ(searchDistricts("Yozgat").size(), 14);
     EXPECT_EQ(districtsOf(searchDistricts("Ç")), districtsOf(searchDistricts("ç")));
-    EXPECT_FALSE(searchDistricts("ç").isEmpty());
+    EXPECT_EQ(searchDistricts("ç").first().district, "Çukurova");
     EXPECT_TRUE(searchDistricts("   ").isEmpty());
-    // Four provinces of the table have a "Merkez".
-    const QList<SegeDistrict> merkez = searchDistricts("merkez");
-    EXPECT_EQ(merkez.size(), 4);
-    // "ay" starts Aydıntepe and Aydıncık; BAYBURT's other districts only contain it (in the province).
-    const QStringList ay = districtsOf(searchDistricts("ay"));
-    ASSERT_GE(ay.size(), 3);
-    EXPECT_EQ(ay.mid(0, 3), (QStringList{"Aydıntepe", "Aydıncık", "Demirözü"}));
+    // A plain c does not find Çankaya; its own spelling does.
+    EXPECT_FALSE(districtsOf(searchDistricts("cankaya")).contains("Çankaya"));
+    const QList<SegeDistrict> cankaya = searchDistricts("çankaya");
+    ASSERT_EQ(cankaya.size(), 1);
+    EXPECT_EQ(cankaya[0].level, 1);
+    // Prefix matches come first, by province: "ay" starts Ayaş (ANKARA), then AYDIN's districts.
+    const QList<SegeDistrict> ay = searchDistricts("ay");
+    ASSERT_EQ(ay.size(), 30);
+    EXPECT_EQ(ay[0].district, "Ayaş");
+    EXPECT_EQ(ay[1].province, "AYDIN");
+    // The two names the study spells differently carry the province list's spelling.
+    ASSERT_EQ(searchDistricts("19 Mayıs").size(), 1);
+    EXPECT_EQ(searchDistricts("19 Mayıs")[0].province, "SAMSUN");
+    ASSERT_EQ(searchDistricts("Bahşılı").size(), 1);
+    EXPECT_EQ(searchDistricts("Bahşılı")[0].level, 3);
 }
 
 TEST(EysReference, SearchIsCappedAtThirty) {
-    // "a" starts or sits in far more than 30 names of the table.
     EXPECT_EQ(searchDistricts("a").size(), 30);
+    EXPECT_EQ(searchDistricts("merkez").size(), 30);
+    EXPECT_EQ(searchDistricts("istanbul").size(), 30);  // 39 districts
 }
 
 TEST(EysReference, FullTableTotals) {
-    if (!segeTableComplete()) GTEST_SKIP() << kPartialTable;
     EXPECT_EQ(segeDistricts().size(), 973);
     int counts[7] = {};
-    for (const SegeDistrict& d : segeDistricts()) ++counts[d.level];
+    QSet<QString> provinces;
+    for (const SegeDistrict& d : segeDistricts()) {
+        ASSERT_GE(d.level, 1);
+        ASSERT_LE(d.level, 6);
+        ++counts[d.level];
+        provinces.insert(d.province);
+    }
+    EXPECT_EQ(provinces.size(), 81);
     EXPECT_EQ(counts[1], 67);
     EXPECT_EQ(counts[2], 173);
     EXPECT_EQ(counts[3], 175);
     EXPECT_EQ(counts[4], 215);
     EXPECT_EQ(counts[5], 222);
     EXPECT_EQ(counts[6], 121);
+    int istanbul = 0, istanbulFirst = 0;
+    for (const SegeDistrict& d : segeDistricts())
+        if (d.province == "İSTANBUL") {
+            ++istanbul;
+            if (d.level == 1) ++istanbulFirst;
+        }
+    EXPECT_EQ(istanbul, 39);
+    EXPECT_EQ(istanbulFirst, 29);
+}
+
+// Every district of the shipped province list is found, by its own name or by its province
+// (a "Merkez" is reached through its province; İstanbul's 39 through their names).
+TEST(EysReference, EveryDistrictOfTheProvinceListIsFound) {
+    TrGeo::resetForTests();
+    const TrGeo& geo = TrGeo::load();
+    int checked = 0;
+    for (const QString& province : geo.provinces()) {
+        for (const QString& district : geo.districts(province)) {
+            auto holds = [&](const QList<SegeDistrict>& found) {
+                for (const SegeDistrict& d : found)
+                    if (d.district == district && eysNormalize(d.province) == eysNormalize(province))
+                        return true;
+                return false;
+            };
+            EXPECT_TRUE(holds(searchDistricts(district)) || holds(searchDistricts(province)))
+                << province.toStdString() << " / " << district.toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 973);
 }
 
 TEST(EysReference, CutoffListsSortedAndReached) {

@@ -51,8 +51,10 @@ TEST(ShellRules, ScreenNames) {
         return std::nullopt;
     };
     EXPECT_EQ(shellScreenName(QString(), nodes, tools, "Ayarlar"), "Ana Sayfa");
-    EXPECT_EQ(shellScreenName("/", nodes, tools, std::nullopt), "Ekran");
-    EXPECT_EQ(shellScreenName("/", nodes, tools, "Bir Başlık"), "Bir Başlık");
+    EXPECT_EQ(shellScreenName("/", nodes, tools, std::nullopt), "Ana Sayfa");
+    EXPECT_EQ(shellScreenName("/", nodes, tools, "Bir Başlık"), "Ana Sayfa");
+    EXPECT_EQ(shellScreenName("ayarlar", nodes, tools, std::nullopt), "Ekran");
+    EXPECT_EQ(shellScreenName("ayarlar", nodes, tools, "Bir Başlık"), "Bir Başlık");
     EXPECT_EQ(shellScreenName("menu:c", nodes, tools, std::nullopt), "Mevzuat › Yönetmelikler");
     // A node that no longer exists: named like any other screen.
     EXPECT_EQ(shellScreenName("menu:x", nodes, tools, "Başlık"), "Başlık");

@@ -173,7 +173,7 @@ TEST_F(KubRepositoryTest, DownloadsAPdfOnceAndStoresItByAddress) {
     EXPECT_EQ(stored.readAll(), kPdf);
     EXPECT_EQ(r.cihazdaki(address), path);
     ASSERT_EQ(server.requests().size(), 1);
-    EXPECT_EQ(server.requests()[0].header("User-Agent"), "DAVO KUB");
+    EXPECT_EQ(server.requests()[0].header("User-Agent"), "DAVO (eczaci odasi) KUB");
 }
 
 TEST_F(KubRepositoryTest, RefusesWhatIsNotAPdfAndStoresNothing) {

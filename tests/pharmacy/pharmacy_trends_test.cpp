@@ -46,7 +46,7 @@ TEST(PharmacyTrends, MonthsTakeCountsFromDailyRowsButNeverOpenAMonth) {
     const QList<Bucket>& months = t->months();
     ASSERT_EQ(keys(months), QStringList({"2024-01", "2024-02"}));
     EXPECT_EQ(months[1].rx, 30);
-    EXPECT_EQ(months[1].retail, 5);  // any channel but "R" is retail
+    EXPECT_EQ(months[1].retail, 5);  // "X" does not begin with "R": retail
     EXPECT_EQ(months[1].cost, 21);
     EXPECT_EQ(months[1].units, 5);
     EXPECT_EQ(months[1].count, 12);
@@ -54,6 +54,22 @@ TEST(PharmacyTrends, MonthsTakeCountsFromDailyRowsButNeverOpenAMonth) {
     ASSERT_TRUE(t->previousYear("2025-02"));
     EXPECT_EQ(t->previousYear("2025-02")->rx, 30);
     EXPECT_FALSE(t->previousYear("2024-02"));
+}
+
+// The trends and the loader share one channel rule, so a report's prescription totals agree.
+TEST(PharmacyTrends, PrescriptionChannelIsTheLoadersRule) {
+    for (const char* rx : {"R", "Reçeteli", "RX"}) EXPECT_TRUE(isPrescriptionChannel(rx)) << rx;
+    for (const char* retail : {"P", "reçete", "", " R", "X"})
+        EXPECT_FALSE(isPrescriptionChannel(retail)) << retail;
+    PharmacyData d;
+    d.facts[K::SalesMonthly] = {monthly("2024-02", "R", "A", 1, 100),
+                                monthly("2024-02", "Reçeteli", "B", 1, 900),
+                                monthly("2024-02", "P", "C", 1, 7)};
+    d.facts[K::SalesDaily] = {daily("2024-02-05", "Reçeteli", 1, 40), daily("2024-02-05", "P", 1, 2)};
+    const Trends t(d);
+    ASSERT_EQ(t->months().size(), 1);
+    EXPECT_EQ(t->months()[0].rx, 1000);
+    EXPECT_EQ(t->months()[0].retail, 7);
 }
 
 TEST(PharmacyTrends, LastFullMonth) {

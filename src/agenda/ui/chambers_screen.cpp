@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,7 +39,11 @@ QWidget* chamberCard(QWidget* parent, const Chamber& chamber, const std::functio
                      const std::function<void(const Chamber&)>& copy, bool own) {
     using namespace agenda_ui;
     const ColorScheme& s = currentTheme().scheme;
-    const QString key = own ? QStringLiteral("oda-kendi") : QStringLiteral("oda-kart-") + chamber.name;
+    // The key is the card's style-sheet selector too, which takes no blanks.
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QString key =
+        own ? QStringLiteral("oda-kendi")
+            : QStringLiteral("oda-kart-") + chamber.name.trimmed().replace(blanks, QStringLiteral("-"));
     auto* card = new QFrame(parent);
     card->setObjectName(key);
     card->setAttribute(Qt::WA_StyledBackground);

@@ -81,6 +81,9 @@ LeaveRecordFormScreen::LeaveRecordFormScreen(const std::optional<LeaveRecord>& r
     dayCount_ = new QLabel(fields);
     dayCount_->setObjectName("izin-gun-sayisi");
     dayCount_->setWordWrap(true);
+    estimateNote_ = new QLabel(fields);
+    estimateNote_->setObjectName("izin-tahmini-bayram");
+    estimateNote_->setWordWrap(true);
 
     auto* noteField = new NoteField(QStringLiteral("f-izin-not"), QStringLiteral("Not (opsiyonel)"),
                                     record_ ? record_->note.value_or(QString()) : QString(), fields);
@@ -92,7 +95,8 @@ LeaveRecordFormScreen::LeaveRecordFormScreen(const std::optional<LeaveRecord>& r
 
     form_ = new EntityFormScaffold(
         record_ ? QStringLiteral("İzin Kaydını Düzenle") : QStringLiteral("Yeni İzin Kaydı"),
-        {staffField, newStaff, typeField, startField_, endField_, exclude_, dayCount_, noteField, toggle},
+        {staffField, newStaff, typeField, startField_, endField_, exclude_, dayCount_, estimateNote_,
+         noteField, toggle},
         [this] { return precheck(); }, syncSave([this] { save(); }), this);
     delete fields;
     auto* col = new QVBoxLayout(this);
@@ -141,10 +145,16 @@ void LeaveRecordFormScreen::showDayCount() {
     const QString text = dayCountText();
     dayCount_->setText(text);
     dayCount_->setVisible(!text.isEmpty());
+    const QString estimate =
+        text.isEmpty() ? QString() : estimatedHolidayNote(*start_, *end_, exclude_->isChecked());
+    estimateNote_->setText(estimate);
+    estimateNote_->setVisible(!estimate.isEmpty());
     const ColorScheme& s = currentTheme().scheme;
     dayCount_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; "
                                             "padding: 10px 12px; font-weight: 600; }")
                                  .arg(s.primaryContainer.name(), s.onPrimaryContainer.name()));
+    estimateNote_->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; font-size: 12px; }").arg(s.onSurfaceVariant.name()));
 }
 
 QCoro::Task<void> LeaveRecordFormScreen::addStaff() {

@@ -66,6 +66,7 @@ private:
     DateField* endField_;
     QCheckBox* exclude_;
     QLabel* dayCount_;
+    QLabel* estimateNote_;  // bayram days left out whose dates are estimates
     QPlainTextEdit* note_;
     EntityFormScaffold* form_;
 };

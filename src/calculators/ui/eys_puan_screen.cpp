@@ -83,29 +83,6 @@ public:
         auto* col = new QVBoxLayout(results_);
         col->setContentsMargins(0, 0, 0, 0);
         content()->addWidget(results_);
-        if (!segeTableComplete()) {
-            auto* partial = new QWidget(this);
-            auto* row = new QHBoxLayout(partial);
-            row->setContentsMargins(0, 6, 0, 0);
-            row->setSpacing(6);
-            QLabel* text = calcNote(
-                QStringLiteral(
-                    "SEGE-2022 tablosu uygulamada eksik; ilçeniz listede yoksa kademeyi elle seçin:"),
-                partial, 12);
-            text->setObjectName("eys-sege-partial");
-            row->addWidget(text, 1);
-            for (int level = 1; level <= 6; ++level) {
-                auto* b = new QPushButton(QString::number(level), partial);
-                b->setObjectName(QStringLiteral("eys-manual-level-%1").arg(level));
-                b->setAutoDefault(false);
-                b->setFixedWidth(34);
-                connect(b, &QPushButton::clicked, this, [this, level] {
-                    choose({search_->text().trimmed(), level});
-                });
-                row->addWidget(b);
-            }
-            content()->addWidget(partial);
-        }
         connect(search_, &QLineEdit::textChanged, this, [this] { showResults(); });
         showResults();
         addCancelButton(QStringLiteral("Kapat"));

@@ -3,21 +3,15 @@
 #include <QLabel>
 
 #include "drugs/ui/drug_card_kit.h"
-#include "kb/ui/kb_openers.h"
 
 namespace davo {
 
 namespace {
 
 struct Slots {
-    DrugCardLinks::DrugScreen checker = [](const PaidDrug&) {
-        return kbStandInPage(QStringLiteral("Etkileşim Denetleyici"), QStringLiteral("Etkileşim denetleyici"),
-                             QStringLiteral("drug-stand-in-checker"));
-    };
-    DrugCardLinks::DrugScreen prescription = [](const PaidDrug&) {
-        return kbStandInPage(QStringLiteral("Reçete Kontrolü"), QStringLiteral("Reçete kontrol asistanı"),
-                             QStringLiteral("drug-stand-in-prescription"));
-    };
+    // The clinical area hands these in at start-up; until then nothing opens.
+    DrugCardLinks::DrugScreen checker = [](const PaidDrug&) -> QWidget* { return nullptr; };
+    DrugCardLinks::DrugScreen prescription = [](const PaidDrug&) -> QWidget* { return nullptr; };
     DrugCardLinks::RuleWidget badge = [](const InteractionRule& rule, QWidget* parent) -> QWidget* {
         const QString text = rule.severity == InteractionSeverity::unknown
                                  ? QStringLiteral("ŞİDDET NOTTA")

@@ -325,12 +325,13 @@ void PaidDrugsScreen::rebuildFilterBar() {
     };
 
     QList<QPair<QString, QString>> categories;
-    for (const QString& c : categories_) categories.append({c, c.isEmpty() ? QStringLiteral("—") : c});
-    filterRow_->addWidget(menuChip(QStringLiteral("drug-filter-category"),
-                                   filter_.category ? *filter_.category : QStringLiteral("Kategori"),
-                                   filter_.category.has_value(), categories,
-                                   pick([](PaidDrugFilter& f, const QString& v) { f.category = v; }),
-                                   with([](PaidDrugFilter& f) { f.category.reset(); }), host));
+    for (const QString& c : categories_) categories.append({c, drugCategoryLabel(c)});
+    filterRow_->addWidget(
+        menuChip(QStringLiteral("drug-filter-category"),
+                 filter_.category ? drugCategoryLabel(*filter_.category) : QStringLiteral("Kategori"),
+                 filter_.category.has_value(), categories,
+                 pick([](PaidDrugFilter& f, const QString& v) { f.category = v; }),
+                 with([](PaidDrugFilter& f) { f.category.reset(); }), host));
 
     QList<QPair<QString, QString>> types;
     for (const QString& t : prescriptionTypes_) types.append({t, t});
@@ -475,7 +476,8 @@ QWidget* PaidDrugsScreen::buildIntro() {
     const QList<QPair<QString, int>> counts = drugCategoryCounts(drugs);
     for (int i = 0; i < counts.size(); ++i) {
         const QString category = counts[i].first;
-        auto* chip = new QPushButton(category + QStringLiteral(": %1").arg(counts[i].second), chips);
+        auto* chip = new QPushButton(
+            drugCategoryLabel(category) + QStringLiteral(": %1").arg(counts[i].second), chips);
         chip->setObjectName(QStringLiteral("drug-cat-%1").arg(i));
         chip->setStyleSheet(chipStyle(false));
         chip->setCursor(Qt::PointingHandCursor);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,7 +12,6 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "utils/platform/pick_single_file.h"
 #include "core/user_text.h"
 #include "feedback/central_services.h"
 #include "ui/kit/app_theme.h"
@@ -20,8 +20,22 @@
 #include "ui/kit/text_form_field.h"
 #include "ui/kit/themed_icon.h"
 #include "utils/mask_home_dir.h"
+#include "utils/platform/pick_single_file.h"
 
 namespace davo {
+
+namespace {
+
+// The submission is stored already; an outbox that cannot be written only delays sending it.
+void queueOffline(const QString& itemId, const LibraryResource& resource) {
+    try {
+        LibraryChannel::queue(MurvCentralCache::open(), itemId, resource);
+    } catch (const std::exception& e) {
+        qInfo().noquote() << QStringLiteral("Kütüphane gönderisi sıraya alınamadı: ") + userText(e);
+    }
+}
+
+}  // namespace
 
 namespace {
 
@@ -221,8 +235,12 @@ void LibraryResourceFormScreen::save() {
             CentralServices* central = CentralServices::instance();
             const std::optional<LibraryResource> stored =
                 LibraryResource::tryParse(item.noteText.value_or(QString()), item.title);
-            // Not awaited: the page closes while the outbox goes out.
-            if (central && stored) central->library().submitted(item.id, *stored);
+            // Not awaited: the page closes while the outbox goes out. Without a central address
+            // the submission waits in the outbox until one is set.
+            if (central && stored)
+                central->library().submitted(item.id, *stored);
+            else if (stored)
+                queueOffline(item.id, *stored);
         } else {
             service_.save(r, std::nullopt);
         }

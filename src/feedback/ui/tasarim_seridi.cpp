@@ -514,6 +514,9 @@ void TasarimSeridi::send() {
         yeni.rota = routeKey();
         yeni.tur = tur_;
         const TasarimNotu note = TasarimNotuRepository::instance().ekle(yeni);
+        // The picture may have been given but not written; the message then says so.
+        if (shot && !shot->isEmpty() && !note.goruntuVar)
+            ending = QStringLiteral(" Ekran görüntüsü alınamadı; öneri görüntüsüz kaydedildi.");
         text_->clear();
         result_ = note.kod() +
                   QStringLiteral(

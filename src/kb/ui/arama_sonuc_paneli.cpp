@@ -30,14 +30,9 @@ struct DrugScreenSlots {
     SearchDrugScreens::CardBuilder card;
     SearchDrugScreens::ListBuilder list;
     DrugScreenSlots() {
-        card = [](const PaidDrug& drug) {
-            return kbStandInPage(drug.name, QStringLiteral("İlaç kartı"),
-                                 QStringLiteral("arama-ilac-karti-yok"));
-        };
-        list = [](const QString&) {
-            return kbStandInPage(QStringLiteral("İlaç Veritabanı"), QStringLiteral("İlaç listesi"),
-                                 QStringLiteral("arama-ilac-listesi-yok"));
-        };
+        // The drugs area hands these in at start-up; until then nothing opens.
+        card = [](const PaidDrug&) -> QWidget* { return nullptr; };
+        list = [](const QString&) -> QWidget* { return nullptr; };
     }
 };
 

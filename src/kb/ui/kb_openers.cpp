@@ -40,13 +40,6 @@ namespace davo {
 
 namespace {
 
-// The page of a screen whose area has not landed yet.
-QWidget* standIn(const QString& title, const QString& what, const QString& key) {
-    return messagePage(title, QStringLiteral("construction"),
-                       what + QStringLiteral(" henüz yapılmadı; programın sonraki bir sürümüyle gelecek."),
-                       key);
-}
-
 struct Slots {
     KbScreens::MenuBuilder menu;
     KbScreens::MenuBuilder tree;
@@ -72,20 +65,16 @@ struct Slots {
                          QStringLiteral("Geri bildirim gönderme henüz yapılmadı; programın sonraki bir "
                                         "sürümüyle gelecek."));
         };
-        labelledView = [](const ContentItem& item, const QStringList&) {
-            return standIn(item.title, QStringLiteral("Etiketli alan görüntüleyici"),
-                           QStringLiteral("kb-stand-in-labelled"));
-        };
-        codeItem = [](const ContentItem& item) {
-            return standIn(item.title, QStringLiteral("Kod listesi kartı"),
-                           QStringLiteral("kb-stand-in-code"));
-        };
+        // The clinical area hands these in at start-up; until then nothing opens.
+        labelledView = [](const ContentItem&, const QStringList&) -> QWidget* { return nullptr; };
+        codeItem = [](const ContentItem&) -> QWidget* { return nullptr; };
         codeNodeCard = [](const QString&) -> QWidget* { return nullptr; };
         download = [](const QString& documentId, KbScreens::Progress progress) {
             return DataPackService::instance().ensureDocument(documentId, std::move(progress));
         };
         branchExport = [](QWidget* context, const QString& nodeId, const QString& title) {
-            exportBranchFlow(context, *ContentRepository::all(), false, *MenuRepository::all(), nodeId, title);
+            exportBranchFlow(context, *ContentRepository::all(), false, *MenuRepository::all(), nodeId,
+                             title);
         };
     }
 };
@@ -246,10 +235,6 @@ KbScreens::FeedbackAction& KbScreens::sendFeedback() {
 }
 void KbScreens::resetForTests() {
     slots() = Slots();
-}
-
-QWidget* kbStandInPage(const QString& title, const QString& what, const QString& key) {
-    return standIn(title, what, key);
 }
 
 QString menuRouteName(const QString& nodeId) {

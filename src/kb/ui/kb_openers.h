@@ -57,12 +57,9 @@ public:
     using FeedbackAction = std::function<void(QWidget* context, const QString& title)>;
     static FeedbackAction& sendFeedback();
 
-    // Tests: every slot back to its first state (menu and drug-list slots empty, the others stand-ins).
+    // Tests: every slot back to its first state (the screens of higher areas open nothing).
     static void resetForTests();
 };
-
-// The page of a screen whose area has not landed yet: "<what> henüz yapılmadı; …".
-QWidget* kbStandInPage(const QString& title, const QString& what, const QString& key);
 
 // "menu:" and the node id.
 QString menuRouteName(const QString& nodeId);

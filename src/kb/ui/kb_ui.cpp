@@ -53,9 +53,6 @@ void registerKbUi() {
         {QStringLiteral("home-menu-grid"), 20, [](QWidget* p) { return HomeMenuGrid::homePanel(p); }, 4});
     ModuleScreens::registerScreen(QStringLiteral("recent-changes"), [] { return new RecentChangesScreen; });
     ModuleScreens::registerScreen(QStringLiteral("annotations"), [] { return new AnnotationsScreen; });
-    ModuleScreens::registerStandIn(QStringLiteral("library-submissions"), QStringLiteral("Gönderilerim"));
-    ModuleScreens::registerStandIn(QStringLiteral("library-resource-form"), QStringLiteral("Kaynak Ekle"));
-    ModuleScreens::registerStandIn(QStringLiteral("legal-case-form"), QStringLiteral("Dava Kaydı Ekle"));
     SettingsRows::add({settings_sections::kReports, 10, addMenuSeedReport});
     SettingsRows::add(
         {settings_sections::kContent, 20, [](const SettingsRowContext& c) {

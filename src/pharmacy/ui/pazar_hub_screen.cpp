@@ -11,7 +11,6 @@
 #include "pharmacy/ui/pazaryeri_screen.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/module_screens.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/tap_card.h"
@@ -20,13 +19,11 @@ namespace davo {
 
 namespace {
 
-// The purchase tools are handed in by their own registration under their tool-search titles;
-// until then the entry opens the module's stand-in page.
+// The purchase tools are handed in by their own registration under their tool-search titles.
 ScreenBuilder registeredTool(const QString& title) {
     return [title]() -> QWidget* {
         const ScreenBuilder build = ToolScreens::searchScreen(title);
-        QWidget* screen = build ? build() : nullptr;
-        return screen ? screen : moduleStandIn(title);
+        return build ? build() : nullptr;
     };
 }
 

@@ -1,5 +1,6 @@
 #include "pharmacy/ui/pharmacy_ui.h"
 
+#include "accounts/ui/password_gate_screen.h"
 #include "kb/arac_tanimi.h"
 #include "pharmacy/ui/alislarimda_en_ucuz_screen.h"
 #include "pharmacy/ui/net_maliyet_screen.h"
@@ -33,6 +34,8 @@ void registerPharmacyUi() {
     ToolScreens::setSubEntries(QStringLiteral("VAZED ORIVUZU"), [] { return vazedOrivuzuMaddeleri(); });
     ToolScreens::setSearchScreen(QStringLiteral("Vazed Orivuzu"), [] { return new VazedOrivuzuScreen; });
     ToolScreens::setSearchScreen(QStringLiteral("Eczane Durumu"), [] { return new PharmacyPositionScreen; });
+    // The vault sits among the desk's tiles; the search reaches it through the same lock.
+    ToolScreens::setSearchScreen(QStringLiteral("Şifrelerim"), [] { return new PasswordGateScreen; });
 }
 
 }  // namespace davo

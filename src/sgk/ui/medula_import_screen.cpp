@@ -34,7 +34,7 @@ MedulaImportScreen::PreviewScreen& installedPreview() {
 }
 
 // The preview the invoices of the page go to; it closes with true once it stored them. Without
-// the import screen installed, the page of its module key stands in.
+// the preview installed, the import screen of its module key opens.
 QWidget* importPreview(const QList<ParsedInvoice>& invoices, const QString& sourceLabel) {
     if (const MedulaImportScreen::PreviewScreen& build = installedPreview())
         return build(invoices, sourceLabel);

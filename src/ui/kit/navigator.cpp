@@ -19,6 +19,14 @@ Navigator* Navigator::of(const QWidget* widget) {
 }
 
 QFuture<QVariant> Navigator::push(QWidget* screen, const QString& name) {
+    if (!screen) {
+        // A screen nobody registered: nothing to show, and the caller's wait ends at once.
+        QPromise<QVariant> none;
+        none.start();
+        none.addResult(QVariant());
+        none.finish();
+        return none.future();
+    }
     Route r{name, screen, std::make_shared<QPromise<QVariant>>()};
     r.promise->start();
     QFuture<QVariant> future = r.promise->future();

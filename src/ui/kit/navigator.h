@@ -33,7 +33,8 @@ public:
     // The nearest navigator at or above `widget`, or nullptr.
     static Navigator* of(const QWidget* widget);
 
-    // `name` is empty (a null QString) for a route without a name.
+    // `name` is empty (a null QString) for a route without a name. A null screen pushes nothing
+    // and gives a future that is already finished with an empty result.
     QFuture<QVariant> push(QWidget* screen, const QString& name = QString());
     // Pops the top route unless it is the first one; false when nothing was popped.
     bool pop(const QVariant& result = QVariant());

@@ -119,20 +119,37 @@ TEST_F(ChambersScreenTest, ShippedDirectoryWithOwnChamberAndSearch) {
     search(s, "Bayburt");
     EXPECT_FALSE(own->isVisibleTo(s));
     EXPECT_EQ(cardCount(s), 1);
-    EXPECT_TRUE(findByKey(s, "oda-kart-Erzurum Eczacı Odası"));
+    EXPECT_TRUE(findByKey(s, "oda-kart-Erzurum-Eczacı-Odası"));
     EXPECT_FALSE(findByKey(s, "oda-bos"));
     search(s, "Atlantis");
     EXPECT_EQ(text(s, "oda-bos"), "Eşleşen oda yok.");
     EXPECT_EQ(cardCount(s), 0);
 }
 
+// A card's key is its style-sheet selector: a key Qt cannot parse drops the card's colours.
+TEST_F(ChambersScreenTest, CardStyleSheetsParse) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    setChamberTableForTests(QString::fromUtf8(kTable));
+    ChambersScreen* s = open(new ChambersScreen);
+    QWidget* izmir = findByKey(s, "oda-kart-İzmir-Eczacı-Odası");
+    ASSERT_TRUE(izmir);
+    izmir->grab();  // polishes the card with its sheet
+    ScreenHarness::settle();
+    qInstallMessageHandler(previous);
+    for (const QString& w : warnings)
+        EXPECT_FALSE(w.contains("Could not parse stylesheet")) << w.toStdString();
+}
+
 TEST_F(ChambersScreenTest, ContactChipsAndCopy) {
     setChamberTableForTests(QString::fromUtf8(kTable));
     ChambersScreen* s = open(new ChambersScreen);
     EXPECT_FALSE(findByKey(s, "oda-kendi"));  // nobody signed in
-    QWidget* ankara = findByKey(s, "oda-kart-Ankara Eczacı Odası");
-    QWidget* erzurum = findByKey(s, "oda-kart-Erzurum Eczacı Odası");
-    QWidget* izmir = findByKey(s, "oda-kart-İzmir Eczacı Odası");
+    QWidget* ankara = findByKey(s, "oda-kart-Ankara-Eczacı-Odası");
+    QWidget* erzurum = findByKey(s, "oda-kart-Erzurum-Eczacı-Odası");
+    QWidget* izmir = findByKey(s, "oda-kart-İzmir-Eczacı-Odası");
     ASSERT_TRUE(ankara && erzurum && izmir);
     EXPECT_FALSE(findByKey(erzurum, "oda-eposta"));
     EXPECT_FALSE(findByKey(izmir, "oda-web"));

@@ -234,6 +234,16 @@ TEST_F(StaffScreensTest, LeaveFormCountsDaysAndChecksTheOrder) {
     EXPECT_EQ(form->dayCountText(), "Kullanılan gün sayısı: 1 gün");
     findByKey<QCheckBox>(form, "izin-tatil-dus")->setChecked(false);
     EXPECT_EQ(textOf(form, "izin-gun-sayisi"), "Kullanılan gün sayısı: 2 gün");
+    // Left-out bayram days whose dates are estimates are named under the count.
+    findByKey<QCheckBox>(form, "izin-tatil-dus")->setChecked(true);
+    EXPECT_FALSE(findByKey<QLabel>(form, "izin-tahmini-bayram")->isVisibleTo(form));
+    form->setDates(QDate(2033, 12, 19), QDate(2033, 12, 25));
+    EXPECT_EQ(textOf(form, "izin-gun-sayisi"), "Kullanılan gün sayısı: 4 gün");
+    EXPECT_TRUE(findByKey<QLabel>(form, "izin-tahmini-bayram")->isVisibleTo(form));
+    EXPECT_TRUE(textOf(form, "izin-tahmini-bayram").contains("23.12.2033"));
+    findByKey<QCheckBox>(form, "izin-tatil-dus")->setChecked(false);
+    EXPECT_FALSE(findByKey<QLabel>(form, "izin-tahmini-bayram")->isVisibleTo(form));
+    form->setDates(QDate(2025, 10, 28), QDate(2025, 10, 29));
     findByKey<QCheckBox>(form, "ana-sayfada-goster")->setChecked(false);
     form->form()->save();
     settleAll();

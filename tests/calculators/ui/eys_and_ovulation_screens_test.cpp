@@ -145,10 +145,11 @@ TEST(EysPuanScreen, PickingSorgunFillsTheRow) {
     ScreenHarness h;
     auto* s = h.push(new EysPuanScreen);
     DialogScript script;
-    QString emptyText, partialLine;
+    QString emptyText;
+    bool manualLevel = true;
     script.then([&](QDialog& d) {
         emptyText = DialogScript::textOf(d, "eys-district-empty");
-        partialLine = DialogScript::textOf(d, "eys-sege-partial");
+        manualLevel = d.findChild<QWidget*>("eys-manual-level-1") != nullptr;
         DialogScript::fill(d, "eys-district-search", "sorgun");
         ScreenHarness::settle();
         EXPECT_TRUE(d.findChild<QWidget*>("eys-district-option-0"));
@@ -158,10 +159,7 @@ TEST(EysPuanScreen, PickingSorgunFillsTheRow) {
     click(s, "eys-pick-0");
     EXPECT_EQ(script.answered(), 1);
     EXPECT_EQ(emptyText, "Aramak için yazmaya başlayın.");
-    if (!segeTableComplete()) {
-        EXPECT_EQ(partialLine,
-                  "SEGE-2022 tablosu uygulamada eksik; ilçeniz listede yoksa kademeyi elle seçin:");
-    }
+    EXPECT_FALSE(manualLevel);  // the whole table is there: no level by hand
     EXPECT_EQ(findByKey<QLineEdit>(s, "eys-district-0")->text(), "Sorgun");
     EXPECT_EQ(findByKey<QLineEdit>(s, "eys-coef-0")->text(), "3");
     EXPECT_EQ(
@@ -169,14 +167,13 @@ TEST(EysPuanScreen, PickingSorgunFillsTheRow) {
         "SEGE-2022 gelişmişlik kademesi: 3 → katsayı olarak yazıldı (TAHMİNİ; kesin katsayı EYS panelinizde "
         "görünür).");
 
-    // A district the partial table lacks: the level by hand.
-    if (segeTableComplete()) return;
-    DialogScript manual;
-    manual.then([&](QDialog& d) {
+    // A district of a metropolitan province, picked by its own name.
+    DialogScript other;
+    other.then([&](QDialog& d) {
         DialogScript::fill(d, "eys-district-search", "Çankaya");
         ScreenHarness::settle();
-        EXPECT_EQ(DialogScript::textOf(d, "eys-district-empty"), "Eşleşen ilçe bulunamadı.");
-        DialogScript::pressButton(d, "eys-manual-level-1");
+        EXPECT_FALSE(d.findChild<QWidget*>("eys-district-option-1"));
+        DialogScript::pressButton(d, "eys-district-option-0");
     });
     click(s, "eys-pick-0");
     EXPECT_EQ(findByKey<QLineEdit>(s, "eys-district-0")->text(), "Çankaya");

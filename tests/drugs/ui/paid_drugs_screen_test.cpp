@@ -191,7 +191,7 @@ TEST_F(DrugListTest, TheOverviewCountsAndItsChipsFilter) {
     EXPECT_EQ(text(screen, "drug-intro-sources"),
               "• EK-4A — SGK\n• SKRS\nListe hazırlanma tarihi: 02.10.2026");
     EXPECT_EQ(findByKey<QPushButton>(screen, "drug-cat-0")->text(), "A: 2");
-    EXPECT_EQ(findByKey<QPushButton>(screen, "drug-cat-1")->text(), ": 1");
+    EXPECT_EQ(findByKey<QPushButton>(screen, "drug-cat-1")->text(), "Kategorisiz: 1");
 
     click(screen, "drug-cat-1");
     EXPECT_EQ(screen->filter().category, QString());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,12 +13,15 @@
 #include "accounts/auth_controller.h"
 #include "accounts/password_hash.h"
 #include "accounts/record_mac.h"
+#include "feedback/central_services.h"
 #include "feedback/library_service.h"
 #include "feedback/ui/library_resource_form_screen.h"
 #include "feedback/ui/library_submissions_screen.h"
 #include "kb/content_repository.h"
 #include "kb/document_store.h"
 #include "support/knowledge_fixture.h"
+#include "support/loopback_http_server.h"
+#include "support/run_task.h"
 #include "support/signed_in_user.h"
 #include "support/ui_test_helpers.h"
 
@@ -89,6 +94,36 @@ TEST_F(LibraryScreensTest, TheFormChecksTitleRightsSubmitterAndFileSize) {
     EXPECT_EQ(all[0].resource.type, "Kitap");
     EXPECT_EQ(all[0].resource.access, "Açık erişim");
     EXPECT_FALSE(all[0].resource.durum);
+}
+
+// A submission made while no central address is set waits in the outbox and goes out with the
+// first synchronisation once an address is set.
+TEST_F(LibraryScreensTest, ASubmissionMadeOfflineIsSentOnceAnAddressIsSet) {
+    BoxStore::openBox("net_log");
+    CentralServices::dispose();
+    auto* form = harness->push(new LibraryResourceFormScreen(true, QString("eczaci")));
+    findByKey<QLineEdit>(form, "f-kaynak-baslik")->setText("Çevrimdışı tez");
+    findByKey<QCheckBox>(form, "eser-hak-beyani")->setChecked(true);
+    test::click(form, "kaynak-kaydet");
+    ScreenHarness::settle();
+    const QList<LibraryEntry> all = LibraryService().all();
+    ASSERT_EQ(all.size(), 1);
+
+    davo::testing::LoopbackHttpServer server;
+    server.on("/davoApi/library/submit", davo::testing::LoopbackHttpServer::Reply::text("{}", 200));
+    CentralServices& central = CentralServices::start(server.url("/davoApi"));
+    ASSERT_EQ(central.library().outbox().size(), 1);
+    EXPECT_TRUE(server.requests().isEmpty());
+    davo::testing::runTask(central.syncAll());
+    QList<QJsonObject> sent;
+    for (const auto& r : server.requests())
+        if (r.path == "/davoApi/library/submit") sent << QJsonDocument::fromJson(r.body).object();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].value("id").toString(), all[0].item.id);
+    EXPECT_EQ(sent[0].value("title").toString(), "Çevrimdışı tez");
+    EXPECT_EQ(sent[0].value("submittedBy").toString(), "eczaci");
+    EXPECT_TRUE(central.library().outbox().isEmpty());
+    CentralServices::dispose();
 }
 
 TEST_F(LibraryScreensTest, SubmissionsListTheUsersOwnAndTheReasonDialogWaitsForText) {

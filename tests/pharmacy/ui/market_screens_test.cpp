@@ -138,12 +138,12 @@ TEST_F(MarketScreensTest, HubEntryRecordsTheVisitAndPushesItsScreen) {
     ScreenHarness::settle();
 
     // The net cost calculator is handed in by its own registration under its tool-search title;
-    // without it the stand-in page opens.
+    // without it nothing opens.
     ToolScreens::clear();
+    QWidget* before = top();
     click(hub, "pazar-entry-1");
     ScreenHarness::settle();
-    EXPECT_EQ(top()->objectName(), "module-stand-in");
-    harness->navigator()->pop();
+    EXPECT_EQ(top(), before);
     ToolScreens::setSearchScreen(QStringLiteral("Net Maliyet Hesaplayıcı"), [] {
         auto* w = new QWidget;
         w->setObjectName("registered-net-cost");

@@ -199,11 +199,17 @@ TEST_F(MedulaImportScreenTest, TheProgramConfirmsThePageInTheImportScreen) {
 TEST_F(MedulaImportScreenTest, WithoutThePreviewInstalledTheImportPageOpens) {
     configure();
     MedulaImportScreen::setPreviewScreen({});
+    ModuleScreens::registerScreen("sgk-import", [] {
+        auto* w = new QWidget;
+        w->setObjectName("registered-sgk-import");
+        return w;
+    });
     log->result = kInvoicePage;
     MedulaImportScreen* screen = open();
     take(screen);
     ASSERT_TRUE(waitFor([&] { return top() != screen; }));
-    EXPECT_TRUE(top()->objectName() == "module-stand-in" || ModuleScreens::isBuilt("sgk-import"));
+    EXPECT_EQ(top()->objectName(), "registered-sgk-import");
+    ModuleScreens::clear();
 }
 
 TEST_F(MedulaImportScreenTest, ClosedWhileReadingDoesNothingMore) {

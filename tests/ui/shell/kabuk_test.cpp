@@ -115,7 +115,7 @@ TEST_F(KabukTest, RouteNamesOfMenusAndTools) {
     show();
     const MenuNode root = addMenu("Mevzuat");
     const MenuNode child = addMenu("Yönetmelikler", root.id);
-    EXPECT_EQ(shell->ekranAdi(), "Ekran");  // home has no bar
+    EXPECT_EQ(shell->ekranAdi(), "Ana Sayfa");  // not "Ekran: Ekran" on the strip
 
     shell->menuyeGit(root, child);
     EXPECT_EQ(routes(), QStringList({"/", "menu:" + root.id, "menu:" + child.id}));
