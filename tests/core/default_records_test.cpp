@@ -165,17 +165,17 @@ TEST_F(DefaultRecordsTest, AnyMenuRecordKeepsTheMenusAsTheyAre) {
 }
 
 TEST_F(DefaultRecordsTest, ReferenceBoxesOpenSeedAndRelease) {
-    // A damaged stored price is skipped; the empty store then takes the shipped list.
+    // A damaged stored price is skipped; no price list ships, so the store stays empty.
     BoxStore::openBox("drug_prices").put("p", 1);
     QCoro::waitFor(AppDatabase::openReferenceBoxes());
     for (const char* name : {"paid_drugs", "paid_drug_meta", "drug_price_meta"})
         EXPECT_TRUE(BoxStore::isBoxOpen(name)) << name;
-    EXPECT_FALSE(BoxStore::isBoxOpen("drug_prices"));  // prices are served from memory
-    EXPECT_FALSE(DrugPriceRepository::instance().isEmpty());
-    EXPECT_TRUE(BoxStore::isBoxOpen("paid_drugs"));  // no products: the box stays open
-    // A second run reopens only what is closed and keeps the prices.
+    EXPECT_TRUE(DrugPriceRepository::instance().isEmpty());
+    EXPECT_TRUE(BoxStore::isBoxOpen("drug_prices"));  // no prices: the box stays open
+    EXPECT_TRUE(BoxStore::isBoxOpen("paid_drugs"));   // no products: the box stays open
+    // A second run reopens only what is closed.
     QCoro::waitFor(AppDatabase::openReferenceBoxes());
-    EXPECT_FALSE(DrugPriceRepository::instance().isEmpty());
+    EXPECT_TRUE(DrugPriceRepository::instance().isEmpty());
 }
 
 TEST_F(DefaultRecordsTest, ContentCountAndCompactionWorkBeforeAndAfterTheRelease) {

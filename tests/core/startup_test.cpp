@@ -80,9 +80,9 @@ TEST_F(StartupTest, RunsEveryStepAndLeavesTheProgramReady) {
     EXPECT_TRUE(NavHistory::onVisit() != nullptr);
     for (const char* name : {"content_files", "paid_drugs", "drug_price_meta"})  // started steps ran
         EXPECT_TRUE(BoxStore::isBoxOpen(name)) << name;
-    // The shipped prices were seeded and their box released to memory.
-    EXPECT_FALSE(DrugPriceRepository::instance().isEmpty());
-    EXPECT_FALSE(BoxStore::isBoxOpen("drug_prices"));
+    // No price list ships: the price store stays empty and its box open.
+    EXPECT_TRUE(DrugPriceRepository::instance().isEmpty());
+    EXPECT_TRUE(BoxStore::isBoxOpen("drug_prices"));
 
     // Started work that fails is recorded as a platform error, with the home folder masked.
     const QString home = qEnvironmentVariable("HOME");

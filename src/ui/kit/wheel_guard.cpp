@@ -56,8 +56,10 @@ protected:
 
 void installWheelGuard() {
     auto* app = QCoreApplication::instance();
-    if (!app || app->findChild<WheelGuard*>(QString(), Qt::FindDirectChildrenOnly)) return;
-    app->installEventFilter(new WheelGuard(app));
+    if (!app || app->findChild<QObject*>(QStringLiteral("wheel-guard"), Qt::FindDirectChildrenOnly)) return;
+    auto* guard = new WheelGuard(app);
+    guard->setObjectName(QStringLiteral("wheel-guard"));
+    app->installEventFilter(guard);
 }
 
 }  // namespace davo

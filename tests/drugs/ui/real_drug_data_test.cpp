@@ -1,6 +1,8 @@
 // The drug screens over the real product lists (tools/drug-data), as the shipped pack installs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -61,7 +63,8 @@ TEST_F(RealDrugDataTest, ScanningParolOpensItsCardWithoutAPrice) {
     // Its equivalent group holds the 30-tablet pack.
     const QList<PaidDrug> equivalents = PaidDrugRepository::instance().equivalents(card->drug());
     ASSERT_FALSE(equivalents.isEmpty());
-    EXPECT_EQ(equivalents.first().barcode, "8699717010093");
+    EXPECT_TRUE(std::any_of(equivalents.begin(), equivalents.end(),
+                            [](const PaidDrug& d) { return d.barcode == "8699717010093"; }));
 
     // A 12-digit UPC-A scan and an İTS code of the same product find the card too.
     for (const QString& code :
