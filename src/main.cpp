@@ -5,10 +5,10 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include "app/ui/app_launcher.h"
+#include "app/ui/davo_application.h"
 #include "business/attachment_store.h"
-#include "ui/shell/app_launcher.h"
 #include "ui/shell/area_registrations.h"
-#include "ui/shell/davo_application.h"
 #include "ui/shell/desktop_file_dialogs.h"
 #include "ui/shell/desktop_pdf_output.h"
 #include "utils/platform/app_folders.h"
