@@ -22,8 +22,8 @@
 #include "drugs/paid_drug_index.h"
 #include "kb/knowledge_search.h"
 #include "kb/menu_search_controller.h"
+#include "kb/note_plain_text.h"
 #include "kb/search_warmup.h"
-#include "utils/search_text.h"
 #include "utils/turkish_text.h"
 
 using namespace davo;

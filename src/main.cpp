@@ -4,13 +4,13 @@
 #include <QStyleFactory>
 #include <QTimer>
 
+#include "app/ui/app_launcher.h"
+#include "app/ui/davo_application.h"
 #include "business/attachment_store.h"
 #include "reminders/ui/tray_notifier.h"
 #include "ui/kit/app_fonts.h"
 #include "ui/kit/qt_translations.h"
-#include "ui/shell/app_launcher.h"
 #include "ui/shell/area_registrations.h"
-#include "ui/shell/davo_application.h"
 #include "ui/shell/desktop_file_dialogs.h"
 #include "ui/shell/desktop_pdf_output.h"
 #include "utils/platform/app_folders.h"

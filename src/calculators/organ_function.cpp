@@ -4,8 +4,8 @@
 
 #include "calculators/calc_number.h"
 #include "calculators/lab_units.h"
+#include "kb/note_plain_text.h"
 #include "utils/money_format.h"
-#include "utils/search_text.h"
 #include "utils/turkish_text.h"
 
 namespace davo {

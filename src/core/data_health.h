@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QMap>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 #include "core/damaged_boxes.h"
-#include "kb/content_item.h"
 
 namespace davo {
 
@@ -45,14 +42,12 @@ HealthCheck storageCheck(qint64 bytes, int contentCount, int menuCount);
 // Over the six checks (the storage line does not count).
 HealthLevel overallLevel(const QList<HealthCheck>& checks);
 
-// Notes of at least 200 characters are long; a long note without source and review status
-// lacks its citation. Everything else counts as short.
+// The citation figures of the knowledge base's notes (counted by kb's countProvenance).
 struct ProvenanceCounts {
     int shortNotes = 0;
     int longNotes = 0;
-    int missing = 0;
+    int missing = 0;  // long notes without their citation
 };
-ProvenanceCounts countProvenance(const QList<ContentItem>& items);
 
 // Bytes of every ".murv" file directly in `folder`, plus every file directly in its
 // "davo_belgeler" subfolder.
@@ -62,21 +57,5 @@ qint64 recordFilesSize(const QString& folder);
 QString formatSavedSize(qint64 bytes);
 // The message after a compaction that saved `savedBytes`.
 QString compactionMessage(qint64 savedBytes);
-
-// One source of the source registry.
-struct SourceEntry {
-    QString source;
-    int itemCount = 0;
-    std::optional<QDate> newestDate;
-    QList<QPair<QString, int>> statusCounts;  // review status -> items, in first-seen order
-    bool isStale = false;
-    bool isUndated = false;
-};
-
-// "2023", "2019-05" or "2022-3-7" at the start of a text (years 1990 to 2100); none otherwise.
-std::optional<QDate> parseSourceDate(const std::optional<QString>& text);
-// Items grouped by trimmed source (empty left out): undated first, then stale (older than
-// 548 days), then current; larger groups first within each.
-QList<SourceEntry> buildSourceRegistry(const QList<ContentItem>& items);
 
 }  // namespace davo

@@ -1,47 +1,22 @@
 #include "core/data_health_sources.h"
 
 #include <QFileInfo>
-#include <QSet>
-
-#include "backup/auto_backup_settings_repository.h"
-#include "backup/backup_file.h"
-#include "core/app_database.h"
-#include "core/box_store.h"
-#include "core/safe_decode.h"
-#include "kb/content_repository.h"
-#include "kb/menu_fill.h"
-#include "kb/menu_repository.h"
 
 namespace davo {
 
-MenuFillFigures menuFillFromRepositories() {
-    const FillSummary& summary = MenuFill::summary();
-    MenuFillFigures fill;
-    fill.expected = summary.menuCount;
-    fill.empty = summary.emptyCount;
-    for (const EmptyBranch& branch : summary.emptyBranches) fill.emptyBranchTitles << branch.node.title;
-    return fill;
+namespace {
+DataHealthSources& installed() {
+    static DataHealthSources sources;
+    return sources;
 }
+}  // namespace
 
 DataHealthSources DataHealthSources::standard() {
-    DataHealthSources s;
-    s.personalBoxes = [] { return PersonalBoxes::last(); };
-    s.lastBackupAt = [] { return AutoBackupSettingsRepository().lastBackupAt(); };
-    s.frequencyDays = [] { return AutoBackupSettingsRepository().frequencyDays(); };
-    s.destinationCount = [] {
-        return static_cast<int>(AutoBackupSettingsRepository().destinations().size());
-    };
-    s.lastAutoError = [] { return AutoBackupSettingsRepository().lastAutoError(); };
-    s.lastAutoErrorAt = [] { return AutoBackupSettingsRepository().lastAutoErrorAt(); };
-    s.backupWarnings = [] { return BackupReport::warnings; };
-    s.menuFill = [] { return menuFillFromRepositories(); };
-    s.contentItems = [] { return *ContentRepository::all(); };
-    s.mainBoxPath = [] { return AppDatabase::mainBoxPath(); };
-    s.menuRecordCount = [] { return MainBoxes::menu().length(); };
-    s.corruptCounts = [] { return CorruptRecords::counts(); };
-    s.damagedBoxes = [] { return DamagedBoxes::all(); };
-    s.compactMainBoxes = [] { AppDatabase::compactMainBoxes(); };
-    return s;
+    return installed();
+}
+
+void DataHealthSources::installStandard(DataHealthSources sources) {
+    installed() = std::move(sources);
 }
 
 namespace {
@@ -79,7 +54,7 @@ DataHealthReport computeDataHealth(const DataHealthSources& s) {
 
     ProvenanceCounts provenance;
     try {
-        provenance = countProvenance(s.contentItems());
+        provenance = s.provenance();
     } catch (...) {
     }
 

@@ -9,7 +9,6 @@
 #include "core/box_catalogue.h"
 #include "core/data_health.h"
 #include "core/personal_boxes.h"
-#include "kb/content_item.h"
 
 namespace davo {
 
@@ -34,15 +33,17 @@ struct DataHealthSources {
     // Warnings of the last backup built in this run.
     std::function<QStringList()> backupWarnings;
     std::function<MenuFillFigures()> menuFill;            // failure: 0, 0, no titles
-    std::function<QList<ContentItem>()> contentItems;     // failure: counts stay at 0
+    std::function<ProvenanceCounts()> provenance;         // failure: counts stay at 0
+    std::function<int()> contentCount;                    // content items, for the storage line
     std::function<std::optional<QString>()> mainBoxPath;  // file of the menu box
     std::function<int()> menuRecordCount;
     std::function<QMap<QString, int>()> corruptCounts;
     std::function<QList<BoxDamage>()> damagedBoxes;
     std::function<void()> compactMainBoxes;
 
-    // The program's own stores.
+    // The program's own stores, as start-up installed them; every entry is empty before.
     static DataHealthSources standard();
+    static void installStandard(DataHealthSources sources);
 };
 
 struct DataHealthReport {
@@ -56,9 +57,5 @@ DataHealthReport computeDataHealth(const DataHealthSources& sources);
 
 // Bytes of the record files beside the menu box; 0 when there is no menu box. Failures pass.
 qint64 measureRecordFiles(const DataHealthSources& sources);
-
-// The knowledge base's fill summary of the current tree: menus that are not exempt, the empty
-// ones among them, and the empty branches by the titles of their topmost menus, sorted by path.
-MenuFillFigures menuFillFromRepositories();
 
 }  // namespace davo

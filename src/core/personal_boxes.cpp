@@ -9,7 +9,6 @@
 #include <functional>
 #include <stdexcept>
 
-#include "accounts/record_mac.h"
 #include "core/box_catalogue.h"
 #include "core/box_file_probe.h"
 #include "core/box_store.h"
@@ -252,7 +251,7 @@ void PersonalBoxes::resetForTests() {
     lastReport() = {};
 }
 
-PersonalBoxesReport PersonalBoxes::open(const QString& documentsPath) {
+PersonalBoxesReport PersonalBoxes::open(const QString& documentsPath, const KeyHook& onKey) {
     lastReport() = {};
     PersonalBoxesReport& report = lastReport();
 
@@ -315,7 +314,7 @@ PersonalBoxesReport PersonalBoxes::open(const QString& documentsPath) {
             return report;
         }
         report.keyAvailable = true;
-        RecordMac::init(*key);
+        if (onKey) onKey(*key);
     }
 
     for (const QString& name : encryptedBoxNames()) {

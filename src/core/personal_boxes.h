@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "utils/platform/secure_storage.h"
@@ -30,8 +32,10 @@ class PersonalBoxes {
 public:
     // Opens every encrypted box from the documents folder. A box that cannot be opened does not
     // fail the whole: it is reported and an empty stand-by box takes its place for this run,
-    // while its real files stay untouched.
-    static PersonalBoxesReport open(const QString& documentsPath);
+    // while its real files stay untouched. `onKey` gets the key of this run once it has proven
+    // right, before the first box opens (account records are sealed with a key derived from it).
+    using KeyHook = std::function<void(const QByteArray& key)>;
+    static PersonalBoxesReport open(const QString& documentsPath, const KeyHook& onKey = {});
     // The report of the latest open (empty before the first).
     static const PersonalBoxesReport& last();
     static bool isFailed(const QString& boxName);

@@ -5,7 +5,7 @@
 
 #include "kb/content_item.h"
 #include "kb/menu_node.h"
-#include "utils/pdf_export.h"
+#include "kb/pdf_export.h"
 
 namespace davo {
 

@@ -3,8 +3,8 @@
 #include <QUrl>
 
 #include "core/app_settings.h"
-#include "core/nav_history.h"
 #include "core/settings_keys.h"
+#include "kb/nav_history.h"
 
 namespace davo {
 

@@ -5,7 +5,7 @@
 #include "kb/menu_repository.h"
 #include "kb/note_format.h"
 #include "kb/note_pdf.h"
-#include "utils/pdf_export.h"
+#include "kb/pdf_export.h"
 
 namespace davo {
 

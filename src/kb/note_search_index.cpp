@@ -9,8 +9,8 @@
 #include "kb/content_repository.h"
 #include "kb/document_store.h"
 #include "kb/menu_repository.h"
+#include "kb/note_plain_text.h"
 #include "kb/search_title_cache.h"
-#include "utils/search_text.h"
 #include "utils/turkish_text.h"
 
 namespace davo {

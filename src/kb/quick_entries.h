@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "core/nav_history.h"
+#include "kb/nav_history.h"
 
 namespace davo {
 

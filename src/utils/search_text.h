@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
-#include <optional>
 #include <utility>
 
 #include "utils/text_span.h"
@@ -13,16 +12,6 @@ namespace davo {
 
 // A stretch of a text in UTF-16 offsets, end exclusive.
 using TextRange = std::pair<qsizetype, qsizetype>;
-
-// The searchable plain text of a note: markers and drug-list parameters dropped, images shown as
-// their captions, links as their labels, labelled fields as "label: value", blank lines removed
-// and trailing blanks cut (indentation stays).
-QString plainNoteText(const QString& noteText);
-
-// A one-line excerpt of the note's plain text around the earliest match of any token, with "… "
-// and " …" where it was cut; none without tokens, without a match, or when case folding would
-// move offsets.
-std::optional<QString> noteSearchSnippet(const QString& noteText, const QStringList& tokens);
 
 // Where the tokens occur in `text` under search folding, sorted, with overlapping and touching
 // ranges merged. Empty when folding would change the text's length.

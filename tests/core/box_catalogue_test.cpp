@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "accounts/user_repository.h"
-#include "core/app_database.h"
+#include "app/app_database.h"
 #include "core/app_settings.h"
 #include "core/box_file_probe.h"
 #include "core/encryption_status.h"

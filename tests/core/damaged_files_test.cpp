@@ -8,7 +8,7 @@
 #include <QLockFile>
 
 #include "accounts/user_access.h"
-#include "core/app_database.h"
+#include "app/app_database.h"
 #include "core/box_catalogue.h"
 #include "core/damaged_boxes.h"
 #include "core/data_health.h"

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "app/standard_health_sources.h"
 #include "core/box_store.h"
 #include "core/data_health_sources.h"
 #include "core/safe_decode.h"
+#include "kb/provenance.h"
 #include "support/knowledge_fixture.h"
 #include "utils/clock.h"
 
@@ -262,7 +264,7 @@ TEST(DataHealth, FailedReadsFallBack) {
     s.lastAutoErrorAt = [] { return std::optional<QDateTime>(); };
     s.backupWarnings = [] { return QStringList(); };
     s.menuFill = []() -> MenuFillFigures { throw std::runtime_error("x"); };
-    s.contentItems = []() -> QList<ContentItem> { throw std::runtime_error("x"); };
+    s.provenance = []() -> ProvenanceCounts { throw std::runtime_error("x"); };
     s.corruptCounts = [] { return QMap<QString, int>(); };
     const DataHealthReport r = computeDataHealth(s);
     ASSERT_EQ(r.checks.size(), 6);

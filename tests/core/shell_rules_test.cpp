@@ -9,9 +9,10 @@
 #include "core/app_version.h"
 #include "core/box_store.h"
 #include "core/disclaimer.h"
-#include "core/home_notices.h"
 #include "core/release_notes.h"
+#include "datapacks/home_notices.h"
 #include "kb/menu_seed_service.h"
+#include "kb/shell_menu_rules.h"
 #include "reminders/notification_service.h"
 #include "support/davo_test.h"
 

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <memory>
 
-#include "utils/pdf_export.h"
+#include "kb/pdf_export.h"
 #include "utils/pdf_text.h"
 
 using namespace davo;

@@ -5,6 +5,7 @@
 #include "core/box_store.h"
 #include "core/shell_rules.h"
 #include "kb/arac_tanimi.h"
+#include "kb/shell_menu_rules.h"
 #include "kb/tool_search.h"
 #include "support/davo_test.h"
 

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "core/app_database.h"
+#include "app/app_database.h"
 #include "core/box_store.h"
 #include "support/davo_test.h"
 #include "utils/platform/app_folders.h"

@@ -15,11 +15,11 @@
 
 #include "accounts/member_validation.h"
 #include "accounts/ui/account_widgets.h"
+#include "accounts/ui/confirm_own_password.h"
 #include "accounts/usage_service.h"
 #include "accounts/user_repository.h"
 #include "core/user_text.h"
 #include "ui/kit/app_theme.h"
-#include "ui/kit/confirm_dialogs.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/save_error.h"

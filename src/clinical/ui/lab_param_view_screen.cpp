@@ -22,6 +22,7 @@
 #include "clinical/lab_param_view.h"
 #include "core/user_text.h"
 #include "kb/note_output.h"
+#include "kb/note_plain_text.h"
 #include "kb/ui/favorite_button.h"
 #include "kb/ui/kb_openers.h"
 #include "kb/ui/note_image_view.h"

@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "core/data_health.h"
 #include "drugs/paid_drug.h"
+#include "kb/provenance.h"
 
 class QVBoxLayout;
 

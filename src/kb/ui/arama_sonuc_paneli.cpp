@@ -11,6 +11,7 @@
 #include "accounts/usage_service.h"
 #include "kb/menu_search_controller.h"
 #include "kb/menu_visuals.h"
+#include "kb/note_plain_text.h"
 #include "kb/ui/kb_openers.h"
 #include "kb/ui/list_card.h"
 #include "kb/ui/tool_screens.h"

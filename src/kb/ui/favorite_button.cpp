@@ -1,7 +1,7 @@
 #include "kb/ui/favorite_button.h"
 
 #include "core/app_settings.h"
-#include "core/nav_history.h"
+#include "kb/nav_history.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/save_error.h"

@@ -5,8 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "accounts/auth_controller.h"
-#include "accounts/user_repository.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 
@@ -63,17 +61,6 @@ bool confirmWithPassword(QWidget* context, const QString& message, const QString
     // Enter to it as well would check a wrong password twice and count two failed logins.
     field->setFocus();
     return DialogSeam::exec(dialog) == QDialog::Accepted;
-}
-
-bool confirmOwnPassword(QWidget* context, const QString& message, const QString& title,
-                        const QString& confirmLabel, const std::optional<AppUser>& user) {
-    const std::optional<AppUser> who = user ? user : AuthController::instance().currentUser();
-    if (!who) return false;
-    const QString name = who->username;
-    return confirmWithPassword(
-        context, message, title,
-        [name](const QString& password) { return UserRepository().verify(name, password).has_value(); },
-        confirmLabel);
 }
 
 }  // namespace davo

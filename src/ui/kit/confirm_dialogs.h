@@ -4,8 +4,6 @@
 #include <functional>
 #include <optional>
 
-#include "accounts/app_user.h"
-
 class QWidget;
 
 namespace davo {
@@ -24,16 +22,5 @@ using PasswordCheck = std::function<bool(const QString& password)>;
 // the dialog open. Without a check (nobody to check against) it answers false and shows nothing.
 bool confirmWithPassword(QWidget* context, const QString& message, const QString& title,
                          const PasswordCheck& check, const QString& confirmLabel = QStringLiteral("Devam"));
-
-}  // namespace davo
-
-namespace davo {
-
-// confirmWithPassword for an account: `user`, else the logged-in one. The password is checked
-// like a login (a wrong one counts as a failed attempt; while locked out every try is wrong).
-// With nobody to check it answers no at once and no dialog opens.
-bool confirmOwnPassword(QWidget* context, const QString& message, const QString& title,
-                        const QString& confirmLabel = QStringLiteral("Devam"),
-                        const std::optional<AppUser>& user = std::nullopt);
 
 }  // namespace davo

@@ -236,7 +236,7 @@ QCoro::Task<void> DataHealthScreen::measure() {
         if (self && bytes >= 1) {
             int contents = 0;
             try {
-                contents = int(sources.contentItems().size());
+                contents = sources.contentCount();
             } catch (...) {
             }
             line = storageCheck(bytes, contents, sources.menuRecordCount());

@@ -14,6 +14,7 @@
 
 #include "accounts/auth_controller.h"
 #include "accounts/member_validation.h"
+#include "accounts/ui/confirm_own_password.h"
 #include "accounts/user_repository.h"
 #include "core/app_settings.h"
 #include "core/shell_rules.h"
@@ -21,7 +22,6 @@
 #include "kb/menu_search_controller.h"
 #include "reminders/ui/reminders_info_panel.h"
 #include "ui/kit/app_theme.h"
-#include "ui/kit/confirm_dialogs.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/header_icon_box.h"

@@ -5,9 +5,9 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/home_notices.h"
-#include "core/nav_history.h"
+#include "datapacks/home_notices.h"
 #include "kb/menu_node.h"
+#include "kb/nav_history.h"
 
 class QVBoxLayout;
 

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/nav_history.h"
 #include "kb/menu_node.h"
+#include "kb/nav_history.h"
 #include "kb/quick_entries.h"
 #include "kb/ui/quick_access.h"
 

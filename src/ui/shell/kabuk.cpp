@@ -23,6 +23,7 @@
 #include "kb/content_repository.h"
 #include "kb/menu_repository.h"
 #include "kb/menu_search_controller.h"
+#include "kb/shell_menu_rules.h"
 #include "kb/ui/arama_sonuc_paneli.h"
 #include "kb/ui/menu_screen.h"
 #include "kb/ui/tool_screens.h"

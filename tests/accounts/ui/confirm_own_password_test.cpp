@@ -1,10 +1,11 @@
+#include "accounts/ui/confirm_own_password.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
 
 #include "support/account_fixture.h"
 #include "support/ui_test_helpers.h"
-#include "ui/kit/confirm_dialogs.h"
 
 using namespace davo;
 using test::DialogScript;
@@ -35,4 +36,11 @@ TEST_F(ConfirmOwnPasswordTest, ChecksTheAccountAndCountsWrongTries) {
     });
     EXPECT_FALSE(confirmOwnPassword(&parent, "m", "t", "Devam", user));
     EXPECT_EQ(stored(user.id).loginFailed, 1);
+}
+
+TEST(ConfirmOwnPassword, NobodyLoggedInAnswersNoWithoutDialog) {
+    QWidget parent;
+    DialogScript script;
+    EXPECT_FALSE(confirmOwnPassword(&parent, "Devam etmek için şifrenizi girin.", "Şifre onayı"));
+    EXPECT_TRUE(script.seen().isEmpty());
 }

@@ -174,10 +174,3 @@ TEST(OptionSheet, GivesIndexOfChoice) {
     EXPECT_EQ(showOptionSheet(&parent, "Paylaş", {"PDF", "Metin"}), 1);
     EXPECT_EQ(showOptionSheet(&parent, "Paylaş", {"PDF", "Metin"}), std::nullopt);
 }
-
-TEST(ConfirmOwnPassword, NobodyLoggedInAnswersNoWithoutDialog) {
-    QWidget parent;
-    DialogScript script;
-    EXPECT_FALSE(confirmOwnPassword(&parent, "Devam etmek için şifrenizi girin.", "Şifre onayı"));
-    EXPECT_TRUE(script.seen().isEmpty());
-}

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/app_settings.h"
+#include "kb/provenance.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
 #include "utils/clock.h"
@@ -44,12 +45,13 @@ struct Figures {
         s.lastAutoErrorAt = [] { return std::optional<QDateTime>(); };
         s.backupWarnings = [] { return QStringList(); };
         s.menuFill = [] { return MenuFillFigures{4, 0, {}}; };
-        s.contentItems = [] {
+        s.provenance = [] {
             ContentItem item;
             item.noteText = QString(250, 'a');
             item.source = "KÜB";
-            return QList<ContentItem>{item, item};
+            return countProvenance({item, item});
         };
+        s.contentCount = [] { return 2; };
         s.mainBoxPath = [this] { return std::optional<QString>(boxFile()); };
         s.menuRecordCount = [] { return 4; };
         s.corruptCounts = [] { return QMap<QString, int>(); };

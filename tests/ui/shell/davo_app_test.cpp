@@ -15,7 +15,8 @@
 #include <QVariantAnimation>
 #include <QtEndian>
 
-#include "core/app_database.h"
+#include "app/app_database.h"
+#include "app/ui/app_launcher.h"
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
 #include "core/damaged_boxes.h"
@@ -28,7 +29,6 @@
 #include "support/davo_test.h"
 #include "support/temp_documents.h"
 #include "ui/kit/app_theme.h"
-#include "ui/shell/app_launcher.h"
 #include "ui/shell/encryption_status_tile.h"
 #include "ui/shell/startup_failure_app.h"
 #include "utils/platform/secure_storage.h"

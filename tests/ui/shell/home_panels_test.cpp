@@ -7,8 +7,8 @@
 
 #include "agenda/ui/home_agenda_panels.h"
 #include "agenda/ui/home_cases_panel.h"
-#include "core/nav_history.h"
 #include "core/release_notes.h"
+#include "kb/nav_history.h"
 #include "kb/quick_entries.h"
 #include "reminders/ui/reminders_info_panel.h"
 #include "support/shell_fixture.h"

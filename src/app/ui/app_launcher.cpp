@@ -1,4 +1,4 @@
-#include "ui/shell/app_launcher.h"
+#include "app/ui/app_launcher.h"
 
 #include <QDebug>
 

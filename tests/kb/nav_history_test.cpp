@@ -1,4 +1,4 @@
-#include "core/nav_history.h"
+#include "kb/nav_history.h"
 
 #include "kb/content_repository.h"
 #include "murv/util/murv_error.h"

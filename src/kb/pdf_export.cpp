@@ -1,4 +1,4 @@
-#include "utils/pdf_export.h"
+#include "kb/pdf_export.h"
 
 #include <qcoro/qcorofuture.h>
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/startup.h"
+#include "app/startup.h"
 
 namespace davo {
 

@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,14 +9,14 @@
 
 #include "accounts/usage_service.h"
 #include "agenda/recall_watcher.h"
-#include "core/app_database.h"
+#include "app/app_database.h"
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
 #include "core/instance_lock.h"
-#include "core/nav_history.h"
 #include "core/personal_boxes.h"
 #include "core/platform_errors.h"
 #include "drugs/drug_price_repository.h"
+#include "kb/nav_history.h"
 #include "support/temp_documents.h"
 #include "utils/platform/secure_storage.h"
 

@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroSignal>
@@ -11,14 +11,14 @@
 #include "accounts/usage_service.h"
 #include "accounts/usage_tracker.h"
 #include "agenda/recall_watcher.h"
+#include "app/app_database.h"
+#include "app/standard_health_sources.h"
 #include "backup/auto_backup_service.h"
 #include "business/attachment_store.h"
-#include "core/app_database.h"
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
 #include "core/instance_lock.h"
-#include "core/nav_history.h"
 #include "core/platform_errors.h"
 #include "core/user_text.h"
 #include "datapacks/data_pack_auto_update.h"
@@ -33,6 +33,7 @@
 #include "kb/document_store.h"
 #include "kb/menu_seed_service.h"
 #include "kb/menu_store.h"
+#include "kb/nav_history.h"
 #include "murv/util/murv_error.h"
 #include "reminders/notification_service.h"
 #include "utils/mask_home_dir.h"
@@ -178,6 +179,7 @@ void Startup::installErrorRecording() {
 }
 
 QCoro::Task<void> Startup::run(InstallScreenHost showInstall) {
+    DataHealthSources::installStandard(standardDataHealthSources());
     awaited(1, "AppDatabase.openBoxes", [] { AppDatabase::openBoxes(); });
     awaited(2, "AppSettings.load", [] { AppSettings::instance().load(); });
     awaited(3, "UsageService.setCurrentUserProvider", [] {

@@ -2,10 +2,10 @@
 #include <QUuid>
 
 #include "accounts/saved_password_repository.h"
+#include "app/app_database.h"
 #include "business/expense_category_repository.h"
 #include "business/tax_deadline_repository.h"
 #include "business/vehicle_type_repository.h"
-#include "core/app_database.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
 #include "core/platform_errors.h"

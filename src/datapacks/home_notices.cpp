@@ -1,4 +1,4 @@
-#include "core/home_notices.h"
+#include "datapacks/home_notices.h"
 
 #include "core/app_version.h"
 #include "core/release_notes.h"

@@ -1,6 +1,6 @@
-#include "ui/shell/davo_application.h"
+#include "app/ui/davo_application.h"
 
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/user_text.h"
 
 namespace davo {

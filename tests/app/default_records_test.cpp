@@ -1,7 +1,7 @@
 #include <QDir>
 #include <QUuid>
 
-#include "core/app_database.h"
+#include "app/app_database.h"
 #include "core/box_catalogue.h"
 #include "core/personal_boxes.h"
 #include "drugs/drug_price_repository.h"

@@ -1,4 +1,4 @@
-#include "core/nav_history.h"
+#include "kb/nav_history.h"
 
 #include <QHash>
 

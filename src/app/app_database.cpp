@@ -1,8 +1,9 @@
-#include "core/app_database.h"
+#include "app/app_database.h"
 
 #include <QDebug>
 #include <QDir>
 
+#include "accounts/record_mac.h"
 #include "accounts/user_access.h"
 #include "accounts/user_repository.h"
 #include "core/box_catalogue.h"
@@ -60,7 +61,8 @@ void AppDatabase::openBoxes() {
     for (const char* name : {"feedback_items", "canned_replies", "be_auto_backup_settings"})
         openPlain(QString::fromLatin1(name));
 
-    const PersonalBoxesReport report = PersonalBoxes::open(documents);
+    const PersonalBoxesReport report =
+        PersonalBoxes::open(documents, [](const QByteArray& key) { RecordMac::init(key); });
     if (report.error) qInfo().noquote() << "Kişisel kutular: " + *report.error;
 
     // An empty stand-by account box is neither a fresh installation nor a place for new accounts.

@@ -1,4 +1,4 @@
-#include "ui/shell/davo_application.h"
+#include "app/ui/davo_application.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "accounts/usage_service.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "murv/util/murv_error.h"
 #include "support/temp_documents.h"
 

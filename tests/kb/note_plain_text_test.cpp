@@ -1,0 +1,47 @@
+#include "kb/note_plain_text.h"
+
+#include <gtest/gtest.h>
+
+using namespace davo;
+
+TEST(NotePlainText, PlainNoteTextTable) {
+    struct Case {
+        QString note;
+        QString plain;
+    };
+    const QList<Case> cases{
+        {"§§LAB§§\nEtken madde | Parasetamol\n", "Etken madde: Parasetamol"},
+        {"a | b", "a | b"},
+        {"§§ILACDB§§\n  recete=Kırmızı\nKırmızı reçeteli ilaçlar", "Kırmızı reçeteli ilaçlar"},
+        {"recete=x\nmetin", "recete=x\nmetin"},
+        {"önce\n[[resim:a.jpg]]\nsonra", "önce\nsonra"},
+        {"[[resim:a.jpg::Şekil 1]]", "Şekil 1"},
+        {"bkz. [[resim:a.jpg]] ve [[resim:b.png::B]] sonu", "bkz.  ve B sonu"},
+        {"Bkz. [[bkz: Eczane Yönetmeliği ::i:ey-1]] madde 5", "Bkz. Eczane Yönetmeliği madde 5"},
+        {"  girintili  \n\n \t \nson  ", "  girintili\nson"},
+        {"§§LAB§§\nKarar|[[bkz:Danıştay::i:d1]]\n§§LAB§§", "Karar: Danıştay"},
+        {"§§ILACDB§§ kırmızı", "§§ILACDB§§ kırmızı"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note.toStdString());
+        EXPECT_EQ(plainNoteText(c.note), c.plain);
+    }
+}
+
+TEST(NotePlainText, SnippetCutsAroundTheEarliestMatch) {
+    const QString text = QString(10, 'a') + "kalp" + QString(486, 'b');
+    EXPECT_EQ(noteSearchSnippet(text, {"KALP"}), QString(10, 'a') + "kalp" + QString(70, 'b') + " …");
+
+    const QString mid = QString(100, 'x') + " yetmezlik " + QString(50, 'y') + " kalp " + QString(100, 'z');
+    const auto centred = noteSearchSnippet(mid, {"kalp", "yetmezlik"});
+    ASSERT_TRUE(centred.has_value());
+    EXPECT_TRUE(centred->startsWith("… " + QString(69, 'x') + " yetmezlik"));
+    EXPECT_TRUE(centred->endsWith(" …"));
+
+    EXPECT_EQ(noteSearchSnippet("Birinci satır  \n   İkinci satır", {"ikinci"}),
+              "Birinci satır  ·  İkinci satır");
+    EXPECT_EQ(noteSearchSnippet("KIRMIZI reçete", {"kırmızı"}), "KIRMIZI reçete");
+    EXPECT_FALSE(noteSearchSnippet("metin", {}).has_value());
+    EXPECT_FALSE(noteSearchSnippet("metin", {"yok"}).has_value());
+}
