@@ -11,6 +11,7 @@
 #include "accounts/usage_service.h"
 #include "accounts/usage_tracker.h"
 #include "agenda/recall_watcher.h"
+#include "app/area_logic.h"
 #include "backup/auto_backup_service.h"
 #include "business/attachment_store.h"
 #include "core/app_database.h"
@@ -178,6 +179,8 @@ void Startup::installErrorRecording() {
 }
 
 QCoro::Task<void> Startup::run(InstallScreenHost showInstall) {
+    // Before anything reads the reminder sources or the other hooks the areas fill.
+    registerAllAreaLogic();
     awaited(1, "AppDatabase.openBoxes", [] { AppDatabase::openBoxes(); });
     awaited(2, "AppSettings.load", [] { AppSettings::instance().load(); });
     awaited(3, "UsageService.setCurrentUserProvider", [] {
