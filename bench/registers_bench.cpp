@@ -25,13 +25,26 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/area_logic.h"
 #include "business/attachment_store.h"
+#include "business/financial_document.h"
+#include "business/fire_extinguisher_repository.h"
+#include "business/insurance_repository.h"
+#include "business/lease_contract_repository.h"
 #include "business/leave_list_rows.h"
 #include "business/leave_record_repository.h"
+#include "business/official_document_repository.h"
+#include "business/scale_calibration_repository.h"
 #include "business/staff_member.h"
+#include "business/tax_deadline_repository.h"
+#include "business/vehicle_repository.h"
 #include "core/box_store.h"
+#include "finance/credit_card_repository.h"
+#include "finance/loan_repository.h"
 #include "finance/personal_hub_figures.h"
+#include "reminders/appointment_repository.h"
 #include "reminders/reminder_service.h"
+#include "reminders/special_day_repository.h"
 #include "utils/clock.h"
 #include "utils/platform/local_zone.h"
 
@@ -276,6 +289,7 @@ void benchHubReloads(int runs, const QByteArray& key) {
 int main(int argc, char** argv) {
     pinLocalTimeZone();  // as the program does at start
     QCoreApplication app(argc, argv);
+    registerAllAreaLogic();
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
     QTemporaryDir dir;
     BoxStore::init(dir.path());

@@ -14,10 +14,25 @@
 #include <cstdio>
 
 #include "accounts/user_access.h"
+#include "app/area_logic.h"
+#include "business/financial_document.h"
+#include "business/fire_extinguisher_repository.h"
+#include "business/insurance_repository.h"
+#include "business/lease_contract_repository.h"
+#include "business/leave_record_repository.h"
+#include "business/official_document_repository.h"
+#include "business/scale_calibration_repository.h"
 #include "business/staff_member.h"
+#include "business/tax_deadline_repository.h"
+#include "business/vehicle_repository.h"
 #include "core/box_store.h"
 #include "core/record_fields.h"
+#include "finance/credit_card_repository.h"
+#include "finance/loan_repository.h"
+#include "reminders/appointment_repository.h"
+#include "reminders/payment_settings_repository.h"
 #include "reminders/reminder_service.h"
+#include "reminders/special_day_repository.h"
 #include "utils/clock.h"
 #include "utils/platform/local_zone.h"
 
@@ -135,6 +150,7 @@ void fill(const QDateTime& now) {
 int main(int argc, char** argv) {
     pinLocalTimeZone();  // as the program does at start
     QCoreApplication app(argc, argv);
+    registerAllAreaLogic();
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
     QTemporaryDir dir;
     BoxStore::init(dir.path());

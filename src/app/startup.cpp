@@ -12,6 +12,7 @@
 #include "accounts/usage_tracker.h"
 #include "agenda/recall_watcher.h"
 #include "app/app_database.h"
+#include "app/area_logic.h"
 #include "app/standard_health_sources.h"
 #include "backup/auto_backup_service.h"
 #include "business/attachment_store.h"
@@ -180,6 +181,8 @@ void Startup::installErrorRecording() {
 
 QCoro::Task<void> Startup::run(InstallScreenHost showInstall) {
     DataHealthSources::installStandard(standardDataHealthSources());
+    // Before anything reads the reminder sources or the other hooks the areas fill.
+    registerAllAreaLogic();
     awaited(1, "AppDatabase.openBoxes", [] { AppDatabase::openBoxes(); });
     awaited(2, "AppSettings.load", [] { AppSettings::instance().load(); });
     awaited(3, "UsageService.setCurrentUserProvider", [] {

@@ -14,6 +14,7 @@
 #include "datapacks/pack_address.h"
 #include "datapacks/pack_digest.h"
 #include "kb/document_store.h"
+#include "kb/menu_opening.h"
 #include "utils/number_range.h"
 
 namespace davo {
@@ -49,14 +50,7 @@ std::optional<QVariantMap> storedRecord(const DocumentBlobStore& blobs, const QS
 }  // namespace
 
 bool DataPackService::documentNeedsDownload(const QString& documentId) const {
-    try {
-        const DocumentBlobStore blobs = DocumentStore::blobs();
-        if (blobs.hasBytes(documentId)) return false;
-        const std::optional<QVariantMap> record = storedRecord(blobs, documentId);
-        return record && isNonEmptyText(record->value(QStringLiteral("url")));
-    } catch (const std::exception&) {
-        return false;  // no document store: opening reports the missing document
-    }
+    return davo::documentNeedsDownload(documentId);
 }
 
 QCoro::Task<void> DataPackService::ensureDocument(QString documentId, DocumentProgressCallback onProgress) {

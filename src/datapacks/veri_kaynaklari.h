@@ -15,6 +15,7 @@ namespace davo {
 // built into the program, lists delivered in data packs and feeds the program fetches itself.
 // Some sources have an upstream check that asks the publishing site whether a newer release is
 // out; the hosts of those sites are settings (OutsideEndpoints).
+// The built-in drug tables it dates belong to drugs, an area below datapacks.
 
 enum class VkTur { canli, gomulu, icerik };
 QString vkTurEtiketi(VkTur tur);

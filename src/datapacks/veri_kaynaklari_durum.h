@@ -13,6 +13,9 @@
 
 #include "datapacks/veri_kaynaklari.h"
 
+// Dates its sources from the agenda feeds and the drug tables and posts through the reminders'
+// notification service: areas below datapacks.
+
 namespace davo {
 
 // The freshness of the registry's sources: works out each source's data date, runs the upstream

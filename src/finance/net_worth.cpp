@@ -3,12 +3,16 @@
 #include <array>
 #include <cmath>
 
-#include "pharmacy/pharmacy_position.h"
 #include "utils/money_format.h"
 
 namespace davo {
 
 namespace {
+std::function<double()>& businessPositionSource() {
+    static std::function<double()> source;
+    return source;
+}
+
 double sumOf(const QList<NetWorthLine>& lines) {
     double total = 0;
     for (const NetWorthLine& l : lines) total += l.amount;
@@ -68,12 +72,15 @@ std::optional<QString> debtRatioSentence(const NetWorth& worth) {
            QStringLiteral("'i kadar.");
 }
 
+void setBusinessPositionSource(std::function<double()> source) {
+    businessPositionSource() = std::move(source);
+}
+
 LifePosition loadLifePosition() {
     LifePosition p;
-    const PharmacyPositionSources sources = loadPharmacyPositionSources();
-    p.businessPosition = sources.build().net();
-    p.worth = computeNetWorth(sources.cards, InvestmentRepository().all(), sources.loans,
-                              VehicleRepository().all(), p.businessPosition);
+    if (const std::function<double()>& source = businessPositionSource()) p.businessPosition = source();
+    p.worth = computeNetWorth(CreditCardRepository().all(), InvestmentRepository().all(),
+                              LoanRepository().all(), VehicleRepository().all(), p.businessPosition);
     return p;
 }
 

@@ -2,12 +2,16 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "business/vehicle_repository.h"
 #include "finance/credit_card_repository.h"
 #include "finance/investment.h"
 #include "finance/loan_repository.h"
+
+// Counts the vehicles of business, an area below finance; the pharmacy position comes through
+// setBusinessPositionSource.
 
 namespace davo {
 
@@ -47,6 +51,10 @@ struct LifePosition {
     NetWorth worth;
     double businessPosition = 0;
 };
+
+// The pharmacy's net business position as stored now. The pharmacy area, which sits above this
+// one, registers it at start-up; until then the position counts 0.
+void setBusinessPositionSource(std::function<double()> source);
 
 // Reads every card, investment, loan and vehicle and the pharmacy's position sources as stored
 // now. Throws the store's error when one of their boxes is not open.

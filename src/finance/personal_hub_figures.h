@@ -11,6 +11,9 @@
 #include "business/financial_document.h"
 #include "reminders/reminder_service.h"
 
+// Reads the business registers, the severance ceiling (calculators) and the reminder engine, all
+// in areas below finance.
+
 // The figures of the two personal hubs ("Benim Hayatım" and "Vazed Orivuzu / Hayatım"), computed
 // anew from the registers on every reload; nothing here is stored.
 namespace davo {

@@ -4,7 +4,7 @@
 
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
-#include "datapacks/data_pack_service.h"
+#include "kb/document_store.h"
 #include "kb/menu_repository.h"
 #include "utils/turkish_text.h"
 
@@ -93,7 +93,17 @@ QStringList menuAddOptions(const std::optional<QString>& nodeId) {
 }
 
 bool documentNeedsDownload(const QString& documentId) {
-    return DataPackService::instance().documentNeedsDownload(documentId);
+    try {
+        const DocumentBlobStore blobs = DocumentStore::blobs();
+        if (blobs.hasBytes(documentId)) return false;
+        const std::optional<QVariantMap> record =
+            isValidDocumentId(documentId) ? blobs.raw(documentId) : std::nullopt;
+        if (!record) return false;
+        const QVariant url = record->value(QStringLiteral("url"));
+        return url.typeId() == QMetaType::QString && !url.toString().isEmpty();
+    } catch (const std::exception&) {
+        return false;  // no document store: opening reports the missing document
+    }
 }
 
 }  // namespace davo

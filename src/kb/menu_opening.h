@@ -44,7 +44,7 @@ inline const QString kLegalCaseRootTitle = QStringLiteral("ECZACI DAVALARI");
 QStringList menuAddOptions(const std::optional<QString>& nodeId);
 
 // A document the data packs announce but whose bytes are not on this device yet: no bytes in the
-// document store and a non-empty "url" text in its record (asked of the data-pack service).
+// document store and a non-empty "url" text in its record.
 bool documentNeedsDownload(const QString& documentId);
 
 }  // namespace davo

@@ -11,6 +11,9 @@
 #include "finance/loan_repository.h"
 #include "sgk/sgk_reconciliation.h"
 
+// Built over finance (business cards and loans), business (cheques, leases, staff) and sgk
+// (reconciled periods), all areas below pharmacy.
+
 // The pharmacy's financial picture at this moment: what it is owed, what it owes now and what
 // recurs every month. A pure computation over records the caller has loaded; reads no store and
 // looks at no clock.

@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <exception>
 
-#include "business/expiry_repository.h"
 #include "core/app_settings.h"
 #include "core/box_store.h"
 #include "core/settings_keys.h"
@@ -19,6 +18,7 @@ namespace {
 struct State {
     std::function<bool()> preparer;
     std::function<std::optional<QString>(const QDateTime&)> expiryBody;
+    std::function<std::optional<QString>(const QDateTime&)> registeredExpiryBody;
     bool pluginReady = false;
 };
 
@@ -54,7 +54,10 @@ std::optional<ScheduledNotice> expirySummary(const QDateTime& now) {
     std::optional<QString> body;
     try {
         const State& s = state();
-        body = s.expiryBody ? s.expiryBody(now) : ExpiryRepository().notificationBody(now);
+        if (s.expiryBody)
+            body = s.expiryBody(now);
+        else if (s.registeredExpiryBody)
+            body = s.registeredExpiryBody(now);
     } catch (...) {
         return std::nullopt;
     }
@@ -165,6 +168,10 @@ bool NotificationService::setEnabled(bool enabled) {
 
 void NotificationService::setPreparerForTests(std::function<bool()> p) {
     state().preparer = std::move(p);
+}
+
+void NotificationService::setExpirySummaryBody(std::function<std::optional<QString>(const QDateTime&)> body) {
+    state().registeredExpiryBody = std::move(body);
 }
 
 void NotificationService::setExpiryBodyForTests(

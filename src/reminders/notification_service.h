@@ -55,10 +55,14 @@ public:
     // failed write is thrown.
     static bool setEnabled(bool enabled);
 
+    // The body of the daily expiry summary at a moment, none when there is nothing to say; set
+    // by the expiry register's area at start-up (no summary until then).
+    static void setExpirySummaryBody(std::function<std::optional<QString>(const QDateTime&)> body);
+
     // Tests: the preparation step (an empty function restores the real one).
     static void setPreparerForTests(std::function<bool()> preparer);
     // Tests: the body of the expiry summary at a moment (an empty function restores the
-    // expiry register's own).
+    // registered one).
     static void setExpiryBodyForTests(std::function<std::optional<QString>(const QDateTime&)> body);
     // Tests: forget that the platform was prepared.
     static void resetForTests();

@@ -7,6 +7,8 @@
 #include "business/financial_document.h"
 #include "sgk/sgk_reconciliation.h"
 
+// Sets the cheques and notes of business, an area below sgk, against the expected collections.
+
 // The next expected SGK collections set against the unpaid cheques and notes that fall due by
 // each of them.
 

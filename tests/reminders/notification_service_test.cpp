@@ -7,11 +7,23 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "business/financial_document.h"
 #include "business/fire_extinguisher_repository.h"
 #include "business/insurance_repository.h"
+#include "business/lease_contract_repository.h"
+#include "business/leave_record_repository.h"
+#include "business/official_document_repository.h"
+#include "business/scale_calibration_repository.h"
+#include "business/tax_deadline_repository.h"
+#include "business/vehicle_repository.h"
 #include "core/box_store.h"
 #include "core/record_fields.h"
+#include "finance/credit_card_repository.h"
+#include "finance/loan_repository.h"
+#include "reminders/appointment_repository.h"
+#include "reminders/payment_settings_repository.h"
 #include "reminders/reminder_service.h"
+#include "reminders/special_day_repository.h"
 #include "support/davo_test.h"
 #include "utils/clock.h"
 #include "utils/platform/app_folders.h"

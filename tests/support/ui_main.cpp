@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include "app/area_logic.h"
 #include "ui/shell/area_registrations.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     davo::registerAreas();
+    davo::registerAllAreaLogic();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

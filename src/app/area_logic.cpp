@@ -1,0 +1,17 @@
+#include "app/area_logic.h"
+
+#include "business/business_registration.h"
+#include "finance/finance_registration.h"
+#include "pharmacy/pharmacy_registration.h"
+#include "reminders/reminders_registration.h"
+
+namespace davo {
+
+void registerAllAreaLogic() {
+    registerRemindersLogic();
+    registerBusinessLogic();
+    registerFinanceLogic();
+    registerPharmacyLogic();
+}
+
+}  // namespace davo

@@ -1,0 +1,9 @@
+#include "finance/finance_registration.h"
+
+namespace davo {
+
+void registerFinanceLogic() {
+    registerFinanceReminderSources();
+}
+
+}  // namespace davo

@@ -1,0 +1,99 @@
+#include "reminders/reminders_registration.h"
+
+#include "reminders/appointment_repository.h"
+#include "reminders/reminder_sources.h"
+#include "reminders/special_day_repository.h"
+#include "utils/tr_date.h"
+
+namespace davo {
+
+namespace {
+
+const ReminderModule kDoctor{"Randevularım · Doktor muayenesi", "medical_services", 0xFFD81B60};
+const ReminderModule kBirthdays{"Özel Günler · Doğum günü", "cake", 0xFFEC407A};
+const ReminderModule kAppointments{"Randevularım", "event_note", 0xFF00ACC1};
+const ReminderModule kSpecialDays{"Özel Günler", "star_border", 0xFFFFA000};
+
+QString days(qint64 d) {
+    return QString::number(d);
+}
+
+// Doctor appointments within a day.
+void addDoctorAppointments(ReminderCollector& c) {
+    const QDateTime& now = c.now();
+    for (const DoctorAppointment& a : DoctorAppointmentRepository().all()) {
+        if (a.appointmentDateTime < now) continue;
+        const qint64 h = c.hoursTo(a.appointmentDateTime);
+        if (h > 24) continue;
+        const qint64 d = c.daysTo(a.appointmentDateTime);
+        QString message;
+        if (h <= 3)
+            message = QStringLiteral("Randevunuza %1 saatten az kaldı: %2.")
+                          .arg(QString::number(h), a.hospitalName);
+        else
+            message = QStringLiteral("%1 randevunuz var: %2 (%3).")
+                          .arg(d == 0 ? QStringLiteral("Bugün") : QStringLiteral("Yarın"), a.hospitalName,
+                               formatTime(a.appointmentDateTime));
+        QString subtitle;
+        if (a.personName && !a.personName->isEmpty()) subtitle = *a.personName + QStringLiteral(" · ");
+        subtitle += a.hospitalName;
+        if (!a.department.isEmpty()) subtitle += QStringLiteral(" · ") + a.department;
+        c.add(kDoctor, a.reminderId(), subtitle, message, a.appointmentDateTime, reminderUrgencyByDays(d));
+    }
+}
+
+// Birthdays within a week.
+void addBirthdays(ReminderCollector& c) {
+    const QDateTime& now = c.now();
+    for (const Birthday& b : BirthdayRepository().all()) {
+        const QDateTime date = b.nextOccurrenceFrom(now);
+        const qint64 d = c.daysTo(date);
+        if (d < 0 || d > 7) continue;
+        const QString message =
+            d == 0 ? QStringLiteral("Bugün %1 adlı kişinin doğum günü! (%2 yaşında oluyor)")
+                         .arg(b.fullName)
+                         .arg(b.ageAt(date))
+                   : QStringLiteral("%1 adlı kişinin doğum gününe %2 gün kaldı.").arg(b.fullName, days(d));
+        c.add(kBirthdays, b.reminderId(), b.fullName, message, date, reminderUrgencyByDays(d));
+    }
+}
+
+// Appointments within a day, unless snoozed past now.
+void addAppointments(ReminderCollector& c) {
+    const QDateTime& now = c.now();
+    for (const Appointment& a : AppointmentRepository().all()) {
+        if (a.appointmentDateTime < now) continue;
+        if (a.snoozedUntil && *a.snoozedUntil > now) continue;
+        const qint64 h = c.hoursTo(a.appointmentDateTime);
+        if (h > 24) continue;
+        const QString message = h > 1 ? QStringLiteral("Yaklaşan randevunuz var: %1 (%2).")
+                                            .arg(a.title, formatTime(a.appointmentDateTime))
+                                      : QStringLiteral("Randevunuza 1 saatten az kaldı: %1.").arg(a.title);
+        c.add(kAppointments, a.reminderId(), a.title, message, a.appointmentDateTime,
+              reminderUrgencyByDays(c.daysTo(a.appointmentDateTime)));
+    }
+}
+
+// Special days within a week; a one-time day already past raises nothing.
+void addSpecialDays(ReminderCollector& c) {
+    const QDateTime& now = c.now();
+    for (const SpecialDay& s : SpecialDayRepository().all()) {
+        const QDateTime date = s.nextOccurrenceFrom(now);
+        const qint64 d = c.daysTo(date);
+        if (d < 0 || d > 7) continue;
+        const QString message = d == 0 ? QStringLiteral("Bugün: %1.").arg(s.title)
+                                       : QStringLiteral("%1 için %2 gün kaldı.").arg(s.title, days(d));
+        c.add(kSpecialDays, s.reminderId(), s.title, message, date, reminderUrgencyByDays(d));
+    }
+}
+
+}  // namespace
+
+void registerRemindersLogic() {
+    ReminderSources::add(QStringLiteral("doktor"), reminder_rank::kDoctor, &addDoctorAppointments);
+    ReminderSources::add(QStringLiteral("dogumgunu"), reminder_rank::kBirthdays, &addBirthdays);
+    ReminderSources::add(QStringLiteral("randevu"), reminder_rank::kAppointments, &addAppointments);
+    ReminderSources::add(QStringLiteral("ozelgun"), reminder_rank::kSpecialDays, &addSpecialDays);
+}
+
+}  // namespace davo
