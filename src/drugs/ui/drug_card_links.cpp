@@ -1,8 +1,5 @@
 #include "drugs/ui/drug_card_links.h"
 
-#include <QLabel>
-
-#include "drugs/ui/drug_card_kit.h"
 #include "kb/ui/kb_openers.h"
 
 namespace davo {
@@ -18,18 +15,11 @@ struct Slots {
         return kbStandInPage(QStringLiteral("Reçete Kontrolü"), QStringLiteral("Reçete kontrol asistanı"),
                              QStringLiteral("drug-stand-in-prescription"));
     };
-    DrugCardLinks::RuleWidget badge = [](const InteractionRule& rule, QWidget* parent) -> QWidget* {
-        const QString text = rule.severity == InteractionSeverity::unknown
-                                 ? QStringLiteral("ŞİDDET NOTTA")
-                                 : rule.severityRange.value_or(severityLetter(rule.severity));
-        return drugText(text, parent, 11.5, QFont::ExtraBold);
+    DrugCardLinks::DrugScreen dose = [](const PaidDrug&) {
+        return kbStandInPage(QStringLiteral("Doz Ayarı Asistanı"), QStringLiteral("Doz ayarı asistanı"),
+                             QStringLiteral("drug-stand-in-dose"));
     };
-    DrugCardLinks::RuleWidget source = [](const InteractionRule& rule, QWidget* parent) -> QWidget* {
-        QLabel* label = drugText(QStringLiteral("Kaynak: ") + rule.source.value_or(QString()).trimmed(),
-                                 parent, 11.5, -1, drugMuted());
-        label->setObjectName(QStringLiteral("rule-source-") + rule.id);
-        return label;
-    };
+    DrugCardLinks::CardSection interactions;
     DrugCardLinks::RelatedNotes related;
 };
 
@@ -46,11 +36,11 @@ DrugCardLinks::DrugScreen& DrugCardLinks::interactionChecker() {
 DrugCardLinks::DrugScreen& DrugCardLinks::prescriptionCheck() {
     return slots().prescription;
 }
-DrugCardLinks::RuleWidget& DrugCardLinks::severityBadge() {
-    return slots().badge;
+DrugCardLinks::DrugScreen& DrugCardLinks::doseAdjustment() {
+    return slots().dose;
 }
-DrugCardLinks::RuleWidget& DrugCardLinks::ruleSourceLine() {
-    return slots().source;
+DrugCardLinks::CardSection& DrugCardLinks::interactions() {
+    return slots().interactions;
 }
 DrugCardLinks::RelatedNotes& DrugCardLinks::relatedNotes() {
     return slots().related;

@@ -1,6 +1,7 @@
 #include "pharmacy/ui/pharmacy_ui.h"
 
 #include "kb/arac_tanimi.h"
+#include "pharmacy/pharmacy_data_reminder.h"
 #include "pharmacy/ui/alislarimda_en_ucuz_screen.h"
 #include "pharmacy/ui/net_maliyet_screen.h"
 #include "pharmacy/ui/pazar_hub_screen.h"
@@ -10,6 +11,7 @@
 #include "pharmacy/ui/pharmacy_position_screen.h"
 #include "pharmacy/ui/pharmacy_tasks_screen.h"
 #include "pharmacy/ui/vazed_orivuzu_screen.h"
+#include "reminders/ui/reminders_screen.h"
 #include "ui/kit/home_panels_registry.h"
 
 namespace davo {
@@ -33,6 +35,9 @@ void registerPharmacyUi() {
     ToolScreens::setSubEntries(QStringLiteral("VAZED ORIVUZU"), [] { return vazedOrivuzuMaddeleri(); });
     ToolScreens::setSearchScreen(QStringLiteral("Vazed Orivuzu"), [] { return new VazedOrivuzuScreen; });
     ToolScreens::setSearchScreen(QStringLiteral("Eczane Durumu"), [] { return new PharmacyPositionScreen; });
+    // The reminder to bring the pharmacy's figures up to date opens the analysis.
+    RemindersScreen::addModuleScreenForId(PharmacyDataReminder::kReminderId,
+                                          [] { return new PharmacyAnalysisScreen; });
 }
 
 }  // namespace davo

@@ -1,14 +1,6 @@
 #pragma once
 
-#include <QFrame>
-#include <QLabel>
 #include <QWidget>
-#include <functional>
-
-#include "core/nav_history.h"
-#include "kb/menu_node.h"
-
-class QVBoxLayout;
 
 namespace davo {
 
