@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <optional>
 
-#include "clinical/code_titles.h"
 #include "drugs/paid_drug.h"
+#include "kb/code_titles.h"
 #include "kb/content_item.h"
 #include "kb/menu_node.h"
 

@@ -3,6 +3,8 @@
 #include <QString>
 #include <stdexcept>
 
+#include "kb/document_download_error.h"
+
 namespace davo {
 
 // A data pack or manifest that breaks its format; the message is the Turkish text shown as is.
@@ -25,23 +27,6 @@ class DataPackDecodeError : public std::runtime_error {
 public:
     explicit DataPackDecodeError(const QString& message) : std::runtime_error(message.toStdString()) {}
     QString message() const { return QString::fromUtf8(what()); }
-};
-
-}  // namespace davo
-
-namespace davo {
-
-// A document that could not be brought onto the device; the message is shown unchanged.
-// `needsConnection` is set only when the failure asks the user to connect to the internet.
-class DocumentDownloadException : public std::runtime_error {
-public:
-    DocumentDownloadException(const QString& message, bool needsConnection = false)
-        : std::runtime_error(message.toStdString()), needsConnection_(needsConnection) {}
-    QString message() const { return QString::fromUtf8(what()); }
-    bool needsConnection() const { return needsConnection_; }
-
-private:
-    bool needsConnection_;
 };
 
 }  // namespace davo

@@ -8,11 +8,10 @@
 #include <QSet>
 #include <QUuid>
 #include <cmath>
-#include <filesystem>
 #include <stdexcept>
 
 #include "core/box_store.h"
-#include "murv/io/random_access_file.h"
+#include "utils/atomic_file.h"
 #include "utils/clock.h"
 
 namespace davo {
@@ -37,26 +36,12 @@ QString sha256Hex(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-// Writes bytes under a temporary name next to the target, synced to disk, then renames them over
-// the target in one step, so the target is either the old file or the complete new one, also
-// after a crash.
-void writeFileAtomically(const QString& dir, const QString& finalName, const QByteArray& bytes) {
+// Writes the file in the folder in one step (the target is either the old file or the complete
+// new one, also after a crash), readable by its owner alone like the record store's own files.
+void writeDocumentFile(const QString& dir, const QString& finalName, const QByteArray& bytes) {
     if (!QDir().mkpath(dir))
         throw std::runtime_error(QStringLiteral("Klasör oluşturulamadı: %1").arg(dir).toStdString());
-    const std::string tmp = QDir(dir).filePath(finalName + ".yazilan").toStdString();
-    const std::string target = QDir(dir).filePath(finalName).toStdString();
-    try {
-        murv::RandomAccessFile f(tmp, murv::RandomAccessFile::Mode::write);
-        f.write(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                static_cast<std::size_t>(bytes.size()));
-        f.flush();
-        f.close();
-        murv::fs_util::rename(tmp, target);
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(murv::fs_util::toPath(tmp), ignored);
-        throw;
-    }
+    writeFileAtomically(QDir(dir).filePath(finalName), bytes, true);
 }
 
 QString oneDecimal(double v) {
@@ -158,7 +143,7 @@ std::optional<QVariantMap> DocumentBlobStore::read(const QString& id) const {
 }
 
 void DocumentBlobStore::writeFile(const QString& id, const QByteArray& bytes) const {
-    writeFileAtomically(filesDir_, id, bytes);
+    writeDocumentFile(filesDir_, id, bytes);
 }
 
 void DocumentBlobStore::write(const QString& id, const QVariantMap& record) {
@@ -331,7 +316,7 @@ QString DocumentStore::materialize(const QString& id, const QString& folder,
         chosen = id;
     const QString safe = safeFileName(chosen);
     const QString dir = QDir(folder).filePath(QStringLiteral("davo_open/") + id);
-    writeFileAtomically(dir, safe, *content);
+    writeDocumentFile(dir, safe, *content);
     return QDir(dir).filePath(safe);
 }
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "clinical/code_titles.h"
 #include "core/app_settings.h"
 #include "core/settings_keys.h"
-#include "drugs/drug_db_link.h"
+#include "kb/code_titles.h"
 #include "kb/deep_link.h"
 #include "kb/document_store.h"
+#include "kb/drug_db_link.h"
 #include "kb/menu_opening.h"
 #include "kb/menu_tree_rows.h"
 #include "support/knowledge_fixture.h"

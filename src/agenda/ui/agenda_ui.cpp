@@ -2,17 +2,20 @@
 
 #include <QCheckBox>
 
+#include "agenda/legal_case.h"
 #include "agenda/recall_watcher.h"
 #include "agenda/ui/chambers_screen.h"
 #include "agenda/ui/duty_pharmacy_screen.h"
 #include "agenda/ui/events_screen.h"
 #include "agenda/ui/gundem_screen.h"
 #include "agenda/ui/home_cases_panel.h"
+#include "agenda/ui/legal_case_brief.h"
 #include "agenda/ui/legal_case_form_screen.h"
 #include "kb/arac_tanimi.h"
+#include "kb/ui/kb_openers.h"
 #include "reminders/notification_service.h"
-#include "ui/kit/module_screens.h"
 #include "ui/kit/home_panels_registry.h"
+#include "ui/kit/module_screens.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/settings_rows.h"
 #include "ui/kit/snack_bar_host.h"
@@ -65,6 +68,18 @@ void registerAgendaUi() {
 
     ToolScreens::setScreen(QStringLiteral("ETKİNLİK TAKVİMİ"), [] { return new EventsScreen(); });
     ToolScreens::setSearchScreen(QStringLiteral("Etkinlik Takvimi"), [] { return new EventsScreen(); });
+
+    // Court decisions among the labelled notes of the knowledge base: their info button and brief.
+    KbAreaHooks::isLegalCase() = [](const QString& text) { return LegalCase::tryParse(text).has_value(); };
+    KbAreaHooks::legalCaseBrief() = [](const QString& text, QWidget* parent) -> QWidget* {
+        const std::optional<LegalCase> decision = LegalCase::tryParse(text);
+        return decision ? new LegalCaseBrief(*decision, parent) : nullptr;
+    };
+    KbAreaHooks::legalCaseSheet() = [](QWidget* context, const QString& text, const QString& title,
+                                       const std::function<void()>& openRecord) {
+        if (const std::optional<LegalCase> decision = LegalCase::tryParse(text, title))
+            showLegalCaseBriefSheet(context, *decision, openRecord);
+    };
 }
 
 }  // namespace davo

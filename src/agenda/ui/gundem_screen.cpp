@@ -12,7 +12,7 @@
 #include "agenda/ui/chambers_screen.h"
 #include "agenda/ui/news_screen.h"
 #include "ui/kit/app_bar.h"
-#include "ui/shell/home_notice_panel.h"
+#include "ui/kit/shell_context.h"
 
 namespace davo {
 
@@ -84,9 +84,9 @@ GundemScreen::GundemScreen(GundemTab initialTab, QWidget* parent) : QWidget(pare
     notices->setFrameShape(QFrame::NoFrame);
     notices->setMaximumHeight(200);
     notices->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    auto* panel = new HomeNoticePanel(false, 0, notices);
-    const bool noNotice = panel->isHidden();
-    notices->setWidget(panel);
+    QWidget* panel = ShellContext::noticePanel() ? ShellContext::noticePanel()(notices) : nullptr;
+    const bool noNotice = !panel || panel->isHidden();
+    if (panel) notices->setWidget(panel);
     outer->addWidget(notices);
 
     tabs_ = new QTabWidget(this);

@@ -15,6 +15,7 @@
 #include "business/ui/tax_deadline_screens.h"
 #include "business/ui/vehicle_list_screen.h"
 #include "kb/arac_tanimi.h"
+#include "reminders/ui/reminders_screen.h"
 #include "ui/kit/module_screens.h"
 #include "utils/clock.h"
 
@@ -54,6 +55,16 @@ void registerBusinessUi() {
         const ExpiryCounts counts = ExpiryRepository().counts(Clock::now());
         return counts.expired + counts.within30;
     });
+    // The registers the reminders open.
+    RemindersScreen::addModuleScreen(QStringLiteral("cek_senet_"),
+                                     [] { return new FinancialDocumentsScreen; });
+    RemindersScreen::addModuleScreen(QStringLiteral("terazi_"),
+                                     [] { return new ScaleCalibrationListScreen; });
+    RemindersScreen::addModuleScreen(QStringLiteral("yangin_"),
+                                     [] { return new FireExtinguisherListScreen; });
+    RemindersScreen::addModuleScreen(QStringLiteral("kira_"), [] { return new LeaseContractListScreen; });
+    RemindersScreen::addModuleScreen(QStringLiteral("izin_"), [] { return new LeaveRecordListScreen; });
+    RemindersScreen::addModuleScreen(QStringLiteral("arac_"), [] { return new VehicleListScreen; });
 }
 
 }  // namespace davo

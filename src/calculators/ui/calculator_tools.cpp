@@ -1,7 +1,9 @@
 #include "calculators/ui/calculator_tools.h"
 
+#include "calculators/ui/doz_ayari_screen.h"
 #include "calculators/ui/emeklilik_screen.h"
 #include "calculators/ui/hesaplamalar_screen.h"
+#include "drugs/ui/drug_card_links.h"
 #include "kb/arac_tanimi.h"
 
 namespace davo {
@@ -29,6 +31,8 @@ void registerCalculatorTools() {
         ToolScreens::setSearchScreen(e.title, e.opener);
     // The user's own retirement page, with the saved entries of the logged-in account.
     ToolScreens::setSearchScreen(QStringLiteral("Emekliliğim"), [] { return new EmeklilikScreen(true); });
+    // The drug card's dose adjustment notes, with the product already picked.
+    DrugCardLinks::doseAdjustment() = [](const PaidDrug& drug) { return new DozAyariScreen(drug); };
 }
 
 const QList<CalculatorSearchEntry>& calculatorSearchEntries() {

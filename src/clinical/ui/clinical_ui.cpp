@@ -1,14 +1,14 @@
 #include "clinical/ui/clinical_ui.h"
 
+#include "clinical/drug_context.h"
+#include "clinical/interaction_rules.h"
 #include "clinical/ui/code_item_screen.h"
 #include "clinical/ui/code_node_card.h"
+#include "clinical/ui/drug_interactions_section.h"
 #include "clinical/ui/interaction_checker_screen.h"
 #include "clinical/ui/lab_param_view_screen.h"
 #include "clinical/ui/prescription_check_screen.h"
-#include "datapacks/ui/provenance_banner.h"
-#include "clinical/drug_context.h"
 #include "drugs/ui/drug_card_links.h"
-#include "drugs/ui/severity_badge.h"
 #include "kb/arac_tanimi.h"
 #include "kb/content_repository.h"
 #include "kb/menu_repository.h"
@@ -23,14 +23,11 @@ void registerClinicalUi() {
     ToolScreens::setScreen(QStringLiteral("REÇETE KONTROL ASİSTANI"), prescription);
     ToolScreens::setSearchScreen(QStringLiteral("Etkileşim Denetleyici"), checker);
     ToolScreens::setSearchScreen(QStringLiteral("Reçete Kontrol Asistanı"), prescription);
-    // The drug card's ways into the checks, its rule badges and its related notes.
+    // The drug card's ways into the checks, its interactions card and its related notes.
     DrugCardLinks::interactionChecker() = [](const PaidDrug& d) { return new InteractionCheckerScreen(d); };
     DrugCardLinks::prescriptionCheck() = [](const PaidDrug& d) { return new PrescriptionCheckScreen(d); };
-    DrugCardLinks::severityBadge() = [](const InteractionRule& r, QWidget* parent) -> QWidget* {
-        return new SeverityBadge(r.severity, r.severityRange, parent);
-    };
-    DrugCardLinks::ruleSourceLine() = [](const InteractionRule& r, QWidget* parent) -> QWidget* {
-        return new RuleSourceLine(r, parent);
+    DrugCardLinks::interactions() = [](const PaidDrug& d, QWidget* page) {
+        return drugInteractionsSection(d, page);
     };
     DrugCardLinks::relatedNotes() = [](const PaidDrug& d) {
         const auto rules = InteractionIndex::instance().rules();
@@ -49,9 +46,6 @@ void registerClinicalUi() {
     KbScreens::codeNodeCard() = [](const QString& nodeId) { return codeNodeCardForMenu(nodeId); };
     KbScreens::labelledView() = [](const ContentItem& item, const QStringList& highlight) -> QWidget* {
         return new LabParamViewScreen(item, highlight);
-    };
-    KbScreens::provenanceBanner() = [](const ContentItem& item) -> QWidget* {
-        return new ProvenanceBanner(item);
     };
 }
 

@@ -8,9 +8,9 @@
 
 #include "accounts/badge_service.h"
 #include "clinical/ui/clinical_kit.h"
+#include "clinical/ui/severity_badge.h"
 #include "drugs/paid_drug_repository.h"
 #include "drugs/ui/drug_card_kit.h"
-#include "drugs/ui/severity_badge.h"
 #include "kb/ui/kb_openers.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"

@@ -1,7 +1,6 @@
 #include "clinical/ui/lab_param_view_screen.h"
 
 #include <QClipboard>
-#include <algorithm>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -16,9 +15,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
-#include "agenda/legal_case.h"
-#include "agenda/ui/legal_case_brief.h"
 #include "clinical/lab_param_view.h"
 #include "core/user_text.h"
 #include "kb/note_output.h"
@@ -165,8 +163,8 @@ LabParamViewScreen::LabParamViewScreen(ContentItem item, QStringList highlight, 
     if (KbScreens::provenanceBanner())
         if (QWidget* banner = KbScreens::provenanceBanner()(item_)) layout_->addWidget(banner);
     if (item_.fileId) layout_->addWidget(attachedDocumentBar());
-    if (const std::optional<LegalCase> decision = LegalCase::tryParse(text_))
-        layout_->addWidget(new LegalCaseBrief(*decision, this));
+    if (KbAreaHooks::legalCaseBrief())
+        if (QWidget* brief = KbAreaHooks::legalCaseBrief()(text_, this)) layout_->addWidget(brief);
 
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName("lab-list");

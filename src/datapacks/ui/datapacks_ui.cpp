@@ -1,10 +1,13 @@
 #include "datapacks/ui/datapacks_ui.h"
 
+#include "datapacks/data_pack_service.h"
 #include "datapacks/ui/data_pack_auto_update_tile.h"
 #include "datapacks/ui/data_pack_screen.h"
 #include "datapacks/ui/net_traffic_screen.h"
+#include "datapacks/ui/provenance_banner.h"
 #include "datapacks/ui/service_health_screen.h"
 #include "datapacks/ui/source_registry_screen.h"
+#include "kb/ui/kb_openers.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/settings_rows.h"
 
@@ -48,6 +51,17 @@ void registerDatapacksUi() {
                                  QStringLiteral("İnternet Trafiği"),
                                  QStringLiteral("Uygulamanın yaptığı istekler, indirilen veri ve hatalar"),
                                  QStringLiteral("net-traffic")));
+    // What the knowledge-base screens take from the packs: the provenance band above a note,
+    // the download of an announced document, and the roots of extra packs not installed here.
+    KbScreens::provenanceBanner() = [](const ContentItem& item) -> QWidget* {
+        return new ProvenanceBanner(item);
+    };
+    KbAreaHooks::packDownload() = [](const QString& documentId, KbScreens::Progress progress) {
+        return DataPackService::instance().ensureDocument(documentId, std::move(progress));
+    };
+    KbAreaHooks::isExtraPackRoot() = [](const std::optional<QString>& nodeId) {
+        return DataPackService::instance().isExtraRoot(nodeId);
+    };
 }
 
 }  // namespace davo

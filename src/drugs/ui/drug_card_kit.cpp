@@ -1,5 +1,7 @@
 #include "drugs/ui/drug_card_kit.h"
 
+#include <QLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ui/kit/app_theme.h"
@@ -38,6 +40,19 @@ QLabel* drugIcon(const QString& name, const QColor& color, int size, QWidget* pa
     label->setPixmap(MaterialIcons::pixmap(name, color, size, parent ? parent->devicePixelRatioF() : 1.0));
     label->setFixedSize(size, size);
     return label;
+}
+
+QPushButton* tappableRow(const QString& key, QWidget* parent) {
+    auto* row = new QPushButton(parent);
+    row->setObjectName(key);
+    row->setFlat(true);
+    row->setCursor(Qt::PointingHandCursor);
+    row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; }"));
+    return row;
+}
+
+void fitToContent(QPushButton* row) {
+    row->setMinimumHeight(row->layout()->sizeHint().height());
 }
 
 QColor drugMuted() {

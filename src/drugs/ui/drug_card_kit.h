@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QString>
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace davo {
@@ -24,6 +25,10 @@ QLabel* drugText(const QString& text, QWidget* parent, double size, int weight =
 void setTextColor(QLabel* label, const QColor& color);
 // An icon of the icon font at a size of the design.
 QLabel* drugIcon(const QString& name, const QColor& color, int size, QWidget* parent);
+// A flat, tappable row keyed `key`, to hold other widgets; once filled, fitToContent makes it as
+// tall as its layout asks.
+QPushButton* tappableRow(const QString& key, QWidget* parent);
+void fitToContent(QPushButton* row);
 
 // The fixed colours of the card.
 inline const QColor kDrugGreen{0x38, 0x8E, 0x3C};

@@ -5,7 +5,6 @@
 #include <QStringList>
 #include <functional>
 
-#include "clinical/interaction_rules.h"
 #include "drugs/paid_drug.h"
 #include "kb/content_item.h"
 
@@ -30,23 +29,25 @@ struct DrugRelatedNotes {
     QStringList keywords;  // at most one substance keyword, to highlight and to search
 };
 
-// What the drug card opens or shows that the clinical checks own: the interaction checker and
-// the prescription check with the product as their first drug, the severity badge and the source
-// line of a rule, and the gathering of related notes. The clinical area fills these slots when
-// it registers its screens; until then the screens are pages saying they are not built yet, the
-// badge and source line are plain texts, and the related notes cannot be gathered (the panel
-// says so).
+// What the drug card opens or shows that higher areas own: the interaction checker and the
+// prescription check with the product as their first drug, the card of the product's
+// interactions and the gathering of related notes (the clinical checks), and the dose
+// adjustment notes (the calculators). The owning areas fill these slots when they register their
+// screens; until then the screens open nothing, the card has no
+// interactions section, and the related notes cannot be gathered (the panel says so).
 class DrugCardLinks {
 public:
     using DrugScreen = std::function<QWidget*(const PaidDrug& drug)>;
-    using RuleWidget = std::function<QWidget*(const InteractionRule& rule, QWidget* parent)>;
+    // A section of the card for the product, or nullptr when it has nothing to show. `page` is the
+    // card's page; the card adds the section with its usual gap below.
+    using CardSection = std::function<QWidget*(const PaidDrug& drug, QWidget* page)>;
     // Runs on the UI thread once the search indexes are ready; may throw.
     using RelatedNotes = std::function<DrugRelatedNotes(const PaidDrug& drug)>;
 
     static DrugScreen& interactionChecker();
     static DrugScreen& prescriptionCheck();
-    static RuleWidget& severityBadge();
-    static RuleWidget& ruleSourceLine();
+    static DrugScreen& doseAdjustment();
+    static CardSection& interactions();
     static RelatedNotes& relatedNotes();
 
     static void resetForTests();

@@ -9,11 +9,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "accounts/auth_controller.h"
-#include "accounts/user_access.h"
-#include "calculators/ui/doz_ayari_screen.h"
-#include "clinical/drug_identity.h"
-#include "clinical/interaction_rules.h"
 #include "drugs/drug_card_facts.h"
 #include "drugs/paid_drug_repository.h"
 #include "drugs/sgk_ek1_note.h"
@@ -35,7 +30,6 @@ namespace davo {
 
 namespace {
 
-constexpr int kShownRules = 12;
 const QColor kUnpaidRed{0xF4, 0x43, 0x36};
 
 // A card of the page with an optional title; gives its column.
@@ -127,20 +121,6 @@ void addRow(QWidget* owner, QVBoxLayout* col, const QString& label, const QStrin
 
 void addRows(QWidget* owner, QVBoxLayout* col, const QList<DrugCardRow>& rows) {
     for (const DrugCardRow& r : rows) addRow(owner, col, r.first, r.second);
-}
-
-// A flat, tappable row holding other widgets.
-QPushButton* tappableRow(const QString& key, QWidget* parent) {
-    auto* row = new QPushButton(parent);
-    row->setObjectName(key);
-    row->setFlat(true);
-    row->setCursor(Qt::PointingHandCursor);
-    row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; }"));
-    return row;
-}
-
-void fitToContent(QPushButton* row) {
-    row->setMinimumHeight(row->layout()->sizeHint().height());
 }
 
 }  // namespace
@@ -350,61 +330,18 @@ void PaidDrugDetailScreen::addDose() {
     setRole(dose, "outlined");
     setThemedIcon(dose, QStringLiteral("tune"), Ink::Primary, 18);
     connect(dose, &QPushButton::clicked, this, [this] {
-        if (Navigator* nav = Navigator::of(this)) nav->push(new DozAyariScreen(drug_));
+        if (Navigator* nav = Navigator::of(this)) nav->push(DrugCardLinks::doseAdjustment()(drug_));
     });
     column_->addWidget(dose);
     column_->addSpacing(10);
 }
 
 void PaidDrugDetailScreen::addInteractions() {
-    QList<InteractionRule> rules;
-    try {
-        const InteractionIndex::RuleList all = InteractionIndex::instance().rules();
-        if (all) rules = rulesForDrug(identityOf(drug_), *all);
-    } catch (const std::exception&) {
-        rules.clear();  // without the knowledge base there are no rules to show
-    }
-    if (rules.isEmpty()) return;
-    QVBoxLayout* col = section(this, column_, QStringLiteral("drug-interactions"),
-                               QStringLiteral("İlgili etkileşimler (%1)").arg(rules.size()));
-    QWidget* card = col->parentWidget();
-    for (int i = 0; i < rules.size() && i < kShownRules; ++i) {
-        const InteractionRule& rule = rules[i];
-        QPushButton* row = tappableRow(QStringLiteral("drug-rule-%1").arg(i), card);
-        auto* lay = new QHBoxLayout(row);
-        lay->setContentsMargins(0, 6, 0, 6);
-        lay->setSpacing(8);
-        lay->addWidget(DrugCardLinks::severityBadge()(rule, row), 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout();
-        texts->setSpacing(2);
-        QLabel* title = drugText(rule.title, row, 14);
-        title->setWordWrap(true);
-        texts->addWidget(title);
-        texts->addWidget(DrugCardLinks::ruleSourceLine()(rule, row));
-        lay->addLayout(texts, 1);
-        fitToContent(row);
-        connect(row, &QPushButton::clicked, this, [this, rule] {
-            std::optional<ContentItem> note;
-            try {
-                note = InteractionIndex::instance().noteFor(rule);
-            } catch (const std::exception&) {
-                note.reset();
-            }
-            if (note) openContentItem(this, *note);
-        });
-        col->addWidget(row);
-    }
-    const bool loggedIn = AuthController::instance().currentUser().has_value();
-    if (UserAccess::instance().isEnabledFor(AppFeature::interactions, loggedIn)) {
-        auto* open = new QPushButton(QStringLiteral("Etkileşim denetleyicide aç"), card);
-        open->setObjectName("drug-open-checker");
-        setRole(open, "textButton");
-        setThemedIcon(open, QStringLiteral("compare_arrows"), Ink::Primary, 18);
-        connect(open, &QPushButton::clicked, this, [this] {
-            if (Navigator* nav = Navigator::of(this)) nav->push(DrugCardLinks::interactionChecker()(drug_));
-        });
-        col->addWidget(open, 0, Qt::AlignLeft);
-    }
+    if (!DrugCardLinks::interactions()) return;
+    QWidget* card = DrugCardLinks::interactions()(drug_, this);
+    if (!card) return;
+    column_->addWidget(card);
+    column_->addSpacing(10);
 }
 
 void PaidDrugDetailScreen::addEquivalents(const QList<PaidDrug>& equivalents) {

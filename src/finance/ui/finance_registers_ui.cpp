@@ -4,6 +4,7 @@
 #include "finance/ui/credit_card_list_screen.h"
 #include "finance/ui/loan_list_screen.h"
 #include "kb/arac_tanimi.h"
+#include "reminders/ui/reminders_screen.h"
 #include "ui/kit/module_screens.h"
 
 namespace davo {
@@ -15,6 +16,9 @@ void registerFinanceRegistersUi() {
     ToolScreens::setSearchScreen(QStringLiteral("Banka Kredi Takibim"), [] { return new LoanListScreen; });
     // The personal hub's bank entry.
     ModuleScreens::registerScreen(QStringLiteral("bank-list"), [] { return new BankListScreen; });
+    // The registers the reminders open.
+    RemindersScreen::addModuleScreen(QStringLiteral("kkart_"), [] { return new CreditCardListScreen; });
+    RemindersScreen::addModuleScreen(QStringLiteral("bkredi_"), [] { return new LoanListScreen; });
 }
 
 }  // namespace davo

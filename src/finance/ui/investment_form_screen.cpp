@@ -11,9 +11,9 @@
 #include "core/user_text.h"
 #include "finance/ui/net_worth_widgets.h"
 #include "reminders/ui/agenda_widgets.h"
-#include "sgk/ui/sgk_form_parts.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
+#include "ui/kit/keyed_text_field.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -44,7 +44,7 @@ QString amountText(const std::optional<double>& amount) {
 TextFormField* moneyField(const QString& key, const QString& label, const std::optional<double>& amount,
                           QWidget* parent, const QString& helper = QString()) {
     TextFormField* field =
-        sgkTextField(key, label, amountText(amount), parent, helper, {}, QStringLiteral("TL"));
+        keyedTextField(key, label, amountText(amount), parent, helper, {}, QStringLiteral("TL"));
     field->input()->setValidator(new TurkishMoneyInputFormatter(field->input()));
     field->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     return field;
@@ -83,16 +83,16 @@ InvestmentFormScreen::InvestmentFormScreen(const std::optional<Investment>& inve
         [this](int index) { chooseKind(offeredKinds().value(index, InvestmentKind::diger)); });
     col->addWidget(labelled(QStringLiteral("Tür"), kindChoice_, body));
 
-    title_ = sgkTextField(QStringLiteral("yatirim-ad"), QStringLiteral("Adı"),
-                          editing ? investment_->title : QString(), body, QString(),
-                          [](const QString& text) -> std::optional<QString> {
-                              if (text.trimmed().isEmpty()) return QStringLiteral("Ad boş bırakılamaz.");
-                              return std::nullopt;
-                          });
+    title_ = keyedTextField(QStringLiteral("yatirim-ad"), QStringLiteral("Adı"),
+                            editing ? investment_->title : QString(), body, QString(),
+                            [](const QString& text) -> std::optional<QString> {
+                                if (text.trimmed().isEmpty()) return QStringLiteral("Ad boş bırakılamaz.");
+                                return std::nullopt;
+                            });
     title_->input()->setPlaceholderText(QStringLiteral("Çamlık'taki daire"));
     col->addWidget(title_);
-    location_ = sgkTextField(QStringLiteral("yatirim-konum"), investmentLocationLabel(kind_),
-                             editing ? investment_->location.value_or(QString()) : QString(), body);
+    location_ = keyedTextField(QStringLiteral("yatirim-konum"), investmentLocationLabel(kind_),
+                               editing ? investment_->location.value_or(QString()) : QString(), body);
     col->addWidget(location_);
 
     auto* heading = tintedText(QStringLiteral("Değer"), QColor(), body, 1.05, true);

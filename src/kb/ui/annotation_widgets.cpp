@@ -11,7 +11,7 @@
 
 #include "core/user_text.h"
 #include "kb/content_repository.h"
-#include "kb/ui/note_view_screen.h"
+#include "kb/ui/kb_openers.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"
@@ -310,7 +310,8 @@ void AnnotationsScreen::open(const Annotation& annotation) {
     }
     Navigator* nav = Navigator::of(this);
     if (!nav) return;
-    whenClosed(nav->push(new NoteViewScreen(*found)), this, [this] { reload(); });
+    // Through the note-view slot: the viewer itself shows these widgets.
+    whenClosed(nav->push(KbScreens::noteView()(*found, false, std::nullopt)), this, [this] { reload(); });
 }
 
 }  // namespace davo

@@ -10,16 +10,15 @@
 #include "accounts/auth_controller.h"
 #include "accounts/badge_service.h"
 #include "accounts/user_access.h"
-#include "clinical/code_titles.h"
 #include "core/app_settings.h"
 #include "core/platform_errors.h"
 #include "core/shell_rules.h"
 #include "core/user_text.h"
-#include "datapacks/data_pack_errors.h"
-#include "datapacks/data_pack_service.h"
-#include "drugs/drug_db_link.h"
+#include "kb/code_titles.h"
 #include "kb/content_repository.h"
+#include "kb/document_download_error.h"
 #include "kb/document_store.h"
+#include "kb/drug_db_link.h"
 #include "kb/menu_opening.h"
 #include "kb/menu_repository.h"
 #include "kb/nav_history.h"
@@ -69,9 +68,6 @@ struct Slots {
         labelledView = [](const ContentItem&, const QStringList&) -> QWidget* { return nullptr; };
         codeItem = [](const ContentItem&) -> QWidget* { return nullptr; };
         codeNodeCard = [](const QString&) -> QWidget* { return nullptr; };
-        download = [](const QString& documentId, KbScreens::Progress progress) {
-            return DataPackService::instance().ensureDocument(documentId, std::move(progress));
-        };
         branchExport = [](QWidget* context, const QString& nodeId, const QString& title) {
             exportBranchFlow(context, *ContentRepository::all(), false, *MenuRepository::all(), nodeId,
                              title);
@@ -82,6 +78,19 @@ struct Slots {
 Slots& slots() {
     static Slots s;
     return s;
+}
+
+struct AreaHooks {
+    KbScreens::DocumentDownload packDownload;
+    KbAreaHooks::NodeTest isExtraPackRoot;
+    KbAreaHooks::TextTest isLegalCase;
+    KbAreaHooks::TextWidget legalCaseBrief;
+    KbAreaHooks::BriefSheet legalCaseSheet;
+};
+
+AreaHooks& areaHooks() {
+    static AreaHooks h;
+    return h;
 }
 
 void recordVisit(const QString& ref) {
@@ -237,6 +246,22 @@ void KbScreens::resetForTests() {
     slots() = Slots();
 }
 
+KbScreens::DocumentDownload& KbAreaHooks::packDownload() {
+    return areaHooks().packDownload;
+}
+KbAreaHooks::NodeTest& KbAreaHooks::isExtraPackRoot() {
+    return areaHooks().isExtraPackRoot;
+}
+KbAreaHooks::TextTest& KbAreaHooks::isLegalCase() {
+    return areaHooks().isLegalCase;
+}
+KbAreaHooks::TextWidget& KbAreaHooks::legalCaseBrief() {
+    return areaHooks().legalCaseBrief;
+}
+KbAreaHooks::BriefSheet& KbAreaHooks::legalCaseSheet() {
+    return areaHooks().legalCaseSheet;
+}
+
 QString menuRouteName(const QString& nodeId) {
     return routes::menu(nodeId);
 }
@@ -343,7 +368,8 @@ QCoro::Task<bool> ensureDocumentForOpen(QWidget* context, QString documentId) {
     if (!documentNeedsDownload(documentId)) co_return true;
     if (!context) co_return false;
     QPointer<SnackBarHost> host = SnackBarHost::of(context);
-    const KbScreens::DocumentDownload download = slots().download;
+    const KbScreens::DocumentDownload download =
+        slots().download ? slots().download : areaHooks().packDownload;
     if (!download) {
         showError(host, open_messages::kNoDownloader);
         co_return false;

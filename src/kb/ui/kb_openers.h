@@ -61,6 +61,28 @@ public:
     static void resetForTests();
 };
 
+// What higher areas lend these screens for good: set by their registrations at start-up and kept
+// by KbScreens::resetForTests, since they are no stand-ins a test swaps.
+class KbAreaHooks {
+public:
+    // The data-pack service's download of a document it announced; a document opens through it
+    // unless KbScreens::documentDownload is set.
+    static KbScreens::DocumentDownload& packDownload();
+    // Whether a menu node is the root of an extra pack that is not installed here; its empty menu
+    // then offers the extra packs.
+    using NodeTest = std::function<bool(const std::optional<QString>& nodeId)>;
+    static NodeTest& isExtraPackRoot();
+    // Court decisions kept as labelled notes: whether a note text is one, its brief (nullptr for
+    // any other text), and the sheet with the brief whose "Kaydın tamamını aç" runs `openRecord`.
+    using TextTest = std::function<bool(const QString& noteText)>;
+    using TextWidget = std::function<QWidget*(const QString& noteText, QWidget* parent)>;
+    using BriefSheet = std::function<void(QWidget* context, const QString& noteText, const QString& title,
+                                          const std::function<void()>& openRecord)>;
+    static TextTest& isLegalCase();
+    static TextWidget& legalCaseBrief();
+    static BriefSheet& legalCaseSheet();
+};
+
 // "menu:" and the node id.
 QString menuRouteName(const QString& nodeId);
 

@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-#include "clinical/code_titles.h"
+#include "kb/code_titles.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/home_card.h"

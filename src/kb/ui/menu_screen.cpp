@@ -14,14 +14,11 @@
 #include "accounts/auth_controller.h"
 #include "accounts/badge_service.h"
 #include "accounts/user_access.h"
-#include "agenda/legal_case.h"
-#include "agenda/ui/legal_case_brief.h"
-#include "clinical/code_titles.h"
 #include "core/app_settings.h"
 #include "core/platform_errors.h"
-#include "datapacks/data_pack_service.h"
-#include "drugs/drug_db_link.h"
+#include "kb/code_titles.h"
 #include "kb/content_repository.h"
+#include "kb/drug_db_link.h"
 #include "kb/editing_mode.h"
 #include "kb/menu_opening.h"
 #include "kb/menu_repository.h"
@@ -45,7 +42,7 @@
 #include "ui/kit/module_screens.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
-#include "ui/shell/kabuk.h"
+#include "ui/kit/shell_context.h"
 
 namespace davo {
 
@@ -194,15 +191,15 @@ void MenuScreen::buildChrome() {
 }
 
 void MenuScreen::updateShellInfo() {
-    KabukBilgisi* info = KabukBilgisi::maybeOf(this);
+    ShellContext* info = ShellContext::maybeOf(this);
     if (info == shell_ && inShell_ == (info != nullptr)) return;
     if (shell_) disconnect(shell_, nullptr, this, nullptr);
-    disconnect(&Kabuk::yenileme(), nullptr, this, nullptr);
+    disconnect(&ShellContext::refresh(), nullptr, this, nullptr);
     shell_ = info;
     inShell_ = info != nullptr;
     if (info) {
-        connect(&Kabuk::yenileme(), &IntNotifier::changed, this, [this] { reload(); });
-        connect(info, &KabukBilgisi::changed, this, [this] {
+        connect(&ShellContext::refresh(), &IntNotifier::changed, this, [this] { reload(); });
+        connect(info, &ShellContext::changed, this, [this] {
             if (wideNow() != twoPane_) rebuild();
         });
     }
@@ -253,7 +250,7 @@ bool MenuScreen::searching() const {
 
 bool MenuScreen::wideNow() const {
     if (!nodeId_ || searching() || items_.isEmpty()) return false;
-    const KabukBilgisi* info = KabukBilgisi::maybeOf(this);
+    const ShellContext* info = ShellContext::maybeOf(this);
     return isTwoPaneWide(window()->width(), info && info->wide());
 }
 
@@ -354,7 +351,7 @@ QWidget* MenuScreen::buildPane() {
 }
 
 QWidget* MenuScreen::buildEmptyBody() {
-    if (DataPackService::instance().isExtraRoot(nodeId_)) {
+    if (KbAreaHooks::isExtraPackRoot() && KbAreaHooks::isExtraPackRoot()(nodeId_)) {
         auto* hint = new QWidget(this);
         hint->setObjectName("extra-pack-hint");
         auto* col = new QVBoxLayout(hint);
@@ -424,7 +421,8 @@ QWidget* MenuScreen::itemTile(const ContentItem& item, int position, QWidget* pa
     bool isCase = false;
     if (text.startsWith(kLabNoteMarker)) {
         auto it = legalCases_.find(item.id);
-        if (it == legalCases_.end()) it = legalCases_.insert(item.id, LegalCase::tryParse(text).has_value());
+        if (it == legalCases_.end())
+            it = legalCases_.insert(item.id, KbAreaHooks::isLegalCase() && KbAreaHooks::isLegalCase()(text));
         isCase = *it;
     }
     const bool editing = KbEditing::isOn();
@@ -439,8 +437,9 @@ QWidget* MenuScreen::itemTile(const ContentItem& item, int position, QWidget* pa
             info->setAutoRaise(true);
             info->setIcon(MaterialIcons::icon(QStringLiteral("info_outline"), s.primary, 20));
             connect(info, &QToolButton::clicked, this, [this, item] {
-                if (const auto decision = LegalCase::tryParse(item.noteText.value_or(QString()), item.title))
-                    showLegalCaseBriefSheet(this, *decision, [this, item] { openItem(item); });
+                if (KbAreaHooks::legalCaseSheet())
+                    KbAreaHooks::legalCaseSheet()(this, item.noteText.value_or(QString()), item.title,
+                                                  [this, item] { openItem(item); });
             });
             row->addWidget(info);
         }

@@ -19,7 +19,7 @@ class QVBoxLayout;
 namespace davo {
 
 class AppBar;
-class KabukBilgisi;
+class ShellContext;
 class MenuActions;
 class MenuSearchController;
 
@@ -80,7 +80,7 @@ private:
     std::optional<ContentItem> paneItem_;
     MenuActions* actions_ = nullptr;
     MenuSearchController* search_;
-    QPointer<KabukBilgisi> shell_;
+    QPointer<ShellContext> shell_;
     bool inShell_ = false;
     bool twoPane_ = false;
     QHash<QString, bool> legalCases_;  // item id → parses as a legal case

@@ -7,7 +7,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "clinical/code_titles.h"
+#include "kb/code_titles.h"
 #include "kb/ui/favorite_button.h"
 #include "kb/ui/kb_openers.h"
 #include "ui/kit/app_bar.h"

@@ -2,6 +2,7 @@
 
 #include "accounts/ui/password_gate_screen.h"
 #include "kb/arac_tanimi.h"
+#include "pharmacy/pharmacy_data_reminder.h"
 #include "pharmacy/ui/alislarimda_en_ucuz_screen.h"
 #include "pharmacy/ui/net_maliyet_screen.h"
 #include "pharmacy/ui/pazar_hub_screen.h"
@@ -11,6 +12,7 @@
 #include "pharmacy/ui/pharmacy_position_screen.h"
 #include "pharmacy/ui/pharmacy_tasks_screen.h"
 #include "pharmacy/ui/vazed_orivuzu_screen.h"
+#include "reminders/ui/reminders_screen.h"
 #include "ui/kit/home_panels_registry.h"
 
 namespace davo {
@@ -36,6 +38,9 @@ void registerPharmacyUi() {
     ToolScreens::setSearchScreen(QStringLiteral("Eczane Durumu"), [] { return new PharmacyPositionScreen; });
     // The vault sits among the desk's tiles; the search reaches it through the same lock.
     ToolScreens::setSearchScreen(QStringLiteral("Şifrelerim"), [] { return new PasswordGateScreen; });
+    // The reminder to bring the pharmacy's figures up to date opens the analysis.
+    RemindersScreen::addModuleScreenForId(PharmacyDataReminder::kReminderId,
+                                          [] { return new PharmacyAnalysisScreen; });
 }
 
 }  // namespace davo

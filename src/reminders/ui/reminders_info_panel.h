@@ -1,14 +1,6 @@
 #pragma once
 
-#include <QFrame>
-#include <QLabel>
 #include <QWidget>
-#include <functional>
-
-#include "kb/menu_node.h"
-#include "kb/nav_history.h"
-
-class QVBoxLayout;
 
 namespace davo {
 

@@ -6,20 +6,8 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "business/ui/financial_documents_screen.h"
-#include "business/ui/fire_extinguisher_list_screen.h"
-#include "business/ui/lease_contract_list_screen.h"
-#include "business/ui/leave_record_list_screen.h"
-#include "business/ui/scale_calibration_list_screen.h"
-#include "business/ui/vehicle_list_screen.h"
-#include "finance/ui/credit_card_list_screen.h"
-#include "finance/ui/loan_list_screen.h"
-#include "pharmacy/pharmacy_data_reminder.h"
-#include "pharmacy/ui/pharmacy_analysis_screen.h"
 #include "reminders/notification_service.h"
-#include "reminders/ui/appointment_list_screen.h"
 #include "reminders/ui/reminder_widgets.h"
-#include "reminders/ui/special_day_list_screen.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
@@ -41,10 +29,24 @@ const Section kSections[] = {
     {ReminderUrgency::soon, "Yaklaşan", "bolum-yaklasan", 0xFF43A047},
 };
 
-bool startsWithAny(const QString& id, std::initializer_list<const char*> prefixes) {
-    for (const char* p : prefixes)
-        if (id.startsWith(QLatin1String(p))) return true;
-    return false;
+struct ModuleScreen {
+    QString key;
+    bool wholeId = false;
+    RemindersScreen::ModuleScreenBuilder build;
+};
+
+QList<ModuleScreen>& moduleScreens() {
+    static QList<ModuleScreen> screens;
+    return screens;
+}
+
+void addScreen(const QString& key, bool wholeId, RemindersScreen::ModuleScreenBuilder build) {
+    for (ModuleScreen& s : moduleScreens())
+        if (s.key == key && s.wholeId == wholeId) {
+            s.build = std::move(build);
+            return;
+        }
+    moduleScreens().append({key, wholeId, std::move(build)});
 }
 
 }  // namespace
@@ -58,18 +60,17 @@ RemindersScreen::RemindersScreen(QWidget* parent) : QWidget(parent) {
 }
 
 QWidget* RemindersScreen::moduleScreenFor(const QString& id) {
-    if (id.startsWith(QLatin1String("cek_senet_"))) return new FinancialDocumentsScreen;
-    if (id.startsWith(QLatin1String("terazi_"))) return new ScaleCalibrationListScreen;
-    if (id.startsWith(QLatin1String("yangin_"))) return new FireExtinguisherListScreen;
-    if (id.startsWith(QLatin1String("kira_"))) return new LeaseContractListScreen;
-    if (id.startsWith(QLatin1String("izin_"))) return new LeaveRecordListScreen;
-    if (id.startsWith(QLatin1String("arac_"))) return new VehicleListScreen;
-    if (id.startsWith(QLatin1String("kkart_"))) return new CreditCardListScreen;
-    if (id.startsWith(QLatin1String("bkredi_"))) return new LoanListScreen;
-    if (startsWithAny(id, {"randevu_", "doktor_"})) return new AppointmentListScreen;
-    if (startsWithAny(id, {"ozelgun_", "dogumgunu_"})) return new SpecialDayListScreen;
-    if (id == PharmacyDataReminder::kReminderId) return new PharmacyAnalysisScreen;
+    for (const ModuleScreen& s : moduleScreens())
+        if (s.wholeId ? id == s.key : id.startsWith(s.key)) return s.build();
     return nullptr;
+}
+
+void RemindersScreen::addModuleScreen(const QString& idPrefix, ModuleScreenBuilder build) {
+    addScreen(idPrefix, false, std::move(build));
+}
+
+void RemindersScreen::addModuleScreenForId(const QString& reminderId, ModuleScreenBuilder build) {
+    addScreen(reminderId, true, std::move(build));
 }
 
 void RemindersScreen::openModule(const ReminderEntry& entry) {

@@ -89,6 +89,10 @@ void registerRemindersUi() {
     ToolScreens::setCount(QStringLiteral("VAZED ORIVUZU / HAYATIM"), [] { return ReminderService().activeCount(); });
     ToolScreens::setSearchScreen(QStringLiteral("Özel Günler ve Randevular"), [] { return new HatirlatmaListemScreen; });
     ToolScreens::setSearchScreen(QStringLiteral("Hatırlatmalar"), [] { return new RemindersScreen; });
+    for (const char* prefix : {"randevu_", "doktor_"})
+        RemindersScreen::addModuleScreen(QLatin1String(prefix), [] { return new AppointmentListScreen; });
+    for (const char* prefix : {"ozelgun_", "dogumgunu_"})
+        RemindersScreen::addModuleScreen(QLatin1String(prefix), [] { return new SpecialDayListScreen; });
 }
 
 }  // namespace davo

@@ -9,8 +9,8 @@
 #include "datapacks/ui/datapacks_ui.h"
 #include "drugs/ui/drugs_ui.h"
 #include "feedback/ui/feedback_ui.h"
-#include "finance/ui/personal_hubs_ui.h"
 #include "finance/ui/finance_registers_ui.h"
+#include "finance/ui/personal_hubs_ui.h"
 #include "kb/arac_tanimi.h"
 #include "kb/ui/kb_ui.h"
 #include "kb/ui/menu_screen.h"
@@ -21,10 +21,12 @@
 #include "ui/kit/home_panels_registry.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/settings_rows.h"
+#include "ui/kit/shell_context.h"
 #include "ui/shell/app_update_band.h"
 #include "ui/shell/appearance_screen.h"
 #include "ui/shell/data_health_screen.h"
 #include "ui/shell/encryption_status_tile.h"
+#include "ui/shell/home_notice_panel.h"
 #include "ui/shell/home_quick_row.h"
 #include "ui/shell/home_stats_panel.h"
 #include "ui/shell/updates_panel.h"
@@ -34,6 +36,9 @@ namespace davo {
 namespace {
 
 void registerShellUi() {
+    ShellContext::noticePanel() = [](QWidget* parent) -> QWidget* {
+        return new HomeNoticePanel(false, 0, parent);
+    };
     ModuleScreens::registerScreen(QStringLiteral("data-health"), [] { return new DataHealthScreen; });
     using namespace settings_sections;
     SettingsRows::add({kAccount, 20, [](const SettingsRowContext& c) {

@@ -55,12 +55,6 @@ QPointer<Navigator>& shellNavigator() {
 }
 }  // namespace
 
-void IntNotifier::set(int value) {
-    if (value == value_) return;
-    value_ = value;
-    Q_EMIT changed(value_);
-}
-
 // ---- route observer
 
 KabukRotaGozlemcisi::KabukRotaGozlemcisi(QObject* parent) : QObject(parent) {}
@@ -98,7 +92,7 @@ void KabukRotaGozlemcisi::update() {
 // ---- shell info
 
 KabukBilgisi::KabukBilgisi(KabukRotaGozlemcisi* observer, QWidget* parent)
-    : QWidget(parent), observer_(observer) {
+    : ShellContext(parent), observer_(observer) {
     setObjectName("kabuk-bilgisi");
 }
 
@@ -127,12 +121,6 @@ bool KabukBilgisi::focusNextPrevChild(bool next) {
     return true;
 }
 
-void KabukBilgisi::setWide(bool wide) {
-    if (wide == wide_) return;
-    wide_ = wide;
-    Q_EMIT changed();
-}
-
 // ---- shell
 
 Navigator* Kabuk::icGezgin() {
@@ -140,8 +128,7 @@ Navigator* Kabuk::icGezgin() {
 }
 
 IntNotifier& Kabuk::yenileme() {
-    static IntNotifier* counter = new IntNotifier;
-    return *counter;
+    return ShellContext::refresh();
 }
 
 Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {

@@ -10,6 +10,7 @@
 #include "kb/arac_tanimi.h"
 #include "kb/content_item.h"
 #include "kb/menu_node.h"
+#include "ui/kit/shell_context.h"
 
 class QFrame;
 class QStackedLayout;
@@ -24,20 +25,6 @@ class Navigator;
 class TasarimSeridi;
 class VersionFooter;
 class YanMenu;
-
-// An integer that tells its listeners when it changes.
-class IntNotifier : public QObject {
-    Q_OBJECT
-public:
-    int value() const { return value_; }
-    void set(int value);
-
-Q_SIGNALS:
-    void changed(int value);
-
-private:
-    int value_ = 0;
-};
 
 // Follows the routes of the shell's inner navigator: the routes in push order and the name of the
 // top one (none for a route without a name or an empty stack).
@@ -65,7 +52,7 @@ private:
 
 // Placed around the shell's content: screens inside the shell find the route observer and
 // whether the side menu stands beside them.
-class KabukBilgisi : public QWidget {
+class KabukBilgisi : public ShellContext {
     Q_OBJECT
 public:
     KabukBilgisi(KabukRotaGozlemcisi* observer, QWidget* parent = nullptr);
@@ -73,13 +60,8 @@ public:
     static KabukBilgisi* maybeOf(const QWidget* widget);
 
     KabukRotaGozlemcisi* routeObserver() const { return observer_; }
-    bool wide() const { return wide_; }
-    void setWide(bool wide);
     // The navigator whose top screen keeps the keyboard focus to itself.
     void setNavigator(Navigator* navigator) { navigator_ = navigator; }
-
-Q_SIGNALS:
-    void changed();
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -87,7 +69,6 @@ protected:
 private:
     KabukRotaGozlemcisi* observer_;
     QPointer<Navigator> navigator_;
-    bool wide_ = true;
 };
 
 // The frame around every screen once the gate lets the user in: header, side menu (docked from

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 
 #include "clinical/ui/check_screens_fixture.h"
-#include "drugs/ui/severity_badge.h"
+#include "clinical/ui/severity_badge.h"
 #include "kb/arac_tanimi.h"
 #include "ui/kit/chip.h"
 

@@ -1,4 +1,4 @@
-#include "clinical/code_titles.h"
+#include "kb/code_titles.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "drugs/drug_db_link.h"
+#include "kb/drug_db_link.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "drugs/ui/severity_badge.h"
+#include "clinical/ui/severity_badge.h"
 
 #include <gtest/gtest.h>
 
