@@ -29,13 +29,13 @@ install_missing() {
 }
 
 # build DIR [cmake options]: configures DIR and builds it; with DAVO_TARGET set, only that
-# target and what it needs.
+# target and what it needs; DAVO_BUILD_TYPE picks the build type (RelWithDebInfo by default).
 build() {
   local dir="$1"; shift
   local target=()
   if [ -n "${DAVO_TARGET:-}" ]; then target=(--target "$DAVO_TARGET"); fi
   # Configured on every call, so the folder always holds the options its caller asks for.
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${DAVO_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
   # Qt's code generator can keep a stale cache after headers arrive by a merge; a failed
   # incremental build is retried once with that cache cleared.
   if ! cmake --build "$dir" --parallel "$(nproc)" "${target[@]}"; then
