@@ -1,0 +1,93 @@
+cmake_minimum_required(VERSION 3.25)
+# Runs cmake/layer_check.cmake on small generated trees: a clean tree passes, and each kind of
+# forbidden include fails with its file and line; an include cycle between areas is named.
+# Called with CHECK (the check script) and WORK (a scratch folder).
+
+set(failures)
+
+# fixture(name table-text file=text ...): writes a tree and runs the check on it.
+function(run_fixture name table)
+  set(root ${WORK}/${name})
+  file(REMOVE_RECURSE ${root})
+  file(WRITE ${root}/layers.cmake "${table}")
+  foreach(entry ${ARGN})
+    string(FIND "${entry}" "=" eq)
+    string(SUBSTRING "${entry}" 0 ${eq} path)
+    math(EXPR from "${eq} + 1")
+    string(SUBSTRING "${entry}" ${from} -1 body)
+    string(REPLACE "|" "\n" body "${body}")
+    file(WRITE ${root}/src/${path} "${body}\n")
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_ROOT=${root}/src -DTABLE=${root}/layers.cmake
+                  -P ${CHECK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(rc ${rc} PARENT_SCOPE)
+  set(out "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+function(expect name want_fail)
+  set(msg "")
+  if(want_fail AND rc EQUAL 0)
+    set(msg "${name}: passed, should have failed")
+  elseif(NOT want_fail AND NOT rc EQUAL 0)
+    set(msg "${name}: failed, should have passed:\n${out}")
+  endif()
+  foreach(text ${ARGN})
+    string(FIND "${out}" "${text}" at)
+    if(at EQUAL -1)
+      set(msg "${msg}\n${name}: output lacks \"${text}\":\n${out}")
+    endif()
+  endforeach()
+  if(msg)
+    set(failures ${failures} "${msg}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(table "set(DAVO_LAYER_AREAS low high)\nset(DAVO_LAYER_DEPS_low \"\")\nset(DAVO_LAYER_DEPS_high low)\n")
+set(clean
+  "murv/box.h=#pragma once"
+  "utils/text.h=#pragma once|#include \"murv/box.h\""
+  "core/store.h=#pragma once|#include \"utils/text.h\""
+  "ui/kit/card.h=#pragma once|#include <QWidget>|#include \"core/store.h\""
+  "low/model.h=#pragma once|#include \"core/store.h\""
+  "low/ui/screen.h=#pragma once|#include \"ui/kit/card.h\"|#include \"low/model.h\""
+  "high/service.cpp=#include \"low/model.h\""
+  "high/ui/screen.cpp=#include \"low/ui/screen.h\"|#include \"high/service.cpp\""
+  "ui/shell/window.cpp=#include \"high/ui/screen.cpp\""
+  "app/startup.cpp=#include \"high/service.cpp\""
+  "app/ui/wiring.cpp=#include \"app/startup.cpp\"|#include \"ui/shell/window.cpp\""
+  "main.cpp=#include \"app/ui/wiring.cpp\"")
+
+run_fixture(clean "${table}" ${clean})
+expect(clean FALSE)
+
+run_fixture(core_up "${table}" ${clean} "core/health.cpp=// health|#include \"core/store.h\"|#include \"low/model.h\"")
+expect(core_up TRUE "core/health.cpp:3: #include \"low/model.h\" (core may not include low)")
+
+run_fixture(utils_up "${table}" ${clean} "utils/pdf.cpp=#include \"core/store.h\"")
+expect(utils_up TRUE "utils/pdf.cpp:1: #include \"core/store.h\"")
+
+run_fixture(kit_area "${table}" ${clean} "ui/kit/dialogs.cpp=#include \"low/model.h\"")
+expect(kit_area TRUE "ui/kit/dialogs.cpp:1:")
+
+run_fixture(screen_shell "${table}" ${clean} "low/ui/menu.cpp=#include \"ui/shell/window.cpp\"")
+expect(screen_shell TRUE "low/ui/menu.cpp:1: #include \"ui/shell/window.cpp\" (low/ui may not include ui/shell)")
+
+run_fixture(logic_widgets "${table}" ${clean} "low/logic.cpp=#include <QtWidgets/QLabel>|#include \"low/ui/screen.h\"")
+expect(logic_widgets TRUE "low/logic.cpp:1: #include \"QtWidgets/QLabel\" (logic includes a widgets header)"
+       "low/logic.cpp:2: #include \"low/ui/screen.h\" (low may not include low/ui)")
+
+run_fixture(app_down "${table}" ${clean} "high/ui/x.cpp=#include \"app/startup.cpp\"")
+expect(app_down TRUE "high/ui/x.cpp:1: #include \"app/startup.cpp\"")
+
+run_fixture(cycle "${table}" ${clean} "low/back.cpp=#include \"high/service.cpp\"")
+expect(cycle TRUE "low/back.cpp:1: #include \"high/service.cpp\" (low may not include high)"
+       "the areas' logic includes form a cycle: ")
+
+run_fixture(bad_table "set(DAVO_LAYER_AREAS low high)\nset(DAVO_LAYER_DEPS_low high)\n" ${clean})
+expect(bad_table TRUE "low names high, which is not an area listed below it")
+
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
+message(STATUS "layer check: every fixture gave the expected answer")
