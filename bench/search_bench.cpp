@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "drugs/drug_search_source.h"
 #include "drugs/paid_drug.h"
 #include "drugs/paid_drug_index.h"
 #include "kb/knowledge_search.h"
@@ -116,9 +117,7 @@ KeystrokeFigures typeIntoController(const QList<MenuNode>& menus, const QList<Co
     sources.contents = [itemList] { return itemList; };
     sources.documentTexts = [] { return QHash<QString, QString>(); };
     sources.loadDocumentTexts = [] { return QHash<QString, QString>(); };
-    sources.ensureDrugsLoaded = [] {};
-    sources.drugs = [drugs] { return drugs; };
-    sources.drugIndex = [drugIndex] { return drugIndex; };
+    sources.drugs = drugSearchSource([] {}, [drugs] { return drugs; }, [drugIndex] { return drugIndex; });
     sources.loggedIn = [] { return true; };
     // The indexes are built by the untimed first pass, inline.
     sources.prepareIndexes = [](const auto&, const auto&, const auto&) {

@@ -4,9 +4,9 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <tuple>
 
 #include "accounts/auth_controller.h"
-#include "drugs/paid_drug_repository.h"
 #include "kb/content_repository.h"
 #include "kb/document_store.h"
 #include "kb/menu_repository.h"
@@ -21,7 +21,16 @@ bool atLeast(const QString& text, int characters) {
     return text.trimmed().size() >= characters;
 }
 
+SearchDrugSource& appDrugSource() {
+    static SearchDrugSource source;
+    return source;
+}
+
 }  // namespace
+
+void MenuSearchController::setAppDrugSource(SearchDrugSource source) {
+    appDrugSource() = std::move(source);
+}
 
 MenuSearchController::Sources MenuSearchController::appSources() {
     Sources s;
@@ -48,15 +57,7 @@ MenuSearchController::Sources MenuSearchController::appSources() {
             return {};
         }
     };
-    s.ensureDrugsLoaded = [] {
-        try {
-            PaidDrugRepository::instance().ensureLoaded();
-        } catch (const std::exception&) {
-            // Without the drug boxes the drug section stays empty.
-        }
-    };
-    s.drugs = [] { return PaidDrugRepository::instance().drugs(); };
-    s.drugIndex = [] { return PaidDrugRepository::instance().index(); };
+    s.drugs = appDrugSource();
     s.loggedIn = [] { return AuthController::instance().currentUser().has_value(); };
     s.prepareIndexes = [](const QList<ContentItem>& contents, const QHash<QString, QString>& texts,
                           const QList<MenuNode>& menus) {
@@ -129,7 +130,7 @@ QCoro::Task<void> MenuSearchController::run() {
 }
 
 void MenuSearchController::compute() {
-    sources_.ensureDrugsLoaded();
+    if (sources_.drugs.ensureLoaded) sources_.drugs.ensureLoaded();
     if (!docTextsRequested_) {
         docTextsRequested_ = true;
         loadDocumentTextsLater();
@@ -138,17 +139,14 @@ void MenuSearchController::compute() {
 
     drugHits_.clear();
     drugTotal_ = 0;
-    if (atLeast(query_, 3)) {
-        const PaidDrugHits hits = sources_.drugIndex().search(query_);
-        drugTotal_ = hits.size();
-        drugHits_ = hits.toList(kMaxDrugHits);
-    }
+    if (atLeast(query_, 3) && sources_.drugs.search)
+        std::tie(drugHits_, drugTotal_) = sources_.drugs.search(query_, kMaxDrugHits);
 
     const auto contents = sources_.contents();
     const auto menus = sources_.menus();
     documentTexts_ = sources_.documentTexts();
-    const QList<PaidDrug> drugs = sources_.drugs();
-    result_ = searchAllSmart(brandToSubstance(drugs), *contents, documentTexts_, false, *menus, query_);
+    const BrandMap brands = sources_.drugs.brands ? sources_.drugs.brands() : BrandMap();
+    result_ = searchAllSmart(brands, *contents, documentTexts_, false, *menus, query_);
 }
 
 void MenuSearchController::loadDocumentTextsLater() {

@@ -8,19 +8,40 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <any>
 #include <memory>
 #include <optional>
+#include <utility>
 
-#include "drugs/paid_drug.h"
-#include "drugs/paid_drug_index.h"
 #include "kb/content_item.h"
 #include "kb/knowledge_search.h"
 #include "kb/menu_node.h"
+#include "kb/query_expansion.h"
 #include "kb/tool_search.h"
 
 class QTimer;
 
 namespace davo {
+
+// A drug product as the search shows it. The drug area fills these in; `product` carries its own
+// record of the product, for the screen the hit opens.
+struct SearchDrug {
+    QString barcode;
+    QString name;
+    std::optional<QString> activeSubstance;
+    bool inEk4a = true;
+    std::any product;
+};
+
+// What the search reads of the drug database, handed in by the drug area.
+struct SearchDrugSource {
+    // Loads the drug database when it is not in memory yet.
+    std::function<void()> ensureLoaded;
+    // The best `count` products for a query, and how many matched in all.
+    std::function<std::pair<QList<SearchDrug>, int>(const QString& query, int count)> search;
+    // Brand word -> active substance over the whole list, so a brand finds its substance's notes.
+    std::function<BrandMap()> brands;
+};
 
 // The search-as-you-type engine behind the shell's search box and the menu screen's own: 250 ms
 // after the last change of the text it finds tools, drug products and knowledge-base entries for
@@ -40,18 +61,19 @@ public:
         // The document search texts loaded so far, and the (slow) load of all of them.
         std::function<QHash<QString, QString>()> documentTexts;
         std::function<QHash<QString, QString>()> loadDocumentTexts;
-        // Loads the drug database when it is not in memory yet; then the list and its index.
-        std::function<void()> ensureDrugsLoaded;
-        std::function<QList<PaidDrug>()> drugs;
-        std::function<PaidDrugIndex()> drugIndex;
+        // The drug products; without one the drug section stays empty.
+        SearchDrugSource drugs;
         std::function<bool()> loggedIn;
         // Starts the search-index build for the lists; none when nothing has to be waited for.
         std::function<std::optional<QFuture<void>>(const QList<ContentItem>&, const QHash<QString, QString>&,
                                                    const QList<MenuNode>&)>
             prepareIndexes;
     };
-    // The knowledge-base repositories, the document store, the drug repository and the login.
+    // The knowledge-base repositories, the document store, the drug database as the drug area
+    // registered it, and the login.
     static Sources appSources();
+    // The drug database the program's searches read; set by the drug area at start-up.
+    static void setAppDrugSource(SearchDrugSource source);
 
     explicit MenuSearchController(QObject* parent = nullptr);
     MenuSearchController(Sources sources, QObject* parent);
@@ -71,7 +93,7 @@ public:
     // At most 6 tools.
     const QList<ToolSearchEntry>& toolHits() const { return toolHits_; }
     // The best 8 drug products, and how many matched in all.
-    const QList<PaidDrug>& drugHits() const { return drugHits_; }
+    const QList<SearchDrug>& drugHits() const { return drugHits_; }
     int drugTotal() const { return drugTotal_; }
     // The document search texts as the last search used them (for snippets of document hits).
     const QHash<QString, QString>& documentTexts() const { return documentTexts_; }
@@ -102,7 +124,7 @@ private:
     bool busy_ = false;
     GlobalSearchResult result_;
     QList<ToolSearchEntry> toolHits_;
-    QList<PaidDrug> drugHits_;
+    QList<SearchDrug> drugHits_;
     int drugTotal_ = 0;
     QHash<QString, QString> documentTexts_;
     bool docTextsRequested_ = false;

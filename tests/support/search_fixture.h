@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+#include "drugs/drug_search_source.h"
 #include "drugs/paid_drug.h"
 #include "drugs/paid_drug_index.h"
 #include "kb/menu_search_controller.h"
@@ -35,9 +36,7 @@ inline QList<PaidDrug> fakeDrugs(int count, const QString& word) {
 inline MenuSearchController::Sources sourcesWithDrugs(const QList<PaidDrug>& drugs) {
     MenuSearchController::Sources s = MenuSearchController::appSources();
     const PaidDrugIndex index(drugs);
-    s.ensureDrugsLoaded = [] {};
-    s.drugs = [drugs] { return drugs; };
-    s.drugIndex = [index] { return index; };
+    s.drugs = drugSearchSource([] {}, [drugs] { return drugs; }, [index] { return index; });
     return s;
 }
 

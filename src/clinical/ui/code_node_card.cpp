@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "clinical/icd11_uri.h"
+#include "drugs/drug_search_source.h"
 #include "drugs/paid_drug_repository.h"
 #include "kb/content_repository.h"
 #include "kb/menu_repository.h"
@@ -143,7 +144,7 @@ void CodeNodeCard::build() {
             auto* card = new ListCard(
                 {QStringLiteral("medication"), s.primary, drug.name, drugSubtitle(drug), nullptr, nullptr,
                  [this, drug] {
-                     if (Navigator* nav = Navigator::of(this)) nav->push(SearchDrugScreens::card()(drug));
+                     if (Navigator* nav = Navigator::of(this)) nav->push(SearchDrugScreens::card()(toSearchDrug(drug)));
                  },
                  position++},
                 body);

@@ -1,5 +1,6 @@
 #include "drugs/ui/drugs_ui.h"
 
+#include "drugs/drug_search_source.h"
 #include "drugs/ui/paid_drug_detail_screen.h"
 #include "drugs/ui/paid_drugs_screen.h"
 #include "drugs/ui/turk_farmakopesi_screen.h"
@@ -14,7 +15,10 @@ void registerDrugsUi() {
                                  [] { return new TurkFarmakopesiScreen; });
     ToolScreens::setScreen(QStringLiteral("İLAÇ VERİTABANI"), [] { return new PaidDrugsScreen; });
     ToolScreens::setSearchScreen(QStringLiteral("İlaç Veritabanı"), [] { return new PaidDrugsScreen; });
-    SearchDrugScreens::card() = [](const PaidDrug& drug) { return new PaidDrugDetailScreen(drug); };
+    SearchDrugScreens::card() = [](const SearchDrug& hit) -> QWidget* {
+        const PaidDrug* drug = productOf(hit);
+        return drug ? new PaidDrugDetailScreen(*drug) : nullptr;
+    };
     SearchDrugScreens::list() = [](const QString& query) {
         return new PaidDrugsScreen(std::nullopt, std::nullopt, PaidDrugFilter{}, query);
     };

@@ -32,7 +32,7 @@ struct DrugScreenSlots {
     SearchDrugScreens::ListBuilder list;
     DrugScreenSlots() {
         // The drugs area hands these in at start-up; until then nothing opens.
-        card = [](const PaidDrug&) -> QWidget* { return nullptr; };
+        card = [](const SearchDrug&) -> QWidget* { return nullptr; };
         list = [](const QString&) -> QWidget* { return nullptr; };
     }
 };
@@ -55,7 +55,7 @@ QWidget* sectionHeader(const QString& title, const QString& key, QWidget* parent
     return header;
 }
 
-QString drugSubtitle(const PaidDrug& drug) {
+QString drugSubtitle(const SearchDrug& drug) {
     QStringList parts;
     const QString substance = drug.activeSubstance.value_or(QString()).trimmed();
     if (!substance.isEmpty()) parts << substance;
@@ -244,7 +244,7 @@ QWidget* GlobalSearchResultsList::buildList() {
         const QString title = more ? QStringLiteral("İlaç Veritabanı (%1 ilaç)").arg(content_.drugTotal)
                                    : QStringLiteral("İlaç Veritabanı");
         col->addWidget(sectionHeader(title, QStringLiteral("arama-baslik-ilac"), body));
-        for (const PaidDrug& drug : content_.drugs) {
+        for (const SearchDrug& drug : content_.drugs) {
             ListCard::Content c;
             c.icon = QStringLiteral("medication");
             c.accent = s.primary;
@@ -382,7 +382,7 @@ void AramaSonucPaneli::refresh() {
         c.onOpenTool = [this](const ToolSearchEntry& e) { openTool(e); };
         c.drugs = controller_->drugHits();
         c.drugTotal = controller_->drugTotal();
-        c.onOpenDrug = [this](const PaidDrug& d) { openDrug(d); };
+        c.onOpenDrug = [this](const SearchDrug& d) { openDrug(d); };
         c.onShowAllDrugs = [this] { showAllDrugs(); };
         c.emptyText = kEmptyText;
         c.documentTexts = controller_->documentTexts();
@@ -397,7 +397,7 @@ void AramaSonucPaneli::openTool(const ToolSearchEntry& entry) {
     if (Navigator* nav = Navigator::of(this)) nav->push(toolSearchScreen(entry));
 }
 
-void AramaSonucPaneli::openDrug(const PaidDrug& drug) {
+void AramaSonucPaneli::openDrug(const SearchDrug& drug) {
     UsageService::instance().recordModule(QStringLiteral("arac:arama/ilac"));
     if (Navigator* nav = Navigator::of(this)) nav->push(SearchDrugScreens::card()(drug));
 }

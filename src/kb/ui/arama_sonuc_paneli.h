@@ -7,7 +7,6 @@
 #include <functional>
 #include <optional>
 
-#include "drugs/paid_drug.h"
 #include "kb/content_item.h"
 #include "kb/knowledge_search.h"
 #include "kb/menu_node.h"
@@ -24,7 +23,7 @@ class MenuSearchController;
 // page saying it is not built yet.
 class SearchDrugScreens {
 public:
-    using CardBuilder = std::function<QWidget*(const PaidDrug& drug)>;
+    using CardBuilder = std::function<QWidget*(const SearchDrug& drug)>;
     // The drug list with the filter that admits every product, starting from a query.
     using ListBuilder = std::function<QWidget*(const QString& query)>;
     static CardBuilder& card();
@@ -71,9 +70,9 @@ public:
         std::function<void(const ContentItem&, const QStringList& terms)> onOpenItem;
         QList<ToolSearchEntry> tools;
         std::function<void(const ToolSearchEntry&)> onOpenTool;
-        QList<PaidDrug> drugs;
+        QList<SearchDrug> drugs;
         int drugTotal = 0;
-        std::function<void(const PaidDrug&)> onOpenDrug;
+        std::function<void(const SearchDrug&)> onOpenDrug;
         std::function<void()> onShowAllDrugs;
         QString emptyText;
         // The extracted texts of documents, for the snippets of document hits.
@@ -108,7 +107,7 @@ public:
 private:
     void refresh();
     void openTool(const ToolSearchEntry& entry);
-    void openDrug(const PaidDrug& drug);
+    void openDrug(const SearchDrug& drug);
     void showAllDrugs();
 
     MenuSearchController* controller_;

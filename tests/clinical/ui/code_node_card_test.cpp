@@ -91,7 +91,7 @@ TEST_F(CodeNodeCardTest, AtcCardListsDrugsBeforeNotesAndOpensBoth) {
     EXPECT_LT(drug->mapTo(card, QPoint()).y(), note->mapTo(card, QPoint()).y());
 
     QString openedDrug;
-    SearchDrugScreens::card() = [&](const PaidDrug& d) {
+    SearchDrugScreens::card() = [&](const SearchDrug& d) {
         openedDrug = d.barcode;
         return new QWidget;
     };

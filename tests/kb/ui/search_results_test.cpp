@@ -48,7 +48,7 @@ struct SearchResultsTest : ShellFixture {
         KbScreens::resetForTests();
         clock = std::make_unique<ScopedClock>(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
         UsageService::instance().setCurrentUserProvider([] { return std::optional<QString>("u1"); });
-        SearchDrugScreens::card() = [this](const PaidDrug& d) {
+        SearchDrugScreens::card() = [this](const SearchDrug& d) {
             opened << "kart " + d.barcode;
             return new QLabel(d.name);
         };
@@ -219,8 +219,9 @@ TEST_F(SearchResultsTest, DrugSectionOffersTheWholeListOnlyWhenMoreMatched) {
 
 TEST_F(SearchResultsTest, DrugSubtitlesNameSubstanceBarcodeAndOutsideTheList) {
     GlobalSearchResultsList::Content c;
-    c.drugs = {fakeDrug("111", "A", {}, true), fakeDrug("222", "B", "Parasetamol", false),
-               fakeDrug("333", "C", "Parasetamol", true)};
+    for (const PaidDrug& d : {fakeDrug("111", "A", {}, true), fakeDrug("222", "B", "Parasetamol", false),
+                              fakeDrug("333", "C", "Parasetamol", true)})
+        c.drugs << toSearchDrug(d);
     c.drugTotal = 3;
     c.onShowAllDrugs = [] {};
     GlobalSearchResultsList list(c);
