@@ -45,6 +45,7 @@ endfunction()
 set(table "set(DAVO_LAYER_AREAS low high)\nset(DAVO_LAYER_DEPS_low \"\")\nset(DAVO_LAYER_DEPS_high low)\n")
 set(clean
   "murv/box.h=#pragma once"
+  "murv/box.cpp=#include \"murv/box.h\""
   "utils/text.h=#pragma once|#include \"murv/box.h\""
   "core/store.h=#pragma once|#include \"utils/text.h\""
   "ui/kit/card.h=#pragma once|#include <QWidget>|#include \"core/store.h\""
