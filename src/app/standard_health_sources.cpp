@@ -38,6 +38,8 @@ DataHealthSources standardDataHealthSources() {
     s.menuRecordCount = [] { return MainBoxes::menu().length(); };
     s.corruptCounts = [] { return CorruptRecords::counts(); };
     s.damagedBoxes = [] { return DamagedBoxes::all(); };
+    s.hasRepairNotice = [] { return DamagedBoxes::hasRepairs(); };
+    s.dismissRepairNotice = [] { DamagedBoxes::dismissRepairs(); };
     s.compactMainBoxes = [] { AppDatabase::compactMainBoxes(); };
     return s;
 }

@@ -237,6 +237,8 @@ public:
         if (!out.open(QIODevice::WriteOnly))
             throw std::runtime_error(
                 QStringLiteral("Yedek açılırken dosya yazılamadı: %1").arg(out.errorString()).toStdString());
+        // What comes out of a backup is the user's own: readable by the user alone.
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCryptographicHash hash(QCryptographicHash::Sha256);
         const qint64 limit = limitOf(name);
         std::vector<char> buffer(static_cast<std::size_t>(kChunk));

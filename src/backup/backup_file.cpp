@@ -13,12 +13,14 @@
 #include "backup/backup_json_writer.h"
 #include "backup/backup_work.h"
 #include "backup/backup_zip.h"
+#include "backup/staging_cipher.h"
 #include "core/app_version.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
 #include "core/ordered_record.h"
 #include "core/personal_boxes.h"
 #include "core/record_fields.h"
+#include "core/replace_journal.h"
 #include "core/stored_number.h"
 #include "core/user_text.h"
 #include "kb/content_store_task.h"
@@ -129,17 +131,20 @@ void copyReplacing(const QString& source, const QString& target) {
         QFile::remove(partial);
         throw std::runtime_error(QString::fromLocal8Bit(error.message()).toStdString());
     }
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 struct Documents {
     QList<std::pair<QString, QString>> entries;
+    QSet<QString> staged;   // files enciphered under the backup's staging key
     QList<BoxEntry> files;  // documentFiles
     qint64 bytes = 0;
     int skipped = 0;
     qint64 skippedBytes = 0;
 };
 
-QCoro::Task<Documents> collectDocuments(QSet<QString> published, QString work, UiTurn& turn) {
+QCoro::Task<Documents> collectDocuments(QSet<QString> published, QString work, QByteArray stagingKey,
+                                        UiTurn& turn) {
     Documents docs;
     const DocumentBlobStore blobs = DocumentStore::blobs();
     for (const QString& id : blobs.keys()) {
@@ -159,12 +164,11 @@ QCoro::Task<Documents> collectDocuments(QSet<QString> published, QString work, U
             const QByteArray bytes = full ? toByteArray(full->value(QStringLiteral("bytes"))) : QByteArray();
             if (bytes.isEmpty()) continue;
             file = QDir(work).filePath(QStringLiteral("belge_%1").arg(docs.entries.size()));
-            QFile out(file);
-            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
-                throw std::runtime_error(
-                    QStringLiteral("Belge yedeğe hazırlanamadı: %1").arg(out.errorString()).toStdString());
+            writeStagedFile(file, stagingKey, bytes);
+            docs.staged << file;
         }
-        const qint64 size = QFileInfo(file).size();
+        const qint64 size = docs.staged.contains(file) ? QFileInfo(file).size() - StagingCipher::kHeaderBytes
+                                                       : QFileInfo(file).size();
         docs.entries.append({QStringLiteral("docdb/") + id, file});
         docs.bytes += size;
         OrderedRecord meta;
@@ -242,7 +246,9 @@ QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString
     QList<BoxEntry> contentEntries = co_await dumpBox(content, turn);
     const PublishedChainTest published = publishedChainTest(menu);
     QSet<QString> publishedDocuments = publishedIds(contentEntries, published);
-    const Documents docs = co_await collectDocuments(std::move(publishedDocuments), work, turn);
+    // What is staged on disk is enciphered under a key that never leaves memory.
+    const QByteArray stagingKey = StagingCipher::newKey();
+    const Documents docs = co_await collectDocuments(std::move(publishedDocuments), work, stagingKey, turn);
     BackupReport::skippedPublishedDocuments = docs.skipped;
     BackupReport::skippedPublishedBytes = docs.skippedBytes;
 
@@ -273,7 +279,7 @@ QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString
 
     const QString dataFile = QDir(work).filePath(QStringLiteral("data.json"));
     {
-        BackupJsonWriter json(dataFile);
+        BackupJsonWriter json(dataFile, stagingKey);
         co_await json.value(QStringLiteral("formatVersion"), 2);
         co_await json.value(QStringLiteral("scope"), backupScopeName(scope));
         co_await json.value(QStringLiteral("exportedAt"), record_fields::isoText(Clock::now().toLocalTime()));
@@ -287,6 +293,7 @@ QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString
         co_await json.map(QStringLiteral("documentFiles"), QStringLiteral("content_files"), docs.files);
         co_await json.close();
     }
+    ReplaceJournal::step(QStringLiteral("yedek verisi"));
 
     qint64 bytes = docs.bytes;
     const QList<std::pair<QString, QString>> attachments = attachmentEntries(bytes);
@@ -299,6 +306,9 @@ QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString
     job.entries.append({QStringLiteral("data.json"), dataFile});
     job.entries << docs.entries << attachments;
     job.password = password;
+    job.stagingKey = stagingKey;
+    job.stagedSources = docs.staged;
+    job.stagedSources << dataFile;
     const bool inBackground = records > kInPlaceRecords || bytes > kInPlaceBytes;
     QFuture<void> zipping = runHeavy(&writeBackupZip, std::move(job), inBackground);
     tree = {};
@@ -307,6 +317,7 @@ QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString
     co_await letGo(contentEntries, turn);
     for (qsizetype i = 0; i < boxes.size(); ++i) co_await letGo(boxes[i].entries, turn);
     co_await zipping;
+    ReplaceJournal::step(QStringLiteral("yedek dosyası"));
     co_return path;
 }
 

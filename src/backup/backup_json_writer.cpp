@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTimer>
 #include <chrono>
 
+#include "backup/staging_cipher.h"
 #include "core/ordered_record.h"
 #include "utils/json_text.h"
 
@@ -28,10 +29,17 @@ bool appendOrdered(QByteArray& out, const QVariant& value) {
 
 }  // namespace
 
-BackupJsonWriter::BackupJsonWriter(const QString& path) : file_(path) {
+BackupJsonWriter::BackupJsonWriter(const QString& path, const QByteArray& stagingKey) : file_(path) {
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error(
             QStringLiteral("Yedek verisi yazılamadı: %1").arg(file_.errorString()).toStdString());
+    file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!stagingKey.isEmpty()) {
+        cipher_ = std::make_unique<StagingCipher>(stagingKey);
+        if (file_.write(cipher_->counter()) != StagingCipher::kHeaderBytes)
+            throw std::runtime_error(
+                QStringLiteral("Yedek verisi yazılamadı: %1").arg(file_.errorString()).toStdString());
+    }
     buffer_.reserve(kFlushBytes + 65536);
     buffer_.append('{');
 }
@@ -55,8 +63,11 @@ void BackupJsonWriter::encode(const QString& box, const QString& key, const QVar
             .toStdString());
 }
 
+BackupJsonWriter::~BackupJsonWriter() = default;
+
 void BackupJsonWriter::writeOut() {
     if (buffer_.isEmpty()) return;
+    if (cipher_) cipher_->apply(buffer_);
     if (file_.write(buffer_) != buffer_.size())
         throw std::runtime_error(
             QStringLiteral("Yedek verisi yazılamadı: %1").arg(file_.errorString()).toStdString());

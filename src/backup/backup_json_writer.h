@@ -6,10 +6,13 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
 namespace davo {
+
+class StagingCipher;
 
 // One entry of a box as the backup takes it: the key as text (an integer key as its digits) and
 // the value as stored.
@@ -50,8 +53,10 @@ public:
     static constexpr qsizetype kFlushBytes = 262144;
 
     // Creates (or truncates) the file and writes the opening brace; throws std::runtime_error
-    // when the file cannot be written.
-    explicit BackupJsonWriter(const QString& path);
+    // when the file cannot be written. With a staging key the file holds the text enciphered
+    // (StagingCipher), never as plain text.
+    explicit BackupJsonWriter(const QString& path, const QByteArray& stagingKey = {});
+    ~BackupJsonWriter();
 
     QCoro::Task<void> value(const QString& key, const QVariant& value);
     // The values of the records only; `box` names the source in an error.
@@ -70,6 +75,7 @@ private:
     QCoro::Task<void> flush();
 
     QFile file_;
+    std::unique_ptr<StagingCipher> cipher_;
     QByteArray buffer_;
     bool first_ = true;
 };

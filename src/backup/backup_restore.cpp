@@ -15,6 +15,7 @@
 #include "core/box_store.h"
 #include "core/damaged_boxes.h"
 #include "core/personal_boxes.h"
+#include "core/replace_journal.h"
 #include "core/user_text.h"
 #include "kb/content_repository.h"
 #include "kb/content_store_task.h"
@@ -244,43 +245,46 @@ Plan check(const BackupExtracted& x, RestoreMode mode) {
     return plan;
 }
 
-// The files of every box and document a restore is about to change, copied into the work folder
-// before the first write, and put back when a write fails.
+// The files of every box and document a restore is about to change, copied beside the boxes under
+// a journal before the first write: a failure in this run puts them back at once, a kill leaves the
+// journal for the next start to roll back (or forward, when every write was done).
 class Rollback {
 public:
-    explicit Rollback(QString folder) : folder_(std::move(folder)) { QDir().mkpath(folder_); }
+    Rollback() : journal_(ReplaceJournal::Kind::restore) {}
 
     void keepBox(const QString& name, bool lazy = false) {
-        if (!BoxStore::isBoxOpen(name) || kept_.contains(name)) return;
+        if (!BoxStore::isBoxOpen(name) || contains(name)) return;
         DataBox& box = lazy ? BoxStore::lazyBox(name) : BoxStore::box(name);
         box.flush();
-        const QString copy = QDir(folder_).filePath(name + QStringLiteral(".murv"));
-        if (QFileInfo::exists(box.path())) mustCopy(box.path(), copy);
-        kept_ << name;
+        kept_.append({name, journal_.keepBox(name, box.path())});
+        if (lazy) lazy_ << name;
     }
 
-    void keepFile(const QString& path) {
-        const QString copy = QDir(folder_).filePath(QStringLiteral("dosya_%1").arg(files_.size()));
-        if (QFileInfo::exists(path))
-            mustCopy(path, copy);
-        else
-            QFile::remove(copy);
-        files_.append({path, copy});
+    // The new content of every kept box on the disk, before the journal calls it written.
+    void flushKept() {
+        for (const auto& [name, copy] : kept_) {
+            if (!BoxStore::isBoxOpen(name)) continue;
+            (lazy_.contains(name) ? BoxStore::lazyBox(name) : BoxStore::box(name)).flush();
+        }
     }
 
-    // Puts every kept file back and opens the boxes again; gives the first failure, if any.
+    void keepFile(const QString& path) { files_.append({path, journal_.keepFile(path)}); }
+
+    ReplaceJournal& journal() { return journal_; }
+
+    // Puts every kept file back and opens the boxes again; gives the first failure, if any. Once
+    // everything is back the journal goes; otherwise it stays for the next start.
     std::optional<QString> putBack() {
         std::optional<QString> failure;
         auto note = [&failure](const QString& text) {
             if (!failure) failure = text;
         };
-        for (const QString& name : kept_) {
-            const QString copy = QDir(folder_).filePath(name + QStringLiteral(".murv"));
+        for (const auto& [name, copy] : kept_) {
             try {
                 BoxStore::reopenBox(name, [&](const QString& path) {
                     try {
                         QFile::remove(path);
-                        if (QFileInfo::exists(copy)) mustCopy(copy, path);
+                        if (!copy.isEmpty()) mustCopy(copy, path);
                     } catch (const std::exception& e) {
                         note(userText(e));
                     }
@@ -291,16 +295,27 @@ public:
         }
         for (const auto& [path, copy] : files_) {
             QFile::remove(path);
-            if (QFileInfo::exists(copy) && !QFile::copy(copy, path))
+            if (!copy.isEmpty() && !QFile::copy(copy, path))
                 note(QStringLiteral("%1 geri konamadı.").arg(QFileInfo(path).fileName()));
         }
+        try {
+            journal_.undoFolderSwaps();
+        } catch (const std::exception& e) {
+            note(userText(e));
+        }
+        if (!failure) journal_.abandon();
         return failure;
     }
 
 private:
-    QString folder_;
-    QStringList kept_;
-    QList<std::pair<QString, QString>> files_;
+    bool contains(const QString& name) const {
+        return std::any_of(kept_.cbegin(), kept_.cend(), [&name](const auto& k) { return k.first == name; });
+    }
+
+    ReplaceJournal journal_;
+    QList<std::pair<QString, QString>> kept_;   // box, its copy (empty: there was no file)
+    QList<std::pair<QString, QString>> files_;  // file, its copy (empty: there was no file)
+    QStringList lazy_;
 };
 
 // The attachments of a restore waiting in the staging folder, and the old ones, taken in turn.
@@ -325,12 +340,15 @@ int stageFiles(const QList<std::pair<QString, QString>>& files) {
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::remove(target);
         if (!moveQuietly(file, target)) mustCopy(file, target);
+        // Attachments are the user's own files: readable by the user alone.
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         ++moved;
     }
     return moved;
 }
 
-// The old folder steps aside, the staged one moves in, and only then is the old one removed.
+// The old folder steps aside and the staged one moves in; the old one goes when the journal is
+// finished, so a kill before that can still put it back.
 void swapAttachments() {
     const QString live = documentsFolder(kAttachments);
     const QString staging = documentsFolder(kStaging);
@@ -344,7 +362,6 @@ void swapAttachments() {
         if (hadLive) moveQuietly(aside, live);
         throw;
     }
-    deleteQuietly(aside);
 }
 
 void lockRestoredSecrets(const Plan& plan) {
@@ -413,8 +430,10 @@ QCoro::Task<void> write(const Plan& plan, BackupRestoreSummary& summary, UiTurn&
         menus.append({id, node});
     }
     if (!menus.isEmpty()) menu.putAll(menus);
+    ReplaceJournal::step(QStringLiteral("menu"));
     if (turn.due()) co_await turn.take();
     if (!plan.contents.isEmpty()) content.putAll(byId(plan.contents));
+    ReplaceJournal::step(QStringLiteral("icerik"));
     if (turn.due()) co_await turn.take();
 
     if (full && BoxStore::isBoxOpen(kCodeListBox) && !plan.codeLists.isEmpty()) {
@@ -439,6 +458,7 @@ QCoro::Task<void> write(const Plan& plan, BackupRestoreSummary& summary, UiTurn&
         if (!batch.isEmpty()) box.putAll(batch);
         ++summary.boxCount;
         summary.recordCount += static_cast<int>(batch.size());
+        ReplaceJournal::step(QStringLiteral("kutu ") + name);
         if (turn.due()) co_await turn.take();
     }
     for (const QString& name : plan.emptied) BoxStore::box(name).clear();
@@ -465,31 +485,39 @@ QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64
     // Nothing has changed up to here. From now on every failure ends with the device as before.
     recoverInterruptedSwap();
     UiTurn turn;
-    Rollback rollback(QDir(work).filePath(QStringLiteral("onceki")));
+    std::optional<Rollback> rollback;
     std::exception_ptr failure;
     try {
-        summary.fileCount = stageFiles(plan.files);
-        for (const QString& name : {kMenuBox, kContentBox}) rollback.keepBox(name);
+        rollback.emplace();
+        for (const QString& name : {kMenuBox, kContentBox}) rollback->keepBox(name);
         if (plan.scope == BackupScope::full && BoxStore::isBoxOpen(kCodeListBox))
-            rollback.keepBox(kCodeListBox);
-        for (const QString& name : {kFeedbackBox, kRepliesBox}) rollback.keepBox(name);
-        for (const auto& [name, entries] : plan.boxes) rollback.keepBox(name);
-        for (const QString& name : plan.emptied) rollback.keepBox(name);
+            rollback->keepBox(kCodeListBox);
+        for (const QString& name : {kFeedbackBox, kRepliesBox}) rollback->keepBox(name);
+        for (const auto& [name, entries] : plan.boxes) rollback->keepBox(name);
+        for (const QString& name : plan.emptied) rollback->keepBox(name);
         if (!plan.documents.isEmpty()) {
             const DocumentBlobStore blobs = DocumentStore::blobs();
-            rollback.keepBox(kDocumentBox, true);
+            rollback->keepBox(kDocumentBox, true);
             if (!blobs.filesDir().isEmpty())
                 for (const Document& doc : plan.documents)
-                    rollback.keepFile(QDir(blobs.filesDir()).filePath(doc.id));
+                    rollback->keepFile(QDir(blobs.filesDir()).filePath(doc.id));
         }
+        rollback->journal().keepFolderSwap(documentsFolder(kAttachments), documentsFolder(kAside),
+                                           documentsFolder(kStaging));
+        rollback->journal().begin();
+        summary.fileCount = stageFiles(plan.files);
         lockRestoredSecrets(plan);
         co_await write(plan, summary, turn);
         swapAttachments();
+        ReplaceJournal::step(QStringLiteral("dosyalar"));
+        rollback->flushKept();
+        rollback->journal().finish();
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        const std::optional<QString> notBack = rollback.putBack();
+        // Failing before anything was kept leaves nothing to put back.
+        const std::optional<QString> notBack = rollback ? rollback->putBack() : std::optional<QString>();
         deleteQuietly(documentsFolder(kStaging));
         MenuRepository::invalidateCache();
         ContentRepository::invalidateCache();

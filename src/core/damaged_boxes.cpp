@@ -1,7 +1,12 @@
 #include "core/damaged_boxes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <memory>
 #include <stdexcept>
@@ -16,6 +21,72 @@ namespace davo {
 namespace {
 
 const QString kStandByPrefix = QStringLiteral("davo_locked_");
+// Beside the boxes: the repairs the user has not dismissed yet.
+const QString kRepairNotices = QStringLiteral("davo_hasar_bildirimi.json");
+
+QString noticesPath() {
+    const QString home = BoxStore::homeDirectory();
+    return home.isEmpty() ? QString() : QDir(home).filePath(kRepairNotices);
+}
+
+QList<BoxDamage> readNotices(const QString& path) {
+    QList<BoxDamage> out;
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly)) return out;
+    for (const QJsonValue& v : QJsonDocument::fromJson(f.read(1 << 20)).array()) {
+        const QJsonObject o = v.toObject();
+        BoxDamage d;
+        d.box = o.value(QStringLiteral("box")).toString();
+        if (d.box.isEmpty()) continue;
+        d.damagedStretches = o.value(QStringLiteral("stretches")).toInt();
+        d.intactKept = o.value(QStringLiteral("kept")).toInt();
+        d.copyName = o.value(QStringLiteral("copy")).toString();
+        d.foundAt = QDateTime::fromString(o.value(QStringLiteral("found")).toString(), Qt::ISODate);
+        out << d;
+    }
+    return out;
+}
+
+void writeNotices(const QString& path, const QList<BoxDamage>& notices) {
+    if (path.isEmpty()) return;
+    if (notices.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QJsonArray list;
+    for (const BoxDamage& d : notices)
+        list.append(QJsonObject{{QStringLiteral("box"), d.box},
+                                {QStringLiteral("stretches"), d.damagedStretches},
+                                {QStringLiteral("kept"), d.intactKept},
+                                {QStringLiteral("copy"), d.copyName},
+                                {QStringLiteral("found"), d.foundAt.toString(Qt::ISODate)}});
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return;
+    f.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    if (f.commit()) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Repairs the engine made since the last look join the kept notices, which are written at once:
+// the notice must outlive the run even when the program is killed right after the repair.
+QList<BoxDamage> repairs() {
+    const QString path = noticesPath();
+    QList<BoxDamage> notices = readNotices(path);
+    murv::MurvImpl& engine = murv::Murv();
+    if (engine.recoveries().empty()) return notices;
+    for (const murv::RecoveryReport& r : engine.recoveries()) {
+        BoxDamage d;
+        d.box = QString::fromStdString(r.boxName);
+        d.damagedStretches = static_cast<int>(r.damagedStretches);
+        d.intactKept = static_cast<int>(r.intactFramesKept);
+        d.copyName = QFileInfo(QString::fromStdString(r.copyPath)).fileName();
+        d.foundAt = QDateTime::currentDateTime();
+        notices << d;
+    }
+    if (path.isEmpty()) return notices;  // no home yet: they stay with the engine
+    writeNotices(path, notices);
+    engine.clearRecoveries();
+    return notices;
+}
 
 QList<BoxDamage>& standBys() {
     static QList<BoxDamage> list;
@@ -46,17 +117,24 @@ QString standByFolder() {
 }  // namespace
 
 QList<BoxDamage> DamagedBoxes::all() {
-    QList<BoxDamage> out;
-    for (const murv::RecoveryReport& r : murv::Murv().recoveries()) {
-        BoxDamage d;
-        d.box = QString::fromStdString(r.boxName);
-        d.intactLost = static_cast<int>(r.intactFramesDropped);
-        d.lostRecords = static_cast<int>(r.intactFramesDropped + r.damagedStretches);
-        d.copyName = QFileInfo(QString::fromStdString(r.copyPath)).fileName();
-        out << d;
-    }
+    QList<BoxDamage> out = repairs();
     out << standBys();
     return out;
+}
+
+bool DamagedBoxes::hasRepairs() {
+    return !repairs().isEmpty();
+}
+
+void DamagedBoxes::addRepair(const BoxDamage& repair) {
+    QList<BoxDamage> notices = repairs();
+    notices << repair;
+    writeNotices(noticesPath(), notices);
+}
+
+void DamagedBoxes::dismissRepairs() {
+    repairs();
+    writeNotices(noticesPath(), {});
 }
 
 void DamagedBoxes::addStandBy(const QString& box, const QString& reason) {
@@ -84,6 +162,8 @@ void DamagedBoxes::clearStandBys() {
 void DamagedBoxes::resetForTests() {
     standBys().clear();
     murv::Murv().clearRecoveries();
+    const QString path = noticesPath();
+    if (!path.isEmpty()) QFile::remove(path);
 }
 
 bool isContentError(const std::exception& e) {
@@ -97,6 +177,14 @@ DataBox& openStandByBox(const QString& name, const QString& refusal) {
     options.path = standByFolder();
     options.readOnlyMessage = refusal;
     return BoxStore::openBox(name, options);
+}
+
+void removeLeftoverWorkFolders() {
+    const QDir temporary(AppFolders::temporary());
+    const QStringList found = temporary.entryList(
+        {QStringLiteral("davo_yedek_*"), QStringLiteral("davo_otoyedek_*"), QStringLiteral("davo_geri_*")},
+        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& name : found) QDir(temporary.filePath(name)).removeRecursively();
 }
 
 void removeLeftoverStandByFolders() {

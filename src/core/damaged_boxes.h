@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <exception>
@@ -8,22 +9,31 @@ namespace davo {
 
 class DataBox;
 
-// A box whose file was found damaged in this run, as the data-health report names it.
+// A box whose file was found damaged, as the data-health report names it.
 struct BoxDamage {
     QString box;
-    // Opened empty in its place for this run (the file untouched), else cut at its first bad frame.
+    // Opened empty in its place for this run (the file untouched), else repaired: its damaged
+    // stretches taken out and the intact frames around them kept.
     bool standBy = false;
-    QString reason;       // stand-by: what could not be read
-    int lostRecords = 0;  // cut: the changes behind the damage, intact or not
-    int intactLost = 0;   // of those, the ones that were intact
-    QString copyName;     // cut: file name of the whole original kept beside it
+    QString reason;            // stand-by: what could not be read
+    int damagedStretches = 0;  // repaired: stretches of bytes that were no frame, dropped
+    int intactKept = 0;        // repaired: intact changes found behind the first damage, kept
+    QString copyName;          // repaired: file name of the whole original kept beside it
+    QDateTime foundAt;         // repaired: when the damage was found
 };
 
-// The damage found while the boxes were opened: files the engine cut (each copied aside first)
-// and boxes that could not be read at all and run as stand-bys.
+// The damage found while the boxes were opened: files the engine repaired (each copied aside
+// first) and boxes that could not be read at all and run as stand-bys. A repair stays on the
+// list, across starts, until the user dismisses it; a stand-by lasts for its run.
 class DamagedBoxes {
 public:
     static QList<BoxDamage> all();
+    // Whether there is a repair notice the user can dismiss.
+    static bool hasRepairs();
+    // The user has seen the repairs: they leave the list (the copies stay on disk).
+    static void dismissRepairs();
+    // A repair made outside the engine (values taken out of a box file), kept until dismissed.
+    static void addRepair(const BoxDamage& repair);
     static void addStandBy(const QString& box, const QString& reason);
     static bool isStandBy(const QString& box);
     // The box got a real file again in this run.
@@ -41,6 +51,11 @@ bool isContentError(const std::exception& e);
 // Opens an empty box of that name in this run's stand-by folder under the temporary folder; it
 // refuses every write with the given text. A box of that name that is open is closed first.
 DataBox& openStandByBox(const QString& name, const QString& refusal);
+
+// Removes the work folders of backups and restores ("davo_yedek_*", "davo_otoyedek_*",
+// "davo_geri_*") that earlier runs left in the temporary folder. Only called while this process
+// holds the application lock, so none of them is in use.
+void removeLeftoverWorkFolders();
 
 // Removes the stand-by folders that earlier runs left in the temporary folder. Only called while
 // this process holds the application lock, so none of them is in use.

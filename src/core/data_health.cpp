@@ -177,11 +177,14 @@ HealthCheck corruptRecordCheck(const QMap<QString, int>& counts, const QList<Box
                               .arg(d.box, d.reason);
             else
                 detail << QStringLiteral(
-                              "%1: dosya hasarlı bir kayıtta kesildi; ondan sonraki %2 kayıt değişikliği (%3 "
-                              "tanesi sağlam) kayboldu. Özgün dosya aynı klasörde \"%4\" adıyla saklandı.")
+                              "%1: dosyada %2 hasarlı bölüm bulundu (%3) ve çıkarıldı; arkasındaki %4 sağlam "
+                              "kayıt değişikliği korundu. Özgün dosya aynı klasörde \"%5\" adıyla saklandı.")
                               .arg(d.box)
-                              .arg(d.lostRecords)
-                              .arg(d.intactLost)
+                              .arg(d.damagedStretches)
+                              .arg(d.foundAt.isValid()
+                                       ? d.foundAt.toString(QStringLiteral("dd.MM.yyyy HH:mm"))
+                                       : QStringLiteral("tarih bilinmiyor"))
+                              .arg(d.intactKept)
                               .arg(d.copyName);
         }
         if (total == 0) detail << QStringLiteral("Kayıp veri için ") + restoreHint;

@@ -39,6 +39,9 @@ struct DataHealthSources {
     std::function<int()> menuRecordCount;
     std::function<QMap<QString, int>()> corruptCounts;
     std::function<QList<BoxDamage>()> damagedBoxes;
+    // Repaired box files stay reported until the user dismisses them here.
+    std::function<bool()> hasRepairNotice;
+    std::function<void()> dismissRepairNotice;
     std::function<void()> compactMainBoxes;
 
     // The program's own stores, as start-up installed them; every entry is empty before.

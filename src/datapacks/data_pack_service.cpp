@@ -3,20 +3,23 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkReply>
+#include <QSaveFile>
 #include <QStringDecoder>
 #include <cmath>
 #include <memory>
 
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
-#include "core/settings_keys.h"
-#include "datapacks/data_pack_errors.h"
 #include "core/net/http_client.h"
 #include "core/net/http_fetch.h"
 #include "core/net/net_log.h"
 #include "core/net/outside_endpoints.h"
+#include "core/settings_keys.h"
+#include "datapacks/data_pack_errors.h"
 #include "datapacks/pack_address.h"
 #include "datapacks/pack_digest.h"
 #include "drugs/paid_drug_repository.h"
@@ -42,6 +45,23 @@ const QString kInstalledVersion = QStringLiteral("installedVersion");
 const QString kInstalledAt = QStringLiteral("installedAt");
 const QString kInstalledSource = QStringLiteral("installedSource");
 const QString kInstallIncomplete = QStringLiteral("installIncomplete");
+// The last full pack installed from outside, kept beside the boxes: an install that fails, or is
+// cut short, goes back to it rather than to the shipped pack.
+const QString kKeptPackVersion = QStringLiteral("keptPackVersion");
+const QString kKeptPackFile = QStringLiteral("davo_kurulu_paket.gz");
+
+// While the kept pack goes back in: that install neither falls back again nor keeps a pack.
+bool& fallingBack() {
+    static bool flag = false;
+    return flag;
+}
+
+struct KeptPackInstall {
+    KeptPackInstall() { fallingBack() = true; }
+    ~KeptPackInstall() { fallingBack() = false; }
+    KeptPackInstall(const KeptPackInstall&) = delete;
+    KeptPackInstall& operator=(const KeptPackInstall&) = delete;
+};
 const QString kRemoteManifestUrl = QStringLiteral("remoteManifestUrl");
 
 const QString kDownloading = QStringLiteral("İndiriliyor");
@@ -156,6 +176,45 @@ std::optional<QString> storedText(const DataBox& box, const QString& key) {
     if (value.typeId() != QMetaType::QString) return std::nullopt;
     return value.toString();
 }
+
+namespace {
+
+QString keptPackPath() {
+    const QString home = BoxStore::homeDirectory();
+    return home.isEmpty() ? QString() : QDir(home).filePath(kKeptPackFile);
+}
+
+std::optional<QString> keptPackVersion() {
+    DataBox* box = dataPackMeta();
+    const QString path = keptPackPath();
+    if (!box || path.isEmpty() || !QFileInfo::exists(path)) return std::nullopt;
+    return storedText(*box, kKeptPackVersion);
+}
+
+// The verified pack just installed becomes the one to go back to; a failure only costs the
+// fallback, never the install.
+void keepInstalledPack(const QString& from, const QString& version) {
+    const QString path = keptPackPath();
+    DataBox* box = dataPackMeta();
+    if (path.isEmpty() || !box || !QFileInfo::exists(from)) return;
+    QFile in(from);
+    QSaveFile out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return;
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty())
+        if (out.write(chunk) != chunk.size()) return;
+    if (!out.commit()) return;
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    box->put(kKeptPackVersion, version);
+}
+
+void forgetKeptPack() {
+    if (DataBox* box = dataPackMeta()) box->remove(kKeptPackVersion);
+    const QString path = keptPackPath();
+    if (!path.isEmpty()) QFile::remove(path);
+}
+
+}  // namespace
 
 std::optional<QString> DataPackService::installedVersion() const {
     DataBox* box = dataPackMeta();
@@ -334,7 +393,33 @@ QCoro::Task<DataPackInstallSummary> DataPackService::installStream(ByteChunkSour
     options.deltaFrom = deltaFrom;
     QCoro::Task<DataPackInstallSummary> section =
         installIntoStores(std::move(pack), preparingProgress(onProgress), protectedRoots, options);
-    const DataPackInstallSummary summary = co_await std::move(section);
+    DataPackInstallSummary summary;
+    std::exception_ptr failure;
+    try {
+        summary = co_await std::move(section);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // A full install that failed half-way goes back to the last good pack at once (a failed
+        // delta is followed by its full pack anyway); the error still reaches the caller.
+        const std::optional<QString> kept = keptPackVersion();
+        if (kept && !deltaFrom && !fallingBack()) {
+            const KeptPackInstall keptInstall;
+            try {
+                QCoro::Task<DataPackInstallSummary> back = installStream(
+                    fileChunks(keptPackPath()), {}, protectedRoots, QStringLiteral("remote"), std::nullopt);
+                co_await std::move(back);
+            } catch (...) {
+                // Left incomplete: the next start tries the kept pack again.
+            }
+        }
+        std::rethrow_exception(failure);
+    }
+    if (source == QLatin1String("remote") && !deltaFrom && !fallingBack())
+        keepInstalledPack(AppFolders::temporary() + u'/' + kTempFileName, summary.header.version);
+    else if (source == QLatin1String("bundled"))
+        forgetKeptPack();
     if (DataBox* box = dataPackMeta()) {
         box->put(kInstalledVersion, summary.header.version);
         box->put(kInstalledAt, Clock::now().toString(Qt::ISODateWithMs));
@@ -396,15 +481,24 @@ QCoro::Task<DataPackInstallSummary> DataPackService::installDownloaded(QString m
 
 QCoro::Task<DataPackInstallSummary> DataPackService::installBundled(DataPackProgressCallback onProgress) {
     const JobGuard guard = beginJob();
+    QSet<QString> roots;
+    const std::optional<DataPackManifest> shipped = bundledManifest();
+    if (shipped)
+        for (const DataPackExtra& extra : shipped->extras) roots.insert(extra.root);
+    // An install cut short goes back to the last good pack, never to an older shipped one.
+    const std::optional<QString> kept = keptPackVersion();
+    if (installIncomplete() && kept && (!shipped || !isNewerDataPackVersion(shipped->version, kept))) {
+        const KeptPackInstall keptInstall;
+        QCoro::Task<DataPackInstallSummary> job =
+            installStream(fileChunks(keptPackPath()), onProgress, roots, QStringLiteral("remote"));
+        co_return co_await std::move(job);
+    }
     QByteArray bytes;
     try {
         bytes = AssetBundle::load(kBundledPackAsset);
     } catch (const std::exception& e) {
         throw DataPackDecodeError(maskHomeDir(QString::fromUtf8(e.what())));
     }
-    QSet<QString> roots;
-    if (const std::optional<DataPackManifest> shipped = bundledManifest())
-        for (const DataPackExtra& extra : shipped->extras) roots.insert(extra.root);
     QCoro::Task<DataPackInstallSummary> job =
         installStream(chunkedBytes(bytes), onProgress, roots, QStringLiteral("bundled"));
     co_return co_await std::move(job);
@@ -430,6 +524,9 @@ bool DataPackService::databaseIsEmpty() {
 
 bool DataPackService::shouldAutoInstallBundled() const {
     const std::optional<DataPackManifest> shipped = bundledManifest();
+    // A failed install left mixed data behind: the kept pack, or else the shipped one, makes the
+    // stores whole again.
+    if (installIncomplete() && keptPackVersion()) return true;
     if (!shipped) return false;
     // A failed install left mixed data behind: the shipped pack makes the stores whole again.
     if (installIncomplete()) return true;

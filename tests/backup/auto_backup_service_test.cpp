@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+
 #include "backup/auto_backup_settings_repository.h"
 #include "backup/backup_actions.h"
 #include "backup/backup_password.h"
 #include "core/settings_keys.h"
 #include "support/backup_fixture.h"
+#include "support/kill_at_step.h"
+#include "utils/platform/secure_storage.h"
 
 namespace davo {
 namespace {
@@ -219,6 +223,51 @@ TEST_F(AutoBackupTest, EveryFailureIsStoredAndNothingThrown) {
         << settings.lastAutoError()->toStdString();
     EXPECT_TRUE(backupsIn(target).isEmpty());
 }
+
+#ifdef Q_OS_UNIX
+// Killed while it builds, an automatic backup leaves nothing readable behind, and the next start
+// sweeps its work folder away.
+TEST_F(AutoBackupTest, AKilledAutomaticBackupLeavesNoPlainFileAfterTheNextStart) {
+    const QByteArray secret = "GizliEczaneKaydi-4711";
+    put("be_settings", "not", QString::fromLatin1(secret));
+    put("menu_nodes", "m2", QVariantMap{{"id", "m2"}, {"title", QString::fromLatin1(secret)}});
+    putDocument("d1", "belge " + secret, "belge.pdf");
+    destination("yerel", folder("hedef"));
+    SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
+    struct Reset {
+        ~Reset() { SecureStorage::setInstance(nullptr); }
+    } reset;
+    auto filesHolding = [&](const QByteArray& text) {
+        QStringList out;
+        QDirIterator it(AppFolders::temporary(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(text)) out << f.fileName();
+        }
+        return out;
+    };
+    for (const char* step : {"yedek verisi", "yedek dosyası"}) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(testing::runKilledAtStep(step, [&] { run(); }));
+        ASSERT_EQ(workFolders().size(), 1u);
+        if (QString(step) == "yedek verisi") {
+            EXPECT_TRUE(filesHolding(secret).isEmpty()) << filesHolding(secret).join(", ").toStdString();
+        }
+        restart();
+        EXPECT_TRUE(workFolders().isEmpty());
+        EXPECT_TRUE(filesHolding(secret).isEmpty());
+    }
+    // Staged enciphered, the backup itself still carries every record in the clear.
+    run();
+    const QStringList written = backupsIn(folder("hedef"));
+    ASSERT_EQ(written.size(), 1);
+    const QString zip = QDir(folder("hedef")).filePath(written.first());
+    EXPECT_TRUE(entry(zip, "data.json").value_or(QByteArray()).contains(secret));
+    EXPECT_EQ(QFile::permissions(zip) &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+}
+#endif
 
 }  // namespace
 }  // namespace davo

@@ -8,13 +8,16 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 #include "accounts/vault_session.h"
 #include "backup/backup_extract.h"
 #include "backup/backup_work.h"
 #include "core/personal_boxes.h"
+#include "core/replace_journal.h"
 #include "core/secure_box_key_store.h"
 #include "support/backup_fixture.h"
+#include "support/kill_at_step.h"
 #include "utils/json_text.h"
 #include "utils/platform/secure_storage.h"
 
@@ -659,6 +662,103 @@ TEST_F(RestoreTest, ARestoreWaitsForARunningBackupOrRestore) {
     EXPECT_TRUE(restored);
     EXPECT_FALSE(BackupJobTurn::busy());
 }
+
+// --- Killed half-way ----------------------------------------------------------------------------
+
+#ifdef Q_OS_UNIX
+namespace {
+
+void copyFolder(const QString& from, const QString& to) {
+    QDir(to).removeRecursively();
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(".lock")) continue;
+        const QString target = to + path.mid(from.size());
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::copy(path, target);
+    }
+}
+
+}  // namespace
+
+// A restore killed at any of its steps leaves, after the next start, the old data or the new data
+// whole, and the start says which.
+TEST_F(RestoreTest, ARestoreKilledAtAnyStepLeavesOldOrNewDataWholeAndSaysWhich) {
+    seedDevice(*this);
+    const QByteArray doc = "yeni belge";
+    zipWith(QString(R"({"formatVersion":2,"scope":"full",
+        "menuNodes":[{"id":"m1","title":"Yedekteki"}],"contentItems":[{"id":"c1","menuNodeId":"m1"}],
+        "boxes":{"be_access":{"a1":false},"be_settings":{"tema":"açık"},"be_staff":{"s1":{"id":"s1"}}},
+        "documentFiles":{"d1":{"name":"yeni.pdf","sha256":"%1"}}})")
+                .arg(QString::fromLatin1(QCryptographicHash::hash(doc, QCryptographicHash::Sha256).toHex()))
+                .toUtf8(),
+            {{"docdb/d1", doc}, {"files/yeni/ek.pdf", "yeni ek"}});
+    const QString snapshot = QDir(root.path()).filePath("onceki_hal");
+    BoxStore::closeAll();
+    copyFolder(documents, snapshot);
+
+    // What the next start finds: every box and document, and every file but the box files.
+    auto nextStart = [&] {
+        BoxStore::closeAll();
+        ReplaceJournal::recoverAtStart(documents);
+        QStringList parts;
+        for (const QString& name : kDeviceBoxes) parts << boxText(open(name).name());
+        // Box files are compared by what they hold, the rest byte for byte.
+        for (const QString& f : filesBelow(documents))
+            if (!f.section(' ', 0, 0).endsWith(".murv")) parts << f;
+        parts << QString::fromUtf8(DocumentStore::bytes("d1").value_or("yok"));
+        return parts.join('\n');
+    };
+    auto backToSnapshot = [&] {
+        BoxStore::closeAll();
+        copyFolder(snapshot, documents);
+        for (const QString& name : kDeviceBoxes) open(name);
+    };
+
+    backToSnapshot();
+    const QString before = nextStart();
+    backToSnapshot();
+    restore(backupPath());
+    // Restored attachments are the owner's alone.
+    EXPECT_EQ(QFile::permissions(QDir(attachmentsDir()).filePath("yeni/ek.pdf")) &
+                  (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    const QString after = nextStart();
+    ASSERT_NE(before, after);
+    ASSERT_TRUE(ReplaceJournal::takeStartNotices().isEmpty());
+
+    struct Step {
+        const char* name;
+        bool forward;  // the new data stays
+    };
+    const Step steps[] = {{"gunluk", false},           {"menu", false},          {"icerik", false},
+                          {"kutu be_settings", false}, {"kutu be_staff", false}, {"dosyalar", false},
+                          {"yazildi", true},           {"temizlik", true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        backToSnapshot();
+        ASSERT_TRUE(testing::runKilledAtStep(step.name, [&] { restore(backupPath()); }));
+        EXPECT_EQ(nextStart(), step.forward ? after : before);
+        const QStringList notices = ReplaceJournal::takeStartNotices();
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices.first().contains(step.forward ? "geri yüklenen veriler kullanılıyor"
+                                                          : "geri yüklemeden önceki haline döndürüldü"))
+            << notices.first().toStdString();
+        // Said once.
+        BoxStore::closeAll();
+        ReplaceJournal::recoverAtStart(documents);
+        EXPECT_TRUE(ReplaceJournal::takeStartNotices().isEmpty());
+    }
+
+    // Killed while the copies were made: nothing had changed and there is nothing to say.
+    backToSnapshot();
+    ASSERT_TRUE(testing::runKilledAtStep("kopyalar", [&] { restore(backupPath()); }));
+    EXPECT_EQ(nextStart(), before);
+    EXPECT_TRUE(ReplaceJournal::takeStartNotices().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QDir(documents).filePath("davo_islem_geri_yukleme")));
+}
+#endif
 
 }  // namespace
 }  // namespace davo

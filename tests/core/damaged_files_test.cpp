@@ -119,7 +119,7 @@ TEST_F(DamagedFilesTest, ADamagedEncryptedBoxKeepsItsIntactRecordsAndSaysSo) {
         const HealthCheck check = integrity();
         EXPECT_EQ(check.level, HealthLevel::bad);
         EXPECT_EQ(check.summary, "1 kutu dosyası hasarlı");
-        EXPECT_TRUE(check.detail.startsWith("app_users: dosya hasarlı bir kayıtta kesildi"))
+        EXPECT_TRUE(check.detail.startsWith("app_users: dosyada 1 hasarlı bölüm bulundu"))
             << check.detail.toStdString();
         EXPECT_TRUE(check.detail.contains(copies.first()));
 
@@ -162,7 +162,7 @@ TEST_F(DamagedFilesTest, AnEncryptedBoxCutAtEveryByteKeepsTheWholeFramesBeforeTh
     }
 }
 
-TEST_F(DamagedFilesTest, APlainBoxCutAtADamagedFrameKeepsACopyAndNamesWhatWasLost) {
+TEST_F(DamagedFilesTest, AFlippedByteInAPlainBoxKeepsTheRecordsAroundItAndTheNoticeUntilDismissed) {
     AppDatabase::openBoxes();
     DataBox& notes = BoxStore::box("canned_replies");
     for (int i = 0; i < 21; ++i)
@@ -173,24 +173,62 @@ TEST_F(DamagedFilesTest, APlainBoxCutAtADamagedFrameKeepsACopyAndNamesWhatWasLos
     writeBytes("canned_replies.murv", damaged);
 
     restart();
-    EXPECT_EQ(BoxStore::box("canned_replies").length(), 10);
+    QStringList expected;
+    for (int i = 0; i < 21; ++i)
+        if (i != 10) expected << QStringLiteral("r%1").arg(i, 2, 10, QChar('0'));
+    EXPECT_EQ(keysOf("canned_replies"), expected);
+    EXPECT_EQ(BoxStore::box("canned_replies").get("r20").toMap().value("n"), QVariant(20));
     const QStringList copies = copiesOf("canned_replies");
     ASSERT_EQ(copies.size(), 1);
     EXPECT_EQ(bytesOf(copies.first()), damaged);
-    const QList<BoxDamage> damage = DamagedBoxes::all();
+    QList<BoxDamage> damage = DamagedBoxes::all();
     ASSERT_EQ(damage.size(), 1);
-    EXPECT_EQ(damage.first().lostRecords, 11);
-    EXPECT_EQ(damage.first().intactLost, 10);
-    EXPECT_EQ(integrity().detail,
-              QStringLiteral(
-                  "canned_replies: dosya hasarlı bir kayıtta kesildi; ondan sonraki 11 kayıt değişikliği "
-                  "(10 tanesi sağlam) kayboldu. Özgün dosya aynı klasörde \"%1\" adıyla saklandı.\n\n"
-                  "Kayıp veri için son sağlam yedeğinizden geri yükleme yapmayı değerlendirin.")
-                  .arg(copies.first()));
+    EXPECT_EQ(damage.first().damagedStretches, 1);
+    EXPECT_EQ(damage.first().intactKept, 10);
+    const QString detail =
+        QStringLiteral(
+            "canned_replies: dosyada 1 hasarlı bölüm bulundu (%1) ve çıkarıldı; arkasındaki 10 sağlam kayıt "
+            "değişikliği korundu. Özgün dosya aynı klasörde \"%2\" adıyla saklandı.\n\n"
+            "Kayıp veri için son sağlam yedeğinizden geri yükleme yapmayı değerlendirin.")
+            .arg(damage.first().foundAt.toString("dd.MM.yyyy HH:mm"), copies.first());
+    EXPECT_EQ(integrity().detail, detail);
+
+    // The next start finds a sound file, but the notice stays until the user dismisses it.
+    restart();
+    EXPECT_TRUE(copiesOf("canned_replies").size() == 1);
+    EXPECT_EQ(keysOf("canned_replies"), expected);
+    EXPECT_EQ(integrity().detail, detail);
+    EXPECT_TRUE(DamagedBoxes::hasRepairs());
+    DamagedBoxes::dismissRepairs();
+    EXPECT_EQ(integrity().summary, QStringLiteral("sorun yok"));
+    restart();
+    EXPECT_EQ(integrity().summary, QStringLiteral("sorun yok"));
+}
+
+TEST_F(DamagedFilesTest, PlainSettingsWithAValueOfAnUnknownTypeLoadWhatTheyCanAndStart) {
+    restart();
+    BoxStore::box("be_settings").put("tema", "koyu");
+    BoxStore::box("be_settings").put("dil", "tr");
+    BoxStore::closeAll();
+    const QByteArray before = bytesOf("be_settings.murv");
+    writeBytes("be_settings.murv", before + frameOfUnknownType("yeni"));
+
+    ASSERT_NO_THROW(restart());
+    DataBox& settings = BoxStore::box("be_settings");
+    EXPECT_FALSE(DamagedBoxes::isStandBy("be_settings"));
+    EXPECT_EQ(settings.get("tema"), QVariant("koyu"));
+    EXPECT_EQ(settings.get("dil"), QVariant("tr"));
+    EXPECT_NO_THROW(settings.put("x", 1));
+    ASSERT_EQ(copiesOf("be_settings").size(), 1);
+    EXPECT_EQ(bytesOf(copiesOf("be_settings").first()), before + frameOfUnknownType("yeni"));
+    EXPECT_TRUE(integrity().detail.startsWith("be_settings: dosyada 1 hasarlı bölüm bulundu"))
+        << integrity().detail.toStdString();
+    restart();
+    EXPECT_EQ(BoxStore::box("be_settings").get("x"), QVariant(1));
 }
 
 TEST_F(DamagedFilesTest, APlainBoxWithAValueOfAnUnknownTypeStandsByAndTheProgramStarts) {
-    for (const char* name : {"usage_stats", "be_settings", "app_schema", "be_secure_meta"}) {
+    for (const char* name : {"usage_stats", "app_schema", "be_secure_meta"}) {
         SCOPED_TRACE(name);
         QTemporaryDir caseRoot;
         AppFolders::redirect(caseRoot.path());
@@ -288,3 +326,20 @@ TEST_F(DamagedFilesTest, BoxLockAndKeyFilesAreTheOwnersAlone) {
             << name.toStdString();
 }
 #endif
+
+TEST_F(DamagedFilesTest, AFullDiskAtStartIsSaidAsSuchAndAnEmptyLockFileIsNoOtherCopy) {
+    InstanceLock::release();
+    QDir().mkpath(documents);
+    writeBytes(InstanceLock::kFileName, {});  // what a lock written on a full disk leaves
+    InstanceLock::setFreeSpaceProbeForTests([](const QString&) { return qint64(4096); });
+    try {
+        AppDatabase::openBoxes();
+        ADD_FAILURE() << "started on a full disk";
+    } catch (const DiskFullError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Diskte yer kalmadı: DAVO veri klasörüne"))
+            << e.what();
+    }
+    EXPECT_FALSE(BoxStore::isBoxOpen("menu_nodes"));
+    InstanceLock::setFreeSpaceProbeForTests({});
+    EXPECT_NO_THROW(AppDatabase::openBoxes());
+}

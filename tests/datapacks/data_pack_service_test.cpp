@@ -9,11 +9,11 @@
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/net/net_log.h"
 #include "core/ordered_record.h"
 #include "core/settings_keys.h"
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/data_pack_writer.h"
-#include "core/net/net_log.h"
 #include "datapacks/pack_digest.h"
 #include "drugs/paid_drug_repository.h"
 #include "kb/document_store.h"
@@ -235,16 +235,18 @@ TEST_F(DataPackServiceTest, InstallRecordsComeOnlyAfterSuccessAndDrugsAreReloade
     EXPECT_EQ(PaidDrugRepository::instance().drugs().first().barcode, "2000000000008");
     EXPECT_FALSE(BoxStore::isBoxOpen("paid_drugs"));  // served from memory again
 
-    // A pack that breaks after its first records: the marker stays, no version is claimed.
+    // A pack that breaks after its first records: the error is told and the previously installed
+    // pack goes back in whole.
     DataPackWriter broken("v2");
     broken.menu(DataPackHost::menu("m9"));
     broken.rawLine("not json");
     runTask(service().fetchRemoteManifest(host->manifestUrl()));
     EXPECT_NE(
         failureOf(service().downloadAndInstall(host->manifestUrl(), host->publish("v2", broken.gzip()))), "");
-    EXPECT_FALSE(service().installedVersion());
-    EXPECT_TRUE(service().installIncomplete());
-    EXPECT_TRUE(service().hasPackData());
+    EXPECT_EQ(service().installedVersion(), "v1");
+    EXPECT_FALSE(service().installIncomplete());
+    EXPECT_FALSE(MainBoxes::menu().containsKey("m9"));
+    EXPECT_EQ(PaidDrugRepository::instance().drugs().size(), 1);
 
     const QByteArray v3 = DataPackHost::pack("v3", {"m1", "m3"}, {"2000000000015", "2000000000022"});
     runTask(service().downloadAndInstall(host->manifestUrl(), host->publish("v3", v3)));
@@ -329,6 +331,38 @@ TEST_F(DataPackServiceTest, ShippedPackAndWhenItInstallsAtStart) {
     EXPECT_EQ(service().installedSource(), "bundled");
     EXPECT_FALSE(service().shouldAutoInstallBundled());
     EXPECT_TRUE(labels.contains("Veriler hazırlanıyor"));
+}
+
+// An install cut short (the program killed inside the installer) is found at the next start by its
+// marker: the last good pack goes back in, never the older shipped one.
+TEST_F(DataPackServiceTest, AnInstallCutShortGoesBackToThePreviousPackNotTheShippedOne) {
+    const QByteArray v1 = DataPackHost::pack("v1", {"m1"});
+    shipPack(v1, DataPackHost::manifestJson("v1", "davo_data_pack.ndjson.gz", v1.size(), dataPackSha256(v1)));
+    runTask(service().downloadAndInstall(host->manifestUrl(),
+                                         host->publish("v3", DataPackHost::pack("v3", {"m1", "m3"}))));
+    ASSERT_EQ(service().installedVersion(), "v3");
+    EXPECT_EQ(QFile::permissions(file("davo_kurulu_paket.gz")) & (QFile::ReadOther | QFile::ReadGroup),
+              QFile::Permissions());
+
+    // What a kill half-way through the next install leaves: mixed records and the marker.
+    meta().put("installIncomplete", "x");
+    meta().remove("installedVersion");
+    MainBoxes::menu().put("yarim", DataPackHost::menu("yarim").value<OrderedRecord>().toMap());
+    restart();
+    EXPECT_TRUE(service().shouldAutoInstallBundled());
+    const DataPackInstallSummary s = runTask(service().installBundled());
+    EXPECT_EQ(s.header.version, "v3");
+    EXPECT_EQ(service().installedVersion(), "v3");
+    EXPECT_FALSE(service().installIncomplete());
+    EXPECT_TRUE(MainBoxes::menu().containsKey("m3"));
+    EXPECT_FALSE(MainBoxes::menu().containsKey("yarim"));
+    EXPECT_FALSE(service().shouldAutoInstallBundled());
+
+    // Installing the shipped pack on purpose makes it the one to go back to.
+    meta().remove("installIncomplete");
+    runTask(service().installBundled());
+    EXPECT_EQ(service().installedVersion(), "v1");
+    EXPECT_FALSE(QFileInfo::exists(file("davo_kurulu_paket.gz")));
 }
 
 TEST_F(DataPackServiceTest, ManifestAddressSetting) {

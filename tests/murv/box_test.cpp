@@ -362,7 +362,7 @@ TEST_F(EngineTest, CutAtEveryByteRecoversTheWholeFramesBeforeTheCut) {
     }
 }
 
-TEST_F(EngineTest, RecoveryKeepsTheWholeFileBesideTheBoxAndCountsWhatWasCut) {
+TEST_F(EngineTest, RecoveryKeepsTheWholeFileBesideTheBoxAndTheIntactFramesBehindTheDamage) {
     for (const bool encrypted : {false, true}) {
         SCOPED_TRACE(encrypted ? "encrypted" : "plain");
         engine.clearRecoveries();
@@ -382,19 +382,80 @@ TEST_F(EngineTest, RecoveryKeepsTheWholeFileBesideTheBoxAndCountsWhatWasCut) {
         writeFile(file("torn.murv"), bytes);
 
         auto box = engine.openBox("torn", options);
-        EXPECT_EQ(box->keys(), (std::vector<Key>{"k0", "k1"}));
-        EXPECT_EQ(std::filesystem::file_size(file("torn.murv")), ends[1]);
+        EXPECT_EQ(box->keys(), (std::vector<Key>{"k0", "k1", "k3", "k4"}));
+        const std::uintmax_t third = ends[2] - ends[1];
+        EXPECT_EQ(std::filesystem::file_size(file("torn.murv")), bytes.size() - third);
+        EXPECT_EQ(box->get("k4"), Value(4));
         ASSERT_EQ(engine.recoveries().size(), 1u);
         const RecoveryReport& r = engine.recoveries().front();
         EXPECT_EQ(r.boxName, "torn");
         EXPECT_EQ(r.keptBytes, static_cast<std::int64_t>(ends[1]));
         EXPECT_EQ(r.originalSize, static_cast<std::int64_t>(bytes.size()));
-        EXPECT_EQ(r.intactFramesDropped, 2u);  // the fourth and fifth
+        EXPECT_EQ(r.intactFramesKept, 2u);  // the fourth and fifth
         EXPECT_EQ(r.damagedStretches, 1u);
         EXPECT_EQ(readFile(r.copyPath), bytes);
         EXPECT_EQ(r.copyPath.rfind(file("torn.murv.bad-"), 0), 0u) << r.copyPath;
+        // Writing goes on at the end of the rebuilt file, and it opens again without damage.
+        box->put("k5", 5);
+        box->close();
+        engine.clearRecoveries();
+        box = engine.openBox("torn", options);
+        EXPECT_TRUE(engine.recoveries().empty());
+        EXPECT_EQ(box->keys(), (std::vector<Key>{"k0", "k1", "k3", "k4", "k5"}));
         box->deleteFromDisk();
         std::filesystem::remove(r.copyPath);
+    }
+}
+
+// One flipped byte anywhere in a middle frame (its length, key, value or checksum), or two
+// damaged frames apart: every other record stays, in a normal and in a lazy box.
+TEST_F(EngineTest, RecoveryResynchronisesOnTheNextGoodFrame) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> flips;  // frame index, byte inside it
+        std::vector<Key> left;
+    };
+    const std::vector<Case> cases = {
+        {"length", {{3, 0}}, {"k0", "k1", "k2", "k4", "k5", "k6"}},
+        {"key", {{3, 6}}, {"k0", "k1", "k2", "k4", "k5", "k6"}},
+        {"value", {{3, 10}}, {"k0", "k1", "k2", "k4", "k5", "k6"}},
+        {"checksum", {{3, -1}}, {"k0", "k1", "k2", "k4", "k5", "k6"}},
+        {"two stretches", {{1, 8}, {5, 2}}, {"k0", "k2", "k3", "k4", "k6"}},
+    };
+    for (const bool lazy : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (lazy ? " lazy" : " normal"));
+            engine.clearRecoveries();
+            std::vector<std::uintmax_t> ends{0};
+            {
+                auto box = engine.openBox("resync");
+                for (int i = 0; i < 7; ++i) {
+                    box->put("k" + std::to_string(i), "value " + std::to_string(i));
+                    ends.push_back(std::filesystem::file_size(box->path()));
+                }
+                box->close();
+            }
+            auto bytes = readFile(file("resync.murv"));
+            for (const auto& [frame, at] : c.flips)
+                bytes[at >= 0 ? ends[frame] + at : ends[frame + 1] - 1] ^= 0x10;
+            writeFile(file("resync.murv"), bytes);
+            std::vector<Key> keys;
+            if (lazy) {
+                auto box = engine.openLazyBox("resync");
+                keys = box->keys();
+                EXPECT_EQ(box->get("k6"), Value("value 6"));
+                box->deleteFromDisk();
+            } else {
+                auto box = engine.openBox("resync");
+                keys = box->keys();
+                EXPECT_EQ(box->get("k6"), Value("value 6"));
+                box->deleteFromDisk();
+            }
+            EXPECT_EQ(keys, c.left);
+            ASSERT_EQ(engine.recoveries().size(), 1u);
+            EXPECT_EQ(engine.recoveries().front().damagedStretches, c.flips.size());
+            std::filesystem::remove(engine.recoveries().front().copyPath);
+        }
     }
 }
 
@@ -457,7 +518,7 @@ TEST_F(EngineTest, LockFileTextDecidesTheIsolatedWarningOnly) {
     EXPECT_EQ(LockProps::fromJson("[true]").isolated, false);
 }
 
-TEST_F(EngineTest, DamagedMiddleFrameKeepsOnlyTheFramesBeforeIt) {
+TEST_F(EngineTest, DamagedMiddleFrameKeepsTheFramesAroundIt) {
     {
         auto box = engine.openBox("mid");
         box->put("a", 1);
@@ -475,8 +536,8 @@ TEST_F(EngineTest, DamagedMiddleFrameKeepsOnlyTheFramesBeforeIt) {
               "Wrong checksum in murv file. Box may be corrupted.");
     EXPECT_EQ(readFile(file("mid.murv")), bytes);
     auto box = engine.openBox("mid");  // the failed open can be tried again
-    EXPECT_EQ(box->keys(), std::vector<Key>{"a"});
-    EXPECT_EQ(std::filesystem::file_size(box->path()), frame);
+    EXPECT_EQ(box->keys(), (std::vector<Key>{"a", "c"}));
+    EXPECT_EQ(std::filesystem::file_size(box->path()), 2 * frame);
 }
 
 TEST_F(EngineTest, InterruptedCompactionLosesNoAcknowledgedRecord) {

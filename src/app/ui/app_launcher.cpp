@@ -1,8 +1,10 @@
 #include "app/ui/app_launcher.h"
 
 #include <QDebug>
+#include <QMessageBox>
 
 #include "core/box_store.h"
+#include "core/replace_journal.h"
 #include "core/user_text.h"
 #include "datapacks/ui/data_pack_install_app.h"
 #include "ui/shell/davo_app.h"
@@ -41,6 +43,15 @@ QCoro::Task<void> AppLauncher::launch() {
         co_return;
     }
     show(std::make_unique<DavoApp>());
+    // A restore that an earlier run was killed in was finished or undone at start: said once.
+    const QStringList notices = ReplaceJournal::takeStartNotices();
+    if (!notices.isEmpty()) {
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Geri yükleme"),
+                                    notices.join(QStringLiteral("\n\n")), QMessageBox::Ok, window_.get());
+        box->setObjectName("baslangic-islem-bildirimi");
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
 }
 
 }  // namespace davo

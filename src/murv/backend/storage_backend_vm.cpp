@@ -58,32 +58,6 @@ std::string freeCopyPath(const std::string& boxPath) {
     return path;
 }
 
-// Walks the bytes behind the first bad frame: frames that still check out are counted and
-// stepped over, every other stretch of bytes counts once as damage.
-void countDroppedFrames(std::span<const std::uint8_t> tail, const MurvCipher* cipher,
-                        RecoveryReport& report) {
-    const TypeRegistryImpl noAdapters;
-    std::size_t pos = 0;
-    bool inDamage = false;
-    while (pos < tail.size()) {
-        std::optional<Frame> frame;
-        try {
-            BinaryReaderImpl reader(tail.subspan(pos), noAdapters);
-            frame = reader.readFrame(cipher, true, 0);
-        } catch (const std::exception&) {
-        }
-        if (frame && frame->length) {
-            ++report.intactFramesDropped;
-            inDamage = false;
-            pos += *frame->length;
-            continue;
-        }
-        if (!inDamage) ++report.damagedStretches;
-        inDamage = true;
-        ++pos;
-    }
-}
-
 }  // namespace
 
 RecoveryReport StorageBackendVm::keepDamagedCopy(std::int64_t badOffset) {
@@ -112,10 +86,87 @@ RecoveryReport StorageBackendVm::keepDamagedCopy(std::int64_t badOffset) {
         }
         throw;
     }
-    std::vector<std::uint8_t> tail(static_cast<std::size_t>(report.originalSize - badOffset));
-    const std::size_t got = readRaf_.readAt(badOffset, tail.data(), tail.size());
-    countDroppedFrames(std::span<const std::uint8_t>(tail.data(), got), cipher_.get(), report);
     return report;
+}
+
+void StorageBackendVm::salvageTail(std::int64_t badOffset, Keystore& keystore, bool lazy,
+                                   RecoveryReport& report) {
+    std::vector<std::uint8_t> tail(static_cast<std::size_t>(report.originalSize - badOffset));
+    tail.resize(readRaf_.readAt(badOffset, tail.data(), tail.size()));
+
+    // Resynchronise: at each byte of a damaged stretch try for a frame whose length and checksum
+    // hold; one that does is taken whole, and reading goes on behind it.
+    const TypeRegistryImpl noAdapters;
+    const TypeRegistry& registry = lazy ? static_cast<const TypeRegistry&>(noAdapters) : *registry_;
+    struct Kept {
+        std::size_t at;
+        Frame frame;
+    };
+    std::vector<Kept> kept;
+    std::size_t pos = 0;
+    bool inDamage = false;
+    while (pos < tail.size()) {
+        std::optional<Frame> frame;
+        try {
+            BinaryReaderImpl reader(std::span<const std::uint8_t>(tail).subspan(pos), registry);
+            frame = reader.readFrame(cipher_.get(), lazy, 0);
+        } catch (const std::exception&) {
+            // A good checksum over bytes that are no frame: part of the damage.
+        }
+        if (frame && frame->length) {
+            const std::size_t length = *frame->length;
+            kept.push_back({pos, std::move(*frame)});
+            inDamage = false;
+            pos += length;
+            continue;
+        }
+        if (!inDamage) ++report.damagedStretches;
+        inDamage = true;
+        ++pos;
+    }
+    report.intactFramesKept = kept.size();
+
+    // The file becomes the good front and the kept frames, built beside it and moved over it
+    // in one step: cut short, the next open finds the damaged file and its copy as they were.
+    const std::string rebuilt = compactionPathOf(boxPath_);
+    std::int64_t offset = badOffset;
+    try {
+        RandomAccessFile out(rebuilt, RandomAccessFile::Mode::write);
+        std::vector<std::uint8_t> chunk(1 << 20);
+        for (std::int64_t at = 0; at < badOffset;) {
+            const std::size_t want =
+                static_cast<std::size_t>(std::min<std::int64_t>(badOffset - at, std::int64_t(chunk.size())));
+            const std::size_t got = readRaf_.readAt(at, chunk.data(), want);
+            if (got == 0) throw MurvError("Could not rebuild the damaged box file: unexpected end.");
+            out.write(chunk.data(), got);
+            at += static_cast<std::int64_t>(got);
+        }
+        for (Kept& k : kept) {
+            out.write(tail.data() + k.at, *k.frame.length);
+            k.frame.offset = offset;
+            offset += *k.frame.length;
+        }
+        out.flush();
+        out.close();
+        readRaf_.close();
+        writeRaf_.close();
+        fs_util::rename(rebuilt, boxPath_);
+    } catch (...) {
+        try {
+            fs_util::remove(rebuilt);
+        } catch (...) {
+        }
+        open();
+        throw;
+    }
+    try {
+        fs_util::syncFolderOf(boxPath_);
+    } catch (const std::exception& e) {
+        logMessage(std::string("Could not hand the folder to the disk after recovery: ") + e.what());
+    }
+    open();
+    // In file order, after the front: a later frame of a key still replaces an earlier one.
+    for (Kept& k : kept) keystore.insert(std::move(k.frame), lazy, false);
 }
 
 std::uint32_t requireLength(const Frame& frame) {
@@ -168,10 +219,9 @@ void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keysto
     if (badOffset == -1) return;
     if (!crashRecovery_) throw MurvError("Wrong checksum in murv file. Box may be corrupted.");
     logMessage("Recovering corrupted box.");
-    recovery_ = keepDamagedCopy(badOffset);
-    writeRaf_.truncate(badOffset);
-    writeRaf_.setPosition(badOffset);
-    appendOffset_ = badOffset;
+    RecoveryReport report = keepDamagedCopy(badOffset);
+    salvageTail(badOffset, keystore, lazy, report);
+    recovery_ = std::move(report);
 }
 
 void StorageBackendVm::writeFrames(std::vector<Frame>& frames) {

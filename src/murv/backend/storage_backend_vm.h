@@ -15,16 +15,18 @@ namespace murv {
 class Keystore;
 
 // What the open of a damaged box file did. The whole file is first copied beside it as
-// "<name>.murv.bad-<UTC time>"; then, as the format asks, it is cut at its first bad frame.
+// "<name>.murv.bad-<UTC time>"; then the damaged stretches are taken out: the reader picks up
+// again at the next frame whose length and checksum are good, and the file is rewritten as the
+// good front followed by every such frame.
 struct RecoveryReport {
     std::string boxName;  // set by the engine
     std::string boxPath;
     std::string copyPath;
     std::int64_t originalSize = 0;
-    std::int64_t keptBytes = 0;  // the good front, where the file was cut
-    // Behind the cut: frames that still check out (their changes are lost although intact),
-    // and stretches of bytes that are no frame (a torn or damaged frame each, or stray bytes).
-    std::size_t intactFramesDropped = 0;
+    std::int64_t keptBytes = 0;  // the good front, up to the first bad frame
+    // Behind the first bad frame: frames that still check out (kept), and stretches of bytes
+    // that are no frame (a torn or damaged frame each, or stray bytes; dropped).
+    std::size_t intactFramesKept = 0;
     std::size_t damagedStretches = 0;
 };
 class BinaryWriterImpl;
@@ -52,8 +54,9 @@ public:
 
     // Opens the read and the append handle; the append position is the file's length.
     void open();
-    // Takes the lock and loads the box file into the keystore, without events. Cuts a damaged
-    // tail off with crash recovery on; refuses the box without it.
+    // Takes the lock and loads the box file into the keystore, without events. With crash
+    // recovery on, damaged stretches are copied aside and taken out, the intact frames behind
+    // them kept; without it, a damaged file is refused.
     void initialize(const TypeRegistry& registry, Keystore& keystore, bool lazy);
     // Appends every frame, encoded into one reused buffer and written whenever it fills, and
     // gives each its length and offset. On failure (of encoding or of the disk) the file is cut
@@ -72,6 +75,7 @@ public:
 
 private:
     RecoveryReport keepDamagedCopy(std::int64_t badOffset);
+    void salvageTail(std::int64_t badOffset, Keystore& keystore, bool lazy, RecoveryReport& report);
     void closeHandles();
     void lock();
 

@@ -148,6 +148,13 @@ DataHealthScreen::DataHealthScreen(DataHealthSources sources, QWidget* parent)
     cards_->setSpacing(8);
     page_->column()->addWidget(cardsHost);
 
+    dismissButton_ = new QPushButton(QStringLiteral("Hasar bildirimini kapat"), body);
+    dismissButton_->setObjectName("saglik-hasar-kapat");
+    setRole(dismissButton_, "outlined");
+    dismissButton_->hide();
+    connect(dismissButton_, &QPushButton::clicked, this, &DataHealthScreen::dismissRepairNotice);
+    page_->column()->addWidget(dismissButton_);
+
     compactButton_ = new QPushButton(QStringLiteral("Veritabanını sıkıştır"), body);
     compactButton_->setObjectName("saglik-sikistir");
     setRole(compactButton_, "outlined");
@@ -180,8 +187,23 @@ void DataHealthScreen::compact() {
     runCompaction();
 }
 
+void DataHealthScreen::dismissRepairNotice() {
+    try {
+        if (sources_.dismissRepairNotice) sources_.dismissRepairNotice();
+    } catch (...) {
+        // The notice simply stays.
+    }
+    recompute();
+}
+
 void DataHealthScreen::recompute() {
     report_ = computeDataHealth(sources_);
+    bool repairs = false;
+    try {
+        repairs = sources_.hasRepairNotice && sources_.hasRepairNotice();
+    } catch (...) {
+    }
+    dismissButton_->setVisible(repairs);
     paint();
 }
 

@@ -35,6 +35,8 @@ public Q_SLOTS:
     // Computes the checks again and measures again.
     void refresh();
     void compact();
+    // The user has seen the repaired box files: their notice goes.
+    void dismissRepairNotice();
 
 private:
     void recompute();
@@ -59,6 +61,7 @@ private:
     QLabel* lastBackup_;
     QVBoxLayout* cards_;
     QPushButton* compactButton_;
+    QPushButton* dismissButton_;
     ProgressRing* ring_;
 };
 
