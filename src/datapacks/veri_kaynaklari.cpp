@@ -34,7 +34,8 @@ void lisanslariDuzelt(QList<VeriKaynagi>& rows) {
             row.lisans = kOrnekVeri;
         else if (row.id == QLatin1String("who_eml"))
             row.lisans = QStringLiteral(
-                             "DSÖ AWaRe 2023 sınıflaması (EML 2023 / EMLc 2023), yalnız antibiyotikler · ") +
+                             "DSÖ EML 2023 ve EMLc 2023, bütün bölümler; ATC kodları DSÖ eEML dışa aktarımı "
+                             "13.04.2026 · ") +
                          QString::fromUtf8(kWhoEmlLicence);
         else if (row.id == QLatin1String("icd11"))
             row.lisans = QStringLiteral("DSÖ ICD-11 MMS basit tablo, 2024-01 sürümü · CC BY-ND 3.0 IGO");
@@ -275,6 +276,13 @@ QString vkSabitTarih(const QString& id) {
     else if (id == QLatin1String("fizikokimya"))
         text = kFizikokimyaTarihi;
     return text ? QString::fromUtf8(text) : QString();
+}
+
+std::optional<QString> vkKismiTablo(const QString& id) {
+    if (id == QLatin1String("titck_arac_uyari")) return vehicleTablePartialNote();
+    if (id == QLatin1String("titck_ek_izleme")) return monitoringTablePartialNote();
+    if (id == QLatin1String("who_eml")) return whoEmlPartialNote();
+    return std::nullopt;
 }
 
 VkDurum vkDurum(const VeriKaynagi& kaynak, const std::optional<QDateTime>& veriTarihi,

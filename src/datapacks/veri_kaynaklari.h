@@ -84,6 +84,9 @@ inline const QString kOrnekVeri = QStringLiteral("örnek veri");
 // The fixed data dates of the tables shipped with the program (day.month.year), by row id; empty
 // for rows whose date is read elsewhere.
 QString vkSabitTarih(const QString& id);
+// For a table shipped with the program that holds only part of its source, the table's own
+// "Kısmi tablo" line; none for a complete table and for rows whose data is not shipped.
+std::optional<QString> vkKismiTablo(const QString& id);
 
 // The first rule that matches: a newer upstream release, overdue, upstream unreachable, undated,
 // close to its limit, current.

@@ -60,7 +60,17 @@ DrugFlags drugFlagsFor(const PaidDrug& drug) {
     flags.monitoring = additionalMonitoringFor(drug.activeSubstance);
     flags.who = whoEmlFor(drug.atc);
     if (!flags.who) flags.who = whoEmlByName(drug.activeSubstance);
+    const auto addPartial = [&flags](bool found, const std::optional<QString>& note) {
+        if (!found && note) flags.partialTables << *note;
+    };
+    addPartial(flags.vehicle.has_value(), vehicleTablePartialNote());
+    addPartial(flags.monitoring.has_value(), monitoringTablePartialNote());
+    addPartial(flags.who.has_value(), whoEmlPartialNote());
     return flags;
+}
+
+QString partialTableLine() {
+    return QStringLiteral("Bu tablo kısmi; burada yer almaması uyarı olmadığı anlamına gelmez.");
 }
 
 QList<DrugBadge> drugBadges(const PaidDrug& drug, const DrugFlags& flags) {

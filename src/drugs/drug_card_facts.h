@@ -27,8 +27,13 @@ struct DrugFlags {
     std::optional<VehicleWarning> vehicle;
     std::optional<AdditionalMonitoring> monitoring;
     std::optional<WhoEmlEntry> who;
+    // The "Kısmi tablo" lines of the partial tables that hold nothing for the drug, in the order
+    // vehicle, monitoring, WHO: their silence is no all-clear.
+    QStringList partialTables;
 };
 DrugFlags drugFlagsFor(const PaidDrug& drug);
+// The card's one line for a drug some partial table says nothing about.
+QString partialTableLine();
 
 // One chip of the card's header. The category badge has no colour of its own (the theme's
 // primary colour is used); the others carry theirs.

@@ -19,4 +19,15 @@ QList<QStringList> tableRows(const QString& text) {
     return rows;
 }
 
+std::optional<QString> partialTableNote(const QString& text) {
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty()) continue;
+        if (trimmed.startsWith(QStringLiteral("Kısmi tablo")) && !trimmed.contains(QLatin1Char('|')))
+            return trimmed;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace davo

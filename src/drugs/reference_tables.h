@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace davo {
 
@@ -10,5 +11,8 @@ namespace davo {
 QString builtInTable(const QString& fileName);
 // The rows of a table: lines that are not blank, each split on "|" (not trimmed).
 QList<QStringList> tableRows(const QString& text);
+// A table that holds only part of its source says so in its first line, which starts with
+// "Kısmi tablo" and has no column; that line (trimmed), or none for a complete table.
+std::optional<QString> partialTableNote(const QString& text);
 
 }  // namespace davo

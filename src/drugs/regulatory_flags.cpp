@@ -16,6 +16,8 @@ struct Tables {
     std::optional<QString> monitoringOverride;
     std::optional<QHash<QString, VehicleWarning>> vehicle;
     std::optional<QHash<QString, AdditionalMonitoring>> monitoring;
+    std::optional<QString> vehicleNote;
+    std::optional<QString> monitoringNote;
     int parses = 0;
 };
 
@@ -50,6 +52,7 @@ const QHash<QString, VehicleWarning>& vehicleIndex() {
         for (const QStringList& columns : tableRows(text))
             if (auto w = parseVehicle(columns)) index.insert(w->atc, *w);
         t.vehicle = std::move(index);
+        t.vehicleNote = partialTableNote(text);
     }
     return *t.vehicle;
 }
@@ -64,6 +67,7 @@ const QHash<QString, AdditionalMonitoring>& monitoringIndex() {
         for (const QStringList& columns : tableRows(text))
             if (columns.size() >= 4) index.insert(columns[0], {columns[1], columns[3]});
         t.monitoring = std::move(index);
+        t.monitoringNote = partialTableNote(text);
     }
     return *t.monitoring;
 }
@@ -114,6 +118,16 @@ std::optional<VehicleWarning> vehicleWarningFor(const std::optional<QString>& at
     return std::nullopt;
 }
 
+std::optional<QString> vehicleTablePartialNote() {
+    vehicleIndex();
+    return tables().vehicleNote;
+}
+
+std::optional<QString> monitoringTablePartialNote() {
+    monitoringIndex();
+    return tables().monitoringNote;
+}
+
 void setRegulatoryTablesForTests(const std::optional<QString>& vehicleTable,
                                  const std::optional<QString>& monitoringTable) {
     Tables& t = tables();
@@ -121,6 +135,8 @@ void setRegulatoryTablesForTests(const std::optional<QString>& vehicleTable,
     t.monitoringOverride = monitoringTable;
     t.vehicle.reset();
     t.monitoring.reset();
+    t.vehicleNote.reset();
+    t.monitoringNote.reset();
     t.parses = 0;
 }
 

@@ -10,9 +10,8 @@ namespace davo {
 // medicines under additional monitoring (the "▼" list, keyed by active substance) and the
 // warning-triangle levels for driving and using machines (keyed by ATC code).
 //
-// Only part of each list ships so far: the tables hold the rows that could be vouched for and
-// say so in their first line, so a drug without a flag may still be on the agency's list.
-inline constexpr bool kRegulatoryTablesPartial = true;
+// A table that ships only part of its list says so in its first line ("Kısmi tablo: …"); for such
+// a table a drug without a flag may still be on the agency's list.
 // The publication dates the drug card cites with each table.
 inline constexpr const char* kVehicleTableDate = "28.09.2026";
 inline constexpr const char* kMonitoringTableDate = "22.07.2026";
@@ -47,6 +46,10 @@ std::optional<QString> atc7(const std::optional<QString>& code);
 std::optional<AdditionalMonitoring> additionalMonitoringFor(const std::optional<QString>& activeSubstance);
 // Found under the code itself, its current code or the current code's older codes.
 std::optional<VehicleWarning> vehicleWarningFor(const std::optional<QString>& atc);
+
+// The "Kısmi tablo" line of each table; none when the table is complete.
+std::optional<QString> vehicleTablePartialNote();
+std::optional<QString> monitoringTablePartialNote();
 
 // Tests hand the parsers tables of their own; none goes back to the shipped table.
 void setRegulatoryTablesForTests(const std::optional<QString>& vehicleTable,

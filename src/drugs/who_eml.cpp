@@ -17,6 +17,7 @@ struct WhoTable {
     // Parsed once; the order of the rows is kept for the name lookup.
     std::optional<QList<QPair<QString, WhoEmlEntry>>> rows;
     QHash<QString, int> byCode;  // last row of each code
+    std::optional<QString> partialNote;
 };
 
 WhoTable& whoTable() {
@@ -50,6 +51,11 @@ const WhoTable& ensureWho() {
     for (const QStringList& columns : tableRows(text)) {
         if (columns.size() < 4) continue;
         const WhoEmlEntry entry{columns[1], columns[2], awareFromText(columns[3])};
+        // A medicine without an ATC code is kept for the name lookup only.
+        if (columns[0].isEmpty()) {
+            rows.append({columns[0], entry});
+            continue;
+        }
         const auto existing = t.byCode.constFind(columns[0]);
         if (existing != t.byCode.constEnd()) {
             rows[*existing].second = entry;  // a later row replaces the earlier one in place
@@ -59,6 +65,7 @@ const WhoTable& ensureWho() {
         }
     }
     t.rows = std::move(rows);
+    t.partialNote = partialTableNote(text);
     return t;
 }
 
@@ -158,11 +165,16 @@ QList<QPair<QString, QString>> atcChangeTable() {
     return atcChanges().pairs;
 }
 
+std::optional<QString> whoEmlPartialNote() {
+    return ensureWho().partialNote;
+}
+
 void setWhoEmlTableForTests(const std::optional<QString>& table) {
     WhoTable& t = whoTable();
     t.override = table;
     t.rows.reset();
     t.byCode.clear();
+    t.partialNote.reset();
 }
 
 }  // namespace davo

@@ -19,13 +19,15 @@ struct WhoEmlEntry {
     std::optional<AwareGroup> aware;
 };
 
-// The shipped table, "assets/data/who_eml.txt". It holds the antibiotics of the Model Lists
-// only (no source of the other sections is at hand); the data-source registry and the card
-// cite these texts.
+// The shipped table, "assets/data/who_eml.txt": every medicine of the 2023 Model Lists with the
+// ATC codes WHO's eEML export gives it. The data-source registry and the card cite these texts.
+// A medicine without an ATC code has a row with an empty code and is found by name only.
 extern const QString kWhoEmlAssetPath;
 inline constexpr const char* kWhoEmlCoverage =
-    "Yalnız antibiyotikler: DSÖ AWaRe 2023 sınıflamasında EML 2023 veya EMLc 2023 listesinde "
-    "olanlar; listenin diğer bölümleri yok.";
+    "DSÖ Temel İlaçlar Model Listesi 2023 (23. liste, 502 ilaç) ve Çocuklar için Model Liste 2023 "
+    "(9. liste, 361 ilaç), bütün bölümleriyle; ATC kodları DSÖ eEML dışa aktarımından (13.04.2026), "
+    "antibiyotiklerin AWaRe grubu DSÖ AWaRe 2023 sınıflamasından. ATC kodu olmayanlar (araç gereçler, "
+    "bazı kombinasyonlar, insülin türleri) yalnız İngilizce adıyla bulunur.";
 inline constexpr const char* kWhoEmlLicence = "CC BY-NC-SA 3.0 IGO";
 inline constexpr const char* kWhoEmlRetrievedDate = "26.09.2026";
 
@@ -43,6 +45,9 @@ std::optional<QString> atcGuncel(const std::optional<QString>& code);
 QStringList atcEsKodlari(const QString& code);
 // The change table as pairs of old and current code, in table order.
 QList<QPair<QString, QString>> atcChangeTable();
+
+// The table's "Kısmi tablo" line; none when it is complete.
+std::optional<QString> whoEmlPartialNote();
 
 // Tests hand the parser a table of their own; none goes back to the shipped file.
 void setWhoEmlTableForTests(const std::optional<QString>& table);

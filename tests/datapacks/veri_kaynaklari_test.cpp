@@ -9,6 +9,8 @@
 #include "core/settings_keys.h"
 #include "core/net/http_fetch.h"
 #include "core/net/net_log.h"
+#include "drugs/regulatory_flags.h"
+#include "drugs/who_eml.h"
 #include "support/loopback_http_server.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
@@ -106,8 +108,16 @@ TEST(VeriKaynaklariTable, EighteenRowsWithTheirLimitsChecksAndLicences) {
     for (const char* id :
          {"titck_arac_uyari", "titck_ek_izleme", "ilac_fiyat", "kub_dizini", "turk_farmakopesi"})
         EXPECT_EQ(row(id).lisans, kOrnekVeri) << id;
-    EXPECT_TRUE(row("who_eml").lisans.contains("yalnız antibiyotikler"));
+    EXPECT_TRUE(row("who_eml").lisans.contains("bütün bölümler"));
+    EXPECT_TRUE(row("who_eml").lisans.contains("13.04.2026"));
     EXPECT_TRUE(row("who_eml").lisans.contains("CC BY-NC-SA 3.0 IGO"));
+    // The shipped agency lists are partial and the registry says so; the WHO table is complete.
+    setRegulatoryTablesForTests(std::nullopt, std::nullopt);
+    setWhoEmlTableForTests(std::nullopt);
+    for (const char* id : {"titck_arac_uyari", "titck_ek_izleme"})
+        EXPECT_TRUE(vkKismiTablo(QString::fromLatin1(id)).value_or("").startsWith("Kısmi tablo:")) << id;
+    for (const char* id : {"who_eml", "turk_farmakopesi", "icd11"})
+        EXPECT_FALSE(vkKismiTablo(QString::fromLatin1(id))) << id;
     EXPECT_TRUE(row("icd11").lisans.contains("2024-01"));
     EXPECT_EQ(row("sgk_ek4a").lisans, "SGK resmî liste");
 }

@@ -4,8 +4,10 @@
 
 #include <QSet>
 
+#include "drugs/reference_tables.h"
 #include "drugs/who_eml.h"
 #include "support/temp_documents.h"
+#include "utils/platform/asset_bundle.h"
 
 using namespace davo;
 
@@ -104,22 +106,78 @@ TEST(RegulatoryFlagsShipped, TheBuiltInTablesHoldTheirRows) {
     EXPECT_EQ(vehicleWarningFor(QStringLiteral("M02AA13"))->detail(), "Sadece göz preparatları");
     EXPECT_EQ(vehicleWarningFor(QStringLiteral("A02BC05"))->maxLevel(), 2);
     EXPECT_EQ(additionalMonitoringFor(QStringLiteral("Zilukoplan"))->addedOn, "19.12.2025");
-    EXPECT_TRUE(kRegulatoryTablesPartial);
+    // Both ship as samples of the agency's lists and say so in their first line.
+    EXPECT_TRUE(vehicleTablePartialNote().value_or("").startsWith("Kısmi tablo:"));
+    EXPECT_TRUE(monitoringTablePartialNote().value_or("").startsWith("Kısmi tablo:"));
 }
 
-TEST(WhoEml, ShippedAntibioticsTable) {
+TEST(RegulatoryFlags, OnlyALeadingKismiTabloLineMarksATablePartial) {
+    setRegulatoryTablesForTests(QStringLiteral("\n  Kısmi tablo: örnek  \nA02BC05|Esomeprazol|2:\n"),
+                                kMonitoringFixture);
+    EXPECT_EQ(vehicleTablePartialNote(), "Kısmi tablo: örnek");
+    EXPECT_EQ(vehicleWarningFor(QStringLiteral("A02BC05"))->maxLevel(), 2);  // the note is no row
+    EXPECT_FALSE(monitoringTablePartialNote());
+    EXPECT_FALSE(partialTableNote(QStringLiteral("A02BC05|Esomeprazol|2:\nKısmi tablo: sonra\n")));
+    EXPECT_FALSE(partialTableNote(QStringLiteral("Kısmi tablo|A|B|C\n")));
+    setRegulatoryTablesForTests(std::nullopt, std::nullopt);
+}
+
+// The shipped table against the 2023 Model Lists it was built from.
+TEST(WhoEml, ShippedTableHoldsTheWhole2023Lists) {
     setWhoEmlTableForTests(std::nullopt);
-    const auto amoxicillin = whoEmlFor(QStringLiteral("j01ca04"));
-    ASSERT_TRUE(amoxicillin);
-    EXPECT_EQ(amoxicillin->substance, "Amoxicillin");
-    EXPECT_EQ(amoxicillin->aware, AwareGroup::Access);
-    EXPECT_EQ(amoxicillin->section, "Access group antibiotics (EML 2023, EMLc 2023)");
-    EXPECT_EQ(whoEmlFor(QStringLiteral("J01DI04"))->aware, AwareGroup::Reserve);
-    EXPECT_EQ(whoEmlFor(QStringLiteral("A07AA09"))->aware, AwareGroup::Watch);
-    EXPECT_FALSE(whoEmlFor(QStringLiteral("A10BA02")));  // the list ships as antibiotics only
-    // Only antibiotics on a Model List are in the table: tosufloxacin is classified, not listed.
-    EXPECT_FALSE(whoEmlFor(QStringLiteral("J01MA22")));
-    EXPECT_EQ(whoEmlByName(QStringLiteral("CIPROFLOXACIN"))->aware, AwareGroup::Watch);
+    QSet<QString> medicines;
+    QSet<QString> children;
+    QSet<QString> codes;
+    for (const QStringList& row : tableRows(QString::fromUtf8(AssetBundle::load(kWhoEmlAssetPath)))) {
+        ASSERT_EQ(row.size(), 4) << row.join('|').toStdString();
+        medicines << row[1];
+        if (row[2].contains("EMLc ")) children << row[1];
+        if (row[0].isEmpty()) continue;
+        EXPECT_EQ(row[0].size(), 7) << row[0].toStdString();
+        EXPECT_FALSE(codes.contains(row[0])) << row[0].toStdString();
+        codes << row[0];
+    }
+    EXPECT_EQ(medicines.size(), 502);
+    EXPECT_EQ(children.size(), 361);
+    EXPECT_FALSE(whoEmlPartialNote());
+
+    const struct {
+        const char* atc;
+        const char* substance;
+        const char* section;
+        std::optional<AwareGroup> aware;
+    } cases[] = {
+        {"A10BA02", "metformin",
+         "18.5.2 Oral hypoglycaemic agents (EML core + complementary, EMLc complementary)", std::nullopt},
+        {"b01aa03", "warfarin", "10.2 Medicines affecting coagulation", std::nullopt},
+        {"H03AA01", "levothyroxine", "18.7 Thyroid hormones and antithyroid medicines", std::nullopt},
+        {"R03AC02", "salbutamol", "25.1 Antiasthmatic medicines", std::nullopt},
+        {"J01CA04", "amoxicillin", "6.2.1 Access group antibiotics (EML core, EMLc core)",
+         AwareGroup::Access},
+        // Codes the eEML export lacks come from the AWaRe workbook.
+        {"J01XB01", "colistin", "6.2.3 Reserve group antibiotics", AwareGroup::Reserve},
+        // A code several export rows name belongs to its own medicine, not to a combination.
+        {"J04AB02", "rifampicin", "6.2.5 Antituberculosis medicines", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto entry = whoEmlFor(QString::fromLatin1(c.atc));
+        ASSERT_TRUE(entry) << c.atc;
+        EXPECT_EQ(entry->substance, c.substance) << c.atc;
+        EXPECT_TRUE(entry->section.startsWith(QString::fromLatin1(c.section)))
+            << entry->section.toStdString();
+        EXPECT_EQ(entry->aware, c.aware) << c.atc;
+    }
+    // Atorvastatin is only named as an alternative to simvastatin: no entry by code or name.
+    EXPECT_FALSE(whoEmlFor(QStringLiteral("C10AA05")));
+    EXPECT_FALSE(whoEmlByName(QStringLiteral("Atorvastatin")));
+    EXPECT_FALSE(whoEmlFor(QStringLiteral("J01MA22")));  // classified by AWaRe, not listed
+    EXPECT_FALSE(whoEmlFor(QStringLiteral("Z99ZZ99")));
+    // A Turkish spelling is found through the code, not the name; a medicine without a code by
+    // its English name.
+    EXPECT_FALSE(whoEmlByName(QStringLiteral("Amoksisilin")));
+    EXPECT_EQ(whoEmlByName(QStringLiteral("Metformin"))->substance, "metformin");
+    EXPECT_EQ(whoEmlByName(QStringLiteral("Insulin injection (soluble)"))->substance,
+              "insulin injection (soluble)");
 }
 
 TEST(WhoEml, LookupsByCodeAndName) {
@@ -128,6 +186,8 @@ TEST(WhoEml, LookupsByCodeAndName) {
                        "A10BA02|metformin|Hypoglycaemic agents|\n"
                        "L04AE02|ozanimod|Immunosuppressants| access \n"
                        "X|kısa\n"
+                       "|condoms|22.1.4 Barrier methods|\n"
+                       "|diaphragms|22.1.4 Barrier methods|\n"
                        "B01AA03|warfarin|Anticoagulants|Sometimes\n"));
     EXPECT_EQ(whoEmlFor(QStringLiteral("A01AB17"))->aware, AwareGroup::Access);
     EXPECT_EQ(whoEmlFor(QStringLiteral("A10BA02"))->substance, "metformin");
@@ -138,6 +198,10 @@ TEST(WhoEml, LookupsByCodeAndName) {
     EXPECT_EQ(whoEmlByName(QStringLiteral("Metformin"))->substance, "metformin");
     EXPECT_FALSE(whoEmlByName(QStringLiteral("Metformin hidroklorür")));
     EXPECT_FALSE(whoEmlByName(QStringLiteral(" ")));
+    // Rows without a code are found by name only, each on its own.
+    EXPECT_EQ(whoEmlByName(QStringLiteral("Condoms"))->section, "22.1.4 Barrier methods");
+    EXPECT_EQ(whoEmlByName(QStringLiteral("diaphragms"))->substance, "diaphragms");
+    EXPECT_FALSE(whoEmlPartialNote());
     EXPECT_EQ(awareLabel(AwareGroup::Reserve), "Reserve");
     EXPECT_EQ(awareMeaning(AwareGroup::Access), "İlk tercih — direnç potansiyeli düşük");
     setWhoEmlTableForTests(std::nullopt);

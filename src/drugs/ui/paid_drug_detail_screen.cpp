@@ -213,6 +213,16 @@ void PaidDrugDetailScreen::addHeader() {
         p->addWidget(panelSource(whoEmlSource(), panel));
         col->addWidget(panel);
     }
+    if (!flags.partialTables.isEmpty()) {
+        // One line however many partial tables are silent about the drug; the tables' own notes
+        // say which.
+        col->addSpacing(8);
+        QLabel* partial = drugText(partialTableLine(), card, 12.5, -1, drugMuted());
+        partial->setObjectName("drug-partial-tables");
+        partial->setWordWrap(true);
+        partial->setToolTip(flags.partialTables.join(QLatin1Char('\n')));
+        col->addWidget(partial);
+    }
     const QString note = drug_.note.value_or(QString());
     if (!note.isEmpty()) {
         col->addSpacing(8);

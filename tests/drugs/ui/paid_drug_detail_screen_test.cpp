@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 
@@ -12,6 +15,7 @@
 #include "drugs/regulatory_flags.h"
 #include "drugs/who_eml.h"
 #include "kb/ui/kb_openers.h"
+#include "sample-pack/sample_pack_loader.h"
 #include "support/drug_fixture.h"
 #include "support/ui_test_helpers.h"
 
@@ -170,6 +174,74 @@ TEST_F(DrugCardTest, WhoEntryByNameWhenTheCodeFindsNone) {
     EXPECT_EQ(text(card, "drug-who-text"), "Amoxicillin · Access group antibiotics");
     EXPECT_EQ(findByKey<QLabel>(card, "rozet-aware")->property("badgeColor").value<QColor>(),
               QColor("#2E7D32"));
+}
+
+// The product of the sample pack with that ATC code, as the pack stores it.
+static QVariantMap sampleDrug(const QString& atc) {
+    QFile file(samplepack::sourcePath());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    while (!file.atEnd()) {
+        const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
+        const QVariantMap drug = line.value("v").toObject().toVariantMap();
+        if (line.value("k").toString() == "d" && drug.value("atc").toString() == atc) return drug;
+    }
+    return {};
+}
+
+TEST_F(DrugCardTest, SampleDrugsFindTheShippedWhoTableByTheirCode) {
+    setWhoEmlTableForTests(std::nullopt);
+    const struct {
+        const char* atc;
+        QStringList badges;
+        const char* text;
+    } cases[] = {
+        {"A10BA02",
+         {"DSÖ TEMEL İLAÇ"},
+         "metformin · 18.5.2 Oral hypoglycaemic agents (EML core + complementary, EMLc complementary)"},
+        // The Turkish substance "Amoksisilin" matches no English name; the code finds it.
+        {"J01CA04",
+         {"DSÖ TEMEL İLAÇ", "AWaRe: Access"},
+         "amoxicillin · 6.2.1 Access group antibiotics (EML core, EMLc core)"},
+    };
+    for (const auto& c : cases) {
+        const QVariantMap sample = sampleDrug(QString::fromLatin1(c.atc));
+        ASSERT_FALSE(sample.isEmpty()) << c.atc;
+        auto* card =
+            open(addDrug(sample.value("barcode").toString(), sample.value("name").toString(), sample));
+        for (const QString& b : c.badges) EXPECT_TRUE(badgeTexts(card).contains(b)) << b.toStdString();
+        EXPECT_TRUE(findByKey(card, "drug-who")) << c.atc;
+        EXPECT_EQ(text(card, "drug-who-text"), QString::fromUtf8(c.text));
+        EXPECT_FALSE(findByKey(card, "drug-partial-tables"));  // the fixture's flag tables are complete
+    }
+}
+
+TEST_F(DrugCardTest, APartialTableSaysSoOnACardItIsSilentAbout) {
+    const QString line =
+        QStringLiteral("Bu tablo kısmi; burada yer almaması uyarı olmadığı anlamına gelmez.");
+    const PaidDrug other =
+        addDrug("8690000000006", "BAŞKA", {{"activeSubstance", "Başka madde"}, {"atc", "C09AA02"}});
+    const PaidDrug listed =
+        addDrug("8690000000007", "KLORPROMAZİN", {{"activeSubstance", "Abatasept"}, {"atc", "N05AA01"}});
+    // Complete tables: no line, whatever the card finds.
+    EXPECT_FALSE(findByKey(open(other), "drug-partial-tables"));
+
+    setRegulatoryTablesForTests(QStringLiteral("Kısmi tablo: örnek satırlar\nN05AA01|Klorpromazin|2:Oral\n"),
+                                QStringLiteral("abatasept|Abatasept|Orencia|15.07.2014\n"));
+    auto* card = open(other);
+    const auto* note = findByKey<QLabel>(card, "drug-partial-tables");
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->text(), line);
+    EXPECT_EQ(note->toolTip(), "Kısmi tablo: örnek satırlar");
+    // In the partial table, and the others complete: nothing to add.
+    EXPECT_FALSE(findByKey(open(listed), "drug-partial-tables"));
+
+    // A partial WHO table speaks for a drug it does not hold; the shipped one is complete.
+    setRegulatoryTablesForTests(QStringLiteral("N05AA01|Klorpromazin|2:Oral\n"), QString());
+    setWhoEmlTableForTests(
+        QStringLiteral("Kısmi tablo: yalnız antibiyotikler\nJ01CA04|Amoxicillin|6.2.1|Access\n"));
+    EXPECT_EQ(text(open(other), "drug-partial-tables"), line);
+    setWhoEmlTableForTests(std::nullopt);
+    EXPECT_FALSE(findByKey(open(other), "drug-partial-tables"));
 }
 
 TEST_F(DrugCardTest, FifteenRulesShowTwelveAndTheCheckerFollowsTheLogin) {
