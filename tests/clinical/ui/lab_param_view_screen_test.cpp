@@ -13,6 +13,7 @@
 #include "clinical/icd11_uri.h"
 #include "clinical/ui/clinical_ui.h"
 #include "clinical/ui/code_node_card.h"
+#include "datapacks/ui/datapacks_ui.h"
 #include "kb/note_output.h"
 #include "kb/ui/kb_openers.h"
 #include "kb/ui/note_table_view.h"
@@ -184,6 +185,7 @@ TEST_F(LabParamViewTest, PrintAndShareGoThroughTheOutputUnderASafeName) {
 
 TEST_F(LabParamViewTest, BannerDocumentBarAndFeedbackAboveTheFields) {
     registerClinicalUi();
+    registerDatapacksUi();  // the provenance banner
     ContentItem c = note("§§LAB§§\nAd|Değer");
     c.fileId = "karar-1";
     c.source = "DAVO örnek veri";

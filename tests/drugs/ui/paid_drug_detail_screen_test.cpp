@@ -16,6 +16,7 @@
 #include "drugs/who_eml.h"
 #include "kb/ui/kb_openers.h"
 #include "sample-pack/sample_pack_loader.h"
+#include "support/drug_data.h"
 #include "support/drug_fixture.h"
 #include "support/ui_test_helpers.h"
 
@@ -177,14 +178,10 @@ TEST_F(DrugCardTest, WhoEntryByNameWhenTheCodeFindsNone) {
 }
 
 // The product of the sample pack with that ATC code, as the pack stores it.
+// The first product of the shipped drug data with an ATC code.
 static QVariantMap sampleDrug(const QString& atc) {
-    QFile file(samplepack::sourcePath());
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    while (!file.atEnd()) {
-        const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
-        const QVariantMap drug = line.value("v").toObject().toVariantMap();
-        if (line.value("k").toString() == "d" && drug.value("atc").toString() == atc) return drug;
-    }
+    for (const QVariantMap& drug : davo::test::drugData().drugs)
+        if (drug.value("atc").toString() == atc) return drug;
     return {};
 }
 
