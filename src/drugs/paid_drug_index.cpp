@@ -4,8 +4,11 @@
 #include <QHash>
 #include <QLocale>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -28,7 +31,8 @@ QString joinedSearchSource(const PaidDrug& d) {
     return parts.join(QLatin1Char(' '));
 }
 
-// The first place of a needle in a haystack, or npos.
+// The first place of a needle in a long haystack, or npos. Inside one product's short text the
+// standard find (first byte, then compare) is quicker: memmem's set-up costs more than the search.
 size_t findIn(std::string_view haystack, std::string_view needle) {
 #ifdef __GLIBC__
     // glibc's memmem is a vectorised two-way search, several times faster than a byte loop.
@@ -38,6 +42,23 @@ size_t findIn(std::string_view haystack, std::string_view needle) {
 #else
     return haystack.find(needle);
 #endif
+}
+
+// Which byte pairs a text holds, hashed into 256 bits. A text can hold a word only if it holds
+// every pair of the word, so comparing these rules out almost every product before any search in
+// its text.
+using PairBits = std::array<uint64_t, 4>;
+
+void addPairs(PairBits& bits, std::string_view text) {
+    for (size_t i = 1; i < text.size(); ++i) {
+        const unsigned h = (static_cast<unsigned char>(text[i - 1]) * 31u + static_cast<unsigned char>(text[i])) & 255u;
+        bits[h >> 6] |= uint64_t(1) << (h & 63u);
+    }
+}
+
+bool holdsAll(const PairBits& text, const PairBits& wanted) {
+    return (text[0] & wanted[0]) == wanted[0] && (text[1] & wanted[1]) == wanted[1] &&
+           (text[2] & wanted[2]) == wanted[2] && (text[3] & wanted[3]) == wanted[3];
 }
 
 bool isDefault(const PaidDrugFilter& f) {
@@ -60,6 +81,8 @@ struct PaidDrugIndex::Data {
     std::vector<uint32_t> nameFrom;
     QHash<QString, std::vector<int>> slotsByCode;  // barcode or old barcode -> slots
     std::vector<int> tieRank;                      // slot -> place among equal scores of a search
+    std::vector<int> slotOfRank;                   // the reverse
+    std::vector<PairBits> pairs;                   // slot -> byte pairs of its search text
 
     std::string_view text(int slot) const {
         return std::string_view(texts).substr(textFrom[slot], textFrom[slot + 1] - textFrom[slot] - 1);
@@ -111,6 +134,8 @@ PaidDrugIndex::PaidDrugIndex(const QList<PaidDrug>& drugs) {
     }
     data->textFrom.push_back(static_cast<uint32_t>(data->texts.size()));
     data->nameFrom.push_back(static_cast<uint32_t>(data->names.size()));
+    data->pairs.assign(n, PairBits{});
+    for (size_t slot = 0; slot < n; ++slot) addPairs(data->pairs[slot], data->text(static_cast<int>(slot)));
 
     // Among hits of equal score the products a pharmacy dispenses today come first: those SGK
     // pays, then those active on e-prescription, then passive and licence-only ones (the official
@@ -136,6 +161,7 @@ PaidDrugIndex::PaidDrugIndex(const QList<PaidDrug>& drugs) {
     });
     data->tieRank.resize(n);
     for (size_t i = 0; i < n; ++i) data->tieRank[static_cast<size_t>(bySlot[i])] = static_cast<int>(i);
+    data->slotOfRank = std::move(bySlot);
     data_ = std::move(data);
 }
 
@@ -161,6 +187,19 @@ PaidDrugHits PaidDrugIndex::search(const QString& query, const PaidDrugFilter& f
     if (tokens.empty()) {
         found.resize(static_cast<size_t>(count));
         std::iota(found.begin(), found.end(), 0);
+    } else if (std::all_of(tokens.begin(), tokens.end(), [](const std::string& t) { return t.size() >= 2; })) {
+        // Only texts holding every byte pair of every word are searched; the pairs let through about
+        // one text in a hundred that then lacks a word.
+        PairBits wanted{};
+        for (const std::string& t : tokens) addPairs(wanted, t);
+        for (int slot = 0; slot < count; ++slot) {
+            if (!holdsAll(d.pairs[static_cast<size_t>(slot)], wanted)) continue;
+            const std::string_view text = d.text(slot);
+            bool every = true;
+            for (size_t k = 0; k < tokens.size() && every; ++k)
+                if (text.find(tokens[k]) == std::string_view::npos) every = false;
+            if (every) found.push_back(slot);
+        }
     } else {
         // One pass over all texts for the longest word (the fewest false starts); a hit moves on to
         // the next entry. The other words are looked for inside the entries found.
@@ -178,7 +217,7 @@ PaidDrugHits PaidDrugIndex::search(const QString& query, const PaidDrugFilter& f
             const std::string_view text = d.text(slot);
             bool every = true;
             for (size_t k = 0; k < tokens.size() && every; ++k)
-                if (k != longest && findIn(text, tokens[k]) == std::string_view::npos) every = false;
+                if (k != longest && text.find(tokens[k]) == std::string_view::npos) every = false;
             if (every) found.push_back(slot);
         }
     }
@@ -205,7 +244,7 @@ PaidDrugHits PaidDrugIndex::search(const QString& query, const PaidDrugFilter& f
             if (name.starts_with(tokens.front())) score += 50;
             bool inName = true;
             for (const std::string& t : tokens)
-                if (findIn(name, t) == std::string_view::npos) {
+                if (name.find(t) == std::string_view::npos) {
                     inName = false;
                     break;
                 }
@@ -214,18 +253,37 @@ PaidDrugHits PaidDrugIndex::search(const QString& query, const PaidDrugFilter& f
         hits.push_back({score, slot});
     }
     // A blank query lists every product by folded name (the slot order); a query ranks its hits.
-    if (tokens.empty())
-        std::stable_sort(hits.begin(), hits.end(),
-                         [](const Hit& a, const Hit& b) { return a.score > b.score; });
-    else
-        std::sort(hits.begin(), hits.end(), [&d](const Hit& a, const Hit& b) {
-            if (a.score != b.score) return a.score > b.score;
-            return d.tieRank[static_cast<size_t>(a.slot)] < d.tieRank[static_cast<size_t>(b.slot)];
-        });
     PaidDrugHits out;
     out.drugs_ = d.drugs;
     out.positions_.reserve(hits.size());
-    for (const Hit& h : hits) out.positions_.push_back(d.drugAt[static_cast<size_t>(h.slot)]);
+    if (tokens.empty()) {
+        for (const Hit& h : hits) out.positions_.push_back(d.drugAt[static_cast<size_t>(h.slot)]);
+        return out;
+    }
+    // Higher score first, then the tie rank. Scores take a handful of values: each score's hits
+    // are put in tie order by marking their ranks and walking the ranks once when they are many
+    // (a common word such as "tablet" finds most products), by sorting the ranks when few.
+    std::vector<int> scores;
+    for (const Hit& h : hits)
+        if (std::find(scores.begin(), scores.end(), h.score) == scores.end()) scores.push_back(h.score);
+    std::sort(scores.begin(), scores.end(), std::greater<int>());
+    std::vector<uint8_t> marked;
+    std::vector<int> ranks;
+    for (const int score : scores) {
+        ranks.clear();
+        for (const Hit& h : hits)
+            if (h.score == score) ranks.push_back(d.tieRank[static_cast<size_t>(h.slot)]);
+        if (ranks.size() * 16 > static_cast<size_t>(count)) {
+            marked.assign(static_cast<size_t>(count), 0);
+            for (const int r : ranks) marked[static_cast<size_t>(r)] = 1;
+            for (size_t r = 0; r < marked.size(); ++r)
+                if (marked[r]) out.positions_.push_back(d.drugAt[static_cast<size_t>(d.slotOfRank[r])]);
+        } else {
+            std::sort(ranks.begin(), ranks.end());
+            for (const int r : ranks)
+                out.positions_.push_back(d.drugAt[static_cast<size_t>(d.slotOfRank[static_cast<size_t>(r)])]);
+        }
+    }
     return out;
 }
 
