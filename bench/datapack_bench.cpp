@@ -37,6 +37,7 @@
 #include "kb/document_store.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
+#include "utils/platform/secure_storage.h"
 
 using namespace davo;
 
@@ -220,6 +221,8 @@ ShippedRecords shippedRecords(const QByteArray& pack) {
 // A fresh home as on the first start: the program's boxes opened, no store loaded.
 void freshHome(const QString& folder) {
     BoxStore::closeAll();
+    // The personal boxes' key stays in memory: no keychain service answers here.
+    SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
     AppFolders::redirect(folder);
     BoxStore::init(AppFolders::documents());
     AppDatabase::openBoxes();
@@ -256,7 +259,8 @@ void shippedPackBench(int runs) {
             QElapsedTimer t;
             t.start();
             for (auto it = records.byBox.begin(); it != records.byBox.end(); ++it) {
-                DataBox& box = BoxStore::box(it.key());
+                // The pack's boxes as the installer opens them: some open only on demand.
+                DataBox& box = BoxStore::isBoxOpen(it.key()) ? BoxStore::box(it.key()) : BoxStore::openBox(it.key());
                 for (qsizetype at = 0; at < it->size(); at += 400) box.putAll(it->mid(at, 400));
                 box.flush();
             }
