@@ -383,9 +383,11 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
 HomeHeader::Arrangement HomeHeader::arrangementFor(int width, double textScale) {
     // The row is laid out for 1180 pixels at a text scale of 100 % and grows with the scale. It
     // shrinks to fit a narrower band only so far that its smallest text stays readable; a band
-    // narrower still takes the three lines, whose text keeps its size.
+    // narrower still takes the three lines, whose text keeps its size. Shrunk to fit, the row's
+    // text is width / 1180 of its size at 100 % whatever the scale, so a larger text scale keeps
+    // the one row (three lines at 150 % would take a quarter of the window).
     const double rowWidth = kRowWidth * AppSettings::clampTextScale(textScale);
-    if (width < qMax(600.0, rowWidth * kMinRowScale)) return Arrangement::threeLines;
+    if (width < qMax(600.0, kRowWidth * kMinRowScale)) return Arrangement::threeLines;
     return width < rowWidth ? Arrangement::scaledRow : Arrangement::naturalRow;
 }
 

@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <utility>
 
+#include "core/app_settings.h"
 #include "core/platform_errors.h"
 #include "core/release_notes.h"
 #include "core/shell_rules.h"
@@ -162,7 +163,7 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
 
     sideHost_ = new QWidget(capture_);
     sideHost_->setObjectName("kabuk-yan-menu");
-    sideHost_->setFixedWidth(kSideMenuWidth);
+    sideHost_->setFixedWidth(sideMenuWidth(kSideMenuWidth));
     auto* sideCol = new QVBoxLayout(sideHost_);
     sideCol->setContentsMargins(0, 0, 0, 0);
     divider_ = new QFrame(capture_);
@@ -228,7 +229,7 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
     drawer_->setAttribute(Qt::WA_StyledBackground);
     drawer_->setStyleSheet(
         QStringLiteral("QFrame#kabuk-cekmece { background: %1; }").arg(currentTheme().scheme.surface.name()));
-    drawer_->setFixedWidth(kDrawerWidth);
+    drawer_->setFixedWidth(sideMenuWidth(kDrawerWidth));
     whenThemeChanges(drawer_, [this] {
         drawer_->setStyleSheet(QStringLiteral("QFrame#kabuk-cekmece { background: %1; }")
                                    .arg(currentTheme().scheme.surface.name()));
@@ -255,6 +256,10 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
 
     nav_->push(new MenuScreen(), routes::kHome);
     setWide(width() >= kWideFrom);
+    connect(&AppSettings::instance(), &AppSettings::textScaleChanged, this, [this] {
+        fitSideMenu();
+        placeDrawer();
+    });
 }
 
 Kabuk::~Kabuk() {
@@ -284,8 +289,23 @@ void Kabuk::setWide(bool wide) {
     info_->setWide(wide);
 }
 
+int Kabuk::sideMenuWidth(int base) const {
+    // The menu's titles grow with the text scale; its box grows with them, up to a third of the
+    // window (a drawer: most of it), so that larger text is not cut to "REÇETE VE DAĞI…".
+    const double scale = AppSettings::clampTextScale(AppSettings::instance().textScale());
+    const int wanted = qRound(base * qMax(1.0, scale));
+    const int room = base == kDrawerWidth ? width() * 85 / 100 : width() / 3;
+    return qMax(base, qMin(wanted, room));
+}
+
+void Kabuk::fitSideMenu() {
+    sideHost_->setFixedWidth(sideMenuWidth(kSideMenuWidth));
+    drawer_->setFixedWidth(sideMenuWidth(kDrawerWidth));
+}
+
 void Kabuk::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    fitSideMenu();
     setWide(event->size().width() >= kWideFrom);
     placeDrawer();
 }
@@ -306,7 +326,7 @@ void Kabuk::keyPressEvent(QKeyEvent* event) {
 
 void Kabuk::placeDrawer() {
     scrim_->setGeometry(rect());
-    drawer_->setGeometry(0, 0, kDrawerWidth, height());
+    drawer_->setGeometry(0, 0, drawer_->width(), height());
 }
 
 bool Kabuk::isDrawerOpen() const {

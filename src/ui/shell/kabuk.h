@@ -80,6 +80,8 @@ public:
     static constexpr int kWideFrom = 800;
     static constexpr int kSideMenuWidth = 252;
     static constexpr int kDrawerWidth = 272;
+    // The side menu's box (or the drawer's) for `base` at the present text scale and width.
+    int sideMenuWidth(int base) const;
 
     explicit Kabuk(QWidget* parent = nullptr);
     ~Kabuk() override;
@@ -124,6 +126,7 @@ protected:
 
 private:
     void setWide(bool wide);
+    void fitSideMenu();
     bool prepareSideNavigation();
     void onRouteChanged();
     void onSearchChanged();

@@ -16,6 +16,7 @@
 #include "kb/ui/tool_screens.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
+#include "ui/kit/app_theme.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/navigator.h"
 #include "ui/shell/disclaimer_screen.h"
@@ -420,4 +421,45 @@ TEST_F(KabukTest, DISABLED_Pictures) {
     harness->window()->grab().save(folder + "/shell-settings-dark.png");
     resizeTo(700);
     harness->window()->grab().save(folder + "/shell-settings-dark-narrow.png");
+}
+
+// A theme switch reaches the side menu at once: its rows and the space below them take the new
+// theme's colours without a restart.
+TEST_F(KabukTest, SideMenuFollowsAThemeSwitchAtOnce) {
+    addMenu("Mevzuat");
+    show(QSize(1280, 800));
+    auto* side = findByKey(shell, "yan-menu");
+    ASSERT_TRUE(side);
+    auto lightness = [&] {
+        const QImage image = side->grab().toImage();
+        // The empty stretch under the last row, away from the scroll bar.
+        return image.pixelColor(20, image.height() - 6).lightnessF();
+    };
+    EXPECT_GT(lightness(), 0.5);
+    applyAppTheme(Brightness::Dark);
+    ScreenHarness::settle();
+    EXPECT_LT(lightness(), 0.5);
+    EXPECT_EQ(side->palette().color(QPalette::Window), currentTheme().palette.color(QPalette::Window));
+    applyAppTheme(Brightness::Light);
+    ScreenHarness::settle();
+    EXPECT_GT(lightness(), 0.5);
+}
+
+// At 150 % text on a 1280-pixel window the header stays one row and the side menu widens so that
+// its titles are not cut.
+TEST_F(KabukTest, LargeTextKeepsTheHeaderOnOneRowAndTheMenuTitlesWhole) {
+    addMenu("REÇETE VE DAĞITIM");
+    addMenu("DİLEKÇE VE FORM ŞABLONLARI");
+    AppSettings::instance().setTextScale(1.5);
+    show(QSize(1280, 900));
+    EXPECT_EQ(shell->header()->arrangement(), HomeHeader::Arrangement::scaledRow);
+    EXPECT_LT(shell->header()->height(), 130);
+    for (auto* label : findByKey(shell, "yan-menu")->findChildren<ElidedLabel*>()) {
+        if (label->text().startsWith("REÇETE") || label->text().startsWith("DİLEKÇE")) {
+            EXPECT_EQ(label->shownText(), label->text());
+        }
+    }
+    AppSettings::instance().setTextScale(1.0);
+    ScreenHarness::settle();
+    EXPECT_EQ(findByKey(shell, "kabuk-yan-menu")->width(), Kabuk::kSideMenuWidth);
 }
