@@ -1,19 +1,28 @@
-// The note difference engine on synthetic Turkish notes: 20,000 characters with 2 % of the
-// characters changed in scattered word edits, 20,000 characters with one paragraph moved, and the
-// same two at 200,000 characters. Prints the median and the spread (min–max) of several runs of
-// the whole diff with its semantic clean-up, against the 50 ms target and the 5 s time limit,
-// and the same pairs through the reference Python implementation of the algorithm
-// (python3-diff-match-patch, 5 s timeout, line pass on, semantic clean-up) as the peer, with the
-// ratio. DIFF_BENCH_RUNS sets the runs (default 9).
+// The note difference engine on synthetic Turkish notes of up to 20,000 characters.
+//
+// Edited pairs: notes of 1,000 to 20,000 characters with 1 to 30 % of their characters changed
+// by word edits (replaced, inserted and removed words, some whole lines). Hard pairs: two
+// unrelated notes, a note rewritten line by line, a note with its paragraphs shuffled and edited.
+// Every output is checked to turn the old text into the new one; the edited pairs' outputs are
+// also compared with python3-diff-match-patch's diff_main (line pass on, 5 s timeout) followed by
+// diff_cleanupSemantic, the reference the engine follows.
+//
+// The whole set is diffed DIFF_BENCH_RUNS times (default 7). Each run gives the 99th percentile
+// of the edited pairs and the slowest pair of all; the printed figures are their medians with the
+// spread over the runs. Goals: edited pairs p99 <= 50 ms, any pair <= 300 ms.
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <optional>
 #include <vector>
 
 #include "kb/text_diff.h"
@@ -27,19 +36,24 @@ const QStringList kWords = {"ilaç",   "reçete",   "eczane",   "hasta",      "d
                             "rapor",  "hekim",    "kullanım", "etkileşim",  "böbrek", "karaciğer", "gebelik",
                             "sağlık", "bakanlık", "tebliğ",   "yönetmelik", "fatura", "iade",      "stok"};
 
+const QString& word(QRandomGenerator& rng) {
+    return kWords[int(rng.bounded(quint32(kWords.size())))];
+}
+
 // A note of `length` characters: lines of 60-120 characters, a blank line every 4-8 lines.
 QString makeNote(QRandomGenerator& rng, int length) {
     QString s;
     s.reserve(length + 200);
     int line = 0, linesInParagraph = 0, paragraphLength = 4 + int(rng.bounded(5));
-    const int lineTarget = 60 + int(rng.bounded(61));
+    int lineTarget = 60 + int(rng.bounded(61));
     while (s.size() < length) {
-        const QString& w = kWords[int(rng.bounded(quint32(kWords.size())))];
+        const QString& w = word(rng);
         s += w;
         line += int(w.size()) + 1;
         if (line >= lineTarget) {
             s += ".\n";
             line = 0;
+            lineTarget = 60 + int(rng.bounded(61));
             if (++linesInParagraph == paragraphLength) {
                 s += '\n';
                 linesInParagraph = 0;
@@ -53,121 +67,240 @@ QString makeNote(QRandomGenerator& rng, int length) {
     return s;
 }
 
-// Replaces whole words at random places until 2 % of the characters changed.
-QString scatterEdits(QRandomGenerator& rng, QString text) {
-    const qsizetype budget = text.size() / 50;
+// Word edits at random places until `share` of the characters changed: a word replaced, a word
+// inserted, a word removed, now and then a new line of words.
+QString editNote(QRandomGenerator& rng, QString text, double share) {
+    const qsizetype budget = std::max<qsizetype>(1, qsizetype(double(text.size()) * share));
     qsizetype changed = 0;
     while (changed < budget) {
         qsizetype at = qsizetype(rng.bounded(quint32(text.size())));
-        while (at < text.size() && text[at].isLetter()) ++at;  // the end of a word
+        while (at < text.size() && text[at].isLetter()) ++at;
         qsizetype start = at;
         while (start > 0 && text[start - 1].isLetter()) --start;
-        if (start == at) continue;
-        const QString replacement = kWords[int(rng.bounded(quint32(kWords.size())))].toUpper();
-        changed += std::max(at - start, replacement.size());
-        text.replace(start, at - start, replacement);
+        switch (rng.bounded(8)) {
+            case 0:
+            case 1:
+            case 2: {
+                if (start == at) continue;
+                const QString replacement = word(rng).toUpper();
+                changed += std::max(at - start, replacement.size());
+                text.replace(start, at - start, replacement);
+                break;
+            }
+            case 3:
+            case 4: {
+                const QString inserted = word(rng) + QLatin1Char(' ');
+                changed += inserted.size();
+                text.insert(start, inserted);
+                break;
+            }
+            case 5:
+            case 6: {
+                if (start == at) continue;
+                const qsizetype end = std::min(text.size(), at + 1);
+                changed += end - start;
+                text.remove(start, end - start);
+                break;
+            }
+            default: {
+                QString line;
+                while (line.size() < 50) line += word(rng) + QLatin1Char(' ');
+                line += QStringLiteral("eklendi.\n");
+                const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), at) + 1;
+                changed += line.size();
+                text.insert(lineStart, line);
+            }
+        }
     }
     return text;
 }
 
-// Moves the second paragraph to just before the last one.
-QString moveParagraph(const QString& text) {
+// Every line replaced by a line of other words of about the same length.
+QString rewriteLines(QRandomGenerator& rng, const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& l : lines) {
+        QString fresh;
+        while (fresh.size() < l.size()) fresh += word(rng) + QLatin1Char(' ');
+        fresh.truncate(l.size());
+        l = fresh;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString shuffleParagraphs(QRandomGenerator& rng, const QString& text) {
     QStringList paragraphs = text.split(QStringLiteral("\n\n"));
-    if (paragraphs.size() < 4) return text;
-    paragraphs.move(1, paragraphs.size() - 2);
+    for (qsizetype i = paragraphs.size() - 1; i > 0; --i)
+        paragraphs.swapItemsAt(i, qsizetype(rng.bounded(quint32(i + 1))));
     return paragraphs.join(QStringLiteral("\n\n"));
 }
 
-struct Figures {
-    double median = 0, min = 0, max = 0;
+struct Pair {
+    QString name, before, after;
+    bool edited;
 };
 
-Figures summarise(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front(), ms.back()};
+std::vector<Pair> makePairs() {
+    QRandomGenerator rng(2026);
+    std::vector<Pair> pairs;
+    for (int length : {1000, 5000, 10000, 20000})
+        for (double share : {0.01, 0.03, 0.05, 0.10, 0.20, 0.30})
+            for (int copy = 0; copy < 2; ++copy) {
+                const QString note = makeNote(rng, length);
+                pairs.push_back({QStringLiteral("%1 chars, %2 % edits").arg(length).arg(share * 100), note,
+                                 editNote(rng, note, share), true});
+            }
+    for (int length : {10000, 20000}) {
+        pairs.push_back({QStringLiteral("%1 chars, unrelated").arg(length), makeNote(rng, length),
+                         makeNote(rng, length), false});
+        const QString note = makeNote(rng, length);
+        pairs.push_back({QStringLiteral("%1 chars, every line rewritten").arg(length), note,
+                         rewriteLines(rng, note), false});
+        const QString other = makeNote(rng, length);
+        pairs.push_back({QStringLiteral("%1 chars, shuffled and 30 % edited").arg(length), other,
+                         editNote(rng, shuffleParagraphs(rng, other), 0.3), false});
+    }
+    return pairs;
 }
 
-Figures ours(const QString& before, const QString& after, int runs, bool& failed) {
-    std::vector<double> ms;
-    failed = false;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        try {
-            const QList<DiffChunk> chunks = diffTexts(before, after);
-            Q_UNUSED(chunks);
-        } catch (const DiffDeadlineExceeded&) {
-            failed = true;
-        }
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+bool applies(const Pair& p, const QList<DiffChunk>& chunks) {
+    QString before, after;
+    for (const DiffChunk& c : chunks) {
+        if (c.kind <= 0) before += c.text;
+        if (c.kind >= 0) after += c.text;
     }
-    return summarise(ms);
+    return before == p.before && after == p.after;
+}
+
+double percentile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    const size_t i = size_t(std::ceil(q * double(v.size()))) - 1;
+    return v[std::min(i, v.size() - 1)];
+}
+
+struct Spread {
+    double median, min, max;
+};
+
+Spread spreadOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.front(), v.back()};
 }
 
 const char* kPeerScript = R"(
-import sys, time
+import json, sys, time
 from diff_match_patch import diff_match_patch
-a = open(sys.argv[1], encoding='utf-8').read()
-b = open(sys.argv[2], encoding='utf-8').read()
 d = diff_match_patch()
 d.Diff_Timeout = 5.0
-for _ in range(int(sys.argv[3])):
+out = []
+for i in range(int(sys.argv[2])):
+    a = open('%s/%d.a' % (sys.argv[1], i), encoding='utf-8').read()
+    b = open('%s/%d.b' % (sys.argv[1], i), encoding='utf-8').read()
     t = time.perf_counter()
     diffs = d.diff_main(a, b, True)
     d.diff_cleanupSemantic(diffs)
-    print((time.perf_counter() - t) * 1000.0)
+    ms = (time.perf_counter() - t) * 1000.0
+    out.append({'ms': ms, 'diffs': [[k, s] for k, s in diffs]})
+print(json.dumps(out))
 )";
 
-// The peer's times, or none when the reference implementation is not installed.
-std::optional<Figures> peer(const QString& before, const QString& after, int runs) {
+// The reference's outputs and times for the edited pairs, or an empty array when it is missing.
+QJsonArray peer(const std::vector<Pair>& pairs) {
     QTemporaryDir dir;
-    auto write = [&](const QString& name, const QString& text) {
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::WriteOnly)) return false;
-        f.write(text.toUtf8());
-        return true;
-    };
-    if (!write("a.txt", before) || !write("b.txt", after)) return std::nullopt;
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"), QString::fromLatin1(kPeerScript), dir.filePath("a.txt"),
-             dir.filePath("b.txt"), QString::number(runs)});
-    if (!p.waitForFinished(600000) || p.exitCode() != 0) return std::nullopt;
-    std::vector<double> ms;
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
-        if (!line.trimmed().isEmpty()) ms.push_back(line.trimmed().toDouble());
-    if (ms.empty()) return std::nullopt;
-    return summarise(ms);
-}
-
-void report(const char* name, const QString& before, const QString& after, int runs, double targetMs) {
-    bool failed = false;
-    const Figures f = ours(before, after, runs, failed);
-    std::printf("%-34s %8.2f ms median (%.2f–%.2f) %s target %.0f ms%s\n", name, f.median, f.min, f.max,
-                f.median < targetMs ? "below" : "ABOVE", targetMs, failed ? "  [time limit reached]" : "");
-    if (const auto p = peer(before, after, runs))
-        std::printf("%-34s %8.2f ms median (%.2f–%.2f)  peer / ours = %.1f\n", "  reference (Python)",
-                    p->median, p->min, p->max, p->median / std::max(f.median, 1e-6));
-    else
-        std::printf("  reference (Python) not available: install python3-diff-match-patch\n");
+    int n = 0;
+    for (const Pair& p : pairs) {
+        if (!p.edited) continue;
+        for (const auto& [suffix, text] : {std::pair{".a", p.before}, std::pair{".b", p.after}}) {
+            QFile f(dir.filePath(QString::number(n) + QLatin1String(suffix)));
+            if (!f.open(QIODevice::WriteOnly)) return {};
+            f.write(text.toUtf8());
+        }
+        ++n;
+    }
+    QProcess proc;
+    proc.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QString::fromLatin1(kPeerScript), dir.path(), QString::number(n)});
+    if (!proc.waitForFinished(600000) || proc.exitCode() != 0) return {};
+    return QJsonDocument::fromJson(proc.readAllStandardOutput()).array();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int runs = std::max(1, qEnvironmentVariableIntValue("DIFF_BENCH_RUNS") > 0
-                                     ? qEnvironmentVariableIntValue("DIFF_BENCH_RUNS")
-                                     : 9);
-    QRandomGenerator rng(2026);
-    std::printf("diff_bench: %d runs each\n", runs);
-    for (int length : {20000, 200000}) {
-        const QString note = makeNote(rng, length);
-        const double target = length == 20000 ? 50 : double(kDiffTimeLimit.count());
-        const QByteArray scattered = QStringLiteral("%1 chars, 2 % scattered edits").arg(length).toUtf8();
-        const QByteArray moved = QStringLiteral("%1 chars, moved paragraph").arg(length).toUtf8();
-        report(scattered.constData(), note, scatterEdits(rng, note), runs, target);
-        report(moved.constData(), note, moveParagraph(note), runs, target);
+    const int runs = qEnvironmentVariableIntValue("DIFF_BENCH_RUNS") > 0
+                         ? qEnvironmentVariableIntValue("DIFF_BENCH_RUNS")
+                         : 7;
+    const std::vector<Pair> pairs = makePairs();
+    qsizetype editedCount = 0;
+    for (const Pair& p : pairs) editedCount += p.edited ? 1 : 0;
+    std::printf("diff_bench: %zu pairs (%lld edited), %d runs\n", pairs.size(),
+                static_cast<long long>(editedCount), runs);
+
+    std::vector<QList<DiffChunk>> outputs(pairs.size());
+    std::vector<std::vector<double>> times(pairs.size());
+    std::vector<double> p99s, worsts;
+    int checked = 0, wrong = 0, failed = 0;
+    for (int run = 0; run < runs; ++run) {
+        std::vector<double> edited, all;
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            QElapsedTimer t;
+            t.start();
+            try {
+                outputs[i] = diffTexts(pairs[i].before, pairs[i].after);
+            } catch (const DiffDeadlineExceeded&) {
+                ++failed;
+                outputs[i].clear();
+            }
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            times[i].push_back(ms);
+            all.push_back(ms);
+            if (pairs[i].edited) edited.push_back(ms);
+            ++checked;
+            if (!applies(pairs[i], outputs[i])) ++wrong;
+        }
+        p99s.push_back(percentile(edited, 0.99));
+        worsts.push_back(*std::max_element(all.begin(), all.end()));
     }
-    return 0;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const Spread s = spreadOf(times[i]);
+        std::printf("  %-40s %8.2f ms median (%.2f-%.2f)%s\n", pairs[i].name.toUtf8().constData(), s.median,
+                    s.min, s.max, pairs[i].edited ? "" : "  [hard]");
+    }
+    if (wrong || failed)
+        std::printf("!! %d outputs do not turn the old text into the new, %d failed\n", wrong, failed);
+
+    // The reference's outputs for the edited pairs.
+    const QJsonArray reference = peer(pairs);
+    if (reference.isEmpty()) {
+        std::printf("reference (python3-diff-match-patch) not available: install python3-diff-match-patch\n");
+    } else {
+        int same = 0, compared = 0;
+        std::vector<double> peerMs;
+        size_t k = 0;
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            if (!pairs[i].edited) continue;
+            const QJsonObject r = reference.at(qsizetype(k++)).toObject();
+            peerMs.push_back(r.value("ms").toDouble());
+            QList<DiffChunk> theirs;
+            for (const QJsonValue& d : r.value("diffs").toArray())
+                theirs.append({d.toArray().at(0).toInt(), d.toArray().at(1).toString()});
+            ++compared;
+            if (theirs == outputs[i])
+                ++same;
+            else
+                std::printf("!! %s differs from the reference\n", pairs[i].name.toUtf8().constData());
+        }
+        std::printf(
+            "reference (python3-diff-match-patch): %d of %d edited pairs give the same chunks; its p99 %.1f "
+            "ms\n",
+            same, compared, percentile(peerMs, 0.99));
+    }
+    const Spread p99 = spreadOf(p99s), worst = spreadOf(worsts);
+    std::printf(
+        "spread over %d runs: p99 edited %.1f-%.1f ms, worst pair %.1f-%.1f ms (goals <= 50, <= 300)\n", runs,
+        p99.min, p99.max, worst.min, worst.max);
+    std::printf("diff p99 edited pairs: %.1f ms, worst pair: %.1f ms, outputs checked: %d\n", p99.median,
+                worst.median, checked);
+    return wrong || failed ? 1 : 0;
 }

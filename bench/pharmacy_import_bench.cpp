@@ -18,8 +18,10 @@
 #include <zip.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -166,6 +168,91 @@ int importRows(const QByteArray& bytes, const QString& name) {
     return parseBotanikRows(readPharmacyTable(bytes, name)).rowCount();
 }
 
+// Python's csv module reading the same bytes into rows: decode, csv.reader, list. Prints one time
+// per run, then the rows' digest (fields joined by 0x1F, rows by 0x1E, SHA-256).
+const char* kPythonCsv = R"(
+import csv, hashlib, io, sys, time
+data = open(sys.argv[1], 'rb').read()
+for _ in range(int(sys.argv[2])):
+    t = time.perf_counter()
+    rows = list(csv.reader(io.StringIO(data.decode('utf-8'), newline=''), delimiter=';'))
+    print((time.perf_counter() - t) * 1000.0)
+rows = [r for r in rows if any(r)]
+print(len(rows), hashlib.sha256('\x1e'.join('\x1f'.join(r) for r in rows).encode('utf-8')).hexdigest())
+)";
+
+QByteArray digestOf(const CellTable& table) {
+    QStringList rows;
+    for (const CellRow& r : table) {
+        QStringList cells;
+        for (const QVariant& v : r) cells << v.toString();
+        rows << cells.join(QChar(0x1F));
+    }
+    return QCryptographicHash::hash(rows.join(QChar(0x1E)).toUtf8(), QCryptographicHash::Sha256).toHex();
+}
+
+std::vector<double> timesOf(const std::function<void()>& work) {
+    std::vector<double> ms;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return ms;
+}
+
+struct Ms {
+    double median, low, high;
+};
+
+Ms msSpread(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
+}
+
+// The import's CSV read against Python's csv module on the same file, rows checked equal.
+void csvAgainstPython(const QByteArray& csv, int big) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("alim.csv"));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(csv);
+    }
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"), QString::fromLatin1(kPythonCsv), path, QString::number(kRuns)});
+    if (!py.waitForFinished(600000) || py.exitCode() != 0) {
+        std::printf("python csv not available\n");
+        return;
+    }
+    QList<QByteArray> lines = py.readAllStandardOutput().trimmed().split('\n');
+    const QList<QByteArray> last = lines.takeLast().split(' ');
+    std::vector<double> theirs;
+    for (const QByteArray& l : lines) theirs.push_back(l.toDouble());
+    CellTable table;
+    const std::vector<double> rowsMs = timesOf([&] { table = readPharmacyTable(csv, "alim.csv"); });
+    const std::vector<double> importMs = timesOf([&] { (void)importRows(csv, "alim.csv"); });
+    const bool same = table.size() == last.value(0).toLongLong() && digestOf(table) == last.value(1);
+    std::vector<double> ratio, importRatio;
+    for (size_t i = 0; i < theirs.size() && i < rowsMs.size(); ++i) {
+        ratio.push_back(theirs[i] / rowsMs[i]);
+        importRatio.push_back(theirs[i] / importMs[i]);
+    }
+    const Ms p = msSpread(theirs), o = msSpread(rowsMs), im = msSpread(importMs), r = msSpread(ratio),
+             ir = msSpread(importRatio);
+    std::printf(
+        "CSV into rows, %d data rows: python csv %.1f ms (%.1f-%.1f), ours %.1f ms (%.1f-%.1f), rows %s\n",
+        big, p.median, p.low, p.high, o.median, o.low, o.high, same ? "equal" : "DIFFER");
+    std::printf(
+        "  ours with typed rows (whole import) %.1f ms (%.1f-%.1f); python csv / whole import %.2fx "
+        "(%.2f-%.2f)\n",
+        im.median, im.low, im.high, ir.median, ir.low, ir.high);
+    std::printf("  ratio spread over %d runs: %.2f-%.2f\n", kRuns, r.low, r.high);
+    std::printf("python csv / ours (csv import): %.2fx\n", r.median);
+}
+
 // Median, slowest and fastest of a list of measurements (any unit).
 Figures spreadOf(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -293,6 +380,7 @@ int main(int argc, char** argv) {
         report("CSV read+parse (100,000 rows)", measure(big, [&] { return importRows(csv, "alim.csv"); }),
                100'000);
         report("  peer: split lines and fields", measure(big, [&] { return naiveCsv(csv); }), 0);
+        csvAgainstPython(csv, big);
     }
     if (wanted("xlsx")) {
         report("XLSX read+parse (100,000 rows)", measure(big, [&] { return importRows(xlsx, "alim.xlsx"); }),

@@ -38,6 +38,7 @@
 #include "business/staff_member.h"
 #include "business/tax_deadline_repository.h"
 #include "business/vehicle_repository.h"
+#include "core/box_catalogue.h"
 #include "core/box_store.h"
 #include "finance/credit_card_repository.h"
 #include "finance/loan_repository.h"
@@ -230,31 +231,19 @@ void fillHubBoxes(const QDate& today) {
 void benchHubReloads(int runs, const QByteArray& key) {
     BoxOpenOptions encrypted;
     encrypted.encryptionKey = key;
-    const QStringList boxes{FinancialDocumentRepository::kBox,
-                            InsuranceRepository::kBox,
-                            ScaleCalibrationRepository::kBox,
-                            FireExtinguisherRepository::kBox,
-                            LeaseContractRepository::kBox,
-                            LeaveRecordRepository::kBox,
-                            StaffMember::kBox,
-                            VehicleRepository::kBox,
-                            DoctorAppointmentRepository::kBox,
-                            CreditCardRepository::kBox,
-                            LoanRepository::kBox,
-                            BirthdayRepository::kBox,
-                            AppointmentRepository::kBox,
-                            SpecialDayRepository::kBox,
-                            OfficialDocumentRepository::kBox,
-                            TaxDeadlineRepository::kBox,
-                            DashboardVisibilityRepository::kBox,
-                            QStringLiteral("be_settings")};
+    // The hubs read through every register that has registered with them (expenses, pharmacy
+    // tasks, patients…): open the boxes as start-up does, every personal box under the key and the
+    // settings plain.
+    QStringList boxes = encryptedBoxNames();
     for (const QString& box : boxes)
         if (!BoxStore::isBoxOpen(box)) BoxStore::openBox(box, encrypted);
+    boxes << QStringLiteral("be_settings");
+    if (!BoxStore::isBoxOpen(QStringLiteral("be_settings"))) BoxStore::openBox(QStringLiteral("be_settings"));
     const QDate today = Clock::now().date();
     fillHubBoxes(today);
     const PersonalHubSources sources = PersonalHubSources::live();
     const QStringList prefixes{"hayatdurum_", "kkart_", "bkredi_", "yatirim_"};
-    QList<double> personal, combined, floor;
+    QList<double> personal, combined, either, floor;
     int counted = 0;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
@@ -266,6 +255,7 @@ void benchHubReloads(int runs, const QByteArray& key) {
         t.restart();
         const HubMonth month = readHubMonth(sources);
         combined << t.nsecsElapsed() / 1e6;
+        either << std::max(personal.last(), combined.last());
         if (month.total < 0) std::printf("negative month\n");
         t.restart();
         qsizetype values = 0;
@@ -273,7 +263,8 @@ void benchHubReloads(int runs, const QByteArray& key) {
         floor << t.nsecsElapsed() / 1e6;
         if (values == 0) std::printf("no values\n");
     }
-    const Spread sp = spreadOf(personal), sc = spreadOf(combined), sf = spreadOf(floor);
+    const Spread sp = spreadOf(personal), sc = spreadOf(combined), sf = spreadOf(floor),
+                 se = spreadOf(either);
     std::printf(
         "hub reloads          2000 records per register, 200 loans x 120 instalments (%d card reminders)\n",
         counted);
@@ -282,6 +273,10 @@ void benchHubReloads(int runs, const QByteArray& key) {
     std::printf("Vazed Or./Hayatım ms median %.1f (min %.1f, max %.1f)   target <= 250\n", sc.median, sc.low,
                 sc.high);
     std::printf("box values ms        median %.1f (min %.1f, max %.1f)\n", sf.median, sf.low, sf.high);
+    // The slower of the two hubs in each run.
+    std::printf("hub reload: median %.1f ms\n", se.median);
+    std::printf("hub reload spread    min %.1f, max %.1f over %d runs   target <= 250\n", se.low, se.high,
+                runs);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "utils/csv_decoder.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace davo {
 
@@ -57,15 +58,19 @@ CellTable decodeCsv(const QString& text, QChar delimiter) {
     const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
     const char16_t* end = p + text.size();
 
+    // Rows of one export are as wide as each other: the next row starts with room for the last.
+    qsizetype width = 0;
     auto endField = [&] {
         if (!field.isEmpty()) anyText = true;
-        row.append(field);
-        field.clear();
+        row.append(QVariant(std::move(field)));
+        field = QString();
     };
     auto endRow = [&] {
         endField();
+        width = std::max(width, row.size());
         if (anyText) rows.append(std::move(row));
         row = CellRow();
+        row.reserve(width);
         anyText = false;
     };
 
@@ -102,7 +107,11 @@ CellTable decodeCsv(const QString& text, QChar delimiter) {
             const char16_t* start = p;
             while (p < end && *p != delim && *p != u'\n' && *p != u'\r' && *p != u'"') ++p;
             if (p == start) ++p;  // a quote inside an unquoted field is kept as text
-            field.append(reinterpret_cast<const QChar*>(start), p - start);
+            // Most fields are one plain run: made at their size in one go.
+            if (field.isEmpty())
+                field = QString(reinterpret_cast<const QChar*>(start), p - start);
+            else
+                field.append(reinterpret_cast<const QChar*>(start), p - start);
         }
     }
     if (!row.isEmpty() || !field.isEmpty()) endRow();
