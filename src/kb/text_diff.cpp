@@ -36,23 +36,15 @@ using Ops = std::vector<Op<C>>;
 
 using Clock = std::chrono::steady_clock;
 
-// The engine's hard limit fails the diff; the earlier exact budget only stops the search for a
-// smallest diff: a part still unsearched then becomes one removal and one insertion, which is
-// coarser but still turns the old text into the new.
 class Deadline {
 public:
-    Deadline(std::chrono::milliseconds limit, std::chrono::milliseconds exactFor)
-        : end_(Clock::now() + limit), coarseFrom_(Clock::now() + std::min(limit, exactFor)) {}
-    // True once the search should give up on its part; throws past the hard limit.
-    bool searchOver() const {
-        const auto now = Clock::now();
-        if (now > end_) throw DiffDeadlineExceeded();
-        return now > coarseFrom_;
+    explicit Deadline(std::chrono::milliseconds limit) : end_(Clock::now() + limit) {}
+    void check() const {
+        if (Clock::now() > end_) throw DiffDeadlineExceeded();
     }
 
 private:
     Clock::time_point end_;
-    Clock::time_point coarseFrom_;
 };
 
 bool isHighSurrogate(char16_t c) {
@@ -144,7 +136,7 @@ std::optional<std::pair<size_t, size_t>> middleSnake(View<C> a, View<C> b, const
     const bool front = delta % 2 != 0;
     ptrdiff_t k1start = 0, k1end = 0, k2start = 0, k2end = 0;
     for (ptrdiff_t d = 0; d < maxD; ++d) {
-        if (deadline.searchOver()) break;
+        deadline.check();
         for (ptrdiff_t k1 = -d + k1start; k1 <= d - k1end; k1 += 2) {
             const ptrdiff_t k1Off = offset + k1;
             ptrdiff_t x1 = (k1 == -d || (k1 != d && v1[size_t(k1Off - 1)] < v1[size_t(k1Off + 1)]))
@@ -200,7 +192,7 @@ template <class C>
 Ops<C> bisect(View<C> a, View<C> b, const Deadline& deadline) {
     if (const auto split = middleSnake<C>(a, b, deadline))
         return bisectSplit<C>(a, b, split->first, split->second, deadline);
-    // No common path found (or no time left to find one): everything out, everything in.
+    // No common path at all: everything out, everything in.
     return {{kRemoved, Str<C>(a)}, {kInserted, Str<C>(b)}};
 }
 
@@ -685,9 +677,8 @@ QList<DiffChunk> diffPair(const std::pair<QString, QString>& texts) {
 
 }  // namespace
 
-QList<DiffChunk> diffTexts(const QString& before, const QString& after, std::chrono::milliseconds limit,
-                           std::chrono::milliseconds exactFor) {
-    const Deadline deadline(limit, exactFor);
+QList<DiffChunk> diffTexts(const QString& before, const QString& after, std::chrono::milliseconds limit) {
+    const Deadline deadline(limit);
     Ops<char16_t> ops = diffMain<char16_t>(viewOf(before), viewOf(after), deadline, true);
     semanticOps(ops);
     keepSurrogatesWhole(ops);

@@ -23,19 +23,13 @@ public:
 };
 
 inline constexpr std::chrono::milliseconds kDiffTimeLimit{5000};
-// How long the engine searches for the smallest diff before it settles for a coarser one. Edited
-// notes finish far inside it; two unrelated long notes would otherwise keep the versions screen
-// waiting for seconds.
-inline constexpr std::chrono::milliseconds kDiffExactBudget{150};
 
 // Character diff of `before` against `after` over UTF-16 units (a surrogate pair is never cut at
 // a common prefix or suffix): Myers' bisecting diff with a half-match shortcut and a line-level
-// first pass for long texts, then the semantic clean-up. Past `exactFor` every part not yet
-// searched is taken as removed and inserted whole (the result still turns `before` into
-// `after`); throws DiffDeadlineExceeded when the engine runs past `limit`.
+// first pass for long texts, then the semantic clean-up. Throws DiffDeadlineExceeded when the
+// engine runs past `limit`.
 QList<DiffChunk> diffTexts(const QString& before, const QString& after,
-                           std::chrono::milliseconds limit = kDiffTimeLimit,
-                           std::chrono::milliseconds exactFor = kDiffExactBudget);
+                           std::chrono::milliseconds limit = kDiffTimeLimit);
 
 // Pairs of texts longer than 20,000 characters together are compared on a background worker.
 bool diffInBackground(const QString& before, const QString& after);

@@ -114,17 +114,6 @@ TEST(DiffTexts, DeadlineReachedFails) {
               (QList<DiffChunk>{{0, before}, {1, "x"}}));
 }
 
-TEST(DiffTexts, PastTheExactBudgetStillExact) {
-    const QString before = words(2000, 1);
-    const QString after = words(2000, 2);
-    // No time to search: the unsearched middle comes out whole, and both texts still come back.
-    const QList<DiffChunk> coarse = diffTexts(before, after, kDiffTimeLimit, std::chrono::milliseconds(-1));
-    expectConsistent(before, after, coarse);
-    EXPECT_LE(coarse.size(), 4);
-    // With time left the same pair gives the fine diff.
-    EXPECT_GT(diffTexts(before, after).size(), coarse.size());
-}
-
 TEST(CleanupSemantic, Cases) {
     struct Case {
         const char* what;
