@@ -29,7 +29,9 @@ struct PdfTextLimits {
     int maxPages = 500;
     qint64 maxPageChars = 200'000;  // a dense A4 page holds about 5,000
     qint64 maxChars = 2'000'000;
-    qint64 maxMemoryBytes = qint64(256) << 20;  // above the program's size when reading starts
+    // Above the program's size when reading starts; what the program had reserved but not yet touched
+    // comes on top, so this sits well below the 300 MB the program allows any outside file.
+    qint64 maxMemoryBytes = qint64(160) << 20;
     int maxMilliseconds = 30'000;
 };
 

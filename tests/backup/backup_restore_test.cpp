@@ -472,10 +472,10 @@ TEST_F(RestoreTest, ACraftedDataJsonStopsAtItsBudgetAndChangesNothing) {
         const char* label;
         QByteArray json;  // each compresses to a few hundred KB at most
     } cases[] = {
-        {"a million tiny records", repeated(head + R"("contentItems":[)", R"({"id":"c"},)", 1'000'000,
-                                            R"({"id":"c"}]})")},
+        {"a million tiny records",
+         repeated(head + R"("contentItems":[)", R"({"id":"c"},)", 1'000'000, R"({"id":"c"}]})")},
         {"millions of tiny values", repeated(head + R"("x":[)", "0,", 3'500'000, "0]}")},
-        {"one giant text", repeated(head + R"("x":")", "a", 48 << 20, ""}")},
+        {"one giant text", repeated(head + R"("x":")", "a", 48 << 20, "\"}")},
     };
     const QString tooBig =
         QString::fromUtf8("geri.zip: yedek beklenenden çok büyük veya bozuk; geri yükleme yapılmadı.");

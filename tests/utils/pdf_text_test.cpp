@@ -132,7 +132,9 @@ TEST(PdfText, CraftedFilesStopAtTheirBudgetWithTheFileNamed) {
     for (const Case& c : cases) {
         const auto outcome = runMeasured([&] { extractPdfPages(c.pdf, name, c.limits); });
         ASSERT_TRUE(outcome) << c.name;
-        if (c.message) EXPECT_EQ(outcome->message, *c.message) << c.name;
+        if (c.message) {
+            EXPECT_EQ(outcome->message, *c.message) << c.name;
+        }
         EXPECT_LT(outcome->peakGrowth, kPeakBudgetBytes) << c.name;
     }
 }
