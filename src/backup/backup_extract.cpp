@@ -33,10 +33,12 @@ const QString kDamaged = QStringLiteral("Yedek dosyası açılamadı: geçerli b
 // ---------------------------------------------------------------------------------------------
 // data.json, decoded from the file in chunks.
 
-// Reads a file 64 KiB at a time for the JSON parser, one character after another.
+// Reads a file 64 KiB at a time for the JSON parser, one character after another. Counts the
+// characters since the parser last handed a value on, so one endless text stops while it is
+// still being read.
 class ChunkReader {
 public:
-    explicit ChunkReader(const QString& path) : file_(path) {
+    ChunkReader(const QString& path, const BackupJsonLimits& limits) : file_(path), limits_(limits) {
         if (!file_.open(QIODevice::ReadOnly))
             refuse(QStringLiteral("Yedekteki data.json okunamadı: %1").arg(file_.errorString()));
     }
@@ -54,11 +56,16 @@ public:
     }
     char current() { return atEnd() ? '\0' : buffer_[pos_]; }
     void advance() {
-        if (!atEnd()) ++pos_;
+        if (atEnd()) return;
+        ++pos_;
+        if (++sinceValue_ > limits_.maxTokenBytes) refuse(backupTooBigMessage(limits_.shownName));
     }
+    void valueSeen() { sinceValue_ = 0; }
 
 private:
     QFile file_;
+    const BackupJsonLimits& limits_;
+    qint64 sinceValue_ = 0;
     QByteArray buffer_;
     qsizetype pos_ = 0;
     bool done_ = false;
@@ -92,9 +99,18 @@ QString utf8(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-// Builds plain values from the parser's events.
+// Rough memory of decoded values (64-bit Qt 6): a QVariant, its slot in a list or map node, a
+// container's header, the UTF-16 of texts and keys.
+constexpr qint64 kValueCost = 40;
+constexpr qint64 kContainerCost = 64;
+constexpr qint64 kMapEntryCost = 72;
+constexpr qint64 kTextCost = 24;
+
+// Builds plain values from the parser's events, counting them against the limits as they come.
 class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
 public:
+    ValueBuilder(ChunkReader& reader, const BackupJsonLimits& limits) : reader_(reader), limits_(limits) {}
+
     QVariant result;
     bool tooDeep = false;
     std::optional<QString> error;
@@ -108,10 +124,15 @@ public:
         return add(QVariant(static_cast<double>(v)));
     }
     bool number_float(number_float_t v, const string_t&) override { return add(QVariant(v)); }
-    bool string(string_t& v) override { return add(QVariant(utf8(v))); }
+    bool string(string_t& v) override {
+        hold(kTextCost + 2 * qint64(v.size()));
+        return add(QVariant(utf8(v)));
+    }
     bool binary(binary_t&) override { return false; }
     bool start_object(std::size_t) override { return open(true); }
     bool key(string_t& k) override {
+        hold(kMapEntryCost + kTextCost + 2 * qint64(k.size()));
+        reader_.valueSeen();
         stack_.back().key = utf8(k);
         return true;
     }
@@ -134,7 +155,15 @@ private:
         QVariantList list;
         QString key;
     };
+    // Over a limit the parse ends with the message, before the value is kept.
+    void hold(qint64 bytes) {
+        held_ += bytes;
+        if (held_ > limits_.maxHeldBytes) refuse(backupTooBigMessage(limits_.shownName));
+    }
     bool add(QVariant v) {
+        reader_.valueSeen();
+        if (++values_ > limits_.maxValues) refuse(backupTooBigMessage(limits_.shownName));
+        hold(kValueCost);
         if (stack_.empty()) {
             result = std::move(v);
         } else if (Frame& top = stack_.back(); top.object) {
@@ -149,6 +178,8 @@ private:
             tooDeep = true;
             return false;
         }
+        reader_.valueSeen();
+        hold(kContainerCost);
         stack_.push_back(Frame{object, {}, {}, {}});
         return true;
     }
@@ -158,6 +189,10 @@ private:
         return add(top.object ? QVariant(std::move(top.map)) : QVariant(std::move(top.list)));
     }
     std::vector<Frame> stack_;
+    ChunkReader& reader_;
+    const BackupJsonLimits& limits_;
+    qint64 values_ = 0;
+    qint64 held_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -288,9 +323,14 @@ private:
 BackupPasswordException::BackupPasswordException(const QString& text)
     : std::runtime_error(text.toStdString()), message(text) {}
 
-QVariant decodeBackupJsonFile(const QString& path) {
-    ChunkReader reader(path);
-    ValueBuilder builder;
+QString backupTooBigMessage(const QString& shownName) {
+    return QStringLiteral("%1: yedek beklenenden çok büyük veya bozuk; geri yükleme yapılmadı.")
+        .arg(shownName);
+}
+
+QVariant decodeBackupJsonFile(const QString& path, const BackupJsonLimits& limits) {
+    ChunkReader reader(path, limits);
+    ValueBuilder builder(reader, limits);
     const bool ok = nlohmann::json::sax_parse(ChunkIterator(&reader), ChunkIterator(), &builder);
     if (!ok) {
         if (builder.tooDeep) refuse(QStringLiteral("Geçersiz yedek: data.json çok derin iç içe."));
@@ -328,7 +368,15 @@ BackupExtracted extractBackupZip(BackupExtractJob job) {
     zip.extract(*dataIndex, QStringLiteral("data.json"), dataFile, false);
 
     BackupExtracted out;
-    out.data = decodeBackupJsonFile(dataFile);
+    BackupJsonLimits limits = job.jsonLimits;
+    if (limits.shownName == BackupJsonLimits().shownName)
+        limits.shownName = QFileInfo(job.zipPath).fileName();
+    try {
+        out.data = decodeBackupJsonFile(dataFile, limits);
+    } catch (...) {
+        QFile::remove(dataFile);
+        throw;
+    }
     QFile::remove(dataFile);
     if (out.data.typeId() != QMetaType::QVariantMap)
         refuse(QStringLiteral("Geçersiz yedek: data.json bir nesne değil."));

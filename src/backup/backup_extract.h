@@ -24,6 +24,19 @@ public:
     QString message;
 };
 
+// What decoding data.json may hold, checked value by value while it streams in. A pharmacy's
+// backup is well under a million values; a crafted one (millions of tiny records or one giant text,
+// a few MB on disk thanks to compression) stops here before it is held.
+struct BackupJsonLimits {
+    qint64 maxValues = 3'000'000;                 // every value, records and their fields included
+    qint64 maxHeldBytes = qint64(192) << 20;      // what the decoded values take in memory, estimated
+    qint64 maxTokenBytes = qint64(40) << 20;      // one text, key or number in the file
+    QString shownName = QStringLiteral("Yedek");  // the file the message names
+};
+
+// "<name>: yedek beklenenden çok büyük veya bozuk; geri yükleme yapılmadı."
+QString backupTooBigMessage(const QString& shownName);
+
 // What reading a backup file needs: texts and numbers only, so it can move to a worker thread.
 struct BackupExtractJob {
     QString zipPath;
@@ -31,7 +44,8 @@ struct BackupExtractJob {
     qint64 maxEntryBytes = 26214400;      // any entry but data.json
     qint64 maxTotalBytes = 2147483648LL;  // every entry together
     qint64 maxDataJsonBytes = 536870912;
-    QString workDir;  // where the entries are extracted to
+    BackupJsonLimits jsonLimits;  // shownName follows zipPath when left as it is
+    QString workDir;              // where the entries are extracted to
 };
 
 // What came out of a backup file; touches no box.
@@ -57,7 +71,8 @@ bool isSafeBackupRelativePath(const QString& path);
 
 // Decodes a UTF-8 JSON file read in 64 KiB chunks into plain values: objects as QVariantMap, arrays
 // as QVariantList, integers as qint64 (doubles above its range), other numbers as double, null
-// as an invalid QVariant. Malformed JSON or UTF-8 throws BackupFormatError.
-QVariant decodeBackupJsonFile(const QString& path);
+// as an invalid QVariant. Malformed JSON or UTF-8, or a file over a limit, throws
+// BackupFormatError.
+QVariant decodeBackupJsonFile(const QString& path, const BackupJsonLimits& limits = {});
 
 }  // namespace davo

@@ -436,7 +436,7 @@ CellTable readPharmacyTable(const QByteArray& bytes, const QString& fileName) {
     const QString name = fileName.toLower();
     if (looksLikeXls(bytes)) {
         try {
-            return XlsBook::read(bytes).firstRows();
+            return XlsBook::readFirstRows(bytes);
         } catch (const XlsException& e) {
             throw PharmacyImportException(e.message());
         }

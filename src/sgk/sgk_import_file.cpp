@@ -25,7 +25,7 @@ SgkImportRead readSgkImportFile(const SgkImportFile& file) {
             read.invoices = parseSgkXlsx(file.bytes);
             break;
         case SgkImportFileKind::pdf: {
-            const QStringList pages = extractPdfPages(file.bytes);
+            const QStringList pages = extractPdfPages(file.bytes, file.name);
             read.invoices = parseSgkInvoicePages(pages);
             read.payments = parseSgkStatement(pages);
             break;

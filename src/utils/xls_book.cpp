@@ -1,6 +1,7 @@
 #include "utils/xls_book.h"
 
 #include <QDate>
+#include <QHash>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,7 @@ const char* const kPassword = "Dosya parola korumalı; korumayı kaldırıp yeni
 const char* const kSstShort = "Dosya bozuk görünüyor (dize tablosu eksik).";
 const char* const kContainerBad = "Dosya bozuk görünüyor; .xls içeriği okunamadı.";
 const char* const kRecordsBad = "Dosya bozuk görünüyor; sayfalar okunamadı.";
+const char* const kTooBig = "Dosya çok büyük ya da bozuk; raporu daha kısa bir aralıkla yeniden alın.";
 
 // A read outside the bytes; turned into the damaged-file message of the stage it happened in.
 struct OutOfBounds {};
@@ -288,18 +290,37 @@ double rkNumber(quint32 v) {
     return number;
 }
 
+// Slots held by every sheet read so far, against the workbook's budget.
+struct CellBudget {
+    qint64 used = 0;
+    qint64 max = 0;
+    void take(qint64 slots) {
+        used += slots;
+        if (used > max) throw XlsException(QString::fromUtf8(kTooBig));
+    }
+};
+
 class SheetBuilder {
 public:
+    explicit SheetBuilder(CellBudget& budget) : budget_(budget) {}
     void set(quint16 row, quint16 col, const QVariant& value) {
         if (col >= XlsBook::kMaxColumns) return;
-        if (rows_.size() <= row) rows_.resize(row + 1);
+        // Counted before growing, so the budget stops a crafted sheet before it is held.
+        if (rows_.size() <= row) {
+            budget_.take(row + 1 - rows_.size());
+            rows_.resize(row + 1);
+        }
         CellRow& r = rows_[row];
-        if (r.size() <= col) r.resize(col + 1);
+        if (r.size() <= col) {
+            budget_.take(col + 1 - r.size());
+            r.resize(col + 1);
+        }
         r[col] = value;
     }
     CellTable take() { return std::move(rows_); }
 
 private:
+    CellBudget& budget_;
     CellTable rows_;
 };
 
@@ -340,8 +361,8 @@ quint32 b32(const char* p) {
     return qFromLittleEndian<quint32>(p);
 }
 
-CellTable readSheet(const QByteArray& stream, qint64 offset, const QStringList& sst) {
-    SheetBuilder sheet;
+CellTable readSheet(const QByteArray& stream, qint64 offset, const QStringList& sst, CellBudget& budget) {
+    SheetBuilder sheet(budget);
     RecordWalk walk(stream, offset);
     Record r{};
     int depth = 0;
@@ -412,7 +433,7 @@ CellTable readSheet(const QByteArray& stream, qint64 offset, const QStringList& 
     return sheet.take();
 }
 
-QList<CellTable> readWorkbook(const QByteArray& stream) {
+QList<CellTable> readWorkbook(const QByteArray& stream, const XlsLimits& limits, bool firstWithRows) {
     QList<qint64> sheetOffsets;
     QStringList sst;
     RecordWalk walk(stream, 0);
@@ -432,7 +453,25 @@ QList<CellTable> readWorkbook(const QByteArray& stream) {
         }
     }
     QList<CellTable> sheets;
-    for (const qint64 offset : sheetOffsets) sheets << readSheet(stream, offset, sst);
+    QHash<qint64, qsizetype> readAt;  // offset -> the sheet read from it
+    CellBudget budget{0, limits.maxCells};
+    for (const qint64 offset : sheetOffsets) {
+        const auto known = readAt.constFind(offset);
+        if (known != readAt.constEnd()) {
+            if (firstWithRows) continue;
+            const CellTable same = sheets.at(*known);  // shares the rows, copies nothing
+            sheets << same;
+            continue;
+        }
+        CellTable rows = readSheet(stream, offset, sst, budget);
+        if (firstWithRows) {
+            if (!rows.isEmpty()) return {rows};
+            rows.clear();
+        }
+        readAt.insert(offset, sheets.size());
+        sheets << std::move(rows);
+    }
+    if (firstWithRows) return {};
     return sheets;
 }
 
@@ -447,7 +486,9 @@ QDateTime excelSerialToDate(double serial) {
     return QDate(1899, 12, 30).addDays(qint64(std::floor(serial))).startOfDay();
 }
 
-XlsBook XlsBook::read(const QByteArray& bytes) {
+namespace {
+
+QList<CellTable> readXls(const QByteArray& bytes, const XlsLimits& limits, bool firstWithRows) {
     if (!looksLikeXls(bytes)) throw XlsException(QString::fromUtf8(kNotXls));
     QByteArray stream;
     try {
@@ -458,15 +499,25 @@ XlsBook XlsBook::read(const QByteArray& bytes) {
     } catch (...) {
         throw XlsException(QString::fromUtf8(kContainerBad));
     }
-    XlsBook book;
     try {
-        book.sheets_ = readWorkbook(stream);
+        return readWorkbook(stream, limits, firstWithRows);
     } catch (const XlsException&) {
         throw;
     } catch (...) {
         throw XlsException(QString::fromUtf8(kRecordsBad));
     }
+}
+
+}  // namespace
+
+XlsBook XlsBook::read(const QByteArray& bytes, const XlsLimits& limits) {
+    XlsBook book;
+    book.sheets_ = readXls(bytes, limits, false);
     return book;
+}
+
+CellTable XlsBook::readFirstRows(const QByteArray& bytes, const XlsLimits& limits) {
+    return readXls(bytes, limits, true).value(0);
 }
 
 CellTable XlsBook::firstRows() const {

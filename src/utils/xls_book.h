@@ -21,6 +21,13 @@ private:
     QString message_;
 };
 
+// Bounds on what one workbook may make us hold. A real sales report is a few hundred thousand
+// cells; a crafted file that sets one cell at row 65,535 of sheet after sheet stops here with the
+// "too big" message instead of exhausting memory.
+struct XlsLimits {
+    qint64 maxCells = 5'000'000;  // row slots of all sheets read, an empty row counts one
+};
+
 // True when the bytes begin with the compound-file signature D0 CF 11 E0 A1 B1 1A E1.
 bool looksLikeXls(const QByteArray& bytes);
 
@@ -30,7 +37,7 @@ QDateTime excelSerialToDate(double serial);
 
 // Reads the cells of an .xls file (compound file holding a BIFF8 "Workbook" stream) into one
 // table per worksheet. Only texts, numbers and booleans (as 0.0 / 1.0) are read; every other
-// record is skipped.
+// record is skipped. Sheet entries that point at one offset are read once and share the table.
 //
 // Compound file: 512-byte header, then sectors of 2^shift bytes (sector n at (n + 1) * size);
 // the FAT chains sectors into streams, small streams live in 64-byte mini sectors inside the
@@ -39,7 +46,10 @@ QDateTime excelSerialToDate(double serial);
 // reserved from a count read in the file.
 class XlsBook {
 public:
-    static XlsBook read(const QByteArray& bytes);
+    static XlsBook read(const QByteArray& bytes, const XlsLimits& limits = {});
+    // Only the first worksheet that has any row (what firstRows() gives), reading no sheet after
+    // it; empty when none has.
+    static CellTable readFirstRows(const QByteArray& bytes, const XlsLimits& limits = {});
 
     // Worksheets in the order the workbook lists them; charts and macro sheets are left out.
     const QList<CellTable>& sheets() const { return sheets_; }

@@ -157,6 +157,7 @@ CellTable XlsxBook::rows(const QString& entryName) const {
     int rowDepth = -1;
     int cellDepth = -1;
     int column = -1;
+    int nextColumn = 0;  // where a cell without its optional "r" reference goes
     bool inlineText = false;
     bool sharedIndex = false;
     bool seenV = false;
@@ -181,6 +182,7 @@ CellTable XlsxBook::rows(const QString& entryName) const {
         }
         if (row.size() <= column) row.resize(column + 1);
         row[column] = value;
+        nextColumn = column + 1;
     };
 
     streamEntry(zip_.get(), zip_uint64_t(index), entryName, limits_,
@@ -194,14 +196,17 @@ CellTable XlsxBook::rows(const QString& entryName) const {
                                     rowDepth = depth;
                                     row = CellRow();
                                     row.reserve(lastWidth);
+                                    nextColumn = 0;
                                 }
                             } else if (cellDepth < 0) {
                                 if (depth == rowDepth + 1 && name == u"c") {
                                     cellDepth = depth;
                                     const QXmlStreamAttributes attrs = xml.attributes();
-                                    column = attrs.hasAttribute(QLatin1String("r"))
-                                                 ? columnOf(attrs.value(QLatin1String("r")))
-                                                 : -1;
+                                    // Some writers leave "r" out; such cells follow the one before.
+                                    if (attrs.hasAttribute(QLatin1String("r")))
+                                        column = columnOf(attrs.value(QLatin1String("r")));
+                                    else
+                                        column = nextColumn < XlsxBook::kMaxColumns ? nextColumn : -1;
                                     const QStringView type = attrs.value(QLatin1String("t"));
                                     inlineText = type == u"inlineStr";
                                     sharedIndex = type == u"s";

@@ -18,6 +18,7 @@
 #include "core/secure_box_key_store.h"
 #include "support/backup_fixture.h"
 #include "support/kill_at_step.h"
+#include "support/peak_memory.h"
 #include "utils/json_text.h"
 #include "utils/platform/secure_storage.h"
 
@@ -452,6 +453,48 @@ TEST_F(RestoreTest, EveryRefusalLeavesTheDeviceAsItWas) {
         else
             EXPECT_EQ(text, expected);
         QFile::remove(path);
+        EXPECT_EQ(device(kDeviceBoxes), before);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+    }
+}
+
+TEST_F(RestoreTest, ACraftedDataJsonStopsAtItsBudgetAndChangesNothing) {
+    seedDevice(*this);
+    const QString before = device(kDeviceBoxes);
+    auto repeated = [](const QByteArray& head, const QByteArray& item, int times, const QByteArray& tail) {
+        QByteArray out = head;
+        out.reserve(head.size() + item.size() * times + tail.size());
+        for (int i = 0; i < times; ++i) out += item;
+        return out + tail;
+    };
+    const QByteArray head = R"({"formatVersion":2,"scope":"full","menuNodes":[{"id":"m1"}],)";
+    struct Case {
+        const char* label;
+        QByteArray json;  // each compresses to a few hundred KB at most
+    } cases[] = {
+        {"a million tiny records",
+         repeated(head + R"("contentItems":[)", R"({"id":"c"},)", 1'000'000, R"({"id":"c"}]})")},
+        {"millions of tiny values", repeated(head + R"("x":[)", "0,", 3'500'000, "0]}")},
+        {"one giant text", repeated(head + R"("x":")", "a", 48 << 20, "\"}")},
+    };
+    const QString tooBig =
+        QString::fromUtf8("geri.zip: yedek beklenenden çok büyük veya bozuk; geri yükleme yapılmadı.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString zip = zipWith(c.json);
+        EXPECT_LT(QFileInfo(zip).size(), 1 << 20);
+        const auto measured = davo::testing::runMeasured([&] {
+            QTemporaryDir work;
+            BackupExtractJob job;
+            job.zipPath = zip;
+            job.workDir = work.path();
+            extractBackupZip(job);
+        });
+        ASSERT_TRUE(measured);
+        EXPECT_EQ(measured->message, tooBig);
+        EXPECT_LT(measured->peakGrowth, davo::testing::kPeakBudgetBytes);
+
+        EXPECT_EQ(refusal(zip), tooBig);
         EXPECT_EQ(device(kDeviceBoxes), before);
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
     }

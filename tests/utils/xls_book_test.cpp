@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "support/peak_memory.h"
 #include "support/spreadsheet_writers.h"
 
 using namespace davo;
@@ -34,6 +35,31 @@ quint32 rk(qint32 integer, bool hundredths) {
 qint64 fatEntryOffset(const QByteArray& file, quint32 sector) {
     const quint32 firstFat = qFromLittleEndian<quint32>(file.constData() + 76);
     return (qint64(firstFat) + 1) * 512 + 4 * qint64(sector);
+}
+
+// A workbook whose BOUNDSHEET entries point at the given sheets: `entries[i]` is the index in
+// `sheets` the i-th entry names, so one sheet may be listed many times.
+QByteArray listedSheets(const QList<QByteArray>& sheets, const QList<int>& entries) {
+    auto entry = [](quint32 offset) {
+        return biffRecord(0x0085, le32(offset) + QByteArray("\0\0\x01\0S", 5));
+    };
+    const qint64 globals = bofRecord(5).size() + entries.size() * entry(0).size() + eofRecord().size();
+    QList<qint64> offsets;
+    qint64 at = globals;
+    QByteArray body;
+    for (const QByteArray& records : sheets) {
+        offsets << at;
+        const QByteArray sheet = bofRecord(0x0010) + records + eofRecord();
+        body += sheet;
+        at += sheet.size();
+    }
+    QByteArray stream = bofRecord(5);
+    for (const int i : entries) stream += entry(quint32(offsets[i]));
+    return compoundFile(stream + eofRecord() + body);
+}
+
+QList<int> repeated(int index, int times) {
+    return QList<int>(times, index);
 }
 
 }  // namespace
@@ -186,6 +212,58 @@ TEST(XlsBook, CraftedCountsStayBoundedByTheFile) {
     // A cell past the 256 columns of the format is not a cell.
     EXPECT_EQ(XlsBook::read(oneSheet(numberRecord(0, 0, 1) + numberRecord(1, 60000, 2))).firstRows(),
               CellTable{CellRow{1.0}});
+}
+
+TEST(XlsBook, CraftedSheetListsStayWithinTheCellBudget) {
+    const QString tooBig =
+        QStringLiteral("Dosya çok büyük ya da bozuk; raporu daha kısa bir aralıkla yeniden alın.");
+    const QByteArray farCell = numberRecord(65535, 255, 1);  // one record, 65,536 rows x 256 slots
+    QList<int> distinct;
+    for (int i = 0; i < 200; ++i) distinct << i;
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qsizetype sheets;  // when it is read
+        const char* message;
+    } cases[] = {
+        // Read once per distinct offset: the 2,000 entries share one table.
+        {"one sheet listed 2000 times", listedSheets({numberRecord(65535, 0, 1)}, repeated(0, 2000)), 2000,
+         nullptr},
+        {"200 distinct sheets each with a far cell", listedSheets(QList<QByteArray>(200, farCell), distinct),
+         0, "too big"},
+        {"one sheet's cells over the budget",
+         listedSheets({[] {
+                          QByteArray rows;
+                          for (int r = 0; r < 65536; r += 2) rows += numberRecord(quint16(r), 255, 1);
+                          return rows;
+                      }()},
+                      {0}),
+         0, "too big"},
+    };
+    for (const Case& c : cases) {
+        const auto outcome = runMeasured([&] {
+            const XlsBook book = XlsBook::read(c.bytes);
+            if (book.sheets().size() != c.sheets) throw std::runtime_error("sheet count");
+        });
+        ASSERT_TRUE(outcome) << c.name;
+        EXPECT_EQ(outcome->message, c.message ? tooBig : QString()) << c.name;
+        EXPECT_LT(outcome->peakGrowth, kPeakBudgetBytes) << c.name;
+    }
+    const XlsBook shared = XlsBook::read(cases[0].bytes);
+    EXPECT_EQ(shared.sheets().back().size(), 65536);
+    EXPECT_EQ(shared.sheets().back().back(), CellRow{1.0});
+}
+
+TEST(XlsBook, FirstRowsReadsNoSheetAfterTheOneItNeeds) {
+    // The second sheet alone is over the budget; the import that wants the first never reads it.
+    QByteArray over;
+    for (int r = 0; r < 65536; r += 2) over += numberRecord(quint16(r), 255, 1);
+    const QByteArray book = listedSheets({{}, numberRecord(1, 0, 7), over}, {0, 0, 1, 2});
+    EXPECT_EQ(XlsBook::readFirstRows(book), (CellTable{CellRow{}, CellRow{7.0}}));
+    EXPECT_EQ(message(book),
+              QStringLiteral("Dosya çok büyük ya da bozuk; raporu daha kısa bir aralıkla yeniden alın."));
+    EXPECT_TRUE(XlsBook::readFirstRows(listedSheets({QByteArray()}, {0, 0})).isEmpty());
 }
 
 TEST(XlsBook, SerialDatesAreCalendarDays) {

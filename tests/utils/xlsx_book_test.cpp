@@ -74,6 +74,22 @@ TEST(XlsxBook, CellsLandInTheirColumnsWithTheirStoredTexts) {
     EXPECT_EQ(t[4].back(), QStringLiteral("last"));
 }
 
+TEST(XlsxBook, CellsWithoutReferenceFollowTheCellBefore) {
+    // The "r" attribute is optional; some writers leave it out on every cell or on some.
+    const QByteArray rows =
+        "<row><c><v>a</v></c><c t=\"s\"><v>0</v></c><c/><c t=\"inlineStr\"><is><t>d</t></is></c></row>"
+        "<row><c r=\"C2\"><v>x</v></c><c><v>y</v></c><c r=\"A2\"><v>z</v></c><c><v>w</v></c></row>"
+        "<row><c r=\"XFD3\"><v>last</v></c><c><v>beyond</v></c></row>";
+    const CellTable t = XlsxBook::read(book(rows, "<si><t>paylaşılan</t></si>")).rows(kSheet1);
+    ASSERT_EQ(t.size(), 3);
+    EXPECT_EQ(t[0],
+              (CellRow{QStringLiteral("a"), QStringLiteral("paylaşılan"), QVariant(), QStringLiteral("d")}));
+    EXPECT_EQ(t[1],
+              (CellRow{QStringLiteral("z"), QStringLiteral("w"), QStringLiteral("x"), QStringLiteral("y")}));
+    ASSERT_EQ(t[2].size(), XlsxBook::kMaxColumns);
+    EXPECT_EQ(t[2].back(), QStringLiteral("last"));
+}
+
 TEST(XlsxBook, SharedIndexWithoutSharedStringsReadsAsNone) {
     const XlsxBook b =
         XlsxBook::read(book("<row><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\"><v>x</v></c></row>"));

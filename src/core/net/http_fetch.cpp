@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <algorithm>
 
 #include "core/net/http_client.h"
 #include "core/net/net_log.h"
@@ -137,13 +138,18 @@ QNetworkReply* start(QNetworkAccessManager& client, const QUrl& url, const QByte
 }
 
 // Performs one request with a client of its own: the head within `timeout`, then each next chunk
-// within `timeout` again, the body capped at `maxBytes`.
+// within `timeout` again, the body capped at `maxBytes`, and all of it within `total`.
 QCoro::Task<QString> sendRaw(QUrl url, std::optional<QByteArray> body, HttpHeaders headers, qint64 maxBytes,
-                             QByteArray method, SendProgress& progress, milliseconds timeout) {
+                             QByteArray method, SendProgress& progress, milliseconds timeout,
+                             milliseconds total) {
+    const QDeadlineTimer overall(total);
+    auto nextWait = [&] {
+        return std::min(timeout, milliseconds(std::max<qint64>(0, overall.remainingTime())));
+    };
     const std::unique_ptr<QNetworkAccessManager> client = newHttpClient();
     const std::unique_ptr<QNetworkReply> reply(start(*client, url, method, body, headers));
 
-    co_await awaitResponseHead(reply.get(), timeout, &progress.status);
+    co_await awaitResponseHead(reply.get(), nextWait(), &progress.status);
 
     QByteArray buffer;
     for (;;) {
@@ -152,7 +158,7 @@ QCoro::Task<QString> sendRaw(QUrl url, std::optional<QByteArray> body, HttpHeade
         progress.bytes = buffer.size();
         if (buffer.size() > maxBytes) failAndCancel(reply.get(), HttpFetchException(kTooLarge));
         if (ended) break;
-        if (!co_await qCoro(reply.get()).waitForReadyRead(timeout))
+        if (overall.hasExpired() || !co_await qCoro(reply.get()).waitForReadyRead(nextWait()))
             failAndCancel(reply.get(), HttpFetchException(kTimeout));
     }
     if (reply->error() != QNetworkReply::NoError) throw describeReplyError(reply.get());
@@ -171,12 +177,13 @@ void logRequest(const QString& job, qint64 ms, const SendProgress& progress, con
 
 QCoro::Task<QString> send(QUrl url, HttpHeaders headers, QString job, milliseconds timeout,
                           std::optional<QByteArray> body = std::nullopt, qint64 maxBytes = kDefaultMaxBytes,
-                          QByteArray method = QByteArrayLiteral("GET")) {
+                          QByteArray method = QByteArrayLiteral("GET"),
+                          milliseconds total = kDefaultTotalTimeout) {
     QElapsedTimer clock;
     clock.start();
     SendProgress progress;
     try {
-        QString text = co_await sendRaw(url, body, headers, maxBytes, method, progress, timeout);
+        QString text = co_await sendRaw(url, body, headers, maxBytes, method, progress, timeout, total);
         logRequest(job, clock.elapsed(), progress, url, progress.bytes, std::nullopt);
         co_return text;
     } catch (const HttpFetchException& failure) {
@@ -242,7 +249,7 @@ std::optional<QJsonValue> parseJsonText(const QString& text) {
 QCoro::Task<QString> httpGetText(QString url, HttpGetOptions options) {
     const QUrl address = parseHttpUri(url);
     co_return co_await send(address, options.headers, options.job, options.timeout, std::nullopt,
-                            options.maxBytes);
+                            options.maxBytes, QByteArrayLiteral("GET"), options.totalTimeout);
 }
 
 QCoro::Task<QJsonValue> httpGetJson(QString url) {

@@ -50,6 +50,8 @@ QString statusMessage(int status);
 inline const QString kUserAgent = QStringLiteral("DAVO/1.0 (eczacilik bilgi uygulamasi)");
 inline const QString kDefaultJob = QStringLiteral("dış kaynak");
 inline constexpr qint64 kDefaultMaxBytes = 4194304;  // 4 MiB
+// A whole request, head and body: 4 MiB arrive in seconds on any line that is usable at all.
+inline constexpr std::chrono::milliseconds kDefaultTotalTimeout = std::chrono::seconds(60);
 
 // Header names compare without regard to case; a later value for the same name wins.
 using HttpHeaders = QList<QPair<QString, QString>>;
@@ -60,6 +62,8 @@ struct HttpGetOptions {
     qint64 maxBytes = kDefaultMaxBytes;
     // For the response head, and again for each next chunk of the body.
     std::chrono::milliseconds timeout = std::chrono::seconds(15);
+    // For the whole request, so a server that drips a byte now and then cannot hold it open.
+    std::chrono::milliseconds totalTimeout = kDefaultTotalTimeout;
 };
 
 // The one address check of outside requests: the text trimmed, an http or https scheme and a
@@ -67,7 +71,8 @@ struct HttpGetOptions {
 QUrl parseHttpUri(const QString& text, bool httpsOnly = false);
 
 // Every outside request goes through these three; each call is written to the request log under
-// its job label, and every failure is an HttpFetchException. Only status 200 counts as success;
+// its job label, and every failure is an HttpFetchException. None takes longer than its total
+// time limit (kDefaultTotalTimeout unless the options say otherwise). Only status 200 counts as success;
 // the body is read as UTF-8 with malformed bytes replaced.
 QCoro::Task<QString> httpGetText(QString url, HttpGetOptions options = {});
 // GET with "Accept: application/json" (15 seconds); a body that is not JSON fails with kBadJson

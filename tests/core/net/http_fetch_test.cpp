@@ -147,6 +147,28 @@ TEST_F(HttpFetchTest, TimeOutCountsPerWaitNotForTheWholeTransfer) {
     EXPECT_FALSE(lastEntry().status);
 }
 
+TEST_F(HttpFetchTest, ADrippingServerStopsAtTheTotalTimeLimit) {
+    // A byte every 100 ms keeps every wait short, but the whole transfer would take four seconds.
+    server.on("/damla", Reply::paced("x", 40, 100));
+    HttpGetOptions options = withTimeout(700ms);
+    options.totalTimeout = 800ms;
+    EXPECT_EQ(failureOf(httpGetText(server.url("/damla"), options)).message(),
+              "Sunucu zamanında yanıt vermedi.");
+    EXPECT_EQ(lastEntry().status, 200);
+
+    // The limit counts the wait for the head too.
+    Reply late = Reply::text("geç");
+    late.headDelayMs = 1500;
+    server.on("/gec", late);
+    options.timeout = 5s;
+    EXPECT_EQ(failureOf(httpGetText(server.url("/gec"), options)).message(),
+              "Sunucu zamanında yanıt vermedi.");
+
+    options.totalTimeout = 5s;
+    server.on("/kisa", Reply::paced("x", 5, 50));
+    EXPECT_EQ(get("/kisa", options), "xxxxx");
+}
+
 TEST_F(HttpFetchTest, InvalidUtf8IsReplacedNotRefused) {
     server.on("/bozuk", Reply::text(QByteArray("ok \xff\xfe son"), 200, "text/plain; charset=iso-8859-9"));
     EXPECT_EQ(get("/bozuk"), QStringLiteral("ok \uFFFD\uFFFD son"));
