@@ -1,5 +1,9 @@
 #include "backup/backup_extract.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+
 #include <zip.h>
 
 #include <QCryptographicHash>
@@ -322,6 +326,16 @@ private:
 
 BackupPasswordException::BackupPasswordException(const QString& text)
     : std::runtime_error(text.toStdString()), message(text) {}
+
+qint64 defaultHeldBytes() {
+    qint64 memory = qint64(4) << 30;
+#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGE_SIZE)
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && pageSize > 0) memory = qint64(pages) * pageSize;
+#endif
+    return std::max(qint64(192) << 20, memory / 2);
+}
 
 QString backupTooBigMessage(const QString& shownName) {
     return QStringLiteral("%1: yedek beklenenden çok büyük veya bozuk; geri yükleme yapılmadı.")

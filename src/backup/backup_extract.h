@@ -24,12 +24,17 @@ public:
     QString message;
 };
 
-// What decoding data.json may hold, checked value by value while it streams in. A pharmacy's
-// backup is well under a million values; a crafted one (millions of tiny records or one giant text,
-// a few MB on disk thanks to compression) stops here before it is held.
+// Half of this computer's memory, at least 192 MB.
+qint64 defaultHeldBytes();
+
+// What decoding data.json may hold, checked value by value while it streams in. A crafted file
+// (millions of tiny records or one giant text, a few MB on disk thanks to compression) stops here
+// before it is held. A backup the program wrote of a full store (years of imported sales are
+// millions of values) must always come back, so the memory budget is a share of this computer's
+// memory rather than a guess at a pharmacy's size.
 struct BackupJsonLimits {
-    qint64 maxValues = 3'000'000;                 // every value, records and their fields included
-    qint64 maxHeldBytes = qint64(192) << 20;      // what the decoded values take in memory, estimated
+    qint64 maxValues = 500'000'000;               // every value, records and their fields included
+    qint64 maxHeldBytes = defaultHeldBytes();     // what the decoded values take in memory, estimated
     qint64 maxTokenBytes = qint64(40) << 20;      // one text, key or number in the file
     QString shownName = QStringLiteral("Yedek");  // the file the message names
 };

@@ -488,12 +488,17 @@ TEST_F(RestoreTest, ACraftedDataJsonStopsAtItsBudgetAndChangesNothing) {
             BackupExtractJob job;
             job.zipPath = zip;
             job.workDir = work.path();
+            // A computer with little memory: the budgets are a share of it.
+            job.jsonLimits.maxValues = 3'000'000;
+            job.jsonLimits.maxHeldBytes = qint64(192) << 20;
             extractBackupZip(job);
         });
         ASSERT_TRUE(measured);
         EXPECT_EQ(measured->message, tooBig);
         EXPECT_LT(measured->peakGrowth, davo::testing::kPeakBudgetBytes);
 
+        // The whole restore: a text beyond any the program writes is refused on every computer.
+        if (c.json.size() < (40 << 20)) continue;
         EXPECT_EQ(refusal(zip), tooBig);
         EXPECT_EQ(device(kDeviceBoxes), before);
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
