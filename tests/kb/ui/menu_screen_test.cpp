@@ -16,6 +16,8 @@
 #include "accounts/badge_service.h"
 #include "accounts/record_mac.h"
 #include "accounts/user_repository.h"
+#include "core/app_settings.h"
+#include "core/settings_keys.h"
 #include "datapacks/data_pack_errors.h"
 #include "kb/deep_link.h"
 #include "kb/document_store.h"
@@ -244,6 +246,10 @@ TEST_F(MenuScreenTest, StarTogglesWithItsConfirmationAndSurvivesARestart) {
 
 TEST_F(MenuScreenTest, CopyingTheLinkTwiceLeavesOneConfirmation) {
     show();
+    // Without a web edition host no link is offered at all.
+    EXPECT_EQ(findByKey(openMenu(kRecete), "baglanti-kopyala"), nullptr);
+    nav()->pop();
+    storeSetting(settings_keys::kKbWebEditionHost, "https://bilgi.ornek.org");
     MenuScreen* screen = openMenu(kRecete);
     click(screen, "baglanti-kopyala");
     click(screen, "baglanti-kopyala");
