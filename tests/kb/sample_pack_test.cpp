@@ -1,9 +1,15 @@
+#include <algorithm>
+
+#include "agenda/legal_case.h"
+#include "agenda/legal_case_service.h"
+#include "clinical/interaction_rules.h"
 #include "core/app_settings.h"
 #include "kb/document_store.h"
 #include "kb/menu_fill.h"
 #include "kb/menu_seed_service.h"
 #include "sample-pack/sample_pack_loader.h"
 #include "support/knowledge_fixture.h"
+#include "utils/turkish_text.h"
 
 using namespace davo;
 
@@ -40,7 +46,10 @@ TEST_F(SamplePackTest, LoadsTheTreeItsSpecialBranchesAndItsCodeList) {
     EXPECT_EQ(
         titles(MenuRepository::childrenOf(std::nullopt)),
         QStringList({"KOD LİSTELERİ", "REÇETE VE DAĞITIM", "KLİNİK VERİLER", "DİLEKÇE VE FORM ŞABLONLARI",
-                     "ECZACI DAVALARI", "KÜTÜPHANE VE KAYNAKLAR", "SSS", "BİLİMSEL"}));
+                     "HUKUK", "KÜTÜPHANE VE KAYNAKLAR", "SSS", "BİLİMSEL"}));
+    // The cases sit where a saved case goes: HUKUK › ECZACI DAVALARI › its category.
+    EXPECT_EQ(menuPathLabel("smp-dava-idari", MenuRepository::byId()),
+              "HUKUK › ECZACI DAVALARI › İdari Davalar (SGK, İl Sağlık Müdürlüğü, TİTCK)");
     const MenuNodeMap nodes = MenuRepository::byId();
     EXPECT_EQ(menuPathLabel("b5a4e422-f6a1-4da3-9888-b295805d65b6", nodes),
               "KOD LİSTELERİ › SGK Etken Madde Kod Listesi (03.01.2011)");
@@ -94,12 +103,39 @@ TEST_F(SamplePackTest, EveryNoteSaysItIsSampleContent) {
               "DAVO ornek belge - Bu belge ornek veridir.");
 }
 
+TEST_F(SamplePackTest, CasesCodeListLeavesAndInteractionsHaveContent) {
+    samplepack::loadSamplePack();
+    // A case note in a standard category of the case branch, readable as a case.
+    EXPECT_TRUE(LegalCaseService::isInArchive("smp-dava-idari"));
+    const QList<ContentItem> cases = ContentRepository::itemsOf("smp-dava-idari");
+    ASSERT_EQ(cases.size(), 1);
+    const std::optional<LegalCase> legal = LegalCase::tryParse(*cases[0].noteText, cases[0].title);
+    ASSERT_TRUE(legal);
+    EXPECT_EQ(legal->caseType, LegalCase::caseCategories().at(2));
+    EXPECT_EQ(legal->decisionDate, QDate(2026, 12, 1));
+
+    // Both standard code-list leaves open to something.
+    EXPECT_FALSE(ContentRepository::itemsOf("smp-sgk-etken-a").isEmpty());
+    EXPECT_FALSE(ContentRepository::itemsOf("smp-usp").isEmpty());
+
+    // The pair the mechanism tables flag has a sourced note rule too.
+    const QList<InteractionRule> rules =
+        buildInteractionRules(*MenuRepository::all(), ContentRepository::boxItems());
+    const auto warfarinIbuprofen = std::find_if(rules.begin(), rules.end(), [](const InteractionRule& r) {
+        return r.sideA == foldSearch("Varfarin") && r.sideB == foldSearch("İbuprofen");
+    });
+    ASSERT_NE(warfarinIbuprofen, rules.end());
+    EXPECT_TRUE(warfarinIbuprofen->isSourced());
+    EXPECT_EQ(warfarinIbuprofen->severity, InteractionSeverity::d);
+}
+
 TEST_F(SamplePackTest, SeedingAndFillSummaryOverTheSample) {
     samplepack::loadSamplePack();
     BoxStore::openBox("be_settings");
-    // The sample brings "MAJİSTRAL" already; every other standard node is made.
+    // The sample brings "MAJİSTRAL" and both code-list leaves already; every other standard node
+    // is made.
     const MenuSeedResult seeded = MenuSeedService::run();
-    EXPECT_EQ(seeded.createdCount, 38);
+    EXPECT_EQ(seeded.createdCount, 36);
     EXPECT_TRUE(seeded.missingRoots.isEmpty());
 
     const FillSummary& fill = MenuFill::summary();
@@ -108,7 +144,8 @@ TEST_F(SamplePackTest, SeedingAndFillSummaryOverTheSample) {
     EXPECT_EQ(fill.menuCount, MenuRepository::all()->size() - 25 - 8);
     QStringList empty;
     for (const EmptyBranch& b : fill.emptyBranches) empty << b.crumb + " › " + b.node.title;
-    EXPECT_TRUE(empty.contains("KOD LİSTELERİ › SGK ETKEN MADDE KOD LİSTESİ"));
+    EXPECT_FALSE(empty.join("|").contains("SGK ETKEN MADDE KOD LİSTESİ"));
+    EXPECT_FALSE(empty.join("|").contains("USP SINIFLANDIRMA"));
     EXPECT_FALSE(empty.join("|").contains("SIRALI"));
 }
 

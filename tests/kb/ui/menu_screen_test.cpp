@@ -203,22 +203,22 @@ TEST_F(MenuScreenTest, CodeListsOpenAsATreeWithChildrenBeforeItems) {
         return out;
     };
     const QString sgk = "b5a4e422-f6a1-4da3-9888-b295805d65b6";
-    EXPECT_EQ(titles(), QStringList({"smp-kod-atc-icd", sgk, "8800421f-5a17-4217-bd12-7cde5abea72f", atc.id,
-                                     "smp-kod-hakkinda"}));
+    EXPECT_EQ(titles(), QStringList({"smp-kod-atc-icd", sgk, "8800421f-5a17-4217-bd12-7cde5abea72f",
+                                     "smp-sgk-etken-madde", "smp-usp", atc.id, "smp-kod-hakkinda"}));
     tree->tapRow(1);
     tree->tapRow(2);  // the child menu under it
     EXPECT_EQ(titles().mid(1, 3), QStringList({sgk, ".smp-sgk-kod-a", "..smp-sgk-kod-not"}));
     tree->tapRow(1);  // collapsing hides the subtree, expanding brings back what was open
-    EXPECT_EQ(titles().size(), 5);
+    EXPECT_EQ(titles().size(), 7);
     tree->tapRow(1);
     EXPECT_EQ(titles().mid(1, 3), QStringList({sgk, ".smp-sgk-kod-a", "..smp-sgk-kod-not"}));
     tree->tapRow(0);
-    EXPECT_EQ(tree->list()->count(), 5 + 3 - 1 + 21);  // 20 code entries and the source note
+    EXPECT_EQ(tree->list()->count(), 7 + 3 - 1 + 21);  // 20 code entries and the source note
     EXPECT_EQ(tree->list()->item(1)->data(TreeMenuScreen::CodeRole).toString(), "A");
     EXPECT_EQ(tree->list()->item(1)->data(TreeMenuScreen::RestRole).toString(),
               "Sindirim sistemi ve metabolizma");
     tree->tapRow(3);  // a menu without content does not respond
-    EXPECT_EQ(tree->list()->count(), 28);
+    EXPECT_EQ(tree->list()->count(), 30);
 }
 
 TEST_F(MenuScreenTest, StarTogglesWithItsConfirmationAndSurvivesARestart) {
