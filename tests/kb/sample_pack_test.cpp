@@ -4,6 +4,7 @@
 #include "agenda/legal_case_service.h"
 #include "clinical/interaction_rules.h"
 #include "core/app_settings.h"
+#include "kb/code_titles.h"
 #include "kb/document_store.h"
 #include "kb/menu_fill.h"
 #include "kb/menu_seed_service.h"
@@ -39,7 +40,7 @@ struct SamplePackTest : davo::testing::KnowledgeFixture {
 TEST_F(SamplePackTest, LoadsTheTreeItsSpecialBranchesAndItsCodeList) {
     const samplepack::SamplePackCounts counts = samplepack::loadSamplePack();
     EXPECT_EQ(counts.version, "2026.12.15-ornek");
-    EXPECT_EQ(counts.codes, 7);
+    EXPECT_EQ(counts.codes, 8);
     EXPECT_EQ(counts.files, 2);  // one embedded, one fetched on first opening
     EXPECT_EQ(MenuRepository::all()->size(), counts.menus);
 
@@ -58,11 +59,14 @@ TEST_F(SamplePackTest, LoadsTheTreeItsSpecialBranchesAndItsCodeList) {
     EXPECT_EQ(titles(MenuRepository::childrenOf("smp-recete-dagitim")),
               QStringList({"MAJİSTRAL", "İLAÇ VERİTABANI"}));
 
-    const QList<ContentItem> codes = CodeListStore::itemsFor("smp-kod-atc-icd");
-    ASSERT_EQ(codes.size(), 20);
-    EXPECT_EQ(codes.first().title, "A - Sindirim sistemi ve metabolizma");
-    EXPECT_EQ(codes.last().title, "K00-K93 - Sindirim sistemi hastalıkları");
-    EXPECT_EQ(ContentRepository::itemsOf("smp-kod-atc-icd").size(), 21);  // the source note too
+    // The main groups and chapters sit under nodes named after their classification.
+    const QList<ContentItem> atc = CodeListStore::itemsFor("smp-kod-atc");
+    const QList<ContentItem> icd10 = CodeListStore::itemsFor("smp-kod-icd10");
+    ASSERT_EQ(atc.size(), 14);
+    ASSERT_EQ(icd10.size(), 6);
+    EXPECT_EQ(atc.first().title, "A - Sindirim sistemi ve metabolizma");
+    EXPECT_EQ(icd10.last().title, "K00-K93 - Sindirim sistemi hastalıkları");
+    EXPECT_EQ(ContentRepository::itemsOf("smp-kod-atc-icd").size(), 1);  // the source note
 }
 
 TEST_F(SamplePackTest, EveryNoteSaysItIsSampleContent) {
@@ -113,6 +117,10 @@ TEST_F(SamplePackTest, CasesCodeListLeavesAndInteractionsHaveContent) {
     ASSERT_TRUE(legal);
     EXPECT_EQ(legal->caseType, LegalCase::caseCategories().at(2));
     EXPECT_EQ(legal->decisionDate, QDate(2026, 12, 1));
+
+    // The main groups and chapters open as codes of their classification, not as empty notes.
+    EXPECT_EQ(codeTreeOfItem(*CodeListStore::byId("smp-kod-c")), CodeTree::atc);
+    EXPECT_EQ(codeTreeOfItem(*CodeListStore::byId("smp-kod-i00-i99")), CodeTree::icd10);
 
     // Both standard code-list leaves open to something.
     EXPECT_FALSE(ContentRepository::itemsOf("smp-sgk-etken-a").isEmpty());

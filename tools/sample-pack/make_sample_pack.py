@@ -83,10 +83,15 @@ pairs = [
     ("J00-J99", "Solunum sistemi hastalıkları"),
     ("K00-K93", "Sindirim sistemi hastalıkları"),
 ]
-entries = []
-for code, title in pairs:
-    entries += [f"smp-kod-{code.lower()}", f"{code} - {title}"]
-codes.append({"m": KODLAR, "e": entries})
+# Each half under a node named after its classification, so that an entry opens as a code (its
+# classification, path and the notes that mention it) rather than as an empty note.
+KODLAR_ATC = menu("smp-kod-atc", "ATC", KODLAR, order=0)
+KODLAR_ICD10 = menu("smp-kod-icd10", "ICD-10", KODLAR, order=1)
+for node, half in ((KODLAR_ATC, pairs[:14]), (KODLAR_ICD10, pairs[14:])):
+    entries = []
+    for code, title in half:
+        entries += [f"smp-kod-{code.lower()}", f"{code} - {title}"]
+    codes.append({"m": node, "e": entries})
 item("smp-kod-kaynak", KODLAR, "note", "Bu listenin kaynağı", 0,
      note="Bu listedeki kodlar Dünya Sağlık Örgütü'nün ATC sınıflandırmasının ana grupları ve "
           "ICD-10'un bölüm aralıklarıdır; adlar Türkçe karşılıklarıdır.\n" + SAMPLE +

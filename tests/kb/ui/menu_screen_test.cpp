@@ -213,12 +213,12 @@ TEST_F(MenuScreenTest, CodeListsOpenAsATreeWithChildrenBeforeItems) {
     tree->tapRow(1);
     EXPECT_EQ(titles().mid(1, 3), QStringList({sgk, ".smp-sgk-kod-a", "..smp-sgk-kod-not"}));
     tree->tapRow(0);
-    EXPECT_EQ(tree->list()->count(), 7 + 3 - 1 + 21);  // 20 code entries and the source note
-    EXPECT_EQ(tree->list()->item(1)->data(TreeMenuScreen::CodeRole).toString(), "A");
-    EXPECT_EQ(tree->list()->item(1)->data(TreeMenuScreen::RestRole).toString(),
+    EXPECT_EQ(tree->list()->count(), 7 + 2 + 3);  // "ATC", "ICD-10" and the source note
+    tree->tapRow(1);
+    EXPECT_EQ(tree->list()->count(), 7 + 2 + 3 + 14);  // the 14 main groups
+    EXPECT_EQ(tree->list()->item(2)->data(TreeMenuScreen::CodeRole).toString(), "A");
+    EXPECT_EQ(tree->list()->item(2)->data(TreeMenuScreen::RestRole).toString(),
               "Sindirim sistemi ve metabolizma");
-    tree->tapRow(3);  // a menu without content does not respond
-    EXPECT_EQ(tree->list()->count(), 30);
 }
 
 TEST_F(MenuScreenTest, StarTogglesWithItsConfirmationAndSurvivesARestart) {
@@ -242,6 +242,23 @@ TEST_F(MenuScreenTest, StarTogglesWithItsConfirmationAndSurvivesARestart) {
     EXPECT_EQ(snackNow(), "Favorilerden çıkarıldı");  // the first one was hidden, not queued
     EXPECT_EQ(harness->snackBars()->queuedCount(), 0);
     EXPECT_TRUE(appNavHistory().favorites().isEmpty());
+}
+
+TEST_F(MenuScreenTest, TheSampleBranchesOfCasesAndCodeListsShowContent) {
+    show();
+    // The case branch lies under HUKUK, and its category holds a case.
+    for (const QString& id : {QString("smp-hukuk"), QString("smp-eczaci-davalari"), QString("smp-dava-idari"),
+                              QString("smp-usp")}) {
+        MenuScreen* screen = openMenu(id);
+        ASSERT_NE(screen, nullptr) << id.toStdString();
+        EXPECT_EQ(findByKey(screen, "menu-bos"), nullptr) << id.toStdString();
+        nav()->pop();
+    }
+    openMenuNode(nav(), *MenuRepository::findById("smp-sgk-etken-madde"));
+    ScreenHarness::settle();
+    auto* tree = qobject_cast<TreeMenuScreen*>(nav()->top());
+    ASSERT_NE(tree, nullptr);
+    EXPECT_FALSE(tree->rows().isEmpty());
 }
 
 TEST_F(MenuScreenTest, CopyingTheLinkTwiceLeavesOneConfirmation) {
