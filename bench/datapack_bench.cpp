@@ -24,7 +24,7 @@
 #include <cstdio>
 
 #include "../tests/support/run_task.h"
-#include "core/app_database.h"
+#include "app/app_database.h"
 #include "core/box_store.h"
 #include "core/net/pack_json.h"
 #include "core/ordered_record.h"

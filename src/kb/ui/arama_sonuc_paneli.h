@@ -10,6 +10,7 @@
 #include "kb/content_item.h"
 #include "kb/knowledge_search.h"
 #include "kb/menu_node.h"
+#include "kb/menu_search_controller.h"
 #include "kb/tool_search.h"
 
 class QTextLayout;
@@ -17,10 +18,7 @@ class QVBoxLayout;
 
 namespace davo {
 
-class MenuSearchController;
-
-// The drug screens the search results open, handed in by the drug area; until then each opens a
-// page saying it is not built yet.
+// The drug screens the search results open, handed in by the drug area; until then nothing opens.
 class SearchDrugScreens {
 public:
     using CardBuilder = std::function<QWidget*(const SearchDrug& drug)>;

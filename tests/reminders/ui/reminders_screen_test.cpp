@@ -13,6 +13,7 @@
 #include "finance/ui/credit_card_list_screen.h"
 #include "pharmacy/pharmacy_data_repository.h"
 #include "pharmacy/ui/pharmacy_analysis_screen.h"
+#include "reminders/special_day_repository.h"
 #include "reminders/ui/appointment_list_screen.h"
 #include "reminders/ui/hatirlatma_listem_screen.h"
 #include "reminders/ui/payment_reminder_settings_screen.h"
