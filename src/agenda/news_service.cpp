@@ -15,6 +15,7 @@
 #include "core/app_settings.h"
 #include "core/box_store.h"
 #include "core/net/http_fetch.h"
+#include "core/user_text.h"
 #include "utils/clock.h"
 #include "utils/turkish_text.h"
 
@@ -56,6 +57,11 @@ struct FeedOutcome {
 
 QCoro::Task<FeedOutcome> readFeed(QString url) {
     FeedOutcome outcome;
+    // A built-in feed whose site was never set asks nobody, not even a getter handed in.
+    if (!hasServerAddress(url)) {
+        outcome.error = kServiceNotConfigured;
+        co_return outcome;
+    }
     try {
         QString text;
         if (feedGetter()) {

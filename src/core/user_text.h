@@ -13,4 +13,9 @@ namespace davo {
 QString userText(const std::exception& error);
 QString userText(const std::exception_ptr& error);
 
+// What every feature says when the address of the server it needs was never set: it then makes
+// no request at all.
+inline const QString kServiceNotConfigured =
+    QStringLiteral("Bu hizmet yapılandırılmamış: sunucu adresi tanımlı değil.");
+
 }  // namespace davo

@@ -244,7 +244,9 @@ bool DataPackService::hasPackData() const {
 }
 
 QString DataPackService::defaultManifestUrl() {
-    return OutsideEndpoints::dataHost() + QStringLiteral("/manifest.json");
+    // Without a data host there is no manifest address at all, not a bare path.
+    const QString host = OutsideEndpoints::dataHost();
+    return host.isEmpty() ? QString() : host + QStringLiteral("/manifest.json");
 }
 
 QString DataPackService::remoteManifestUrl() const {

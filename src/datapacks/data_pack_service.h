@@ -91,7 +91,8 @@ public:
     // way): updates are offered and installed by themselves only then.
     bool hasPackData() const;
 
-    // The stored address trimmed, else the default one: the data host's "/manifest.json".
+    // The stored address trimmed, else the default one: the data host's "/manifest.json", or
+    // empty while no data host is set.
     QString remoteManifestUrl() const;
     void setRemoteManifestUrl(const QString& address);
     static QString defaultManifestUrl();

@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "datapacks/data_pack_errors.h"
-#include "datapacks/data_pack_service.h"
 #include "core/net/http_client.h"
 #include "core/net/http_fetch.h"
+#include "core/user_text.h"
+#include "datapacks/data_pack_errors.h"
+#include "datapacks/data_pack_service.h"
 #include "datapacks/pack_address.h"
 #include "datapacks/pack_digest.h"
 #include "kb/document_store.h"
@@ -105,7 +106,9 @@ QCoro::Task<void> DataPackService::downloadDocument(QString documentId, Document
     try {
         QCoro::Task<QUrl> resolving = documentUri(record->value(QStringLiteral("url")).toString());
         url = co_await std::move(resolving);
-    } catch (const DataPackFormatError&) {
+    } catch (const DataPackFormatError& e) {
+        // An unset data host is not a bad address: the service simply is not configured.
+        if (e.message() == kServiceNotConfigured) throw DocumentDownloadException(kServiceNotConfigured);
         throw DocumentDownloadException(kBadAddress);
     }
 

@@ -8,19 +8,27 @@
 
 namespace davo {
 
-const QString& DeepLink::defaultHost() {
-    // The publisher's host is not chosen yet; the reserved ".example" name keeps this from
-    // pointing at somebody else's site until the setting names the real one.
-    static const QString host = QStringLiteral("https://davo.example");
+namespace {
+
+// The host with any trailing "/" dropped; empty when the setting is not an https address with a
+// host. No stand-in host is used: a link into a site that is not ours would mislead.
+QString webEditionHost() {
+    QString host = settingText(settings_keys::kKbWebEditionHost).trimmed();
+    const QUrl url(host, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty()) return QString();
+    while (host.endsWith(QLatin1Char('/'))) host.chop(1);
     return host;
 }
 
+}  // namespace
+
+bool DeepLink::available() {
+    return !webEditionHost().isEmpty();
+}
+
 QString DeepLink::base() {
-    QString host = settingText(settings_keys::kKbWebEditionHost, defaultHost()).trimmed();
-    const QUrl url(host, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty()) host = defaultHost();
-    while (host.endsWith(QLatin1Char('/'))) host.chop(1);
-    return host + QStringLiteral("/app/");
+    const QString host = webEditionHost();
+    return host.isEmpty() ? QString() : host + QStringLiteral("/app/");
 }
 
 QString DeepLink::pathForRef(const QString& ref) {
@@ -31,7 +39,8 @@ QString DeepLink::pathForRef(const QString& ref) {
 }
 
 QString DeepLink::shareUrl(const QString& ref) {
-    return base() + QLatin1Char('#') + pathForRef(ref);
+    const QString start = base();
+    return start.isEmpty() ? QString() : start + QLatin1Char('#') + pathForRef(ref);
 }
 
 }  // namespace davo

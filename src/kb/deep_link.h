@@ -9,12 +9,13 @@ namespace davo {
 // The base is the web edition's host (a setting, "kb_web_edition_host") followed by "/app/".
 class DeepLink {
 public:
-    // Used while the setting is absent or not an https address with a host.
-    static const QString& defaultHost();
-
+    // Whether the setting names an https address with a host; links are offered only then.
+    static bool available();
+    // Empty while the web edition is not available.
     static QString base();
     // The id is percent-encoded, so ids with blanks, "#", "?" or "/" keep the link whole.
     static QString pathForRef(const QString& ref);
+    // Empty while the web edition is not available.
     static QString shareUrl(const QString& ref);
 };
 

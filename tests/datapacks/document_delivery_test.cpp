@@ -2,10 +2,12 @@
 
 #include <QTemporaryDir>
 
+#include "core/user_text.h"
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/data_pack_service.h"
 #include "kb/document_store.h"
 #include "support/extra_packs.h"
+#include "support/recording_http_client.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
 #include "utils/platform/asset_bundle.h"
@@ -74,6 +76,16 @@ struct DocumentDeliveryTest : TempDocumentsTest {
         return std::nullopt;
     }
 };
+
+TEST_F(DocumentDeliveryTest, WithoutADataHostNothingIsAskedAndTheReasonIsSaid) {
+    service().setRemoteManifestUrl("");  // no stored address and no data host set
+    RecordingHttpClients clients;
+    const std::optional<DocumentDownloadException> failure = failureOf("belge-1");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message(), kServiceNotConfigured);
+    EXPECT_EQ(clients.requests(), QStringList());
+    EXPECT_TRUE(service().documentNeedsDownload("belge-1"));
+}
 
 TEST_F(DocumentDeliveryTest, DownloadsVerifiesAndKeepsTheDocument) {
     const PendingDocuments before = service().pendingDocuments(pack());

@@ -4,8 +4,9 @@
 
 #include "core/app_settings.h"
 #include "core/box_store.h"
-#include "core/settings_keys.h"
 #include "core/net/net_log.h"
+#include "core/settings_keys.h"
+#include "core/user_text.h"
 #include "support/loopback_http_server.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
@@ -118,7 +119,7 @@ TEST_F(ServiceProbesTest, TheDataHostProbeFollowsTheDataPackSetting) {
     EXPECT_EQ(probe("davo").url, "/manifest.json");  // no data host named yet
     const ServiceResult unset = runTask(probeService(probe("davo")));
     EXPECT_EQ(unset.status, ServiceStatus::down);
-    EXPECT_EQ(unset.note, "Adres geçerli bir http(s) adresi olmalı.");
+    EXPECT_EQ(unset.note, kServiceNotConfigured);
 
     storeSetting(settings_keys::kDataHost, server.base());
     server.on("/manifest.json", Reply::text(R"({"version":"2026.03.01"})", 200, "application/json"));

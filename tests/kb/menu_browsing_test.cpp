@@ -72,19 +72,23 @@ TEST(DrugDbLinkTest, ReadsDescriptionAndTheLastPrescriptionType) {
 }
 
 TEST_F(MenuBrowsingTest, ShareLinksEncodeTheIdAndTakeTheHostFromTheSettings) {
-    const QString base = DeepLink::defaultHost() + "/app/";
-    EXPECT_EQ(DeepLink::shareUrl(""), base + "#/");
-    EXPECT_EQ(DeepLink::shareUrl("x:abc"), base + "#/");
-    EXPECT_EQ(DeepLink::shareUrl("m:abc-1"), base + "#/m/abc-1");
-    EXPECT_EQ(DeepLink::shareUrl("i:a b#c?d/e"), base + "#/i/a%20b%23c%3Fd%2Fe");
+    // No host set: no link at all, not one into a stand-in site.
+    EXPECT_FALSE(DeepLink::available());
+    EXPECT_EQ(DeepLink::shareUrl("m:1"), "");
     EXPECT_EQ(DeepLink::pathForRef("m:İlaç"), "/m/%C4%B0la%C3%A7");
 
     BoxStore::openBox("be_settings");
     storeSetting(settings_keys::kKbWebEditionHost, "https://bilgi.ornek.org/");
-    EXPECT_EQ(DeepLink::shareUrl("m:1"), "https://bilgi.ornek.org/app/#/m/1");
+    const QString base = "https://bilgi.ornek.org/app/";
+    EXPECT_TRUE(DeepLink::available());
+    EXPECT_EQ(DeepLink::shareUrl(""), base + "#/");
+    EXPECT_EQ(DeepLink::shareUrl("x:abc"), base + "#/");
+    EXPECT_EQ(DeepLink::shareUrl("m:abc-1"), base + "#/m/abc-1");
+    EXPECT_EQ(DeepLink::shareUrl("i:a b#c?d/e"), base + "#/i/a%20b%23c%3Fd%2Fe");
     for (const char* bad : {"http://bilgi.ornek.org", "javascript:alert(1)", "   "}) {
         storeSetting(settings_keys::kKbWebEditionHost, bad);
-        EXPECT_EQ(DeepLink::base(), base) << bad;
+        EXPECT_FALSE(DeepLink::available()) << bad;
+        EXPECT_EQ(DeepLink::base(), "") << bad;
     }
 }
 

@@ -1,9 +1,16 @@
+#include <algorithm>
+
+#include "agenda/legal_case.h"
+#include "agenda/legal_case_service.h"
+#include "clinical/interaction_rules.h"
 #include "core/app_settings.h"
+#include "kb/code_titles.h"
 #include "kb/document_store.h"
 #include "kb/menu_fill.h"
 #include "kb/menu_seed_service.h"
 #include "sample-pack/sample_pack_loader.h"
 #include "support/knowledge_fixture.h"
+#include "utils/turkish_text.h"
 
 using namespace davo;
 
@@ -33,14 +40,17 @@ struct SamplePackTest : davo::testing::KnowledgeFixture {
 TEST_F(SamplePackTest, LoadsTheTreeItsSpecialBranchesAndItsCodeList) {
     const samplepack::SamplePackCounts counts = samplepack::loadSamplePack();
     EXPECT_EQ(counts.version, "2026.12.15-ornek");
-    EXPECT_EQ(counts.codes, 7);
+    EXPECT_EQ(counts.codes, 8);
     EXPECT_EQ(counts.files, 2);  // one embedded, one fetched on first opening
     EXPECT_EQ(MenuRepository::all()->size(), counts.menus);
 
     EXPECT_EQ(
         titles(MenuRepository::childrenOf(std::nullopt)),
         QStringList({"KOD LİSTELERİ", "REÇETE VE DAĞITIM", "KLİNİK VERİLER", "DİLEKÇE VE FORM ŞABLONLARI",
-                     "ECZACI DAVALARI", "KÜTÜPHANE VE KAYNAKLAR", "SSS", "BİLİMSEL"}));
+                     "HUKUK", "KÜTÜPHANE VE KAYNAKLAR", "SSS", "BİLİMSEL"}));
+    // The cases sit where a saved case goes: HUKUK › ECZACI DAVALARI › its category.
+    EXPECT_EQ(menuPathLabel("smp-dava-idari", MenuRepository::byId()),
+              "HUKUK › ECZACI DAVALARI › İdari Davalar (SGK, İl Sağlık Müdürlüğü, TİTCK)");
     const MenuNodeMap nodes = MenuRepository::byId();
     EXPECT_EQ(menuPathLabel("b5a4e422-f6a1-4da3-9888-b295805d65b6", nodes),
               "KOD LİSTELERİ › SGK Etken Madde Kod Listesi (03.01.2011)");
@@ -49,11 +59,14 @@ TEST_F(SamplePackTest, LoadsTheTreeItsSpecialBranchesAndItsCodeList) {
     EXPECT_EQ(titles(MenuRepository::childrenOf("smp-recete-dagitim")),
               QStringList({"MAJİSTRAL", "İLAÇ VERİTABANI"}));
 
-    const QList<ContentItem> codes = CodeListStore::itemsFor("smp-kod-atc-icd");
-    ASSERT_EQ(codes.size(), 20);
-    EXPECT_EQ(codes.first().title, "A - Sindirim sistemi ve metabolizma");
-    EXPECT_EQ(codes.last().title, "K00-K93 - Sindirim sistemi hastalıkları");
-    EXPECT_EQ(ContentRepository::itemsOf("smp-kod-atc-icd").size(), 21);  // the source note too
+    // The main groups and chapters sit under nodes named after their classification.
+    const QList<ContentItem> atc = CodeListStore::itemsFor("smp-kod-atc");
+    const QList<ContentItem> icd10 = CodeListStore::itemsFor("smp-kod-icd10");
+    ASSERT_EQ(atc.size(), 14);
+    ASSERT_EQ(icd10.size(), 6);
+    EXPECT_EQ(atc.first().title, "A - Sindirim sistemi ve metabolizma");
+    EXPECT_EQ(icd10.last().title, "K00-K93 - Sindirim sistemi hastalıkları");
+    EXPECT_EQ(ContentRepository::itemsOf("smp-kod-atc-icd").size(), 1);  // the source note
 }
 
 TEST_F(SamplePackTest, EveryNoteSaysItIsSampleContent) {
@@ -94,12 +107,43 @@ TEST_F(SamplePackTest, EveryNoteSaysItIsSampleContent) {
               "DAVO ornek belge - Bu belge ornek veridir.");
 }
 
+TEST_F(SamplePackTest, CasesCodeListLeavesAndInteractionsHaveContent) {
+    samplepack::loadSamplePack();
+    // A case note in a standard category of the case branch, readable as a case.
+    EXPECT_TRUE(LegalCaseService::isInArchive("smp-dava-idari"));
+    const QList<ContentItem> cases = ContentRepository::itemsOf("smp-dava-idari");
+    ASSERT_EQ(cases.size(), 1);
+    const std::optional<LegalCase> legal = LegalCase::tryParse(*cases[0].noteText, cases[0].title);
+    ASSERT_TRUE(legal);
+    EXPECT_EQ(legal->caseType, LegalCase::caseCategories().at(2));
+    EXPECT_EQ(legal->decisionDate, QDate(2026, 12, 1));
+
+    // The main groups and chapters open as codes of their classification, not as empty notes.
+    EXPECT_EQ(codeTreeOfItem(*CodeListStore::byId("smp-kod-c")), CodeTree::atc);
+    EXPECT_EQ(codeTreeOfItem(*CodeListStore::byId("smp-kod-i00-i99")), CodeTree::icd10);
+
+    // Both standard code-list leaves open to something.
+    EXPECT_FALSE(ContentRepository::itemsOf("smp-sgk-etken-a").isEmpty());
+    EXPECT_FALSE(ContentRepository::itemsOf("smp-usp").isEmpty());
+
+    // The pair the mechanism tables flag has a sourced note rule too.
+    const QList<InteractionRule> rules =
+        buildInteractionRules(*MenuRepository::all(), ContentRepository::boxItems());
+    const auto warfarinIbuprofen = std::find_if(rules.begin(), rules.end(), [](const InteractionRule& r) {
+        return r.sideA == foldSearch("Varfarin") && r.sideB == foldSearch("İbuprofen");
+    });
+    ASSERT_NE(warfarinIbuprofen, rules.end());
+    EXPECT_TRUE(warfarinIbuprofen->isSourced());
+    EXPECT_EQ(warfarinIbuprofen->severity, InteractionSeverity::d);
+}
+
 TEST_F(SamplePackTest, SeedingAndFillSummaryOverTheSample) {
     samplepack::loadSamplePack();
     BoxStore::openBox("be_settings");
-    // The sample brings "MAJİSTRAL" already; every other standard node is made.
+    // The sample brings "MAJİSTRAL" and both code-list leaves already; every other standard node
+    // is made.
     const MenuSeedResult seeded = MenuSeedService::run();
-    EXPECT_EQ(seeded.createdCount, 38);
+    EXPECT_EQ(seeded.createdCount, 36);
     EXPECT_TRUE(seeded.missingRoots.isEmpty());
 
     const FillSummary& fill = MenuFill::summary();
@@ -108,7 +152,8 @@ TEST_F(SamplePackTest, SeedingAndFillSummaryOverTheSample) {
     EXPECT_EQ(fill.menuCount, MenuRepository::all()->size() - 25 - 8);
     QStringList empty;
     for (const EmptyBranch& b : fill.emptyBranches) empty << b.crumb + " › " + b.node.title;
-    EXPECT_TRUE(empty.contains("KOD LİSTELERİ › SGK ETKEN MADDE KOD LİSTESİ"));
+    EXPECT_FALSE(empty.join("|").contains("SGK ETKEN MADDE KOD LİSTESİ"));
+    EXPECT_FALSE(empty.join("|").contains("USP SINIFLANDIRMA"));
     EXPECT_FALSE(empty.join("|").contains("SIRALI"));
 }
 

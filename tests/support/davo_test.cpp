@@ -20,6 +20,7 @@
 #include "core/box_store.h"
 #include "core/damaged_boxes.h"
 #include "core/instance_lock.h"
+#include "core/net/http_client.h"
 #include "core/personal_boxes.h"
 #include "core/safe_decode.h"
 #include "datapacks/data_pack_auto_update.h"
@@ -119,6 +120,7 @@ void resetProcessState() {
     RecallWatcher::instance().resetForTests();
     AnnouncementService::setPageGetterForTests({});
     NewsService::setFeedGetterForTests({});
+    setHttpClientMakerForTests({});
     ChamberNewsService::setTextGetterForTests({});
     DutyPharmacyService::setJsonGetterForTests({});
     setChamberTableForTests({});

@@ -49,7 +49,8 @@ KOD = menu("smp-kod-listeleri", "KOD LİSTELERİ", order=0)
 RECETE = menu("smp-recete-dagitim", "REÇETE VE DAĞITIM", order=1)
 KLINIK = menu("smp-klinik-veriler", "KLİNİK VERİLER", order=2)
 DILEKCE = menu("smp-dilekce-sablonlari", "DİLEKÇE VE FORM ŞABLONLARI", order=3)
-DAVALAR = menu("smp-eczaci-davalari", "ECZACI DAVALARI", order=4)
+HUKUK = menu("smp-hukuk", "HUKUK", order=4)
+DAVALAR = menu("smp-eczaci-davalari", "ECZACI DAVALARI", HUKUK, order=0)
 KUTUPHANE = menu("smp-kutuphane", "KÜTÜPHANE VE KAYNAKLAR", order=5)
 SSS = menu("smp-sss", "SSS", order=6)
 BILIMSEL = menu("smp-bilimsel", "BİLİMSEL", order=7)
@@ -82,14 +83,31 @@ pairs = [
     ("J00-J99", "Solunum sistemi hastalıkları"),
     ("K00-K93", "Sindirim sistemi hastalıkları"),
 ]
-entries = []
-for code, title in pairs:
-    entries += [f"smp-kod-{code.lower()}", f"{code} - {title}"]
-codes.append({"m": KODLAR, "e": entries})
+# Each half under a node named after its classification, so that an entry opens as a code (its
+# classification, path and the notes that mention it) rather than as an empty note.
+KODLAR_ATC = menu("smp-kod-atc", "ATC", KODLAR, order=0)
+KODLAR_ICD10 = menu("smp-kod-icd10", "ICD-10", KODLAR, order=1)
+for node, half in ((KODLAR_ATC, pairs[:14]), (KODLAR_ICD10, pairs[14:])):
+    entries = []
+    for code, title in half:
+        entries += [f"smp-kod-{code.lower()}", f"{code} - {title}"]
+    codes.append({"m": node, "e": entries})
 item("smp-kod-kaynak", KODLAR, "note", "Bu listenin kaynağı", 0,
      note="Bu listedeki kodlar Dünya Sağlık Örgütü'nün ATC sınıflandırmasının ana grupları ve "
           "ICD-10'un bölüm aralıklarıdır; adlar Türkçe karşılıklarıdır.\n" + SAMPLE +
           "\nAyrıntılı listeler veri paketleriyle gelir.")
+
+# The two standard code-list branches, with a sample entry each (the real lists come with the
+# data packs).
+SGK_LISTE = menu("smp-sgk-etken-madde", "SGK ETKEN MADDE KOD LİSTESİ", KOD, order=40)
+SGK_LISTE_A = menu("smp-sgk-etken-a", "A HARFİ", SGK_LISTE, order=0)
+item("smp-sgk-etken-not", SGK_LISTE_A, "note", "Örnek etken madde kaydı", 0,
+     note="Bu dalda SGK etken madde kodları ve adları yer alır; her satır bir kod ve bir etken maddedir.\n"
+          + SAMPLE + "\nGerçek liste veri paketiyle gelir; burada kod uydurulmamıştır.")
+USP = menu("smp-usp", "USP SINIFLANDIRMA", KOD, order=50)
+item("smp-usp-not", USP, "note", "USP sınıflandırması hakkında", 0,
+     note="Bu dalda ilaçlar USP sınıflandırmasının kategorilerine ve sınıflarına göre listelenir.\n"
+          + SAMPLE + "\nGerçek sınıflandırma veri paketiyle gelir.")
 
 # The excluded branch of the knowledge search: its root may be found, nothing below it.
 EXCL = menu("b5a4e422-f6a1-4da3-9888-b295805d65b6", "SGK Etken Madde Kod Listesi (03.01.2011)", KOD, order=20)
@@ -166,8 +184,30 @@ item("smp-dilekce-basvuru", DILEKCE, "note", "Örnek başvuru dilekçesi", 1, no
 
 # --- Pharmacist cases -------------------------------------------------------------------------------
 about("smp-davalar-hakkinda", DAVALAR,
-      "Eczacı davaları: eczacılık hukukuyla ilgili yargı kararlarının özetleri. Bu örnek pakette "
-      "hiçbir dava kaydı yoktur; uydurma bir karar gerçekmiş gibi gösterilmez.")
+      "Eczacı davaları: eczacılık hukukuyla ilgili yargı kararlarının özetleri. Buradaki dava kaydı "
+      "biçimi gösteren uydurma bir örnektir; gerçek bir karar değildir.")
+# The first standard case category, with one case record that shows every field of the format.
+DAVA_KATEGORI = menu("smp-dava-idari", "İdari Davalar (SGK, İl Sağlık Müdürlüğü, TİTCK)", DAVALAR, order=0)
+dava = "\n".join([
+    "§§LAB§§",
+    "Eczacı İçin Sonuç|Bu kayıt dava kaydı biçimini gösteren örnek veridir (örnek veri); bir sonuç çıkarılamaz.",
+    "Sonuç|Örnek",
+    "Dava Türü|İdari Davalar (SGK, İl Sağlık Müdürlüğü, TİTCK)",
+    "Mahkeme / Yargı Mercii|Örnek İdare Mahkemesi (uydurma)",
+    "Esas No|0000/1",
+    "Karar No|0000/2",
+    "Karar Tarihi|01.12.2026",
+    "Taraflar|Örnek Eczane ↔ Örnek Kurum",
+    "Konu / Uyuşmazlık|Dava kaydının alanlarını tanıtan örnek konu.",
+    "Olay Özeti|" + SAMPLE,
+    "Gerekçe ve Hukuki Değerlendirme|Bu alan gerekçenin yazıldığı yerdir; burada gerçek bir gerekçe yoktur.",
+    "İlgili Mevzuat|[[bkz:Örnek Bilgi Bankası Kullanım Yönetmeliği::i:smp-yonetmelik]]",
+    "Hüküm|Örnek hüküm satırı.",
+    "Alaka|Orta",
+    "Kaynak|DAVO örnek veri",
+])
+item("smp-dava-ornek", DAVA_KATEGORI, "note", "Örnek dava kaydı (uydurma, örnek veri)", 0, note=dava,
+     source="DAVO örnek veri", source_date="01.12.2026", review="derleme")
 
 # --- Library and sources ----------------------------------------------------------------------------
 about("smp-kutuphane-hakkinda", KUTUPHANE, "Kütüphane ve kaynaklar: belgeler, bağlantılar ve kaynak künyeleri.")
@@ -182,6 +222,12 @@ item("smp-kaynak-kunye", KUTUPHANE, "note", "Örnek kaynak künyesi", 1,
           "- Sayfa: 1\n"
           "- Durum: Örnek\n"
           "Kaynak|DAVO örnek veri")
+item("smp-kaynak-tablo", KUTUPHANE, "note", "Örnek kaynak listesi (tablo)", 5,
+     note="§§LAB§§\n"
+          "Açıklama|" + SAMPLE + "\n"
+          "Kaynak 1|- Tür: Kılavuz\n- Dil: Türkçe\n- Durum: Örnek\n"
+          "Kaynak 2|- Tür: Kitap\n- Dil: İngilizce\n- Durum: Örnek\n"
+          "Kaynak 3|- Tür: Makale\n- Dil: Türkçe\n- Durum: Örnek")
 item("smp-mevzuat-link", KUTUPHANE, "link", "Mevzuat Bilgi Sistemi", 2, link="https://www.mevzuat.gov.tr/",
      source="DAVO örnek veri (bağlantı: mevzuat.gov.tr)")
 
@@ -361,6 +407,42 @@ interaction("smp-etk-9", ETK_IB, "Siprofloksasin + Süt ürünleri", 1, None, "D
 interaction("smp-etk-10", ETK_IH, "İbuprofen ve peptik ülser", 0, "İbuprofen ↔ Peptik ülser", "X - Kaçının")
 interaction("smp-etk-11", ETK_IH, "Metformin ve böbrek yetmezliği", 1, "Metformin ↔ Böbrek yetmezliği", None,
             sourced=False)
+
+
+# Pairs that the program's own mechanism tables already flag, written as interaction notes so that
+# the checker finds a note where the prescription check warns. Title, severity, reason and advice
+# are the tables' words; nothing is added to them.
+TABLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "clinical", "tables")
+
+
+def table_interaction(id, order, rule, a, b, names):
+    members = {m for w in rule.get("weights", []) for m in w["members"]}
+    members |= set(rule.get("sideA", [])) | set(rule.get("sideB", []))
+    assert a in members and b in members, (rule["id"], a, b)
+    text = "\n".join([
+        "§§LAB§§",
+        f"Kapsam|{names[0]} ↔ {names[1]}",
+        f"Etkileşimin Şiddeti ve Risk Kategorisi|{rule['severity'].upper()}",
+        f"Açıklama|{rule['why']}",
+        f"Öneri|{rule['advice']}",
+        f"Not|Bu not programın mekanizma tablosundaki «{rule['title']}» kuralından yazılmış örnek veridir "
+        f"(örnek veri); tablonun kaynak satırı {rule['source']}.",
+        "Kaynak|DAVO mekanizma tabloları (örnek veri)",
+    ])
+    item(id, ETK_II, "note", f"{names[0]} ve {names[1].lower()}", order, note=text,
+         source="DAVO mekanizma tabloları (örnek veri)")
+
+
+with open(os.path.join(TABLES, "mechanism_classes.json"), encoding="utf-8") as f:
+    mechanism = {c["id"]: c for c in json.load(f)}
+with open(os.path.join(TABLES, "pair_rules.json"), encoding="utf-8") as f:
+    pairs_table = {r["id"]: r for r in json.load(f)}
+table_interaction("smp-etk-t1", 10, mechanism["kanama"], "varfarin", "ibuprofen", ("Varfarin", "İbuprofen"))
+table_interaction("smp-etk-t2", 11, pairs_table["lityum-nsaii"], "lityum", "ibuprofen", ("Lityum", "İbuprofen"))
+table_interaction("smp-etk-t3", 12, pairs_table["metotreksat-trimetoprim"], "metotreksat", "trimetoprim",
+                  ("Metotreksat", "Trimetoprim"))
+table_interaction("smp-etk-t4", 13, pairs_table["statin-gemfibrozil"], "atorvastatin", "gemfibrozil",
+                  ("Atorvastatin", "Gemfibrozil"))
 
 # --- Drug database: the drug-list link -------------------------------------------------------------
 # The drug records themselves come from the published product lists (tools/make_drug_data.py),

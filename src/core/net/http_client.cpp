@@ -2,8 +2,19 @@
 
 namespace davo {
 
+namespace {
+HttpClientMaker& clientMaker() {
+    static HttpClientMaker maker;
+    return maker;
+}
+}  // namespace
+
+void setHttpClientMakerForTests(HttpClientMaker maker) {
+    clientMaker() = std::move(maker);
+}
+
 std::unique_ptr<QNetworkAccessManager> newHttpClient() {
-    auto client = std::make_unique<QNetworkAccessManager>();
+    auto client = clientMaker() ? clientMaker()() : std::make_unique<QNetworkAccessManager>();
     client->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     client->setAutoDeleteReplies(false);
     return client;

@@ -19,6 +19,11 @@ inline constexpr int kMaxRedirects = 5;
 std::unique_ptr<QNetworkAccessManager> newHttpClient();
 QNetworkRequest newHttpRequest(const QUrl& url);
 
+// Tests hand in a maker of clients (one that records what is asked of it); an empty function
+// restores the real one.
+using HttpClientMaker = std::function<std::unique_ptr<QNetworkAccessManager>()>;
+void setHttpClientMakerForTests(HttpClientMaker maker);
+
 }  // namespace davo
 
 namespace davo {

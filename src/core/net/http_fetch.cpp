@@ -14,6 +14,7 @@
 
 #include "core/net/http_client.h"
 #include "core/net/net_log.h"
+#include "core/user_text.h"
 #include "utils/mask_home_dir.h"
 
 namespace davo {
@@ -222,7 +223,13 @@ QCoro::Task<int> awaitResponseHead(QNetworkReply* reply, milliseconds timeout,
     co_return *status;
 }
 
+bool hasServerAddress(const QString& text) {
+    const QString trimmed = text.trimmed();
+    return !trimmed.isEmpty() && !trimmed.startsWith(u'/');
+}
+
 QUrl parseHttpUri(const QString& text, bool httpsOnly) {
+    if (!hasServerAddress(text)) throw HttpFetchException(kServiceNotConfigured);
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) ||

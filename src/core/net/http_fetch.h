@@ -67,8 +67,12 @@ struct HttpGetOptions {
 };
 
 // The one address check of outside requests: the text trimmed, an http or https scheme and a
-// host. With `httpsOnly` plain http is accepted only for the loopback host.
+// host. With `httpsOnly` plain http is accepted only for the loopback host. An address that is
+// empty or only a path was built from a host setting nobody filled in: it fails with
+// kServiceNotConfigured before anything is sent.
 QUrl parseHttpUri(const QString& text, bool httpsOnly = false);
+// Whether an address built from a host setting names a host at all (see parseHttpUri).
+bool hasServerAddress(const QString& text);
 
 // Every outside request goes through these three; each call is written to the request log under
 // its job label, and every failure is an HttpFetchException. None takes longer than its total

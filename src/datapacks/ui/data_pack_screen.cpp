@@ -12,6 +12,7 @@
 #include "accounts/auth_controller.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/user_text.h"
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/data_pack_view.h"
 #include "datapacks/remote_notice_service.h"
@@ -155,6 +156,8 @@ DataPackScreen::DataPackScreen(QWidget* parent) : QWidget(parent) {
     connect(&service, &DataPackService::changed, this, [this] { rebuild(); });
     connect(&AuthController::instance(), &AuthController::changed, this, [this] { rebuild(); });
     whenThemeChanges(this, [this] { rebuild(); });
+    // No data host set: the screen says so at once instead of offering a check that cannot run.
+    if (effectiveUrl().isEmpty()) message_ = kServiceNotConfigured;
     loadBundled();
 }
 
@@ -265,7 +268,7 @@ void DataPackScreen::rebuild() {
 
 void DataPackScreen::refreshBusy() {
     const bool busy = isBusy();
-    checkButton_->setEnabled(!busy);
+    checkButton_->setEnabled(!busy && !effectiveUrl().isEmpty());
     for (const QPointer<QPushButton>& button : std::as_const(actions_))
         if (button) button->setEnabled(!busy);
     progressBox_->setVisible(busy_);
@@ -435,9 +438,14 @@ QCoro::Task<void> DataPackScreen::check() {
     QPointer<DataPackScreen> self(this);
     message_.reset();
     found_.reset();
+    const QString address = effectiveUrl();
+    if (address.isEmpty()) {
+        message_ = kServiceNotConfigured;
+        rebuild();
+        co_return;
+    }
     setBusy(true, QStringLiteral("Denetleniyor"));
     rebuild();
-    const QString address = effectiveUrl();
     DataPackService& service = DataPackService::instance();
     try {
         service.setRemoteManifestUrl(address);

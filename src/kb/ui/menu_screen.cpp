@@ -18,6 +18,7 @@
 #include "core/platform_errors.h"
 #include "kb/code_titles.h"
 #include "kb/content_repository.h"
+#include "kb/deep_link.h"
 #include "kb/drug_db_link.h"
 #include "kb/editing_mode.h"
 #include "kb/menu_opening.h"
@@ -153,7 +154,8 @@ void MenuScreen::buildChrome() {
     connect(exportButton, &QToolButton::clicked, this, [this] {
         if (KbScreens::branchExport()) KbScreens::branchExport()(this, *nodeId_, title_);
     });
-    bar->addAction(new ShareLinkButton(*deepLinkRef()));
+    // Without a web edition there is nothing to link to, so no link is offered.
+    if (DeepLink::available()) bar->addAction(new ShareLinkButton(*deepLinkRef()));
     bar->addAction(new FavoriteButton(*deepLinkRef()));
     col->addWidget(bar);
     col->addWidget(new MenuBreadcrumb(
@@ -238,8 +240,8 @@ void MenuScreen::followTheme() {
         panel.widget->deleteLater();
         panel.widget = fresh;
         // A panel with nothing to say hides itself while it is built; that stays so.
-        const bool hiddenByPanel =
-            fresh->testAttribute(Qt::WA_WState_ExplicitShowHide) && fresh->testAttribute(Qt::WA_WState_Hidden);
+        const bool hiddenByPanel = fresh->testAttribute(Qt::WA_WState_ExplicitShowHide) &&
+                                   fresh->testAttribute(Qt::WA_WState_Hidden);
         if (!hiddenByPanel) fresh->show();
     }
 }

@@ -25,6 +25,7 @@
 #include "core/box_store.h"
 #include "core/user_text.h"
 #include "kb/content_repository.h"
+#include "kb/deep_link.h"
 #include "kb/editing_mode.h"
 #include "kb/note_output.h"
 #include "kb/note_versions.h"
@@ -249,9 +250,10 @@ void NoteViewScreen::buildBar() {
             connect(a, &QAction::triggered, this, does);
             return a;
         };
-        entry(QStringLiteral("link"), QStringLiteral("Bağlantıyı kopyala"), QStringLiteral("baglanti"),
-              [this] { copyShareLink(this, QStringLiteral("i:") + item_.id); })
-            ->setProperty("key", QStringLiteral("baglanti-kopyala"));
+        if (DeepLink::available())
+            entry(QStringLiteral("link"), QStringLiteral("Bağlantıyı kopyala"), QStringLiteral("baglanti"),
+                  [this] { copyShareLink(this, QStringLiteral("i:") + item_.id); })
+                ->setProperty("key", QStringLiteral("baglanti-kopyala"));
         entry(QStringLiteral("content_copy"), QStringLiteral("Metni kopyala"), QStringLiteral("kopyala"),
               [this] { copyText(); });
         entry(QStringLiteral("print"), QStringLiteral("PDF olarak yazdır"), QStringLiteral("yazdir"),

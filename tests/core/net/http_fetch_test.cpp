@@ -9,6 +9,7 @@
 #include "core/box_store.h"
 #include "core/net/http_client.h"
 #include "core/net/net_log.h"
+#include "core/user_text.h"
 #include "support/loopback_http_server.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
@@ -61,13 +62,25 @@ TEST(ParseHttpUri, AcceptsOnlyHttpAddressesWithAHost) {
               "https://www.tcmb.gov.tr/kurlar/today.xml");
     EXPECT_EQ(parseHttpUri("http://192.168.1.20/a").host(), "192.168.1.20");
     for (const char* bad :
-         {"ftp://ornek.org/dosya", "www.ornek.org/x", "https://", "https:///yol", "", "http://a b/"}) {
+         {"ftp://ornek.org/dosya", "www.ornek.org/x", "https://", "https:///yol", "http://a b/"}) {
         try {
             parseHttpUri(QString::fromUtf8(bad));
             ADD_FAILURE() << bad;
         } catch (const HttpFetchException& e) {
             EXPECT_EQ(e.message(), "Adres geçerli bir http(s) adresi olmalı.") << bad;
             EXPECT_FALSE(e.statusCode());
+        }
+    }
+}
+
+TEST(ParseHttpUri, AnAddressWithoutItsHostSaysTheServiceIsNotConfigured) {
+    // What a feature builds from an empty host setting: nothing, or only the path.
+    for (const char* unset : {"", "  ", "/manifest.json", "/feed"}) {
+        try {
+            parseHttpUri(QString::fromUtf8(unset));
+            ADD_FAILURE() << unset;
+        } catch (const HttpFetchException& e) {
+            EXPECT_EQ(e.message(), kServiceNotConfigured) << unset;
         }
     }
 }

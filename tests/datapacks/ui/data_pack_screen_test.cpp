@@ -13,9 +13,11 @@
 #include "core/app_settings.h"
 #include "core/box_store.h"
 #include "core/settings_keys.h"
+#include "core/user_text.h"
 #include "datapacks/data_pack_service.h"
 #include "kb/document_store.h"
 #include "support/extra_packs.h"
+#include "support/recording_http_client.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
 #include "support/ui_test_helpers.h"
@@ -129,6 +131,25 @@ TEST_F(DataPackScreenTest, BeforeAnyInstallAndTheCardStates) {
     EXPECT_FALSE(button("extra-install-pb"));
     EXPECT_EQ(text("extra-subtitle-pu"), "Kurulu değil · 0.0 MB · internetten indirilir");
     test::saveScreenshots(screen(), "veri_paketi_kurulu_degil", 900);
+}
+
+TEST_F(DataPackScreenTest, WithoutADataHostTheScreenSaysSoAndAsksNobody) {
+    runTask(service().installBundled());
+    storeSetting(settings_keys::kDataHost, "");
+    RecordingHttpClients clients;
+    open();
+    EXPECT_EQ(test::findByKey<QLineEdit>(screen(), "pack-url")->text(), "");
+    EXPECT_EQ(text("pack-message"), kServiceNotConfigured);
+    EXPECT_FALSE(button("pack-check")->isEnabled());
+
+    // A pack that only the data host offers cannot come either, and the reason is the same.
+    DialogScript dialogs;
+    dialogs.press("dialog-confirm");
+    test::click(screen(), "extra-install-pu");
+    ASSERT_TRUE(test::waitFor([&] { return !harness->snackTexts().isEmpty(); }));
+    EXPECT_EQ(harness->snackTexts().last(), "Kurulum başarısız: " + kServiceNotConfigured);
+    EXPECT_EQ(clients.requests(), QStringList());
+    EXPECT_TRUE(host->server.requests().isEmpty());
 }
 
 TEST_F(DataPackScreenTest, ExtraInstallRemoveAndTheOwnersButton) {

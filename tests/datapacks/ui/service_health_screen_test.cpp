@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "calculators/ui/calc_shots.h"
+#include "core/user_text.h"
 #include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
 
@@ -140,7 +141,7 @@ TEST_F(ServiceHealthScreenTest, DISABLED_ServiceHealthPictures) {
         probes.answer = [](const ServiceProbe& p) {
             if (p.id == "yahoo") return ServiceResult{ServiceStatus::degraded, 812ms, kFormatNote};
             if (p.id == "eczaci-dergisi")
-                return ServiceResult{ServiceStatus::down, 0ms, "Adres geçerli bir http(s) adresi olmalı."};
+                return ServiceResult{ServiceStatus::down, 0ms, kServiceNotConfigured};
             if (p.id == "titck") return ServiceResult{ServiceStatus::degraded, 6210ms, kSlowNote};
             return ServiceResult{ServiceStatus::ok, 243ms, {}};
         };

@@ -16,6 +16,8 @@
 #include "accounts/badge_service.h"
 #include "accounts/record_mac.h"
 #include "accounts/user_repository.h"
+#include "core/app_settings.h"
+#include "core/settings_keys.h"
 #include "datapacks/data_pack_errors.h"
 #include "kb/deep_link.h"
 #include "kb/document_store.h"
@@ -201,22 +203,22 @@ TEST_F(MenuScreenTest, CodeListsOpenAsATreeWithChildrenBeforeItems) {
         return out;
     };
     const QString sgk = "b5a4e422-f6a1-4da3-9888-b295805d65b6";
-    EXPECT_EQ(titles(), QStringList({"smp-kod-atc-icd", sgk, "8800421f-5a17-4217-bd12-7cde5abea72f", atc.id,
-                                     "smp-kod-hakkinda"}));
+    EXPECT_EQ(titles(), QStringList({"smp-kod-atc-icd", sgk, "8800421f-5a17-4217-bd12-7cde5abea72f",
+                                     "smp-sgk-etken-madde", "smp-usp", atc.id, "smp-kod-hakkinda"}));
     tree->tapRow(1);
     tree->tapRow(2);  // the child menu under it
     EXPECT_EQ(titles().mid(1, 3), QStringList({sgk, ".smp-sgk-kod-a", "..smp-sgk-kod-not"}));
     tree->tapRow(1);  // collapsing hides the subtree, expanding brings back what was open
-    EXPECT_EQ(titles().size(), 5);
+    EXPECT_EQ(titles().size(), 7);
     tree->tapRow(1);
     EXPECT_EQ(titles().mid(1, 3), QStringList({sgk, ".smp-sgk-kod-a", "..smp-sgk-kod-not"}));
     tree->tapRow(0);
-    EXPECT_EQ(tree->list()->count(), 5 + 3 - 1 + 21);  // 20 code entries and the source note
-    EXPECT_EQ(tree->list()->item(1)->data(TreeMenuScreen::CodeRole).toString(), "A");
-    EXPECT_EQ(tree->list()->item(1)->data(TreeMenuScreen::RestRole).toString(),
+    EXPECT_EQ(tree->list()->count(), 7 + 2 + 3);  // "ATC", "ICD-10" and the source note
+    tree->tapRow(1);
+    EXPECT_EQ(tree->list()->count(), 7 + 2 + 3 + 14);  // the 14 main groups
+    EXPECT_EQ(tree->list()->item(2)->data(TreeMenuScreen::CodeRole).toString(), "A");
+    EXPECT_EQ(tree->list()->item(2)->data(TreeMenuScreen::RestRole).toString(),
               "Sindirim sistemi ve metabolizma");
-    tree->tapRow(3);  // a menu without content does not respond
-    EXPECT_EQ(tree->list()->count(), 28);
 }
 
 TEST_F(MenuScreenTest, StarTogglesWithItsConfirmationAndSurvivesARestart) {
@@ -242,8 +244,29 @@ TEST_F(MenuScreenTest, StarTogglesWithItsConfirmationAndSurvivesARestart) {
     EXPECT_TRUE(appNavHistory().favorites().isEmpty());
 }
 
+TEST_F(MenuScreenTest, TheSampleBranchesOfCasesAndCodeListsShowContent) {
+    show();
+    // The case branch lies under HUKUK, and its category holds a case.
+    for (const QString& id : {QString("smp-hukuk"), QString("smp-eczaci-davalari"), QString("smp-dava-idari"),
+                              QString("smp-usp")}) {
+        MenuScreen* screen = openMenu(id);
+        ASSERT_NE(screen, nullptr) << id.toStdString();
+        EXPECT_EQ(findByKey(screen, "menu-bos"), nullptr) << id.toStdString();
+        nav()->pop();
+    }
+    openMenuNode(nav(), *MenuRepository::findById("smp-sgk-etken-madde"));
+    ScreenHarness::settle();
+    auto* tree = qobject_cast<TreeMenuScreen*>(nav()->top());
+    ASSERT_NE(tree, nullptr);
+    EXPECT_FALSE(tree->rows().isEmpty());
+}
+
 TEST_F(MenuScreenTest, CopyingTheLinkTwiceLeavesOneConfirmation) {
     show();
+    // Without a web edition host no link is offered at all.
+    EXPECT_EQ(findByKey(openMenu(kRecete), "baglanti-kopyala"), nullptr);
+    nav()->pop();
+    storeSetting(settings_keys::kKbWebEditionHost, "https://bilgi.ornek.org");
     MenuScreen* screen = openMenu(kRecete);
     click(screen, "baglanti-kopyala");
     click(screen, "baglanti-kopyala");
