@@ -40,7 +40,7 @@ struct SamplePackTest : davo::testing::KnowledgeFixture {
 TEST_F(SamplePackTest, LoadsTheTreeItsSpecialBranchesAndItsCodeList) {
     const samplepack::SamplePackCounts counts = samplepack::loadSamplePack();
     EXPECT_EQ(counts.version, "2026.12.15-ornek");
-    EXPECT_EQ(counts.codes, 8);
+    EXPECT_EQ(counts.codes, 7);
     EXPECT_EQ(counts.files, 2);  // one embedded, one fetched on first opening
     EXPECT_EQ(MenuRepository::all()->size(), counts.menus);
 
@@ -60,7 +60,7 @@ TEST_F(SamplePackTest, LoadsTheTreeItsSpecialBranchesAndItsCodeList) {
               QStringList({"MAJİSTRAL", "İLAÇ VERİTABANI"}));
 
     // The main groups and chapters sit under nodes named after their classification.
-    const QList<ContentItem> atc = CodeListStore::itemsFor("smp-kod-atc");
+    const QList<ContentItem> atc = ContentRepository::itemsOf("smp-kod-atc");
     const QList<ContentItem> icd10 = CodeListStore::itemsFor("smp-kod-icd10");
     ASSERT_EQ(atc.size(), 14);
     ASSERT_EQ(icd10.size(), 6);
@@ -118,9 +118,13 @@ TEST_F(SamplePackTest, CasesCodeListLeavesAndInteractionsHaveContent) {
     EXPECT_EQ(legal->caseType, LegalCase::caseCategories().at(2));
     EXPECT_EQ(legal->decisionDate, QDate(2026, 12, 1));
 
-    // The main groups and chapters open as codes of their classification, not as empty notes.
-    EXPECT_EQ(codeTreeOfItem(*CodeListStore::byId("smp-kod-c")), CodeTree::atc);
+    // The chapters open as codes of their classification and the main groups as notes with a
+    // source, neither as an empty note.
     EXPECT_EQ(codeTreeOfItem(*CodeListStore::byId("smp-kod-i00-i99")), CodeTree::icd10);
+    for (const ContentItem& group : ContentRepository::itemsOf("smp-kod-atc")) {
+        EXPECT_TRUE(group.noteText && group.noteText->startsWith(group.title)) << group.id.toStdString();
+        EXPECT_TRUE(group.source && !group.source->isEmpty()) << group.id.toStdString();
+    }
 
     // Both standard code-list leaves open to something.
     EXPECT_FALSE(ContentRepository::itemsOf("smp-sgk-etken-a").isEmpty());
@@ -148,8 +152,8 @@ TEST_F(SamplePackTest, SeedingAndFillSummaryOverTheSample) {
 
     const FillSummary& fill = MenuFill::summary();
     // The sequential-distribution branch (25 menus) and the code-list branches of the sample
-    // (8 menus under ICD-10, ICD-11 and ATC) are exempt; the other new menus are empty.
-    EXPECT_EQ(fill.menuCount, MenuRepository::all()->size() - 25 - 8);
+    // (10 menus named or under ICD-10, ICD-11 and ATC) are exempt; the other new menus are empty.
+    EXPECT_EQ(fill.menuCount, MenuRepository::all()->size() - 25 - 10);
     QStringList empty;
     for (const EmptyBranch& b : fill.emptyBranches) empty << b.crumb + " › " + b.node.title;
     EXPECT_FALSE(empty.join("|").contains("SGK ETKEN MADDE KOD LİSTESİ"));

@@ -83,15 +83,20 @@ pairs = [
     ("J00-J99", "Solunum sistemi hastalıkları"),
     ("K00-K93", "Sindirim sistemi hastalıkları"),
 ]
-# Each half under a node named after its classification, so that an entry opens as a code (its
-# classification, path and the notes that mention it) rather than as an empty note.
+# Each half under a node named after its classification. The ICD-10 chapters are code entries that
+# open as codes (classification, path and the notes that mention them); a one-letter ATC group is
+# no code title, so each main group is a short note of its own instead of an empty entry.
 KODLAR_ATC = menu("smp-kod-atc", "ATC", KODLAR, order=0)
 KODLAR_ICD10 = menu("smp-kod-icd10", "ICD-10", KODLAR, order=1)
-for node, half in ((KODLAR_ATC, pairs[:14]), (KODLAR_ICD10, pairs[14:])):
-    entries = []
-    for code, title in half:
-        entries += [f"smp-kod-{code.lower()}", f"{code} - {title}"]
-    codes.append({"m": node, "e": entries})
+for n, (code, title) in enumerate(pairs[:14]):
+    item(f"smp-kod-{code.lower()}", KODLAR_ATC, "note", f"{code} - {title}", n,
+         note=f"{code} - {title}\nDünya Sağlık Örgütü ATC sınıflandırmasının anatomik ana grubudur; "
+              f"alt gruplar ve ilaçlar veri paketleriyle gelir.\n" + SAMPLE,
+         source="DSÖ ATC sınıflandırması (örnek veri)")
+entries = []
+for code, title in pairs[14:]:
+    entries += [f"smp-kod-{code.lower()}", f"{code} - {title}"]
+codes.append({"m": KODLAR_ICD10, "e": entries})
 item("smp-kod-kaynak", KODLAR, "note", "Bu listenin kaynağı", 0,
      note="Bu listedeki kodlar Dünya Sağlık Örgütü'nün ATC sınıflandırmasının ana grupları ve "
           "ICD-10'un bölüm aralıklarıdır; adlar Türkçe karşılıklarıdır.\n" + SAMPLE +
