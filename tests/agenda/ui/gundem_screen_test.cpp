@@ -48,6 +48,8 @@ struct GundemScreenTest : test::ShellFixture {
         Clock::setNow(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
         LinkOpener::setInstance(opener);
         settings().put(QString("outside_probe_host:titck"), QString("https://www.titck.gov.tr"));
+        // The magazine's site is set (a deployment's setting), so its feed is asked for.
+        settings().put(QString("outside_probe_host:eczaci-dergisi"), QString("https://dergi.example"));
         AnnouncementService::setPageGetterForTests([this](QString) -> QCoro::Task<QString> {
             if (pageFails) throw HttpFetchException(http_messages::kNoConnection);
             co_return page;
