@@ -121,6 +121,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setWide(bool wide);
@@ -139,6 +140,7 @@ private:
     QStackedLayout* contentStack_;
     Navigator* nav_;
     QFrame* searchSheet_;
+    AramaSonucPaneli* searchPanel_;
     YanMenu* yanMenu_;
     QWidget* scrim_;
     QFrame* drawer_;
