@@ -12,13 +12,19 @@
 //   compaction        overwrite half of the records, then compact(); MB/s of the file read
 //   put + flush       one record written and handed to the disk, on a box of 100,000 records
 //   new box           opening a box that does not exist yet (its file and folder reach the disk)
+//   encrypted open    the same box written with the AES cipher, opened in a fresh process, over
+//                     the plain open of the same records; and the cipher alone (CBC decryption of
+//                     the box's bytes in 256-byte values) in MB/s beside OpenSSL's EVP AES-256-CBC
+//                     on the same core (AES-NI where the CPU has it)
 //
 // Usage: murv_bench [runs (default 7)]. MURV_BENCH_DIR picks the folder (default: the system's
 // temporary folder); it should be on a real disk, as fsync on a memory file system costs nothing.
+#include <openssl/evp.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QVariant>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,8 +35,10 @@
 #include <string>
 #include <vector>
 
+#include "core/box_store.h"
 #include "murv/binary/binary_reader_impl.h"
 #include "murv/binary/binary_writer_impl.h"
+#include "murv/crypto/murv_aes_cipher.h"
 #include "murv/murv.h"
 
 namespace {
@@ -164,21 +172,46 @@ long peakKb() {
     return u.ru_maxrss;
 }
 
+// The key of the encrypted box; any 32 bytes do.
+std::shared_ptr<const murv::MurvCipher> benchCipher() {
+    std::vector<std::uint8_t> key(32);
+    for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(7 * i + 3);
+    return std::make_shared<murv::MurvAesCipher>(std::span<const std::uint8_t>(key));
+}
+
 // Runs in the child: prints "seconds peak-above-start-kB".
 int childMain(const std::string& what, const std::string& path) {
     const long before = rssKb();
     std::size_t fields = 0;
     const auto start = Clock::now();
     double s = 0;
-    if (what == "murv") {
+    if (what == "murv" || what == "murv-aes") {
         murv::MurvImpl engine;
         engine.init(path);
-        auto box = engine.openBox("bench");
+        murv::OpenBoxOptions options;
+        if (what == "murv-aes") options.encryptionCipher = benchCipher();
+        auto box = engine.openBox(what == "murv" ? "bench" : "secret", options);
         for (const auto& node : box->keystore()) fields += node.value.value.asMap().size();
         s = secondsSince(start);
         std::printf("%.6f %ld %zu\n", s, peakKb() - before, fields);
         std::fflush(stdout);
         std::_Exit(0);  // the figures are taken; tearing the index down is not part of them
+    }
+    if (what == "values" || what == "foreach") {
+        // The program's own reading of a whole box: QVariant maps from the box handle.
+        davo::BoxStore::init(QString::fromStdString(path));
+        const davo::DataBox& box = davo::BoxStore::openBox(QStringLiteral("bench"));
+        if (what == "values") {
+            const QVariantList values = box.values();
+            for (const QVariant& v : values) fields += static_cast<std::size_t>(v.toMap().size());
+        } else {
+            box.forEachValue(
+                [&](const QVariant& v) { fields += static_cast<std::size_t>(v.toMap().size()); });
+        }
+        s = secondsSince(start);
+        std::printf("%.6f %ld %zu\n", s, peakKb() - before, fields);
+        std::fflush(stdout);
+        std::_Exit(0);
     }
     murv::MurvImpl registry;
     sqlite3* db = nullptr;
@@ -229,6 +262,50 @@ ChildResult runChild(const std::string& what, const std::string& path) {
     return r;
 }
 
+// --- the cipher alone ----------------------------------------------------------------------
+
+// MB/s of CBC decryption over `total` bytes in values of `valueSize` bytes (each with its own IV):
+// the engine's cipher, then OpenSSL's with the same key, checked to give the same plain bytes.
+std::pair<double, double> cipherThroughput(std::size_t total, std::size_t valueSize) {
+    std::vector<std::uint8_t> key(32);
+    for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<std::uint8_t>(7 * i + 3);
+    const murv::MurvAesCipher cipher{std::span<const std::uint8_t>(key)};
+    const std::size_t values = total / valueSize;
+    const std::size_t stored = 16 + (valueSize / 16 + 1) * 16;
+    std::vector<std::uint8_t> plain(valueSize), box(values * stored), ours(valueSize + 16),
+        theirs(valueSize + 32);
+    for (std::size_t i = 0; i < valueSize; ++i) plain[i] = static_cast<std::uint8_t>(i * 31);
+    for (std::size_t v = 0; v < values; ++v)
+        cipher.encrypt(plain.data(), plain.size(), box.data(), v * stored);
+    auto start = Clock::now();
+    std::size_t sum = 0;
+    for (std::size_t v = 0; v < values; ++v)
+        sum += cipher.decrypt(box.data(), v * stored, stored, ours.data());
+    const double oursSeconds = secondsSince(start);
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_CIPHER* aes = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
+    start = Clock::now();
+    std::size_t theirSum = 0;
+    for (std::size_t v = 0; v < values; ++v) {
+        const std::uint8_t* value = box.data() + v * stored;
+        int n = 0, last = 0;
+        EVP_DecryptInit_ex2(ctx, aes, key.data(), value, nullptr);
+        EVP_DecryptUpdate(ctx, theirs.data(), &n, value + 16, static_cast<int>(stored - 16));
+        EVP_DecryptFinal_ex(ctx, theirs.data() + n, &last);
+        theirSum += static_cast<std::size_t>(n + last);
+    }
+    const double theirSeconds = secondsSince(start);
+    EVP_CIPHER_free(aes);
+    EVP_CIPHER_CTX_free(ctx);
+    if (sum != theirSum || std::memcmp(ours.data(), theirs.data(), valueSize) != 0 ||
+        std::memcmp(ours.data(), plain.data(), valueSize) != 0) {
+        std::fprintf(stderr, "the cipher and OpenSSL disagree\n");
+        std::abort();
+    }
+    const double mb = static_cast<double>(values * stored) / (1024.0 * 1024.0);
+    return {mb / oursSeconds, mb / theirSeconds};
+}
+
 // --- report ---------------------------------------------------------------------------------
 
 void line(const char* what, const Series& s, const char* unit, double scale = 1.0) {
@@ -275,7 +352,9 @@ int main(int argc, char** argv) {
     }
 
     // One box and one database, reopened by fresh processes taking turns.
-    Series murvReopen, sqliteReopen, murvPeak, sqlitePeak;
+    Series murvReopen, sqliteReopen, murvPeak, sqlitePeak, secretReopen;
+    std::int64_t secretFile = 0;
+    Series viaValues, viaForEach;
     {
         Dir dir("reopen");
         {
@@ -283,6 +362,15 @@ int main(int argc, char** argv) {
             engine.init(dir.path.string());
             engine.openBox("bench")->putAll(records);
             engine.closeAll();
+        }
+        {
+            murv::MurvImpl engine;
+            engine.init(dir.path.string());
+            murv::OpenBoxOptions options;
+            options.encryptionCipher = benchCipher();
+            engine.openBox("secret", options)->putAll(records);
+            engine.closeAll();
+            secretFile = fileBytes(dir.path / "secret.murv");
         }
         const auto dbPath = (dir.path / "bench.db").string();
         {
@@ -295,6 +383,9 @@ int main(int argc, char** argv) {
             const ChildResult m = runChild("murv", dir.path.string());
             murvReopen.add(m.seconds);
             murvPeak.add(static_cast<double>(m.peakKb));
+            secretReopen.add(runChild("murv-aes", dir.path.string()).seconds);
+            viaValues.add(static_cast<double>(runChild("values", dir.path.string()).peakKb));
+            viaForEach.add(static_cast<double>(runChild("foreach", dir.path.string()).peakKb));
             const ChildResult q = runChild("sqlite", dbPath);
             sqliteReopen.add(q.seconds);
             sqlitePeak.add(static_cast<double>(q.peakKb));
@@ -404,5 +495,33 @@ int main(int argc, char** argv) {
     std::printf("  %-34s p99    %9.2f ms\n", "SQLite", sqlitePut.at(0.99) * 1000);
     std::printf("creating a new box (file, lock and folder sync; 20 boxes)\n");
     line("murv openBox", create, "ms", 1000);
+
+    Series ours, theirs, cipherRatio;
+    for (int run = 0; run < runs; ++run) {
+        const auto [a, b] = cipherThroughput(std::size_t(32) << 20, 256);
+        ours.add(a);
+        theirs.add(b);
+        cipherRatio.add(b / a);
+    }
+    Series openRatio;
+    for (std::size_t i = 0; i < secretReopen.v.size(); ++i)
+        openRatio.add(secretReopen.v[i] / murvReopen.v[i]);
+    std::printf("encrypted box (%.1f MB), reopened in a fresh process as above\n",
+                static_cast<double>(secretFile) / mb);
+    line("murv encrypted open", secretReopen, "ms", 1000);
+    line("murv plain open", murvReopen, "ms", 1000);
+    std::printf("encrypted open / plain open: %.2fx\n", openRatio.median());
+    std::printf("  spread of the per-run ratio %.2fx .. %.2fx (target <= 1.5)\n", openRatio.lo(),
+                openRatio.hi());
+    std::printf("cipher alone: CBC decryption of 32 MB in 256-byte values, one core\n");
+    line("murv AES-256-CBC (tables)", ours, "MB/s");
+    line("OpenSSL EVP AES-256-CBC", theirs, "MB/s");
+    std::printf("OpenSSL / murv cipher throughput: %.2fx\n", cipherRatio.median());
+    std::printf("whole box read through the program's box handle (peak memory above start)\n");
+    line("values() as one QVariant list", viaValues, "MB", 1.0 / 1024);
+    line("forEachValue(), one value at a time", viaForEach, "MB", 1.0 / 1024);
+    std::printf("whole-box read memory / file size: %.2fx\n",
+                viaForEach.median() * 1024 / static_cast<double>(murvFile));
+    std::printf("  target <= 2.5\n");
     return 0;
 }

@@ -1,11 +1,17 @@
-// How long a theme switch holds the window: the program's main window with the shell open, 20
-// switches between light and dark, each until the new look has been painted (the fade picture
-// of the old look included). Beside it, the same window with one application style sheet that is
-// set again on each switch, the way the look was changed before. Plain main: the figures are the
-// median and the worst of the runs, in milliseconds (the worst matters: it is what freezes).
+// How long the window freezes, on the program's main window with the shell open (offscreen):
+// - a theme switch: 20 switches between light and dark, each until the new look has been painted
+//   (the fade picture of the old look included); beside it one application style sheet set again
+//   on each switch, the way the look was changed before. Median and worst, in milliseconds.
+// - typing in the header search over 20,000 notes and 2,000 menus: each keystroke from the key
+//   event to the painted window, the search run at once (the 250 ms pause is a wait, not work).
+//   p50 and p99 per pass, median and spread of the passes (UI_BENCH_RUNS, at least 5); beside it
+//   the controller's search alone, the peer the panel cannot beat.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRandomGenerator>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -18,9 +24,16 @@
 #include "accounts/user_repository.h"
 #include "core/app_settings.h"
 #include "core/box_store.h"
+#include "kb/content_repository.h"
+#include "kb/menu_repository.h"
+#include "kb/menu_search_controller.h"
+#include "kb/search_warmup.h"
+#include "kb/ui/arama_sonuc_paneli.h"
 #include "ui/kit/app_theme.h"
 #include "ui/shell/area_registrations.h"
 #include "ui/shell/davo_app.h"
+#include "ui/shell/home_header.h"
+#include "ui/shell/kabuk.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
 #include "utils/platform/secure_storage.h"
@@ -111,6 +124,120 @@ Figures restyleWithOneSheet(DavoApp& window) {
     return figuresOf(ms);
 }
 
+const QStringList kWords = {
+    "ilaç",     "etkileşim",   "böbrek",    "karaciğer", "doz",         "gebelik",  "emzirme",
+    "tansiyon", "şeker",       "reçete",    "eczane",    "yönetmelik",  "tebliğ",   "kırmızı",
+    "yeşil",    "mor",         "turuncu",   "rapor",     "hasta",       "hekim",    "ağrı",
+    "kesici",   "antibiyotik", "vitamin",   "çocuk",     "yaşlı",       "uyarı",    "kullanım",
+    "süre",     "günlük",      "haftalık",  "aylık",     "parasetamol", "varfarin", "metformin",
+    "insülin",  "aspirin",     "ibuprofen", "omeprazol", "amoksisilin", "sgk",      "medula",
+    "fatura",   "iade",        "stok",      "miad",      "kontrol",     "denetim"};
+
+// 2,000 menus and 20,000 notes of 1-5 KB of these words, written to the program's boxes.
+void prepareKnowledgeBase() {
+    QRandomGenerator rng(20261215);
+    QList<std::pair<QVariant, QVariant>> menus, items;
+    for (int i = 0; i < 2000; ++i) {
+        MenuNode n;
+        n.id = QStringLiteral("m%1").arg(i);
+        n.title = kWords[rng.bounded(kWords.size())] + " " + kWords[rng.bounded(kWords.size())];
+        if (i >= 20) n.parentId = QStringLiteral("m%1").arg(rng.bounded(i));
+        n.sortOrder = i;
+        menus.append({n.id, n.toMap()});
+    }
+    for (int i = 0; i < 20000; ++i) {
+        ContentItem c;
+        c.id = QStringLiteral("i%1").arg(i);
+        c.menuNodeId = QStringLiteral("m%1").arg(rng.bounded(2000));
+        c.title = kWords[rng.bounded(kWords.size())] + " " + kWords[rng.bounded(kWords.size())];
+        c.sortOrder = i;
+        QString text;
+        const int target = 1000 + int(rng.bounded(4000));
+        while (text.size() < target)
+            text += kWords[rng.bounded(kWords.size())] + (rng.bounded(12) ? " " : ".\n");
+        c.noteText = text;
+        items.append({c.id, c.toMap()});
+    }
+    BoxStore::box("menu_nodes").putAll(menus);
+    BoxStore::box("content_items").putAll(items);
+    MenuRepository::invalidateCache();
+    ContentRepository::invalidateCache();
+}
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+struct Spread {
+    std::vector<double> v;
+    double median() const { return percentile(v, 0.5); }
+    double lo() const { return *std::min_element(v.begin(), v.end()); }
+    double hi() const { return *std::max_element(v.begin(), v.end()); }
+};
+
+void sendKey(QWidget* to, int key, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(to, &release);
+}
+
+struct Typing {
+    Spread p50, p99, searchP50, searchP99;
+    int keystrokes = 0;
+    int disagree = 0;  // keystrokes whose panel holds another number of cards than the search found
+};
+
+int cardsFound(const MenuSearchController& c) {
+    if (!c.active()) return 0;
+    const GlobalSearchResult& r = c.result();
+    const int all = c.drugTotal() > c.drugHits().size() ? 1 : 0;
+    return int(c.toolHits().size() + c.drugHits().size() + r.menus.size() + r.items.size() +
+               r.noteHits.size()) +
+           all;
+}
+
+// Each word typed letter by letter into the header's search field, then erased.
+Typing typeIntoHeader(DavoApp& window, const QStringList& words, int passes) {
+    auto* shell = window.findChild<Kabuk*>();
+    QLineEdit* field = shell->header()->searchField();
+    MenuSearchController* controller = shell->searchController();
+    field->setFocus();
+    Typing out;
+    for (int pass = 0; pass <= passes; ++pass) {
+        std::vector<double> paint, search;
+        for (const QString& word : words) {
+            for (const QChar ch : word) {
+                QElapsedTimer t;
+                t.start();
+                sendKey(field, 0, QString(ch));
+                QElapsedTimer s;
+                s.start();
+                controller->runPending();  // the search the pause would start, now
+                search.push_back(s.nsecsElapsed() / 1e6);
+                QCoreApplication::processEvents();  // layout requests, deferred deletes
+                window.repaint();
+                paint.push_back(t.nsecsElapsed() / 1e6);
+                auto* list = window.findChild<GlobalSearchResultsList*>();
+                const int shown = list && list->isVisible() ? list->cardCount() : 0;
+                if (shown != cardsFound(*controller)) ++out.disagree;
+            }
+            field->selectAll();
+            sendKey(field, Qt::Key_Backspace);
+            controller->runPending();
+            settle();
+        }
+        if (pass == 0) continue;  // the first pass warms caches and fonts
+        out.keystrokes = int(paint.size());
+        out.p50.v.push_back(percentile(paint, 0.5));
+        out.p99.v.push_back(percentile(paint, 0.99));
+        out.searchP50.v.push_back(percentile(search, 0.5));
+        out.searchP99.v.push_back(percentile(search, 0.99));
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,6 +260,7 @@ int main(int argc, char** argv) {
     RecordMac::init(QByteArray(32, 'k'));
     registerAreas();
     prepareAccount();
+    prepareKnowledgeBase();
 
     DavoApp window;
     window.resize(1280, 800);
@@ -154,6 +282,27 @@ int main(int argc, char** argv) {
                 before.median, before.worst);
     std::printf("  target: worst <= 50 ms  ->  %s; ratio of medians %.1fx\n",
                 now.worst <= 50 ? "met" : "NOT met", now.median > 0 ? before.median / now.median : 0.0);
+
+    // The search indexes are built before the first keystroke, as the warm-up does after start.
+    if (auto pending = window.findChild<Kabuk*>()->searchController()->prepare()) pending->waitForFinished();
+    const QStringList words = {"kalp yetmezliği", "parasetamol",  "böbrek doz",         "gebelik",
+                               "antibiyotik",     "tansiyon",     "varfarin etkileşim", "çocuk",
+                               "rapor",           "medula fatura"};
+    const int passes = std::max(5, qEnvironmentVariableIntValue("UI_BENCH_RUNS"));
+    const Typing typing = typeIntoHeader(window, words, passes);
+    std::printf(
+        "header search: %d keystrokes per pass, 20000 notes, 2000 menus, %d passes (median, min-max)\n",
+        typing.keystrokes, passes);
+    std::printf("keystroke to paint: p50 %.2f ms, p99 %.2f ms\n", typing.p50.median(), typing.p99.median());
+    std::printf("  keystroke to paint p50 spread %.2f-%.2f ms, p99 spread %.2f-%.2f ms\n", typing.p50.lo(),
+                typing.p50.hi(), typing.p99.lo(), typing.p99.hi());
+    std::printf("  search alone (controller): p50 %.2f ms, p99 %.2f ms\n", typing.searchP50.median(),
+                typing.searchP99.median());
+    std::printf("  results: panel and search %s (%d keystrokes differ)\n",
+                typing.disagree ? "DISAGREE" : "agree", typing.disagree);
+    std::printf("  target p99 <= 16 ms -> %s; panel and paint over the search alone at p99: %.2fx\n",
+                typing.p99.median() <= 16 ? "met" : "NOT met",
+                typing.searchP99.median() > 0 ? typing.p99.median() / typing.searchP99.median() : 0.0);
 
     AuthController::instance().logout();
     BoxStore::closeAll();

@@ -130,6 +130,11 @@ public:
         for (auto& node : box.keystore()) out.append(fromMurvValue(node.value.value));
         return out;
     }
+    void forEachValue(const std::function<void(const QVariant& value)>& visit) const override {
+        auto& box = open();
+        if (box.lazy()) throw murv::MurvError("Only non-lazy boxes have values.");
+        for (auto& node : box.keystore()) visit(fromMurvValue(node.value.value));
+    }
 
     void put(const QVariant& key, const QVariant& value) override { putAll({{key, value}}); }
     void putAll(const QList<std::pair<QVariant, QVariant>>& entries) override {
@@ -215,6 +220,10 @@ private:
 };
 
 }  // namespace
+
+void DataBox::forEachValue(const std::function<void(const QVariant& value)>& visit) const {
+    for (const QVariant& value : values()) visit(value);
+}
 
 std::optional<QVariantMap> DataBox::getMembers(const QVariant& key, const QStringList& members,
                                                const QStringList& lengthsOf) const {

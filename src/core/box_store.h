@@ -5,12 +5,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <cstdint>
 #include <optional>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace davo {
 
@@ -62,10 +62,15 @@ public:
     virtual QVariant get(const QVariant& key, const QVariant& defaultValue = {}) const = 0;
     // Values in key order; normal boxes only.
     virtual QVariantList values() const = 0;
+    // The same values one at a time, each converted only for the call: a whole box read this way
+    // never holds a second copy of the box as Qt values.
+    virtual void forEachValue(const std::function<void(const QVariant& value)>& visit) const;
     // What the box holds now, as a stamp that changes with every write and differs between any
     // two boxes: a reader that decoded the values under the same stamp may use them again. None
     // where the box cannot tell (then nothing may be reused).
-    virtual std::optional<std::pair<std::uint64_t, std::uint64_t>> contentStamp() const { return std::nullopt; }
+    virtual std::optional<std::pair<std::uint64_t, std::uint64_t>> contentStamp() const {
+        return std::nullopt;
+    }
     // A look into the map stored under `key` without converting all of it: the `members` that
     // are present, converted, and for each of `lengthsOf` that holds a list (of any kind) its
     // length as an integer instead of the list. None when there is no entry or it is not a map.

@@ -6,6 +6,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "core/box_store.h"
+
 namespace davo {
 
 // A stored map that does not have the shape its record kind needs. The message is the Turkish
@@ -52,6 +54,28 @@ QList<T> decodeAll(const QVariantList& values, const std::function<T(const QVari
             ++skipped;
         }
     }
+    CorruptRecords::report(boxName, skipped);
+    return out;
+}
+
+// The same over a whole box, reading its values one at a time.
+template <typename T>
+QList<T> decodeBox(const DataBox& box, const std::function<T(const QVariantMap&)>& decode,
+                   const QString& boxName) {
+    QList<T> out;
+    out.reserve(box.length());
+    int skipped = 0;
+    box.forEachValue([&](const QVariant& value) {
+        if (!isRecordMap(value)) {
+            ++skipped;
+            return;
+        }
+        try {
+            out.append(decode(recordMap(value)));
+        } catch (...) {
+            ++skipped;
+        }
+    });
     CorruptRecords::report(boxName, skipped);
     return out;
 }

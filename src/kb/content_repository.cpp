@@ -37,7 +37,7 @@ const QString kVersionsBox = QString::fromLatin1(NoteVersions::kBoxName);
 
 QMap<QString, ContentItem> decodeBox(DataBox& box) {
     QMap<QString, ContentItem> out;
-    for (const auto& item : decodeAll<ContentItem>(box.values(), &ContentItem::fromMap, kBoxName))
+    for (const auto& item : davo::decodeBox<ContentItem>(box, &ContentItem::fromMap, kBoxName))
         out.insert(item.id, item);
     return out;
 }

@@ -107,6 +107,12 @@ std::optional<QFuture<void>> MenuSearchController::prepare() {
     return sources_.prepareIndexes(*contents, sources_.documentTexts(), *menus);
 }
 
+void MenuSearchController::runPending() {
+    if (!timer_->isActive()) return;
+    timer_->stop();
+    startRun();
+}
+
 void MenuSearchController::startRun() {
     run();  // runs on by itself; the controller's own guards end it when the host is gone
 }

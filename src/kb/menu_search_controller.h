@@ -7,8 +7,8 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -103,6 +103,9 @@ public:
     std::optional<QFuture<void>> prepare();
     // One search now from the current text; ends when the search is done.
     QCoro::Task<void> run();
+
+    // Runs the search that waits for the pause now, if one does.
+    void runPending();
 
     // Tests: whether a delayed search is pending.
     bool isWaiting() const;

@@ -70,17 +70,17 @@ QList<T> readBox(const QString& boxName,
     QList<T> out;
     int damaged = 0;
     if (BoxStore::isBoxOpen(boxName)) {
-        for (const QVariant& value : BoxStore::box(boxName).values()) {
-            if (!isRecordMap(value)) continue;
+        BoxStore::box(boxName).forEachValue([&](const QVariant& value) {
+            if (!isRecordMap(value)) return;
             const QVariantMap entry = recordMap(value);
             const QVariant d = entry.value(QStringLiteral("d"));
-            if (d.typeId() != QMetaType::QString) continue;
+            if (d.typeId() != QMetaType::QString) return;
             try {
                 out.append(build(entry, decrypt(key, d)));
             } catch (...) {
                 ++damaged;
             }
-        }
+        });
     }
     CorruptRecords::report(boxName, damaged);
     return out;

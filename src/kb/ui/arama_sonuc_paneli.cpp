@@ -3,8 +3,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtMath>
 
@@ -150,6 +153,11 @@ QSize SearchSnippet::minimumSizeHint() const {
     return {40, fontMetrics().height()};
 }
 
+void SearchSnippet::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) fitWidth_ = -1;
+    QWidget::changeEvent(event);
+}
+
 void SearchSnippet::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(currentTheme().mutedText);
@@ -160,6 +168,15 @@ void SearchSnippet::paintEvent(QPaintEvent*) {
 }
 
 // ---- results list
+
+namespace {
+
+// Rows built below the visible part, so that scrolling finds them ready.
+constexpr int kPrefetchPx = 300;
+// Before the list has a size of its own: a screenful as tall as this at the least.
+constexpr int kFirstScreenPx = 600;
+
+}  // namespace
 
 GlobalSearchResultsList::GlobalSearchResultsList(Content content, QWidget* parent)
     : QWidget(parent), content_(std::move(content)) {
@@ -177,162 +194,253 @@ GlobalSearchResultsList::GlobalSearchResultsList(Content content, QWidget* paren
         col->addWidget(empty);
         return;
     }
-    col->addWidget(buildList());
+    collectRows();
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName("arama-listesi");
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    body_ = new QWidget(scroll_);
+    col_ = new QVBoxLayout(body_);
+    col_->setContentsMargins(0, 4, 0, 16);
+    col_->setSpacing(0);
+    col_->addStretch(1);
+    builtBottom_ = 4;
+    scroll_->setWidget(body_);
+    col->addWidget(scroll_);
+    buildTo(qMax(parent ? parent->height() : 0, kFirstScreenPx) + kPrefetchPx);
+    scroll_->viewport()->installEventFilter(this);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
 }
 
-QWidget* GlobalSearchResultsList::buildList() {
-    const ColorScheme& s = currentTheme().scheme;
+void GlobalSearchResultsList::collectRows() {
     const GlobalSearchResult& r = content_.result;
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName("arama-listesi");
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* body = new QWidget(scroll);
-    auto* col = new QVBoxLayout(body);
-    col->setContentsMargins(0, 4, 0, 16);
-    col->setSpacing(0);
-    int position = 0;
-
-    if (r.hint) {
-        auto* row = new QWidget(body);
-        row->setObjectName("arama-ipucu");
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(20, 8, 20, 4);
-        auto* bulb = new QLabel(row);
-        bulb->setPixmap(
-            MaterialIcons::pixmap(QStringLiteral("lightbulb_outline"), s.primary, 16, devicePixelRatioF()));
-        auto* text = new QLabel(*r.hint, row);
-        text->setObjectName("arama-ipucu-metni");
-        text->setWordWrap(true);
-        setRelativeFont(text, {0.88});
-        setRole(text, "primaryText");
-        line->addWidget(bulb, 0, Qt::AlignTop);
-        line->addWidget(text, 1);
-        col->addWidget(row);
-    }
-    if (r.moreTitles) {
-        auto* more = new QLabel(kOverflowText, body);
-        more->setObjectName("arama-cok-sonuc");
-        more->setWordWrap(true);
-        more->setContentsMargins(20, 6, 20, 2);
-        setRelativeFont(more, {0.85});
-        setRole(more, "muted");
-        col->addWidget(more);
-    }
-
-    if (!content_.tools.isEmpty()) {
-        col->addWidget(
-            sectionHeader(QStringLiteral("Araçlar"), QStringLiteral("arama-baslik-araclar"), body));
-        for (const ToolSearchEntry& tool : content_.tools) {
-            ListCard::Content c;
-            c.icon = tool.icon;
-            c.accent = s.primary;
-            c.title = tool.title;
-            c.subtitle = QStringLiteral("Araç");
-            c.trailing = chevron(body);
-            c.position = position++;
-            if (content_.onOpenTool) c.onTap = [open = content_.onOpenTool, tool] { open(tool); };
-            auto* card = new ListCard(c, body);
-            card->setObjectName(QStringLiteral("arac-sonuc-") + tool.title);
-            col->addWidget(card);
+    if (r.hint) rows_.append({RowKind::Hint, 0, {}, {}});
+    if (r.moreTitles) rows_.append({RowKind::Overflow, 0, {}, {}});
+    auto section = [this](RowKind kind, qsizetype count, const QString& title, const QString& key) {
+        if (count == 0) return;
+        rows_.append({RowKind::Header, 0, title, key});
+        for (int i = 0; i < count; ++i) {
+            cardRows_.append(int(rows_.size()));
+            rows_.append({kind, i, {}, {}});
         }
-    }
-
+    };
+    section(RowKind::Tool, content_.tools.size(), QStringLiteral("Araçlar"),
+            QStringLiteral("arama-baslik-araclar"));
     if (!content_.drugs.isEmpty()) {
         const bool more = content_.drugTotal > content_.drugs.size();
         const QString title = more ? QStringLiteral("İlaç Veritabanı (%1 ilaç)").arg(content_.drugTotal)
                                    : QStringLiteral("İlaç Veritabanı");
-        col->addWidget(sectionHeader(title, QStringLiteral("arama-baslik-ilac"), body));
-        for (const SearchDrug& drug : content_.drugs) {
-            ListCard::Content c;
+        section(RowKind::Drug, content_.drugs.size(), title, QStringLiteral("arama-baslik-ilac"));
+        if (more && content_.onShowAllDrugs) {
+            cardRows_.append(int(rows_.size()));
+            rows_.append({RowKind::AllDrugs, 0, {}, {}});
+        }
+    }
+    section(RowKind::Menu, r.menus.size(), QStringLiteral("Menüler"), QStringLiteral("arama-baslik-menuler"));
+    section(RowKind::Item, r.items.size(), QStringLiteral("İçerikler"),
+            QStringLiteral("arama-baslik-icerikler"));
+    QString notes = QStringLiteral("Not içeriğinde");
+    if (r.moreNotes) notes += QStringLiteral(" (en çok eşleşen 60)");
+    section(RowKind::Note, r.noteHits.size(), notes, QStringLiteral("arama-baslik-notlar"));
+}
+
+int GlobalSearchResultsList::rowWidth() const {
+    if (scroll_ && scroll_->viewport()->width() > 100 && scroll_->isVisible())
+        return scroll_->viewport()->width();
+    const QWidget* p = parentWidget();
+    return p && p->width() > 100 ? p->width() : 400;
+}
+
+void GlobalSearchResultsList::buildTo(int bottom) {
+    const int width = rowWidth();
+    while (builtRows_.size() < rows_.size() && builtBottom_ < bottom) {
+        QWidget* w = makeRow(rows_[builtRows_.size()]);
+        col_->insertWidget(col_->count() - 1, w);  // above the closing stretch
+        builtRows_.append(w);
+        builtBottom_ += w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+    }
+}
+
+void GlobalSearchResultsList::fill() {
+    if (!scroll_ || builtRows_.size() == rows_.size()) return;
+    buildTo(scroll_->verticalScrollBar()->value() + scroll_->viewport()->height() + kPrefetchPx);
+}
+
+bool GlobalSearchResultsList::eventFilter(QObject* watched, QEvent* event) {
+    if (scroll_ && watched == scroll_->viewport() && event->type() == QEvent::Resize) fill();
+    return QWidget::eventFilter(watched, event);
+}
+
+std::function<void()> GlobalSearchResultsList::tapOf(const Row& row) const {
+    const GlobalSearchResult& r = content_.result;
+    switch (row.kind) {
+        case RowKind::Tool:
+            if (content_.onOpenTool)
+                return [open = content_.onOpenTool, tool = content_.tools[row.index]] { open(tool); };
+            break;
+        case RowKind::Drug:
+            if (content_.onOpenDrug)
+                return [open = content_.onOpenDrug, drug = content_.drugs[row.index]] { open(drug); };
+            break;
+        case RowKind::AllDrugs:
+            return content_.onShowAllDrugs;
+        case RowKind::Menu:
+            if (content_.onOpenMenu)
+                return [open = content_.onOpenMenu, node = r.menus[row.index]] { open(node); };
+            break;
+        case RowKind::Item:
+            if (content_.onOpenItem)
+                return [open = content_.onOpenItem, item = r.items[row.index]] { open(item, {}); };
+            break;
+        case RowKind::Note:
+            if (content_.onOpenItem)
+                return [open = content_.onOpenItem, item = r.noteHits[row.index].item, tokens = r.tokens] {
+                    open(item, tokens);
+                };
+            break;
+        default:
+            break;
+    }
+    return {};
+}
+
+QWidget* GlobalSearchResultsList::makeRow(const Row& row) {
+    const ColorScheme& s = currentTheme().scheme;
+    const GlobalSearchResult& r = content_.result;
+    QWidget* body = body_;
+    switch (row.kind) {
+        case RowKind::Hint: {
+            auto* w = new QWidget(body);
+            w->setObjectName("arama-ipucu");
+            auto* line = new QHBoxLayout(w);
+            line->setContentsMargins(20, 8, 20, 4);
+            auto* bulb = new QLabel(w);
+            bulb->setPixmap(MaterialIcons::pixmap(QStringLiteral("lightbulb_outline"), s.primary, 16,
+                                                  devicePixelRatioF()));
+            auto* text = new QLabel(*r.hint, w);
+            text->setObjectName("arama-ipucu-metni");
+            text->setWordWrap(true);
+            setRelativeFont(text, {0.88});
+            setRole(text, "primaryText");
+            line->addWidget(bulb, 0, Qt::AlignTop);
+            line->addWidget(text, 1);
+            return w;
+        }
+        case RowKind::Overflow: {
+            auto* more = new QLabel(kOverflowText, body);
+            more->setObjectName("arama-cok-sonuc");
+            more->setWordWrap(true);
+            more->setContentsMargins(20, 6, 20, 2);
+            setRelativeFont(more, {0.85});
+            setRole(more, "muted");
+            return more;
+        }
+        case RowKind::Header:
+            return sectionHeader(row.title, row.key, body);
+        default:
+            break;
+    }
+    // A card: its position counts the cards above it, for the stripes.
+    const int position = int(cardRows_.indexOf(int(builtRows_.size())));
+    const QColor itemAccent = s.tertiaryContainer.isValid() ? s.onTertiaryContainer : s.onSecondaryContainer;
+    ListCard::Content c;
+    c.accent = s.primary;
+    c.position = position;
+    c.onTap = tapOf(row);
+    QString key;
+    switch (row.kind) {
+        case RowKind::Tool: {
+            const ToolSearchEntry& tool = content_.tools[row.index];
+            c.icon = tool.icon;
+            c.title = tool.title;
+            c.subtitle = QStringLiteral("Araç");
+            c.trailing = chevron(body);
+            key = QStringLiteral("arac-sonuc-") + tool.title;
+            break;
+        }
+        case RowKind::Drug: {
+            const SearchDrug& drug = content_.drugs[row.index];
             c.icon = QStringLiteral("medication");
-            c.accent = s.primary;
             c.title = drug.name;
             c.subtitle = drugSubtitle(drug);
             c.trailing = chevron(body);
-            c.position = position++;
-            if (content_.onOpenDrug) c.onTap = [open = content_.onOpenDrug, drug] { open(drug); };
-            auto* card = new ListCard(c, body);
-            card->setObjectName(QStringLiteral("ilac-sonuc-") + drug.barcode);
-            col->addWidget(card);
+            key = QStringLiteral("ilac-sonuc-") + drug.barcode;
+            break;
         }
-        if (more && content_.onShowAllDrugs) {
-            ListCard::Content c;
+        case RowKind::AllDrugs:
             c.icon = QStringLiteral("list");
-            c.accent = s.primary;
             c.title = QStringLiteral("Tümünü İlaç Veritabanı'nda gör (%1)").arg(content_.drugTotal);
             c.trailing = chevron(body);
-            c.position = position++;
-            c.onTap = content_.onShowAllDrugs;
-            auto* card = new ListCard(c, body);
-            card->setObjectName(QStringLiteral("ilac-sonuc-tumu"));
-            col->addWidget(card);
-        }
-    }
-
-    if (!r.menus.isEmpty()) {
-        col->addWidget(
-            sectionHeader(QStringLiteral("Menüler"), QStringLiteral("arama-baslik-menuler"), body));
-        for (const MenuNode& node : r.menus) {
-            ListCard::Content c;
+            key = QStringLiteral("ilac-sonuc-tumu");
+            break;
+        case RowKind::Menu: {
+            const MenuNode& node = r.menus[row.index];
             c.icon = visualForMenuTitle(node.title).ikon;
             c.accent = hexToColor(node.colorHex).value_or(s.primary);
             c.title = node.title;
             c.subtitle = node.parentId ? r.breadcrumbFor(*node.parentId) : QString();
             c.trailing = chevron(body);
-            c.position = position++;
-            if (content_.onOpenMenu) c.onTap = [open = content_.onOpenMenu, node] { open(node); };
-            auto* card = new ListCard(c, body);
-            card->setObjectName(QStringLiteral("menu-sonuc-") + node.id);
-            col->addWidget(card);
+            key = QStringLiteral("menu-sonuc-") + node.id;
+            break;
         }
-    }
-
-    const QColor itemAccent = s.tertiaryContainer.isValid() ? s.onTertiaryContainer : s.onSecondaryContainer;
-    if (!r.items.isEmpty()) {
-        col->addWidget(
-            sectionHeader(QStringLiteral("İçerikler"), QStringLiteral("arama-baslik-icerikler"), body));
-        for (const ContentItem& item : r.items) {
-            ListCard::Content c;
+        case RowKind::Item: {
+            const ContentItem& item = r.items[row.index];
             c.icon = contentTypeIcon(item.type);
             c.accent = itemAccent;
             c.title = item.title;
             c.subtitle = r.breadcrumbFor(item.menuNodeId);
-            c.position = position++;
-            if (content_.onOpenItem) c.onTap = [open = content_.onOpenItem, item] { open(item, {}); };
-            auto* card = new ListCard(c, body);
-            card->setObjectName(QStringLiteral("icerik-sonuc-") + item.id);
-            col->addWidget(card);
+            key = QStringLiteral("icerik-sonuc-") + item.id;
+            break;
         }
-    }
-
-    if (!r.noteHits.isEmpty()) {
-        QString title = QStringLiteral("Not içeriğinde");
-        if (r.moreNotes) title += QStringLiteral(" (en çok eşleşen 60)");
-        col->addWidget(sectionHeader(title, QStringLiteral("arama-baslik-notlar"), body));
-        for (const NoteSearchHit& hit : r.noteHits) {
-            const ContentItem& item = hit.item;
+        case RowKind::Note: {
+            const ContentItem& item = r.noteHits[row.index].item;
             QString text = item.noteText.value_or(QString());
             if (text.isEmpty() && item.fileId) text = content_.documentTexts.value(*item.fileId);
-            ListCard::Content c;
             c.icon = contentTypeIcon(item.type);
             c.accent = itemAccent;
             c.title = item.title;
             c.subtitle = r.breadcrumbFor(item.menuNodeId);
             if (const std::optional<QString> excerpt = noteSearchSnippet(text, r.tokens))
                 c.detail = new SearchSnippet(*excerpt, r.tokens, body);
-            c.position = position++;
-            if (content_.onOpenItem)
-                c.onTap = [open = content_.onOpenItem, item, tokens = r.tokens] { open(item, tokens); };
-            auto* card = new ListCard(c, body);
-            card->setObjectName(QStringLiteral("not-sonuc-") + item.id);
-            col->addWidget(card);
+            key = QStringLiteral("not-sonuc-") + item.id;
+            break;
         }
+        default:
+            break;
     }
-    col->addStretch(1);
-    scroll->setWidget(body);
-    return scroll;
+    auto* card = new ListCard(c, body);
+    card->setObjectName(key);
+    if (position == selected_) card->setSelected(true);
+    return card;
+}
+
+void GlobalSearchResultsList::moveSelection(int step) {
+    if (cardRows_.isEmpty()) return;
+    const int next = qBound(0, selected_ < 0 ? (step > 0 ? step - 1 : 0) : selected_ + step, cardCount() - 1);
+    if (next == selected_) return;
+    auto cardAt = [this](int card) -> ListCard* {
+        const int row = cardRows_[card];
+        return row < builtRows_.size() ? static_cast<ListCard*>(builtRows_[row]) : nullptr;
+    };
+    if (selected_ >= 0)
+        if (ListCard* old = cardAt(selected_)) old->setSelected(false);
+    selected_ = next;
+    while (builtRows_.size() <= cardRows_[selected_]) buildTo(builtBottom_ + 1);
+    ListCard* card = cardAt(selected_);
+    card->setSelected(true);
+    // After the layout has placed a card just built.
+    QTimer::singleShot(0, this, [this, card = QPointer<ListCard>(card)] {
+        if (card) scroll_->ensureWidgetVisible(card, 0, 0);
+    });
+}
+
+bool GlobalSearchResultsList::openSelected() {
+    if (cardRows_.isEmpty()) return false;
+    const std::function<void()> tap = tapOf(rows_[cardRows_[qMax(0, selected_)]]);
+    if (!tap) return false;
+    tap();
+    return true;
 }
 
 // ---- panel
@@ -389,6 +497,25 @@ void AramaSonucPaneli::refresh() {
         shown_ = new GlobalSearchResultsList(std::move(c), this);
     }
     column_->addWidget(shown_);
+    if (openWhenDone_ && !controller_->busy()) {
+        openWhenDone_ = false;
+        openSelected();
+    }
+}
+
+void AramaSonucPaneli::moveSelection(int step) {
+    if (auto* list = qobject_cast<GlobalSearchResultsList*>(shown_)) list->moveSelection(step);
+}
+
+void AramaSonucPaneli::openSelected() {
+    // A text typed within the pause, or one the indexes are still built for: open what it finds.
+    if (controller_->isWaiting() || controller_->busy()) {
+        openWhenDone_ = true;
+        controller_->runPending();
+        return;
+    }
+    if (!controller_->active()) return;
+    if (auto* list = qobject_cast<GlobalSearchResultsList*>(shown_)) list->openSelected();
 }
 
 void AramaSonucPaneli::openTool(const ToolSearchEntry& entry) {

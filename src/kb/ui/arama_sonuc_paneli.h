@@ -13,6 +13,7 @@
 #include "kb/menu_search_controller.h"
 #include "kb/tool_search.h"
 
+class QScrollArea;
 class QTextLayout;
 class QVBoxLayout;
 
@@ -46,6 +47,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -55,10 +57,15 @@ private:
 
     QString text_;
     QStringList tokens_;
+    // The last fit: layouts ask for the height at the same width many times.
+    mutable int fitWidth_ = -1;
+    mutable std::pair<QString, int> fitted_;
 };
 
 // The results of a search, section by section: the hint, the overflow notice, tools, drug
-// products, menus, items and note-body hits with their snippets.
+// products, menus, items and note-body hits with their snippets. Rows are built as they come
+// into view (the first screenful at once, more as the list scrolls), so a new search costs the
+// same whether it found six hits or two hundred.
 class GlobalSearchResultsList : public QWidget {
     Q_OBJECT
 public:
@@ -82,9 +89,46 @@ public:
 
     explicit GlobalSearchResultsList(Content content, QWidget* parent = nullptr);
 
+    // The result cards in all, built or not yet.
+    int cardCount() const { return int(cardRows_.size()); }
+    // The card the keyboard selected, or -1.
+    int selectedCard() const { return selected_; }
+    // Moves the keyboard selection by `step` cards (stopping at either end) and scrolls to it.
+    void moveSelection(int step);
+    // Opens the selected card, or the first when none is selected; false when there is none.
+    bool openSelected();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    QWidget* buildList();
+    enum class RowKind { Hint, Overflow, Header, Tool, Drug, AllDrugs, Menu, Item, Note };
+    struct Row {
+        RowKind kind;
+        int index = 0;  // into the list of its kind
+        QString title;  // headers
+        QString key;    // headers
+    };
+
+    void collectRows();
+    // Builds rows until the built ones reach `bottom` pixels.
+    void buildTo(int bottom);
+    void buildRow();
+    // Builds rows as far as the visible part and a screen below it reach.
+    void fill();
+    QWidget* makeRow(const Row& row);
+    std::function<void()> tapOf(const Row& row) const;
+    int rowWidth() const;
+
     Content content_;
+    QList<Row> rows_;
+    QList<int> cardRows_;        // row of each card
+    QList<QWidget*> builtRows_;  // the rows built so far, in order
+    int builtBottom_ = 0;        // their height at the present width
+    QScrollArea* scroll_ = nullptr;
+    QWidget* body_ = nullptr;
+    QVBoxLayout* col_ = nullptr;
+    int selected_ = -1;
 };
 
 // The search results of a `MenuSearchController`: a progress notice while it waits for the
@@ -102,6 +146,11 @@ public:
     AramaSonucPaneli(MenuSearchController* controller, OpenMenu openMenu, OpenItem openItem,
                      QWidget* parent = nullptr);
 
+    // The keys of the search field: arrows move through the results, Enter opens the selected
+    // (or first) one, after running a search that still waits for the pause.
+    void moveSelection(int step);
+    void openSelected();
+
 private:
     void refresh();
     void openTool(const ToolSearchEntry& entry);
@@ -113,6 +162,7 @@ private:
     OpenItem openItem_;
     QWidget* shown_ = nullptr;
     QVBoxLayout* column_;
+    bool openWhenDone_ = false;
 };
 
 }  // namespace davo

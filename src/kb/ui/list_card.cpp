@@ -38,13 +38,13 @@ QColor stripeColor(std::optional<int> position) {
     return s.surfaceContainerLow.isValid() ? s.surfaceContainerLow : s.surface;
 }
 
-ListCard::ListCard(const Content& content, QWidget* parent) : QFrame(parent), onTap_(content.onTap) {
+ListCard::ListCard(const Content& content, QWidget* parent)
+    : QFrame(parent), onTap_(content.onTap), position_(content.position) {
     const ColorScheme& scheme = currentTheme().scheme;
     setAttribute(Qt::WA_StyledBackground);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setStyleSheet(QStringLiteral("davo--ListCard { background: %1; border-bottom: 1px solid %2; }")
-                      .arg(stripeColor(content.position).name(), scheme.outlineVariant.name()));
+    restyle();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 12, 10);
     row->setSpacing(12);
@@ -102,6 +102,20 @@ ListCard::ListCard(const Content& content, QWidget* parent) : QFrame(parent), on
         row->addSpacing(4);
         row->addWidget(content.trailing, 0, Qt::AlignVCenter);
     }
+}
+
+void ListCard::restyle() {
+    const ColorScheme& scheme = currentTheme().scheme;
+    const QColor back =
+        selected_ && scheme.secondaryContainer.isValid() ? scheme.secondaryContainer : stripeColor(position_);
+    setStyleSheet(QStringLiteral("davo--ListCard { background: %1; border-bottom: 1px solid %2; }")
+                      .arg(back.name(), scheme.outlineVariant.name()));
+}
+
+void ListCard::setSelected(bool selected) {
+    if (selected == selected_) return;
+    selected_ = selected;
+    restyle();
 }
 
 QString ListCard::codeText() const {

@@ -32,13 +32,19 @@ public:
     // The code shown apart, or none.
     QString codeText() const;
     QString titleText() const;
+    // Marks the card the keyboard selected in a list whose focus stays elsewhere.
+    void setSelected(bool selected);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void restyle();
+
     std::function<void()> onTap_;
+    std::optional<int> position_;
+    bool selected_ = false;
     QLabel* code_ = nullptr;
     QLabel* title_ = nullptr;
 };

@@ -8,8 +8,7 @@ namespace murv {
 
 std::size_t AesCbcPkcs7::encrypt(const std::uint8_t* iv, const std::uint8_t* input, std::size_t count,
                                  std::uint8_t* output, std::size_t outputPosition) const {
-    if (!encryptionKey_) encryptionKey_ = AesEngine::generateWorkingKey(key_.data(), true);
-    const auto& key = *encryptionKey_;
+    const auto& key = encryptionKey_;
     std::uint8_t chain[16];
     std::memcpy(chain, iv, 16);
     std::uint8_t* out = output + outputPosition;
@@ -31,15 +30,12 @@ std::size_t AesCbcPkcs7::encrypt(const std::uint8_t* iv, const std::uint8_t* inp
 std::size_t AesCbcPkcs7::decrypt(const std::uint8_t* iv, const std::uint8_t* input, std::size_t inputPosition,
                                  std::size_t count, std::uint8_t* output) const {
     if (count == 0 || count % 16 != 0) throw ArgumentError("Encrypted value length is not a multiple of 16.");
-    if (!decryptionKey_) decryptionKey_ = AesEngine::generateWorkingKey(key_.data(), false);
-    const auto& key = *decryptionKey_;
+    const auto& key = decryptionKey_;
     const std::uint8_t* in = input + inputPosition;
-    const std::uint8_t* previous = iv;
-    for (std::size_t offset = 0; offset < count; offset += 16) {
-        AesEngine::decryptBlock(key, in, offset, output, offset);
-        for (int i = 0; i < 16; ++i) output[offset + i] ^= previous[i];
-        previous = in + offset;
-    }
+    // CBC decryption: every block decrypts on its own, then takes in the block before it.
+    AesEngine::decryptBlocks(key, in, output, count / 16);
+    for (int i = 0; i < 16; ++i) output[i] ^= iv[i];
+    for (std::size_t offset = 16; offset < count; ++offset) output[offset] ^= in[offset - 16];
     const std::uint8_t pad = output[count - 1];
     bool good = pad >= 1 && pad <= 16;
     for (std::size_t i = 0; good && i < pad; ++i) good = output[count - 1 - i] == pad;

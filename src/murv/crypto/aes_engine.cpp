@@ -173,4 +173,37 @@ void AesEngine::decryptBlock(const WorkingKey& key, const std::uint8_t* input, s
     }
 }
 
+void AesEngine::decryptBlocks(const WorkingKey& key, const std::uint8_t* input, std::uint8_t* output,
+                              std::size_t blocks) {
+    std::size_t b = 0;
+    for (; b + 4 <= blocks; b += 4) {
+        const std::uint8_t* in = input + 16 * b;
+        Column s0, s1, s2, s3;
+        for (int c = 0; c < 4; ++c) {
+            s0[c] = load(in + 4 * c) ^ key[0][c];
+            s1[c] = load(in + 16 + 4 * c) ^ key[0][c];
+            s2[c] = load(in + 32 + 4 * c) ^ key[0][c];
+            s3[c] = load(in + 48 + 4 * c) ^ key[0][c];
+        }
+        for (int r = 1; r < 14; ++r) {
+            s0 = decRound(s0, key[r]);
+            s1 = decRound(s1, key[r]);
+            s2 = decRound(s2, key[r]);
+            s3 = decRound(s3, key[r]);
+        }
+        std::uint8_t* out = output + 16 * b;
+        for (int c = 0; c < 4; ++c) {
+            const Column* states[4] = {&s0, &s1, &s2, &s3};
+            for (int k = 0; k < 4; ++k) {
+                const Column& s = *states[k];
+                const std::uint32_t v =
+                    pack(kT.inv[byteOf(s[c], 0)], kT.inv[byteOf(s[(c + 3) & 3], 1)],
+                         kT.inv[byteOf(s[(c + 2) & 3], 2)], kT.inv[byteOf(s[(c + 1) & 3], 3)]);
+                store(out + 16 * k + 4 * c, v ^ key[14][c]);
+            }
+        }
+    }
+    for (; b < blocks; ++b) decryptBlock(key, input, 16 * b, output, 16 * b);
+}
+
 }  // namespace murv

@@ -187,10 +187,13 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
     setRole(searchSheet_, "card");
     auto* sheetCol = new QVBoxLayout(searchSheet_);
     sheetCol->setContentsMargins(0, 0, 0, 0);
-    sheetCol->addWidget(new AramaSonucPaneli(
+    searchPanel_ = new AramaSonucPaneli(
         search_, [this](const MenuNode& n) { aramadanMenu(n); },
         [this](const ContentItem& item, const QStringList& terms) { aramadanIcerik(item, terms); },
-        searchSheet_));
+        searchSheet_);
+    sheetCol->addWidget(searchPanel_);
+    // Arrows and Enter in the header's search act on the results while the focus stays there.
+    header_->searchField()->installEventFilter(this);
     contentStack_->addWidget(searchSheet_);
     contentStack_->setCurrentWidget(nav_);
 
@@ -208,8 +211,9 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
     // Design notes that the built-in release notes name are done; once per run is enough.
     static bool marked = false;
     if (!std::exchange(marked, true))
-        PlatformErrors::start(QStringLiteral("TasarimNotuRepository.surumNotlariylaIsaretle"),
-                              [] { TasarimNotuRepository::instance().surumNotlariylaIsaretle(surumNotlari()); });
+        PlatformErrors::start(QStringLiteral("TasarimNotuRepository.surumNotlariylaIsaretle"), [] {
+            TasarimNotuRepository::instance().surumNotlariylaIsaretle(surumNotlari());
+        });
     footer_ = new VersionFooter(this);
     page->addWidget(capture_, 1);
     page->addWidget(strip_);
@@ -456,6 +460,27 @@ void Kabuk::onRouteChanged() {
     if (route && route->startsWith(routes::kToolPrefix)) tool = route->mid(routes::kToolPrefix.size());
     yanMenu_->setSelection(menuId, tool);
     strip_->setRouteName(route.value_or(QString()));
+}
+
+bool Kabuk::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == header_->searchField() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool shown = contentStack_->currentWidget() == searchSheet_;
+        switch (key->key()) {
+            case Qt::Key_Down:
+            case Qt::Key_Up:
+                if (!shown) break;
+                searchPanel_->moveSelection(key->key() == Qt::Key_Down ? 1 : -1);
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                searchPanel_->openSelected();
+                return true;
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Kabuk::onSearchChanged() {

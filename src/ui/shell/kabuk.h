@@ -11,6 +11,7 @@
 #include "kb/content_item.h"
 #include "kb/menu_node.h"
 #include "ui/kit/shell_context.h"
+#include "ui/kit/navigator.h"
 
 class QFrame;
 class QStackedLayout;
@@ -21,7 +22,6 @@ namespace davo {
 class AramaSonucPaneli;
 class HomeHeader;
 class MenuSearchController;
-class Navigator;
 class TasarimSeridi;
 class VersionFooter;
 class YanMenu;
@@ -123,6 +123,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setWide(bool wide);
@@ -142,6 +143,7 @@ private:
     QStackedLayout* contentStack_;
     Navigator* nav_;
     QFrame* searchSheet_;
+    AramaSonucPaneli* searchPanel_;
     YanMenu* yanMenu_;
     QWidget* scrim_;
     QFrame* drawer_;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTest>
 
@@ -318,4 +321,106 @@ TEST_F(SearchResultsTest, ALongSnippetStopsAtThreeLinesWithAnEllipsis) {
     SearchSnippet small("kısa kalp", {"kalp"});
     small.resize(220, 40);
     EXPECT_EQ(small.shownText(), "kısa kalp");
+}
+
+namespace {
+
+// A knowledge base larger than one screen of results: 45 menus, 90 notes (more than the item
+// and note-hit caps) and 12 drug products, all with the word "kalp".
+MenuSearchController::Sources manyHitSources() {
+    MenuSearchController::Sources s = sourcesWithDrugs(fakeDrugs(12, "KALP"));
+    auto menus = std::make_shared<QList<MenuNode>>();
+    MenuNode root;
+    root.id = "kardiyo";
+    root.title = "KARDİYOLOJİ";
+    root.colorHex = "C62828";
+    *menus << root;
+    for (int i = 1; i <= 45; ++i) {
+        MenuNode m;
+        m.id = QStringLiteral("m%1").arg(i);
+        m.title = QStringLiteral("Kalp menüsü %1").arg(i);
+        m.parentId = i % 3 ? std::optional<QString>("kardiyo") : std::nullopt;
+        m.sortOrder = i;
+        *menus << m;
+    }
+    auto contents = std::make_shared<QList<ContentItem>>();
+    for (int i = 1; i <= 90; ++i) {
+        ContentItem c;
+        c.id = QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0'));
+        c.menuNodeId = QStringLiteral("m%1").arg(i % 45 + 1);
+        c.title = i % 9 ? QStringLiteral("Kalp notu %1").arg(i) : QStringLiteral("1.2.%1 Kalp kodu").arg(i);
+        c.type = i % 7 ? ContentType::note : ContentType::link;
+        c.sortOrder = i;
+        c.noteText = QStringLiteral("Giriş %1. ").arg(i) +
+                     QStringLiteral("Kronik kalp yetmezliğinde doz ayarı yapılır ve böbrek izlenir. ")
+                         .repeated(i % 6 + 1);
+        *contents << c;
+    }
+    s.menus = [menus] { return std::shared_ptr<const QList<MenuNode>>(menus); };
+    s.contents = [contents] { return std::shared_ptr<const QList<ContentItem>>(contents); };
+    s.documentTexts = [] { return QHash<QString, QString>(); };
+    s.loadDocumentTexts = [] { return QHash<QString, QString>(); };
+    s.loggedIn = [] { return true; };
+    return s;
+}
+
+// Every row of a results list in order, after scrolling to its end until nothing more comes:
+// cards with their code, title, subtitle and excerpt (whole and as shown), other rows with
+// their texts.
+QStringList describeResults(QWidget* root) {
+    auto* scroll = findByKey<QScrollArea>(root, "arama-listesi");
+    if (!scroll) {
+        auto* empty = findByKey<QLabel>(root, "arama-bos");
+        return {empty ? "arama-bos | " + empty->text() : QString("(nothing)")};
+    }
+    for (int round = 0, before = -1; round < 100; ++round) {
+        const int now = int(scroll->widget()->findChildren<ListCard*>().size());
+        if (now == before) break;
+        before = now;
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        ScreenHarness::settle();
+    }
+    QStringList out;
+    QLayout* col = scroll->widget()->layout();
+    for (int i = 0; i < col->count(); ++i) {
+        QWidget* w = col->itemAt(i)->widget();
+        if (!w) continue;
+        QString line = w->objectName();
+        if (auto* card = qobject_cast<ListCard*>(w)) {
+            auto* sub = findByKey<ElidedLabel>(card, "list-card-subtitle");
+            line += " | " + card->codeText() + " | " + card->titleText() + " | " + (sub ? sub->text() : "");
+            if (auto* snippet = findByKey<SearchSnippet>(card, "arama-ozet"))
+                line += " | " + snippet->text() + " | " + snippet->shownText();
+        } else {
+            QList<QLabel*> labels = w->findChildren<QLabel*>();
+            if (auto* self = qobject_cast<QLabel*>(w)) labels.prepend(self);
+            for (QLabel* l : labels)
+                if (!l->text().isEmpty()) line += " | " + l->text();
+        }
+        out << line;
+    }
+    return out;
+}
+
+}  // namespace
+
+// The rows the results list showed for these queries before it built its cards lazily, kept in
+// tests/kb/ui/fixtures/search_cards.txt; the lazily built list must come out the same.
+TEST_F(SearchResultsTest, TheResultsListShowsTheSameRowsAsBeforeForLargeAndSmallResults) {
+    QFile file(QStringLiteral(DAVO_SOURCE_DIR "/tests/kb/ui/fixtures/search_cards.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList expected = QString::fromUtf8(file.readAll()).split('\n');
+    QStringList got;
+    MenuSearchController c(manyHitSources(), nullptr);
+    AramaSonucPaneli* panel = panelFor(&c);
+    for (const QString query : {"kalp", "kalp yetmezliği", "kredi", "kalp menüsü 4", "zzqq"}) {
+        c.setText(query);
+        ASSERT_TRUE(waitFor([&] { return !c.isWaiting() && !c.busy() && c.query() == query; }));
+        ScreenHarness::settle();
+        got << "== " + query;
+        got << describeResults(panel);
+    }
+    got << QString();
+    ASSERT_EQ(got.size(), expected.size());
+    for (int i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "row " << i;
 }

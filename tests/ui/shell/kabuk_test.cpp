@@ -463,3 +463,43 @@ TEST_F(KabukTest, LargeTextKeepsTheHeaderOnOneRowAndTheMenuTitlesWhole) {
     ScreenHarness::settle();
     EXPECT_EQ(findByKey(shell, "kabuk-yan-menu")->width(), Kabuk::kSideMenuWidth);
 }
+
+// Enter in the header search opens the first result; the arrows choose another.
+TEST_F(KabukTest, EnterInTheHeaderSearchOpensTheFirstResult) {
+    show();
+    const MenuNode first = addMenu("Zeytinlik");
+    addMenu("Zeytinlik Arşivi", first.id);
+    addMenu("Zeytinlik Notları", first.id);
+    auto* field = findByKey<QLineEdit>(shell, "home-search");
+    auto* stack = static_cast<QStackedLayout*>(nav()->parentWidget()->layout());
+
+    // Typed and entered at once: the search runs without waiting for the pause and opens its
+    // first hit; the search clears.
+    typeInto(shell, "home-search", "zeytin");
+    ASSERT_TRUE(shell->searchController()->isWaiting());
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return routes().size() == 2; }));
+    EXPECT_EQ(routes(), QStringList({"/", "menu:" + first.id}));
+    EXPECT_EQ(field->text(), "");
+
+    // The arrows move through the cards and stop at the last; Enter opens the selected one.
+    nav()->pop();
+    typeInto(shell, "home-search", "zeytin");
+    QTest::qWait(MenuSearchController::kDelayMs + 80);
+    ASSERT_EQ(stack->currentWidget(), shell->findChild<QWidget*>("kabuk-arama-paneli"));
+    const QList<MenuNode> menus = shell->searchController()->result().menus;
+    ASSERT_EQ(menus.size(), 3);
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down})
+        QTest::keyClick(field, k);
+    EXPECT_TRUE(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Enter);
+    ScreenHarness::settle();
+    EXPECT_EQ(routes(), QStringList({"/", "menu:" + menus[2].id}));
+
+    // Under two characters nothing opens.
+    nav()->pop();
+    typeInto(shell, "home-search", "z");
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::qWait(MenuSearchController::kDelayMs + 80);
+    EXPECT_EQ(routes(), QStringList({"/"}));
+}
