@@ -61,4 +61,8 @@ DilekceFonts toFonts(const PdfFontBytes& bytes) {
     return fonts;
 }
 
+void registerPdfFonts() {
+    toFonts(loadPdfFontBytesNow());
+}
+
 }  // namespace davo

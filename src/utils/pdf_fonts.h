@@ -37,4 +37,9 @@ QCoro::Task<PdfFontBytes> loadPdfFontBytes();
 // fail with "PDF yazı tipi okunamadı: " and which one.
 DilekceFonts toFonts(const PdfFontBytes& bytes);
 
+// Registers the three document fonts now. The program does it once at start, before any window
+// draws: a font added to the database while text is being drawn on several threads leaves Qt's
+// FreeType cache to fault when the program ends.
+void registerPdfFonts();
+
 }  // namespace davo

@@ -6,6 +6,7 @@
 
 #include "app/area_logic.h"
 #include "ui/shell/area_registrations.h"
+#include "utils/pdf_fonts.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     davo::registerAreas();
     davo::registerAllAreaLogic();
+    // As the program does at start, before any window draws.
+    davo::registerPdfFonts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
