@@ -6,6 +6,7 @@
 #include "accounts/member_validation.h"
 #include "accounts/usage_service.h"
 #include "utils/clock.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -116,5 +117,9 @@ void AuthController::notifyAccountStoreRenewed() {
 bool AuthController::registrationOpen() const {
     return !UserRepository::accountsStandBy() && UserRepository::isEmpty();
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { AuthController::instance().resetForTests(); });
+}  // namespace
 
 }  // namespace davo

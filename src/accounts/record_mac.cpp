@@ -8,6 +8,7 @@
 
 #include "accounts/password_hash.h"
 #include "utils/money_format.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -212,5 +213,9 @@ MacState RecordMac::check(const QString& id, const QVariantMap& record) {
     if (stored.typeId() != QMetaType::QString) return MacState::missing;
     return constantTimeEquals(stored.toString(), mac(id, record)) ? MacState::valid : MacState::invalid;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { RecordMac::reset(); });
+}  // namespace
 
 }  // namespace davo

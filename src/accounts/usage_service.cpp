@@ -7,6 +7,7 @@
 #include "core/stored_number.h"
 #include "utils/clock.h"
 #include "utils/mask_home_dir.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -227,5 +228,9 @@ int UsageService::prune() {
     if (!old.isEmpty()) box->removeAll(old);
     return static_cast<int>(old.size());
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { UsageService::instance().resetForTests(); });
+}  // namespace
 
 }  // namespace davo

@@ -4,6 +4,7 @@
 
 #include "accounts/usage_service.h"
 #include "utils/clock.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -58,5 +59,9 @@ void UsageTracker::tick() {
     if (!user || elapsedMs <= 0) return;
     usage.addActiveSeconds(*user, std::min(elapsedMs, kMaxCreditMs) / 1000);
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { UsageTracker::instance().resetForTests(); });
+}  // namespace
 
 }  // namespace davo

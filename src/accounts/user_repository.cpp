@@ -12,6 +12,7 @@
 #include "core/safe_decode.h"
 #include "utils/clock.h"
 #include "utils/platform/secure_storage.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -329,5 +330,9 @@ void UserRepository::resetForTests() {
     setupDone().reset();
     standBy() = false;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { UserRepository::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

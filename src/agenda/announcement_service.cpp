@@ -11,6 +11,7 @@
 #include "core/box_store.h"
 #include "core/net/http_fetch.h"
 #include "utils/clock.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -142,5 +143,9 @@ std::optional<AnnouncementResult> AnnouncementService::cached(AnnouncementKind k
     result.fromCache = true;
     return result;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] { AnnouncementService::setPageGetterForTests({}); });
+}  // namespace
 
 }  // namespace davo

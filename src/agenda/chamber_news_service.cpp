@@ -9,6 +9,7 @@
 #include "core/box_store.h"
 #include "core/net/http_fetch.h"
 #include "utils/clock.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -167,5 +168,9 @@ QCoro::Task<ChamberNewsCache> ChamberNewsService::load(Chamber chamber, bool for
     save(result);
     co_return result;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] { ChamberNewsService::setTextGetterForTests({}); });
+}  // namespace
 
 }  // namespace davo

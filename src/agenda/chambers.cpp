@@ -1,6 +1,7 @@
 #include "agenda/chambers.h"
 
 #include "accounts/auth_controller.h"
+#include "utils/test_resets.h"
 #include "utils/turkish_text.h"
 
 namespace davo {
@@ -164,5 +165,9 @@ void setChamberTableForTests(const QString& text) {
     tableOverride() = text;
     overridden() = parseChamberTable(text);
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] { setChamberTableForTests({}); });
+}  // namespace
 
 }  // namespace davo

@@ -8,6 +8,7 @@
 #include "core/box_store.h"
 #include "core/net/http_fetch.h"
 #include "utils/clock.h"
+#include "utils/test_resets.h"
 #include "utils/turkish_text.h"
 
 namespace davo {
@@ -167,5 +168,9 @@ QCoro::Task<DutyLoad> DutyPharmacyService::load(const DutyProvider& provider, bo
                 QJsonDocument(QJsonObject::fromVariantMap(list.toMap())).toJson(QJsonDocument::Compact)));
     co_return DutyLoad{list, std::nullopt};
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] { DutyPharmacyService::setJsonGetterForTests({}); });
+}  // namespace
 
 }  // namespace davo

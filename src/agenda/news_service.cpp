@@ -17,6 +17,7 @@
 #include "core/net/http_fetch.h"
 #include "core/user_text.h"
 #include "utils/clock.h"
+#include "utils/test_resets.h"
 #include "utils/turkish_text.h"
 
 namespace davo {
@@ -256,5 +257,9 @@ QCoro::Task<NewsRefreshResult> NewsService::refresh() {
     Q_EMIT changed();
     co_return errors;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] { NewsService::setFeedGetterForTests({}); });
+}  // namespace
 
 }  // namespace davo

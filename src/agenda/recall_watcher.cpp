@@ -14,6 +14,7 @@
 #include "core/settings_keys.h"
 #include "reminders/notification_service.h"
 #include "utils/clock.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -172,5 +173,9 @@ QCoro::Task<QList<Announcement>> RecallWatcher::check() {
     Q_EMIT changed();
     co_return fresh;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] { RecallWatcher::instance().resetForTests(); });
+}  // namespace
 
 }  // namespace davo

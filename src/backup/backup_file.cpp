@@ -28,6 +28,7 @@
 #include "utils/clock.h"
 #include "utils/platform/app_folders.h"
 #include "utils/run_heavy.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -505,5 +506,9 @@ QList<BackupWriteResult> writeBackupToDestinations(const QList<BackupDestination
     }
     return results;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { BackupReport::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

@@ -23,6 +23,7 @@
 #include "kb/menu_repository.h"
 #include "utils/platform/app_folders.h"
 #include "utils/run_heavy.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -595,5 +596,12 @@ void setPatientRecordsRestoreHook(std::function<void()> hook) {
 void setRestoreTotalLimitForTests(qint64 bytes) {
     totalLimit() = bytes > 0 ? bytes : 2147483648LL;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] {
+    setPatientRecordsRestoreHook({});
+    setRestoreTotalLimitForTests(0);
+});
+}  // namespace
 
 }  // namespace davo

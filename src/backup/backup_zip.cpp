@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "backup/staging_cipher.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -159,5 +160,9 @@ void writeBackupZip(const BackupZipJob& job) {
     if (zip_close(archive) != 0) abandon({});
     QFile::setPermissions(job.zipPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { setBackupZipObserverForTests({}); });
+}  // namespace
 
 }  // namespace davo

@@ -4,19 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "utils/tr_number.h"
+
 namespace davo {
 
 std::optional<double> parseCalcNumber(const QString& text) {
-    QString s = text.trimmed();
-    s.replace(QChar(','), QChar('.'));
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\z"));
-    if (!number.match(s).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const double value = s.toDouble(&ok);
-    // An overflow to infinity must never reach a message or a formula.
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return readPlainDecimal(text);
 }
 
 std::optional<qint64> parseCalcWholeNumber(const QString& text) {

@@ -9,6 +9,7 @@
 #include "calculators/calc_number.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
+#include "utils/tr_number.h"
 
 namespace davo {
 
@@ -108,16 +109,7 @@ double monthlyIrr(const QList<double>& payments, double received) {
 }
 
 std::optional<double> parseLoanAmount(const QString& typed) {
-    QString text;
-    for (QChar c : typed)
-        if (!c.isSpace()) text += c;
-    if (text.isEmpty()) return std::nullopt;
-    // A comma makes it Turkish money as typed; otherwise decide what the dots are first.
-    if (!text.contains(QChar(','))) {
-        static const QRegularExpression decimalDot(QStringLiteral("^[^.]*\\.[0-9]{0,2}\\z"));
-        if (decimalDot.match(text).hasMatch()) text.replace(QChar('.'), QChar(','));
-    }
-    return parseTurkishMoney(text);
+    return readLoanAmount(typed);
 }
 
 QString formatLoanRate(double fraction) {

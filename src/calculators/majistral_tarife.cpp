@@ -11,6 +11,7 @@
 #include "core/app_settings.h"
 #include "core/box_store.h"
 #include "utils/money_format.h"
+#include "utils/tr_number.h"
 
 namespace davo {
 
@@ -199,12 +200,7 @@ QString majistralTl(double x) {
 }
 
 double majistralOku(const QString& text) {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    QString t = text.trimmed();
-    t.remove(QChar('.'));
-    t.replace(QChar(','), QChar('.'));
-    if (!decimal.match(t).hasMatch()) return 0;
-    return t.toDouble();
+    return readTariffNumber(text);
 }
 
 }  // namespace davo

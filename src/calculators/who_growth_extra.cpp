@@ -4,6 +4,7 @@
 #include "calculators/who_lms_lookup.h"
 #include "calculators/who_lms_tables.h"
 #include "utils/money_format.h"
+#include "utils/tr_number.h"
 
 namespace davo {
 
@@ -12,13 +13,7 @@ namespace {
 // The screen's reading of a number: trimmed, "," as the decimal point; none when empty or not a
 // number.
 std::optional<double> readNumber(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(',', '.');
-    if (t.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
+    return readPlainDecimal(text);
 }
 
 QString cmImplausible(double cm) {

@@ -6,6 +6,7 @@
 #include "core/settings_keys.h"
 #include "utils/gzip_text.h"
 #include "utils/platform/asset_bundle.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -71,5 +72,9 @@ std::optional<QString> Icd11UriRepository::ek(const QString& code) const {
     if (it == table_->constEnd()) return std::nullopt;
     return *it;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { Icd11UriRepository::instance().resetForTests(); });
+}  // namespace
 
 }  // namespace davo

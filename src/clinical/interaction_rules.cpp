@@ -6,6 +6,7 @@
 #include "kb/content_repository.h"
 #include "kb/content_revision.h"
 #include "kb/menu_repository.h"
+#include "utils/test_resets.h"
 #include "utils/text_pattern.h"
 #include "utils/turkish_text.h"
 
@@ -261,5 +262,9 @@ void InteractionIndex::resetForTests() {
     notesById_.clear();
     source_ = nullptr;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { InteractionIndex::instance().resetForTests(); });
+}  // namespace
 
 }  // namespace davo

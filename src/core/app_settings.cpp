@@ -7,6 +7,7 @@
 #include "core/box_store.h"
 #include "core/settings_keys.h"
 #include "core/stored_number.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -134,5 +135,9 @@ void AppSettings::setShowLifeDayBanner(bool show) {
     }
     store(kBannerKey, show);
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { AppSettings::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

@@ -13,6 +13,7 @@
 #include "murv/crypto/murv_aes_cipher.h"
 #include "murv/murv.h"
 #include "murv/util/murv_error.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -401,5 +402,9 @@ void putStoredEntries(DataBox& box, const std::vector<StoredEntry>& entries) {
     for (const auto& [k, v] : entries) plain.append({fromMurvKey(k), fromMurvValue(v)});
     box.putAll(plain);
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Boxes, [] { BoxStore::closeAll(); });
+}  // namespace
 
 }  // namespace davo

@@ -15,6 +15,7 @@
 #include "murv/murv.h"
 #include "murv/util/murv_error.h"
 #include "utils/platform/app_folders.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -199,5 +200,9 @@ void removeLeftoverStandByFolders() {
         QDir(path).removeRecursively();
     }
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Boxes, [] { DamagedBoxes::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

@@ -7,6 +7,8 @@
 #include <QStorageInfo>
 #include <memory>
 
+#include "utils/test_resets.h"
+
 namespace davo {
 
 namespace {
@@ -92,5 +94,9 @@ void InstanceLock::release() {
     h.lock.reset();
     h.path.clear();
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Boxes, [] { InstanceLock::release(); });
+}  // namespace
 
 }  // namespace davo

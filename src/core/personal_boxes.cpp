@@ -18,6 +18,7 @@
 #include "murv/util/murv_error.h"
 #include "utils/clock.h"
 #include "utils/platform/secure_storage.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -371,5 +372,9 @@ PersonalBoxesReport PersonalBoxes::open(const QString& documentsPath, const KeyH
     }
     return report;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { PersonalBoxes::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

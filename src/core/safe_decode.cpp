@@ -1,5 +1,7 @@
 #include "core/safe_decode.h"
 
+#include "utils/test_resets.h"
+
 namespace davo {
 
 namespace {
@@ -44,5 +46,9 @@ QVariantMap recordMap(const QVariant& value) {
     }
     return value.toMap();
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { CorruptRecords::reset(); });
+}  // namespace
 
 }  // namespace davo

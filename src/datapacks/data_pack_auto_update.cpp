@@ -7,6 +7,7 @@
 #include "datapacks/data_pack_service.h"
 #include "datapacks/remote_notice_service.h"
 #include "utils/clock.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -160,5 +161,9 @@ QCoro::Task<void> DataPackAutoUpdate::skipPending() {
     held_.reset();
     Q_EMIT changed();
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { DataPackAutoUpdate::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

@@ -32,6 +32,7 @@
 #include "utils/mask_home_dir.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -545,5 +546,9 @@ QSet<QString> DataPackService::loadExtraRoots() {
     extraRoots_ = roots;
     return roots;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { DataPackService::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

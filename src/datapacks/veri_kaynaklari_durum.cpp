@@ -30,6 +30,7 @@
 #include "reminders/notification_service.h"
 #include "utils/clock.h"
 #include "utils/platform/app_folders.h"
+#include "utils/test_resets.h"
 #include "utils/turkish_text.h"
 
 namespace davo {
@@ -350,5 +351,9 @@ QCoro::Task<void> VeriKaynaklariDurum::otomatikDenetle() {
                                   hataMetni(std::current_exception());
     }
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { VeriKaynaklariDurum::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

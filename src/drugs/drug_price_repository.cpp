@@ -12,6 +12,7 @@
 #include "utils/gzip_text.h"
 #include "utils/platform/asset_bundle.h"
 #include "utils/run_heavy.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -261,5 +262,9 @@ QList<EquivalentPriceRow> compareEquivalents(const QList<QPair<QString, QString>
     });
     return rows;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { DrugPriceRepository::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

@@ -23,6 +23,7 @@
 #include "utils/number_range.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -327,5 +328,9 @@ QString kubTarihYazisi(const QDate& date) {
         .arg(date.month(), 2, 10, QLatin1Char('0'))
         .arg(date.year());
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { KubRepository::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

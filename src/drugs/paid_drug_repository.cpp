@@ -8,6 +8,7 @@
 #include "core/safe_decode.h"
 #include "drugs/barcode_codes.h"
 #include "utils/run_heavy.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -159,5 +160,9 @@ QStringList PaidDrugRepository::prescriptionTypes() const {
     std::sort(out.begin(), out.end());
     return out;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { PaidDrugRepository::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

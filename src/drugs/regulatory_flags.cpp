@@ -5,6 +5,7 @@
 
 #include "drugs/reference_tables.h"
 #include "drugs/who_eml.h"
+#include "utils/test_resets.h"
 #include "utils/turkish_text.h"
 
 namespace davo {
@@ -143,5 +144,10 @@ void setRegulatoryTablesForTests(const std::optional<QString>& vehicleTable,
 int regulatoryTableParseCount() {
     return tables().parses;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State,
+                                [] { setRegulatoryTablesForTests(std::nullopt, std::nullopt); });
+}  // namespace
 
 }  // namespace davo

@@ -7,6 +7,7 @@
 #include "core/app_settings.h"
 #include "core/settings_keys.h"
 #include "drugs/reference_tables.h"
+#include "utils/test_resets.h"
 #include "utils/turkish_text.h"
 
 namespace davo {
@@ -286,5 +287,9 @@ void setTurkFarmakopesiTableForTests(const std::optional<QString>& table) {
     t = Tablo{};
     t.testTable = table;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { setTurkFarmakopesiTableForTests(std::nullopt); });
+}  // namespace
 
 }  // namespace davo

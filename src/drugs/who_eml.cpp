@@ -5,6 +5,7 @@
 #include "drugs/reference_tables.h"
 #include "drugs/regulatory_flags.h"
 #include "utils/platform/asset_bundle.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -176,5 +177,9 @@ void setWhoEmlTableForTests(const std::optional<QString>& table) {
     t.byCode.clear();
     t.partialNote.reset();
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { setWhoEmlTableForTests(std::nullopt); });
+}  // namespace
 
 }  // namespace davo

@@ -13,6 +13,7 @@
 #include "core/settings_keys.h"
 #include "core/user_text.h"
 #include "utils/clock.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -298,5 +299,12 @@ void CentralServices::dispose() {
     if (&FeedbackChannel::instance() == services->feedback_.get()) FeedbackChannel::setInstance(nullptr);
     services.reset();
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] {
+    CentralServices::dispose();
+    FeedbackChannel::setInstance(nullptr);
+});
+}  // namespace
 
 }  // namespace davo

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "utils/tr_date.h"
+#include "utils/tr_number.h"
 
 namespace davo {
 
@@ -35,11 +36,7 @@ LoanSchedule buildLoanSchedule(const QDateTime& firstDate, int count, double mon
 }
 
 std::optional<double> parseRatePercent(const QString& text) {
-    bool ok = false;
-    const double rate = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    // toDouble reads "inf" and "nan" as numbers.
-    if (!ok || !std::isfinite(rate) || rate < 0) return std::nullopt;
-    return rate;
+    return readPercent(text);
 }
 
 }  // namespace davo

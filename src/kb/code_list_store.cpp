@@ -8,6 +8,7 @@
 #include "core/store_box_handle.h"
 #include "kb/content_repository.h"
 #include "kb/content_revision.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -235,5 +236,9 @@ void CodeListStore::resetForTests() {
     dropCaches();
     s.handle.reset();
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { CodeListStore::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

@@ -14,6 +14,7 @@
 #include "kb/note_versions.h"
 #include "utils/clock.h"
 #include "utils/sort_order.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -220,5 +221,9 @@ void ContentRepository::resetForTests() {
     state().store.reset();
     dropListCaches();
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { ContentRepository::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

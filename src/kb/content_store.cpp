@@ -9,6 +9,7 @@
 #include "kb/content_repository.h"
 #include "kb/content_revision.h"
 #include "kb/menu_store.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -92,5 +93,9 @@ void ContentStore::leaveFullBox(bool entered, std::exception_ptr jobError) {
 void ContentStore::resetForTests() {
     handle().reset();
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { ContentStore::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

@@ -13,6 +13,7 @@
 #include "core/box_store.h"
 #include "utils/atomic_file.h"
 #include "utils/clock.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -354,5 +355,9 @@ void DocumentStore::invalidateSearchTexts() {
 void DocumentStore::reset() {
     state() = StoreState{};
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { DocumentStore::reset(); });
+}  // namespace
 
 }  // namespace davo

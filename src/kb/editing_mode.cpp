@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "accounts/auth_controller.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -26,5 +27,9 @@ void KbEditing::setBuildSwitchForTests(bool on) {
 void KbEditing::resetForTests() {
     buildSwitchOverride().reset();
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { KbEditing::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

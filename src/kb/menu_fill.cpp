@@ -5,6 +5,7 @@
 
 #include "kb/content_repository.h"
 #include "kb/menu_repository.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -180,5 +181,9 @@ bool MenuFill::showMarker(const QString&) {
 void MenuFill::resetForTests() {
     cache() = FillCache();
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { MenuFill::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

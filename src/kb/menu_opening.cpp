@@ -6,6 +6,7 @@
 #include "core/box_store.h"
 #include "kb/document_store.h"
 #include "kb/menu_repository.h"
+#include "utils/test_resets.h"
 #include "utils/turkish_text.h"
 
 namespace davo {
@@ -105,5 +106,9 @@ bool documentNeedsDownload(const QString& documentId) {
         return false;  // no document store: opening reports the missing document
     }
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { OpenMenuScreens::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

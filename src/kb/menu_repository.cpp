@@ -11,6 +11,7 @@
 #include "kb/content_revision.h"
 #include "kb/menu_store.h"
 #include "utils/sort_order.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -169,5 +170,9 @@ void MenuRepository::resetForTests() {
     s.store.clear();
     invalidateCache();
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { MenuRepository::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

@@ -69,10 +69,10 @@ MenuSearchController::Sources MenuSearchController::appSources() {
 MenuSearchController::MenuSearchController(QObject* parent) : MenuSearchController(appSources(), parent) {}
 
 MenuSearchController::MenuSearchController(Sources sources, QObject* parent)
-    : QObject(parent), sources_(std::move(sources)), timer_(new QTimer(this)) {
+    : QObject(parent), sources_(std::move(sources)), timer_(new ClockTimer(this)) {
     timer_->setSingleShot(true);
     timer_->setInterval(kDelayMs);
-    connect(timer_, &QTimer::timeout, this, &MenuSearchController::startRun);
+    connect(timer_, &ClockTimer::timeout, this, &MenuSearchController::startRun);
 }
 
 MenuSearchController::~MenuSearchController() {

@@ -18,8 +18,7 @@
 #include "kb/menu_node.h"
 #include "kb/query_expansion.h"
 #include "kb/tool_search.h"
-
-class QTimer;
+#include "utils/clock_timer.h"
 
 namespace davo {
 
@@ -131,7 +130,7 @@ private:
     int drugTotal_ = 0;
     QHash<QString, QString> documentTexts_;
     bool docTextsRequested_ = false;
-    QTimer* timer_;
+    ClockTimer* timer_;
 };
 
 }  // namespace davo

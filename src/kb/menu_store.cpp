@@ -8,6 +8,7 @@
 #include "kb/menu_node.h"
 #include "kb/menu_repository.h"
 #include "murv/util/murv_error.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -136,5 +137,12 @@ QString MenuBoxView::refusalMessage(const QString& operation) {
 void MenuBoxView::refuse(const char* operation) {
     throw murv::MurvError(refusalMessage(QString::fromLatin1(operation)).toStdString());
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] {
+    MenuStore::resetForTests();
+    MainBoxes::setMenuView(nullptr);
+});
+}  // namespace
 
 }  // namespace davo

@@ -6,6 +6,7 @@
 #include "core/settings_keys.h"
 #include "kb/code_list_store.h"
 #include "kb/content_repository.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -151,5 +152,9 @@ QList<QuickEntry> NavHistory::resolve(const QStringList& refs, bool includeUnpub
 NavHistory appNavHistory() {
     return NavHistory(BoxStore::box(QStringLiteral("be_settings")));
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { NavHistory::onVisit() = {}; });
+}  // namespace
 
 }  // namespace davo

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "kb/note_format.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -153,5 +154,12 @@ void registerDefaultNoteLinkHandlers(NoteLinkNavigation navigation) {
     setNoteLinkExistsCheck(
         [resolve = navigation.resolve](const QString& ref) { return resolve && resolve(ref).has_value(); });
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] {
+    setNoteLinkOpenHandler({});
+    setNoteLinkExistsCheck({});
+});
+}  // namespace
 
 }  // namespace davo

@@ -6,6 +6,7 @@
 #include "kb/note_format.h"
 #include "kb/note_pdf.h"
 #include "kb/pdf_export.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -48,5 +49,9 @@ QString NoteOutput::fileName(const QString& title) {
 void NoteOutput::setBuilderForTests(Builder builder) {
     builderSlot() = std::move(builder);
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] { NoteOutput::setBuilderForTests({}); });
+}  // namespace
 
 }  // namespace davo

@@ -11,6 +11,7 @@
 #include "kb/menu_repository.h"
 #include "kb/search_title_cache.h"
 #include "utils/search_text.h"
+#include "utils/test_resets.h"
 #include "utils/turkish_text.h"
 
 namespace davo {
@@ -151,5 +152,9 @@ void resetSearchCaches() {
     sharedSearchVocabulary() = SharedVocabulary();
     warmUp() = WarmUpRecord();
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { resetSearchCaches(); });
+}  // namespace
 
 }  // namespace davo

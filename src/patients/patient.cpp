@@ -6,6 +6,7 @@
 #include "core/safe_decode.h"
 #include "utils/clock.h"
 #include "utils/json_text.h"
+#include "utils/tr_number.h"
 
 namespace davo {
 
@@ -295,13 +296,7 @@ const QList<PatientMeasurementType>& patientMeasurementTypes() {
 
 std::optional<double> parseMeasurement(const std::optional<QString>& text) {
     if (!text) return std::nullopt;
-    QString t = text->trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
+    return readPlainDecimal(*text);
 }
 
 QString formatMeasurement(double value) {

@@ -12,6 +12,7 @@
 #include "core/safe_decode.h"
 #include "patients/patient_session.h"
 #include "utils/clock.h"
+#include "utils/test_resets.h"
 #include "utils/turkish_text.h"
 
 namespace davo {
@@ -327,5 +328,9 @@ void PatientRepository::registerRestoreHook() {
         clearCache();
     });
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { PatientRepository::clearCache(); });
+}  // namespace
 
 }  // namespace davo

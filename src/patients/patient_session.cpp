@@ -1,6 +1,7 @@
 #include "patients/patient_session.h"
 
 #include "utils/clock.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -42,5 +43,9 @@ qint64 PatientSession::idleForMs() {
     if (!lastActivity()) touch();
     return lastActivity()->msecsTo(Clock::now());
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { PatientSession::lock(); });
+}  // namespace
 
 }  // namespace davo

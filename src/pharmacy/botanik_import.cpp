@@ -6,6 +6,7 @@
 
 #include "core/stored_number.h"
 #include "utils/csv_decoder.h"
+#include "utils/tr_number.h"
 #include "utils/xls_book.h"
 #include "utils/xlsx_book.h"
 
@@ -46,33 +47,6 @@ bool isOnlyNumber(QStringView text) {
         return false;
     }
     return true;
-}
-
-// Usual decimal syntax: optional sign, digits with an optional fraction (or a fraction alone),
-// optional exponent.
-std::optional<double> plainDecimal(QStringView text) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
-    qsizetype digits = 0;
-    while (i < n && isDigit(text[i])) ++i, ++digits;
-    if (i < n && text[i] == u'.') {
-        ++i;
-        while (i < n && isDigit(text[i])) ++i, ++digits;
-    }
-    if (digits == 0) return std::nullopt;
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        ++i;
-        if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
-        qsizetype exp = 0;
-        while (i < n && isDigit(text[i])) ++i, ++exp;
-        if (exp == 0) return std::nullopt;
-    }
-    if (i != n) return std::nullopt;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
 }
 
 // Leading digits of `text` from `at`: at least `min`, at most `max`; -1 when fewer.
@@ -595,7 +569,7 @@ double numOf(const QVariant& cell) {
         t.remove(u'.');
         t.replace(u',', u'.');
     }
-    return plainDecimal(t).value_or(0);
+    return readFileDecimal(t).value_or(0);
 }
 
 std::optional<QDateTime> dateOf(const QVariant& cell) {
@@ -604,7 +578,7 @@ std::optional<QDateTime> dateOf(const QVariant& cell) {
     const QString t = cell.toString().trimmed();
     if (auto d = trDate(t)) return d;
     if (auto d = isoDate(t)) return d;
-    if (const auto n = plainDecimal(t)) return serialDate(*n);
+    if (const auto n = readFileDecimal(t)) return serialDate(*n);
     return std::nullopt;
 }
 

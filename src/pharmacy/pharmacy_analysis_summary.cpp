@@ -13,6 +13,7 @@
 #include "sgk/sgk_reconciliation.h"
 #include "sgk/sgk_repository.h"
 #include "utils/tr_date.h"
+#include "utils/tr_number.h"
 
 namespace davo {
 
@@ -121,10 +122,8 @@ QString pharmacyThresholdText(const PharmacySettings& s, const QString& key) {
 PharmacySettings pharmacySettingsFromTexts(const QMap<QString, QString>& texts) {
     QVariantMap map;
     for (const QString& key : pharmacyThresholdKeys()) {
-        const QString text = texts.value(key).trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double value = text.toDouble(&ok);
-        map.insert(key, ok && std::isfinite(value) ? QVariant(value) : QVariant());
+        const std::optional<double> value = readPlainDecimal(texts.value(key));
+        map.insert(key, value ? QVariant(*value) : QVariant());
     }
     return PharmacySettings::fromMap(map);
 }

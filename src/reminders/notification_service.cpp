@@ -9,6 +9,7 @@
 #include "reminders/reminder_service.h"
 #include "utils/clock.h"
 #include "utils/platform/desktop_notifier.h"
+#include "utils/test_resets.h"
 #include "utils/tr_date.h"
 
 namespace davo {
@@ -193,5 +194,9 @@ bool NotificationSettingsRepository::isEnabled() const {
 void NotificationSettingsRepository::setEnabled(bool enabled) const {
     storeSetting(settings_keys::kPushNotificationsEnabled, enabled);
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { NotificationService::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <limits>
 
+#include "utils/clock_timer.h"
+#include "utils/test_resets.h"
+
 namespace davo {
 
 namespace {
@@ -26,6 +29,7 @@ void Clock::advance(qint64 msecs) {
     qint64 current = fixedMsecs.load();
     if (current == kSystem) current = QDateTime::currentMSecsSinceEpoch();
     fixedMsecs.store(current + msecs);
+    ClockTimer::fireDue();
 }
 
 void Clock::reset() {
@@ -35,5 +39,9 @@ void Clock::reset() {
 bool Clock::isFixed() {
     return fixedMsecs.load() != kSystem;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] { Clock::reset(); });
+}  // namespace
 
 }  // namespace davo

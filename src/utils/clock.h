@@ -13,7 +13,8 @@ public:
     static QDateTime now();
     static QDate today() { return now().date(); }
 
-    // For tests: pin the clock (local date-time) or move a pinned clock on.
+    // For tests: pin the clock (local date-time) or move a pinned clock on; moving it fires the
+    // ClockTimers that fall due.
     static void setNow(const QDateTime& moment);
     static void advance(qint64 msecs);
     // Back to the system clock.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "utils/tr_number.h"
+
 namespace davo {
 
 namespace {
@@ -169,18 +171,7 @@ QString formatMoneyDisplay(double amount, const QString& suffix) {
 }
 
 std::optional<double> parseTurkishMoney(const QString& text) {
-    QString s = text.trimmed();
-    if (s.isEmpty()) return std::nullopt;
-    s.remove(QChar('.'));
-    s.replace(QChar(','), QChar('.'));
-    // Plain decimal notation only; no "inf", "nan" or hexadecimal forms.
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\z"));
-    if (!number.match(s).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const double value = s.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return readTurkishMoney(text);
 }
 
 MoneyFieldValue TurkishMoneyInputFormatter::formatEditUpdate(const MoneyFieldValue& /*oldValue*/,

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "utils/platform/asset_bundle.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -146,5 +147,9 @@ QStringList TrGeo::districts(const std::optional<QString>& province) const {
 bool TrGeo::isValid(const QString& province, const QString& district) const {
     return districts(province).contains(district);
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::State, [] { TrGeo::resetForTests(); });
+}  // namespace
 
 }  // namespace davo

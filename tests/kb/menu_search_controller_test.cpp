@@ -9,6 +9,7 @@
 #include "kb/search_warmup.h"
 #include "sample-pack/sample_pack_loader.h"
 #include "support/knowledge_fixture.h"
+#include "support/pinned_clock.h"
 #include "support/run_task.h"
 #include "support/search_fixture.h"
 
@@ -26,13 +27,14 @@ struct MenuSearchControllerTest : KnowledgeFixture {
         openBoxes();
         samplepack::loadSamplePack();
         resetSearchCaches();
+        test::pinClock();
     }
     void TearDown() override {
         DocumentStore::reset();
         resetSearchCaches();
         KnowledgeFixture::TearDown();
     }
-    static void waitPastDelay() { QTest::qWait(MenuSearchController::kDelayMs + 60); }
+    static void waitPastDelay() { test::passTime(MenuSearchController::kDelayMs); }
     static QStringList toolTitles(const MenuSearchController& c) {
         QStringList out;
         for (const ToolSearchEntry& e : c.toolHits()) out << e.title;
@@ -51,13 +53,13 @@ TEST_F(MenuSearchControllerTest, SearchesOnceAfterThePauseForTheLastText) {
     const QString word = QStringLiteral("kredi hesa");
     for (int i = 1; i <= word.size(); ++i) {
         c.setText(word.left(i));
-        QTest::qWait(10);
+        test::passTime(MenuSearchController::kDelayMs - 1);
     }
     EXPECT_TRUE(c.isWaiting());
     EXPECT_TRUE(c.toolHits().isEmpty());
     EXPECT_FALSE(c.active());
     EXPECT_EQ(changed.count(), 0);
-    waitPastDelay();
+    test::passTime(1);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(c.query(), word);
     EXPECT_TRUE(c.active());
@@ -166,8 +168,7 @@ TEST_F(MenuSearchControllerTest, DocumentTextsLoadedAfterTheFirstSearchRunItAgai
         QSignalSpy changed(&c, &MenuSearchController::changed);
         c.setText("örnek");
         waitPastDelay();
-        QTest::qWait(30);
-        EXPECT_EQ(loads, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return loads == 1; }));
         EXPECT_EQ(changed.count(), withTexts ? 2 : 1);
         EXPECT_EQ(c.documentTexts().size(), withTexts ? 1 : 0);
         // A later search loads nothing again.

@@ -5,8 +5,20 @@
 #include <QStyleFactory>
 
 #include "app/area_logic.h"
+#include "ui/kit/material_icons.h"
 #include "ui/shell/area_registrations.h"
 #include "utils/pdf_fonts.h"
+
+namespace {
+
+// Screens, tools, settings rows and the links between areas are wired once at start; a test may
+// replace or clear some of them. Wiring them again after each test keeps every test's start the
+// program's, whatever ran before it.
+struct RewireAreasAfterEachTest : ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { davo::registerAreas(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -16,6 +28,10 @@ int main(int argc, char** argv) {
     davo::registerAllAreaLogic();
     // As the program does at start, before any window draws.
     davo::registerPdfFonts();
+    // The icon font is read once per process, as the program does at start; read later, it could
+    // meet a test that points the assets at an empty folder and stay missing for every test after.
+    davo::MaterialIcons::family();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new RewireAreasAfterEachTest);
     return RUN_ALL_TESTS();
 }

@@ -357,7 +357,7 @@ void LegalCaseFormScreen::save() {
             if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, stored.toMap());
         return;
     } catch (const std::invalid_argument& e) {
-        showSnackBar(this, QString::fromUtf8(e.what()));
+        showSnackBar(this, userText(e));
     } catch (const std::exception& e) {
         // Any other failure keeps the input and lets the user try again.
         showSaveError(this, userText(e));

@@ -183,7 +183,7 @@ void AttachmentPickerField::pick() {
         }
     } catch (const std::invalid_argument& e) {
         if (copy) deleteStoredFileQuietly(copy->path);
-        showSnackBar(this, QString::fromStdString(e.what()));
+        showSnackBar(this, userText(e));
     } catch (...) {
         if (copy) deleteStoredFileQuietly(copy->path);
         showSnackBar(this,

@@ -1,5 +1,7 @@
 #include "core/net/http_client.h"
 
+#include "utils/test_resets.h"
+
 namespace davo {
 
 namespace {
@@ -12,6 +14,10 @@ HttpClientMaker& clientMaker() {
 void setHttpClientMakerForTests(HttpClientMaker maker) {
     clientMaker() = std::move(maker);
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] { setHttpClientMakerForTests({}); });
+}  // namespace
 
 std::unique_ptr<QNetworkAccessManager> newHttpClient() {
     auto client = clientMaker() ? clientMaker()() : std::make_unique<QNetworkAccessManager>();

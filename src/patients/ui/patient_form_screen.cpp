@@ -342,7 +342,7 @@ void PatientFormScreen::save() {
     } catch (const DuplicatePatientCodeError& e) {
         saving_ = false;
         save_->setEnabled(true);
-        showSnackBar(this, QString::fromUtf8(e.what()));
+        showSnackBar(this, userText(e));
         return;
     } catch (const std::exception& e) {
         // A failed write leaves the form open for another try.

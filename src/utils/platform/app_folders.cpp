@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "utils/test_resets.h"
+
 namespace davo {
 
 namespace {
@@ -40,5 +42,9 @@ QString AppFolders::autostart() {
 void AppFolders::redirect(const QString& root) {
     redirectRoot() = root;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] { AppFolders::redirect({}); });
+}  // namespace
 
 }  // namespace davo

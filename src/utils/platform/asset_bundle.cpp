@@ -4,6 +4,8 @@
 #include <QFile>
 #include <stdexcept>
 
+#include "utils/test_resets.h"
+
 namespace davo {
 
 namespace {
@@ -36,5 +38,9 @@ QByteArray AssetBundle::load(const QString& relative) {
 void AssetBundle::setRoot(const QString& r) {
     rootOverride() = r;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] { AssetBundle::setRoot(QString()); });
+}  // namespace
 
 }  // namespace davo

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "utils/platform/notification_schedule.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -61,5 +62,9 @@ void RecordingDesktopNotifier::cancelAll() {
     ++cancelCount;
     planned.clear();
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] { DesktopNotifier::setInstance(nullptr); });
+}  // namespace
 
 }  // namespace davo

@@ -1,5 +1,7 @@
 #include "utils/platform/embedded_browser.h"
 
+#include "utils/test_resets.h"
+
 namespace davo {
 
 namespace {
@@ -17,5 +19,9 @@ EmbeddedBrowser* EmbeddedBrowser::create(const EmbeddedBrowserOptions& options, 
 void EmbeddedBrowser::setFactory(Factory factory) {
     installed() = std::move(factory);
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] { EmbeddedBrowser::setFactory({}); });
+}  // namespace
 
 }  // namespace davo

@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <stdexcept>
 
+#include "utils/test_resets.h"
+
 namespace davo {
 
 namespace {
@@ -66,5 +68,9 @@ FileDialogSeam& FileDialogSeam::instance() {
 void FileDialogSeam::setInstance(std::shared_ptr<FileDialogSeam> dialogs) {
     current() = dialogs ? std::move(dialogs) : std::make_shared<NoDialogs>();
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] { FileDialogSeam::setInstance(nullptr); });
+}  // namespace
 
 }  // namespace davo

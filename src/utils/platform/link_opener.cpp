@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <stdexcept>
 
+#include "utils/test_resets.h"
+
 namespace davo {
 
 namespace {
@@ -41,5 +43,9 @@ bool RecordingLinkOpener::openFile(const QString& path) {
     openedFiles.append(path);
     return accept;
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] { LinkOpener::setInstance(nullptr); });
+}  // namespace
 
 }  // namespace davo

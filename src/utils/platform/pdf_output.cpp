@@ -1,5 +1,7 @@
 #include "utils/platform/pdf_output.h"
 
+#include "utils/test_resets.h"
+
 namespace davo {
 
 namespace {
@@ -26,5 +28,9 @@ PdfOutput& PdfOutput::instance() {
 void PdfOutput::setInstance(std::shared_ptr<PdfOutput> output) {
     slot() = output ? std::move(output) : std::make_shared<UnavailablePdfOutput>();
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] { PdfOutput::setInstance(nullptr); });
+}  // namespace
 
 }  // namespace davo

@@ -12,6 +12,7 @@
 
 #include "utils/atomic_file.h"
 #include "utils/platform/app_folders.h"
+#include "utils/test_resets.h"
 
 #ifdef Q_OS_WIN
 #include <dpapi.h>
@@ -263,5 +264,12 @@ void FailingSecureStorage::write(const QString&, const QString&) {
 void FailingSecureStorage::remove(const QString&) {
     throw SecureStorageException("Güvenli depo kullanılamıyor.");
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] {
+    // Never the real keychain: a test that needs another store hands in its own.
+    SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
+});
+}  // namespace
 
 }  // namespace davo

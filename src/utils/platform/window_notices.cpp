@@ -1,5 +1,7 @@
 #include "utils/platform/window_notices.h"
 
+#include "utils/test_resets.h"
+
 namespace davo {
 
 WindowNotices& WindowNotices::instance() {
@@ -19,5 +21,9 @@ void WindowNotices::clear() {
     notices_.clear();
     Q_EMIT changed();
 }
+
+namespace {
+const TestResets::On kTestReset(ResetStage::Seams, [] { WindowNotices::instance().clear(); });
+}  // namespace
 
 }  // namespace davo

@@ -38,11 +38,13 @@ DrugRelatedNotes::Section section(const QString& id, const QString& title, int t
 
 struct DrugRelatedPanelTest : DavoTest {
     ScreenHarness harness;
+    // The other links were wired once at start and other tests rely on them: only this one goes back.
+    DrugCardLinks::RelatedNotes wiredRelatedNotes = DrugCardLinks::relatedNotes();
     void TearDown() override {
         harness.navigator()->popToFirst();
         ScreenHarness::settle();
         RelatedNotesScreen::setPreparerForTests({});
-        DrugCardLinks::resetForTests();
+        DrugCardLinks::relatedNotes() = wiredRelatedNotes;
         DavoTest::TearDown();
     }
     DrugRelatedPanel* show() { return harness.push(new DrugRelatedPanel(drug())); }

@@ -33,6 +33,7 @@
 #include "kb/ui/quick_access.h"
 #include "kb/ui/tree_menu_screen.h"
 #include "sample-pack/sample_pack_loader.h"
+#include "support/pinned_clock.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
@@ -546,6 +547,7 @@ TEST_F(MenuScreenTest, AContentEditingBuildGivesAnAdministratorTheAddButtonAndTi
 }
 
 TEST_F(MenuScreenTest, OutsideTheShellTheScreenSearchesOnItsOwnFromTwoCharacters) {
+    test::pinClock();
     harness = std::make_unique<ScreenHarness>(QSize(1100, 700));  // no side menu: 1100 is wide
     auto* screen = harness->push(new MenuScreen(kMajistral, "MAJİSTRAL"), menuRouteName(kMajistral));
     auto* field = findByKey<QLineEdit>(screen, "menu-arama");
@@ -553,9 +555,10 @@ TEST_F(MenuScreenTest, OutsideTheShellTheScreenSearchesOnItsOwnFromTwoCharacters
     EXPECT_TRUE(field->isVisible());
     EXPECT_TRUE(screen->isTwoPane());
     field->setText(" a ");
-    QTest::qWait(MenuSearchController::kDelayMs + 50);
+    test::passTime(MenuSearchController::kDelayMs);
     EXPECT_NE(findByKey(screen, "menu-listesi"), nullptr);  // one character leaves the lists
     field->setText("ma");
+    test::passTime(MenuSearchController::kDelayMs);
     EXPECT_TRUE(waitFor([&] { return findByKey(screen, "arama-sonuc-paneli") != nullptr; }));
     EXPECT_FALSE(screen->isTwoPane());
 }

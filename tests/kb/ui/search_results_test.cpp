@@ -17,6 +17,7 @@
 #include "kb/ui/kb_openers.h"
 #include "kb/ui/list_card.h"
 #include "sample-pack/sample_pack_loader.h"
+#include "support/pinned_clock.h"
 #include "support/search_fixture.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
@@ -117,7 +118,7 @@ TEST_F(SearchResultsTest, TheHeaderSearchShowsToolsAfterThePauseAndOpensThemAbov
     // Not before the pause.
     EXPECT_EQ(findByKey(shell, "arac-sonuc-Kredi Hesaplama"), nullptr);
     EXPECT_EQ(stack->currentWidget(), shell->innerNavigator());
-    QTest::qWait(MenuSearchController::kDelayMs + 80);
+    test::passTime(MenuSearchController::kDelayMs);
     EXPECT_EQ(stack->currentWidget()->objectName(), "kabuk-arama-paneli");
     EXPECT_EQ(headerText(shell, "arama-baslik-araclar"), "ARAÇLAR");
     QWidget* card = findByKey(shell, "arac-sonuc-Kredi Hesaplama");
@@ -135,7 +136,7 @@ TEST_F(SearchResultsTest, TheHeaderSearchShowsToolsAfterThePauseAndOpensThemAbov
 
     // An empty query clears: the inner screens come back.
     click(shell, "home-search-clear");
-    QTest::qWait(MenuSearchController::kDelayMs + 80);
+    test::passTime(MenuSearchController::kDelayMs);
     EXPECT_EQ(stack->currentWidget(), shell->innerNavigator());
     EXPECT_TRUE(shell->searchController()->toolHits().isEmpty());
     EXPECT_TRUE(shell->searchController()->result().isEmpty());
@@ -145,7 +146,7 @@ TEST_F(SearchResultsTest, HitsOfTheKnowledgeBaseOpenThroughTheShellWithTheirHigh
     harness = std::make_unique<ScreenHarness>(QSize(1200, 760));
     Kabuk* shell = harness->push(new Kabuk);
     typeInto(shell, "home-search", "majistral");
-    QTest::qWait(MenuSearchController::kDelayMs + 80);
+    test::passTime(MenuSearchController::kDelayMs);
     // A menu below a root shows its path; the note body hits show an excerpt with the word.
     QWidget* menuHit = findByKey(shell, "menu-sonuc-smp-majistral");
     ASSERT_NE(menuHit, nullptr);
@@ -174,12 +175,12 @@ TEST_F(SearchResultsTest, WhileTheIndexesAreBuiltOnlyTheProgressNoticeShows) {
     MenuSearchController c(s, nullptr);
     AramaSonucPaneli* panel = panelFor(&c);
     c.setText("kredi");
-    QTest::qWait(MenuSearchController::kDelayMs + 60);
+    test::passTime(MenuSearchController::kDelayMs);
     ASSERT_NE(findByKey(panel, "arac-sonuc-Kredi Hesaplama"), nullptr);
 
     pending = true;
     c.setText("örnek");
-    QTest::qWait(MenuSearchController::kDelayMs + 60);
+    test::passTime(MenuSearchController::kDelayMs);
     ScreenHarness::settle();
     EXPECT_EQ(findByKey<QLabel>(panel, "arama-hazirlaniyor-metni")->text(), "Arama hazırlanıyor…");
     EXPECT_EQ(findByKey(panel, "arama-sonuclari"), nullptr);
@@ -202,7 +203,7 @@ TEST_F(SearchResultsTest, DrugSectionOffersTheWholeListOnlyWhenMoreMatched) {
         MenuSearchController c(sourcesWithDrugs(fakeDrugs(k.products, "MAJOR")), nullptr);
         AramaSonucPaneli* panel = panelFor(&c);
         c.setText(" major ");
-        QTest::qWait(MenuSearchController::kDelayMs + 60);
+        test::passTime(MenuSearchController::kDelayMs);
         ScreenHarness::settle();
         EXPECT_EQ(headerText(panel, "arama-baslik-ilac"), turkishUpper(k.header));
         EXPECT_EQ(panel->findChildren<ListCard*>(QRegularExpression("^ilac-sonuc-\\d")).size(), 8);
@@ -415,6 +416,7 @@ TEST_F(SearchResultsTest, TheResultsListShowsTheSameRowsAsBeforeForLargeAndSmall
     AramaSonucPaneli* panel = panelFor(&c);
     for (const QString query : {"kalp", "kalp yetmezliği", "kredi", "kalp menüsü 4", "zzqq"}) {
         c.setText(query);
+        c.runPending();  // no pause: the rows are what is compared, not the timing
         ASSERT_TRUE(waitFor([&] { return !c.isWaiting() && !c.busy() && c.query() == query; }));
         ScreenHarness::settle();
         got << "== " + query;

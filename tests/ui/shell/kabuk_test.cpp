@@ -14,6 +14,7 @@
 #include "kb/menu_search_controller.h"
 #include "kb/ui/menu_screen.h"
 #include "kb/ui/tool_screens.h"
+#include "support/pinned_clock.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
@@ -85,6 +86,7 @@ TEST_F(KabukTest, SideMenuDocksFrom800Pixels) {
 }
 
 TEST_F(KabukTest, SearchPanelCoversTheContentFromTwoCharacters) {
+    test::pinClock();
     show();
     const MenuNode root = addMenu("Mevzuat");
     shell->menuyeGit(root);
@@ -92,7 +94,7 @@ TEST_F(KabukTest, SearchPanelCoversTheContentFromTwoCharacters) {
     auto* stack = static_cast<QStackedLayout*>(nav()->parentWidget()->layout());
     auto typeAndWait = [&](const QString& text) {
         typeInto(shell, "home-search", text);
-        QTest::qWait(MenuSearchController::kDelayMs + 80);
+        test::passTime(MenuSearchController::kDelayMs);
     };
     for (const QString& text : {QString("a"), QString("  a  ")}) {
         typeAndWait(text);
@@ -107,7 +109,7 @@ TEST_F(KabukTest, SearchPanelCoversTheContentFromTwoCharacters) {
     EXPECT_EQ(routes(), QStringList({"/", "menu:" + root.id}));
 
     click(shell, "home-search-clear");
-    QTest::qWait(MenuSearchController::kDelayMs + 80);
+    test::passTime(MenuSearchController::kDelayMs);
     EXPECT_EQ(stack->currentWidget(), nav());
     EXPECT_EQ(findByKey<QLineEdit>(shell, "home-search")->text(), "");
 }

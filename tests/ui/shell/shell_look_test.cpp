@@ -8,6 +8,7 @@
 #include "kb/search_warmup.h"
 #include "kb/ui/kb_openers.h"
 #include "sample-pack/sample_pack_loader.h"
+#include "support/pinned_clock.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
@@ -84,8 +85,9 @@ TEST_F(ShellLookTest, SideMenuRowsFitTheirColumnAtEveryWidthAndTheme) {
 
             // The results of a search, in the same frame.
             shell->cekmeceyiKapat();
+            pinClock();
             typeInto(shell, "home-search", "majistral");
-            QTest::qWait(MenuSearchController::kDelayMs + 80);
+            test::passTime(MenuSearchController::kDelayMs);
             save(harness->window(), name + "-arama");
             harness.reset();
         }

@@ -1,0 +1,59 @@
+#include "utils/tr_number.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+using namespace davo;
+
+namespace {
+
+using Reader = std::function<std::optional<double>(const QString&)>;
+constexpr std::optional<double> no = std::nullopt;
+
+struct Row {
+    const char* reader;
+    Reader read;
+    // One answer per text of kTexts, in order.
+    std::array<std::optional<double>, 9> expected;
+};
+
+const std::array<QString, 9> kTexts{"12.5", "1.250", "1.250,50", "1e3", "₺12,50", "", "abc", "-5", "1e999"};
+
+}  // namespace
+
+// The same texts under every kind of number: the dot is a thousands separator for money, a decimal
+// point for plain decimals, and either for the loan amount depending on the digits behind it.
+TEST(TrNumberTest, EachKindReadsTheSameTextsByItsOwnRule) {
+    const std::vector<Row> rows{
+        {"money", readTurkishMoney, {125, 1250, 1250.5, 1000, no, no, no, -5, no}},
+        {"plain decimal", readPlainDecimal, {12.5, 1.25, no, 1000, no, no, no, -5, no}},
+        {"percent", readPercent, {12.5, 1.25, no, 1000, no, no, no, no, no}},
+        {"loan amount", readLoanAmount, {12.5, 1250, 1250.5, 1000, no, no, no, -5, no}},
+        {"statement amount", readStatementAmount, {no, 1250, 1250.5, no, 12.5, no, no, -5, no}},
+        {"file decimal",
+         [](const QString& t) { return readFileDecimal(t); },
+         {12.5, 1.25, no, 1000, no, no, no, -5, no}},
+        // The tariff gives 0 for what does not read.
+        {"tariff",
+         [](const QString& t) { return std::optional(readTariffNumber(t)); },
+         {125, 1250, 1250.5, 0, 0, 0, 0, -5, 0}},
+    };
+    for (const Row& row : rows) {
+        for (std::size_t i = 0; i < kTexts.size(); ++i) {
+            SCOPED_TRACE(std::string(row.reader) + " of \"" + kTexts[i].toStdString() + "\"");
+            EXPECT_EQ(row.read(kTexts[i]), row.expected[i]);
+        }
+    }
+}
+
+TEST(TrNumberTest, BlanksAndCommas) {
+    EXPECT_EQ(readTurkishMoney(" 1.234,56 "), 1234.56);
+    EXPECT_EQ(readPlainDecimal(" 1,5 "), 1.5);
+    EXPECT_EQ(readPlainDecimal("12 5"), no);
+    EXPECT_EQ(readLoanAmount("1 250,5"), 1250.5);
+    EXPECT_EQ(readStatementAmount("1.250,50 TL"), 1250.5);
+    EXPECT_EQ(readStatementAmount("12.50"), no);  // a decimal dot is not statement notation
+    EXPECT_EQ(readFileDecimal(u" 1.5"), no);      // cells are read as they stand
+}
