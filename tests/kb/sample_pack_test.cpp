@@ -8,6 +8,9 @@
 #include "kb/document_store.h"
 #include "kb/menu_fill.h"
 #include "kb/menu_seed_service.h"
+#include "kb/note_format.h"
+#include "kb/note_versions.h"
+#include "kb/recent_changes.h"
 #include "sample-pack/sample_pack_loader.h"
 #include "support/knowledge_fixture.h"
 #include "utils/turkish_text.h"
@@ -72,13 +75,15 @@ TEST_F(SamplePackTest, LoadsTheTreeItsSpecialBranchesAndItsCodeList) {
 TEST_F(SamplePackTest, EveryNoteSaysItIsSampleContent) {
     samplepack::loadSamplePack();
     int notes = 0, links = 0, documents = 0;
-    bool labelled = false, petition = false, legislation = false;
+    bool labelled = false, petition = false, legislation = false, picture = false;
     for (const ContentItem& c : ContentRepository::boxItems()) {
         switch (c.type) {
             case ContentType::note:
                 ++notes;
                 EXPECT_TRUE(c.noteText && c.noteText->contains("örnek veri")) << c.id.toStdString();
                 labelled = labelled || c.noteText->startsWith("§§LAB§§\n");
+                for (const QString& line : c.noteText->split('\n'))
+                    picture = picture || parseNoteImageLine(line).has_value();
                 petition = petition ||
                            (c.menuNodeId == "smp-dilekce-sablonlari" && c.noteText->contains("[TARİH]") &&
                             c.noteText->contains("[Evet / Hayır]") && c.noteText->contains("| Sıra |"));
@@ -98,6 +103,7 @@ TEST_F(SamplePackTest, EveryNoteSaysItIsSampleContent) {
     EXPECT_EQ(links, 2);
     EXPECT_EQ(documents, 2);
     EXPECT_TRUE(labelled);
+    EXPECT_TRUE(picture);
     EXPECT_TRUE(petition);
     EXPECT_TRUE(legislation);
 
@@ -184,4 +190,32 @@ TEST_F(SamplePackTest, BadPacksAreRefused) {
             EXPECT_EQ(QString::fromUtf8(e.what()), message);
         }
     }
+}
+
+TEST_F(SamplePackTest, TheRegulationCarriesTwoEarlierEditionsForTheVersionsScreens) {
+    DataBox& versions = BoxStore::openBox(NoteVersions::kBoxName);
+    samplepack::loadSamplePack();
+    const QList<NoteVersion> earlier = NoteVersions::of(versions, "smp-yonetmelik");
+    ASSERT_EQ(earlier.size(), 2);
+    const QList<ContentItem> items = ContentRepository::boxItems();
+    const auto regulation =
+        std::find_if(items.begin(), items.end(), [](const ContentItem& c) { return c.id == "smp-yonetmelik"; });
+    ASSERT_NE(regulation, items.end());
+    const QString now = *regulation->noteText;
+    // Newest first: the second edition lacks the present wording of one article, the first also
+    // the added article; both are sample text.
+    EXPECT_EQ(earlier[0].at, QDateTime(QDate(2026, 11, 24), QTime(14, 15)));
+    EXPECT_TRUE(earlier[0].text.contains("Ek Madde 1"));
+    EXPECT_FALSE(earlier[1].text.contains("Ek Madde 1"));
+    for (const NoteVersion& v : earlier) {
+        EXPECT_NE(v.text, now);
+        EXPECT_TRUE(v.text.contains("örnek veri"));
+    }
+
+    // "Ne Değişti" lists both moments over the whole period.
+    const QList<NoteChange> changes = buildRecentChanges(items, false, MenuRepository::byId(),
+                                                         NoteVersions::allStamps(versions), 0);
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_EQ(changes[0].item.id, "smp-yonetmelik");
+    EXPECT_EQ(changes[0].previousLength, earlier[0].text.size());
 }

@@ -10,6 +10,7 @@ a labelled-field note and a document with its text. Every note says that it is s
 Run: python3 tools/sample-pack/make_sample_pack.py  (writes the file beside this script)
 """
 import base64
+import gzip
 import hashlib
 import json
 import os
@@ -22,6 +23,7 @@ menus = []
 contents = []
 codes = []
 files = []
+versions = []
 
 
 def menu(id, title, parent=None, order=0, color=None):
@@ -223,6 +225,9 @@ item("smp-kaynak-kunye", KUTUPHANE, "note", "Örnek kaynak künyesi", 1,
           "Yayımlayan|DAVO örnek veri\n"
           "Özet|" + SAMPLE + "\n"
           "Bu künye etiketli alan biçimini gösterir.\n"
+          # A picture line: the picture is a file the user keeps in the "davo_files" folder; no
+          # pack delivers one, so until it is there the viewer says which file it looks for.
+          "[[resim:ornek/ornek_kunye_resmi.png::Örnek resim satırı (örnek veri)]]\n"
           "Bilgiler|- Dil: Türkçe\n"
           "- Sayfa: 1\n"
           "- Durum: Örnek\n"
@@ -278,7 +283,9 @@ item("smp-sss-2", SSS, "note", "Not bağlantıları nasıl çalışır?", 1,
 
 
 # --- Legislation: an authored sample regulation of more than 120 lines ------------------------------------
-def regulation():
+def regulation(edition=3):
+    """The sample regulation as it reads now (edition 3) or in its two earlier sample editions, so
+    that the note has a version history to compare."""
     lines = [
         "ÖRNEK BİLGİ BANKASI KULLANIM YÖNETMELİĞİ",
         SAMPLE,
@@ -305,7 +312,9 @@ def regulation():
         ("Dilekçe şablonları", "Dilekçe şablonları köşeli parantezli alanlar içerir."),
         ("Etiketli alanlar", "Etiketli alanlı notlar her satırda bir etiket ve bir değer taşır."),
         ("Veri paketleri", "Gerçek içerik veri paketleriyle gelir."),
-        ("Güncelleme", "Veri paketleri yeni sürümleri çıktığında güncellenir."),
+        ("Güncelleme", {1: "Veri paketleri yılda bir kez güncellenir.",
+                        2: "Veri paketleri yeni sürümleri çıktığında güncellenir.",
+                        3: "Veri paketleri yeni sürümleri çıktığında güncellenir; eski metinler saklanır."}[edition]),
         ("Örnek içerik", "Bu pakette yer alan her not örnek veridir."),
         ("Sorumluluk", "Örnek içerik hiçbir mesleki karara dayanak yapılamaz."),
     ]
@@ -330,9 +339,14 @@ def regulation():
         "Geçiş hükmü",
         "GEÇİCİ MADDE 1 – (1) Veri paketi kurulana kadar bu örnek içerik gösterilir.",
         "",
-        "Ek hüküm",
-        "Ek Madde 1 – (1) Örnek içerik kullanıcı tarafından silinmedikçe yerinde kalır.",
-        "",
+    ]
+    if edition >= 2:
+        lines += [
+            "Ek hüküm",
+            "Ek Madde 1 – (1) Örnek içerik kullanıcı tarafından silinmedikçe yerinde kalır.",
+            "",
+        ]
+    lines += [
         "Yürürlük",
         f"MADDE {len(topics) + 1} – (1) Bu Yönetmelik yalnızca örnek olarak yayımlanmıştır.",
         "",
@@ -344,6 +358,24 @@ def regulation():
 
 about("smp-mevzuat-hakkinda", MEVZUAT, "Mevzuat: kanun, yönetmelik ve yönerge metinleri.")
 item("smp-yonetmelik", MEVZUAT, "note", "Örnek Bilgi Bankası Kullanım Yönetmeliği", 1, note=regulation())
+
+
+def version_history(content_id, earlier):
+    """The stored earlier texts of a note, oldest first: (local time as ISO text, old text) pairs,
+    in the versions box's format (gzip level 6 in Base64, length in UTF-16 code units)."""
+    entries = []
+    for at, text in earlier:
+        assert len(text) >= 200, "versions are kept only for texts of 200 characters or more"
+        packed = gzip.compress(text.encode("utf-8"), compresslevel=6, mtime=0)
+        entries.append({"at": at, "gz": base64.b64encode(packed).decode("ascii"),
+                        "n": len(text.encode("utf-16-le")) // 2})
+    versions.append({"id": content_id, "list": entries})
+
+
+# Two earlier sample editions of the regulation: the versions screen and "Ne Değişti" show what
+# changed between them (an added article, a reworded one).
+version_history("smp-yonetmelik", [("2026-11-10T09:30:00.000", regulation(1)),
+                                   ("2026-11-24T14:15:00.000", regulation(2))])
 
 
 # --- Medical code lists: ICD-10, ICD-11 and ATC branches under BİLİMSEL ------------------------------
@@ -522,6 +554,7 @@ def write(path):
     lines += [{"k": "x", "v": x} for x in codes]
     lines += [{"k": "f", "v": f} for f in files]
     lines += [{"k": "fr", "v": f} for f in remote_files]
+    lines += [{"k": "v", "v": v} for v in versions]
     dump(path, header, lines)
     here = os.path.dirname(path)
     for name, (ms, cs) in extras.items():

@@ -90,6 +90,11 @@ SamplePackCounts loadSamplePack(const QString& path) {
                 DocumentStore::ensureOpen();
                 DocumentStore::blobs().write(id, record);
                 files.insert(id);
+            } else if (kind == QLatin1String("v")) {
+                // A note's earlier texts, kept only where the versions box is open (as installing does).
+                if (BoxStore::isBoxOpen(QStringLiteral("content_versions")))
+                    BoxStore::box(QStringLiteral("content_versions"))
+                        .put(v.value(QStringLiteral("id")).toString(), v.value(QStringLiteral("list")));
             } else if (kind == QLatin1String("fr")) {
                 // Fetched on first opening: only counted here, the data-pack installer keeps its record.
                 files.insert(v.value(QStringLiteral("id")).toString());

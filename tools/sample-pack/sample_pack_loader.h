@@ -16,7 +16,8 @@ struct SamplePackCounts {
 // The sample knowledge base beside this file (sample_pack.ndjson).
 QString sourcePath();
 
-// Writes the pack's menus, items, code lists and documents through the knowledge-base stores:
+// Writes the pack's menus, items, code lists, documents and (when "content_versions" is open) note
+// version histories through the knowledge-base stores:
 // "menu_nodes", "content_items" and "code_lists" must be open as start-up opens them (or released),
 // the document store's folder set. Runs inside the stores' full-box section, so the memory copies
 // follow. A line that is not a JSON object, a header that is not a full data pack, a document
