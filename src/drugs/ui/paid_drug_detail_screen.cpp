@@ -12,7 +12,7 @@
 #include "drugs/drug_card_facts.h"
 #include "drugs/paid_drug_repository.h"
 #include "drugs/sgk_ek1_note.h"
-#include "drugs/ui/chip_flow_layout.h"
+#include "ui/kit/flow_layout.h"
 #include "drugs/ui/drug_card_kit.h"
 #include "drugs/ui/drug_card_links.h"
 #include "drugs/ui/drug_price_section.h"
@@ -170,7 +170,7 @@ void PaidDrugDetailScreen::addHeader() {
     const DrugFlags flags = drugFlagsFor(drug_);
     auto* badges = new QWidget(card);
     badges->setObjectName("drug-badges");
-    auto* flow = new ChipFlowLayout(badges, 6, 6);
+    auto* flow = new FlowLayout(badges, 6, 6);
     const QList<DrugBadge> list = drugBadges(drug_, flags);
     for (int i = 0; i < list.size(); ++i) flow->addWidget(badge(list[i], i, badges));
     col->addWidget(badges);

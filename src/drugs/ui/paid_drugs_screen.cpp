@@ -18,7 +18,7 @@
 #include "drugs/drug_list_view.h"
 #include "drugs/paid_drug_repository.h"
 #include "drugs/ui/barcode_scan_screen.h"
-#include "drugs/ui/chip_flow_layout.h"
+#include "ui/kit/flow_layout.h"
 #include "drugs/ui/drug_card_kit.h"
 #include "drugs/ui/kub_section.h"
 #include "drugs/ui/paid_drug_detail_screen.h"
@@ -472,7 +472,7 @@ QWidget* PaidDrugsScreen::buildIntro() {
 
     auto* chips = new QWidget(inner);
     chips->setObjectName("drug-intro-categories");
-    auto* flow = new ChipFlowLayout(chips, 8, 8);
+    auto* flow = new FlowLayout(chips, 8, 8);
     const QList<QPair<QString, int>> counts = drugCategoryCounts(drugs);
     for (int i = 0; i < counts.size(); ++i) {
         const QString category = counts[i].first;
