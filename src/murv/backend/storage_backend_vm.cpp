@@ -234,17 +234,12 @@ void StorageBackendVm::writeFrames(std::vector<Frame>& frames) {
     std::vector<std::uint32_t> lengths;
     lengths.reserve(frames.size());
     bool written = false;
-    std::int64_t end = appendOffset_;
     try {
         for (const Frame& frame : frames) {
             lengths.push_back(static_cast<std::uint32_t>(writer.writeFrame(frame, cipher_.get())));
             if (writer.position() >= piece) {
                 written = true;
                 writeRaf_.write(writer.toBytes().data(), writer.position());
-                // The disk takes each piece while the next is encoded, instead of the whole
-                // batch only when it is flushed.
-                writeRaf_.startWriteback(end, static_cast<std::int64_t>(writer.position()));
-                end += static_cast<std::int64_t>(writer.position());
                 writer.rewind();
             }
         }

@@ -164,8 +164,6 @@ void RandomAccessFile::flush() {
     if (!FlushFileBuffers(handle_)) fail("Flush failed");
 }
 
-void RandomAccessFile::startWriteback(std::int64_t, std::int64_t) {}
-
 void RandomAccessFile::lockExclusive() {
     OVERLAPPED ov{};
     if (!LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &ov))
@@ -297,17 +295,6 @@ void RandomAccessFile::flush() {
         rc = ::fdatasync(handle_);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) fail("Flush failed");
-}
-
-void RandomAccessFile::startWriteback(std::int64_t offset, std::int64_t count) {
-#if defined(__linux__)
-    // Failure only means the bytes wait for flush, as they would without the hint.
-    (void)::sync_file_range(handle_, static_cast<off_t>(offset), static_cast<off_t>(count),
-                            SYNC_FILE_RANGE_WRITE);
-#else
-    static_cast<void>(offset);
-    static_cast<void>(count);
-#endif
 }
 
 void RandomAccessFile::lockExclusive() {

@@ -41,10 +41,6 @@ public:
     void truncate(std::int64_t length);
     // Hands the written bytes to the disk.
     void flush();
-    // Asks the system to start writing the given range to the disk without waiting for it, so a
-    // large write reaches the disk while the rest of it is still being prepared. A hint only: it
-    // promises nothing (flush does) and does nothing where the system has no such call.
-    void startWriteback(std::int64_t offset, std::int64_t count);
     // Exclusive lock on the whole file that fails at once when another process holds it.
     void lockExclusive();
     // Whether the file at the path is still the one this handle has open.
