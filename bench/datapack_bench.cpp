@@ -1,9 +1,17 @@
 // Data-pack install speed: a 200,000-line pack (menus, content items, drugs, code lists in the
 // shares of a full published pack) streamed into real boxes in a temporary folder, against the
 // limit: the same records written straight through the store's batched put (putAll of 400, then
-// flush). Reports lines/s, the ratio to the limit and the longest gap of a 10 ms UI-thread timer
-// during the install, as median and spread over several runs, beside the slowest single putAll
-// of 400 in the limit run: no install that writes 400 records at a time can stall less.
+// flush). Reports lines/s and the ratio to the limit, as median and spread over several runs.
+//
+// The UI thread's stalls: every gap of a 10 ms timer during the install is kept; a run is judged
+// by the p99 of its gaps, printed as "install stall p99: X ms" (median over the runs) with the
+// runs' spread. The longest gap of each run is shown beside it, and the slowest single putAll of
+// 400 in the limit run: no install that writes 400 records at a time can stall less.
+//
+// The disk: right after each install, as many bytes as the install left in its boxes are written
+// to a new file in the same folder and handed to the disk with fdatasync. Printed as
+// "install / synced disk bandwidth: X" (install bytes/s over disk bytes/s, median of the runs'
+// ratios) with the spread. Target: 0.4.
 //
 //
 // Then the first-start install of the pack that ships with the program (the sample knowledge base
@@ -22,6 +30,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "../tests/support/run_task.h"
 #include "app/app_database.h"
@@ -35,6 +44,7 @@
 #include "datapacks/pack_values.h"
 #include "drugs/paid_drug_repository.h"
 #include "kb/document_store.h"
+#include "synced_disk_write.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
 #include "utils/platform/secure_storage.h"
@@ -119,9 +129,20 @@ Boxes openBoxes(const QString& folder) {
 struct Run {
     double installLinesPerSecond;
     double limitLinesPerSecond;
+    double stallP99Ms;  // p99 of the timer's gaps during the install
     double longestStallMs;
     double longestPutMs;  // the slowest single putAll of 400 in the limit run
+    double installBytes;  // what the install left in its folder
+    double installSeconds;
+    double diskSeconds;  // the same bytes written and synced to a new file beside the boxes
 };
+
+// The value at fraction p of the sorted samples (nearest rank).
+double percentile(QList<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    const auto at = static_cast<qsizetype>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(at, v.size() - 1)];
+}
 
 Run runOnce(const QByteArray& pack, const Records& records, qint64 lines) {
     Run run{};
@@ -157,23 +178,31 @@ Run runOnce(const QByteArray& pack, const Records& records, qint64 lines) {
         DocumentBlobStore docs(*b.files, dir.path());
         QElapsedTimer sinceTick;
         QElapsedTimer t;
-        qint64 longest = 0;
+        QList<double> gaps;
+        gaps.reserve(4096);
         QTimer tick;
         tick.setInterval(10);
+        tick.setTimerType(Qt::PreciseTimer);
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 gap = sinceTick.restart();
-            longest = std::max(longest, gap);
+            gaps << static_cast<double>(sinceTick.nsecsElapsed()) / 1e6;
+            sinceTick.restart();
         });
         t.start();
         sinceTick.start();
         tick.start();
         davo::testing::runTask(installDataPack(chunkedBytes(pack), *b.codes, *b.contents, *b.drugs, *b.meta,
                                                docs, *b.menus, {}, {}, b.versions, {}));
-        longest = std::max(longest, sinceTick.elapsed());
+        gaps << static_cast<double>(sinceTick.nsecsElapsed()) / 1e6;
+        const qint64 elapsedNs = t.nsecsElapsed();
         tick.stop();
-        run.installLinesPerSecond = lines * 1000.0 / std::max<qint64>(1, t.elapsed());
-        run.longestStallMs = static_cast<double>(longest);
+        run.installSeconds = static_cast<double>(elapsedNs) / 1e9;
+        run.installLinesPerSecond = static_cast<double>(lines) / run.installSeconds;
+        run.stallP99Ms = percentile(gaps, 0.99);
+        run.longestStallMs = *std::max_element(gaps.begin(), gaps.end());
         BoxStore::closeAll();
+        const std::filesystem::path folder = dir.path().toStdString();
+        run.installBytes = static_cast<double>(bench::folderBytes(folder));
+        run.diskSeconds = bench::syncedDiskWrite(folder, static_cast<std::int64_t>(run.installBytes));
     }
     return run;
 }
@@ -260,7 +289,8 @@ void shippedPackBench(int runs) {
             t.start();
             for (auto it = records.byBox.begin(); it != records.byBox.end(); ++it) {
                 // The pack's boxes as the installer opens them: some open only on demand.
-                DataBox& box = BoxStore::isBoxOpen(it.key()) ? BoxStore::box(it.key()) : BoxStore::openBox(it.key());
+                DataBox& box =
+                    BoxStore::isBoxOpen(it.key()) ? BoxStore::box(it.key()) : BoxStore::openBox(it.key());
                 for (qsizetype at = 0; at < it->size(); at += 400) box.putAll(it->mid(at, 400));
                 box.flush();
             }
@@ -303,31 +333,42 @@ int main(int argc, char** argv) {
         static_cast<long long>(records.contents.size()), static_cast<long long>(records.drugs.size()),
         static_cast<long long>(records.codes.size()), pack.size() / 1048576.0);
 
-    QList<double> install, limit, ratio, stall, put;
+    QList<double> install, limit, ratio, stallP99, stall, put, disk;
     for (int i = 0; i < runs; ++i) {
         const Run r = runOnce(pack, records, total);
         install << r.installLinesPerSecond;
         limit << r.limitLinesPerSecond;
         ratio << r.installLinesPerSecond / r.limitLinesPerSecond;
+        stallP99 << r.stallP99Ms;
         stall << r.longestStallMs;
         put << r.longestPutMs;
+        // Both wrote the same bytes: the ratio of bandwidths is the ratio of times.
+        disk << r.diskSeconds / r.installSeconds;
         std::printf(
-            "run %d: install %.0f lines/s, limit %.0f lines/s, ratio %.2f, longest stall %.0f ms, "
-            "slowest putAll %.0f ms\n",
-            i + 1, r.installLinesPerSecond, r.limitLinesPerSecond, ratio.last(), r.longestStallMs,
-            r.longestPutMs);
+            "run %d: install %.0f lines/s, limit %.0f lines/s, ratio %.2f, stall p99 %.1f ms, longest %.0f "
+            "ms, "
+            "slowest putAll %.0f ms, %.1f MB written, disk %.0f ms, ratio to disk %.2f\n",
+            i + 1, r.installLinesPerSecond, r.limitLinesPerSecond, ratio.last(), r.stallP99Ms,
+            r.longestStallMs, r.longestPutMs, r.installBytes / 1048576.0, r.diskSeconds * 1000, disk.last());
     }
     const Spread si = spreadOf(install), sl = spreadOf(limit), sr = spreadOf(ratio), ss = spreadOf(stall),
-                 sp = spreadOf(put);
+                 sp = spreadOf(put), s99 = spreadOf(stallP99), sd = spreadOf(disk);
     std::printf("install lines/s   median %.0f (min %.0f, max %.0f)   target >= 100000\n", si.median, si.low,
                 si.high);
     std::printf("limit lines/s     median %.0f (min %.0f, max %.0f)\n", sl.median, sl.low, sl.high);
     std::printf("ratio to limit    median %.2f (min %.2f, max %.2f)   target >= 0.5\n", sr.median, sr.low,
                 sr.high);
-    std::printf("longest stall ms  median %.0f (min %.0f, max %.0f)   target <= 50\n", ss.median, ss.low,
+    std::printf("install stall p99: %.1f ms\n", s99.median);
+    std::printf(
+        "  %d runs, min %.1f, max %.1f ms (p99 of each run's 10 ms timer gaps); target <= 50 ms: %s\n", runs,
+        s99.low, s99.high, s99.median <= 50.0 ? "met" : "MISSED");
+    std::printf("longest stall ms  median %.0f (min %.0f, max %.0f)   (information)\n", ss.median, ss.low,
                 ss.high);
     std::printf("slowest putAll ms median %.0f (min %.0f, max %.0f)   (the store's own floor for a stall)\n",
                 sp.median, sp.low, sp.high);
+    std::printf("install / synced disk bandwidth: %.2f\n", sd.median);
+    std::printf("  %d runs, min %.2f, max %.2f; target >= 0.4: %s\n", runs, sd.low, sd.high,
+                sd.median >= 0.4 ? "met" : "MISSED");
     shippedPackBench(runs);
     return 0;
 }

@@ -4,19 +4,23 @@
 // barcode lookups (EAN-13, UPC-A, GS1 DataMatrix texts). Each is run five times; the program
 // prints "drug search p99: X ms" (the median of the runs' p99) with the runs' spread and p50, and
 // the same queries answered by the obvious scan (QString::contains over the same prepared, folded
-// search texts) as the peer, with the ratio; both must find the same number of products.
-// Target: search p99 at most 5 ms.
+// search texts, then a sort by the search's documented ranking) as the peer, with the ratio. Every
+// query's products (their barcodes, in order) must be the same from both; the number of queries
+// compared and differing is printed. Target: search p99 at most 5 ms.
 //
 // Interaction check: a 12-drug prescription screened with checkInteractions against 5,000
 // generated rules (sides drawn from real substance names, class words, foods and made-up names)
 // and with mechanismFindings, seven runs each with cold text memos (emptied before the run) and
-// with warm ones. The peer is the literal pair-by-pair walk that asks identityMatchesSide for every
-// pair, rule and orientation (warm memos). Target: at most 50 ms.
+// with warm ones. Printed as "12-drug check cold: median X ms" (both, cold memos) with the runs'
+// spread. The hits are checked once against the plain walk that asks identityMatchesSide for
+// every pair, rule and orientation. Target: at most 30 ms.
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -72,16 +76,34 @@ void printRuns(const char* what, std::vector<double> runs) {
                 runs.back());
 }
 
-// The pairs connected by a rule, asked the plain way: every pair, rule and orientation.
-qsizetype literalCheck(const QList<DrugIdentity>& list, const QList<InteractionRule>& rules) {
-    qsizetype hits = 0;
+// The hits of checkInteractions asked the plain way: every pair, rule and orientation through
+// identityMatchesSide, one hit per pair and rule id, most severe first, then by title.
+QList<InteractionHit> referenceCheck(const QList<DrugIdentity>& list, const QList<InteractionRule>& rules) {
+    QList<InteractionHit> hits;
     for (qsizetype i = 0; i < list.size(); ++i)
-        for (qsizetype j = i + 1; j < list.size(); ++j)
+        for (qsizetype j = i + 1; j < list.size(); ++j) {
+            QSet<QString> seen;
             for (const InteractionRule& r : rules)
-                if ((identityMatchesSide(list[i], r.sideA) && identityMatchesSide(list[j], r.sideB)) ||
-                    (identityMatchesSide(list[j], r.sideA) && identityMatchesSide(list[i], r.sideB)))
-                    ++hits;
+                if (((identityMatchesSide(list[i], r.sideA) && identityMatchesSide(list[j], r.sideB)) ||
+                     (identityMatchesSide(list[j], r.sideA) && identityMatchesSide(list[i], r.sideB))) &&
+                    !seen.contains(r.id)) {
+                    seen.insert(r.id);
+                    hits.append({list[i], list[j], r});
+                }
+        }
+    std::stable_sort(hits.begin(), hits.end(), [](const InteractionHit& a, const InteractionHit& b) {
+        if (a.rule.severity != b.rule.severity)
+            return severityPosition(a.rule.severity) < severityPosition(b.rule.severity);
+        return a.rule.title < b.rule.title;
+    });
     return hits;
+}
+
+// One line per hit: the pair's names and the rule.
+QStringList hitLines(const QList<InteractionHit>& hits) {
+    QStringList out;
+    for (const InteractionHit& h : hits) out << h.first.name + u'|' + h.second.name + u'|' + h.rule.id;
+    return out;
 }
 
 void interactionBench(QRandomGenerator& rng) {
@@ -158,14 +180,17 @@ void interactionBench(QRandomGenerator& rng) {
         rules << r;
     }
 
-    std::vector<double> coldCheck, warmCheck, coldMechanism, warmMechanism, coldBoth, warmBoth, peer;
-    qsizetype hits = 0, findings = 0, peerHits = 0;
+    std::vector<double> coldCheck, warmCheck, coldMechanism, warmMechanism, coldBoth, warmBoth;
+    qsizetype hits = 0, findings = 0;
+    QStringList checked;
     QElapsedTimer timer;
     for (int run = 0; run < 7; ++run) {
         clearDrugWordMemos();
         timer.start();
-        hits = checkInteractions(prescription, rules).size();
+        const QList<InteractionHit> found = checkInteractions(prescription, rules);
         coldCheck.push_back(msSince(timer));
+        hits = found.size();
+        if (run == 0) checked = hitLines(found);
         timer.restart();
         findings = mechanismFindings(prescription, true, dietaryTriggers()).size();
         coldMechanism.push_back(msSince(timer));
@@ -177,10 +202,8 @@ void interactionBench(QRandomGenerator& rng) {
         mechanismFindings(prescription, true, dietaryTriggers());
         warmMechanism.push_back(msSince(timer));
         warmBoth.push_back(warmCheck.back() + warmMechanism.back());
-        timer.restart();
-        peerHits = literalCheck(prescription, rules);
-        peer.push_back(msSince(timer));
     }
+    const QStringList reference = hitLines(referenceCheck(prescription, rules));
     std::printf("\ninteraction check: 12 drugs, %lld rules; 7 runs, median (min-max)\n",
                 static_cast<long long>(rules.size()));
     printRuns("checkInteractions, cold memos", coldCheck);
@@ -189,17 +212,24 @@ void interactionBench(QRandomGenerator& rng) {
     printRuns("checkInteractions, warm memos", warmCheck);
     printRuns("mechanismFindings, warm memos", warmMechanism);
     printRuns("both, warm memos", warmBoth);
-    printRuns("peer: literal pair walk, warm memos", peer);
     std::sort(coldBoth.begin(), coldBoth.end());
-    std::sort(warmCheck.begin(), warmCheck.end());
-    std::sort(peer.begin(), peer.end());
-    std::printf("peer/checkInteractions ratio (warm): %.1f\n",
-                peer[peer.size() / 2] / warmCheck[warmCheck.size() / 2]);
-    std::printf("target 50 ms for both with cold memos: %s\n",
-                coldBoth[coldBoth.size() / 2] <= 50.0 ? "met" : "MISSED");
-    std::printf("(%lld hits, %lld pair-rule connections by the peer, %lld findings)\n",
-                static_cast<long long>(hits), static_cast<long long>(peerHits),
-                static_cast<long long>(findings));
+    std::printf("12-drug check cold: median %.1f ms\n", coldBoth[coldBoth.size() / 2]);
+    std::printf(
+        "  7 runs, min %.1f, max %.1f ms (checkInteractions and mechanismFindings, memos emptied); "
+        "target <= 30 ms: %s\n",
+        coldBoth.front(), coldBoth.back(), coldBoth[coldBoth.size() / 2] <= 30.0 ? "met" : "MISSED");
+    std::printf("(%lld hits, %lld findings); hits against the pair-by-pair reference: %s\n",
+                static_cast<long long>(hits), static_cast<long long>(findings),
+                checked == reference ? "the same" : "MISMATCH");
+    // Fixed rules and drugs give fixed results: a change that keeps them prints the same digest.
+    QStringList all = checked;
+    for (const MechanismFinding& f : mechanismFindings(prescription, true, dietaryTriggers()))
+        all << f.id + u'|' + f.title + u'|' + f.why;
+    std::printf("results digest: %s\n",
+                QCryptographicHash::hash(all.join(u'\n').toUtf8(), QCryptographicHash::Sha256)
+                    .toHex()
+                    .left(16)
+                    .constData());
 }
 
 }  // namespace
@@ -288,39 +318,89 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The peer: the same folded texts, tested with QString::contains and sorted by name.
+    // The peer: the same folded texts, tested with QString::contains, then ranked as the search
+    // promises: the barcode itself, then names that begin with the first word, then names that hold
+    // every word; equal scores by standing (paid on EK-4/A, then active on e-prescription, then the
+    // rest), products with an equivalent group first in group order, folded name, list position.
     std::vector<QString> texts;
     std::vector<QString> folded;
     for (int i = 0; i < index.size(); ++i) texts.push_back(index.searchTextAt(i));
-    for (const PaidDrug& d : repo.drugs()) folded.push_back(foldSearch(d.name));
+    for (const PaidDrug& d : drugs) folded.push_back(foldSearch(d.name));
+    auto standing = [](const PaidDrug& p) {
+        if (p.inEk4a && p.paymentActive) return 0;
+        if (p.eRxStatus && *p.eRxStatus != QLatin1String("Pasif")) return 1;
+        return 2;
+    };
+    auto peerSearch = [&](const QString& q) {
+        const QStringList tokens = foldSearch(q).split(' ', Qt::SkipEmptyParts);
+        std::vector<std::pair<int, int>> matched;  // score, position
+        for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
+            bool all = true;
+            for (const QString& t : tokens)
+                if (!texts[static_cast<size_t>(i)].contains(t)) {
+                    all = false;
+                    break;
+                }
+            if (!all) continue;
+            int score = 0;
+            if (!tokens.isEmpty()) {
+                const PaidDrug& d = drugs[i];
+                if (tokens.size() == 1 &&
+                    (d.barcode == tokens.first() || d.oldBarcodes.contains(tokens.first())))
+                    score += 1000;
+                const QString& name = folded[static_cast<size_t>(i)];
+                if (name.startsWith(tokens.first())) score += 50;
+                if (std::all_of(tokens.begin(), tokens.end(),
+                                [&](const QString& t) { return name.contains(t); }))
+                    score += 10;
+            }
+            matched.emplace_back(score, i);
+        }
+        std::sort(matched.begin(), matched.end(), [&](const auto& x, const auto& y) {
+            if (x.first != y.first) return x.first > y.first;
+            const PaidDrug& a = drugs[x.second];
+            const PaidDrug& b = drugs[y.second];
+            if (!tokens.isEmpty()) {
+                if (standing(a) != standing(b)) return standing(a) < standing(b);
+                if (a.equivalentGroup.has_value() != b.equivalentGroup.has_value())
+                    return a.equivalentGroup.has_value();
+                if (a.equivalentGroup && *a.equivalentGroup != *b.equivalentGroup)
+                    return *a.equivalentGroup < *b.equivalentGroup;
+            }
+            const QString& na = folded[static_cast<size_t>(x.second)];
+            const QString& nb = folded[static_cast<size_t>(y.second)];
+            if (na != nb) return na < nb;
+            return x.second < y.second;
+        });
+        return matched;
+    };
 
     Figures search, peer, lookup;
     long long hits = 0, peerHits = 0, found = 0;
+    std::vector<QStringList> programResults, peerResults;
     for (int run = 0; run < 5; ++run) {
         std::vector<double> s, p, l;
         for (const QString& q : queries) {
             timer.restart();
-            hits += index.search(q).size();
+            const PaidDrugHits result = index.search(q);
             s.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            hits += result.size();
+            if (run == 0) {
+                QStringList barcodes;
+                for (int k = 0; k < result.size(); ++k) barcodes << result[k].barcode;
+                programResults.push_back(barcodes);
+            }
         }
         for (const QString& q : queries) {
             timer.restart();
-            const QStringList tokens = foldSearch(q).split(' ', Qt::SkipEmptyParts);
-            std::vector<int> matched;
-            for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
-                bool all = true;
-                for (const QString& t : tokens)
-                    if (!texts[static_cast<size_t>(i)].contains(t)) {
-                        all = false;
-                        break;
-                    }
-                if (all) matched.push_back(i);
-            }
-            std::sort(matched.begin(), matched.end(), [&](int a, int b) {
-                return folded[static_cast<size_t>(a)] < folded[static_cast<size_t>(b)];
-            });
-            peerHits += static_cast<long long>(matched.size());
+            const auto matched = peerSearch(q);
             p.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            peerHits += static_cast<long long>(matched.size());
+            if (run == 0) {
+                QStringList barcodes;
+                for (const auto& [score, i] : matched) barcodes << drugs[i].barcode;
+                peerResults.push_back(barcodes);
+            }
         }
         for (const QString& code : scans) {
             timer.restart();
@@ -331,6 +411,14 @@ int main(int argc, char** argv) {
         peer.add(p);
         lookup.add(l);
     }
+    int differing = 0;
+    for (size_t q = 0; q < programResults.size(); ++q) {
+        if (programResults[q] == peerResults[q]) continue;
+        if (++differing <= 3)
+            std::printf("DIFFERENT results for \"%s\": %lld products, peer %lld\n",
+                        qPrintable(queries[int(q)]), static_cast<long long>(programResults[q].size()),
+                        static_cast<long long>(peerResults[q].size()));
+    }
     std::printf("drug search p99: %.3f ms\n", Figures::median(search.p99));
     std::printf("5 runs each; median of the runs (min-max of the runs)\n");
     search.print("search (1000 queries)");
@@ -340,9 +428,10 @@ int main(int argc, char** argv) {
                 Figures::median(peer.p50) / Figures::median(search.p50),
                 Figures::median(peer.p99) / Figures::median(search.p99));
     std::printf("search p99 target 5 ms: %s\n", Figures::median(search.p99) <= 5.0 ? "met" : "MISSED");
-    std::printf("(%lld hits, peer %lld%s; %lld of %lld scans found)\n", hits / 5, peerHits / 5,
-                hits == peerHits ? ", the same" : ", MISMATCH", found / 5,
+    std::printf("(%lld hits, peer %lld; %lld of %lld scans found)\n", hits / 5, peerHits / 5, found / 5,
                 static_cast<long long>(scans.size()));
+    std::printf("search results compared with the peer (barcodes in order): %zu queries, %d differing\n",
+                programResults.size(), differing);
     interactionBench(rng);
     BoxStore::closeAll();
     return 0;

@@ -5,12 +5,15 @@
 // benchmark used before. Every figure is the median of several runs with its spread (lowest and
 // highest); nothing is the best run.
 //
-//   bulk write        putAll + flush of every record into a new box / one INSERT transaction
+//   bulk write        putAll + flush of every record into a new box / one INSERT transaction;
+//                     and against the disk itself: the same number of bytes written to a new file
+//                     in the same folder and handed to the disk with fdatasync, in the same run
 //   reopen            in a fresh process, as at program start: open the box and hold every
 //                     decoded value / open the database, scan it and keep every decoded value;
 //                     with the process's peak memory above what it had before the open
 //   compaction        overwrite half of the records, then compact(); MB/s of the file read
-//   put + flush       one record written and handed to the disk, on a box of 100,000 records
+//   put + flush       one record written and handed to the disk, on a box of 100,000 records;
+//                     SQLite in rollback mode and in WAL mode, both with synchronous FULL
 //   new box           opening a box that does not exist yet (its file and folder reach the disk)
 //   encrypted open    the same box written with the AES cipher, opened in a fresh process, over
 //                     the plain open of the same records; and the cipher alone (CBC decryption of
@@ -40,6 +43,7 @@
 #include "murv/binary/binary_writer_impl.h"
 #include "murv/crypto/murv_aes_cipher.h"
 #include "murv/murv.h"
+#include "synced_disk_write.h"
 
 namespace {
 
@@ -110,25 +114,37 @@ void exec(sqlite3* db, const char* sql) {
     check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
 }
 
-enum class SqliteMode { best, wal };
+// best: rollback journal, WITHOUT ROWID, large cache; wal: the old rowid peer in WAL mode;
+// walBest: WAL with the best mode's table and cache. All with synchronous FULL.
+enum class SqliteMode { best, wal, walBest };
 
 sqlite3* openSqlite(const std::string& path, SqliteMode mode) {
     sqlite3* db = nullptr;
     check(sqlite3_open(path.c_str(), &db), db);
     exec(db, "PRAGMA synchronous=FULL");
-    if (mode == SqliteMode::best) {
-        exec(db, "PRAGMA journal_mode=DELETE");
-        exec(db, "PRAGMA cache_size=-131072");
-    } else {
-        exec(db, "PRAGMA journal_mode=WAL");
-    }
+    exec(db, mode == SqliteMode::best ? "PRAGMA journal_mode=DELETE" : "PRAGMA journal_mode=WAL");
+    if (mode != SqliteMode::wal) exec(db, "PRAGMA cache_size=-131072");
     return db;
 }
 
 void createTable(sqlite3* db, SqliteMode mode) {
-    exec(db, mode == SqliteMode::best
+    exec(db, mode != SqliteMode::wal
                  ? "CREATE TABLE IF NOT EXISTS records (key TEXT PRIMARY KEY, value BLOB) WITHOUT ROWID"
                  : "CREATE TABLE IF NOT EXISTS records (key TEXT PRIMARY KEY, value BLOB)");
+}
+
+// The stored bytes of one key, empty when the key is missing.
+murv::Bytes sqliteValue(sqlite3* db, const std::string& key) {
+    sqlite3_stmt* select = nullptr;
+    check(sqlite3_prepare_v2(db, "SELECT value FROM records WHERE key = ?", -1, &select, nullptr), db);
+    sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    murv::Bytes out;
+    if (sqlite3_step(select) == SQLITE_ROW) {
+        const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(select, 0));
+        out.assign(blob, blob + sqlite3_column_bytes(select, 0));
+    }
+    sqlite3_finalize(select);
+    return out;
 }
 
 // Encodes and inserts the records in one transaction, as the store's peer does its whole job.
@@ -323,7 +339,7 @@ int main(int argc, char** argv) {
     half.resize(recordCount / 2);
     murv::MurvImpl registry;
 
-    Series murvWrite, bestWrite, walWrite;
+    Series murvWrite, bestWrite, walWrite, diskWrite, diskRatio;
     std::int64_t murvFile = 0, bestFile = 0;
     for (int run = 0; run < runs; ++run) {
         {
@@ -337,6 +353,9 @@ int main(int argc, char** argv) {
             murvWrite.add(secondsSince(start));
             box->close();
             murvFile = fileBytes(dir.path / "bench.murv");
+            // The disk alone, with the bytes the bulk write produced, right after it.
+            diskWrite.add(bench::syncedDiskWrite(dir.path, murvFile));
+            diskRatio.add(diskWrite.v.back() / murvWrite.v.back());
         }
         for (SqliteMode mode : {SqliteMode::best, SqliteMode::wal}) {
             Dir dir("sqlite");
@@ -412,7 +431,7 @@ int main(int argc, char** argv) {
         box->close();
     }
 
-    Series murvPut, sqlitePut;
+    Series murvPut, sqlitePut, walPut;
     {
         Dir dir("single");
         murv::MurvImpl engine;
@@ -420,32 +439,60 @@ int main(int argc, char** argv) {
         auto box = engine.openBox("bench");
         box->putAll(records);
         box->flush();
-        const auto dbPath = (dir.path / "bench.db").string();
-        sqlite3* db = openSqlite(dbPath, SqliteMode::best);
-        createTable(db, SqliteMode::best);
-        sqliteInsertAll(db, records, registry);
-        sqlite3_stmt* insert = nullptr;
-        check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO records VALUES (?, ?)", -1, &insert, nullptr),
-              db);
+        struct Peer {
+            sqlite3* db = nullptr;
+            sqlite3_stmt* insert = nullptr;
+            Series* times = nullptr;
+        };
+        Peer peers[2];
+        const SqliteMode modes[2] = {SqliteMode::best, SqliteMode::walBest};
+        for (int p = 0; p < 2; ++p) {
+            const auto dbPath = (dir.path / (p == 0 ? "rollback.db" : "wal.db")).string();
+            peers[p].db = openSqlite(dbPath, modes[p]);
+            peers[p].times = p == 0 ? &sqlitePut : &walPut;
+            createTable(peers[p].db, modes[p]);
+            sqliteInsertAll(peers[p].db, records, registry);
+            check(sqlite3_prepare_v2(peers[p].db, "INSERT OR REPLACE INTO records VALUES (?, ?)", -1,
+                                     &peers[p].insert, nullptr),
+                  peers[p].db);
+        }
         const Records changed = makeRecords(2, singlePuts);
         for (const auto& [key, value] : changed) {
             auto start = Clock::now();
             box->put(key, value);
             box->flush();
             murvPut.add(secondsSince(start));
-            start = Clock::now();
-            murv::BinaryWriterImpl writer(registry, 512);
-            writer.write(value);
-            const auto bytes = writer.toBytes();
-            sqlite3_bind_text(insert, 1, key.asString().data(), static_cast<int>(key.asString().size()),
-                              SQLITE_STATIC);
-            sqlite3_bind_blob(insert, 2, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
-            check(sqlite3_step(insert), db);
-            sqlite3_reset(insert);
-            sqlitePut.add(secondsSince(start));
+            for (Peer& peer : peers) {
+                start = Clock::now();
+                murv::BinaryWriterImpl writer(registry, 512);
+                writer.write(value);
+                const auto bytes = writer.toBytes();
+                sqlite3_bind_text(peer.insert, 1, key.asString().data(),
+                                  static_cast<int>(key.asString().size()), SQLITE_STATIC);
+                sqlite3_bind_blob(peer.insert, 2, bytes.data(), static_cast<int>(bytes.size()),
+                                  SQLITE_STATIC);
+                check(sqlite3_step(peer.insert), peer.db);
+                sqlite3_reset(peer.insert);
+                peer.times->add(secondsSince(start));
+            }
         }
-        sqlite3_finalize(insert);
-        sqlite3_close(db);
+        // Every store holds the changed records, byte for byte as the box encodes them.
+        for (const auto& [key, value] : changed) {
+            murv::BinaryWriterImpl writer(registry, 512);
+            writer.write(box->get(key));
+            const auto span = writer.toBytes();
+            const murv::Bytes expected(span.begin(), span.end());
+            for (Peer& peer : peers)
+                if (sqliteValue(peer.db, std::string(key.asString())) != expected) {
+                    std::fprintf(stderr, "put + flush: SQLite and the box disagree on %s\n",
+                                 std::string(key.asString()).c_str());
+                    std::abort();
+                }
+        }
+        for (Peer& peer : peers) {
+            sqlite3_finalize(peer.insert);
+            sqlite3_close(peer.db);
+        }
         box->close();
     }
 
@@ -474,6 +521,19 @@ int main(int argc, char** argv) {
     line("SQLite WAL, rowid (old peer)", walWrite, "ms", 1000);
     std::printf("  murv/SQLite throughput: %.2fx best mode (target >= 2), %.2fx WAL\n",
                 bestWrite.median() / murvWrite.median(), walWrite.median() / murvWrite.median());
+    line("disk: same bytes, write + fdatasync", diskWrite, "ms", 1000);
+    {
+        Series murvRate, diskRate;
+        for (std::size_t i = 0; i < murvWrite.v.size(); ++i) {
+            murvRate.add(static_cast<double>(murvFile) / mb / murvWrite.v[i]);
+            diskRate.add(static_cast<double>(murvFile) / mb / diskWrite.v[i]);
+        }
+        line("murv bulk write", murvRate, "MB/s");
+        line("disk, synced", diskRate, "MB/s");
+    }
+    std::printf("bulk write / synced disk bandwidth: %.2f\n", diskRatio.median());
+    std::printf("  spread of the per-run ratio %.2f .. %.2f over %d runs (target >= 0.8)\n", diskRatio.lo(),
+                diskRatio.hi(), runs);
     std::printf("reopen in a fresh process, every value decoded and held\n");
     line("murv open", murvReopen, "ms", 1000);
     line("SQLite scan and keep", sqliteReopen, "ms", 1000);
@@ -492,7 +552,11 @@ int main(int argc, char** argv) {
     line("murv", murvPut, "ms", 1000);
     std::printf("  %-34s p99    %9.2f ms\n", "murv", murvPut.at(0.99) * 1000);
     line("SQLite rollback, WITHOUT ROWID", sqlitePut, "ms", 1000);
-    std::printf("  %-34s p99    %9.2f ms\n", "SQLite", sqlitePut.at(0.99) * 1000);
+    std::printf("  %-34s p99    %9.2f ms\n", "SQLite rollback", sqlitePut.at(0.99) * 1000);
+    line("SQLite WAL, synchronous FULL", walPut, "ms", 1000);
+    std::printf("  %-34s p99    %9.2f ms\n", "SQLite WAL", walPut.at(0.99) * 1000);
+    std::printf("  murv/SQLite put + flush time: %.2fx rollback, %.2fx WAL\n",
+                murvPut.median() / sqlitePut.median(), murvPut.median() / walPut.median());
     std::printf("creating a new box (file, lock and folder sync; 20 boxes)\n");
     line("murv openBox", create, "ms", 1000);
 

@@ -129,24 +129,44 @@ CompiledPhrases compiledPhrases() {
     return out;
 }
 
+// The abbreviations as the blank-bounded needles a transformed text is searched for, with the text
+// each is replaced by; made once, not for every text.
+struct AbbreviationNeedle {
+    QString needle;
+    QString replacement;
+};
+
+const QList<AbbreviationNeedle>& abbreviationNeedles() {
+    static const QList<AbbreviationNeedle> needles = [] {
+        QList<AbbreviationNeedle> out;
+        const QString blank = QStringLiteral(" ");
+        for (const auto& [abbreviation, expansion] : interaction_tables::abbreviations())
+            out.append({blank + abbreviation + blank, blank + abbreviation + blank + expansion + blank});
+        return out;
+    }();
+    return needles;
+}
+
+QString transformUncached(const QString& text) {
+    static const CompiledPhrases phrases = compiledPhrases();
+    const QString blank = QStringLiteral(" ");
+    QString s = blank + foldSearch(text) + blank;
+    for (const AbbreviationNeedle& a : abbreviationNeedles())
+        if (s.contains(a.needle)) s.replace(a.needle, a.replacement);
+    if (phrases.any.match(s).hasMatch())
+        for (const auto& [pattern, tag] : phrases.phrases) s.replace(pattern, tag);
+    QStringList words = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString& w : words) w = canonDrugWord(w);
+    return blank + words.join(QLatin1Char(' ')) + blank;
+}
+
 // A side text, class key or multi-word keyword in its one canonical spelling, with a blank on
 // each side.
 QString transform(const QString& text) {
     Memos& m = memos();
     const auto known = m.transform.constFind(text);
     if (known != m.transform.constEnd()) return *known;
-    static const CompiledPhrases phrases = compiledPhrases();
-    const QString blank = QStringLiteral(" ");
-    QString s = blank + foldSearch(text) + blank;
-    for (const auto& [abbreviation, expansion] : interaction_tables::abbreviations()) {
-        const QString needle = blank + abbreviation + blank;
-        if (s.contains(needle)) s.replace(needle, blank + abbreviation + blank + expansion + blank);
-    }
-    if (phrases.any.match(s).hasMatch())
-        for (const auto& [pattern, tag] : phrases.phrases) s.replace(pattern, tag);
-    QStringList words = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (QString& w : words) w = canonDrugWord(w);
-    const QString out = blank + words.join(QLatin1Char(' ')) + blank;
+    const QString out = transformUncached(text);
     m.transform.insert(text, out);
     return out;
 }
@@ -179,7 +199,9 @@ PreparedSidePtr prepareSide(const QString& side) {
     const auto known = m.side.constFind(side);
     if (known != m.side.constEnd()) return *known;
     auto prepared = std::make_shared<PreparedSide>();
-    prepared->classText = transform(side);
+    // The side memo keeps the transformed text; the transform memo need not hold it too.
+    const auto transformed = m.transform.constFind(side);
+    prepared->classText = transformed != m.transform.constEnd() ? *transformed : transformUncached(side);
     QString names = prepared->classText;
     for (const QString& needle : multiWordClassNeedles())
         if (names.contains(needle)) names.replace(needle, QStringLiteral(" "));

@@ -65,7 +65,30 @@ QString searchLower(const QString& text) {
     return out;
 }
 
+namespace {
+
+// Lower-case ASCII letters and digits in words parted by single blanks: what folding gives back
+// unchanged. Rule sides and keys are stored folded and folded again where they are compared.
+bool isFoldedAlready(const QString& text) {
+    bool afterBlank = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u' ') {
+            if (afterBlank) return false;
+            afterBlank = true;
+        } else if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')) {
+            afterBlank = false;
+        } else {
+            return false;
+        }
+    }
+    return !afterBlank || text.isEmpty();
+}
+
+}  // namespace
+
 QString foldSearch(const QString& text) {
+    if (isFoldedAlready(text)) return text;
     static const QString from = QStringLiteral("ıüöşçğâîû");
     static const QString to = QStringLiteral("iuoscgaiu");
     // Any run of characters that are neither letters nor digits in any script.

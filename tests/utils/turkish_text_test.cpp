@@ -61,7 +61,14 @@ TEST(TurkishText, FoldSearchDropsMarksAndSeparators) {
                           {"", ""},
                           {"Café niño", "café niño"},
                           {"ÎÛ  \n\tüç", "iu uc"},
-                          {"x\xd9\xa3y", "x\xd9\xa3y"}};  // an Arabic-Indic digit is a digit
+                          {"x\xd9\xa3y", "x\xd9\xa3y"},  // an Arabic-Indic digit is a digit
+                          // plain lower-case words: kept only when already in folded form
+                          {"ab cd1", "ab cd1"},
+                          {"ab  cd", "ab cd"},
+                          {" ab", "ab"},
+                          {"ab ", "ab"},
+                          {" ", ""},
+                          {"ab\tcd", "ab cd"}};
     for (const auto& c : cases) {
         const QString once = foldSearch(QString::fromUtf8(c.input));
         EXPECT_EQ(once, QString::fromUtf8(c.expected)) << c.input;
