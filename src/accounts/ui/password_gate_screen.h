@@ -1,58 +1,24 @@
 #pragma once
 
-#include <qcoro/qcorotask.h>
-
-#include <QWidget>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStackedWidget;
-class QTimer;
+#include "accounts/ui/lock_gate_screen.h"
 
 namespace davo {
 
-// "Şifrelerim": the lock in front of the saved-password list. Shows the set-up view while no
-// lock password exists, the countdown while a lockout runs, else the unlock view; it looks again
-// every second. A right password replaces the gate by the list on the same navigator.
-class PasswordGateScreen : public QWidget {
+// "Şifrelerim": the lock in front of the saved-password list. A right password replaces the gate
+// by the list on the same navigator; the tenth wrong one in a row wipes the saved passwords.
+class PasswordGateScreen : public LockGateScreen {
     Q_OBJECT
 public:
     explicit PasswordGateScreen(QWidget* parent = nullptr);
 
-    enum class View { setup, locked, unlock };
-    View view() const;
-
-public Q_SLOTS:
-    // Picks the view and updates the countdown; the timer calls it every second.
-    void refresh();
-
 protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    enum class Opening { opened, wrongPassword, failed };
-
-    QWidget* buildSetup();
-    QWidget* buildLocked();
-    QWidget* buildUnlock();
-    QCoro::Task<void> setUp();
-    QCoro::Task<void> unlock();
-    // Unlocks and moves plain entries into encryption, behind a dialog nobody can dismiss.
-    QCoro::Task<Opening> openVault(QString password);
-    void showList();
-    void focusField();
-
-    QStackedWidget* views_;
-    QLineEdit* pin_;
-    QLineEdit* pin2_;
-    QLabel* pinError_;
-    QLabel* pin2Error_;
-    QLabel* countdown_;
-    QLineEdit* unlockField_;
-    QLabel* unlockError_;
-    QTimer* timer_;
-    bool busy_ = false;
+    bool isPinSet() const override;
+    std::optional<QDateTime> lockoutEnd() const override;
+    QCoro::Task<bool> setPinAndOpen(QString pin) override;
+    QCoro::Task<std::optional<bool>> tryOpen(QString pin) override;
+    bool recordSuccess() override;
+    std::optional<QString> recordFailure() override;
+    QWidget* openedScreen() override;
 };
 
 }  // namespace davo
