@@ -1,13 +1,17 @@
 // Backup speed: 100,000 records in 20 personal boxes, 50 documents of 1 MiB and 200 attachment
 // files, backed up with a password. Reports, as median and spread over several runs:
 //   - the whole build (inside the full-box section);
-//   - the ZIP step alone (the same files through writeBackupZip) against
-//     `7z a -tzip -mem=AES256 -mmt=1` on the same files, as input MB/s and their ratio;
+//   - the ZIP step alone (the same files through writeBackupZip) against 7-Zip making a ZIP file
+//     with AES-256 of the same files: single-threaded at its default level (`-mmt=1`), with its
+//     default threads, and at its fastest level (`-mx=1`), and against `gzip -6` (no encryption) of
+//     a tar of the same files; each as input MB/s and its time over ours;
 //   - the longest gap of a 10 ms UI-thread timer during the build, beside the time the full-box
 //     section takes to open and close on its own (its box opening counts against no target);
 //   - restoring into empty stores elsewhere: a backup of the same 100,000 records alone, as records/s
 //     against the store's own batched put of those records (one putAll per box, the limit), and the
-//     whole backup with its documents and attachments, as time.
+//     whole backup with its documents and attachments, as time against `7z x` of the very same
+//     backup file into an empty folder; the documents and attachments 7-Zip unpacks are checked to
+//     be the bytes our restore put in place.
 //
 //   backup_bench [runs=5]
 
@@ -151,18 +155,64 @@ std::unique_ptr<QTemporaryDir> emptyHome(const QStringList& boxes) {
     return home;
 }
 
-int runSevenZip(const QStringList& args, const QString& dir) {
+int runTool(const QString& tool, const QStringList& args, const QString& dir) {
     QProcess p;
     p.setWorkingDirectory(dir);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("LC_ALL", "C.UTF-8");
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStandardPaths::findExecutable("7z"), args);
+    p.start(QStandardPaths::findExecutable(tool), args);
     p.closeWriteChannel();
     p.waitForFinished(-1);
-    if (p.exitCode() != 0) std::fprintf(stderr, "%s\n", p.readAll().constData());
-    return p.exitCode();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s\n", p.readAll().constData());
+        return 1;
+    }
+    return 0;
+}
+
+int runSevenZip(const QStringList& args, const QString& dir) {
+    return runTool(QStringLiteral("7z"), args, dir);
+}
+
+// gzip -6 of a tar of the same files: tar only gathers, gzip compresses.
+int runTarGzip(const QString& unpacked, const QString& out) {
+    return runTool(QStringLiteral("sh"),
+                   {"-c", QStringLiteral("tar -cf - data.json docdb files | gzip -6 > '%1'").arg(out)},
+                   unpacked);
+}
+
+// Files below a folder by their path relative to it.
+QStringList relativeFiles(const QString& dir) {
+    QStringList out;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << QDir(dir).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What 7-Zip unpacked from the backup against what our restore put in place: every attachment
+// file, and every document's bytes in the document store. Empty when they agree.
+QString compareWithRestored(const QString& sevenZipOut, const QString& documents) {
+    const QString files = QDir(sevenZipOut).filePath("files");
+    const QString attachments = QDir(documents).filePath("davo_files");
+    if (relativeFiles(files) != relativeFiles(attachments)) return "attachment names differ";
+    for (const QString& f : relativeFiles(files))
+        if (bytesOf(QDir(files).filePath(f)) != bytesOf(QDir(attachments).filePath(f)))
+            return "attachment " + f + " differs";
+    const QStringList ids = relativeFiles(QDir(sevenZipOut).filePath("docdb"));
+    if (ids.isEmpty()) return "no documents";
+    for (const QString& id : ids)
+        if (DocumentStore::bytes(id).value_or(QByteArray()) !=
+            bytesOf(QDir(sevenZipOut).filePath("docdb/" + id)))
+            return "document " + id + " differs";
+    return {};
 }
 
 }  // namespace
@@ -185,6 +235,12 @@ int main(int argc, char** argv) {
                 seeding.elapsed() / 1000.0);
 
     QList<double> build, section, stall, ours, theirs, ratio;
+    // Further peers: 7-Zip with its default threads, at -mx=1, and gzip -6 of a tar.
+    struct Peer {
+        const char* label;
+        QList<double> rate, ratio;
+    };
+    Peer peers[] = {{"7z a -mmt (default threads)"}, {"7z a -mx=1"}, {"tar | gzip -6"}};
     const QString zip = QDir(root.path()).filePath("yedek.zip");
     const QString unpacked = QDir(root.path()).filePath("acik");
     qint64 inputBytes = 0;
@@ -233,6 +289,22 @@ int main(int argc, char** argv) {
         ours << mb / (oursMs / 1000.0);
         theirs << mb / (theirsMs / 1000.0);
         ratio << theirsMs / oursMs;
+        for (int i = 0; i < 3; ++i) {
+            const QString out = QDir(root.path()).filePath(i < 2 ? "peer.zip" : "peer.tar.gz");
+            QFile::remove(out);
+            QStringList args = {"a", "-tzip", "-mem=AES256", "-p" + kPassword};
+            if (i == 1) args << "-mx=1";
+            args << out << "data.json"
+                 << "docdb"
+                 << "files";
+            t.restart();
+            if ((i < 2 ? runSevenZip(args, unpacked) : runTarGzip(unpacked, out)) != 0) return 1;
+            const double ms = std::max<qint64>(1, t.elapsed());
+            peers[i].rate << mb / (ms / 1000.0);
+            peers[i].ratio << ms / oursMs;
+            std::printf("run %d: %s %.0f ms (%lld bytes)\n", run + 1, peers[i].label, ms,
+                        static_cast<long long>(QFileInfo(out).size()));
+        }
         std::printf(
             "run %d: build %.0f ms, zip %.0f ms (%lld bytes), 7z %.0f ms (%lld bytes), stall %lld ms\n",
             run + 1, build.last(), oursMs, static_cast<long long>(QFileInfo(oursZip).size()), theirsMs,
@@ -256,7 +328,8 @@ int main(int argc, char** argv) {
         for (qsizetype i = 0; i < boxes.size(); ++i) BoxStore::box(boxes[i]).putAll(records[i]);
         testing::runTask(buildBackupFile(recordsZip, kPassword, BackupScope::full));
     }
-    QList<double> restoreMs, putMs, restoreRate, putRate, restoreRatio, fullMs;
+    QList<double> restoreMs, putMs, restoreRate, putRate, restoreRatio, fullMs, sevenXMs, sevenXRatio;
+    const QStringList sevenX = {"x", "-y", "-p" + kPassword};
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         {
@@ -279,14 +352,32 @@ int main(int argc, char** argv) {
             const auto home = emptyHome(boxes);
             t.restart();
             testing::runTask(restoreFromBackupFile(zip, kPassword));
-            fullMs << t.elapsed();
+            fullMs << std::max<qint64>(1, t.elapsed());
+            // 7-Zip unpacking the same file into an empty folder.
+            const QString out = QDir(root.path()).filePath("7z_x");
+            QDir(out).removeRecursively();
+            QDir().mkpath(out);
+            t.restart();
+            if (runSevenZip(sevenX + QStringList{"-o" + out, zip}, root.path()) != 0) return 1;
+            sevenXMs << std::max<qint64>(1, t.elapsed());
+            if (run == 0) {
+                const QString diff = compareWithRestored(out, AppFolders::documents());
+                if (!diff.isEmpty()) {
+                    std::fprintf(stderr, "7z x and our restore disagree: %s\n", qPrintable(diff));
+                    return 1;
+                }
+            }
+            QDir(out).removeRecursively();
         }
         restoreRate << recordCount / (restoreMs.last() / 1000.0);
         putRate << recordCount / (putMs.last() / 1000.0);
         restoreRatio << putMs.last() / restoreMs.last();
-        std::printf("run %d: restore of %lld records %.0f ms, batched put %.0f ms, whole backup %.0f ms\n",
-                    run + 1, static_cast<long long>(recordCount), restoreMs.last(), putMs.last(),
-                    fullMs.last());
+        sevenXRatio << fullMs.last() / sevenXMs.last();
+        std::printf(
+            "run %d: restore of %lld records %.0f ms, batched put %.0f ms, whole backup %.0f ms, 7z x %.0f "
+            "ms\n",
+            run + 1, static_cast<long long>(recordCount), restoreMs.last(), putMs.last(), fullMs.last(),
+            sevenXMs.last());
     }
     BoxStore::closeAll();
 
@@ -298,6 +389,13 @@ int main(int argc, char** argv) {
     std::printf("7z a MB/s           median %.1f (min %.1f, max %.1f)\n", st.median, st.low, st.high);
     std::printf("ratio to 7z         median %.2f (min %.2f, max %.2f)   target >= 0.5\n", sr.median, sr.low,
                 sr.high);
+    for (const Peer& peer : peers) {
+        const Spread pr = spreadOf(peer.rate), pt = spreadOf(peer.ratio);
+        std::printf(
+            "%-28s MB/s median %.1f (min %.1f, max %.1f), ratio (its time / ours) median %.2f (min %.2f, "
+            "max %.2f)\n",
+            peer.label, pr.median, pr.low, pr.high, pt.median, pt.low, pt.high);
+    }
     std::printf("longest stall ms    median %.0f (min %.0f, max %.0f)   target <= 50\n", sl.median, sl.low,
                 sl.high);
     std::printf("section open+close  median %.0f ms (min %.0f, max %.0f)\n", ss.median, ss.low, ss.high);
@@ -307,8 +405,14 @@ int main(int argc, char** argv) {
                 rm.high, static_cast<long long>(recordCount));
     std::printf("restore records/s   median %.0f (min %.0f, max %.0f)\n", rr.median, rr.low, rr.high);
     std::printf("putAll records/s    median %.0f (min %.0f, max %.0f)\n", pr.median, pr.low, pr.high);
-    std::printf("ratio to putAll     median %.2f (min %.2f, max %.2f)   target >= 0.5\n", ra.median, ra.low,
+    std::printf("ratio to putAll     median %.2f (min %.2f, max %.2f)   target >= 0.7\n", ra.median, ra.low,
                 ra.high);
     std::printf("whole restore ms    median %.0f (min %.0f, max %.0f)\n", fm.median, fm.low, fm.high);
+    const Spread sx = spreadOf(sevenXMs), sxr = spreadOf(sevenXRatio);
+    std::printf("7z x ms             median %.0f (min %.0f, max %.0f)\n", sx.median, sx.low, sx.high);
+    std::printf("restore / 7z x: %.2fx\n", sxr.median);
+    std::printf("  7z %s -o<empty folder> yedek.zip; spread %.2fx-%.2fx over %d runs   target <= 2\n",
+                (sevenX.join(' ').replace(kPassword, "<password>")).toUtf8().constData(), sxr.low, sxr.high,
+                runs);
     return 0;
 }

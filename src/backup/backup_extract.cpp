@@ -1,9 +1,6 @@
 #include "backup/backup_extract.h"
 
 #include <unistd.h>
-
-#include <algorithm>
-
 #include <zip.h>
 
 #include <QCryptographicHash>
@@ -12,13 +9,25 @@
 #include <QFileInfo>
 #include <QVariantList>
 #include <QVariantMap>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <istream>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <streambuf>
+#include <thread>
 #include <vector>
 
 #include "kb/document_store.h"
+#include "murv/object/key.h"
+#include "murv/object/value.h"
 
 namespace davo {
 
@@ -37,66 +46,56 @@ const QString kDamaged = QStringLiteral("Yedek dosyası açılamadı: geçerli b
 // ---------------------------------------------------------------------------------------------
 // data.json, decoded from the file in chunks.
 
-// Reads a file 64 KiB at a time for the JSON parser, one character after another. Counts the
-// characters since the parser last handed a value on, so one endless text stops while it is
-// still being read.
-class ChunkReader {
+// The text of data.json for the parser, a chunk at a time. Counts the bytes since the parser last
+// handed a value on, so one endless text stops while it is still being read (checked at every
+// chunk, so within one chunk of the limit).
+class JsonInput : public std::streambuf {
 public:
-    ChunkReader(const QString& path, const BackupJsonLimits& limits) : file_(path), limits_(limits) {
+    explicit JsonInput(const BackupJsonLimits& limits) : limits_(limits) {}
+    void valueSeen() { lastValue_ = consumed_ + (gptr() - eback()); }
+
+protected:
+    // The next chunk into `buffer`; false at the end.
+    virtual bool refill(QByteArray& buffer) = 0;
+
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        consumed_ += egptr() - eback();
+        if (consumed_ - lastValue_ > limits_.maxTokenBytes) refuse(backupTooBigMessage(limits_.shownName));
+        buffer_.clear();
+        if (!refill(buffer_) || buffer_.isEmpty()) {
+            setg(nullptr, nullptr, nullptr);
+            return traits_type::eof();
+        }
+        setg(buffer_.data(), buffer_.data(), buffer_.data() + buffer_.size());
+        return traits_type::to_int_type(*gptr());
+    }
+
+    const BackupJsonLimits& limits_;
+
+private:
+    QByteArray buffer_;
+    qint64 consumed_ = 0;
+    qint64 lastValue_ = 0;
+};
+
+class FileInput : public JsonInput {
+public:
+    FileInput(const QString& path, const BackupJsonLimits& limits) : JsonInput(limits), file_(path) {
         if (!file_.open(QIODevice::ReadOnly))
             refuse(QStringLiteral("Yedekteki data.json okunamadı: %1").arg(file_.errorString()));
     }
-    bool atEnd() {
-        if (pos_ < buffer_.size()) return false;
-        if (done_) return true;
-        buffer_ = file_.read(kChunk);
-        pos_ = 0;
-        if (buffer_.isEmpty()) {
-            if (file_.error() != QFileDevice::NoError)
-                refuse(QStringLiteral("Yedekteki data.json okunamadı: %1").arg(file_.errorString()));
-            done_ = true;
-        }
-        return buffer_.isEmpty();
+
+protected:
+    bool refill(QByteArray& buffer) override {
+        buffer = file_.read(kChunk);
+        if (buffer.isEmpty() && file_.error() != QFileDevice::NoError)
+            refuse(QStringLiteral("Yedekteki data.json okunamadı: %1").arg(file_.errorString()));
+        return !buffer.isEmpty();
     }
-    char current() { return atEnd() ? '\0' : buffer_[pos_]; }
-    void advance() {
-        if (atEnd()) return;
-        ++pos_;
-        if (++sinceValue_ > limits_.maxTokenBytes) refuse(backupTooBigMessage(limits_.shownName));
-    }
-    void valueSeen() { sinceValue_ = 0; }
 
 private:
     QFile file_;
-    const BackupJsonLimits& limits_;
-    qint64 sinceValue_ = 0;
-    QByteArray buffer_;
-    qsizetype pos_ = 0;
-    bool done_ = false;
-};
-
-// The input iterator the parser walks; the end is the iterator without a reader.
-class ChunkIterator {
-public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = char;
-
-    ChunkIterator() = default;
-    explicit ChunkIterator(ChunkReader* reader) : reader_(reader) {}
-    char operator*() const { return reader_->current(); }
-    ChunkIterator& operator++() {
-        reader_->advance();
-        return *this;
-    }
-    bool operator==(const ChunkIterator& other) const { return ended() == other.ended(); }
-    bool operator!=(const ChunkIterator& other) const { return !(*this == other); }
-
-private:
-    bool ended() const { return reader_ == nullptr || reader_->atEnd(); }
-    ChunkReader* reader_ = nullptr;
 };
 
 QString utf8(const std::string& s) {
@@ -111,38 +110,59 @@ constexpr qint64 kMapEntryCost = 72;
 constexpr qint64 kTextCost = 24;
 
 // Builds plain values from the parser's events, counting them against the limits as they come.
+// The records of the dumped boxes, nearly all of a large backup, go straight into the record
+// store's values: they are only ever written back to boxes, and a Qt value for each field would
+// cost more than the rest of the restore together.
 class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
 public:
-    ValueBuilder(ChunkReader& reader, const BackupJsonLimits& limits) : reader_(reader), limits_(limits) {}
+    ValueBuilder(JsonInput& reader, const BackupJsonLimits& limits, QHash<QString, DecodedBox>* boxes)
+        : reader_(reader), limits_(limits), boxes_(boxes) {}
 
     QVariant result;
     bool tooDeep = false;
     std::optional<QString> error;
 
-    bool null() override { return add(QVariant()); }
-    bool boolean(bool v) override { return add(QVariant(v)); }
-    bool number_integer(number_integer_t v) override { return add(QVariant(static_cast<qint64>(v))); }
+    bool null() override { return inStore() ? addStored(murv::Value()) : add(QVariant()); }
+    bool boolean(bool v) override { return inStore() ? addStored(murv::Value(v)) : add(QVariant(v)); }
+    bool number_integer(number_integer_t v) override {
+        return inStore() ? addStored(murv::Value(static_cast<std::int64_t>(v)))
+                         : add(QVariant(static_cast<qint64>(v)));
+    }
     bool number_unsigned(number_unsigned_t v) override {
         if (v <= static_cast<number_unsigned_t>(std::numeric_limits<qint64>::max()))
-            return add(QVariant(static_cast<qint64>(v)));
-        return add(QVariant(static_cast<double>(v)));
+            return number_integer(static_cast<number_integer_t>(v));
+        return number_float(static_cast<double>(v), {});
     }
-    bool number_float(number_float_t v, const string_t&) override { return add(QVariant(v)); }
+    bool number_float(number_float_t v, const string_t&) override {
+        return inStore() ? addStored(murv::Value(static_cast<double>(v))) : add(QVariant(v));
+    }
     bool string(string_t& v) override {
         hold(kTextCost + 2 * qint64(v.size()));
-        return add(QVariant(utf8(v)));
+        return inStore() ? addStored(murv::Value(std::string_view(v))) : add(QVariant(utf8(v)));
     }
     bool binary(binary_t&) override { return false; }
-    bool start_object(std::size_t) override { return open(true); }
+    bool start_object(std::size_t) override {
+        if (inStore()) return openStored(true);
+        if (boxes_ && !stack_.empty() && stack_.back().kind == Kind::boxes) return open(Kind::box);
+        const bool boxesMember = boxes_ && stack_.size() == 1 && stack_[0].kind == Kind::object &&
+                                 stack_[0].key == QLatin1String("boxes");
+        if (boxesMember) boxes_->clear();  // a repeated member: the last one wins
+        return open(boxesMember ? Kind::boxes : Kind::object);
+    }
     bool key(string_t& k) override {
         hold(kMapEntryCost + kTextCost + 2 * qint64(k.size()));
         reader_.valueSeen();
-        stack_.back().key = utf8(k);
+        if (!stored_.empty())
+            stored_.back().key = std::move(k);
+        else if (stack_.back().kind == Kind::box)
+            stack_.back().rawKey = std::move(k);
+        else
+            stack_.back().key = utf8(k);
         return true;
     }
-    bool end_object() override { return close(); }
-    bool start_array(std::size_t) override { return open(false); }
-    bool end_array() override { return close(); }
+    bool end_object() override { return stored_.empty() ? close() : closeStored(); }
+    bool start_array(std::size_t) override { return inStore() ? openStored(false) : open(Kind::list); }
+    bool end_array() override { return stored_.empty() ? close() : closeStored(); }
     bool parse_error(std::size_t position, const std::string&,
                      const nlohmann::detail::exception& e) override {
         const bool badText = std::string_view(e.what()).find("UTF-8") != std::string_view::npos;
@@ -153,51 +173,133 @@ public:
     }
 
 private:
+    // object, list: plain values; boxes: the top-level "boxes" object; box: one member of it.
+    enum class Kind { object, list, boxes, box };
     struct Frame {
-        bool object = false;
+        Kind kind = Kind::object;
         QVariantMap map;
         QVariantList list;
         QString key;
+        std::string rawKey;                                     // box: the entry being read
+        std::vector<std::pair<std::string, murv::Value>> rows;  // box: its entries so far
     };
+    struct StoredFrame {
+        bool object = false;
+        murv::ValueMap map;
+        std::vector<murv::Value> list;
+        std::string key;
+    };
+
+    // A value inside a box member: an entry, or a part of one.
+    bool inStore() const { return !stored_.empty() || (!stack_.empty() && stack_.back().kind == Kind::box); }
+
     // Over a limit the parse ends with the message, before the value is kept.
     void hold(qint64 bytes) {
         held_ += bytes;
         if (held_ > limits_.maxHeldBytes) refuse(backupTooBigMessage(limits_.shownName));
     }
-    bool add(QVariant v) {
+    void counted() {
         reader_.valueSeen();
         if (++values_ > limits_.maxValues) refuse(backupTooBigMessage(limits_.shownName));
         hold(kValueCost);
+    }
+    bool add(QVariant v) {
+        counted();
         if (stack_.empty()) {
             result = std::move(v);
-        } else if (Frame& top = stack_.back(); top.object) {
-            top.map.insert(top.key, std::move(v));
-        } else {
+        } else if (Frame& top = stack_.back(); top.kind == Kind::list) {
             top.list.append(std::move(v));
+        } else {
+            top.map.insert(top.key, std::move(v));
         }
         return true;
     }
-    bool open(bool object) {
-        if (stack_.size() >= kMaxDepth) {
+    bool addStored(murv::Value v) {
+        counted();
+        if (stored_.empty()) {
+            Frame& box = stack_.back();
+            box.rows.emplace_back(std::move(box.rawKey), std::move(v));
+        } else if (StoredFrame& top = stored_.back(); top.object) {
+            top.map.set(murv::Value(std::string_view(top.key)), std::move(v));
+        } else {
+            top.list.push_back(std::move(v));
+        }
+        return true;
+    }
+    bool deeper() {
+        if (stack_.size() + stored_.size() >= kMaxDepth) {
             tooDeep = true;
             return false;
         }
         reader_.valueSeen();
         hold(kContainerCost);
-        stack_.push_back(Frame{object, {}, {}, {}});
+        return true;
+    }
+    bool open(Kind kind) {
+        if (!deeper()) return false;
+        stack_.push_back(Frame{kind, {}, {}, {}, {}, {}});
+        return true;
+    }
+    bool openStored(bool object) {
+        if (!deeper()) return false;
+        stored_.push_back(StoredFrame{object, {}, {}, {}});
         return true;
     }
     bool close() {
         Frame top = std::move(stack_.back());
         stack_.pop_back();
-        return add(top.object ? QVariant(std::move(top.map)) : QVariant(std::move(top.list)));
+        if (top.kind == Kind::box) {
+            (*boxes_)[stack_.back().key] = finish(std::move(top.rows));
+            return add(QVariantMap());
+        }
+        return add(top.kind == Kind::list ? QVariant(std::move(top.list)) : QVariant(std::move(top.map)));
     }
+    bool closeStored() {
+        StoredFrame top = std::move(stored_.back());
+        stored_.pop_back();
+        return addStored(top.object ? murv::Value::map(std::move(top.map))
+                                    : murv::Value::list(std::move(top.list)));
+    }
+    // One entry per key, the last of equal ones, in key order.
+    static DecodedBox finish(std::vector<std::pair<std::string, murv::Value>> rows) {
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        DecodedBox out;
+        out.entries.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (i + 1 < rows.size() && rows[i + 1].first == rows[i].first) continue;
+            if (rows[i].first.size() > 255) {
+                out.overlongKey = true;
+                continue;
+            }
+            out.entries.emplace_back(murv::Key(std::string_view(rows[i].first)), std::move(rows[i].second));
+        }
+        return out;
+    }
+
     std::vector<Frame> stack_;
-    ChunkReader& reader_;
+    std::vector<StoredFrame> stored_;
+    JsonInput& reader_;
     const BackupJsonLimits& limits_;
+    QHash<QString, DecodedBox>* boxes_;
     qint64 values_ = 0;
     qint64 held_ = 0;
 };
+
+// Parses data.json from `input`. When the parse fails, `beforeRefusing` runs first: a reader that
+// failed underneath (a wrong password, a damaged entry) says so instead of the parser.
+QVariant decodeJson(JsonInput& input, const BackupJsonLimits& limits, QHash<QString, DecodedBox>* boxes,
+                    const std::function<void()>& beforeRefusing) {
+    ValueBuilder builder(input, limits, boxes);
+    std::istream in(&input);
+    const bool ok = nlohmann::json::sax_parse(in, &builder);
+    if (!ok) {
+        if (beforeRefusing) beforeRefusing();
+        if (builder.tooDeep) refuse(QStringLiteral("Geçersiz yedek: data.json çok derin iç içe."));
+        refuse(builder.error.value_or(QStringLiteral("Geçersiz yedek: data.json bozuk.")));
+    }
+    return builder.result;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The ZIP file.
@@ -225,7 +327,8 @@ struct ZipFile {
 
 class Extractor {
 public:
-    explicit Extractor(const BackupExtractJob& job) : job_(job) {}
+    // `total` counts the bytes that came out, shared by the extractors of one job.
+    Extractor(const BackupExtractJob& job, std::atomic<qint64>& total) : job_(job), extracted_(total) {}
 
     void open() {
         int code = 0;
@@ -265,20 +368,12 @@ public:
 
     const QList<std::pair<zip_uint64_t, QString>>& entries() const { return entries_; }
 
-    // Writes one entry's bytes to `target`, counting what really comes out against the limits;
-    // gives the SHA-256 of the bytes when asked.
-    QString extract(zip_uint64_t index, const QString& name, const QString& target, bool digest) {
-        QDir().mkpath(QFileInfo(target).absolutePath());
+    // Hands one entry's bytes to `sink` a chunk at a time, counting what really comes out against
+    // the limits; `sink` returns false to stop early.
+    void read(zip_uint64_t index, const QString& name, const std::function<bool(const char*, qint64)>& sink) {
         ZipFile in;
         in.file = zip_fopen_index(archive_.zip, index, 0);
         if (!in.file) failed(zip_get_error(archive_.zip));
-        QFile out(target);
-        if (!out.open(QIODevice::WriteOnly))
-            throw std::runtime_error(
-                QStringLiteral("Yedek açılırken dosya yazılamadı: %1").arg(out.errorString()).toStdString());
-        // What comes out of a backup is the user's own: readable by the user alone.
-        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QCryptographicHash hash(QCryptographicHash::Sha256);
         const qint64 limit = limitOf(name);
         std::vector<char> buffer(static_cast<std::size_t>(kChunk));
         qint64 written = 0;
@@ -287,15 +382,31 @@ public:
             if (n < 0) failed(zip_file_get_error(in.file));
             if (n == 0) break;
             written += n;
-            extracted_ += n;
+            const qint64 total = extracted_.fetch_add(n) + n;
             if (written > limit) refuse(sizeText(limit) + name);
-            if (extracted_ > job_.maxTotalBytes) refuse(totalText(job_.maxTotalBytes));
-            if (out.write(buffer.data(), n) != n)
+            if (total > job_.maxTotalBytes) refuse(totalText(job_.maxTotalBytes));
+            if (!sink(buffer.data(), n)) return;
+        }
+    }
+
+    // Writes one entry's bytes to `target`; gives the SHA-256 of the bytes when asked.
+    QString extract(zip_uint64_t index, const QString& name, const QString& target, bool digest) {
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly))
+            throw std::runtime_error(
+                QStringLiteral("Yedek açılırken dosya yazılamadı: %1").arg(out.errorString()).toStdString());
+        // What comes out of a backup is the user's own: readable by the user alone.
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        read(index, name, [&](const char* data, qint64 n) {
+            if (out.write(data, n) != n)
                 throw std::runtime_error(QStringLiteral("Yedek açılırken dosya yazılamadı: %1")
                                              .arg(out.errorString())
                                              .toStdString());
-            if (digest) hash.addData(QByteArrayView(buffer.data(), static_cast<qsizetype>(n)));
-        }
+            if (digest) hash.addData(QByteArrayView(data, static_cast<qsizetype>(n)));
+            return true;
+        });
         if (!out.flush())
             throw std::runtime_error(
                 QStringLiteral("Yedek açılırken dosya yazılamadı: %1").arg(out.errorString()).toStdString());
@@ -319,8 +430,122 @@ private:
     const BackupExtractJob& job_;
     Archive archive_;
     QList<std::pair<zip_uint64_t, QString>> entries_;
-    qint64 extracted_ = 0;
+    std::atomic<qint64>& extracted_;
 };
+
+// data.json straight from the archive: a reader thread decrypts and inflates the entry while the
+// parser works through what came before, a few chunks apart. Nothing of it touches the disk.
+class ZipInput : public JsonInput {
+public:
+    ZipInput(Extractor& zip, zip_uint64_t index, const BackupJsonLimits& limits) : JsonInput(limits) {
+        reader_ = std::thread([this, &zip, index] {
+            try {
+                zip.read(index, QStringLiteral("data.json"), [this](const char* data, qint64 n) {
+                    std::unique_lock lock(mutex_);
+                    changed_.wait(lock, [this] { return cancelled_ || discard_ || queue_.size() < kAhead; });
+                    if (cancelled_) return false;
+                    if (!discard_) queue_.emplace_back(data, static_cast<qsizetype>(n));
+                    changed_.notify_all();
+                    return true;
+                });
+            } catch (...) {
+                error_ = std::current_exception();
+            }
+            std::lock_guard lock(mutex_);
+            done_ = true;
+            changed_.notify_all();
+        });
+    }
+    ~ZipInput() override {
+        {
+            std::lock_guard lock(mutex_);
+            cancelled_ = true;
+            changed_.notify_all();
+        }
+        reader_.join();
+    }
+
+    // Reads the entry to its end (its authentication code is checked there) and throws what the
+    // reader met, if anything.
+    void finish() {
+        {
+            std::unique_lock lock(mutex_);
+            discard_ = true;
+            queue_.clear();
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return done_; });
+        }
+        if (error_) std::rethrow_exception(error_);
+    }
+
+protected:
+    bool refill(QByteArray& buffer) override {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return done_ || !queue_.empty(); });
+        if (queue_.empty()) return false;
+        buffer = std::move(queue_.front());
+        queue_.pop_front();
+        changed_.notify_all();
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kAhead = 16;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<QByteArray> queue_;
+    bool done_ = false;
+    bool cancelled_ = false;
+    bool discard_ = false;
+    std::exception_ptr error_;
+};
+
+// One entry to write out.
+struct Extraction {
+    zip_uint64_t index = 0;
+    QString name;
+    QString target;
+    bool digest = false;
+    QString sha256;
+    std::exception_ptr error;
+};
+
+// Entries are independent (each has its own salt, key and stream), so several readers, each with
+// the archive opened for itself, share them out: decrypting and inflating is most of a restore's
+// work. A failure stops the others; the first failing entry in ZIP order is the one reported.
+void extractAll(const BackupExtractJob& job, Extractor& first, std::atomic<qint64>& total,
+                std::vector<Extraction>& work) {
+    const std::size_t threads =
+        std::min<std::size_t>({work.size() / 4, std::max(1u, std::thread::hardware_concurrency()), 4});
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    auto run = [&](Extractor& zip) {
+        for (std::size_t i = next++; i < work.size() && !stop; i = next++) {
+            try {
+                work[i].sha256 = zip.extract(work[i].index, work[i].name, work[i].target, work[i].digest);
+            } catch (...) {
+                work[i].error = std::current_exception();
+                stop = true;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t)
+        helpers.emplace_back([&] {
+            try {
+                Extractor zip(job, total);
+                zip.open();
+                run(zip);
+            } catch (...) {
+                // The archive opened once already; whatever the helper missed the others take.
+            }
+        });
+    run(first);
+    for (std::thread& helper : helpers) helper.join();
+    for (const Extraction& e : work)
+        if (e.error) std::rethrow_exception(e.error);
+}
 
 }  // namespace
 
@@ -342,15 +567,10 @@ QString backupTooBigMessage(const QString& shownName) {
         .arg(shownName);
 }
 
-QVariant decodeBackupJsonFile(const QString& path, const BackupJsonLimits& limits) {
-    ChunkReader reader(path, limits);
-    ValueBuilder builder(reader, limits);
-    const bool ok = nlohmann::json::sax_parse(ChunkIterator(&reader), ChunkIterator(), &builder);
-    if (!ok) {
-        if (builder.tooDeep) refuse(QStringLiteral("Geçersiz yedek: data.json çok derin iç içe."));
-        refuse(builder.error.value_or(QStringLiteral("Geçersiz yedek: data.json bozuk.")));
-    }
-    return builder.result;
+QVariant decodeBackupJsonFile(const QString& path, const BackupJsonLimits& limits,
+                              QHash<QString, DecodedBox>* boxes) {
+    FileInput input(path, limits);
+    return decodeJson(input, limits, boxes, {});
 }
 
 bool isSafeBackupRelativePath(const QString& path) {
@@ -372,26 +592,22 @@ bool isSafeBackupRelativePath(const QString& path) {
 
 BackupExtracted extractBackupZip(BackupExtractJob job) {
     if (job.password && job.password->isEmpty()) job.password.reset();
-    Extractor zip(job);
+    std::atomic<qint64> total{0};
+    Extractor zip(job, total);
     zip.open();
     zip.readDirectory();
 
     const std::optional<zip_uint64_t> dataIndex = zip.lastIndexOf(QStringLiteral("data.json"));
     if (!dataIndex) refuse(QStringLiteral("Geçersiz yedek dosyası: data.json bulunamadı."));
-    const QString dataFile = QDir(job.workDir).filePath(QStringLiteral("data.json"));
-    zip.extract(*dataIndex, QStringLiteral("data.json"), dataFile, false);
-
     BackupExtracted out;
     BackupJsonLimits limits = job.jsonLimits;
     if (limits.shownName == BackupJsonLimits().shownName)
         limits.shownName = QFileInfo(job.zipPath).fileName();
-    try {
-        out.data = decodeBackupJsonFile(dataFile, limits);
-    } catch (...) {
-        QFile::remove(dataFile);
-        throw;
+    {
+        ZipInput input(zip, *dataIndex, limits);
+        out.data = decodeJson(input, limits, &out.boxes, [&input] { input.finish(); });
+        input.finish();
     }
-    QFile::remove(dataFile);
     if (out.data.typeId() != QMetaType::QVariantMap)
         refuse(QStringLiteral("Geçersiz yedek: data.json bir nesne değil."));
 
@@ -406,11 +622,12 @@ BackupExtracted extractBackupZip(BackupExtractJob job) {
 
     const QString filesPrefix = QStringLiteral("files/");
     int documentsExtracted = 0;
+    std::vector<Extraction> work;
     for (const auto& [index, name] : zip.entries()) {
         if (listed.contains(name)) {
             const QString target =
                 QDir(job.workDir).filePath(QStringLiteral("belge_%1").arg(documentsExtracted++));
-            out.documentDigests.insert(name, zip.extract(index, name, target, true));
+            work.push_back({index, name, target, true, {}, {}});
             out.documentPaths.insert(name, target);
         } else if (name.startsWith(filesPrefix) && name.size() > filesPrefix.size() && !out.unsafePath) {
             const QString relative = name.mid(filesPrefix.size());
@@ -419,10 +636,13 @@ BackupExtracted extractBackupZip(BackupExtractJob job) {
                 continue;
             }
             const QString target = QDir(job.workDir).filePath(QStringLiteral("ek_%1").arg(out.files.size()));
-            zip.extract(index, name, target, false);
+            work.push_back({index, name, target, false, {}, {}});
             out.files.append({relative, target});
         }
     }
+    extractAll(job, zip, total, work);
+    for (const Extraction& e : work)
+        if (e.digest) out.documentDigests.insert(e.name, e.sha256);
     return out;
 }
 

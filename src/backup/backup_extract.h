@@ -7,6 +7,9 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
+
+#include "core/stored_entries.h"
 
 namespace davo {
 
@@ -53,9 +56,19 @@ struct BackupExtractJob {
     QString workDir;              // where the entries are extracted to
 };
 
+// The entries of one member of data.json's "boxes", decoded straight into the record store's
+// values (no Qt values in between), one per key, in key order; the last of equal keys wins.
+struct DecodedBox {
+    std::vector<StoredEntry> entries;
+    bool overlongKey = false;  // a key above the store's 255 UTF-8 bytes; nothing of it is kept
+};
+
 // What came out of a backup file; touches no box.
 struct BackupExtracted {
-    QVariant data;                             // data.json decoded
+    // data.json decoded. Each member of "boxes" that is an object stands as an empty map here;
+    // its entries are in `boxes`.
+    QVariant data;
+    QHash<QString, DecodedBox> boxes;
     QHash<QString, QString> documentPaths;     // "docdb/<id>" → extracted file
     QHash<QString, QString> documentDigests;   // "docdb/<id>" → SHA-256 of its bytes, lower-case hex
     QList<std::pair<QString, QString>> files;  // path below "files/" → extracted file, ZIP order
@@ -77,7 +90,9 @@ bool isSafeBackupRelativePath(const QString& path);
 // Decodes a UTF-8 JSON file read in 64 KiB chunks into plain values: objects as QVariantMap, arrays
 // as QVariantList, integers as qint64 (doubles above its range), other numbers as double, null
 // as an invalid QVariant. Malformed JSON or UTF-8, or a file over a limit, throws
-// BackupFormatError.
-QVariant decodeBackupJsonFile(const QString& path, const BackupJsonLimits& limits = {});
+// BackupFormatError. With `boxes`, the object members of a top-level "boxes" object are decoded
+// into it as the record store's values and left as empty maps in the result.
+QVariant decodeBackupJsonFile(const QString& path, const BackupJsonLimits& limits = {},
+                              QHash<QString, DecodedBox>* boxes = nullptr);
 
 }  // namespace davo

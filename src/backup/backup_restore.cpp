@@ -16,6 +16,7 @@
 #include "core/damaged_boxes.h"
 #include "core/personal_boxes.h"
 #include "core/replace_journal.h"
+#include "core/stored_entries.h"
 #include "core/user_text.h"
 #include "kb/content_repository.h"
 #include "kb/content_store_task.h"
@@ -116,14 +117,15 @@ struct Plan {
     QList<QVariantMap> feedback;
     QList<std::pair<QString, QStringList>> codeLists;
     QList<std::pair<QString, QString>> replies;
-    QList<std::pair<QString, QVariantMap>> boxes;  // in dump order
-    QStringList emptied;                           // recovery: restorable boxes the backup lacks
+    QList<std::pair<QString, std::vector<StoredEntry>>> boxes;  // in dump order
+    QStringList emptied;                                        // recovery: restorable boxes the backup lacks
     QList<Document> documents;
     QList<std::pair<QString, QString>> files;
     int codeListEntries = 0;
 };
 
-Plan check(const BackupExtracted& x, RestoreMode mode) {
+// Takes the decoded boxes out of `x`.
+Plan check(BackupExtracted& x, RestoreMode mode) {
     const QVariantMap data = x.data.toMap();
     Plan plan;
 
@@ -183,10 +185,11 @@ Plan check(const BackupExtracted& x, RestoreMode mode) {
             const auto it = map.constFind(name);
             if (it == map.cend() || !BoxStore::isBoxOpen(name)) continue;
             if (!isMap(*it)) wrongKind(QStringLiteral("boxes/") + name);
-            const QVariantMap entries = it->toMap();
-            for (auto e = entries.cbegin(); e != entries.cend(); ++e)
-                checkKey(e.key(), QStringLiteral("boxes/") + name);
-            plan.boxes.append({name, entries});
+            DecodedBox decoded = x.boxes.take(name);
+            if (decoded.overlongKey)
+                refuse(QStringLiteral("Geçersiz yedek: \"%1\" içinde çok uzun bir anahtar var.")
+                           .arg(QStringLiteral("boxes/") + name));
+            plan.boxes.append({name, std::move(decoded.entries)});
         }
     }
 
@@ -453,12 +456,9 @@ QCoro::Task<void> write(const Plan& plan, BackupRestoreSummary& summary, UiTurn&
     for (const auto& [name, entries] : plan.boxes) {
         DataBox& box = BoxStore::box(name);
         box.clear();
-        QList<std::pair<QVariant, QVariant>> batch;
-        batch.reserve(entries.size());
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it) batch.append({it.key(), it.value()});
-        if (!batch.isEmpty()) box.putAll(batch);
+        if (!entries.empty()) putStoredEntries(box, entries);
         ++summary.boxCount;
-        summary.recordCount += static_cast<int>(batch.size());
+        summary.recordCount += static_cast<int>(entries.size());
         ReplaceJournal::step(QStringLiteral("kutu ") + name);
         if (turn.due()) co_await turn.take();
     }
@@ -474,7 +474,7 @@ QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64
     job.workDir = QDir(work).filePath(QStringLiteral("acilan"));
     QDir().mkpath(job.workDir);
     const bool inBackground = QFileInfo(path).size() > kRestoreInPlaceBytes;
-    const BackupExtracted extracted = co_await runHeavy(&extractBackupZip, std::move(job), inBackground);
+    BackupExtracted extracted = co_await runHeavy(&extractBackupZip, std::move(job), inBackground);
     const Plan plan = check(extracted, mode);
 
     BackupRestoreSummary summary;

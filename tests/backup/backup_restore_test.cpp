@@ -475,6 +475,8 @@ TEST_F(RestoreTest, ACraftedDataJsonStopsAtItsBudgetAndChangesNothing) {
         {"a million tiny records",
          repeated(head + R"("contentItems":[)", R"({"id":"c"},)", 1'000'000, R"({"id":"c"}]})")},
         {"millions of tiny values", repeated(head + R"("x":[)", "0,", 3'500'000, "0]}")},
+        {"a box of millions of tiny entries",
+         repeated(head + R"("boxes":{"be_staff":{)", R"("k":0,)", 3'500'000, R"("k":0}}})")},
         {"one giant text", repeated(head + R"("x":")", "a", 48 << 20, "\"}")},
     };
     const QString tooBig =
