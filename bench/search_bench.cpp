@@ -1,14 +1,21 @@
 // Knowledge search over a synthetic knowledge base: 20,000 notes of 1-5 KB under 2,000 menus and
 // 1,000 queries of 1-3 tokens (typos and Turkish letters included). Prints the index build time
-// and p50/p99 query latency (median and spread over several runs), the same queries answered by
-// two peers that fold every note once (a UTF-16 scan and a UTF-8 byte search), the ratios, and
-// whether the index finds exactly the notes the scans find. SEARCH_BENCH_RUNS sets the runs.
+// and p50/p99 query latency (median and spread over several runs), the process's peak memory
+// once the index is built and searched, the same queries answered by two peers that fold every
+// note once (a UTF-16 scan and a UTF-8 byte search), the ratios, and whether the index finds
+// exactly the notes the scans find. SEARCH_BENCH_RUNS sets the runs.
+//
+//   search_bench [--notes N]     (default 20000)
+//
+// Prints "search at N notes: build X ms, p99 Y ms, peak Z MB" (medians; peak resident memory of
+// the whole process, the notes themselves included) and a spread line.
 // Then the search box's own path: the controller behind the header's search field, typing
 // 6-letter words one key at a time (each keystroke's search, the 250 ms pause excluded) over the
 // same notes, 12,000 drug products and the tool table; p50 and p99 per keystroke against one
 // frame (16 ms).
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
@@ -100,6 +107,24 @@ double msSince(const QElapsedTimer& t) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
+// A memory figure of this process from /proc/self/status ("VmHWM:" the peak resident memory so
+// far, "VmRSS:" the resident memory now), in MB.
+double statusMegabytes(const QByteArray& field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& l : status.readAll().split('\n'))
+        if (l.startsWith(field)) return l.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+int noteCountFrom(const QStringList& args) {
+    const qsizetype at = args.indexOf(QStringLiteral("--notes"));
+    if (at < 0 || at + 1 >= args.size()) return 20000;
+    bool ok = false;
+    const int n = args[at + 1].toInt(&ok);
+    return ok && n > 0 ? n : 20000;
+}
+
 struct KeystrokeFigures {
     Series p50, p99, max;
     int keystrokes = 0;
@@ -152,6 +177,7 @@ KeystrokeFigures typeIntoController(const QList<MenuNode>& menus, const QList<Co
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const int noteCount = noteCountFrom(QCoreApplication::arguments());
     QRandomGenerator rng(20261214);
     const QStringList vocabulary = makeVocabulary(rng, 30000);
 
@@ -164,7 +190,7 @@ int main(int argc, char** argv) {
         menus << n;
     }
     QList<ContentItem> items;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < noteCount; ++i) {
         ContentItem c;
         c.id = QStringLiteral("i%1").arg(i);
         c.menuNodeId = QStringLiteral("m%1").arg(rng.bounded(2000));
@@ -183,6 +209,7 @@ int main(int argc, char** argv) {
 
     const int passes = std::max(5, qEnvironmentVariableIntValue("SEARCH_BENCH_RUNS"));
     QElapsedTimer timer;
+    const double dataMegabytes = statusMegabytes("VmRSS:");
 
     // Every index (menu titles, item titles, note bodies) from nothing, as after a start.
     Series build;
@@ -191,16 +218,6 @@ int main(int argc, char** argv) {
         timer.start();
         searchAll(items, false, menus, "ilaç");
         build.add(msSince(timer));
-    }
-    {
-        QStringList texts;
-        for (const auto& c : items) texts << searchLower(*c.noteText);
-        const auto probe = SubstringIndex::build(texts.size(), [&](int k) { return texts[k]; });
-        std::printf(
-            "body index: %lld distinct words, %lld code units, %lld postings, %d short tokens counted "
-            "ahead\n",
-            (long long)probe.wordStarts().size() - 1, (long long)probe.chars().size(),
-            (long long)probe.postings().size(), probe.hotTokenCount());
     }
 
     // The index, through the whole search the program runs (titles, bodies, ranking, cuts).
@@ -217,6 +234,22 @@ int main(int argc, char** argv) {
         }
         p50.add(percentile(indexed, 0.50));
         p99.add(percentile(indexed, 0.99));
+    }
+    // Before the search box and the peers add their own copies of the notes.
+    const double peak = statusMegabytes("VmHWM:");
+    std::printf("search at %d notes: build %.0f ms, p99 %.3f ms, peak %.0f MB\n", noteCount, build.median(),
+                p99.median(), peak);
+    std::printf(
+        "  spread over %d runs: build %.0f-%.0f ms, p99 %.3f-%.3f ms; %.0f MB resident with the notes "
+        "alone\n",
+        passes, build.lo(), build.hi(), p99.lo(), p99.hi(), dataMegabytes);
+    {
+        const SubstringIndex& body = NoteSearchIndex::shared().bodyIndex();
+        std::printf(
+            "body index: %lld distinct words, %lld code units, %lld postings, %d short tokens counted "
+            "ahead\n",
+            (long long)body.wordStarts().size() - 1, (long long)body.chars().size(),
+            (long long)body.postings().size(), body.hotTokenCount());
     }
 
     // The search box: 200 words of six letters, typed key by key.
@@ -293,9 +326,8 @@ int main(int argc, char** argv) {
         scanHits += scanIds.size();
     }
 
-    std::printf(
-        "search_bench: 20000 notes, 2000 menus, %lld queries, %d runs (median and lowest .. highest)\n",
-        (long long)queries.size(), passes);
+    std::printf("search_bench: %d notes, 2000 menus, %lld queries, %d runs (median and lowest .. highest)\n",
+                noteCount, (long long)queries.size(), passes);
     line("index build (menus, items, bodies)", build, "ms");
     std::printf("    target <= 1000 ms\n");
     line("indexed search p50", p50, "ms");

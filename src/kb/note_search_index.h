@@ -73,6 +73,7 @@ public:
                                        int limit = -1, int* total = nullptr) const;
     // The indexed entries, in index order.
     const QList<ContentItem>& entries() const { return entries_; }
+    const SubstringIndex& bodyIndex() const { return data_.index; }
     // Positions of the entries of one item id.
     QList<int> entriesWithId(const QString& id) const;
     // Bumped whenever the indexed entries change.

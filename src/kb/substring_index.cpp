@@ -13,13 +13,20 @@ namespace {
 constexpr int kCacheSize = 16;
 constexpr char16_t kTerminator = 10;
 
-// The words and postings of one run of texts, word numbers local to the run.
+// The words and postings of one run of texts, word numbers local to the run. Each word's postings
+// are kept in a list of their own as the texts are read, in ascending text order, so nothing has
+// to be regrouped afterwards.
 struct IndexPart {
     QVector<char16_t> chars;
-    QVector<qint32> starts;  // one closing entry more once grouped
+    QVector<qint32> starts;  // one closing entry more once the run is read
     QVector<quint32> hashes;
-    QVector<qint32> postingStarts;
-    QVector<quint32> postings;
+    // Per word: its postings, and the last text that had it (-1 for none), side by side so that
+    // a word met again touches one place.
+    struct WordPostings {
+        qint32 lastText = -1;
+        std::vector<quint32> list;
+    };
+    std::vector<WordPostings> postings;
 };
 
 // A word table with open addressing over the words of `chars`, numbered from 1 (0 = empty slot).
@@ -31,7 +38,7 @@ public:
     qint32 find(const char16_t* u, int len, quint32 h, const QVector<char16_t>& chars,
                 const QVector<qint32>& starts, const QVector<quint32>& hashes, int& slot) const {
         const int mask = table_.size() - 1;
-        slot = static_cast<int>(h & static_cast<quint32>(mask));
+        slot = static_cast<int>(spread(h) & static_cast<quint32>(mask));
         while (table_[slot] != 0) {
             const qint32 w = table_[slot] - 1;
             if (hashes[w] == h) {
@@ -51,7 +58,7 @@ public:
             QVector<qint32> bigger(table_.size() * 2, 0);
             const int mask = bigger.size() - 1;
             for (qint32 w = 0; w <= number; ++w) {
-                int s = static_cast<int>(hashes[w] & static_cast<quint32>(mask));
+                int s = static_cast<int>(spread(hashes[w]) & static_cast<quint32>(mask));
                 while (bigger[s] != 0) s = (s + 1) & mask;
                 bigger[s] = w + 1;
             }
@@ -60,25 +67,34 @@ public:
     }
 
 private:
+    // Words that differ only in their last letters have neighbouring hashes; taken as they are,
+    // they would fill runs of neighbouring slots and every look-up would walk the run.
+    static quint32 spread(quint32 h) {
+        h ^= h >> 15;
+        h *= 0x2C1B3C6Du;
+        h ^= h >> 12;
+        return h;
+    }
     QVector<qint32> table_;
 };
+
+void appendUnits(QVector<char16_t>& to, const char16_t* from, qsizetype n) {
+    const qsizetype at = to.size();
+    if (to.capacity() < at + n) to.reserve(std::max(2 * to.capacity(), at + n));
+    to.resize(at + n);
+    std::copy_n(from, n, to.data() + at);
+}
 
 IndexPart buildPart(int begin, int end, const std::function<QString(int)>& textOf) {
     IndexPart part;
     QVector<char16_t>& chars = part.chars;
     QVector<qint32>& starts = part.starts;
     QVector<quint32>& hashes = part.hashes;
+    std::vector<IndexPart::WordPostings>& postings = part.postings;
     chars.reserve(4096);
     starts.reserve(1024);
     hashes.reserve(1024);
-    QVector<qint32> lastText;  // last text that had the word, -1 for none
-    lastText.reserve(1024);
-    QVector<qint32> lastPosting;  // position of that text's posting in `made`
-    lastPosting.reserve(1024);
-    QVector<quint32> made;  // postings in order of making
-    made.reserve(1024);
-    QVector<qint32> madeWord;  // the word of each made posting
-    madeWord.reserve(1024);
+    postings.reserve(1024);
     WordTable table;
 
     for (int k = begin; k < end; ++k) {
@@ -100,84 +116,89 @@ IndexPart buildPart(int begin, int end, const std::function<QString(int)>& textO
             if (word < 0) {
                 word = static_cast<qint32>(starts.size());
                 starts.append(static_cast<qint32>(chars.size()));
-                for (int j = wordBegin; j < i; ++j) chars.append(u[j]);
+                appendUnits(chars, u + wordBegin, i - wordBegin);
                 chars.append(kTerminator);
                 hashes.append(h);
-                lastText.append(-1);
-                lastPosting.append(-1);
+                postings.emplace_back();
                 table.insert(slot, word, hashes);
             }
-            if (lastText[word] == k) {
-                quint32& p = made[lastPosting[word]];
+            IndexPart::WordPostings& w = postings[static_cast<size_t>(word)];
+            if (w.lastText == k) {
+                quint32& p = w.list.back();
                 if ((p & 15u) < 15u) ++p;
             } else {
-                lastText[word] = k;
-                lastPosting[word] = static_cast<qint32>(made.size());
-                made.append(static_cast<quint32>(k) * 16u + 1u);
-                madeWord.append(word);
+                w.lastText = k;
+                w.list.push_back(static_cast<quint32>(k) * 16u + 1u);
             }
         }
     }
-
-    // Group postings by word (counting sort keeps the order of making: ascending text).
-    const int words = static_cast<int>(starts.size());
-    part.postingStarts = QVector<qint32>(words + 1, 0);
-    for (qint32 w : madeWord) ++part.postingStarts[w + 1];
-    for (int w = 0; w < words; ++w) part.postingStarts[w + 1] += part.postingStarts[w];
-    part.postings = QVector<quint32>(made.size());
-    QVector<qint32> fill(part.postingStarts.begin(), part.postingStarts.end() - 1);
-    for (int p = 0; p < made.size(); ++p) part.postings[fill[madeWord[p]]++] = made[p];
     starts.append(static_cast<qint32>(chars.size()));
     return part;
 }
 
+// The words and postings of all texts, as the index keeps them.
+struct MergedParts {
+    QVector<char16_t> chars;
+    QVector<qint32> starts;  // one closing entry more
+    QVector<qint32> postingStarts;
+    QVector<quint32> postings;
+};
+
 // Joins parts made over consecutive runs of texts, in order: the words keep their order of first
 // appearance and each word's postings stay ascending, exactly as one pass over all texts gives.
-IndexPart mergeParts(std::vector<IndexPart>& parts) {
-    if (parts.size() == 1) return std::move(parts.front());
-    IndexPart all;
+// The words are joined on one thread; the postings are copied into place by one thread per part,
+// and each part's lists are dropped as soon as they are copied.
+MergedParts mergeParts(std::vector<IndexPart>& parts) {
+    MergedParts all;
+    QVector<quint32> hashes;
     all.chars.reserve(parts.front().chars.size() * 2);
     WordTable table;
     std::vector<std::vector<qint32>> global(parts.size());  // local word -> merged word
-    QVector<qint32> counts;
+    std::vector<qint64> counts;
+    // Where each part's postings of a word go, relative to the word's first posting.
+    std::vector<std::vector<qint64>> offsets(parts.size());
     for (size_t p = 0; p < parts.size(); ++p) {
         const IndexPart& part = parts[p];
         const int words = static_cast<int>(part.starts.size()) - 1;
         global[p].resize(static_cast<size_t>(words));
+        offsets[p].resize(static_cast<size_t>(words));
         for (int w = 0; w < words; ++w) {
             const char16_t* u = part.chars.constData() + part.starts[w];
             const int len = part.starts[w + 1] - part.starts[w] - 1;
             int slot = 0;
-            qint32 g = table.find(u, len, part.hashes[w], all.chars, all.starts, all.hashes, slot);
+            qint32 g = table.find(u, len, part.hashes[w], all.chars, all.starts, hashes, slot);
             if (g < 0) {
                 g = static_cast<qint32>(all.starts.size());
                 all.starts.append(static_cast<qint32>(all.chars.size()));
-                for (int j = 0; j <= len; ++j) all.chars.append(u[j]);  // with its terminator
-                all.hashes.append(part.hashes[w]);
-                counts.append(0);
-                table.insert(slot, g, all.hashes);
+                appendUnits(all.chars, u, len + 1);  // with its terminator
+                hashes.append(part.hashes[w]);
+                counts.push_back(0);
+                table.insert(slot, g, hashes);
             }
             global[p][static_cast<size_t>(w)] = g;
-            counts[g] += part.postingStarts[w + 1] - part.postingStarts[w];
+            offsets[p][static_cast<size_t>(w)] = counts[static_cast<size_t>(g)];
+            counts[static_cast<size_t>(g)] +=
+                static_cast<qint64>(part.postings[static_cast<size_t>(w)].list.size());
         }
     }
     const int words = static_cast<int>(all.starts.size());
     all.starts.append(static_cast<qint32>(all.chars.size()));
     all.postingStarts = QVector<qint32>(words + 1, 0);
-    for (int w = 0; w < words; ++w) all.postingStarts[w + 1] = all.postingStarts[w] + counts[w];
+    for (int w = 0; w < words; ++w)
+        all.postingStarts[w + 1] = all.postingStarts[w] + static_cast<qint32>(counts[static_cast<size_t>(w)]);
     all.postings = QVector<quint32>(all.postingStarts[words]);
-    QVector<qint32> fill(all.postingStarts.begin(), all.postingStarts.end() - 1);
-    for (size_t p = 0; p < parts.size(); ++p) {
-        const IndexPart& part = parts[p];
-        for (size_t w = 0; w < global[p].size(); ++w) {
-            const qint32 g = global[p][w];
-            const qint32 from = part.postingStarts[static_cast<qint32>(w)];
-            const qint32 n = part.postingStarts[static_cast<qint32>(w) + 1] - from;
-            std::copy_n(part.postings.constData() + from, n, all.postings.data() + fill[g]);
-            fill[g] += n;
+    quint32* out = all.postings.data();
+    const qint32* firsts = all.postingStarts.constData();
+    forEachRange(0, static_cast<int>(parts.size()), static_cast<int>(parts.size()), [&](int p, int, int) {
+        IndexPart& part = parts[static_cast<size_t>(p)];
+        for (size_t w = 0; w < part.postings.size(); ++w) {
+            std::vector<quint32>& list = part.postings[w].list;
+            std::copy(list.begin(), list.end(),
+                      out + firsts[global[static_cast<size_t>(p)][w]] + offsets[static_cast<size_t>(p)][w]);
+            std::vector<quint32>().swap(list);
         }
-        parts[p] = IndexPart();
-    }
+        part = IndexPart();
+    });
     return all;
 }
 }  // namespace
@@ -194,7 +215,7 @@ SubstringIndex SubstringIndex::build(int n, const std::function<QString(int)>& t
     forEachRange(0, n, static_cast<int>(parts.size()), [&](int p, int begin, int end) {
         parts[static_cast<size_t>(p)] = buildPart(begin, end, textOf);
     });
-    IndexPart all = mergeParts(parts);
+    MergedParts all = mergeParts(parts);
     QVector<char16_t>& chars = all.chars;
     const QVector<qint32>& starts = all.starts;
     const int words = static_cast<int>(starts.size()) - 1;
