@@ -8,6 +8,7 @@
 #include "kb/ui/home_menu_grid.h"
 #include "kb/ui/menu_screen.h"
 #include "kb/ui/recent_changes_screen.h"
+#include "ui/kit/app_theme.h"
 #include "ui/kit/home_panels_registry.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/relative_font.h"
@@ -40,7 +41,7 @@ void addMenuSeedReport(const SettingsRowContext& c) {
                                    block);
         missing->setObjectName("menu-seed-missing");
         missing->setWordWrap(true);
-        missing->setStyleSheet(QStringLiteral("color: red;"));
+        missing->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.error.name()));
         b->addWidget(missing);
     }
     c.column->addWidget(block);
