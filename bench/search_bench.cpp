@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "pharmacy_words.h"
 #include "drugs/drug_search_source.h"
 #include "drugs/paid_drug.h"
 #include "drugs/paid_drug_index.h"
@@ -38,14 +39,7 @@ using namespace davo;
 
 namespace {
 
-const QStringList kWords = {
-    "ilaç",     "etkileşim",   "böbrek",    "karaciğer", "doz",         "gebelik",  "emzirme",
-    "tansiyon", "şeker",       "reçete",    "eczane",    "yönetmelik",  "tebliğ",   "kırmızı",
-    "yeşil",    "mor",         "turuncu",   "rapor",     "hasta",       "hekim",    "ağrı",
-    "kesici",   "antibiyotik", "vitamin",   "çocuk",     "yaşlı",       "uyarı",    "kullanım",
-    "süre",     "günlük",      "haftalık",  "aylık",     "parasetamol", "varfarin", "metformin",
-    "insülin",  "aspirin",     "ibuprofen", "omeprazol", "amoksisilin", "sgk",      "medula",
-    "fatura",   "iade",        "stok",      "miad",      "kontrol",     "denetim"};
+const QStringList& kWords = kPharmacyWords;
 
 // A Turkish-like vocabulary: the common words above plus pseudo-words made of syllables, drawn
 // with a skew so that a few words are frequent and most are rare, as in real notes.

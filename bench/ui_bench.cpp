@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "pharmacy_words.h"
 #include "accounts/auth_controller.h"
 #include "accounts/password_hash.h"
 #include "accounts/record_mac.h"
@@ -124,14 +125,7 @@ Figures restyleWithOneSheet(DavoApp& window) {
     return figuresOf(ms);
 }
 
-const QStringList kWords = {
-    "ilaç",     "etkileşim",   "böbrek",    "karaciğer", "doz",         "gebelik",  "emzirme",
-    "tansiyon", "şeker",       "reçete",    "eczane",    "yönetmelik",  "tebliğ",   "kırmızı",
-    "yeşil",    "mor",         "turuncu",   "rapor",     "hasta",       "hekim",    "ağrı",
-    "kesici",   "antibiyotik", "vitamin",   "çocuk",     "yaşlı",       "uyarı",    "kullanım",
-    "süre",     "günlük",      "haftalık",  "aylık",     "parasetamol", "varfarin", "metformin",
-    "insülin",  "aspirin",     "ibuprofen", "omeprazol", "amoksisilin", "sgk",      "medula",
-    "fatura",   "iade",        "stok",      "miad",      "kontrol",     "denetim"};
+const QStringList& kWords = kPharmacyWords;
 
 // 2,000 menus and 20,000 notes of 1-5 KB of these words, written to the program's boxes.
 void prepareKnowledgeBase() {

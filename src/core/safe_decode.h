@@ -34,6 +34,23 @@ public:
 bool isRecordMap(const QVariant& value);
 QVariantMap recordMap(const QVariant& value);
 
+namespace detail {
+// One stored value into `out`; a value that is not a record or does not decode counts as skipped.
+template <typename T>
+void decodeOneInto(const QVariant& value, const std::function<T(const QVariantMap&)>& decode, QList<T>& out,
+                   int& skipped) {
+    if (!isRecordMap(value)) {
+        ++skipped;
+        return;
+    }
+    try {
+        out.append(decode(recordMap(value)));
+    } catch (...) {
+        ++skipped;
+    }
+}
+}  // namespace detail
+
 // Decodes the stored values of a box in their order. A value that is not a map, or that the
 // decoder rejects (whatever it throws), is skipped so one bad record never hides the rest; the
 // number skipped is reported for the box.
@@ -43,17 +60,7 @@ QList<T> decodeAll(const QVariantList& values, const std::function<T(const QVari
     QList<T> out;
     out.reserve(values.size());
     int skipped = 0;
-    for (const QVariant& value : values) {
-        if (!isRecordMap(value)) {
-            ++skipped;
-            continue;
-        }
-        try {
-            out.append(decode(recordMap(value)));
-        } catch (...) {
-            ++skipped;
-        }
-    }
+    for (const QVariant& value : values) detail::decodeOneInto(value, decode, out, skipped);
     CorruptRecords::report(boxName, skipped);
     return out;
 }
@@ -65,17 +72,7 @@ QList<T> decodeBox(const DataBox& box, const std::function<T(const QVariantMap&)
     QList<T> out;
     out.reserve(box.length());
     int skipped = 0;
-    box.forEachValue([&](const QVariant& value) {
-        if (!isRecordMap(value)) {
-            ++skipped;
-            return;
-        }
-        try {
-            out.append(decode(recordMap(value)));
-        } catch (...) {
-            ++skipped;
-        }
-    });
+    box.forEachValue([&](const QVariant& value) { detail::decodeOneInto(value, decode, out, skipped); });
     CorruptRecords::report(boxName, skipped);
     return out;
 }
