@@ -129,7 +129,8 @@ TEST_F(StartupTest, ToolkitErrorsAreRecordedWithTheirPlaceAndNoStack) {
 }
 
 // Runs only as the child process of ASecondProcessCannotOpenTheSameBoxes.
-TEST(SecondProcess, DISABLED_TriesTheOpenBoxes) {
+TEST(SecondProcess, TriesTheOpenBoxes) {
+    if (!qEnvironmentVariableIsSet("DAVO_TEST_DOCUMENTS")) GTEST_SKIP() << "a child process only";
     BoxStore::init(qEnvironmentVariable("DAVO_TEST_DOCUMENTS"));
     // "menu_nodes" and "content_items" are in memory by now and their files closed; the second
     // start stops at the next box it opens.
@@ -147,9 +148,7 @@ TEST_F(StartupTest, ASecondProcessCannotOpenTheSameBoxes) {
     env.insert("DAVO_TEST_DOCUMENTS", documents);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(
-        QCoreApplication::applicationFilePath(),
-        {"--gtest_also_run_disabled_tests", "--gtest_filter=SecondProcess.DISABLED_TriesTheOpenBoxes"});
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SecondProcess.TriesTheOpenBoxes"});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
@@ -157,7 +156,8 @@ TEST_F(StartupTest, ASecondProcessCannotOpenTheSameBoxes) {
 }
 
 // Runs only as the child process of ASecondCopyStopsBeforeItsFirstBox.
-TEST(SecondProcess, DISABLED_StartsAgain) {
+TEST(SecondProcess, StartsAgain) {
+    if (!qEnvironmentVariableIsSet("DAVO_TEST_ROOT")) GTEST_SKIP() << "a child process only";
     AppFolders::redirect(qEnvironmentVariable("DAVO_TEST_ROOT"));
     try {
         AppDatabase::openBoxes();
@@ -174,8 +174,7 @@ TEST_F(StartupTest, ASecondCopyStopsBeforeItsFirstBox) {
     env.insert("DAVO_TEST_ROOT", root.path());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests", "--gtest_filter=SecondProcess.DISABLED_StartsAgain"});
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SecondProcess.StartsAgain"});
     ASSERT_TRUE(child.waitForFinished(60000));
     const QString output = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "support/davo_test.h"
+#include "support/pictures.h"
 #include "utils/clock.h"
 #include "utils/pdf_text.h"
 #include "utils/platform/asset_bundle.h"
@@ -147,8 +148,7 @@ struct PatientCardPdfTest : PatientReportTest {
                       const QString& pharmacy = "", const QString& look = QString()) {
         const QByteArray pdf = buildPatientReportPdf(chosen, patient, pharmacist, pharmacy, visits);
         // DAVO_SCREENSHOTS=<folder> keeps the documents for a look by eye.
-        if (const QString shots = qEnvironmentVariable("DAVO_SCREENSHOTS");
-            !shots.isEmpty() && !look.isEmpty()) {
+        if (const QString shots = test::pictureFolder(); !shots.isEmpty() && !look.isEmpty()) {
             QFile out(QDir(shots).filePath(look + ".pdf"));
             if (out.open(QIODevice::WriteOnly)) out.write(pdf);
         }

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "core/app_settings.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 
@@ -122,20 +123,42 @@ QString DialogScript::textOf(QDialog& dialog, const QString& key) {
     return QString();
 }
 
-void saveScreenshots(QWidget* window, const QString& name, int height) {
-    const QString shots = qEnvironmentVariable("DAVO_SCREENSHOTS");
-    if (shots.isEmpty()) return;
-    for (const Brightness b : {Brightness::Light, Brightness::Dark}) {
-        applyAppTheme(b);
-        for (const int width : {420, 1100}) {
-            window->resize(width, height);
-            ScreenHarness::settle();
-            window->grab().save(QStringLiteral("%1/%2_%3_%4.png")
-                                    .arg(shots, name, b == Brightness::Dark ? "dark" : "light")
-                                    .arg(width));
+void forEachPictureLook(const std::function<void(const QString& tag, QSize size)>& shoot,
+                        const PictureLooks& looks) {
+    AppSettings& settings = AppSettings::instance();
+    const double scaleBefore = settings.textScale();
+    QList<double> scales{1.0};
+    if (looks.largeText) scales.append(1.5);
+    for (const double scale : scales) {
+        if (looks.largeText) settings.setTextScale(scale);
+        for (const Brightness b : {Brightness::Light, Brightness::Dark}) {
+            applyAppTheme(b);
+            for (const int width : looks.widths) {
+                QString tag =
+                    QStringLiteral("%1-%2").arg(b == Brightness::Dark ? "dark" : "light").arg(width);
+                if (scale != 1.0) tag += QStringLiteral("-%1").arg(qRound(scale * 100));
+                shoot(tag, QSize(width, looks.height));
+            }
         }
     }
     applyAppTheme(Brightness::Light);
+    if (looks.largeText) settings.setTextScale(scaleBefore);
+    ScreenHarness::settle();
+}
+
+void saveScreenshots(QWidget* window, const QString& name, int height, bool largeText) {
+    const QString folder = pictureFolder();
+    if (folder.isEmpty()) return;
+    PictureLooks looks;
+    looks.height = height;
+    looks.largeText = largeText;
+    forEachPictureLook(
+        [&](const QString& tag, QSize size) {
+            window->resize(size);
+            ScreenHarness::settle();
+            window->grab().save(QStringLiteral("%1/%2_%3.png").arg(folder, name, tag));
+        },
+        looks);
 }
 
 }  // namespace davo::test

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
+#include "support/pictures.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/snack_bar_host.h"
 
@@ -58,9 +60,22 @@ void click(const QWidget* root, const QString& key);
 // Runs the event loop until `condition` holds or `timeoutMs` passed; answers the condition.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 3000);
 
-// Pictures for a look by eye when DAVO_SCREENSHOTS names a folder: light and dark, 420 and 1100
-// wide, `height` high, saved as <folder>/<name>_<light|dark>_<width>.png. Nothing otherwise.
-void saveScreenshots(QWidget* window, const QString& name, int height = 640);
+// The looks a picture is taken in: light and dark at each width, and at 150 % text as well when
+// `largeText` is set.
+struct PictureLooks {
+    QList<int> widths{420, 1100};
+    int height = 900;
+    bool largeText = false;
+};
+
+// Runs `shoot` once per look with the window size and a tag such as "dark-420" or
+// "light-1100-150" for the file names; the light theme and the text scale are back afterwards.
+void forEachPictureLook(const std::function<void(const QString& tag, QSize size)>& shoot,
+                        const PictureLooks& looks = {});
+
+// Saves `window` in every look as <folder>/<name>_<tag>.png, resizing it to each look's size
+// (`height` high). Nothing without DAVO_SCREENSHOTS.
+void saveScreenshots(QWidget* window, const QString& name, int height = 640, bool largeText = false);
 
 // Answers the program's dialogs for the length of a test. Answers are used in order; a dialog
 // that finds no answer left is closed as if dismissed and counted in `unexpected`.

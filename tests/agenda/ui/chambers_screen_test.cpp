@@ -255,7 +255,8 @@ TEST_F(ChambersScreenTest, WithoutProfileProvince) {
 }
 
 // Developer aid: the directory with the own chamber, and the agenda's chamber tab.
-TEST_F(ChambersScreenTest, DISABLED_PicturesOfTheChambers) {
+TEST_F(ChambersScreenTest, PicturesOfTheChambers) {
+    SKIP_UNLESS_PICTURES();
     signIn("İzmir");
     open(new ChambersScreen);
     test::saveScreenshots(harness->window(), "odalar");

@@ -252,7 +252,8 @@ TEST_F(DutyScreenTest, HomePanelSummary) {
 }
 
 // Developer aid: the list with its chips, the stored copy with both notices, and Ankara.
-TEST_F(DutyScreenTest, DISABLED_PicturesOfTheDutyScreen) {
+TEST_F(DutyScreenTest, PicturesOfTheDutyScreen) {
+    SKIP_UNLESS_PICTURES();
     signIn("İzmir");
     open();
     test::saveScreenshots(harness->window(), "nobetci");

@@ -350,7 +350,8 @@ TEST_F(EventsScreenTest, FormShowsReadingMessagesAndStaysOpen) {
     EXPECT_EQ(label(form, "ev-error"), "\"organizer\" en çok 120 karakter olabilir");
 }
 
-TEST_F(EventsScreenTest, DISABLED_PicturesOfTheCalendar) {
+TEST_F(EventsScreenTest, PicturesOfTheCalendar) {
+    SKIP_UNLESS_PICTURES();
     PharmaEvent local = EventsService::shipped()[1];
     local.id = "y1";
     local.title = "Akılcı İlaç Kullanımı Kursu";

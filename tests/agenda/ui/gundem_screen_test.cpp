@@ -199,7 +199,8 @@ namespace davo {
 namespace {
 
 // Developer aid: the announcements (loaded, then offline with the copy) and the news tab.
-TEST_F(GundemScreenTest, DISABLED_PicturesOfTheAgenda) {
+TEST_F(GundemScreenTest, PicturesOfTheAgenda) {
+    SKIP_UNLESS_PICTURES();
     addUser("eczaci");
     login("eczaci");
     pageFails = false;

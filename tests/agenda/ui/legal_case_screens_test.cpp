@@ -349,7 +349,8 @@ TEST_F(LegalCaseScreensTest, HomePanelRows) {
     EXPECT_TRUE(findByKey(counted, "home-cases-scan"));
 }
 
-TEST_F(LegalCaseScreensTest, DISABLED_Pictures) {
+TEST_F(LegalCaseScreensTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     LegalCase c;
     c.court = "Danıştay 10. Daire";
     c.caseType = "İdari Davalar (SGK, İl Sağlık Müdürlüğü, TİTCK)";

@@ -264,7 +264,8 @@ TEST_F(ExpenseScreensTest, AFailedAddKeepsTheDialogWithItsInput) {
     BoxStore::openBox(ExpenseCategoryRepository::kBox);
 }
 
-TEST_F(ExpenseScreensTest, DISABLED_Pictures) {
+TEST_F(ExpenseScreensTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     ExpenseCategoryRepository::seedDefaultsIfEmpty();
     const QList<ExpenseCategory> all = categories.all();
     add(all[3], 1850.75, day(2025, 3, 3), true, QStringLiteral("Mart faturası"));

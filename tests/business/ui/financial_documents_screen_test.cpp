@@ -247,7 +247,8 @@ TEST_F(FinancialDocumentsScreenTest, PhotoRefusalsAttachNothing) {
     EXPECT_EQ(findByKey<QLabel>(field, "ek-ad")->toolTip(), "cek.JPG");
 }
 
-TEST_F(FinancialDocumentsScreenTest, DISABLED_Pictures) {
+TEST_F(FinancialDocumentsScreenTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     add(FinancialDocType::cek, "Ada Ecza Deposu", 5);
     add(FinancialDocType::senet, "Selçuk Ecza", -2, 2450.5);
     add(FinancialDocType::cek, "Nevzat Ecza", 40, 18000);

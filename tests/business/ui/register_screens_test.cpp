@@ -395,7 +395,8 @@ TEST_F(RegisterScreensTest, OfficialDocumentsListAndForm) {
     EXPECT_TRUE(DashboardVisibilityRepository().isHidden("belge_" + all[0].id));
 }
 
-TEST_F(RegisterScreensTest, DISABLED_Pictures) {
+TEST_F(RegisterScreensTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     stock("Aspirin 100 mg", 2026, 2, 3, "L1", "Raf A");
     stock("Parol 500 mg", 2026, 3, 5, "AB12");
     stock("Majezik", 2026, 5, 2);

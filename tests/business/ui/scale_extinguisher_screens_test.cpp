@@ -208,7 +208,8 @@ TEST_F(ScaleExtinguisherScreensTest, ExtinguisherListChipsAndTheDeleteLabel) {
     EXPECT_EQ(screen->list()->rows().size(), 4);
 }
 
-TEST_F(ScaleExtinguisherScreensTest, DISABLED_Pictures) {
+TEST_F(ScaleExtinguisherScreensTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     ScaleCalibrationRepository scales;
     scales.add("Densi X200 Hassas Terazi", "06-1234", day(2025, 3, 8), 1, CalibrationValidityUnit::yil, {});
     scales.add("Shimadzu AUX220", "34-5678", day(2024, 9, 1), 2, CalibrationValidityUnit::yil, {});

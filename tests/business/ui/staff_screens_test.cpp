@@ -350,7 +350,8 @@ TEST_F(StaffScreensTest, MissingMemberAndRegisteredWaysIn) {
     ModuleScreens::clear();
 }
 
-TEST_F(StaffScreensTest, DISABLED_Pictures) {
+TEST_F(StaffScreensTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     const StaffMember ayse =
         staff.add("Ayşe Kaya", 14, QString("0532 111 22 33"), QString("1234567"), QString("Sabah vardiyası"),
                   day(2019, 3, 1), {}, day(1988, 4, 12), 42000.0);

@@ -311,7 +311,8 @@ TEST_F(VehicleLeaseScreensTest, ToolSearchOpensTheRegisters) {
     ToolScreens::clear();
 }
 
-TEST_F(VehicleLeaseScreensTest, DISABLED_Pictures) {
+TEST_F(VehicleLeaseScreensTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     const VehicleType courier = types.add("Kurye Aracı");
     vehicle("34 ABC 123", courier.id, day(2025, 9, 1));
     vehicle("06 BIK 42", courier.id, std::nullopt);

@@ -10,7 +10,6 @@
 #include "calculators/calculator_catalog.h"
 #include "calculators/ui/alkol_hesabi_screen.h"
 #include "calculators/ui/calc_probe.h"
-#include "calculators/ui/calc_shots.h"
 #include "calculators/ui/hesaplamalar_screen.h"
 #include "calculators/ui/majistral_risk_screen.h"
 #include "support/ui_test_helpers.h"
@@ -215,11 +214,11 @@ TEST(AlcoholAndRiskScreens, HubBuildsThem) {
     }
 }
 
-// Pictures for a look by eye: runs only with DAVO_SHOTS set to a folder.
+// Pictures for a look by eye: runs only with DAVO_SCREENSHOTS set to a folder.
 TEST(AlcoholAndRiskScreens, Shots) {
-    const QString folder = qEnvironmentVariable("DAVO_SHOTS");
-    if (folder.isEmpty()) GTEST_SKIP() << "DAVO_SHOTS not set";
-    forEachShotLook([&](const QString& tag, QSize size) {
+    SKIP_UNLESS_PICTURES();
+    const QString folder = pictureFolder();
+    forEachPictureLook([&](const QString& tag, QSize size) {
         {
             ScreenHarness h(size);
             h.window()->show();

@@ -7,7 +7,6 @@
 
 #include "calculators/calculator_catalog.h"
 #include "calculators/ui/calc_kit.h"
-#include "calculators/ui/calc_shots.h"
 #include "calculators/ui/duzeltilmis_kalsiyum_screen.h"
 #include "calculators/ui/kreatinin_klirensi_screen.h"
 #include "support/ui_test_helpers.h"
@@ -176,11 +175,11 @@ TEST(DuzeltilmisKalsiyumScreen, ResultUnitSwitchAndErrors) {
               calculatorInfo(CalculatorId::duzeltilmisKalsiyum).sources);
 }
 
-// Pictures of the calculator screens for a look by eye: runs only with DAVO_SHOTS set to a folder.
+// Pictures of the calculator screens for a look by eye: runs only with DAVO_SCREENSHOTS set to a folder.
 TEST(CalculatorShots, LightDarkNarrowWide) {
-    const QString dir = qEnvironmentVariable("DAVO_SHOTS");
-    if (dir.isEmpty()) GTEST_SKIP() << "DAVO_SHOTS not set";
-    forEachShotLook([&](const QString& tag, QSize size) {
+    SKIP_UNLESS_PICTURES();
+    const QString dir = pictureFolder();
+    forEachPictureLook([&](const QString& tag, QSize size) {
         {
             ScreenHarness h(size);
             h.window()->show();

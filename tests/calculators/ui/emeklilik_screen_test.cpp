@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include "calculators/ui/calc_kit.h"
-#include "calculators/ui/calc_shots.h"
 #include "calculators/ui/calculator_tools.h"
 #include "calculators/ui/hesaplamalar_screen.h"
 #include "kb/arac_tanimi.h"
@@ -426,12 +425,12 @@ TEST_F(EmeklilikScreenTest, ClearAsksFirstAndKeepsGenderAndStatus) {
     EXPECT_EQ(textOf(s, "retirement-saved"), "Bilgileriniz hesapladığınızda bu cihazda şifreli saklanır.");
 }
 
-// Pictures for a look by eye: runs only with DAVO_SHOTS set to a folder.
+// Pictures for a look by eye: runs only with DAVO_SCREENSHOTS set to a folder.
 TEST_F(EmeklilikScreenTest, Shots) {
-    const QString dir = qEnvironmentVariable("DAVO_SHOTS");
-    if (dir.isEmpty()) GTEST_SKIP() << "DAVO_SHOTS not set";
+    SKIP_UNLESS_PICTURES();
+    const QString dir = pictureFolder();
     loginAs("ayse");
-    forEachShotLook([&](const QString& tag, QSize size) {
+    forEachPictureLook([&](const QString& tag, QSize size) {
         ScreenHarness h(QSize(size.width(), 2600));
         h.window()->show();
         auto* s = h.push(new EmeklilikScreen(true));

@@ -8,7 +8,6 @@
 #include <QScrollBar>
 
 #include "calculators/ui/calc_probe.h"
-#include "calculators/ui/calc_shots.h"
 #include "calculators/ui/enteral_beslenme_screen.h"
 #include "calculators/ui/who_growth_extra_screen.h"
 #include "calculators/who_lms_tables.h"
@@ -164,12 +163,12 @@ TEST(EnteralBeslenmeScreen, ChildUnderFiveNeedsNoTableFile) {
     EXPECT_FALSE(shown(s, "enteral-child-card"));
 }
 
-// Pictures for a look by eye: runs only with DAVO_SHOTS set to a folder.
+// Pictures for a look by eye: runs only with DAVO_SCREENSHOTS set to a folder.
 TEST(EnteralShots, LightDarkNarrowWide) {
-    const QString dir = qEnvironmentVariable("DAVO_SHOTS");
-    if (dir.isEmpty()) GTEST_SKIP() << "DAVO_SHOTS not set";
+    SKIP_UNLESS_PICTURES();
+    const QString dir = pictureFolder();
     ShippedTables tables;
-    forEachShotLook([&](const QString& tag, QSize size) {
+    forEachPictureLook([&](const QString& tag, QSize size) {
         {
             ScreenHarness h(size);
             h.window()->show();

@@ -12,7 +12,6 @@
 #include "calculators/calculator_catalog.h"
 #include "calculators/eys_reference.h"
 #include "calculators/ui/calc_probe.h"
-#include "calculators/ui/calc_shots.h"
 #include "calculators/ui/eys_puan_screen.h"
 #include "calculators/ui/hesaplamalar_screen.h"
 #include "calculators/ui/ovulasyon_screen.h"
@@ -365,12 +364,12 @@ TEST(EysAndOvulationScreens, HubBuildsThemAndNoStandInRemains) {
     SUCCEED();
 }
 
-// Pictures for a look by eye: runs only with DAVO_SHOTS set to a folder.
+// Pictures for a look by eye: runs only with DAVO_SCREENSHOTS set to a folder.
 TEST(EysAndOvulationScreens, Shots) {
-    const QString folder = qEnvironmentVariable("DAVO_SHOTS");
-    if (folder.isEmpty()) GTEST_SKIP() << "DAVO_SHOTS not set";
+    SKIP_UNLESS_PICTURES();
+    const QString folder = pictureFolder();
     ScopedClock clock(QDateTime(QDate(2025, 3, 20), QTime(9, 0)));
-    forEachShotLook([&](const QString& tag, QSize size) {
+    forEachPictureLook([&](const QString& tag, QSize size) {
         {
             ScreenHarness h(size);
             h.window()->show();

@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 
 #include "accounts/usage_service.h"
-#include "calculators/ui/calc_shots.h"
 #include "calculators/ui/calculator_tools.h"
 #include "calculators/ui/kreatinin_klirensi_screen.h"
 #include "core/box_store.h"
@@ -222,11 +221,11 @@ TEST(HesaplamalarHub, SubItemsAndToolRegistration) {
     EXPECT_EQ(calcium->objectName(), "duzeltilmis-kalsiyum-screen");
 }
 
-// Pictures of the hub and its sheet for a look by eye: runs only with DAVO_SHOTS set to a folder.
+// Pictures of the hub and its sheet for a look by eye: runs only with DAVO_SCREENSHOTS set to a folder.
 TEST(HesaplamalarShots, LightDarkNarrowWide) {
-    const QString dir = qEnvironmentVariable("DAVO_SHOTS");
-    if (dir.isEmpty()) GTEST_SKIP() << "DAVO_SHOTS not set";
-    forEachShotLook([&](const QString& tag, QSize size) {
+    SKIP_UNLESS_PICTURES();
+    const QString dir = pictureFolder();
+    forEachPictureLook([&](const QString& tag, QSize size) {
         ScreenHarness h(size);
         h.window()->show();
         auto* hub = h.push(new HesaplamalarScreen);

@@ -10,7 +10,6 @@
 #include <QTableWidget>
 
 #include "calculators/ui/calc_probe.h"
-#include "calculators/ui/calc_shots.h"
 #include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/collapsible_section.h"
@@ -188,13 +187,13 @@ TEST_F(KrediScreenTest, TermChipsFeeModesAndTheFirstDueDate) {
     EXPECT_EQ(shownText(s, "loan-first-date-value"), "31 Mart 2027");
 }
 
-// Pictures for a look by eye: runs only with DAVO_SHOTS set to a folder.
+// Pictures for a look by eye: runs only with DAVO_SCREENSHOTS set to a folder.
 TEST(KrediScreenShots, Shots) {
-    const QString folder = qEnvironmentVariable("DAVO_SHOTS");
-    if (folder.isEmpty()) GTEST_SKIP() << "DAVO_SHOTS not set";
+    SKIP_UNLESS_PICTURES();
+    const QString folder = pictureFolder();
     resetProcessState();
     Clock::setNow(QDateTime(QDate(2027, 1, 31), QTime(9, 0)));
-    forEachShotLook([&](const QString& tag, QSize size) {
+    forEachPictureLook([&](const QString& tag, QSize size) {
         ScreenHarness h(size);
         h.window()->show();
         auto* s = h.push(new KrediHesaplamaScreen);

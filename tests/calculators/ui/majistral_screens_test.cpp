@@ -13,7 +13,6 @@
 
 #include "calculators/majistral_tarife.h"
 #include "calculators/ui/calc_kit.h"
-#include "calculators/ui/calc_shots.h"
 #include "calculators/ui/majistral_hesap_screen.h"
 #include "calculators/ui/majistral_tarife_giris_screen.h"
 #include "core/app_settings.h"
@@ -245,10 +244,10 @@ TEST_F(MajistralScreens, CalculatorWorkedExampleRowsAndClearing) {
 }
 
 TEST_F(MajistralScreens, Shots) {
-    const QString out = qEnvironmentVariable("DAVO_SHOTS");
-    if (out.isEmpty()) GTEST_SKIP() << "DAVO_SHOTS not set";
+    SKIP_UNLESS_PICTURES();
+    const QString out = pictureFolder();
     MajistralTarifeRepository::write(blockTariff());
-    forEachShotLook([&](const QString& tag, QSize size) {
+    forEachPictureLook([&](const QString& tag, QSize size) {
         {
             ScreenHarness h(size);
             h.window()->show();

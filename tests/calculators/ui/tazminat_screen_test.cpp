@@ -11,7 +11,6 @@
 
 #include "calculators/severance_ceiling_store.h"
 #include "calculators/ui/calc_probe.h"
-#include "calculators/ui/calc_shots.h"
 #include "core/box_store.h"
 #include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
@@ -128,12 +127,12 @@ TEST_F(TazminatScreenTest, NoticeSwitchOnlyWithAPayerAndKeptWhileHidden) {
     EXPECT_EQ(shownText(s, "severance-total"), "0,00 TL");
 }
 
-// Pictures for a look by eye: runs only with DAVO_SHOTS set to a folder.
+// Pictures for a look by eye: runs only with DAVO_SCREENSHOTS set to a folder.
 TEST_F(TazminatScreenTest, Shots) {
-    const QString folder = qEnvironmentVariable("DAVO_SHOTS");
-    if (folder.isEmpty()) GTEST_SKIP() << "DAVO_SHOTS not set";
+    SKIP_UNLESS_PICTURES();
+    const QString folder = pictureFolder();
     BoxStore::openBox("be_settings");
-    forEachShotLook([&](const QString& tag, QSize size) {
+    forEachPictureLook([&](const QString& tag, QSize size) {
         ScreenHarness h(size);
         h.window()->show();
         auto* s = h.push(new TazminatScreen(staff()));

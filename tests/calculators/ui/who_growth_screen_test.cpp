@@ -10,7 +10,6 @@
 #include <QScrollBar>
 
 #include "calculators/ui/calc_probe.h"
-#include "calculators/ui/calc_shots.h"
 #include "calculators/ui/yas_hesaplama_screen.h"
 #include "calculators/who_lms_tables.h"
 #include "support/ui_test_helpers.h"
@@ -239,12 +238,12 @@ TEST(YasHesaplamaScreen, FollowsTheDates) {
     EXPECT_TRUE(shown(s, "age-note-228"));
 }
 
-// Pictures for a look by eye: runs only with DAVO_SHOTS set to a folder.
+// Pictures for a look by eye: runs only with DAVO_SCREENSHOTS set to a folder.
 TEST(WhoGrowthShots, LightDarkNarrowWide) {
-    const QString dir = qEnvironmentVariable("DAVO_SHOTS");
-    if (dir.isEmpty()) GTEST_SKIP() << "DAVO_SHOTS not set";
+    SKIP_UNLESS_PICTURES();
+    const QString dir = pictureFolder();
     ShippedTables tables;
-    forEachShotLook([&](const QString& tag, QSize size) {
+    forEachPictureLook([&](const QString& tag, QSize size) {
         {
             ScreenHarness h(size);
             h.window()->show();

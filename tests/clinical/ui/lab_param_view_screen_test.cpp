@@ -205,9 +205,9 @@ TEST_F(LabParamViewTest, BannerDocumentBarAndFeedbackAboveTheFields) {
 }
 
 // Pictures of the viewer (under its banner) and of a code card in both themes, narrow and wide;
-// written to the folder named by DAVO_SHOTS_DIR when it is set.
+// written to the folder named by DAVO_SCREENSHOTS when it is set.
 TEST_F(LabParamViewTest, ViewerAndCodeCardDrawInBothThemes) {
-    const QString folder = qEnvironmentVariable("DAVO_SHOTS_DIR");
+    const QString folder = pictureFolder();
     registerClinicalUi();
     ContentItem c = note(tableNote() +
                              "Açıklama|Doz: Günde iki kez verilir. Kullanım: Aç karnına alınır. "

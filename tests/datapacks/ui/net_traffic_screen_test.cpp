@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QTest>
 
-#include "calculators/ui/calc_shots.h"
 #include "core/box_store.h"
 #include "datapacks/ui/service_health_screen.h"
 #include "support/temp_documents.h"
@@ -163,9 +162,10 @@ TEST_F(NetTrafficScreenTest, SettingsTilesAndTheServiceRowOpenTheRealScreens) {
     EXPECT_TRUE(qobject_cast<ServiceHealthScreen*>(harness.navigator()->top()));
 }
 
-// Developer aid: pictures of the screen in both themes, narrow and wide, into DAVO_SHOTS.
-TEST_F(NetTrafficScreenTest, DISABLED_Pictures) {
-    const QString dir = qEnvironmentVariable("DAVO_SHOTS", "/tmp");
+// Developer aid: pictures of the screen in both themes, narrow and wide, into DAVO_SCREENSHOTS.
+TEST_F(NetTrafficScreenTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
+    const QString dir = test::pictureFolder();
     record(9 * 86400, "dış kaynak", 200, 1200);
     record(7200, "veri paketi manifesti", 200, 2311);
     record(3600, "DAVO merkezî hizmet", std::nullopt, 0,
@@ -173,7 +173,7 @@ TEST_F(NetTrafficScreenTest, DISABLED_Pictures) {
     record(900, "oda haberleri", 503, 0, QStringLiteral("Sunucu 503 döndürdü."));
     record(400, "duyuru", 200, 48213);
     record(50, "dış kaynak", 200, 4194304);
-    test::forEachShotLook([&](const QString& tag, QSize size) {
+    test::forEachPictureLook([&](const QString& tag, QSize size) {
         ScreenHarness h(size);
         h.window()->show();
         h.push(new NetTrafficScreen);

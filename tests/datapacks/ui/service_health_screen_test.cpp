@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "calculators/ui/calc_shots.h"
 #include "core/user_text.h"
 #include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
@@ -132,10 +131,11 @@ TEST_F(ServiceHealthScreenTest, ClosingServiceHealthMidRunStopsAfterTheProbeInPr
     EXPECT_EQ(probes.calls, 3);
 }
 
-// Developer aid: pictures of the screen in both themes, narrow and wide, into DAVO_SHOTS.
-TEST_F(ServiceHealthScreenTest, DISABLED_ServiceHealthPictures) {
-    const QString dir = qEnvironmentVariable("DAVO_SHOTS", "/tmp");
-    test::forEachShotLook([&](const QString& tag, QSize size) {
+// Developer aid: pictures of the screen in both themes, narrow and wide, into DAVO_SCREENSHOTS.
+TEST_F(ServiceHealthScreenTest, ServiceHealthPictures) {
+    SKIP_UNLESS_PICTURES();
+    const QString dir = test::pictureFolder();
+    test::forEachPictureLook([&](const QString& tag, QSize size) {
         HeldProbes probes;
         probes.released = 6;
         probes.answer = [](const ServiceProbe& p) {

@@ -4,7 +4,6 @@
 
 #include <QLabel>
 
-#include "calculators/ui/calc_shots.h"
 #include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
 #include "utils/clock.h"
@@ -104,11 +103,12 @@ TEST_F(SourceRegistryScreenTest, DrugDatabaseBlockOnlyWithAMetaRecord) {
     EXPECT_EQ(textOf(blank, "ilac-liste-tarihi"), "Liste hazırlanma tarihi: ");
 }
 
-// Developer aid: pictures of the screen in both themes, narrow and wide, into DAVO_SHOTS.
-TEST_F(SourceRegistryScreenTest, DISABLED_SourceRegistryPictures) {
-    const QString dir = qEnvironmentVariable("DAVO_SHOTS", "/tmp");
+// Developer aid: pictures of the screen in both themes, narrow and wide, into DAVO_SCREENSHOTS.
+TEST_F(SourceRegistryScreenTest, SourceRegistryPictures) {
+    SKIP_UNLESS_PICTURES();
+    const QString dir = test::pictureFolder();
     ScopedClock clock(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
-    test::forEachShotLook([&](const QString& tag, QSize size) {
+    test::forEachPictureLook([&](const QString& tag, QSize size) {
         ScreenHarness h(size);
         h.window()->show();
         h.push(new SourceRegistryScreen(sampleEntries(), drugMeta("2026-11-10")));

@@ -21,7 +21,7 @@ using namespace davo::test;
 namespace {
 
 // The drug screens over the real drug data and the sample knowledge base, as the program ships
-// them. With DAVO_DRUG_SHOTS set to a folder, each screen is also saved there as a picture.
+// them. With DAVO_SCREENSHOTS set to a folder, each screen is also saved there as a picture.
 struct DrugScreensLookTest : DrugFixture {
     std::unique_ptr<ScreenHarness> harness;
 
@@ -40,8 +40,8 @@ struct DrugScreensLookTest : DrugFixture {
         DrugFixture::TearDown();
     }
     static void save(QWidget* w, const QString& name) {
-        if (!qEnvironmentVariableIsSet("DAVO_DRUG_SHOTS")) return;
-        w->grab().save(qEnvironmentVariable("DAVO_DRUG_SHOTS") + "/" + name + ".png");
+        if (pictureFolder().isEmpty()) return;
+        w->grab().save(pictureFolder() + "/" + name + ".png");
     }
 };
 

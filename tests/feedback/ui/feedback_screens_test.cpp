@@ -216,7 +216,8 @@ TEST_F(FeedbackScreensTest, TheHeaderToolAndViewerButtonOpenTheRealScreens) {
     EXPECT_EQ(about, "Hakkında: Antibiyotik rehberi");
 }
 
-TEST_F(FeedbackScreensTest, DISABLED_Pictures) {
+TEST_F(FeedbackScreensTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     logIn();
     const FeedbackItem a =
         repo.add(FeedbackCategory::suggestion, "", "Reçete kontrolünde ilaç etkileşimlerini de göstersin.",
@@ -233,8 +234,7 @@ TEST_F(FeedbackScreensTest, DISABLED_Pictures) {
         d.resize(460, d.sizeHint().height());
         typeMessage(d, "");
         DialogScript::pressButton(d, "dialog-confirm");
-        const QString shots = qEnvironmentVariable("DAVO_SCREENSHOTS");
-        if (!shots.isEmpty()) d.grab().save(shots + "/geri_bildirim_dialog.png");
+        d.grab().save(test::pictureFolder() + "/geri_bildirim_dialog.png");
     });
     runTask(showSendFeedbackDialog(harness->window(), "Parasetamol"));
 }

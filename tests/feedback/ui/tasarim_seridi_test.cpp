@@ -169,7 +169,8 @@ TEST_F(TasarimSeridiTest, ALateScreenshotIsDroppedAfterSwitchingItOff) {
     EXPECT_FALSE(text("tasarim-sonuc").contains("görüntüsüz kaydedildi"));
 }
 
-TEST_F(TasarimSeridiTest, DISABLED_Pictures) {
+TEST_F(TasarimSeridiTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     addNotes(6, "ana");
     make();
     test::click(strip, "tasarim-yaz");

@@ -299,7 +299,8 @@ TEST_F(FinanceScreensTest, ToolSearchOpensTheRegisters) {
     ToolScreens::clear();
 }
 
-TEST_F(FinanceScreensTest, DISABLED_Pictures) {
+TEST_F(FinanceScreensTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     const Bank ziraat = banks.add("Ziraat Bankası", QString("Merkez şube"));
     banks.add("Garanti BBVA", std::nullopt);
     CreditCardInput in;

@@ -347,7 +347,8 @@ TEST_F(InvestmentScreensTest, AnalysisShowsCushionCourseAllocationReturnsAndStal
     EXPECT_EQ(text(findByKey(screen, "eskimis-" + fx.id), "eskimis-tarih"), "11.05.2025");
 }
 
-TEST_F(InvestmentScreensTest, DISABLED_Pictures) {
+TEST_F(InvestmentScreensTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     add(InvestmentKind::tasinmaz, "Çamlık'taki daire", 1800000, 2500000);
     add(InvestmentKind::mevduat, "Ziraat vadeli", 250000, 262000);
     Investment gold = add(InvestmentKind::altin, "Gram altın", 60000, 72000, 20);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QMenu>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "business/financial_document.h"
 #include "core/box_store.h"
@@ -241,7 +241,8 @@ TEST_F(PersonalHubsTest, TheToolsOpenTheHubsWithTheirSubEntries) {
     EXPECT_NE(qobject_cast<VazedOrivuzuHayatimHubScreen*>(search.get()), nullptr);
 }
 
-TEST_F(PersonalHubsTest, DISABLED_Pictures) {
+TEST_F(PersonalHubsTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     fake.statements = {18500.0};
     fake.loans = {{false, 42000.0}};
     fake.rents = {25000.0};

@@ -36,7 +36,9 @@ struct BranchExportFlowTest : TempDocumentsTest {
         PdfOutput::setInstance(output);
         harness = std::make_unique<ScreenHarness>();
         QObject::connect(harness->snackBars(), &SnackBarHost::shown, harness->snackBars(),
-                         [this](const QString& text, int ms) { shown.append({text, ms}); });
+                         [this](const QString& text, int ms) {
+                             shown.append({text, ms});
+                         });
         MenuNode root;
         root.id = "kardiyo";
         root.title = "Kardiyoloji";
@@ -132,7 +134,8 @@ TEST_F(BranchExportFlowTest, RtfIsSavedWhereChosenOrSaysWhyNot) {
         run("kardiyo");
     }
     ASSERT_EQ(harness->snackTexts().size(), 2);
-    EXPECT_TRUE(harness->snackTexts()[1].startsWith("Dışa aktarılamadı: ")) << harness->snackTexts()[1].toStdString();
+    EXPECT_TRUE(harness->snackTexts()[1].startsWith("Dışa aktarılamadı: "))
+        << harness->snackTexts()[1].toStdString();
 }
 
 TEST_F(BranchExportFlowTest, PdfGoesToTheShareDialogNamedAfterTheBranch) {
@@ -157,18 +160,18 @@ TEST_F(BranchExportFlowTest, PdfGoesToTheShareDialogNamedAfterTheBranch) {
     EXPECT_EQ(shown[0].first, "Dışa aktarılamadı: disk dolu");
 }
 
-TEST_F(BranchExportFlowTest, DISABLED_PicturesOfTheSheet) {
-    const QString shots = qEnvironmentVariable("DAVO_SCREENSHOTS");
-    if (shots.isEmpty()) GTEST_SKIP();
-    for (const Brightness b : {Brightness::Light, Brightness::Dark}) {
-        applyAppTheme(b);
-        DialogScript script;
-        script.then([&](QDialog& d) {
-            d.grab().save(QDir(shots).filePath(QString("dal_disa_aktar_%1.png").arg(b == Brightness::Light ? "light" : "dark")));
-            d.reject();
-        });
-        harness->window()->resize(1000, 700);
-        run("kardiyo", "Kardiyoloji ve damar hastalıkları");
-    }
-    applyAppTheme(Brightness::Light);
+TEST_F(BranchExportFlowTest, PicturesOfTheSheet) {
+    SKIP_UNLESS_PICTURES();
+    const QString shots = pictureFolder();
+    forEachPictureLook(
+        [&](const QString& tag, QSize size) {
+            DialogScript script;
+            script.then([&](QDialog& d) {
+                d.grab().save(QDir(shots).filePath("dal_disa_aktar_" + tag + ".png"));
+                d.reject();
+            });
+            harness->window()->resize(size);
+            run("kardiyo", "Kardiyoloji ve damar hastalıkları");
+        },
+        {.widths = {1000}, .height = 700});
 }

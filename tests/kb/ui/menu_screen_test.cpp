@@ -438,7 +438,7 @@ TEST_F(MenuScreenTest, EditingModeOffHidesTheControlsAndTheActionsWorkBehindIt) 
 }
 
 // Pictures of the menu and tree screens in both themes, narrow and wide; written to the folder
-// named by DAVO_SHOTS_DIR when it is set (for looking at them under xvfb-run).
+// named by DAVO_SCREENSHOTS when it is set (for looking at them under xvfb-run).
 TEST_F(MenuScreenTest, ThemeSwitchBuildsAgainOnlyTheHomePanelsThatBakeColours) {
     struct RestorePanels {
         QList<HomePanel> saved = HomePanels::all();
@@ -454,7 +454,12 @@ TEST_F(MenuScreenTest, ThemeSwitchBuildsAgainOnlyTheHomePanelsThatBakeColours) {
         l->setObjectName(key);
         return l;
     };
-    HomePanels::add({"test-follows", 1, [&](QWidget* p) { ++follows; return label(p, "test-follows"); }, 0, true});
+    HomePanels::add({"test-follows", 1,
+                     [&](QWidget* p) {
+                         ++follows;
+                         return label(p, "test-follows");
+                     },
+                     0, true});
     HomePanels::add({"test-bakes", 2, [&](QWidget* p) {
                          ++bakes;
                          QLabel* l = label(p, "test-bakes");
@@ -487,7 +492,7 @@ TEST_F(MenuScreenTest, ThemeSwitchBuildsAgainOnlyTheHomePanelsThatBakeColours) {
 }
 
 TEST_F(MenuScreenTest, MenuAndTreeScreensDrawInBothThemes) {
-    const QString folder = qEnvironmentVariable("DAVO_SHOTS_DIR");
+    const QString folder = pictureFolder();
     for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
         applyAppTheme(brightness);
         for (const QSize size : {QSize(760, 640), QSize(1400, 800)}) {

@@ -121,10 +121,10 @@ TEST_F(VersionsScreenTest, RecentChangesWithoutAny) {
     EXPECT_TRUE(textOf(screen, "changes-empty").startsWith("Henüz kayıtlı bir içerik değişikliği yok.\n\n"));
 }
 
-// Pictures for a look by eye: runs only with DAVO_SHOTS set to a folder.
+// Pictures for a look by eye: runs only with DAVO_SCREENSHOTS set to a folder.
 TEST_F(VersionsScreenTest, Shots) {
-    const QString folder = qEnvironmentVariable("DAVO_SHOTS");
-    if (folder.isEmpty()) GTEST_SKIP() << "DAVO_SHOTS not set";
+    SKIP_UNLESS_PICTURES();
+    const QString folder = pictureFolder();
     ScopedClock clock(kNow);
     ContentItem rich = note("n1", "sut", 0,
                             QString(400, 'a') +
@@ -133,11 +133,8 @@ TEST_F(VersionsScreenTest, Shots) {
     rich.title = "SUT 4.2 Reçete karşılama süreleri";
     putItem(rich);
     ContentRepository::invalidateCache();
-    for (Brightness b : {Brightness::Light, Brightness::Dark}) {
-        applyAppTheme(b);
-        const QString theme = b == Brightness::Light ? "light" : "dark";
-        for (QSize size : {QSize(380, 800), QSize(1000, 800)}) {
-            const QString tag = theme + (size.width() < 600 ? "-narrow" : "-wide");
+    forEachPictureLook(
+        [&](const QString& tag, QSize size) {
             {
                 ScreenHarness h(size);
                 h.window()->show();
@@ -150,7 +147,6 @@ TEST_F(VersionsScreenTest, Shots) {
                 h.push(new RecentChangesScreen);
                 h.window()->grab().save(folder + "/recent-changes-" + tag + ".png");
             }
-        }
-    }
-    applyAppTheme(Brightness::Light);
+        },
+        {.height = 800});
 }

@@ -301,9 +301,9 @@ TEST_F(NoteViewScreenTest, EditorSavesWithAVersionAndGuardsUnsavedText) {
 }
 
 // Pictures of the viewer and the annotations list in both themes, narrow and wide; written to the
-// folder named by DAVO_SHOTS_DIR when it is set (for looking at them under xvfb-run).
+// folder named by DAVO_SCREENSHOTS when it is set (for looking at them under xvfb-run).
 TEST_F(NoteViewScreenTest, ViewerAndAnnotationsDrawInBothThemes) {
-    const QString folder = qEnvironmentVariable("DAVO_SHOTS_DIR");
+    const QString folder = pictureFolder();
     BoxStore::openBox("be_annotations");
     installDefaultNoteLinkHooks();
     AnnotationRepository::save("smp-majistral-not", "Majistral hazırlama notu (örnek)",

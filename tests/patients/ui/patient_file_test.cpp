@@ -441,7 +441,8 @@ TEST_F(PatientFileTest, TheMeasurementGridHasThreeColumnsOnAWideForm) {
     EXPECT_LT(first->mapTo(f, QPoint()).y(), findByKey(f, "m-pulse")->mapTo(f, QPoint()).y());
 }
 
-TEST_F(PatientFileTest, DISABLED_Pictures) {
+TEST_F(PatientFileTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     Patient p = addPatient("H-0001", "Ayşe", "Kaya");
     p.birthDate = QDate(1956, 5, 1);
     p.gender = "Kadın";

@@ -365,7 +365,8 @@ TEST_F(PatientScreensTest, GoingBackChangesNothingAndAFailedSaveCanBeTriedAgain)
     EXPECT_EQ(form(), f);
 }
 
-TEST_F(PatientScreensTest, DISABLED_Pictures) {
+TEST_F(PatientScreensTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     openGate();
     saveScreenshots(harness->window(), "patient-setup", 900);
     nav()->pop();

@@ -224,7 +224,8 @@ TEST_F(CheapestPurchaseTest, DepotBlocksPrintEachLine) {
         findByKey<QLabel>(second, "purchase-best-depot-heading")->styleSheet().contains("#ff388e3c"));
 }
 
-TEST_F(CheapestPurchaseTest, DISABLED_Pictures) {
+TEST_F(CheapestPurchaseTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     QList<PurchaseRow> lines;
     const char* const names[] = {"Parol 500 mg 20 tablet", "Arveles 25 mg 20 film tablet", "Majezik 100 mg",
                                  "Coraspin 100 mg 30 tablet", "Beloc ZOK 50 mg"};

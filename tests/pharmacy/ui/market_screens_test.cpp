@@ -379,7 +379,8 @@ TEST_F(MarketScreensTest, ALinkedOfferOpensTheFirmAndSaysWhenItCannot) {
     EXPECT_EQ(clicks.first().at, Clock::now());
 }
 
-TEST_F(MarketScreensTest, DISABLED_Pictures) {
+TEST_F(MarketScreensTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     harness->push(new PazarHubScreen);
     saveScreenshots(harness->window(), "pazar_hub", 520);
     openMarket();

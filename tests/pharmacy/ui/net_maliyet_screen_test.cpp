@@ -173,7 +173,8 @@ TEST_F(NetCostScreenTest, TheToolSearchOpensBothPurchaseTools) {
     HomePanels::clear();
 }
 
-TEST_F(NetCostScreenTest, DISABLED_Pictures) {
+TEST_F(NetCostScreenTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     type("net-name-0", "Selçuk Ecza");
     type("net-price-0", "412,50");
     type("net-mf-0", "10+3");

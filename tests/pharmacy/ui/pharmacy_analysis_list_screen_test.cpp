@@ -161,7 +161,8 @@ TEST_F(AnalysisListScreenTest, BarsAreClampedAndAbsentBarsDrawNothing) {
               list->sizeHintForIndex(m->index(0, 0)).height());
 }
 
-TEST_F(AnalysisListScreenTest, DISABLED_Pictures) {
+TEST_F(AnalysisListScreenTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     QList<AnalysisRow> rows;
     rows << AnalysisRow{"2024  +%12,5",
                         "reçeteli 1.200.000 TL +%10,0 · perakende 300.000 TL +%20,0\n"

@@ -373,9 +373,10 @@ TEST_F(AnalysisScreenTest, ReportGoesToThePrintDialogOrSaysWhyNot) {
     EXPECT_EQ(top(), screen);
 }
 
-// Pictures for looking at the screen by eye (run with --gtest_also_run_disabled_tests).
-TEST_F(AnalysisScreenTest, DISABLED_Pictures) {
-    const QString folder = qEnvironmentVariable("DAVO_SHOTS", "/tmp");
+// Pictures for looking at the screen by eye (runs only with DAVO_SCREENSHOTS set to a folder).
+TEST_F(AnalysisScreenTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
+    const QString folder = pictureFolder();
     applyAppTheme(Brightness::Light);
     auto* screen = open();
     harness->window()->resize(900, 700);
@@ -384,17 +385,7 @@ TEST_F(AnalysisScreenTest, DISABLED_Pictures) {
     harness.reset();
     storeEverything();
     screen = open();
-    for (const bool dark : {false, true}) {
-        applyAppTheme(dark ? Brightness::Dark : Brightness::Light);
-        for (const int width : {1100, 420}) {
-            harness->window()->resize(width, 2400);
-            ScreenHarness::settle();
-            harness->window()->grab().save(
-                QStringLiteral("%1/pharmacy-analysis%2-%3.png")
-                    .arg(folder, dark ? "-dark" : "", width > 600 ? "wide" : "narrow"));
-        }
-    }
-    applyAppTheme(Brightness::Light);
+    saveScreenshots(harness->window(), "pharmacy-analysis", 2400);
     DialogScript script;
     script.then([&](QDialog& d) {
         d.adjustSize();

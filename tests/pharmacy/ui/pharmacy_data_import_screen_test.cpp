@@ -308,9 +308,10 @@ TEST_F(ImportScreenTest, EmptyAnalysisOffersTheImport) {
     EXPECT_NE(qobject_cast<PharmacyDataImportScreen*>(harness->navigator()->top()), nullptr);
 }
 
-// Pictures for looking at the screen by eye (run with --gtest_also_run_disabled_tests).
-TEST_F(ImportScreenTest, DISABLED_Pictures) {
-    const QString folder = qEnvironmentVariable("DAVO_SHOTS", "/tmp");
+// Pictures for looking at the screen by eye (runs only with DAVO_SCREENSHOTS set to a folder).
+TEST_F(ImportScreenTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
+    const QString folder = pictureFolder();
     store(fixture("backup/urunler.csv"));
     store(fixture("reports/satis_receteli.xlsx"), QDateTime(QDate(2024, 1, 1), QTime()),
           QDateTime(QDate(2024, 12, 31), QTime()));
@@ -319,17 +320,7 @@ TEST_F(ImportScreenTest, DISABLED_Pictures) {
         writeFile("bos.csv", "barkod;urunadi;firma;uruntip;fiyati;kdv;etkinmad;atc;kategori;stok\n");
     choose({fixture("backup/satis_aylik.csv"), fixture("backup/alim.csv"), empty,
             fixture("reports/depo_aylik.xlsx")});
-    for (const bool dark : {false, true}) {
-        applyAppTheme(dark ? Brightness::Dark : Brightness::Light);
-        for (const int width : {1100, 420}) {
-            harness->window()->resize(width, 1800);
-            ScreenHarness::settle();
-            harness->window()->grab().save(
-                QStringLiteral("%1/pharmacy-import%2-%3.png")
-                    .arg(folder, dark ? "-dark" : "", width > 600 ? "wide" : "narrow"));
-        }
-    }
-    applyAppTheme(Brightness::Light);
+    saveScreenshots(harness->window(), "pharmacy-import", 1800);
     Clock::setNow(QDateTime(QDate(2025, 9, 1), QTime(9, 0)));
     harness->navigator()->pop();
     auto* analysis = harness->push(new PharmacyAnalysisScreen);

@@ -246,7 +246,8 @@ TEST_F(PharmacyPositionScreenTest, ReadsTheStoresAndIsFoundByTheToolSearch) {
     EXPECT_EQ(text(screen, "isletme-net"), "-2.500,00 TL");
 }
 
-TEST_F(PharmacyPositionScreenTest, DISABLED_Pictures) {
+TEST_F(PharmacyPositionScreenTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     sources.sgkPeriods = {period(QStringLiteral("2025-01"), 184250.40, 60000),
                           period(QStringLiteral("2025-02"), 172300)};
     FinancialDocument cheque;

@@ -206,32 +206,29 @@ TEST_F(PharmacyTasksScreenTest, RefusedWriteKeepsTheFormAndDeleteClearsTicks) {
     EXPECT_EQ(text("is-bos"), "Bu güne düşen iş yok.");
 }
 
-// Pictures for looking at the screens by eye (run with --gtest_also_run_disabled_tests).
-TEST_F(PharmacyTasksScreenTest, DISABLED_Pictures) {
-    const QString folder = qEnvironmentVariable("DAVO_SHOTS", "/tmp");
+// Pictures for looking at the screens by eye (runs only with DAVO_SCREENSHOTS set to a folder).
+TEST_F(PharmacyTasksScreenTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
+    const QString folder = pictureFolder();
     repo.seedSuggested();
     auto* screen = open();
     const PharmacyTask first = screen->tasks().first();
     findByKey<QCheckBox>(findByKey<QWidget>(screen, "is-" + first.id), "is-isaret")->click();
-    for (const bool dark : {false, true}) {
-        applyAppTheme(dark ? Brightness::Dark : Brightness::Light);
-        const QString tone = dark ? "-dark" : "";
-        for (const int width : {1100, 420}) {
-            harness->window()->resize(width, 820);
+    forEachPictureLook(
+        [&](const QString& tag, QSize size) {
+            harness->window()->resize(size);
             settleAll();
-            const QString size = width > 600 ? "-wide" : "-narrow";
-            harness->window()->grab().save(folder + "/tasks-day" + tone + size + ".png");
+            harness->window()->grab().save(folder + "/tasks-day-" + tag + ".png");
             click(screen, "is-tumu");
             settleAll();
-            harness->window()->grab().save(folder + "/tasks-all" + tone + size + ".png");
+            harness->window()->grab().save(folder + "/tasks-all-" + tag + ".png");
             QTest::mouseClick(findByKey<QWidget>(screen, "tanim-" + screen->tasks().value(8).id),
                               Qt::LeftButton);
             settleAll();
-            harness->window()->grab().save(folder + "/task-form" + tone + size + ".png");
+            harness->window()->grab().save(folder + "/task-form-" + tag + ".png");
             harness->navigator()->pop();
             settleAll();
             click(screen, "is-tumu");
-        }
-    }
-    applyAppTheme(Brightness::Light);
+        },
+        {.height = 820});
 }

@@ -211,7 +211,8 @@ TEST_F(VazedOrivuzuTest, TheBellAndTheMenuOpenTheirListsAndCountAfterwards) {
     EXPECT_TRUE(waitFor([&] { return screen->counts().value("arac_") == 1; }));
 }
 
-TEST_F(VazedOrivuzuTest, DISABLED_Pictures) {
+TEST_F(VazedOrivuzuTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     reminders = {entry("cek_senet_a"), entry("cek_senet_b"), entry("kira_k1"), entry("vergi_1")};
     openFake();
     saveScreenshots(harness->window(), "vazed-orivuzu", 1400);

@@ -211,7 +211,8 @@ TEST_F(AppointmentScreenTest, AFailedSaveKeepsTheFormWithTheMessage) {
     EXPECT_EQ(harness->navigator()->top(), form);
 }
 
-TEST_F(AppointmentScreenTest, DISABLED_Pictures) {
+TEST_F(AppointmentScreenTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     general.add("Muhasebeci ile görüşme", kNow.addSecs(90 * 60));
     general.add("Depo temsilcisi", kNow.addDays(3));
     doctor.add(kNow.addDays(1), "Şehir Hastanesi");

@@ -251,7 +251,8 @@ TEST_F(ReminderScreensTest, PaymentDaysAreStoredOnEachTick) {
     EXPECT_EQ(repo.reminderDays(), (QList<int>{3, 2, 1, 0}));
 }
 
-TEST_F(ReminderScreensTest, DISABLED_Pictures) {
+TEST_F(ReminderScreensTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     seed();
     open(new RemindersScreen);
     test::saveScreenshots(harness->window(), "hatirlatmalar", 700);

@@ -258,7 +258,8 @@ TEST_F(MedulaImportScreenTest, TheSettingsRowStoresAnAddressPairThatFits) {
     EXPECT_EQ(answers.unexpected(), 0);
 }
 
-TEST_F(MedulaImportScreenTest, DISABLED_Pictures) {
+TEST_F(MedulaImportScreenTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     MedulaImportScreen* missing = show(new MedulaImportScreen);
     saveScreenshots(harness->window(), "medula_ayarsiz");
     (void)missing;

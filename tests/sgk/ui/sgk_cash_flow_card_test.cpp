@@ -137,7 +137,8 @@ TEST_F(SgkCashFlowCardTest, OpensTheChequeRegister) {
     EXPECT_TRUE(waitFor([&] { return closed.count() == 1; }));
 }
 
-TEST_F(SgkCashFlowCardTest, DISABLED_Pictures) {
+TEST_F(SgkCashFlowCardTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     show({window("2025-03", QDate(2025, 6, 16), 182450.75,
                  {paper("a", QDate(2025, 5, 20), 120000), paper("b", QDate(2025, 6, 2), 95000)}),
           window("2025-04", QDate(2025, 7, 16), 176300.1, {paper("c", QDate(2025, 7, 1), 40000)}),

@@ -230,7 +230,8 @@ TEST_F(SgkFormsTest, MedulaDetailIsSavedWithOneDeductionAboveZeroAndKeepsItsIden
     EXPECT_FALSE(all[0].deductions[0].date.has_value());
 }
 
-TEST_F(SgkFormsTest, DISABLED_Pictures) {
+TEST_F(SgkFormsTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     SgkInvoice i = invoice("SGK2025000000051", "2025-03", 182450.75, QString("4411"));
     i.examinationShareTotal = 15.05;
     i.prescriptionShareTotal = 2400;

@@ -236,7 +236,8 @@ TEST_F(SgkImportScreenTest, TheReceivablesUploadOpensThisScreen) {
     ModuleScreens::clear();
 }
 
-TEST_F(SgkImportScreenTest, DISABLED_Pictures) {
+TEST_F(SgkImportScreenTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     const ParsedInvoice same = *parseSgkInvoicePage(invoicePageLines("SGK2025000000050").join('\n'));
     repo.saveInvoice(storedFromPage(same));
     SgkImportScreen* screen = open(new SgkImportScreen, QSize(1100, 900));

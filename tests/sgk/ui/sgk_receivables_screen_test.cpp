@@ -214,7 +214,8 @@ TEST_F(SgkReceivablesScreenTest, UnknownStoredKindsAndGroupsShowAsOther) {
     EXPECT_EQ(findByKey<QPushButton>(screen, "sgk-banka-tur-diger")->text(), "Diğer (1)");
 }
 
-TEST_F(SgkReceivablesScreenTest, DISABLED_Pictures) {
+TEST_F(SgkReceivablesScreenTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
     SgkInvoice a = invoice("SGK2025000000051", "2025-03", 182450.75, QString("4411"));
     a.group = SgkInvoiceGroup::aGrubu;
     a.prescriptionCount = 1240;

@@ -400,9 +400,10 @@ TEST_F(KabukTest, ScreenshotOfHeaderAndContentAtMost1600Wide) {
     EXPECT_LT(image.height(), qRound(shell->height() * 1.6));
 }
 
-// Developer aid: writes pictures of the shell to the folder in DAVO_SHELL_SHOTS.
-TEST_F(KabukTest, DISABLED_Pictures) {
-    const QString folder = qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp");
+// Developer aid: writes pictures of the shell to the folder in DAVO_SCREENSHOTS.
+TEST_F(KabukTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
+    const QString folder = pictureFolder();
     addMenu("Mevzuat");
     addMenu("Sık Sorulan Sorular");
     const MemberProfile profile = MemberProfile::fromMap({{"firstName", "Ayşe"},

@@ -294,8 +294,7 @@ TEST_F(RootGateTest, ASavedDarkThemeAndTextScaleShowInTheFirstFrame) {
     auto* menu = findByKey<QWidget>(&window, "yan-menu");
     ASSERT_NE(menu, nullptr);
     const QImage frame = window.grab().toImage();
-    if (qEnvironmentVariableIsSet("DAVO_SHELL_SHOTS"))
-        frame.save(qEnvironmentVariable("DAVO_SHELL_SHOTS") + "/first-frame.png");
+    if (!pictureFolder().isEmpty()) frame.save(pictureFolder() + "/first-frame.png");
     auto* home = findByKey<QWidget>(menu, "yan-ana-sayfa");
     auto* homeTitle = findByKey<QLabel>(home, "yan-satir-baslik");
     EXPECT_NEAR(homeTitle->font().pointSizeF(), base * 1.25 * 0.95, 0.01);
@@ -332,7 +331,8 @@ TEST_F(RootGateTest, OnADarkPlatformTheSystemModeIsDarkAndTheThemeButtonOffersDa
 }
 
 // Developer aid: the program's own window after first-run setup and the terms, as a picture.
-TEST_F(RootGateTest, DISABLED_PictureOfTheProgram) {
+TEST_F(RootGateTest, PictureOfTheProgram) {
+    SKIP_UNLESS_PICTURES();
     DavoApp window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -342,17 +342,17 @@ TEST_F(RootGateTest, DISABLED_PictureOfTheProgram) {
     typeInto(root->currentScreen(), "first-run-repeat", kPassword);
     click(root->currentScreen(), "first-run-submit");
     ScreenHarness::settle();
-    window.grab().save(qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp") + "/app-terms.png");
+    window.grab().save(pictureFolder() + "/app-terms.png");
     click(root->currentScreen(), "disclaimer-accept");
     ScreenHarness::settle();
-    window.grab().save(qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp") + "/app-shell.png");
+    window.grab().save(pictureFolder() + "/app-shell.png");
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
     QTest::qWait(400);
-    window.grab().save(qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp") + "/app-shell-dark.png");
+    window.grab().save(pictureFolder() + "/app-shell-dark.png");
     window.resize(600, 800);
     QTest::qWait(100);
-    window.grab().save(qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp") + "/app-shell-dark-narrow.png");
+    window.grab().save(pictureFolder() + "/app-shell-dark-narrow.png");
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);
     QTest::qWait(400);
-    window.grab().save(qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp") + "/app-shell-narrow.png");
+    window.grab().save(pictureFolder() + "/app-shell-narrow.png");
 }

@@ -71,10 +71,11 @@ TEST_F(SettingsTest, LoggedOutShowsLoginAndAppearanceOnly) {
         ScreenHarness::settle();
     }
     ASSERT_EQ(top(), hub);
-    EXPECT_EQ(tileKeys(), QStringList({"settings-account", "settings-appearance", "settings-recovery",
-                                       "recall-tile", "push-tile", "source-registry", "recent-changes",
-                                       "my-annotations", "data-health", "data-pack", "data-pack-auto-update",
-                                       "settings-tasarim-notlari", "settings-medula", "backup-settings", "servis-durumu", "internet-trafigi"}));
+    EXPECT_EQ(tileKeys(),
+              QStringList({"settings-account", "settings-appearance", "settings-recovery", "recall-tile",
+                           "push-tile", "source-registry", "recent-changes", "my-annotations", "data-health",
+                           "data-pack", "data-pack-auto-update", "settings-tasarim-notlari",
+                           "settings-medula", "backup-settings", "servis-durumu", "internet-trafigi"}));
     EXPECT_EQ(findByKey<SettingsTile>(hub, "settings-account")->title(), "eczaci");
 
     click(hub, "settings-logout");
@@ -269,21 +270,19 @@ TEST_F(SettingsTest, ThemeButtonOnASystemDarkPlatform) {
 }
 
 // Developer aid: the settings hub and the appearance screen in both themes, narrow and wide.
-TEST_F(SettingsTest, DISABLED_PicturesOfTheSettings) {
+TEST_F(SettingsTest, PicturesOfTheSettings) {
+    SKIP_UNLESS_PICTURES();
     addUser("eczaci");
     login("eczaci");
-    const QString folder = qEnvironmentVariable("DAVO_SHELL_SHOTS", "/tmp");
-    for (const Brightness b : {Brightness::Light, Brightness::Dark}) {
-        applyAppTheme(b);
-        const QString theme = b == Brightness::Light ? "light" : "dark";
-        for (const int width : {560, 1200}) {
-            harness = std::make_unique<ScreenHarness>(QSize(width, 760));
+    const QString folder = pictureFolder();
+    forEachPictureLook(
+        [&](const QString& tag, QSize size) {
+            harness = std::make_unique<ScreenHarness>(size);
             harness->push(new SettingsScreen);
-            harness->window()->grab().save(folder + QString("/settings-%1-%2.png").arg(theme).arg(width));
+            harness->window()->grab().save(folder + "/settings-" + tag + ".png");
             harness->push(new AppearanceScreen);
-            harness->window()->grab().save(folder + QString("/appearance-%1-%2.png").arg(theme).arg(width));
-        }
-    }
+            harness->window()->grab().save(folder + "/appearance-" + tag + ".png");
+        },
+        {.widths = {560, 1200}, .height = 760, .largeText = true});
     harness.reset();
-    applyAppTheme(Brightness::Light);
 }

@@ -21,7 +21,7 @@ using namespace davo::test;
 namespace {
 
 // The shell over the sample knowledge base at the widths and themes the pharmacist meets. With
-// DAVO_SHELL_SHOTS set to a folder, each state is also saved there as a picture.
+// DAVO_SCREENSHOTS set to a folder, each state is also saved there as a picture.
 struct ShellLookTest : ShellFixture {
     std::unique_ptr<ScreenHarness> harness;
 
@@ -47,8 +47,8 @@ struct ShellLookTest : ShellFixture {
         ShellFixture::TearDown();
     }
     static void save(QWidget* w, const QString& name) {
-        if (!qEnvironmentVariableIsSet("DAVO_SHELL_SHOTS")) return;
-        w->grab().save(qEnvironmentVariable("DAVO_SHELL_SHOTS") + "/" + name + ".png");
+        if (pictureFolder().isEmpty()) return;
+        w->grab().save(pictureFolder() + "/" + name + ".png");
     }
 };
 
