@@ -99,7 +99,7 @@ std::optional<QDate> LegalCase::parseDate(const QString& text) {
 }
 
 QString LegalCase::formatDate(const QDate& date) {
-    return formatDateShort(QDateTime(date, QTime(0, 0)));
+    return formatDateShort(date);
 }
 
 QString LegalCase::displayTitle() const {

@@ -13,20 +13,21 @@
 #include "core/safe_decode.h"
 #include "reminders/reminder_sources.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
 namespace {
 
-const ReminderModule kCheques{"Çek/Senet Takibi", "receipt_long", 0xFFFBC02D};
-const ReminderModule kInsurance{"Sigorta İşlemleri", "shield", 0xFF00838F};
-const ReminderModule kScales{"Terazi Kalibrasyon Takibi", "balance", 0xFF7B1FA2};
-const ReminderModule kExtinguishers{"Yangın Tüpü Geçerlilik Takibi", "local_fire_department", 0xFFE53935};
-const ReminderModule kLeases{"Kira Sözleşmeleri Takibi", "maps_home_work", 0xFF00897B};
-const ReminderModule kLeave{"Personel İzin Takibi", "event_busy", 0xFF3949AB};
-const ReminderModule kVehicles{"Araç Muayene ve Sigorta Takibi", "directions_car", 0xFF546E7A};
-const ReminderModule kDocuments{"Resmi Belgeler", "description", 0xFF455A64};
-const ReminderModule kTax{"Vergi/SGK Resmi Takvimi", "event_available", 0xFF6D4C41};
+const ReminderModule kCheques{tool_keys::kChequeTracking, "receipt_long", 0xFFFBC02D};
+const ReminderModule kInsurance{tool_keys::kInsurance, "shield", 0xFF00838F};
+const ReminderModule kScales{tool_keys::kScaleCalibration, "balance", 0xFF7B1FA2};
+const ReminderModule kExtinguishers{tool_keys::kFireExtinguishers, "local_fire_department", 0xFFE53935};
+const ReminderModule kLeases{tool_keys::kLeaseContracts, "maps_home_work", 0xFF00897B};
+const ReminderModule kLeave{tool_keys::kStaffLeave, "event_busy", 0xFF3949AB};
+const ReminderModule kVehicles{tool_keys::kVehicles, "directions_car", 0xFF546E7A};
+const ReminderModule kDocuments{tool_keys::kOfficialDocuments, "description", 0xFF455A64};
+const ReminderModule kTax{tool_keys::kTaxCalendar, "event_available", 0xFF6D4C41};
 
 QString days(qint64 d) {
     return QString::number(d);

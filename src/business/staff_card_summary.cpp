@@ -7,7 +7,7 @@ namespace davo {
 namespace {
 
 QString shortDate(const QDate& day) {
-    return formatDateShort(QDateTime(day, QTime(0, 0)));
+    return formatDateShort(day);
 }
 
 bool filled(const std::optional<QString>& text) {

@@ -1,4 +1,5 @@
 #include "calculators/calculator_catalog.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -9,13 +10,13 @@ QList<CalculatorInfo> buildCatalog() {
     const QString access = QStringLiteral(" Erişim: 2026-10-06.");
     return {
         {CalculatorId::whoGrowth,
-         QStringLiteral("Yaşa Göre Büyüme (Boy, Ağırlık, VKİ)"),
+         QString(tool_keys::kGrowthForAge),
          QStringLiteral("straighten"),
          {QStringLiteral("DSÖ Çocuk Büyüme Standartları (0-5 yaş, 2006)"),
           QStringLiteral("DSÖ 2007 Büyüme Referansı (5-19 yaş)")},
          std::nullopt},
         {CalculatorId::whoGrowthExtra,
-         QStringLiteral("Baş Çevresi, Kol Çevresi (MUAC) ve Boya Göre Ağırlık"),
+         QString(tool_keys::kHeadArmWeightForHeight),
          QStringLiteral("child_friendly"),
          {QStringLiteral(
               "WHO Child Growth Standards (2006): baş çevresi, kol çevresi ve boya göre ağırlık için "
@@ -25,7 +26,7 @@ QList<CalculatorInfo> buildCatalog() {
               "6-59 ay).")},
          std::nullopt},
         {CalculatorId::enteralBeslenme,
-         QStringLiteral("Enteral Beslenme - Tıbbi Mama Kalori Hesaplama"),
+         QString(tool_keys::kEnteralFeeding),
          QStringLiteral("local_dining"),
          {QStringLiteral("SUT 4.2.8.A (enteral beslenme ürünleri)"),
           QStringLiteral("DSÖ büyüme standartları"),
@@ -43,7 +44,7 @@ QList<CalculatorInfo> buildCatalog() {
                          "guideline: Clinical nutrition in the intensive care unit (Clin Nutr 2023)")},
          std::nullopt},
         {CalculatorId::yasHesaplama,
-         QStringLiteral("Yaş Hesaplama"),
+         QString(tool_keys::kAgeCalculation),
          QStringLiteral("cake"),
          {},
          QStringLiteral("Saf takvim hesabı (yıl/ay/gün farkı).")},
@@ -53,7 +54,7 @@ QList<CalculatorInfo> buildCatalog() {
          {QStringLiteral("DSÖ yetişkin VKİ sınıflaması (18 yaş ve üzeri)")},
          std::nullopt},
         {CalculatorId::alkolHesabi,
-         QStringLiteral("Alkol Hesabı"),
+         QString(tool_keys::kAlcoholDilution),
          QStringLiteral("local_bar"),
          {QStringLiteral("Pharmaceutical Calculations (seyreltme, C1·V1 = C2·V2 ve alligasyon/çapraz kural "
                          "bölümleri)."),
@@ -64,18 +65,18 @@ QList<CalculatorInfo> buildCatalog() {
               "https://www.oiml.org/en/files/pdf_r/r022-e75.pdf Erişim: 2026-10-04. (Alkolmetre sekmesi.)")},
          std::nullopt},
         {CalculatorId::duzeltilmisKalsiyum,
-         QStringLiteral("Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama"),
+         QString(tool_keys::kCorrectedCalcium),
          QStringLiteral("science"),
          {QStringLiteral("Interpretation of serum calcium in patients with abnormal serum proteins (Br Med J "
                          "1973;4(5893):643-646)")},
          std::nullopt},
         {CalculatorId::pediatrikDoz,
-         QStringLiteral("Pediatrik doz hesaplayıcı"),
+         QString(tool_keys::kPaediatricDose),
          QStringLiteral("child_care"),
          {},
          QStringLiteral("Aritmetik: doz değeri kullanıcıdan gelir (ilacın KÜB/prospektüsü esastır).")},
         {CalculatorId::kreatininKlirensi,
-         QStringLiteral("Kreatinin Klirensi (Cockcroft-Gault) Hesaplama"),
+         QString(tool_keys::kCreatinineClearance),
          QStringLiteral("water_drop"),
          {QStringLiteral(
               "Prediction of creatinine clearance from serum creatinine (Nephron 1976;16(1):31-41)"),
@@ -89,7 +90,7 @@ QList<CalculatorInfo> buildCatalog() {
               "(Ann Intern Med 1999;130(6):461-470) (MDRD)")},
          std::nullopt},
         {CalculatorId::dozAyari,
-         QStringLiteral("Doz Ayarı Asistanı (böbrek / karaciğer)"),
+         QString(tool_keys::kDoseAdjustment),
          QStringLiteral("tune"),
          {QStringLiteral("Prediction of creatinine clearance from serum creatinine (Nephron 1976)"),
           QStringLiteral(
@@ -104,7 +105,7 @@ QList<CalculatorInfo> buildCatalog() {
           QStringLiteral("Doz kararı için ürünün güncel KÜB/SmPC bilgisi ve ilgili klinik kılavuz esastır.")},
          std::nullopt},
         {CalculatorId::kredi,
-         QStringLiteral("Kredi Hesaplama"),
+         QString(tool_keys::kLoanCalculation),
          QStringLiteral("account_balance"),
          {QStringLiteral("6502 sayılı Tüketicinin Korunması Hakkında Kanun ve Tüketici Kredisi Sözleşmeleri "
                          "Yönetmeliği (yıllık maliyet oranı kavramı)."),
@@ -115,7 +116,7 @@ QList<CalculatorInfo> buildCatalog() {
               "Anüite ve iç verim oranı: Principles of Corporate Finance (paranın zaman değeri).")},
          std::nullopt},
         {CalculatorId::ovulasyon,
-         QStringLiteral("Ovulasyon Hesaplama"),
+         QString(tool_keys::kOvulation),
          QStringLiteral("egg_alt"),
          {QStringLiteral("Timing of sexual intercourse in relation to ovulation (N Engl J Med 1995)"),
           QStringLiteral("The timing of the \"fertile window\" in the menstrual cycle (BMJ 2000)"),
@@ -126,7 +127,7 @@ QList<CalculatorInfo> buildCatalog() {
               "2017;129:e150-e154 (Naegele kuralı, 280 gün).")},
          std::nullopt},
         {CalculatorId::eysPuan,
-         QStringLiteral("EYS Yerleştirme Puanı (eczane açma/nakil)"),
+         QString(tool_keys::kEysPlacementScore),
          QStringLiteral("emoji_events"),
          {QStringLiteral(
               "TİTCK, Eczacı Yerleştirme Sistemi (EYS) Kılavuzu, m.10 (hizmet puanı ve yerleştirme "
@@ -152,7 +153,7 @@ QList<CalculatorInfo> buildCatalog() {
                          "12.06.2025-11.07.2025 dönemi ve 2026 yılı 1. dönem.")},
          std::nullopt},
         {CalculatorId::majistral,
-         QStringLiteral("Majistral fiyat hesabı (satış fiyatı)"),
+         QString(tool_keys::kMagistralPrice),
          QStringLiteral("calculate"),
          {QStringLiteral("6197 sayılı Eczacılar ve Eczaneler Hakkında Kanun m.39: majistral ilaçların fiyat "
                          "tarifesi Türk Eczacıları Birliği tarafından hazırlanır ve Sağlık Bakanlığı (TİTCK) "
@@ -177,7 +178,7 @@ QList<CalculatorInfo> buildCatalog() {
               "sırasıyla aynıdır; tutarlar kullanıcı girişinden gelir.")},
          std::nullopt},
         {CalculatorId::majistralRisk,
-         QStringLiteral("Majistral risk değerlendirmesi (Avrupa Konseyi)"),
+         QString(tool_keys::kMagistralRisk),
          QStringLiteral("health_and_safety"),
          {QStringLiteral(
               "Avrupa Konseyi Bakanlar Komitesi Kararı CM/Res(2016)1, \"Eczanelerde hastaların özel "
@@ -194,7 +195,7 @@ QList<CalculatorInfo> buildCatalog() {
                          "tanımları, bölüm 2).")},
          std::nullopt},
         {CalculatorId::tazminat,
-         QStringLiteral("Kıdem ve İhbar Tazminatı"),
+         QString(tool_keys::kSeverancePay),
          QStringLiteral("work_history"),
          {QStringLiteral("1475 sayılı İş Kanunu m.14 (4857 m.120 ile yürürlükte bırakılan tek madde): kıdem "
                          "hakkı doğuran sona erme hâlleri, her tam yıl için 30 günlük ücret, son ücret ve "
@@ -216,7 +217,7 @@ QList<CalculatorInfo> buildCatalog() {
               "girin.")},
          std::nullopt},
         {CalculatorId::emeklilik,
-         QStringLiteral("Emeklilik Yaşı ve Şartları"),
+         QString(tool_keys::kRetirementAge),
          QStringLiteral("elderly"),
          {QStringLiteral("5510 sayılı Sosyal Sigortalar ve Genel Sağlık Sigortası Kanunu m.28.") + access,
           QStringLiteral("5510 geçici m.6, m.7 ve m.9.") + access,

@@ -182,7 +182,7 @@ HealthCheck corruptRecordCheck(const QMap<QString, int>& counts, const QList<Box
                               .arg(d.box)
                               .arg(d.damagedStretches)
                               .arg(d.foundAt.isValid()
-                                       ? d.foundAt.toString(QStringLiteral("dd.MM.yyyy HH:mm"))
+                                       ? formatDateTimeShort(d.foundAt)
                                        : QStringLiteral("tarih bilinmiyor"))
                               .arg(d.intactKept)
                               .arg(d.copyName);

@@ -4,6 +4,7 @@
 
 #include "kb/menu_node.h"
 #include "kb/menu_repository.h"
+#include "utils/tr_date.h"
 
 namespace davo {
 
@@ -15,7 +16,7 @@ QString trimmed(const std::optional<QString>& value) {
 
 QString shownDate(const QString& stored) {
     const QDate date = QDate::fromString(stored, Qt::ISODate);
-    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : stored;
+    return date.isValid() ? formatDateShort(date) : stored;
 }
 
 }  // namespace

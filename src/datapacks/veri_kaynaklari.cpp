@@ -14,6 +14,7 @@
 #include "drugs/regulatory_flags.h"
 #include "drugs/turk_farmakopesi.h"
 #include "drugs/who_eml.h"
+#include "utils/tr_date.h"
 
 namespace davo {
 
@@ -145,10 +146,6 @@ QList<VeriKaynagi> tablo() {
     };
     lisanslariDuzelt(rows);
     return rows;
-}
-
-QString gunAyYil(const QDateTime& date) {
-    return date.date().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 std::optional<QDateTime> enYeni(const std::optional<QDateTime>& a, const std::optional<QDateTime>& b) {
@@ -382,7 +379,7 @@ QCoro::Task<UstSonuc> denetimYap(UstDenetim denetim, UygulamaHttp& http, QDateTi
             if (!s.tarih)
                 s.hata = QStringLiteral("Sayfada tarihli dosya bulunamadı — sayfa biçimi değişmiş olabilir.");
             else
-                s.aciklama = gunAyYil(*s.tarih) + QStringLiteral(" tarihli liste");
+                s.aciklama = formatDateShort(*s.tarih) + QStringLiteral(" tarihli liste");
             break;
         }
         case UstDenetim::Tur::icd11Surum: {
@@ -410,7 +407,7 @@ QCoro::Task<UstSonuc> denetimYap(UstDenetim denetim, UygulamaHttp& http, QDateTi
                 s.aciklama = QStringLiteral("%1 monograf (aktarılan %2), en yeni güncelleme %3")
                                  .arg(sayi)
                                  .arg(kAempsAktarilan)
-                                 .arg(gunAyYil(*tarih));
+                                 .arg(formatDateShort(*tarih));
                 if (sayi > kAempsAktarilan) s.yeniVar = true;
             } else {
                 s.hata = QStringLiteral("Listede monograf bulunamadı — sayfa değişmiş olabilir.");

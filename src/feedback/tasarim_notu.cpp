@@ -16,6 +16,7 @@
 #include "core/safe_decode.h"
 #include "core/user_text.h"
 #include "utils/clock.h"
+#include "utils/tr_date.h"
 
 namespace davo {
 
@@ -175,7 +176,7 @@ QString tasarimNotuSatiri(const TasarimNotu& n) {
     QStringList tailParts;
     for (const QString& p :
          {n.kullanici.value_or(QString()), n.isletim,
-          n.createdAt.isValid() ? n.createdAt.toString(QStringLiteral("dd.MM.yyyy")) : QString()})
+          formatDateShort(n.createdAt)})
         if (!p.isEmpty()) tailParts << p;
     const QString tail = QStringLiteral("» (") + tailParts.join(QStringLiteral(", ")) + QStringLiteral(").");
     static const QRegularExpression spaces(QStringLiteral("\\s+"));

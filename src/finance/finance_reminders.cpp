@@ -4,13 +4,14 @@
 #include "reminders/payment_settings_repository.h"
 #include "reminders/reminder_sources.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
 namespace {
 
-const ReminderModule kCards{"Kredi Kartı Takibim", "credit_card", 0xFF1E88E5};
-const ReminderModule kLoans{"Banka Kredi Takibim", "account_balance", 0xFF6D4C41};
+const ReminderModule kCards{tool_keys::kCreditCards, "credit_card", 0xFF1E88E5};
+const ReminderModule kLoans{tool_keys::kBankLoans, "account_balance", 0xFF6D4C41};
 
 QString days(qint64 d) {
     return QString::number(d);

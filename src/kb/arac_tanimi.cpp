@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "accounts/auth_controller.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -50,36 +51,36 @@ QList<AracTanimi> buildRegistry() {
     using G = AracGrubu;
     using F = AppFeature;
     const Row rows[] = {
-        {"İLAÇ VERİTABANI", "İlaç Veritabanı", "medication", 0xFF6A1B9A, G::araclar, needs(F::drugDb), true,
+        {tool_keys::kDrugDatabaseCode, tool_keys::kDrugDatabase, "medication", 0xFF6A1B9A, G::araclar, needs(F::drugDb), true,
          true},
-        {"ETKİLEŞİM DENETLEYİCİ", "Etkileşim Denetleyici", "compare_arrows", 0xFFC62828, G::araclar,
+        {tool_keys::kInteractionCheckerCode, tool_keys::kInteractionChecker, "compare_arrows", 0xFFC62828, G::araclar,
          needs(F::interactions), true, true},
-        {"REÇETE KONTROL ASİSTANI", "Reçete Kontrol Asistanı", "fact_check", 0xFF2E7D32, G::araclar,
+        {tool_keys::kPrescriptionCheckCode, tool_keys::kPrescriptionCheck, "fact_check", 0xFF2E7D32, G::araclar,
          needs(F::prescriptionCheck), true, true},
-        {"HESAPLAMALAR", "Hesaplamalar", "calculate", 0xFF1565C0, G::araclar, needs(F::calculators), true,
+        {tool_keys::kCalculatorsCode, tool_keys::kCalculators, "calculate", 0xFF1565C0, G::araclar, needs(F::calculators), true,
          true},
-        {"GÜNDEM", "Gündem", "campaign", 0xFF00838F, G::gundem,
+        {tool_keys::kAgendaCode, "Gündem", "campaign", 0xFF00838F, G::gundem,
          [](const AccessTest& a) { return a(F::announcements) || a(F::chambers) || a(F::news); }, true, true},
-        {"NÖBETÇİ ECZANELER", "Nöbetçi Eczaneler", "nightlight", 0xFF283593, G::gundem,
+        {tool_keys::kDutyPharmaciesCode, tool_keys::kDutyPharmacies, "nightlight", 0xFF283593, G::gundem,
          needs(F::dutyPharmacy), true, true},
-        {"BÖLGE ECZACI ODALARI", "Bölge Eczacı Odaları", "account_balance", 0xFF5D4037, G::gundem,
+        {tool_keys::kChambersCode, tool_keys::kChambers, "account_balance", 0xFF5D4037, G::gundem,
          needs(F::chambers), true, true},
-        {"ETKİNLİK TAKVİMİ", "Etkinlik Takvimi", "event", 0xFFEF6C00, G::gundem, needs(F::events), true,
+        {tool_keys::kEventsCode, tool_keys::kEvents, "event", 0xFFEF6C00, G::gundem, needs(F::events), true,
          true},
-        {"VAZED ORIVUZU / HAYATIM", "Vazed Orivuzu / Hayatım", "local_pharmacy", 0xFF5E35B1, G::eczanem,
+        {tool_keys::kPersonalCode, tool_keys::kPersonal, "local_pharmacy", 0xFF5E35B1, G::eczanem,
          needs(F::personal), true, false},
-        {"VAZED ORIVUZU", "Vazed Orivuzu", "local_pharmacy", 0xFF5E35B1, G::eczanem, needs(F::personal),
+        {tool_keys::kPharmacyHubCode, tool_keys::kPharmacyHub, "local_pharmacy", 0xFF5E35B1, G::eczanem, needs(F::personal),
          false, true},
-        {"BENİM HAYATIM", "Benim Hayatım", "favorite_border", 0xFF5E35B1, G::eczanem, needs(F::personal),
+        {tool_keys::kMyLifeCode, tool_keys::kMyLife, "favorite_border", 0xFF5E35B1, G::eczanem, needs(F::personal),
          false, true},
-        {"ÖZEL GÜNLER VE RANDEVULAR", "Özel Günler ve Randevular", "notifications_active", 0xFF5E35B1,
+        {tool_keys::kSpecialDaysAndAppointmentsCode, tool_keys::kSpecialDaysAndAppointments, "notifications_active", 0xFF5E35B1,
          G::eczanem, needs(F::personal), false, true},
-        {"SKT / STOK TAKİBİ", "SKT / Stok Takibi", "event_busy", 0xFFB71C1C, G::eczanem, needs(F::expiry),
+        {tool_keys::kExpiryCode, tool_keys::kExpiry, "event_busy", 0xFFB71C1C, G::eczanem, needs(F::expiry),
          true, true},
-        {"HASTA TAKİP ASİSTANI", "Hasta Takip Asistanı", "monitor_heart", 0xFF00838F, G::eczanem,
+        {tool_keys::kPatientTrackingCode, tool_keys::kPatientTracking, "monitor_heart", 0xFF00838F, G::eczanem,
          needs(F::patientTracking), true, true},
-        {"PAZAR", "Pazar", "storefront", 0xFF00695C, G::eczanem, needs(F::market), true, true},
-        {"ÖNERİLER VE İSTEKLER", "Öneri ve istek gönder", "lightbulb_outline", 0xFFD81B60, G::destek,
+        {tool_keys::kMarketCode, tool_keys::kMarket, "storefront", 0xFF00695C, G::eczanem, needs(F::market), true, true},
+        {tool_keys::kSuggestionsCode, "Öneri ve istek gönder", "lightbulb_outline", 0xFFD81B60, G::destek,
          needs(F::suggestions), true, true},
     };
 
@@ -112,26 +113,26 @@ QList<AracTanimi> buildRegistry() {
         const QString k = QString::fromUtf8(kod);
         tool(kod).maddeler = [k] { return ToolScreens::subEntries(k).value_or(QList<AracMaddesi>()); };
     };
-    withEntries("HESAPLAMALAR");
-    withEntries("VAZED ORIVUZU");
-    withEntries("BENİM HAYATIM");
-    withEntries("ÖZEL GÜNLER VE RANDEVULAR");
-    withEntries("PAZAR");
+    withEntries(tool_keys::kCalculatorsCode);
+    withEntries(tool_keys::kPharmacyHubCode);
+    withEntries(tool_keys::kMyLifeCode);
+    withEntries(tool_keys::kSpecialDaysAndAppointmentsCode);
+    withEntries(tool_keys::kMarketCode);
 
     const QString reminders = QStringLiteral("HATIRLATMA");
     // The recall badge follows the announcements module, whichever module keeps the tool visible.
-    tool("GÜNDEM").rozet = []() -> std::optional<QString> {
+    tool(tool_keys::kAgendaCode).rozet = []() -> std::optional<QString> {
         if (!currentAccessTest()(AppFeature::announcements)) return std::nullopt;
-        return countBadge(QStringLiteral("GÜNDEM"), QStringLiteral("YENİ GERİ ÇEKME"))();
+        return countBadge(QString(tool_keys::kAgendaCode), QStringLiteral("YENİ GERİ ÇEKME"))();
     };
-    tool("VAZED ORIVUZU / HAYATIM").rozet = countBadge(QStringLiteral("VAZED ORIVUZU / HAYATIM"), reminders);
-    tool("ÖZEL GÜNLER VE RANDEVULAR").rozet =
-        countBadge(QStringLiteral("ÖZEL GÜNLER VE RANDEVULAR"), reminders);
-    tool("SKT / STOK TAKİBİ").rozet =
-        countBadge(QStringLiteral("SKT / STOK TAKİBİ"), QStringLiteral("SKT YAKLAŞAN/DOLMUŞ"));
-    tool("HASTA TAKİP ASİSTANI").rozet =
-        countBadge(QStringLiteral("HASTA TAKİP ASİSTANI"), QStringLiteral("TAKİP GELDİ"));
-    for (const char* kod : {"GÜNDEM", "VAZED ORIVUZU / HAYATIM", "SKT / STOK TAKİBİ", "HASTA TAKİP ASİSTANI"})
+    tool(tool_keys::kPersonalCode).rozet = countBadge(QString(tool_keys::kPersonalCode), reminders);
+    tool(tool_keys::kSpecialDaysAndAppointmentsCode).rozet =
+        countBadge(QString(tool_keys::kSpecialDaysAndAppointmentsCode), reminders);
+    tool(tool_keys::kExpiryCode).rozet =
+        countBadge(QString(tool_keys::kExpiryCode), QStringLiteral("SKT YAKLAŞAN/DOLMUŞ"));
+    tool(tool_keys::kPatientTrackingCode).rozet =
+        countBadge(QString(tool_keys::kPatientTrackingCode), QStringLiteral("TAKİP GELDİ"));
+    for (const char* kod : {tool_keys::kAgendaCode, tool_keys::kPersonalCode, tool_keys::kExpiryCode, tool_keys::kPatientTrackingCode})
         tool(kod).donunceYenile = true;
     return tools;
 }

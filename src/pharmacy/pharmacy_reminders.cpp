@@ -1,12 +1,13 @@
 #include "pharmacy/pharmacy_data_reminder.h"
 #include "pharmacy/pharmacy_registration.h"
 #include "reminders/reminder_sources.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
 namespace {
 
-const ReminderModule kPharmacyData{"Eczane Analizi", "update", 0xFF00897B};
+const ReminderModule kPharmacyData{tool_keys::kPharmacyAnalysis, "update", 0xFF00897B};
 
 // Pharmacy data older than the user's limit.
 void addPharmacyData(ReminderCollector& c) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/record_fields.h"
+#include "utils/tr_date.h"
 
 namespace davo {
 
@@ -91,12 +92,6 @@ TaskTime taskTimeFromString(const std::optional<QString>& name) {
     return TaskTime::day;
 }
 
-QString taskWeekdayName(int weekday) {
-    static const char* const names[] = {"Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi"};
-    if (weekday >= 1 && weekday <= 6) return QString::fromUtf8(names[weekday - 1]);
-    return QStringLiteral("Pazar");
-}
-
 QVariantMap PharmacyTask::toMap() const {
     QVariantMap m;
     m.insert(QStringLiteral("id"), id);
@@ -135,7 +130,7 @@ PharmacyTask PharmacyTask::fromMap(const QVariantMap& map) {
 QString PharmacyTask::repeatLabel() const {
     switch (repeat) {
         case TaskRepeat::weekly:
-            return QStringLiteral("Her ") + taskWeekdayName(weekday);
+            return QStringLiteral("Her ") + trWeekdayName(weekday);
         case TaskRepeat::monthly:
             return QStringLiteral("Her ayın %1'i").arg(monthDay);
         case TaskRepeat::once:

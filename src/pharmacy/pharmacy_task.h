@@ -23,8 +23,6 @@ QString taskTimeLabel(TaskTime time);  // "Açılış", "Gün içi", "Kapanış"
 // The value whose name equals the text exactly; `daily` / `day` for anything else or none.
 TaskRepeat taskRepeatFromString(const std::optional<QString>& name);
 TaskTime taskTimeFromString(const std::optional<QString>& name);
-// "Pazartesi" for 1 … "Pazar" for 7 (and for any other number).
-QString taskWeekdayName(int weekday);
 
 // One task of the pharmacy's recurring checklist.
 struct PharmacyTask {

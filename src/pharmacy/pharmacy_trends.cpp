@@ -4,6 +4,7 @@
 
 #include "pharmacy/bucket_map.h"
 #include "pharmacy/pharmacy_format.h"
+#include "utils/tr_date.h"
 
 namespace davo {
 
@@ -127,10 +128,8 @@ QList<Bucket> PharmacyTrends::years(bool sameSpan) const {
 }
 
 QList<Bucket> PharmacyTrends::weekdayAverages() const {
-    static const char* const kNames[7] = {"Pazartesi", "Salı",      "Çarşamba", "Perşembe",
-                                          "Cuma",      "Cumartesi", "Pazar"};
     QList<Bucket> days(7);
-    for (int i = 0; i < 7; ++i) days[i].key = QString::fromUtf8(kNames[i]);
+    for (int i = 0; i < 7; ++i) days[i].key = trWeekdayName(i + 1);
     int dayCount[7] = {};
     QSet<QString> seen;
     for (const FactRow& f : facts(PharmacyDataKind::SalesDaily)) {

@@ -11,6 +11,7 @@
 #include "utils/platform/desktop_notifier.h"
 #include "utils/test_resets.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -63,7 +64,7 @@ std::optional<ScheduledNotice> expirySummary(const QDateTime& now) {
         return std::nullopt;
     }
     if (!body) return std::nullopt;
-    return ScheduledNotice{NotificationService::kExpirySummaryId, QStringLiteral("SKT / Stok Takibi"), *body,
+    return ScheduledNotice{NotificationService::kExpirySummaryId, QString(tool_keys::kExpiry), *body,
                            QDateTime(now.date().addDays(1), QTime(9, 0))};
 }
 

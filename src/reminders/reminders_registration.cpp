@@ -4,6 +4,7 @@
 #include "reminders/reminder_sources.h"
 #include "reminders/special_day_repository.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -11,8 +12,8 @@ namespace {
 
 const ReminderModule kDoctor{"Randevularım · Doktor muayenesi", "medical_services", 0xFFD81B60};
 const ReminderModule kBirthdays{"Özel Günler · Doğum günü", "cake", 0xFFEC407A};
-const ReminderModule kAppointments{"Randevularım", "event_note", 0xFF00ACC1};
-const ReminderModule kSpecialDays{"Özel Günler", "star_border", 0xFFFFA000};
+const ReminderModule kAppointments{tool_keys::kAppointments, "event_note", 0xFF00ACC1};
+const ReminderModule kSpecialDays{tool_keys::kSpecialDays, "star_border", 0xFFFFA000};
 
 QString days(qint64 d) {
     return QString::number(d);

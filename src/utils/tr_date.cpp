@@ -26,9 +26,13 @@ QString formatTime(const QDateTime& date) {
     return pad2(t.hour()) + QChar(':') + pad2(t.minute());
 }
 
-QString formatDateShort(const QDateTime& date) {
-    const QDate d = date.date();
+QString formatDateShort(const QDate& d) {
+    if (!d.isValid()) return {};
     return pad2(d.day()) + QChar('.') + pad2(d.month()) + QChar('.') + QString::number(d.year());
+}
+
+QString formatDateShort(const QDateTime& date) {
+    return formatDateShort(date.date());
 }
 
 std::optional<QDate> parseDateShort(const QString& text) {
@@ -49,6 +53,7 @@ QString formatDayMonth(const QDateTime& date) {
 }
 
 QString formatDateTimeShort(const QDateTime& date) {
+    if (!date.isValid()) return {};
     return formatDateShort(date) + QChar(' ') + formatTime(date);
 }
 
@@ -65,12 +70,16 @@ QString trMonthName(int month) {
     return names[qBound(1, month, 12) - 1];
 }
 
-QString trWeekdayName(const QDateTime& date) {
+QString trWeekdayName(int dayOfWeek) {
     static const QStringList names = {QStringLiteral("Pazartesi"), QStringLiteral("Salı"),
                                       QStringLiteral("Çarşamba"),  QStringLiteral("Perşembe"),
                                       QStringLiteral("Cuma"),      QStringLiteral("Cumartesi"),
                                       QStringLiteral("Pazar")};
-    return names[qBound(1, date.date().dayOfWeek(), 7) - 1];
+    return dayOfWeek >= 1 && dayOfWeek <= 6 ? names[dayOfWeek - 1] : names[6];
+}
+
+QString trWeekdayName(const QDateTime& date) {
+    return trWeekdayName(std::max(1, date.date().dayOfWeek()));
 }
 
 QDateTime dateOnly(const QDateTime& date) {

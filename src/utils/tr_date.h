@@ -10,18 +10,22 @@ namespace davo {
 // date-times; a calendar day is a local midnight. "Now" comes from Clock.
 
 QString formatTime(const QDateTime& date);           // "09:05"
-QString formatDateShort(const QDateTime& date);      // "05.01.2026"
+// "05.01.2026"; empty for an invalid date.
+QString formatDateShort(const QDateTime& date);
+QString formatDateShort(const QDate& date);
 // A date typed as "gg.aa.yyyy" (one or two digits for day and month, four for the year,
 // spaces around ignored); none for anything else, a two-digit year or a day the month lacks.
 std::optional<QDate> parseDateShort(const QString& text);
 QString formatDateLong(const QDateTime& date);       // "5 Ocak 2026"
 QString formatDayMonth(const QDateTime& date);       // "5 Ocak"
-QString formatDateTimeShort(const QDateTime& date);  // "05.01.2026 09:05"
+QString formatDateTimeShort(const QDateTime& date);  // "05.01.2026 09:05"; empty when invalid
 QString formatDateTimeLong(const QDateTime& date);   // "5 Ocak 2026 · 09:05"
 
 // Month 1..12; numbers outside clamp to "Ocak" / "Aralık".
 QString trMonthName(int month);
 QString trWeekdayName(const QDateTime& date);
+// "Pazartesi" for 1 … "Pazar" for 7 (and for any other number).
+QString trWeekdayName(int dayOfWeek);
 
 QDateTime dateOnly(const QDateTime& date);
 // Whole calendar days from first to second (positive when second is later); time of day and

@@ -24,6 +24,11 @@ TEST(TrDate, FormatsOfOneMoment) {
     EXPECT_EQ(formatDateTimeLong(t), QString::fromUtf8("5 Ocak 2026 · 09:05"));
     EXPECT_EQ(formatTime(day(2026, 1, 5, 23, 59)), "23:59");
     EXPECT_EQ(formatDateShort(day(987, 12, 31)), "31.12.987");
+    EXPECT_EQ(formatDateShort(QDate(2026, 3, 9)), "09.03.2026");
+    // An unknown date shows as nothing rather than zeros.
+    EXPECT_EQ(formatDateShort(QDateTime()), "");
+    EXPECT_EQ(formatDateShort(QDate()), "");
+    EXPECT_EQ(formatDateTimeShort(QDateTime()), "");
 }
 
 TEST(TrDate, MonthAndWeekdayNames) {
@@ -34,6 +39,11 @@ TEST(TrDate, MonthAndWeekdayNames) {
     EXPECT_EQ(trWeekdayName(day(2026, 1, 5)), "Pazartesi");
     EXPECT_EQ(trWeekdayName(day(2026, 1, 7)), QString::fromUtf8("Çarşamba"));
     EXPECT_EQ(trWeekdayName(day(2026, 1, 11)), "Pazar");
+    // By ISO number: 1 is Monday, 7 and anything outside 1..6 Sunday.
+    EXPECT_EQ(trWeekdayName(1), "Pazartesi");
+    EXPECT_EQ(trWeekdayName(6), "Cumartesi");
+    EXPECT_EQ(trWeekdayName(7), "Pazar");
+    EXPECT_EQ(trWeekdayName(0), "Pazar");
 }
 
 TEST(TrDate, ClampedMonthDayRollsYearsAndClampsDays) {

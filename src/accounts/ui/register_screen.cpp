@@ -270,7 +270,7 @@ QPushButton* RegisterScreen::addPickerButton(QVBoxLayout* col, const QString& ke
 
 void RegisterScreen::refreshPickers() {
     auto dateText = [](const std::optional<QDate>& d) {
-        return d ? formatDateShort(QDateTime(*d, QTime(0, 0))) : kPick;
+        return d ? formatDateShort(*d) : kPick;
     };
     birthDate_->setText(dateText(birth_));
     graduationDate_->setText(dateText(graduation_));

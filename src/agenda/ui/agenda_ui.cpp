@@ -19,6 +19,7 @@
 #include "ui/kit/save_error.h"
 #include "ui/kit/settings_rows.h"
 #include "ui/kit/snack_bar_host.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -51,23 +52,23 @@ void registerAgendaUi() {
         {QStringLiteral("home-cases-panel"), 40, [](QWidget* p) { return new HomeCasesPanel(p); }});
     SettingsRows::add({settings_sections::kNotifications, 10, addRecallRow});
 
-    const QString agenda = QStringLiteral("GÜNDEM");
+    const QString agenda = QString(tool_keys::kAgendaCode);
     ToolScreens::setScreen(agenda, [] { return new GundemScreen(GundemTab::duyurular); });
     ToolScreens::setCount(agenda, [] { return RecallWatcher::instance().unreadCount(); });
-    ToolScreens::setSearchScreen(QStringLiteral("Gündem: TİTCK Duyuruları"),
+    ToolScreens::setSearchScreen(QString(tool_keys::kAgendaTitck),
                                  [] { return new GundemScreen(GundemTab::duyurular); });
-    ToolScreens::setSearchScreen(QStringLiteral("Gündem: Oda Haberleri"),
+    ToolScreens::setSearchScreen(QString(tool_keys::kAgendaChamberNews),
                                  [] { return new GundemScreen(GundemTab::oda); });
-    ToolScreens::setSearchScreen(QStringLiteral("Gündem: Eczacılık Haberleri"),
+    ToolScreens::setSearchScreen(QString(tool_keys::kAgendaPharmacyNews),
                                  [] { return new GundemScreen(GundemTab::haberler); });
-    ToolScreens::setScreen(QStringLiteral("NÖBETÇİ ECZANELER"), [] { return new DutyPharmacyScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Nöbetçi Eczaneler"), [] { return new DutyPharmacyScreen; });
-    ToolScreens::setScreen(QStringLiteral("BÖLGE ECZACI ODALARI"), [] { return new ChambersScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Bölge Eczacı Odaları"), [] { return new ChambersScreen; });
+    ToolScreens::setScreen(QString(tool_keys::kDutyPharmaciesCode), [] { return new DutyPharmacyScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kDutyPharmacies), [] { return new DutyPharmacyScreen; });
+    ToolScreens::setScreen(QString(tool_keys::kChambersCode), [] { return new ChambersScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kChambers), [] { return new ChambersScreen; });
     ModuleScreens::registerScreen(QStringLiteral("legal-case-form"), [] { return new LegalCaseFormScreen; });
 
-    ToolScreens::setScreen(QStringLiteral("ETKİNLİK TAKVİMİ"), [] { return new EventsScreen(); });
-    ToolScreens::setSearchScreen(QStringLiteral("Etkinlik Takvimi"), [] { return new EventsScreen(); });
+    ToolScreens::setScreen(QString(tool_keys::kEventsCode), [] { return new EventsScreen(); });
+    ToolScreens::setSearchScreen(QString(tool_keys::kEvents), [] { return new EventsScreen(); });
 
     // Court decisions among the labelled notes of the knowledge base: their info button and brief.
     KbAreaHooks::isLegalCase() = [](const QString& text) { return LegalCase::tryParse(text).has_value(); };

@@ -22,6 +22,7 @@
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/safe_links.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -113,7 +114,7 @@ QWidget* chamberCard(QWidget* parent, const Chamber& chamber, const std::functio
 
 ChambersScreen::ChambersScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("chambers-screen");
-    QVBoxLayout* column = ScreenPage::fill(this, QStringLiteral("Bölge Eczacı Odaları"), 900);
+    QVBoxLayout* column = ScreenPage::fill(this, QString(tool_keys::kChambers), 900);
     column->setSpacing(8);
 
     search_ = new QLineEdit(this);

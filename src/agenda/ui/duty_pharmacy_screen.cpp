@@ -26,6 +26,7 @@
 #include "utils/clock.h"
 #include "utils/safe_links.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -64,7 +65,7 @@ DutyPharmacyScreen::DutyPharmacyScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("duty-screen");
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* page = new ScreenPage(QStringLiteral("Nöbetçi Eczaneler"), this, 16, 900);
+    auto* page = new ScreenPage(QString(tool_keys::kDutyPharmacies), this, 16, 900);
     outer->addWidget(page);
     refresh_ = page->appBar()->addIconButton(QStringLiteral("refresh"), QStringLiteral("Yenile"),
                                              QStringLiteral("duty-refresh"));

@@ -181,8 +181,8 @@ QString EventFormScreen::text(const QString& key) const {
 }
 
 void EventFormScreen::showDates() {
-    startButton_->setText(QStringLiteral("Başlangıç: ") + formatDateShort(QDateTime(start_, QTime(0, 0))));
-    endButton_->setText(QStringLiteral("Bitiş: ") + formatDateShort(QDateTime(end_, QTime(0, 0))));
+    startButton_->setText(QStringLiteral("Başlangıç: ") + formatDateShort(start_));
+    endButton_->setText(QStringLiteral("Bitiş: ") + formatDateShort(end_));
 }
 
 void EventFormScreen::pick(bool start) {

@@ -29,6 +29,7 @@
 #include "utils/clock.h"
 #include "utils/safe_links.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -75,7 +76,7 @@ EventsScreen::EventsScreen(std::function<bool()> canPublish, QWidget* parent)
           return AuthController::instance().canPublish();
       }) {
     setObjectName("events-screen");
-    auto* page = new ScreenPage(QStringLiteral("Etkinlik Takvimi"), this, 12, 900);
+    auto* page = new ScreenPage(QString(tool_keys::kEvents), this, 12, 900);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);

@@ -18,40 +18,41 @@
 #include "reminders/ui/reminders_screen.h"
 #include "ui/kit/module_screens.h"
 #include "utils/clock.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
 void registerBusinessUi() {
-    ToolScreens::setSearchScreen(QStringLiteral("Çek/Senet Takibi"),
+    ToolScreens::setSearchScreen(QString(tool_keys::kChequeTracking),
                                  [] { return new FinancialDocumentsScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Depolar ve Firmalar"),
+    ToolScreens::setSearchScreen(QString(tool_keys::kSuppliers),
                                  [] { return new SupplierListScreen; });
     // The staff and their leave, from the tool search and from any screen that opens them by key
     // (the reminders of a return from leave open the leave list).
-    ToolScreens::setSearchScreen(QStringLiteral("Personel"), [] { return new StaffListScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Personel İzin Takibi"),
+    ToolScreens::setSearchScreen(QString(tool_keys::kStaff), [] { return new StaffListScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kStaffLeave),
                                  [] { return new LeaveRecordListScreen; });
     ModuleScreens::registerScreen(QStringLiteral("staff-list"), [] { return new StaffListScreen; });
     ModuleScreens::registerScreen(QStringLiteral("leave-records"), [] { return new LeaveRecordListScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Terazi Kalibrasyon Takibi"),
+    ToolScreens::setSearchScreen(QString(tool_keys::kScaleCalibration),
                                  [] { return new ScaleCalibrationListScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Yangın Tüpü Geçerlilik Takibi"),
+    ToolScreens::setSearchScreen(QString(tool_keys::kFireExtinguishers),
                                  [] { return new FireExtinguisherListScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Masraf İşlemleri"), [] { return new ExpenseListScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Araç Muayene ve Sigorta Takibi"),
+    ToolScreens::setSearchScreen(QString(tool_keys::kExpenses), [] { return new ExpenseListScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kVehicles),
                                  [] { return new VehicleListScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Kira Sözleşmeleri Takibi"),
+    ToolScreens::setSearchScreen(QString(tool_keys::kLeaseContracts),
                                  [] { return new LeaseContractListScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Sigorta İşlemleri"), [] { return new InsuranceHubScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Vergi/SGK Resmi Takvimi"),
+    ToolScreens::setSearchScreen(QString(tool_keys::kInsurance), [] { return new InsuranceHubScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kTaxCalendar),
                                  [] { return new TaxDeadlineListScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Resmi Belgeler"),
+    ToolScreens::setSearchScreen(QString(tool_keys::kOfficialDocuments),
                                  [] { return new OfficialDocumentListScreen; });
     // The expiry register: its tool, its tool-search entry and the tool card's count of items
     // expired or within 30 days.
-    ToolScreens::setScreen(QStringLiteral("SKT / STOK TAKİBİ"), [] { return new ExpiryScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("SKT / Stok Takibi"), [] { return new ExpiryScreen; });
-    ToolScreens::setCount(QStringLiteral("SKT / STOK TAKİBİ"), [] {
+    ToolScreens::setScreen(QString(tool_keys::kExpiryCode), [] { return new ExpiryScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kExpiry), [] { return new ExpiryScreen; });
+    ToolScreens::setCount(QString(tool_keys::kExpiryCode), [] {
         const ExpiryCounts counts = ExpiryRepository().counts(Clock::now());
         return counts.expired + counts.within30;
     });

@@ -22,12 +22,13 @@
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
 #include "utils/money_format.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
 ExpenseListScreen::ExpenseListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("expense-list-screen");
-    auto* page = new ScreenPage(QStringLiteral("Masraf İşlemleri"), this, 12, 900);
+    auto* page = new ScreenPage(QString(tool_keys::kExpenses), this, 12, 900);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(page);
@@ -127,7 +128,7 @@ QCoro::Task<void> ExpenseListScreen::exportPdf() {
     try {
         const QList<Expense> all = repository_.all();
         QCoro::Task<void> sharing =
-            shareTablePdf(expenses::pdfHeaders(), expenses::pdfRows(all), QStringLiteral("Masraf İşlemleri"),
+            shareTablePdf(expenses::pdfHeaders(), expenses::pdfRows(all), QString(tool_keys::kExpenses),
                           QStringLiteral("masraf_islemleri.pdf"));
         co_await sharing;
     } catch (...) {

@@ -28,6 +28,7 @@
 #include "utils/clock.h"
 #include "utils/tr_date.h"
 #include "utils/turkish_text.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -92,7 +93,7 @@ TextFormField* field(const QString& key, const QString& label, const QString& te
 
 ExpiryScreen::ExpiryScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("expiry-screen");
-    auto* page = new ScreenPage(QStringLiteral("SKT / Stok Takibi"), this, 16, 900);
+    auto* page = new ScreenPage(QString(tool_keys::kExpiry), this, 16, 900);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);

@@ -30,6 +30,7 @@
 #include "utils/platform/pdf_output.h"
 #include "utils/table_pdf_export.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -57,7 +58,7 @@ FinancialDocumentsScreen::FinancialDocumentsScreen(QWidget* parent) : QWidget(pa
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    bar_ = new AppBar(QStringLiteral("Çek/Senet Takibi"), this);
+    bar_ = new AppBar(QString(tool_keys::kChequeTracking), this);
     QToolButton* pdf = bar_->addIconButton(QStringLiteral("picture_as_pdf"), QStringLiteral("PDF Dışa Aktar"),
                                            QStringLiteral("cek-pdf"));
     connect(pdf, &QToolButton::clicked, this, [this] { exportPdf(); });
@@ -275,7 +276,7 @@ QCoro::Task<void> FinancialDocumentsScreen::exportPdf() {
         QCoro::Task<QByteArray> building =
             buildTablePdf(financial_documents::pdfHeaders(), financial_documents::pdfRows(all),
                           QStringLiteral("Oluşturulma: ") + formatDateLong(Clock::now()),
-                          QStringLiteral("Çek/Senet Takibi"));
+                          QString(tool_keys::kChequeTracking));
         const QByteArray bytes = co_await building;
         PdfOutput::instance().share(bytes, QStringLiteral("cek_senet_takibi.pdf"));
     } catch (...) {

@@ -10,6 +10,7 @@
 #include "ui/kit/deadline_chip.h"
 #include "ui/kit/save_error.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -22,7 +23,7 @@ QCoro::Task<void> done() {
 FireExtinguisherListScreen::FireExtinguisherListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("fire-extinguisher-list-screen");
     EntityListConfig<FireExtinguisher> c;
-    c.title = QStringLiteral("Yangın Tüpü Geçerlilik Takibi");
+    c.title = QString(tool_keys::kFireExtinguishers);
     c.rowBuilder = [this](QWidget* parent, const FireExtinguisher& f, EntityRowActions* actions) {
         return buildRow(parent, f, actions);
     };

@@ -30,6 +30,7 @@
 #include "ui/kit/text_form_field.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -37,7 +38,7 @@ namespace davo {
 
 InsuranceHubScreen::InsuranceHubScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("insurance-hub-screen");
-    QVBoxLayout* col = ScreenPage::fill(this, QStringLiteral("Sigorta İşlemleri"), 720);
+    QVBoxLayout* col = ScreenPage::fill(this, QString(tool_keys::kInsurance), 720);
     for (InsuranceType type : {InsuranceType::eczane, InsuranceType::receteKesinti}) {
         auto* card = new RegisterCard(
             QStringLiteral("sigorta-") + insuranceTypeName(type), [this, type] { openType(type); }, this);

@@ -14,6 +14,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/save_error.h"
 #include "utils/clock.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -40,7 +41,7 @@ QLabel* increasePill(QWidget* parent) {
 LeaseContractListScreen::LeaseContractListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("lease-contract-list-screen");
     EntityListConfig<LeaseContract> c;
-    c.title = QStringLiteral("Kira Sözleşmeleri Takibi");
+    c.title = QString(tool_keys::kLeaseContracts);
     c.rowBuilder = [this](QWidget* parent, const LeaseContract& l, EntityRowActions* actions) {
         return buildRow(parent, l, actions);
     };
@@ -107,7 +108,7 @@ QCoro::Task<void> LeaseContractListScreen::exportPdf() {
     try {
         QCoro::Task<void> sharing = shareTablePdf(
             lease_contracts::pdfHeaders(), lease_contracts::pdfRows(list_->items()),
-            QStringLiteral("Kira Sözleşmeleri Takibi"), QStringLiteral("kira_sozlesmeleri.pdf"));
+            QString(tool_keys::kLeaseContracts), QStringLiteral("kira_sozlesmeleri.pdf"));
         co_await sharing;
     } catch (...) {
         failure = userText(std::current_exception());

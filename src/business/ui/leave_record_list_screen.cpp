@@ -12,6 +12,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -24,7 +25,7 @@ QCoro::Task<void> done() {
 LeaveRecordListScreen::LeaveRecordListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("leave-record-list-screen");
     EntityListConfig<LeaveListRow> c;
-    c.title = QStringLiteral("Personel İzin Takibi");
+    c.title = QString(tool_keys::kStaffLeave);
     c.rowBuilder = [this](QWidget* parent, const LeaveListRow& row, EntityRowActions* actions) {
         return buildRow(parent, row, actions);
     };

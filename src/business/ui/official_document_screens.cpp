@@ -23,6 +23,7 @@
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -39,7 +40,7 @@ QCoro::Task<void> done() {
 OfficialDocumentListScreen::OfficialDocumentListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("official-document-list-screen");
     EntityListConfig<OfficialDocument> c;
-    c.title = QStringLiteral("Resmi Belgeler");
+    c.title = QString(tool_keys::kOfficialDocuments);
     c.rowBuilder = [this](QWidget* parent, const OfficialDocument& d, EntityRowActions* actions) {
         return buildRow(parent, d, actions);
     };

@@ -10,6 +10,7 @@
 #include "ui/kit/deadline_chip.h"
 #include "ui/kit/save_error.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -22,7 +23,7 @@ QCoro::Task<void> done() {
 ScaleCalibrationListScreen::ScaleCalibrationListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("scale-calibration-list-screen");
     EntityListConfig<ScaleCalibration> c;
-    c.title = QStringLiteral("Terazi Kalibrasyon Takibi");
+    c.title = QString(tool_keys::kScaleCalibration);
     c.rowBuilder = [this](QWidget* parent, const ScaleCalibration& scale, EntityRowActions* actions) {
         return buildRow(parent, scale, actions);
     };

@@ -24,6 +24,7 @@
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -42,7 +43,7 @@ const QColor kDoneGreen(0x43, 0xA0, 0x47);
 TaxDeadlineListScreen::TaxDeadlineListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("tax-deadline-list-screen");
     EntityListConfig<TaxDeadlineItem> c;
-    c.title = QStringLiteral("Vergi/SGK Resmi Takvimi");
+    c.title = QString(tool_keys::kTaxCalendar);
     c.rowBuilder = [this](QWidget* parent, const TaxDeadlineItem& item, EntityRowActions* actions) {
         return buildRow(parent, item, actions);
     };

@@ -15,6 +15,7 @@
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -45,7 +46,7 @@ QWidget* deadlineBox(const QString& key, const QString& caption, const QDateTime
 VehicleListScreen::VehicleListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("vehicle-list-screen");
     EntityListConfig<Vehicle> c;
-    c.title = QStringLiteral("Araç Muayene ve Sigorta Takibi");
+    c.title = QString(tool_keys::kVehicles);
     c.rowBuilder = [this](QWidget* parent, const Vehicle& v, EntityRowActions* actions) {
         return buildRow(parent, v, actions);
     };

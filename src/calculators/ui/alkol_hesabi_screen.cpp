@@ -11,6 +11,7 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "utils/money_format.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -277,7 +278,7 @@ AlkolHesabiScreen::AlkolHesabiScreen(QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(new AppBar(QStringLiteral("Alkol Hesabı"), this));
+    outer->addWidget(new AppBar(QString(tool_keys::kAlcoholDilution), this));
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("alkol-tabs");
     tabs_->setDocumentMode(true);

@@ -5,12 +5,13 @@
 #include "calculators/ui/hesaplamalar_screen.h"
 #include "drugs/ui/drug_card_links.h"
 #include "kb/arac_tanimi.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
 namespace {
 
-const QString kToolKey = QStringLiteral("HESAPLAMALAR");
+const QString kToolKey = QString(tool_keys::kCalculatorsCode);
 
 CalculatorSearchEntry calculatorEntry(CalculatorId id, const QString& title, const QStringList& keywords) {
     return {title, calculatorInfo(id).icon, keywords, AppFeature::calculators,
@@ -30,7 +31,7 @@ void registerCalculatorTools() {
     for (const CalculatorSearchEntry& e : calculatorSearchEntries())
         ToolScreens::setSearchScreen(e.title, e.opener);
     // The user's own retirement page, with the saved entries of the logged-in account.
-    ToolScreens::setSearchScreen(QStringLiteral("Emekliliğim"), [] { return new EmeklilikScreen(true); });
+    ToolScreens::setSearchScreen(QString(tool_keys::kMyRetirement), [] { return new EmeklilikScreen(true); });
     // The drug card's dose adjustment notes, with the product already picked.
     DrugCardLinks::doseAdjustment() = [](const PaidDrug& drug) { return new DozAyariScreen(drug); };
 }
@@ -38,47 +39,47 @@ void registerCalculatorTools() {
 const QList<CalculatorSearchEntry>& calculatorSearchEntries() {
     using Id = CalculatorId;
     static const QList<CalculatorSearchEntry> entries{
-        {QStringLiteral("Hesaplamalar"),
+        {QString(tool_keys::kCalculators),
          QStringLiteral("calculate"),
          {QStringLiteral("hesaplayıcı"), QStringLiteral("hesap"), QStringLiteral("araçlar")},
          AppFeature::calculators,
          [] { return new HesaplamalarScreen; }},
-        calculatorEntry(Id::whoGrowth, QStringLiteral("Yaşa Göre Büyüme (Boy, Ağırlık, VKİ)"),
+        calculatorEntry(Id::whoGrowth, QString(tool_keys::kGrowthForAge),
                         {"büyüme eğrisi", "persentil", "z skoru", "dsö", "who", "çocuk", "bebek", "kilo"}),
         calculatorEntry(Id::whoGrowthExtra,
-                        QStringLiteral("Baş Çevresi, Kol Çevresi (MUAC) ve Boya Göre Ağırlık"),
+                        QString(tool_keys::kHeadArmWeightForHeight),
                         {"muac", "baş çevresi", "kol çevresi", "büyüme"}),
-        calculatorEntry(Id::enteralBeslenme, QStringLiteral("Enteral Beslenme - Tıbbi Mama Kalori Hesaplama"),
+        calculatorEntry(Id::enteralBeslenme, QString(tool_keys::kEnteralFeeding),
                         {"mama", "kalori", "enteral", "beslenme", "espen", "mifflin", "malnütrisyon"}),
-        calculatorEntry(Id::yasHesaplama, QStringLiteral("Yaş Hesaplama"), {"yaş", "gün", "doğum tarihi"}),
-        calculatorEntry(Id::vkiBmi, QStringLiteral("VKİ/BMI Hesabı (yetişkin)"),
+        calculatorEntry(Id::yasHesaplama, QString(tool_keys::kAgeCalculation), {"yaş", "gün", "doğum tarihi"}),
+        calculatorEntry(Id::vkiBmi, QString(tool_keys::kAdultBmi),
                         {"vki", "bmi", "vücut kitle", "obezite", "kilo"}),
-        calculatorEntry(Id::alkolHesabi, QStringLiteral("Alkol Hesabı"),
+        calculatorEntry(Id::alkolHesabi, QString(tool_keys::kAlcoholDilution),
                         {"alkol", "etanol", "seyreltme", "majistral", "derece"}),
         calculatorEntry(Id::duzeltilmisKalsiyum,
-                        QStringLiteral("Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama"),
+                        QString(tool_keys::kCorrectedCalcium),
                         {"kalsiyum", "albümin", "albumin", "düzeltilmiş"}),
-        calculatorEntry(Id::pediatrikDoz, QStringLiteral("Pediatrik doz hesaplayıcı"),
+        calculatorEntry(Id::pediatrikDoz, QString(tool_keys::kPaediatricDose),
                         {"pediatrik", "çocuk dozu", "mg/kg", "doz", "şurup"}),
         calculatorEntry(
-            Id::kreatininKlirensi, QStringLiteral("Kreatinin Klirensi (Cockcroft-Gault) Hesaplama"),
+            Id::kreatininKlirensi, QString(tool_keys::kCreatinineClearance),
             {"kreatinin", "klirens", "crcl", "egfr", "gfr", "böbrek", "ckd-epi", "mdrd", "cockcroft"}),
-        calculatorEntry(Id::dozAyari, QStringLiteral("Doz Ayarı Asistanı (böbrek / karaciğer)"),
+        calculatorEntry(Id::dozAyari, QString(tool_keys::kDoseAdjustment),
                         {"doz ayarı", "böbrek", "karaciğer", "child-pugh", "child pugh", "renal", "hepatik"}),
-        calculatorEntry(Id::kredi, QStringLiteral("Kredi Hesaplama"),
+        calculatorEntry(Id::kredi, QString(tool_keys::kLoanCalculation),
                         {"kredi", "taksit", "faiz", "kkdf", "bsmv", "banka"}),
-        calculatorEntry(Id::ovulasyon, QStringLiteral("Ovulasyon Hesaplama"),
+        calculatorEntry(Id::ovulasyon, QString(tool_keys::kOvulation),
                         {"ovulasyon", "yumurtlama", "adet", "gebelik", "doğum tarihi"}),
-        calculatorEntry(Id::eysPuan, QStringLiteral("EYS Yerleştirme Puanı (eczane açma/nakil)"),
+        calculatorEntry(Id::eysPuan, QString(tool_keys::kEysPlacementScore),
                         {"eys", "yerleştirme", "eczane açma", "nakil", "puan"}),
-        calculatorEntry(Id::majistral, QStringLiteral("Majistral fiyat hesabı (satış fiyatı)"),
+        calculatorEntry(Id::majistral, QString(tool_keys::kMagistralPrice),
                         {"majistral", "tarife", "fiyat", "preparat"}),
-        calculatorEntry(Id::majistralRisk, QStringLiteral("Majistral risk değerlendirmesi (Avrupa Konseyi)"),
+        calculatorEntry(Id::majistralRisk, QString(tool_keys::kMagistralRisk),
                         {"majistral", "risk", "gmp", "gpp", "preparat", "cm/res", "avrupa konseyi"}),
-        calculatorEntry(Id::tazminat, QStringLiteral("Kıdem ve İhbar Tazminatı"),
+        calculatorEntry(Id::tazminat, QString(tool_keys::kSeverancePay),
                         {"kıdem", "ihbar", "tazminat", "işten çıkış", "fesih", "tavan"}),
         // Without the saved profile: the same screen the hub opens.
-        calculatorEntry(Id::emeklilik, QStringLiteral("Emeklilik Yaşı ve Şartları"),
+        calculatorEntry(Id::emeklilik, QString(tool_keys::kRetirementAge),
                         {"emeklilik", "emekli", "eyt", "yaşlılık aylığı", "prim günü", "bağ-kur", "ssk",
                          "emekli sandığı"}),
     };

@@ -19,6 +19,7 @@
 #include "ui/kit/save_error.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -31,10 +32,6 @@ const QList<InsuranceStatus> kStatuses{InsuranceStatus::a, InsuranceStatus::b, I
 
 QColor metColor() {
     return currentTheme().brightness == Brightness::Dark ? kGreenDark : kGreen;
-}
-
-QString dayText(const QDate& d) {
-    return d.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 QString longDay(const QDate& d) {
@@ -165,9 +162,9 @@ QWidget* conditionRow(const RetirementCondition& c, const QDate& today, QWidget*
     layout->addWidget(label, 3);
     QString state;
     if (c.met) {
-        state = c.date ? QStringLiteral("tamam (") + dayText(*c.date) + QChar(')') : QStringLiteral("tamam");
+        state = c.date ? QStringLiteral("tamam (") + formatDateShort(*c.date) + QChar(')') : QStringLiteral("tamam");
     } else if (c.date) {
-        state = dayText(*c.date) + QStringLiteral(" · ") + untilText(*c.date, today);
+        state = formatDateShort(*c.date) + QStringLiteral(" · ") + untilText(*c.date, today);
         if (c.projected) state += QStringLiteral(" (tahmin)");
     } else {
         state = QStringLiteral("—");
@@ -193,7 +190,7 @@ QWidget* pathCard(const RetirementPath& p, int index, const QDate& today, QWidge
     if (p.eligibleNow()) {
         verdict = QStringLiteral("Şartlar bugün itibarıyla tamam.");
     } else if (const auto last = p.eligibleDate()) {
-        verdict = QStringLiteral("Bütün şartlar: ") + dayText(*last) + QStringLiteral(" (") +
+        verdict = QStringLiteral("Bütün şartlar: ") + formatDateShort(*last) + QStringLiteral(" (") +
                   untilText(*last, today) + QChar(')');
     } else {
         verdict = QStringLiteral("Bütün şartlar: —");
@@ -226,7 +223,7 @@ QWidget* resultView(const RetirementResult& r, const QDate& today, const QDate& 
         below = best->title;
     } else if (best) {
         if (const auto date = best->eligibleDate()) {
-            answer = dayText(*date);
+            answer = formatDateShort(*date);
             below = untilText(*date, today) + QStringLiteral(" · ") + best->title;
             if (best->projected()) below += QStringLiteral(" · prim günü tahminiyle");
         }
@@ -373,7 +370,7 @@ const QStringList& retirementSourceLines() {
 
 EmeklilikScreen::EmeklilikScreen(bool personal, std::optional<RetirementProfileRepository> repository,
                                  QWidget* parent)
-    : ScreenPage(personal ? QStringLiteral("Emekliliğim") : QStringLiteral("Emeklilik Yaşı ve Şartları"),
+    : ScreenPage(personal ? QString(tool_keys::kMyRetirement) : QString(tool_keys::kRetirementAge),
                  parent),
       personal_(personal),
       repository_(repository ? std::move(*repository) : RetirementProfileRepository::forCurrentAccount()) {
@@ -864,7 +861,7 @@ void EmeklilikScreen::showSaved() {
     else if (!savedDay_)
         text = QStringLiteral("Bilgileriniz hesapladığınızda bu cihazda şifreli saklanır.");
     else
-        text = QStringLiteral("Kayıtlı bilgiler · prim günü ") + dayText(*savedDay_) +
+        text = QStringLiteral("Kayıtlı bilgiler · prim günü ") + formatDateShort(*savedDay_) +
                QStringLiteral(" tarihinde girildi.");
     auto* line = calcNote(text, savedArea_, 12.5);
     line->setObjectName("retirement-saved");

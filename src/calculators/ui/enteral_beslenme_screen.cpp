@@ -13,6 +13,7 @@
 #include "utils/clock.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -137,7 +138,7 @@ CalcResultCard* card(const QString& key, const QString& title, std::optional<QCo
 }  // namespace
 
 EnteralBeslenmeScreen::EnteralBeslenmeScreen(QWidget* parent)
-    : CalculatorPage(QStringLiteral("Enteral Beslenme - Tıbbi Mama Kalori Hesaplama"), parent) {
+    : CalculatorPage(QString(tool_keys::kEnteralFeeding), parent) {
     setObjectName("enteral-screen");
     measurement_ = Clock::today();
     QWidget* b = body();

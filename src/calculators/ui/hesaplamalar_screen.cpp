@@ -34,6 +34,7 @@
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -116,7 +117,7 @@ struct Group {
 // --- the hub
 
 HesaplamalarScreen::HesaplamalarScreen(QList<CalculatorEntry> entries, QWidget* parent)
-    : ScreenPage(QStringLiteral("Hesaplamalar"), parent, 12), entries_(std::move(entries)) {
+    : ScreenPage(QString(tool_keys::kCalculators), parent, 12), entries_(std::move(entries)) {
     setObjectName("hesaplamalar-screen");
     auto* info = appBar()->addIconButton(QStringLiteral("info_outline"), QStringLiteral("Kaynak durumu"),
                                          QStringLiteral("sources-info"));

@@ -19,6 +19,7 @@
 #include "utils/clock.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -70,7 +71,7 @@ QFrame* scheduleFrame(QWidget* parent) {
 }  // namespace
 
 KrediHesaplamaScreen::KrediHesaplamaScreen(QWidget* parent)
-    : CalculatorPage(QStringLiteral("Kredi Hesaplama"), parent) {
+    : CalculatorPage(QString(tool_keys::kLoanCalculation), parent) {
     setObjectName("kredi-hesaplama-screen");
     const QDate today = Clock::today();
     firstDue_ = clampedMonthDay(today.year(), today.month() + 1, today.day()).date();
@@ -327,7 +328,7 @@ QWidget* KrediHesaplamaScreen::scheduleCard(const LoanResult& r) const {
     for (int i = 0; i < r.installments.size(); ++i) {
         const LoanInstallment& row = r.installments[i];
         const QString cells[] = {
-            QString::number(row.index), formatDateShort(QDateTime(row.dueDate, QTime(0, 0))),
+            QString::number(row.index), formatDateShort(row.dueDate),
             cents(row.amount),          cents(row.principalPortion),
             cents(row.interestPortion), cents(row.remainingBalance)};
         for (int c = 0; c < 6; ++c) {

@@ -12,6 +12,7 @@
 #include "ui/kit/date_picker.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -53,7 +54,7 @@ QLabel* square(const QString& text, const QColor& fill, const QColor& ink, std::
 }  // namespace
 
 OvulasyonScreen::OvulasyonScreen(QWidget* parent)
-    : CalculatorPage(QStringLiteral("Ovulasyon Hesaplama"), parent) {
+    : CalculatorPage(QString(tool_keys::kOvulation), parent) {
     setObjectName("ovulasyon-screen");
     auto submit = [this] { calculate(); };
     // The tile: the title, and under it the chosen day or a prompt.

@@ -15,6 +15,7 @@
 #include "utils/clock.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -114,7 +115,7 @@ QWidget* rulesCard(QWidget* parent) {
 }  // namespace
 
 TazminatScreen::TazminatScreen(const TazminatPrefill& prefill, QWidget* parent)
-    : CalculatorPage(QStringLiteral("Kıdem ve İhbar Tazminatı"), parent), prefill_(prefill) {
+    : CalculatorPage(QString(tool_keys::kSeverancePay), parent), prefill_(prefill) {
     setObjectName("tazminat-screen");
     hire_ = prefill.hireDate;
     exit_ = prefill.exitDate.value_or(prefill.referenceDate.value_or(Clock::today()));
@@ -418,7 +419,7 @@ QWidget* TazminatScreen::resultCard(const SeveranceInput& in, const SeveranceRes
     col->addWidget(calcDivider(card));
     col->addWidget(calcResultRow(
         QStringLiteral("Zamanaşımı"),
-        formatDateShort(QDateTime(r.limitationDate, QTime(0, 0))) + QStringLiteral(" (5 yıl, 4857 Ek m.3)"),
+        formatDateShort(r.limitationDate) + QStringLiteral(" (5 yıl, 4857 Ek m.3)"),
         card, QStringLiteral("severance-limitation")));
     return card;
 }

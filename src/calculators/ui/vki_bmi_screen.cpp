@@ -6,13 +6,14 @@
 
 #include "ui/kit/app_theme.h"
 #include "utils/money_format.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
 namespace {
 
 // The name of the growth calculator as the hub lists it.
-const QString kGrowthTool = QStringLiteral("Yaşa Göre Büyüme (Boy, Ağırlık, VKİ)");
+const QString kGrowthTool = QString(tool_keys::kGrowthForAge);
 
 QFrame* roundedBox(const QString& key, const QColor& fill, QWidget* parent) {
     auto* box = new QFrame(parent);

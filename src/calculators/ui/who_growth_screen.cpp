@@ -18,6 +18,7 @@
 #include "utils/clock.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -200,7 +201,7 @@ QPushButton* outlinedButton(const QString& key, QWidget* parent) {
 }  // namespace
 
 WhoGrowthScreen::WhoGrowthScreen(QWidget* parent)
-    : CalculatorPage(QStringLiteral("Yaşa Göre Büyüme (Boy, Ağırlık, VKİ)"), parent) {
+    : CalculatorPage(QString(tool_keys::kGrowthForAge), parent) {
     setObjectName("who-growth-screen");
     measurement_ = Clock::today();
     loadTablesOrShowFailure();

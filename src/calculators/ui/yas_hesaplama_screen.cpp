@@ -12,6 +12,7 @@
 #include "ui/kit/material_icons.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -49,7 +50,7 @@ QWidget* resultTile(const QString& key, const QString& icon, const QString& titl
 }  // namespace
 
 YasHesaplamaScreen::YasHesaplamaScreen(QWidget* parent)
-    : ScreenPage(QStringLiteral("Yaş Hesaplama"), parent) {
+    : ScreenPage(QString(tool_keys::kAgeCalculation), parent) {
     setObjectName("yas-hesaplama-screen");
     measurement_ = Clock::today();
     column()->setSpacing(12);

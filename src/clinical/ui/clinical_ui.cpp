@@ -13,16 +13,17 @@
 #include "kb/content_repository.h"
 #include "kb/menu_repository.h"
 #include "kb/ui/kb_openers.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
 void registerClinicalUi() {
     const ScreenBuilder checker = [] { return new InteractionCheckerScreen; };
     const ScreenBuilder prescription = [] { return new PrescriptionCheckScreen; };
-    ToolScreens::setScreen(QStringLiteral("ETKİLEŞİM DENETLEYİCİ"), checker);
-    ToolScreens::setScreen(QStringLiteral("REÇETE KONTROL ASİSTANI"), prescription);
-    ToolScreens::setSearchScreen(QStringLiteral("Etkileşim Denetleyici"), checker);
-    ToolScreens::setSearchScreen(QStringLiteral("Reçete Kontrol Asistanı"), prescription);
+    ToolScreens::setScreen(QString(tool_keys::kInteractionCheckerCode), checker);
+    ToolScreens::setScreen(QString(tool_keys::kPrescriptionCheckCode), prescription);
+    ToolScreens::setSearchScreen(QString(tool_keys::kInteractionChecker), checker);
+    ToolScreens::setSearchScreen(QString(tool_keys::kPrescriptionCheck), prescription);
     // The drug card's ways into the checks, its interactions card and its related notes.
     DrugCardLinks::interactionChecker() = [](const PaidDrug& d) { return new InteractionCheckerScreen(d); };
     DrugCardLinks::prescriptionCheck() = [](const PaidDrug& d) { return new PrescriptionCheckScreen(d); };

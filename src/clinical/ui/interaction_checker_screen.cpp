@@ -18,6 +18,7 @@
 #include "ui/kit/material_icons.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -35,7 +36,7 @@ QString substanceOf(const PaidDrug& drug) {
 InteractionCheckerScreen::InteractionCheckerScreen(std::optional<PaidDrug> startingDrug, QWidget* parent)
     : QWidget(parent) {
     setObjectName("interaction-checker-screen");
-    QVBoxLayout* column = ScreenPage::fill(this, QStringLiteral("Etkileşim Denetleyici"));
+    QVBoxLayout* column = ScreenPage::fill(this, QString(tool_keys::kInteractionChecker));
     column->setSpacing(12);
     recordBadge(BadgeAction::useTool, QStringLiteral("etkilesim"));
 

@@ -25,6 +25,7 @@
 #include "ui/kit/material_icons.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -105,7 +106,7 @@ QLabel* wrapped(QLabel* label) {
 PrescriptionCheckScreen::PrescriptionCheckScreen(std::optional<PaidDrug> startingDrug, QWidget* parent)
     : QWidget(parent), colour_(prescriptionColours().first()) {
     setObjectName("prescription-check-screen");
-    QVBoxLayout* column = ScreenPage::fill(this, QStringLiteral("Reçete Kontrol Asistanı"));
+    QVBoxLayout* column = ScreenPage::fill(this, QString(tool_keys::kPrescriptionCheck));
     column->setSpacing(12);
     field_ = entryField(QStringLiteral("rx-search"), QStringLiteral("search"), this);
     column->addWidget(field_);

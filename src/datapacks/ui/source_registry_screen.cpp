@@ -11,6 +11,7 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
+#include "utils/tr_date.h"
 
 namespace davo {
 
@@ -26,7 +27,7 @@ QLabel* label(const QString& text, const char* key, QWidget* parent, const FontS
 }
 
 QString dateText(const std::optional<QDate>& date) {
-    return date ? date->toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("tarih yok");
+    return date ? formatDateShort(*date) : QStringLiteral("tarih yok");
 }
 
 QWidget* chip(const QString& text, QWidget* parent) {

@@ -7,14 +7,15 @@
 #include "kb/arac_tanimi.h"
 #include "kb/ui/arama_sonuc_paneli.h"
 #include "kb/ui/kb_openers.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
 void registerDrugsUi() {
-    ToolScreens::setSearchScreen(QStringLiteral("Türk Farmakopesi (monograf adları)"),
+    ToolScreens::setSearchScreen(QString(tool_keys::kTurkishPharmacopoeia),
                                  [] { return new TurkFarmakopesiScreen; });
-    ToolScreens::setScreen(QStringLiteral("İLAÇ VERİTABANI"), [] { return new PaidDrugsScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("İlaç Veritabanı"), [] { return new PaidDrugsScreen; });
+    ToolScreens::setScreen(QString(tool_keys::kDrugDatabaseCode), [] { return new PaidDrugsScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kDrugDatabase), [] { return new PaidDrugsScreen; });
     SearchDrugScreens::card() = [](const SearchDrug& hit) -> QWidget* {
         const PaidDrug* drug = productOf(hit);
         return drug ? new PaidDrugDetailScreen(*drug) : nullptr;

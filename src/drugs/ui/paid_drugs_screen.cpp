@@ -28,6 +28,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/themed_icon.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -178,7 +179,7 @@ PaidDrugsScreen::PaidDrugsScreen(const std::optional<QString>& title,
     repo.ensureLoaded();
     categories_ = repo.categories();
     prescriptionTypes_ = repo.prescriptionTypes();
-    const QString shownTitle = title.value_or(QStringLiteral("İlaç Veritabanı"));
+    const QString shownTitle = title.value_or(QString(tool_keys::kDrugDatabase));
     if (repo.drugs().isEmpty()) {
         buildEmptyState(shownTitle);
         return;

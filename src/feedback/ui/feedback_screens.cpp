@@ -18,6 +18,7 @@
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/themed_icon.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -31,7 +32,7 @@ ScreenPage* newFeedbackScreen() {
 
 SuggestionsScreen::SuggestionsScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("oneriler-screen");
-    page_ = new ScreenPage(QStringLiteral("Öneriler ve İstekler"), this, 16, 720);
+    page_ = new ScreenPage(QString(tool_keys::kSuggestions), this, 16, 720);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page_);

@@ -14,6 +14,7 @@
 #include "ui/kit/screen_page.h"
 #include "ui/kit/settings_rows.h"
 #include "ui/kit/snack_bar_host.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -35,8 +36,8 @@ void sendFeedbackAbout(QWidget* context, const QString& title) {
 
 void registerFeedbackUi() {
     ModuleScreens::registerScreen(QStringLiteral("feedback"), [] { return newFeedbackScreen(); });
-    ToolScreens::setScreen(QStringLiteral("ÖNERİLER VE İSTEKLER"), [] { return new SuggestionsScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Öneriler ve İstekler"),
+    ToolScreens::setScreen(QString(tool_keys::kSuggestionsCode), [] { return new SuggestionsScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kSuggestions),
                                  [] { return new SuggestionsScreen; });
     KbScreens::sendFeedback() = sendFeedbackAbout;
     ModuleScreens::registerScreen(QStringLiteral("library-resource-form"),

@@ -13,6 +13,7 @@
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
+#include "utils/tr_date.h"
 
 namespace davo {
 
@@ -82,7 +83,7 @@ void TasarimNotlariScreen::reload() {
         text->setObjectName("tasarim-notu-metin");
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         col->addWidget(text);
-        QStringList meta{n.createdAt.toString(QStringLiteral("dd.MM.yyyy HH:mm")),
+        QStringList meta{formatDateTimeShort(n.createdAt),
                          QStringLiteral("Sürüm ") + n.surum};
         if (n.yapildiSurum) meta << QStringLiteral("yapıldığı sürüm ") + *n.yapildiSurum;
         if (n.kullanici && !n.kullanici->isEmpty()) meta << *n.kullanici;

@@ -19,6 +19,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/screen_page.h"
+#include "utils/tr_date.h"
 
 namespace davo {
 
@@ -96,7 +97,7 @@ QString noteLine(const TasarimNotu& n) {
                " · %5 · %6")
         .arg(n.kod().toHtmlEscaped(), text.toHtmlEscaped(), mutedColor(), status.toHtmlEscaped(),
              (n.kullanici && !n.kullanici->isEmpty() ? *n.kullanici : QStringLiteral("—")).toHtmlEscaped(),
-             n.createdAt.toString(QStringLiteral("dd.MM.yyyy")));
+             formatDateShort(n.createdAt));
 }
 
 QString displayNameOfUser() {

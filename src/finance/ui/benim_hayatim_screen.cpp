@@ -23,22 +23,23 @@
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 #include "utils/money_format.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
 const QList<BenimHayatimFeature>& benimHayatimFeatures() {
     static const QList<BenimHayatimFeature> features{
-        {QStringLiteral("hayat-durumu"), QStringLiteral("Hayat Durumu"),
+        {QStringLiteral("hayat-durumu"), QString(tool_keys::kLifePosition),
          QStringLiteral("Net servet: varlıklar, borçlar ve eczane pozisyonu"), QStringLiteral("pie_chart"),
          QColor(0x00, 0x69, 0x5C), QStringLiteral("hayatdurum_"),
          [] { return ModuleScreens::make(QStringLiteral("life-position")); }},
-        {QStringLiteral("kredi-karti-takibim"), QStringLiteral("Kredi Kartı Takibim"),
+        {QStringLiteral("kredi-karti-takibim"), QString(tool_keys::kCreditCards),
          QStringLiteral("Hesap kesimi, son ödeme tarihi"), QStringLiteral("credit_card"),
          QColor(0x1E, 0x88, 0xE5), QStringLiteral("kkart_"), [] { return new CreditCardListScreen; }},
-        {QStringLiteral("banka-kredi-takibim"), QStringLiteral("Banka Kredi Takibim"),
+        {QStringLiteral("banka-kredi-takibim"), QString(tool_keys::kBankLoans),
          QStringLiteral("Taksit planı ve kalan borç"), QStringLiteral("account_balance"),
          QColor(0x6D, 0x4C, 0x41), QStringLiteral("bkredi_"), [] { return new LoanListScreen; }},
-        {QStringLiteral("yatirimlarim"), QStringLiteral("Yatırımlarım"),
+        {QStringLiteral("yatirimlarim"), QString(tool_keys::kInvestments),
          QStringLiteral("Taşınmaz, mevduat ve net değer tablosu"), QStringLiteral("account_balance_wallet"),
          QColor(0x2E, 0x7D, 0x32), QStringLiteral("yatirim_"),
          [] { return ModuleScreens::make(QStringLiteral("investment-list")); }},
@@ -121,7 +122,7 @@ LoadBreakdownPanel::LoadBreakdownPanel(const PersonalLoad& load, QWidget* parent
 BenimHayatimScreen::BenimHayatimScreen(PersonalHubSources sources, QWidget* parent)
     : QWidget(parent), sources_(std::move(sources)) {
     setObjectName("benim-hayatim");
-    auto* page = new ScreenPage(QStringLiteral("Benim Hayatım"), this);
+    auto* page = new ScreenPage(QString(tool_keys::kMyLife), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);

@@ -16,6 +16,7 @@
 #include "ui/kit/save_error.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -28,7 +29,7 @@ QCoro::Task<void> done() {
 CreditCardListScreen::CreditCardListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("kredi-karti-listesi");
     EntityListConfig<CreditCard> c;
-    c.title = QStringLiteral("Kredi Kartı Takibim");
+    c.title = QString(tool_keys::kCreditCards);
     c.rowBuilder = [this](QWidget* parent, const CreditCard& card, EntityRowActions* actions) {
         return buildRow(parent, card, actions);
     };

@@ -6,14 +6,15 @@
 #include "kb/arac_tanimi.h"
 #include "reminders/ui/reminders_screen.h"
 #include "ui/kit/module_screens.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
 void registerFinanceRegistersUi() {
-    ToolScreens::setSearchScreen(QStringLiteral("Bankalarım"), [] { return new BankListScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Kredi Kartı Takibim"),
+    ToolScreens::setSearchScreen(QString(tool_keys::kBanks), [] { return new BankListScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kCreditCards),
                                  [] { return new CreditCardListScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Banka Kredi Takibim"), [] { return new LoanListScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kBankLoans), [] { return new LoanListScreen; });
     // The personal hub's bank entry.
     ModuleScreens::registerScreen(QStringLiteral("bank-list"), [] { return new BankListScreen; });
     // The registers the reminders open.

@@ -19,6 +19,7 @@
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 #include "utils/money_format.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -35,19 +36,19 @@ struct ModuleCardDef {
 
 // The pharmacy hub is the registry's tool "VAZED ORIVUZU" (its placeholder until it is built).
 QWidget* pharmacyHub() {
-    if (const AracTanimi* tool = findArac(QStringLiteral("VAZED ORIVUZU"))) return aracEkrani(*tool);
-    return aracHazirDegilScreen(QStringLiteral("Vazed Orivuzu"));
+    if (const AracTanimi* tool = findArac(QString(tool_keys::kPharmacyHubCode))) return aracEkrani(*tool);
+    return aracHazirDegilScreen(QString(tool_keys::kPharmacyHub));
 }
 
 const QList<ModuleCardDef>& moduleCards() {
     static const QList<ModuleCardDef> cards{
-        {QStringLiteral("hub-vazed-orivuzu"), QStringLiteral("Vazed Orivuzu"),
+        {QStringLiteral("hub-vazed-orivuzu"), QString(tool_keys::kPharmacyHub),
          QStringLiteral("Çek/Senet, terazi, yangın tüpü, kira, personel izni ve araç takibi"),
          QStringLiteral("local_pharmacy"), QColor(0x5E, 0x35, 0xB1), pharmacyHub},
-        {QStringLiteral("hub-benim-hayatim"), QStringLiteral("Benim Hayatım"),
+        {QStringLiteral("hub-benim-hayatim"), QString(tool_keys::kMyLife),
          QStringLiteral("Kredi kartı ve banka kredisi takibi"), QStringLiteral("favorite_border"),
          QColor(0xD8, 0x1B, 0x60), [] { return new BenimHayatimScreen; }},
-        {QStringLiteral("hub-ozel-gunler"), QStringLiteral("Özel Günler ve Randevular"),
+        {QStringLiteral("hub-ozel-gunler"), QString(tool_keys::kSpecialDaysAndAppointments),
          QStringLiteral("Randevular, doktor muayeneleri, doğum günleri ve özel günler"),
          QStringLiteral("event_note"), QColor(0x00, 0x89, 0x7B), [] { return new HatirlatmaListemScreen; }},
     };
@@ -101,13 +102,13 @@ QWidget* summaryPanel(const HubMonth& m) {
 VazedOrivuzuHayatimHubScreen::VazedOrivuzuHayatimHubScreen(PersonalHubSources sources, QWidget* parent)
     : QWidget(parent), sources_(std::move(sources)) {
     setObjectName("vazed-orivuzu-hayatim");
-    auto* page = new ScreenPage(QStringLiteral("Vazed Orivuzu / Hayatım"), this);
+    auto* page = new ScreenPage(QString(tool_keys::kPersonal), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);
     column_ = page->column();
     column_->setSpacing(12);
-    bell_ = page->appBar()->addIconButton(QStringLiteral("notifications"), QStringLiteral("Hatırlatmalar"),
+    bell_ = page->appBar()->addIconButton(QStringLiteral("notifications"), QString(tool_keys::kReminders),
                                           QStringLiteral("hub-zil"));
     connect(bell_, &QToolButton::clicked, this, [this] { open(new RemindersScreen); });
     whenThemeChanges(this, [this] { rebuild(); });

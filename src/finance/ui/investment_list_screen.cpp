@@ -28,6 +28,7 @@
 #include "ui/kit/tap_card.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -79,7 +80,7 @@ void showFailures(QWidget* context, const QStringList& failures) {
 
 InvestmentListScreen::InvestmentListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("yatirim-listesi");
-    page_ = new ScreenPage(QStringLiteral("Yatırımlarım"), this);
+    page_ = new ScreenPage(QString(tool_keys::kInvestments), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page_);

@@ -21,6 +21,7 @@
 #include "ui/kit/tap_card.h"
 #include "utils/mask_home_dir.h"
 #include "utils/money_format.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -29,7 +30,7 @@ namespace {
 // The pharmacy's position screen comes with the pharmacy desk; until it is there the tool
 // registry's placeholder stands in.
 QWidget* pharmacyPositionScreen() {
-    const QString title = QStringLiteral("Eczane Durumu");
+    const QString title = QString(tool_keys::kPharmacyPosition);
     const ScreenBuilder build = ToolScreens::searchScreen(title);
     QWidget* screen = build ? build() : nullptr;
     return screen ? screen : aracHazirDegilScreen(title);
@@ -39,7 +40,7 @@ QWidget* pharmacyPositionScreen() {
 
 LifePositionScreen::LifePositionScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("hayat-durumu-ekrani");
-    page_ = new ScreenPage(QStringLiteral("Hayat Durumu"), this);
+    page_ = new ScreenPage(QString(tool_keys::kLifePosition), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page_);
@@ -152,7 +153,7 @@ void LifePositionScreen::rebuild() {
     prow->addWidget(icon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
-    texts->addWidget(tintedText(QStringLiteral("Eczane Durumu"), QColor(), pharmacy, 1.0, true));
+    texts->addWidget(tintedText(QString(tool_keys::kPharmacyPosition), QColor(), pharmacy, 1.0, true));
     const double position = position_.businessPosition;
     auto* subtitle =
         tintedText(position != 0 ? QStringLiteral("İşletme net pozisyonu: ") + formatMoneyDisplay(position)

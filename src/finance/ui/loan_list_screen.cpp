@@ -15,6 +15,7 @@
 #include "utils/clock.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -38,7 +39,7 @@ QString loanStatusLine(const Loan& loan, const QDateTime& today) {
 LoanListScreen::LoanListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("kredi-listesi");
     EntityListConfig<Loan> c;
-    c.title = QStringLiteral("Banka Kredi Takibim");
+    c.title = QString(tool_keys::kBankLoans);
     c.rowBuilder = [this](QWidget* parent, const Loan& loan, EntityRowActions* actions) {
         return buildRow(parent, loan, actions);
     };

@@ -6,22 +6,23 @@
 #include "finance/ui/life_position_screen.h"
 #include "kb/arac_tanimi.h"
 #include "ui/kit/module_screens.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
 void registerPersonalHubsUi() {
-    const QString personal = QStringLiteral("BENİM HAYATIM");
-    const QString combined = QStringLiteral("VAZED ORIVUZU / HAYATIM");
+    const QString personal = QString(tool_keys::kMyLifeCode);
+    const QString combined = QString(tool_keys::kPersonalCode);
     ToolScreens::setScreen(personal, [] { return new BenimHayatimScreen; });
     ToolScreens::setSubEntries(personal, [] { return benimHayatimMaddeleri(); });
     ToolScreens::setScreen(combined, [] { return new VazedOrivuzuHayatimHubScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Benim Hayatım"), [] { return new BenimHayatimScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Vazed Orivuzu / Hayatım"),
+    ToolScreens::setSearchScreen(QString(tool_keys::kMyLife), [] { return new BenimHayatimScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kPersonal),
                                  [] { return new VazedOrivuzuHayatimHubScreen; });
     ModuleScreens::registerScreen(QStringLiteral("life-position"), [] { return new LifePositionScreen; });
     ModuleScreens::registerScreen(QStringLiteral("investment-list"), [] { return new InvestmentListScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Hayat Durumu"), [] { return new LifePositionScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Yatırımlarım"), [] { return new InvestmentListScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kLifePosition), [] { return new LifePositionScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kInvestments), [] { return new InvestmentListScreen; });
 }
 
 }  // namespace davo

@@ -25,6 +25,7 @@
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "utils/search_text.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -230,7 +231,7 @@ void GlobalSearchResultsList::collectRows() {
     if (!content_.drugs.isEmpty()) {
         const bool more = content_.drugTotal > content_.drugs.size();
         const QString title = more ? QStringLiteral("İlaç Veritabanı (%1 ilaç)").arg(content_.drugTotal)
-                                   : QStringLiteral("İlaç Veritabanı");
+                                   : QString(tool_keys::kDrugDatabase);
         section(RowKind::Drug, content_.drugs.size(), title, QStringLiteral("arama-baslik-ilac"));
         if (more && content_.onShowAllDrugs) {
             cardRows_.append(int(rows_.size()));

@@ -13,6 +13,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/save_error.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -52,7 +53,7 @@ QWidget* buildRules(QWidget* parent) {
 LockGateLook patientLook() {
     LockGateLook look;
     look.screenKey = "patient-gate";
-    look.title = QStringLiteral("Hasta Takip Asistanı");
+    look.title = QString(tool_keys::kPatientTracking);
     look.viewPrefix = "patient";
     look.setupIcon = "enhanced_encryption";
     look.setupText = QStringLiteral(

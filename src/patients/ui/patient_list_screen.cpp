@@ -32,6 +32,7 @@
 #include "ui/kit/text_form_field.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -46,15 +47,11 @@ QFont bold(QFont f) {
     return f;
 }
 
-QString dayText(const QDateTime& moment) {
-    return moment.date().toString(QStringLiteral("dd.MM.yyyy"));
-}
-
 }  // namespace
 
 PatientListScreen::PatientListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("patient-list");
-    QVBoxLayout* column = ScreenPage::fill(this, QStringLiteral("Hasta Takip Asistanı"), 900);
+    QVBoxLayout* column = ScreenPage::fill(this, QString(tool_keys::kPatientTracking), 900);
     auto* page = findChild<ScreenPage*>();
     AppBar* bar = page->appBar();
     QToolButton* lockButton = bar->addIconButton("lock", QStringLiteral("Kilitle"), "patient-lock");
@@ -241,7 +238,7 @@ QWidget* PatientListScreen::dueCard(const QList<Patient>& due) {
     for (qsizetype i = 0; i < due.size() && i < kDueLines; ++i) {
         const Patient& p = due[i];
         QString line =
-            p.code + QStringLiteral(" · ") + p.fullName() + QStringLiteral(" — ") + dayText(*p.nextFollowUp);
+            p.code + QStringLiteral(" · ") + p.fullName() + QStringLiteral(" — ") + formatDateShort(*p.nextFollowUp);
         if (p.nextFollowUp->date() < today) line += QStringLiteral(" (gecikti)");
         auto* row = new QPushButton(line, card);
         row->setObjectName("due-line");

@@ -3,14 +3,15 @@
 #include "kb/arac_tanimi.h"
 #include "patients/patient_repository.h"
 #include "patients/ui/patient_gate_screen.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
 void registerPatientsUi() {
     const auto gate = [] { return new PatientGateScreen; };
-    ToolScreens::setScreen(QStringLiteral("HASTA TAKİP ASİSTANI"), gate);
-    ToolScreens::setSearchScreen(QStringLiteral("Hasta Takip Asistanı"), gate);
-    ToolScreens::setCount(QStringLiteral("HASTA TAKİP ASİSTANI"),
+    ToolScreens::setScreen(QString(tool_keys::kPatientTrackingCode), gate);
+    ToolScreens::setSearchScreen(QString(tool_keys::kPatientTracking), gate);
+    ToolScreens::setCount(QString(tool_keys::kPatientTrackingCode),
                           [] { return PatientRepository::dueFollowUpCount(); });
     PatientRepository::registerRestoreHook();
 }

@@ -25,6 +25,7 @@
 #include "ui/kit/themed_icon.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -168,7 +169,7 @@ AlislarimdaEnUcuzScreen::AlislarimdaEnUcuzScreen(QWidget* parent) : QWidget(pare
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    auto* bar = new AppBar(QStringLiteral("Alışlarımda En Ucuz"), this);
+    auto* bar = new AppBar(QString(tool_keys::kCheapestPurchases), this);
     upload_ = bar->addIconButton(QStringLiteral("upload"), QStringLiteral("Veri yükle"),
                                  QStringLiteral("purchase-best-upload"));
     connect(upload_, &QToolButton::clicked, this, &AlislarimdaEnUcuzScreen::openImport);

@@ -14,6 +14,7 @@
 #include "ui/kit/screen_page.h"
 #include "ui/kit/themed_icon.h"
 #include "utils/money_format.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -33,7 +34,7 @@ QString labelOf(int index) {
 }  // namespace
 
 NetMaliyetScreen::NetMaliyetScreen(QWidget* parent)
-    : CalculatorPage(QStringLiteral("Net Maliyet Hesaplayıcı"), parent) {
+    : CalculatorPage(QString(tool_keys::kNetCost), parent) {
     setObjectName("net-maliyet-screen");
     QLabel* intro = calcLine(
         QStringLiteral(

@@ -14,6 +14,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/tap_card.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -52,12 +53,12 @@ const QList<PazarEntry>& PazarHubScreen::allEntries() {
     static const QList<PazarEntry> entries{
         {QStringLiteral("Pazaryeri"), QStringLiteral("İlaç dışı ürünlerde firma tekliflerini karşılaştırın"),
          QStringLiteral("storefront"), [] { return new PazaryeriScreen; }, false},
-        {QStringLiteral("Net Maliyet Hesaplayıcı"),
+        {QString(tool_keys::kNetCost),
          QStringLiteral("Mal fazlası, iskonto ve vadeyi tek birim maliyete indirin"),
-         QStringLiteral("calculate"), registeredTool(QStringLiteral("Net Maliyet Hesaplayıcı")), false},
-        {QStringLiteral("Alışlarımda En Ucuz"),
+         QStringLiteral("calculate"), registeredTool(QString(tool_keys::kNetCost)), false},
+        {QString(tool_keys::kCheapestPurchases),
          QStringLiteral("Kendi alışlarınızda ürün başına en iyi depo ve koşul"),
-         QStringLiteral("price_check"), registeredTool(QStringLiteral("Alışlarımda En Ucuz")), true},
+         QStringLiteral("price_check"), registeredTool(QString(tool_keys::kCheapestPurchases)), true},
     };
     return entries;
 }
@@ -76,7 +77,7 @@ QList<AracMaddesi> PazarHubScreen::maddeler() {
     return out;
 }
 
-PazarHubScreen::PazarHubScreen(QWidget* parent) : ScreenPage(QStringLiteral("Pazar"), parent) {
+PazarHubScreen::PazarHubScreen(QWidget* parent) : ScreenPage(QString(tool_keys::kMarket), parent) {
     setObjectName("pazar-hub-screen");
     column()->setSpacing(8);
     rebuild();

@@ -22,6 +22,7 @@
 #include "ui/kit/relative_font.h"
 #include "ui/kit/tap_card.h"
 #include "utils/money_format.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -36,7 +37,7 @@ QString chipKey(std::optional<MarketCategory> category) {
 }  // namespace
 
 PazaryeriScreen::PazaryeriScreen(QWidget* parent)
-    : ScreenPage(QStringLiteral("Eczacı Pazaryeri"), parent), registry_(MarketRegistry::instance()) {
+    : ScreenPage(QString(tool_keys::kMarketplace), parent), registry_(MarketRegistry::instance()) {
     setObjectName("pazaryeri-screen");
     QVBoxLayout* col = column();
     col->setSpacing(12);

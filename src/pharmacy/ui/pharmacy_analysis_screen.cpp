@@ -37,6 +37,7 @@
 #include "utils/clock.h"
 #include "utils/platform/pdf_output.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -122,7 +123,7 @@ PharmacyAnalysisScreen::PharmacyAnalysisScreen(QWidget* parent) : QWidget(parent
     setObjectName("pharmacy-analysis-screen");
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    page_ = new ScreenPage(QStringLiteral("Eczane Analizi"), this, 16, 960);
+    page_ = new ScreenPage(QString(tool_keys::kPharmacyAnalysis), this, 16, 960);
     outer->addWidget(page_);
     column_ = page_->column();
     column_->setSpacing(12);

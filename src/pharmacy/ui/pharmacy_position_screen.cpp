@@ -21,6 +21,7 @@
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 #include "utils/money_format.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -81,7 +82,7 @@ PharmacyPositionScreen::PharmacyPositionScreen(SourceLoader load, QWidget* paren
     : QWidget(parent), load_(std::move(load)) {
     if (!load_) load_ = &loadPharmacyPositionSources;
     setObjectName("eczane-durumu");
-    page_ = new ScreenPage(QStringLiteral("Eczane Durumu"), this);
+    page_ = new ScreenPage(QString(tool_keys::kPharmacyPosition), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page_);

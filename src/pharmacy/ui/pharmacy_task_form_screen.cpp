@@ -20,6 +20,7 @@
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
+#include "utils/tr_date.h"
 
 namespace davo {
 
@@ -111,7 +112,7 @@ PharmacyTaskFormScreen::PharmacyTaskFormScreen(const std::optional<PharmacyTask>
 
     auto* weekday = new QComboBox;
     weekday->setObjectName("is-haftagun");
-    for (int d = 1; d <= 7; ++d) weekday->addItem(taskWeekdayName(d), d);
+    for (int d = 1; d <= 7; ++d) weekday->addItem(trWeekdayName(d), d);
     weekday->setCurrentIndex(qBound(1, weekday_, 7) - 1);
     connect(weekday, &QComboBox::activated, this,
             [this, weekday](int i) { weekday_ = weekday->itemData(i).toInt(); });

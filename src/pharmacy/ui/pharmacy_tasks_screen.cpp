@@ -23,6 +23,7 @@
 #include "ui/kit/snack_bar_host.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -68,7 +69,7 @@ QFont bold(QFont f) {
 
 PharmacyTasksScreen::PharmacyTasksScreen(QWidget* parent) : QWidget(parent), day_(Clock::today()) {
     setObjectName("pharmacy-tasks-screen");
-    page_ = new ScreenPage(QStringLiteral("Günlük İş Listesi"), this, 16, 720);
+    page_ = new ScreenPage(QString(tool_keys::kDailyTasks), this, 16, 720);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page_);

@@ -14,30 +14,31 @@
 #include "pharmacy/ui/vazed_orivuzu_screen.h"
 #include "reminders/ui/reminders_screen.h"
 #include "ui/kit/home_panels_registry.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
 void registerPharmacyUi() {
-    ToolScreens::setSearchScreen(QStringLiteral("Günlük İş Listesi"), [] { return new PharmacyTasksScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Eczane Analizi"), [] { return new PharmacyAnalysisScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Alışlarımda En Ucuz"),
+    ToolScreens::setSearchScreen(QString(tool_keys::kDailyTasks), [] { return new PharmacyTasksScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kPharmacyAnalysis), [] { return new PharmacyAnalysisScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kCheapestPurchases),
                                  [] { return new AlislarimdaEnUcuzScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Net Maliyet Hesaplayıcı"),
+    ToolScreens::setSearchScreen(QString(tool_keys::kNetCost),
                                  [] { return new NetMaliyetScreen; });
     HomePanels::add({QStringLiteral("pharmacy-data-reminder-panel"), 58,
                      [](QWidget* p) { return new PharmacyDataReminderCard(p); }});
-    ToolScreens::setScreen(QStringLiteral("PAZAR"), [] { return new PazarHubScreen; });
-    ToolScreens::setSubEntries(QStringLiteral("PAZAR"), [] { return PazarHubScreen::maddeler(); });
-    ToolScreens::setSearchScreen(QStringLiteral("Pazar"), [] { return new PazarHubScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Eczacı Pazaryeri"), [] { return new PazaryeriScreen; });
+    ToolScreens::setScreen(QString(tool_keys::kMarketCode), [] { return new PazarHubScreen; });
+    ToolScreens::setSubEntries(QString(tool_keys::kMarketCode), [] { return PazarHubScreen::maddeler(); });
+    ToolScreens::setSearchScreen(QString(tool_keys::kMarket), [] { return new PazarHubScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kMarketplace), [] { return new PazaryeriScreen; });
     // The pharmacy desk: its tool (which the combined personal hub opens too), its tiles as the
     // tool's and the side menu's sub-entries, and the business position.
-    ToolScreens::setScreen(QStringLiteral("VAZED ORIVUZU"), [] { return new VazedOrivuzuScreen; });
-    ToolScreens::setSubEntries(QStringLiteral("VAZED ORIVUZU"), [] { return vazedOrivuzuMaddeleri(); });
-    ToolScreens::setSearchScreen(QStringLiteral("Vazed Orivuzu"), [] { return new VazedOrivuzuScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Eczane Durumu"), [] { return new PharmacyPositionScreen; });
+    ToolScreens::setScreen(QString(tool_keys::kPharmacyHubCode), [] { return new VazedOrivuzuScreen; });
+    ToolScreens::setSubEntries(QString(tool_keys::kPharmacyHubCode), [] { return vazedOrivuzuMaddeleri(); });
+    ToolScreens::setSearchScreen(QString(tool_keys::kPharmacyHub), [] { return new VazedOrivuzuScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kPharmacyPosition), [] { return new PharmacyPositionScreen; });
     // The vault sits among the desk's tiles; the search reaches it through the same lock.
-    ToolScreens::setSearchScreen(QStringLiteral("Şifrelerim"), [] { return new PasswordGateScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kPasswords), [] { return new PasswordGateScreen; });
     // The reminder to bring the pharmacy's figures up to date opens the analysis.
     RemindersScreen::addModuleScreenForId(PharmacyDataReminder::kReminderId,
                                           [] { return new PharmacyAnalysisScreen; });

@@ -30,6 +30,7 @@
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -44,54 +45,54 @@ ScreenBuilder make() {
 
 const QList<VazedOrivuzuFeature>& vazedOrivuzuFeatures() {
     static const QList<VazedOrivuzuFeature> features{
-        {QStringLiteral("Günlük İş Listesi"),
+        {QString(tool_keys::kDailyTasks),
          QStringLiteral("Bugün yapılacaklar: soğuk zincir, kasa, narkotik defteri"),
          QStringLiteral("checklist"), QColor(0x39, 0x49, 0xAB), QStringLiteral("gunlukis_"),
          make<PharmacyTasksScreen>()},
-        {QStringLiteral("Eczane Durumu"), QStringLiteral("Alacaklar, yükümlülükler ve nakit takvimi"),
+        {QString(tool_keys::kPharmacyPosition), QStringLiteral("Alacaklar, yükümlülükler ve nakit takvimi"),
          QStringLiteral("insights"), QColor(0x00, 0x89, 0x7B), QStringLiteral("eczdurum_"),
          [] { return new PharmacyPositionScreen; }},
-        {QStringLiteral("Eczane Analizi"),
+        {QString(tool_keys::kPharmacyAnalysis),
          QStringLiteral("Paket program verisiyle stok, satış, alım ve denge"), QStringLiteral("insights"),
          QColor(0x00, 0x83, 0x8F), QStringLiteral("analiz_"), make<PharmacyAnalysisScreen>()},
-        {QStringLiteral("SGK Alacaklarım"), QStringLiteral("Kesilen faturalar, gelen ödemeler ve fark"),
+        {QString(tool_keys::kSgkReceivables), QStringLiteral("Kesilen faturalar, gelen ödemeler ve fark"),
          QStringLiteral("account_balance"), QColor(0x15, 0x65, 0xC0), QStringLiteral("sgk_"),
          make<SgkReceivablesScreen>()},
-        {QStringLiteral("Çek/Senet Takibi"), QStringLiteral("Ödenecek ve ödenmiş evraklar"),
+        {QString(tool_keys::kChequeTracking), QStringLiteral("Ödenecek ve ödenmiş evraklar"),
          QStringLiteral("receipt_long"), QColor(0xFB, 0xC0, 0x2D), QStringLiteral("cek_senet_"),
          make<FinancialDocumentsScreen>()},
-        {QStringLiteral("Terazi Kalibrasyon Takibi"), QStringLiteral("Yasal kalibrasyon süreleri"),
+        {QString(tool_keys::kScaleCalibration), QStringLiteral("Yasal kalibrasyon süreleri"),
          QStringLiteral("balance"), QColor(0x7B, 0x1F, 0xA2), QStringLiteral("terazi_"),
          make<ScaleCalibrationListScreen>()},
-        {QStringLiteral("Yangın Tüpü Geçerlilik Takibi"), QStringLiteral("Dolum ve bakım tarihleri"),
+        {QString(tool_keys::kFireExtinguishers), QStringLiteral("Dolum ve bakım tarihleri"),
          QStringLiteral("local_fire_department"), QColor(0xE5, 0x39, 0x35), QStringLiteral("yangin_"),
          make<FireExtinguisherListScreen>()},
-        {QStringLiteral("Kira Sözleşmeleri Takibi"), QStringLiteral("Kira artış dönemleri"),
+        {QString(tool_keys::kLeaseContracts), QStringLiteral("Kira artış dönemleri"),
          QStringLiteral("home_work"), QColor(0x00, 0x89, 0x7B), QStringLiteral("kira_"),
          make<LeaseContractListScreen>()},
-        {QStringLiteral("Personel İzin Takibi"), QStringLiteral("İzin hakkı ve dönüş tarihleri"),
+        {QString(tool_keys::kStaffLeave), QStringLiteral("İzin hakkı ve dönüş tarihleri"),
          QStringLiteral("event_busy"), QColor(0x39, 0x49, 0xAB), QStringLiteral("izin_"),
          make<LeaveRecordListScreen>()},
         // The user's own retirement profile: loaded on opening, saved after each calculation.
-        {QStringLiteral("Emekliliğim"), QStringLiteral("Emeklilik yaşı, prim günü ve kalan süre (EYT dahil)"),
+        {QString(tool_keys::kMyRetirement), QStringLiteral("Emeklilik yaşı, prim günü ve kalan süre (EYT dahil)"),
          QStringLiteral("elderly"), QColor(0x5D, 0x40, 0x37), QStringLiteral("emeklilik_"),
          [] { return new EmeklilikScreen(true); }},
-        {QStringLiteral("Araç Muayene ve Sigorta Takibi"), QStringLiteral("Muayene, trafik sigortası, kasko"),
+        {QString(tool_keys::kVehicles), QStringLiteral("Muayene, trafik sigortası, kasko"),
          QStringLiteral("directions_car"), QColor(0x54, 0x6E, 0x7A), QStringLiteral("arac_"),
          make<VehicleListScreen>()},
-        {QStringLiteral("Sigorta İşlemleri"), QStringLiteral("Eczane Sigortası ve Reçete Kesinti Sigortası"),
+        {QString(tool_keys::kInsurance), QStringLiteral("Eczane Sigortası ve Reçete Kesinti Sigortası"),
          QStringLiteral("shield"), QColor(0x00, 0x83, 0x8F), QStringLiteral("sigorta_"),
          make<InsuranceHubScreen>()},
-        {QStringLiteral("Şifrelerim"), QStringLiteral("Modem, Medula, İTS, ÜTS ve diğer sistem şifreleri"),
+        {QString(tool_keys::kPasswords), QStringLiteral("Modem, Medula, İTS, ÜTS ve diğer sistem şifreleri"),
          QStringLiteral("lock"), QColor(0x61, 0x61, 0x61), QStringLiteral("sifre_"),
          make<PasswordGateScreen>()},
-        {QStringLiteral("Masraf İşlemleri"),
+        {QString(tool_keys::kExpenses),
          QStringLiteral("Vergi, SGK, faturalar ve diğer işletme giderleri"), QStringLiteral("receipt"),
          QColor(0x8D, 0x6E, 0x63), QStringLiteral("masraf_"), make<ExpenseListScreen>()},
-        {QStringLiteral("Resmi Belgeler"), QStringLiteral("Ruhsatname, İSG, DASK ve diğer belgeler"),
+        {QString(tool_keys::kOfficialDocuments), QStringLiteral("Ruhsatname, İSG, DASK ve diğer belgeler"),
          QStringLiteral("description"), QColor(0x45, 0x5A, 0x64), QStringLiteral("belge_"),
          make<OfficialDocumentListScreen>()},
-        {QStringLiteral("Vergi/SGK Resmi Takvimi"),
+        {QString(tool_keys::kTaxCalendar),
          QStringLiteral("Beyanname ve bildirge tarihleri (genel bilgi)"), QStringLiteral("event_available"),
          QColor(0x6D, 0x4C, 0x41), QStringLiteral("vergi_"), make<TaxDeadlineListScreen>()},
     };
@@ -114,7 +115,7 @@ VazedOrivuzuScreen::VazedOrivuzuScreen(ReminderSource reminders, QWidget* parent
     : QWidget(parent), reminders_(std::move(reminders)) {
     if (!reminders_) reminders_ = [] { return ReminderService().collect(); };
     setObjectName("vazed-orivuzu");
-    auto* page = new ScreenPage(QStringLiteral("Vazed Orivuzu"), this);
+    auto* page = new ScreenPage(QString(tool_keys::kPharmacyHub), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);

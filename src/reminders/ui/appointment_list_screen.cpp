@@ -14,6 +14,7 @@
 #include "ui/kit/tap_card.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -65,7 +66,7 @@ AppointmentListScreen::AppointmentListScreen(QWidget* parent) : QWidget(parent) 
     headerCol->addWidget(pastBox);
 
     EntityListConfig<RandevuKaydi> config;
-    config.title = QStringLiteral("Randevularım");
+    config.title = QString(tool_keys::kAppointments);
     config.rowBuilder = [this](QWidget* parent, const RandevuKaydi& e, EntityRowActions* actions) {
         return buildRow(parent, e, actions);
     };

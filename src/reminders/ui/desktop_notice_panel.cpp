@@ -7,6 +7,7 @@
 
 #include "ui/kit/home_card.h"
 #include "utils/platform/window_notices.h"
+#include "utils/tr_date.h"
 
 namespace davo {
 
@@ -40,7 +41,7 @@ void DesktopNoticePanel::rebuild() {
     for (const WindowNotices::Notice& n : notices) {
         auto* line = new QLabel(QStringLiteral("<b>%1</b> · %2 <span style='color:gray'>(%3)</span>")
                                     .arg(n.title.toHtmlEscaped(), n.body.toHtmlEscaped(),
-                                         n.at.toString(QStringLiteral("dd.MM.yyyy HH:mm"))),
+                                         formatDateTimeShort(n.at)),
                                 card_);
         line->setObjectName("desktop-notice");
         line->setWordWrap(true);

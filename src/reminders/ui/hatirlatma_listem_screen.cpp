@@ -16,20 +16,21 @@
 #include "ui/kit/material_icons.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
 const QList<AgendaFeature>& agendaFeatures() {
     static const QList<AgendaFeature> features{
         {QStringLiteral("ozellik-randevu"),
-         QStringLiteral("Randevularım"),
+         QString(tool_keys::kAppointments),
          QStringLiteral("Görüşmeler ve doktor muayeneleri"),
          QStringLiteral("event_note"),
          QColor(0x00, 0xAC, 0xC1),
          {QStringLiteral("randevu_"), QStringLiteral("doktor_")},
          [] { return new AppointmentListScreen; }},
         {QStringLiteral("ozellik-ozelgun"),
-         QStringLiteral("Özel Günler"),
+         QString(tool_keys::kSpecialDays),
          QStringLiteral("Doğum günleri, yıl dönümleri ve özel günler"),
          QStringLiteral("star_border"),
          QColor(0xFF, 0xA0, 0x00),
@@ -47,7 +48,7 @@ QList<AracMaddesi> ozelGunRandevuMaddeleri() {
 
 HatirlatmaListemScreen::HatirlatmaListemScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("hatirlatma-listem");
-    auto* page = new ScreenPage(QStringLiteral("Özel Günler ve Randevular"), this);
+    auto* page = new ScreenPage(QString(tool_keys::kSpecialDaysAndAppointments), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);

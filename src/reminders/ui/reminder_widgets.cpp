@@ -13,6 +13,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -58,7 +59,7 @@ BellWithBadge addBellWithBadge(AppBar* bar, const QString& bellKey, const QStrin
     grid->setContentsMargins(0, 0, 0, 0);
     auto* bell = new QToolButton(box);
     bell->setObjectName(bellKey);
-    bell->setToolTip(QStringLiteral("Hatırlatmalar"));
+    bell->setToolTip(QString(tool_keys::kReminders));
     bell->setAutoRaise(true);
     bell->setIconSize(QSize(24, 24));
     QLabel* badge = countBadge(box, 0, badgeKey);

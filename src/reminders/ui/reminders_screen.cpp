@@ -11,6 +11,7 @@
 #include "ui/kit/home_card.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -53,7 +54,7 @@ void addScreen(const QString& key, bool wholeId, RemindersScreen::ModuleScreenBu
 
 RemindersScreen::RemindersScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("reminders-screen");
-    column_ = ScreenPage::fill(this, QStringLiteral("Hatırlatmalar"), 760);
+    column_ = ScreenPage::fill(this, QString(tool_keys::kReminders), 760);
     reload();
     // Started, not waited for: the list is already on screen.
     QTimer::singleShot(0, this, [] { NotificationService::resync(); });

@@ -18,6 +18,7 @@
 #include "ui/kit/settings_rows.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/platform/desktop_notifier.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -80,15 +81,15 @@ void registerRemindersUi() {
     HomePanels::add(
         {QStringLiteral("reminders-info-panel"), 60, [](QWidget* p) { return new RemindersInfoPanel(p); }});
     SettingsRows::add({settings_sections::kNotifications, 20, addPushRow});
-    ToolScreens::setSearchScreen(QStringLiteral("Randevularım"), [] { return new AppointmentListScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Özel Günler"), [] { return new SpecialDayListScreen; });
-    const QString agenda = QStringLiteral("ÖZEL GÜNLER VE RANDEVULAR");
+    ToolScreens::setSearchScreen(QString(tool_keys::kAppointments), [] { return new AppointmentListScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kSpecialDays), [] { return new SpecialDayListScreen; });
+    const QString agenda = QString(tool_keys::kSpecialDaysAndAppointmentsCode);
     ToolScreens::setScreen(agenda, [] { return new HatirlatmaListemScreen; });
     ToolScreens::setSubEntries(agenda, [] { return ozelGunRandevuMaddeleri(); });
     ToolScreens::setCount(agenda, [] { return ReminderService().activeCount(); });
-    ToolScreens::setCount(QStringLiteral("VAZED ORIVUZU / HAYATIM"), [] { return ReminderService().activeCount(); });
-    ToolScreens::setSearchScreen(QStringLiteral("Özel Günler ve Randevular"), [] { return new HatirlatmaListemScreen; });
-    ToolScreens::setSearchScreen(QStringLiteral("Hatırlatmalar"), [] { return new RemindersScreen; });
+    ToolScreens::setCount(QString(tool_keys::kPersonalCode), [] { return ReminderService().activeCount(); });
+    ToolScreens::setSearchScreen(QString(tool_keys::kSpecialDaysAndAppointments), [] { return new HatirlatmaListemScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kReminders), [] { return new RemindersScreen; });
     for (const char* prefix : {"randevu_", "doktor_"})
         RemindersScreen::addModuleScreen(QLatin1String(prefix), [] { return new AppointmentListScreen; });
     for (const char* prefix : {"ozelgun_", "dogumgunu_"})

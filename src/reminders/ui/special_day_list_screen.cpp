@@ -7,6 +7,7 @@
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -40,7 +41,7 @@ SpecialDayListScreen::SpecialDayListScreen(QWidget* parent) : QWidget(parent) {
     });
 
     EntityListConfig<OzelGunKaydi> config;
-    config.title = QStringLiteral("Özel Günler");
+    config.title = QString(tool_keys::kSpecialDays);
     config.rowBuilder = [this](QWidget* parent, const OzelGunKaydi& e, EntityRowActions* actions) {
         return e.birthday() ? dogumGunuKarti(parent, e, actions) : ozelGunKarti(parent, e, actions);
     };

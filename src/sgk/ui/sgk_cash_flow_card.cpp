@@ -17,6 +17,7 @@
 #include "ui/kit/screen_page.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -142,7 +143,7 @@ void SgkCashFlowCard::rebuild() {
     auto* actions = new QHBoxLayout();
     actions->addStretch(1);
     auto* documents = new QPushButton(MaterialIcons::icon(QStringLiteral("receipt"), t.scheme.primary, 18),
-                                      QStringLiteral("Çek/Senet Takibi"), this);
+                                      QString(tool_keys::kChequeTracking), this);
     documents->setObjectName(QStringLiteral("sgk-nakit-cek-senet-takibi"));
     setRole(documents, "textButton");
     connect(documents, &QPushButton::clicked, this, &SgkCashFlowCard::openDocuments);

@@ -33,6 +33,7 @@
 #include "utils/clock.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -85,7 +86,7 @@ SgkReceivablesScreen::SgkReceivablesScreen(QWidget* parent) : QWidget(parent) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    bar_ = new AppBar(QStringLiteral("SGK Alacaklarım"), this);
+    bar_ = new AppBar(QString(tool_keys::kSgkReceivables), this);
     QToolButton* medula =
         bar_->addIconButton(QStringLiteral("explore"), QStringLiteral("Medula'dan al (kendi oturumunuzla)"),
                             QStringLiteral("sgk-medula"));

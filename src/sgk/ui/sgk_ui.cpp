@@ -7,11 +7,12 @@
 #include "sgk/ui/sgk_receivables_screen.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/settings_rows.h"
+#include "kb/tool_keys.h"
 
 namespace davo {
 
 void registerSgkUi() {
-    ToolScreens::setSearchScreen(QStringLiteral("SGK Alacaklarım"), [] { return new SgkReceivablesScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kSgkReceivables), [] { return new SgkReceivablesScreen; });
     ModuleScreens::registerScreen(QStringLiteral("sgk-receivables"), [] { return new SgkReceivablesScreen; });
     ModuleScreens::registerScreen(QStringLiteral("sgk-import"), [] { return new SgkImportScreen; });
     ModuleScreens::registerScreen(QStringLiteral("sgk-medula-import"), [] { return new MedulaImportScreen; });

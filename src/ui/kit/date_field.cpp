@@ -81,7 +81,7 @@ void DateField::paint() {
 bool DateField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == text_) {
         if (event->type() == QEvent::FocusIn) {
-            if (value_) text_->setText(formatDateShort(QDateTime(*value_, QTime(0, 0))));
+            if (value_) text_->setText(formatDateShort(*value_));
             text_->setPlaceholderText(QStringLiteral("gg.aa.yyyy"));
         } else if (event->type() == QEvent::FocusOut) {
             readTyped();
@@ -96,7 +96,7 @@ void DateField::readTyped() {
     const QString typed = text_->text().trimmed();
     // An emptied field keeps the date: a date field offers no way to empty its value.
     if (typed.isEmpty() || (value_ && (typed == shownText() ||
-                                       typed == formatDateShort(QDateTime(*value_, QTime(0, 0)))))) {
+                                       typed == formatDateShort(*value_)))) {
         error_->hide();
         return;
     }
@@ -112,7 +112,7 @@ void DateField::readTyped() {
 
 void DateField::commit(const QDate& date) {
     setValue(date);
-    if (text_->hasFocus()) text_->setText(formatDateShort(QDateTime(date, QTime(0, 0))));
+    if (text_->hasFocus()) text_->setText(formatDateShort(date));
     if (onChange_) onChange_(date);
 }
 

@@ -17,7 +17,7 @@ namespace davo {
 TypedDate readTypedDate(const QString& text, const QDate& first, const QDate& last) {
     const std::optional<QDate> date = parseDateShort(text);
     if (!date) return {std::nullopt, QStringLiteral("Tarihi gg.aa.yyyy biçiminde girin (ör. 05.03.2025).")};
-    const auto shortText = [](const QDate& d) { return formatDateShort(QDateTime(d, QTime(0, 0))); };
+    const auto shortText = [](const QDate& d) { return formatDateShort(d); };
     if ((first.isValid() && *date < first) || (last.isValid() && *date > last)) {
         if (first.isValid() && last.isValid())
             return {std::nullopt, QStringLiteral("Tarih %1 ile %2 arasında olmalı.").arg(shortText(first), shortText(last))};
@@ -54,7 +54,7 @@ std::optional<QDate> pickDate(QWidget* context, const QDate& initial, const QDat
     // The calendar clamps a start outside the limits into them.
     calendar->setSelectedDate(initial.isValid() ? initial : Clock::today());
     const auto showSelected = [typed, calendar] {
-        typed->setText(formatDateShort(QDateTime(calendar->selectedDate(), QTime(0, 0))));
+        typed->setText(formatDateShort(calendar->selectedDate()));
     };
     showSelected();
     dialog.content()->addWidget(typed);
