@@ -31,7 +31,7 @@ QString AgendaEndpoints::decisionSearchBase() {
 }
 
 QString AgendaEndpoints::yargitaySearchPage() {
-    const QString stored = settingText("yargitay_search_page").trimmed();
+    const QString stored = settingText(settings_keys::kYargitaySearchPage).trimmed();
     return stored.isEmpty() ? QStringLiteral("https://karararama.yargitay.gov.tr") : stored;
 }
 

@@ -118,13 +118,14 @@ QString AttachmentStore::openedCopiesRoot(const QString& folder) {
     return root;
 }
 
+AttachmentMissing::AttachmentMissing() : std::runtime_error("Ek veritabanında bulunamadı.") {}
+
 QString AttachmentStore::materialize(const QString& id, const QString& folder,
                                      const std::optional<QString>& fileName) {
-    const QString missing = QStringLiteral("Ek veritabanında bulunamadı.");
     // A restored record could carry any id; only a plain one may name a folder.
-    if (!isValidDocumentId(id)) throw std::runtime_error(missing.toStdString());
+    if (!isValidDocumentId(id)) throw AttachmentMissing();
     const auto content = bytes(id);
-    if (!content) throw std::runtime_error(missing.toStdString());
+    if (!content) throw AttachmentMissing();
     QString chosen = id;
     if (fileName && !fileName->isEmpty())
         chosen = *fileName;

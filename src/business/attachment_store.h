@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace davo {
@@ -11,6 +12,13 @@ namespace davo {
 // Files attached to business records, kept inside the encrypted box "be_attachments": under a new
 // id (UUID version 4) the document record of the bytes (name, size, sha256, addedAt, bytes).
 // Nothing of an attachment lives outside the box except the short-lived copies below.
+// The attachment asked for is not in the store (also for an id that cannot name a file); its
+// text is "Ek veritabanında bulunamadı.".
+class AttachmentMissing : public std::runtime_error {
+public:
+    AttachmentMissing();
+};
+
 class AttachmentStore {
 public:
     static inline const QString kBox = QStringLiteral("be_attachments");
@@ -26,9 +34,8 @@ public:
     static std::optional<QByteArray> bytes(const QString& id);
     static std::optional<QString> name(const QString& id);
     // Writes a copy for the system to open, <folder>/davo_ek…/<id>/<safe name>, in a folder only
-    // this user can enter (see openedCopiesRoot), and gives its path. Throws std::runtime_error
-    // "Ek veritabanında bulunamadı." when there are no bytes; an id that could leave the folder is
-    // refused the same way.
+    // this user can enter (see openedCopiesRoot), and gives its path. Throws AttachmentMissing when
+    // there are no bytes; an id that could leave the folder is refused the same way.
     static QString materialize(const QString& id, const QString& folder,
                                const std::optional<QString>& fileName = std::nullopt);
     // Removes the record; does nothing for none or an empty id and never fails.

@@ -30,6 +30,8 @@ inline constexpr char kPaymentReminderDays[] = "payment_reminder_days";
 // The User-Agent of the agency's announcement page requests, and the news search service's host.
 inline constexpr char kAgendaUserAgent[] = "agenda_user_agent";
 inline constexpr char kNewsSearchHost[] = "news_search_host";
+// The Court of Cassation's decision search page, opened in the browser from the case candidates.
+inline constexpr char kYargitaySearchPage[] = "yargitay_search_page";
 
 // Outside web access: the publisher's data host (its manifest lies at "/manifest.json"), the
 // address of each probed service (followed by the probe's id), and where the hosting provider's

@@ -94,7 +94,7 @@ TEST_F(AttachmentStoreTest, RecordHoldsNameDigestAndBytes) {
     const auto missing = [](const QString& id) {
         try {
             AttachmentStore::materialize(id, AppFolders::temporary());
-        } catch (const std::runtime_error& e) {
+        } catch (const AttachmentMissing& e) {
             return QString::fromStdString(e.what());
         }
         return QString();

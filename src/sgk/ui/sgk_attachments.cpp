@@ -64,11 +64,8 @@ void openSgkAttachment(QWidget* context, const SgkInvoice& invoice) {
     try {
         if (!AttachmentStore::bytes(id)) return showSnackBar(context, kMissing, 4000);
         path = AttachmentStore::materialize(id, AppFolders::temporary(), name);
-    } catch (const std::runtime_error& e) {
-        // The store's own "not there" (also for an id that cannot name a file).
-        if (QString::fromStdString(e.what()) == QStringLiteral("Ek veritabanında bulunamadı."))
-            return showSnackBar(context, kMissing, 4000);
-        return showSnackBar(context, QStringLiteral("Belge açılamadı: ") + maskHomeDir(userText(e)));
+    } catch (const AttachmentMissing&) {
+        return showSnackBar(context, kMissing, 4000);
     } catch (...) {
         return showSnackBar(
             context, QStringLiteral("Belge açılamadı: ") + maskHomeDir(userText(std::current_exception())));
