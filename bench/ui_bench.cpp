@@ -11,22 +11,17 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRandomGenerator>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "pharmacy_words.h"
+#include "support/bench_home.h"
 #include "accounts/auth_controller.h"
-#include "accounts/password_hash.h"
 #include "accounts/record_mac.h"
-#include "accounts/user_repository.h"
 #include "core/app_settings.h"
 #include "core/box_store.h"
-#include "kb/content_repository.h"
-#include "kb/menu_repository.h"
 #include "kb/menu_search_controller.h"
 #include "kb/search_warmup.h"
 #include "kb/ui/arama_sonuc_paneli.h"
@@ -59,19 +54,6 @@ Figures figuresOf(std::vector<double> ms) {
 
 void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-// One user, the terms accepted and logged in: the main window opens on the shell.
-void prepareAccount() {
-    AppUser u;
-    u.id = "id-eczaci";
-    u.username = "eczaci";
-    u.passwordSalt = generateSalt();
-    u.passwordHash = hashPassword("Eczane2026", u.passwordSalt);
-    BoxStore::box("app_users").put(u.id, RecordMac::seal(u.id, u.toMap()));
-    BoxStore::box("be_settings").put("disclaimer_accepted_version", 1);
-    if (AuthController::instance().login("eczaci", "Eczane2026"))
-        std::fprintf(stderr, "ui_bench: login failed\n");
 }
 
 Figures switchThemes(DavoApp& window) {
@@ -123,39 +105,6 @@ Figures restyleWithOneSheet(DavoApp& window) {
     }
     qApp->setStyleSheet(QString());
     return figuresOf(ms);
-}
-
-const QStringList& kWords = kPharmacyWords;
-
-// 2,000 menus and 20,000 notes of 1-5 KB of these words, written to the program's boxes.
-void prepareKnowledgeBase() {
-    QRandomGenerator rng(20261215);
-    QList<std::pair<QVariant, QVariant>> menus, items;
-    for (int i = 0; i < 2000; ++i) {
-        MenuNode n;
-        n.id = QStringLiteral("m%1").arg(i);
-        n.title = kWords[rng.bounded(kWords.size())] + " " + kWords[rng.bounded(kWords.size())];
-        if (i >= 20) n.parentId = QStringLiteral("m%1").arg(rng.bounded(i));
-        n.sortOrder = i;
-        menus.append({n.id, n.toMap()});
-    }
-    for (int i = 0; i < 20000; ++i) {
-        ContentItem c;
-        c.id = QStringLiteral("i%1").arg(i);
-        c.menuNodeId = QStringLiteral("m%1").arg(rng.bounded(2000));
-        c.title = kWords[rng.bounded(kWords.size())] + " " + kWords[rng.bounded(kWords.size())];
-        c.sortOrder = i;
-        QString text;
-        const int target = 1000 + int(rng.bounded(4000));
-        while (text.size() < target)
-            text += kWords[rng.bounded(kWords.size())] + (rng.bounded(12) ? " " : ".\n");
-        c.noteText = text;
-        items.append({c.id, c.toMap()});
-    }
-    BoxStore::box("menu_nodes").putAll(menus);
-    BoxStore::box("content_items").putAll(items);
-    MenuRepository::invalidateCache();
-    ContentRepository::invalidateCache();
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -253,8 +202,8 @@ int main(int argc, char** argv) {
     SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
     RecordMac::init(QByteArray(32, 'k'));
     registerAreas();
-    prepareAccount();
-    prepareKnowledgeBase();
+    bench::writeOwnerAccount();
+    bench::writeKnowledgeBase();
 
     DavoApp window;
     window.resize(1280, 800);

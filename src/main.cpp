@@ -1,14 +1,17 @@
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QStyleFactory>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/ui/app_launcher.h"
 #include "app/ui/davo_application.h"
 #include "business/attachment_store.h"
 #include "reminders/ui/tray_notifier.h"
 #include "ui/kit/app_fonts.h"
+#include "ui/kit/first_frame.h"
 #include "ui/kit/qt_translations.h"
 #include "ui/shell/area_registrations.h"
 #include "ui/shell/desktop_file_dialogs.h"
@@ -31,12 +34,27 @@ void scheduleScreenshot(const davo::AppLauncher& launcher) {
     });
 }
 
+// Start-up measurement (DAVO_REPORT_FIRST_WINDOW=1): once the first window has painted its first
+// frame, print "first window: <ms since main> ms (<window class>)" and quit.
+void reportFirstWindow(const davo::AppLauncher& launcher, const QElapsedTimer& sinceMain) {
+    if (qEnvironmentVariableIntValue("DAVO_REPORT_FIRST_WINDOW") != 1) return;
+    davo::afterFirstFrame(qApp, [&launcher, &sinceMain] {
+        const QWidget* window = launcher.window();
+        std::printf("first window: %lld ms (%s)\n", static_cast<long long>(sinceMain.elapsed()),
+                    window ? window->metaObject()->className() : "none");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     // The helper that shows planned notifications while the window is closed; it follows the
     // zone of the moment, so it runs before the zone is pinned.
     if (davo::isNotificationHelperMode(argc, argv)) return davo::runNotificationHelper(argc, argv);
+    QElapsedTimer sinceMain;
+    sinceMain.start();
     davo::pinLocalTimeZone();
     davo::WebEngineBrowser::install();
     davo::DavoApplication app(argc, argv);
@@ -53,6 +71,7 @@ int main(int argc, char* argv[]) {
     davo::DesktopNotifier::setInstance(std::make_shared<davo::TrayDesktopNotifier>());
     davo::registerAreas();
     davo::AppLauncher launcher;
+    reportFirstWindow(launcher, sinceMain);
     auto startup = launcher.launch();  // runs up to its first wait, then on from the event loop
     scheduleScreenshot(launcher);
     const int code = app.exec();

@@ -1,0 +1,193 @@
+// Start-up of the real program: a home of its own (HOME and the XDG folders under a temporary
+// folder, no session bus) holding 20,000 notes under 2,000 menus, 5,000 dated register records
+// and an owner account remembered with "Beni hatırla", so the program opens straight onto the
+// shell. The program (build/davo, offscreen) is started several times with
+// DAVO_REPORT_FIRST_WINDOW=1, which makes it print one line once its first window has painted
+// its first frame and quit. Measured here: the time from starting the process to that line, and
+// the child's peak resident memory (wait4's ru_maxrss). One untimed run first settles what a
+// first start does once.
+//
+//   startup_bench [runs=7]     (at least 5)
+//
+// Prints "startup: first window X ms, peak Y MiB" (medians) and a spread line.
+// Targets: first window <= 800 ms, peak <= 300 MiB.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "app/app_database.h"
+#include "app/area_logic.h"
+#include "core/box_store.h"
+#include "core/instance_lock.h"
+#include "datapacks/data_pack_service.h"
+#include "support/bench_home.h"
+#include "utils/clock.h"
+#include "utils/platform/local_zone.h"
+
+extern char** environ;
+
+using namespace davo;
+
+namespace {
+
+struct Run {
+    double firstWindowMs = 0;  // process start to the reported first frame, measured here
+    double ownMs = 0;          // the program's own count, from the start of main()
+    double peakMiB = 0;
+    QString window;
+};
+
+// Points HOME and the XDG folders into `root`; the keychain finds no session bus there.
+void useHome(const QString& root) {
+    const QString home = root + "/home";
+    const std::pair<const char*, QString> folders[] = {
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", home + "/.config"},
+        {"XDG_DATA_HOME", home + "/.local/share"},
+        {"XDG_CACHE_HOME", home + "/.cache"},
+        {"XDG_STATE_HOME", home + "/.local/state"},
+        {"XDG_RUNTIME_DIR", root + "/run"},
+    };
+    for (const auto& [name, path] : folders) {
+        QDir().mkpath(path);
+        qputenv(name, QFile::encodeName(path));
+    }
+    QFile::setPermissions(root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName("unix:path=" + root + "/no-bus"));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void prepareHome() {
+    registerAllAreaLogic();
+    AppDatabase::openBoxes();
+    bench::writeOwnerAccount(true);
+    bench::writeKnowledgeBase(20000, 2000);
+    bench::writeRegisterRecords(5000, Clock::now());
+    // Nothing leaves the machine: the manifest is asked of a closed port on this one.
+    DataPackService::instance().setRemoteManifestUrl(QStringLiteral("https://127.0.0.1:9/manifest.json"));
+    BoxStore::closeAll();
+    InstanceLock::release();
+}
+
+// One start of the program, up to its report and its exit.
+std::optional<Run> startOnce(const QByteArray& program, const QByteArray& errorLog) {
+    int out[2];
+    if (::pipe(out) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.constData(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0600);
+    char* args[] = {const_cast<char*>(program.constData()), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    if (spawned != 0) {
+        ::close(out[0]);
+        return std::nullopt;
+    }
+    Run run;
+    QByteArray text;
+    bool reported = false;
+    while (!reported) {
+        pollfd p{out[0], POLLIN, 0};
+        if (::poll(&p, 1, 60000) <= 0) break;  // a program that never paints
+        char buffer[4096];
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, n);
+        for (const QByteArray& line : text.split('\n')) {
+            if (!line.startsWith("first window: ")) continue;
+            run.firstWindowMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const QList<QByteArray> parts = line.mid(14).split(' ');
+            run.ownMs = parts.value(0).toDouble();
+            run.window = QString::fromUtf8(parts.value(2)).remove('(').remove(')');
+            reported = true;
+        }
+    }
+    if (!reported) ::kill(pid, SIGKILL);
+    // Drain what is left so the program never blocks on a full pipe while it quits.
+    char sink[4096];
+    while (::read(out[0], sink, sizeof sink) > 0) {
+    }
+    ::close(out[0]);
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid || !reported) return std::nullopt;
+    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    return run;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir root;
+    if (!root.isValid()) return 1;
+    useHome(root.path());
+    pinLocalTimeZone();  // as the program does
+    int runs = 7;
+    QByteArray program;
+    {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName("DAVO");
+        QCoreApplication::setOrganizationName("DAVO");
+        if (argc > 1) runs = std::max(5, QByteArray(argv[1]).toInt());
+        prepareHome();
+        program = QFile::encodeName(QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../davo"));
+    }
+    const QByteArray errorLog = QFile::encodeName(root.path() + "/davo-stderr.log");
+    qputenv("DAVO_REPORT_FIRST_WINDOW", "1");
+
+    std::vector<double> firstWindow, own, peak;
+    QString window;
+    for (int i = 0; i <= runs; ++i) {
+        const std::optional<Run> run = startOnce(program, errorLog);
+        if (!run) {
+            std::fprintf(stderr, "startup_bench: %s gave no first window; its messages are in %s\n",
+                         program.constData(), errorLog.constData());
+            root.setAutoRemove(false);
+            return 1;
+        }
+        if (i == 0) continue;  // settles what the first start of a home does once
+        firstWindow.push_back(run->firstWindowMs);
+        own.push_back(run->ownMs);
+        peak.push_back(run->peakMiB);
+        window = run->window;
+    }
+    std::printf("startup_bench: %d runs of %s, 20000 notes, 2000 menus, 5000 register records, remembered "
+                "owner; first window %s\n",
+                runs, program.constData(), qPrintable(window));
+    std::printf("startup: first window %.0f ms, peak %.0f MiB\n", median(firstWindow), median(peak));
+    std::printf("  spread over %d runs: first window %.0f-%.0f ms, peak %.0f-%.0f MiB; from main() %.0f ms "
+                "(median)\n",
+                runs, *std::min_element(firstWindow.begin(), firstWindow.end()),
+                *std::max_element(firstWindow.begin(), firstWindow.end()),
+                *std::min_element(peak.begin(), peak.end()), *std::max_element(peak.begin(), peak.end()),
+                median(own));
+    std::printf("  targets: first window <= 800 ms -> %s, peak <= 300 MiB -> %s\n",
+                median(firstWindow) <= 800 ? "met" : "NOT met", median(peak) <= 300 ? "met" : "NOT met");
+    return 0;
+}
