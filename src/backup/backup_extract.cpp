@@ -1,5 +1,6 @@
 #include "backup/backup_extract.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -410,6 +411,11 @@ public:
         if (!out.flush())
             throw std::runtime_error(
                 QStringLiteral("Yedek açılırken dosya yazılamadı: %1").arg(out.errorString()).toStdString());
+#if defined(__linux__)
+        // A document moves into the store as it is and is synced there: its bytes start for the
+        // disk now, while the rest of the backup is read, so that sync finds little left to do.
+        if (digest) ::sync_file_range(out.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
         return digest ? QString::fromLatin1(hash.result().toHex()) : QString();
     }
 
@@ -513,39 +519,68 @@ struct Extraction {
 
 // Entries are independent (each has its own salt, key and stream), so several readers, each with
 // the archive opened for itself, share them out: decrypting and inflating is most of a restore's
-// work. A failure stops the others; the first failing entry in ZIP order is the one reported.
-void extractAll(const BackupExtractJob& job, Extractor& first, std::atomic<qint64>& total,
-                std::vector<Extraction>& work) {
-    const std::size_t threads =
-        std::min<std::size_t>({work.size() / 4, std::max(1u, std::thread::hardware_concurrency()), 4});
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    auto run = [&](Extractor& zip) {
-        for (std::size_t i = next++; i < work.size() && !stop; i = next++) {
+// work. The readers start at once and work while data.json is still being decoded; the caller
+// joins them when it is free. A failed file stops the others; the first failing entry in ZIP order
+// is the one reported.
+class EntryPool {
+public:
+    EntryPool(const BackupExtractJob& job, std::atomic<qint64>& total, std::vector<Extraction>& work)
+        : job_(job), total_(total), work_(work) {
+        if (work_.empty()) return;
+        const std::size_t threads = std::clamp<std::size_t>(
+            std::min<std::size_t>(work_.size() / 4, std::max(1u, std::thread::hardware_concurrency())), 1, 4);
+        for (std::size_t t = 0; t < threads; ++t)
+            helpers_.emplace_back([this] {
+                try {
+                    Extractor zip(job_, total_);
+                    zip.open();
+                    run(zip);
+                } catch (...) {
+                    // The archive opened once already; whatever the helper missed the others take.
+                }
+            });
+    }
+    ~EntryPool() {
+        stop_ = true;
+        join();
+    }
+    EntryPool(const EntryPool&) = delete;
+    EntryPool& operator=(const EntryPool&) = delete;
+
+    // Takes part with the caller's archive until every entry is out; throws the first failure of
+    // an entry that `matters`.
+    void finish(Extractor& first, const std::function<bool(const Extraction&)>& matters) {
+        run(first);
+        join();
+        for (const Extraction& e : work_)
+            if (e.error && matters(e)) std::rethrow_exception(e.error);
+    }
+
+private:
+    void run(Extractor& zip) {
+        for (std::size_t i = next_++; i < work_.size() && !stop_; i = next_++) {
+            Extraction& e = work_[i];
             try {
-                work[i].sha256 = zip.extract(work[i].index, work[i].name, work[i].target, work[i].digest);
+                e.sha256 = zip.extract(e.index, e.name, e.target, e.digest);
             } catch (...) {
-                work[i].error = std::current_exception();
-                stop = true;
+                e.error = std::current_exception();
+                // Whether a document counts is known only once data.json is read.
+                if (!e.digest) stop_ = true;
             }
         }
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threads; ++t)
-        helpers.emplace_back([&] {
-            try {
-                Extractor zip(job, total);
-                zip.open();
-                run(zip);
-            } catch (...) {
-                // The archive opened once already; whatever the helper missed the others take.
-            }
-        });
-    run(first);
-    for (std::thread& helper : helpers) helper.join();
-    for (const Extraction& e : work)
-        if (e.error) std::rethrow_exception(e.error);
-}
+    }
+    void join() {
+        for (std::thread& helper : helpers_)
+            if (helper.joinable()) helper.join();
+    }
+
+    const BackupExtractJob& job_;
+    std::atomic<qint64>& total_;
+    std::vector<Extraction>& work_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> helpers_;
+};
 
 }  // namespace
 
@@ -603,6 +638,28 @@ BackupExtracted extractBackupZip(BackupExtractJob job) {
     BackupJsonLimits limits = job.jsonLimits;
     if (limits.shownName == BackupJsonLimits().shownName)
         limits.shownName = QFileInfo(job.zipPath).fileName();
+
+    // Every document entry comes out while data.json is decoded; those it does not list are left
+    // in the work folder unused.
+    const QString documentsPrefix = QStringLiteral("docdb/");
+    const QString filesPrefix = QStringLiteral("files/");
+    std::vector<Extraction> work;
+    for (const auto& [index, name] : zip.entries()) {
+        if (name.startsWith(documentsPrefix) && name.size() > documentsPrefix.size()) {
+            const QString target = QDir(job.workDir).filePath(QStringLiteral("belge_%1").arg(work.size()));
+            work.push_back({index, name, target, true, {}, {}});
+        } else if (name.startsWith(filesPrefix) && name.size() > filesPrefix.size() && !out.unsafePath) {
+            const QString relative = name.mid(filesPrefix.size());
+            if (!isSafeBackupRelativePath(relative)) {
+                out.unsafePath = relative;
+                continue;
+            }
+            const QString target = QDir(job.workDir).filePath(QStringLiteral("ek_%1").arg(out.files.size()));
+            work.push_back({index, name, target, false, {}, {}});
+            out.files.append({relative, target});
+        }
+    }
+    EntryPool pool(job, total, work);
     {
         ZipInput input(zip, *dataIndex, limits);
         out.data = decodeJson(input, limits, &out.boxes, [&input] { input.finish(); });
@@ -616,33 +673,15 @@ BackupExtracted extractBackupZip(BackupExtractJob job) {
     if (documents.typeId() == QMetaType::QVariantMap) {
         const QVariantMap map = documents.toMap();
         for (auto it = map.cbegin(); it != map.cend(); ++it)
-            if (it.value().typeId() == QMetaType::QVariantMap)
-                listed.insert(QStringLiteral("docdb/") + it.key());
+            if (it.value().typeId() == QMetaType::QVariantMap) listed.insert(documentsPrefix + it.key());
     }
-
-    const QString filesPrefix = QStringLiteral("files/");
-    int documentsExtracted = 0;
-    std::vector<Extraction> work;
-    for (const auto& [index, name] : zip.entries()) {
-        if (listed.contains(name)) {
-            const QString target =
-                QDir(job.workDir).filePath(QStringLiteral("belge_%1").arg(documentsExtracted++));
-            work.push_back({index, name, target, true, {}, {}});
-            out.documentPaths.insert(name, target);
-        } else if (name.startsWith(filesPrefix) && name.size() > filesPrefix.size() && !out.unsafePath) {
-            const QString relative = name.mid(filesPrefix.size());
-            if (!isSafeBackupRelativePath(relative)) {
-                out.unsafePath = relative;
-                continue;
-            }
-            const QString target = QDir(job.workDir).filePath(QStringLiteral("ek_%1").arg(out.files.size()));
-            work.push_back({index, name, target, false, {}, {}});
-            out.files.append({relative, target});
-        }
+    // A document data.json does not list is no part of the restore, nor is its failure.
+    pool.finish(zip, [&listed](const Extraction& e) { return !e.digest || listed.contains(e.name); });
+    for (const Extraction& e : work) {
+        if (!e.digest || !listed.contains(e.name)) continue;
+        out.documentPaths.insert(e.name, e.target);
+        out.documentDigests.insert(e.name, e.sha256);
     }
-    extractAll(job, zip, total, work);
-    for (const Extraction& e : work)
-        if (e.digest) out.documentDigests.insert(e.name, e.sha256);
     return out;
 }
 

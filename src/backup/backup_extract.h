@@ -75,9 +75,10 @@ struct BackupExtracted {
     std::optional<QString> unsafePath;         // the first path below "files/" that is not safe
 };
 
-// Reads the directory (declared sizes against the limits), extracts and decodes data.json, then
-// extracts the documents data.json lists and every safe "files/" entry into the work folder,
-// counting the bytes actually written against the same limits (a header may understate them).
+// Reads the directory (declared sizes against the limits), then decodes data.json while the document
+// entries and every safe "files/" entry are extracted into the work folder beside it, counting the
+// bytes actually written against the same limits (a header may understate them). Only the
+// documents data.json lists are handed on, and only their failures count.
 // Refusals: BackupFormatError (not a ZIP file, damaged, too large, no data.json, bad JSON or
 // UTF-8) and BackupPasswordException.
 BackupExtracted extractBackupZip(BackupExtractJob job);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
@@ -22,6 +23,7 @@
 #include "kb/content_store_task.h"
 #include "kb/document_store.h"
 #include "kb/menu_repository.h"
+#include "murv/io/random_access_file.h"
 #include "utils/platform/app_folders.h"
 #include "utils/run_heavy.h"
 #include "utils/test_resets.h"
@@ -107,7 +109,12 @@ struct Document {
     QString id;
     QString file;
     QString name;
+    QString sha256;  // of the file's bytes, taken while it was unpacked
 };
+
+// Documents are written in batches of about this many bytes: one sync per batch, and never the
+// whole of a large backup in memory at once where they have to be copied.
+constexpr qint64 kDocumentBatchBytes = qint64(128) << 20;
 
 // Everything a backup brings, checked: what is written afterwards comes only from here.
 struct Plan {
@@ -212,7 +219,8 @@ Plan check(BackupExtracted& x, RestoreMode mode) {
             if (isText(digest) && digest.toString().toLower() != x.documentDigests.value(entry))
                 refuse(QStringLiteral("Geçersiz yedek: \"%1\" belgesi bozuk (sağlama toplamı tutmuyor).")
                            .arg(name.toString()));
-            plan.documents.append({id, *path, isText(name) ? name.toString() : id});
+            plan.documents.append(
+                {id, *path, isText(name) ? name.toString() : id, x.documentDigests.value(entry)});
         }
     }
 
@@ -249,30 +257,62 @@ Plan check(BackupExtracted& x, RestoreMode mode) {
     return plan;
 }
 
-// The files of every box and document a restore is about to change, copied beside the boxes under
+// The files of every box and document a restore is about to change, kept beside the boxes under
 // a journal before the first write: a failure in this run puts them back at once, a kill leaves the
-// journal for the next start to roll back (or forward, when every write was done).
+// journal for the next start to roll back (or forward, when every write was done). A box the
+// restore empties and fills anew is kept by a second name of its file and then starts on a new
+// empty file, so nothing of it is copied; a box the restore adds to is copied.
 class Rollback {
 public:
+    enum class Use { addedTo, replaced };
+
     Rollback() : journal_(ReplaceJournal::Kind::restore) {}
 
-    void keepBox(const QString& name, bool lazy = false) {
-        if (!BoxStore::isBoxOpen(name) || contains(name)) return;
+    // Each box once.
+    void keepBox(const QString& name, Use use, bool lazy = false) {
+        if (!BoxStore::isBoxOpen(name)) return;
         DataBox& box = lazy ? BoxStore::lazyBox(name) : BoxStore::box(name);
         box.flush();
-        kept_.append({name, journal_.keepBox(name, box.path())});
-        if (lazy) lazy_ << name;
+        const ReplaceJournal::Kept kept = journal_.keepBox(
+            name, box.path(), use == Use::replaced ? ReplaceJournal::Keep::link : ReplaceJournal::Keep::copy);
+        kept_.append({name, kept.copy, lazy, kept.linked});
     }
 
-    // The new content of every kept box on the disk, before the journal calls it written.
-    void flushKept() {
-        for (const auto& [name, copy] : kept_) {
-            if (!BoxStore::isBoxOpen(name)) continue;
-            (lazy_.contains(name) ? BoxStore::lazyBox(name) : BoxStore::box(name)).flush();
+    // Every box kept by a second name starts on a new empty file: the old file lives on under
+    // the journal's name alone, untouched by what the restore writes.
+    void startReplacedBoxes() {
+        for (KeptBox& k : kept_) {
+            if (!k.replaceFirst) continue;
+            BoxStore::reopenBox(k.name, [](const QString& path) {
+                if (!QFile::remove(path) && QFileInfo::exists(path))
+                    throw std::runtime_error(
+                        QStringLiteral("%1 yenilenemedi.").arg(QFileInfo(path).fileName()).toStdString());
+                // Made here so that opening does not sync the folder once per box; flushKept does
+                // it once for all.
+                QFile empty(path);
+                if (!empty.open(QIODevice::WriteOnly))
+                    throw std::runtime_error(QStringLiteral("%1 yenilenemedi: %2")
+                                                 .arg(QFileInfo(path).fileName(), empty.errorString())
+                                                 .toStdString());
+                empty.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            });
+            folders_.insert(QFileInfo(box(k).path()).absolutePath());
         }
     }
 
-    void keepFile(const QString& path) { files_.append({path, journal_.keepFile(path)}); }
+    // The new content of every kept box on the disk, before the journal calls it written; the
+    // folders of boxes that started on new files too.
+    void flushKept() {
+        for (const KeptBox& k : kept_)
+            if (BoxStore::isBoxOpen(k.name)) box(k).flush();
+        for (const QString& folder : folders_)
+            murv::fs_util::syncFolderOf(QDir(folder).filePath(QStringLiteral("x")).toStdString());
+    }
+
+    // Document files are only ever replaced whole, so they are kept by a second name too.
+    void keepFile(const QString& path) {
+        files_.append({path, journal_.keepFile(path, ReplaceJournal::Keep::link).copy});
+    }
 
     ReplaceJournal& journal() { return journal_; }
 
@@ -283,12 +323,12 @@ public:
         auto note = [&failure](const QString& text) {
             if (!failure) failure = text;
         };
-        for (const auto& [name, copy] : kept_) {
+        for (const KeptBox& k : kept_) {
             try {
-                BoxStore::reopenBox(name, [&](const QString& path) {
+                BoxStore::reopenBox(k.name, [&](const QString& path) {
                     try {
                         QFile::remove(path);
-                        if (!copy.isEmpty()) mustCopy(copy, path);
+                        if (!k.copy.isEmpty()) mustCopy(k.copy, path);
                     } catch (const std::exception& e) {
                         note(userText(e));
                     }
@@ -312,15 +352,45 @@ public:
     }
 
 private:
-    bool contains(const QString& name) const {
-        return std::any_of(kept_.cbegin(), kept_.cend(), [&name](const auto& k) { return k.first == name; });
+    struct KeptBox {
+        QString name;
+        QString copy;  // empty: there was no file
+        bool lazy = false;
+        bool replaceFirst = false;  // kept by a second name: starts on a new file
+    };
+
+    static DataBox& box(const KeptBox& k) {
+        return k.lazy ? BoxStore::lazyBox(k.name) : BoxStore::box(k.name);
     }
 
     ReplaceJournal journal_;
-    QList<std::pair<QString, QString>> kept_;   // box, its copy (empty: there was no file)
+    QList<KeptBox> kept_;
     QList<std::pair<QString, QString>> files_;  // file, its copy (empty: there was no file)
-    QStringList lazy_;
+    QSet<QString> folders_;                     // of boxes that started on new files
 };
+
+// The boxes write() changes, each once and in the order it first touches them: those it empties
+// before writing anything into them are replaced, the others added to.
+QList<std::pair<QString, Rollback::Use>> keptBoxes(const Plan& plan) {
+    const bool full = plan.scope == BackupScope::full;
+    const Rollback::Use contentUse = full ? Rollback::Use::replaced : Rollback::Use::addedTo;
+    QList<std::pair<QString, Rollback::Use>> out{{kMenuBox, contentUse}, {kContentBox, contentUse}};
+    if (full) out.append({kCodeListBox, Rollback::Use::replaced});
+    out.append({kFeedbackBox, contentUse});
+    out.append({kRepliesBox, contentUse});
+    for (const auto& [name, entries] : plan.boxes) out.append({name, Rollback::Use::replaced});
+    for (const QString& name : plan.emptied) out.append({name, Rollback::Use::replaced});
+    QList<std::pair<QString, Rollback::Use>> once;
+    for (const auto& [name, use] : out) {
+        const auto known =
+            std::find_if(once.begin(), once.end(), [&](const auto& k) { return k.first == name; });
+        if (known == once.end())
+            once.append({name, use});
+        else if (use == Rollback::Use::addedTo)
+            known->second = Rollback::Use::addedTo;
+    }
+    return once;
+}
 
 // The attachments of a restore waiting in the staging folder, and the old ones, taken in turn.
 void recoverInterruptedSwap() {
@@ -402,15 +472,20 @@ QCoro::Task<void> write(const Plan& plan, BackupRestoreSummary& summary, UiTurn&
 
     if (!plan.documents.isEmpty()) {
         DocumentBlobStore blobs = DocumentStore::blobs();
-        for (const Document& doc : plan.documents) {
-            QFile f(doc.file);
-            if (!f.open(QIODevice::ReadOnly))
-                throw std::runtime_error(
-                    QStringLiteral("Belge okunamadı: %1").arg(f.errorString()).toStdString());
-            blobs.write(doc.id, documentRecord(f.readAll(), doc.name));
+        QList<DocumentWrite> batch;
+        qint64 batchBytes = 0;
+        for (qsizetype i = 0; i < plan.documents.size(); ++i) {
+            const Document& doc = plan.documents[i];
+            const qint64 size = QFileInfo(doc.file).size();
+            batchBytes += size;
+            // The unpacked file itself moves into the store where it can.
+            batch.append({doc.id, documentMeta(size, doc.name, doc.sha256), doc.file});
+            if (batchBytes < kDocumentBatchBytes && i + 1 < plan.documents.size()) continue;
+            blobs.writeAll(batch);
+            batch.clear();
+            batchBytes = 0;
             if (turn.due()) co_await turn.take();
         }
-        blobs.flush();
     }
 
     if (full) {
@@ -490,15 +565,10 @@ QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64
     std::exception_ptr failure;
     try {
         rollback.emplace();
-        for (const QString& name : {kMenuBox, kContentBox}) rollback->keepBox(name);
-        if (plan.scope == BackupScope::full && BoxStore::isBoxOpen(kCodeListBox))
-            rollback->keepBox(kCodeListBox);
-        for (const QString& name : {kFeedbackBox, kRepliesBox}) rollback->keepBox(name);
-        for (const auto& [name, entries] : plan.boxes) rollback->keepBox(name);
-        for (const QString& name : plan.emptied) rollback->keepBox(name);
+        for (const auto& [name, use] : keptBoxes(plan)) rollback->keepBox(name, use);
         if (!plan.documents.isEmpty()) {
             const DocumentBlobStore blobs = DocumentStore::blobs();
-            rollback->keepBox(kDocumentBox, true);
+            rollback->keepBox(kDocumentBox, Rollback::Use::addedTo, true);
             if (!blobs.filesDir().isEmpty())
                 for (const Document& doc : plan.documents)
                     rollback->keepFile(QDir(blobs.filesDir()).filePath(doc.id));
@@ -506,6 +576,7 @@ QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64
         rollback->journal().keepFolderSwap(documentsFolder(kAttachments), documentsFolder(kAside),
                                            documentsFolder(kStaging));
         rollback->journal().begin();
+        rollback->startReplacedBoxes();
         summary.fileCount = stageFiles(plan.files);
         lockRestoredSecrets(plan);
         co_await write(plan, summary, turn);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "core/box_store.h"
+#include "murv/io/random_access_file.h"
 
 // Steps a change passes, in order (the step hook hears each):
 //   "kopyalar"   the copies are made, no journal yet
@@ -69,6 +70,23 @@ bool movePath(const QString& from, const QString& to) {
     std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
                             std::filesystem::path(to.toStdU16String()), error);
     return !error;
+}
+
+// A second name for the file; false where the file system has none to give.
+bool linkFile(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::create_hard_link(std::filesystem::path(from.toStdU16String()),
+                                      std::filesystem::path(to.toStdU16String()), error);
+    return !error;
+}
+
+void syncFolder(const QString& folder) {
+    try {
+        murv::fs_util::syncFolderOf(QDir(folder).filePath(kJournal).toStdString());
+    } catch (const std::exception& e) {
+        fail(QStringLiteral("%1 diske yazılamadı: %2")
+                 .arg(QFileInfo(folder).fileName(), QString::fromLocal8Bit(e.what())));
+    }
 }
 
 void removePath(const QString& path) {
@@ -170,24 +188,36 @@ ReplaceJournal::~ReplaceJournal() {
     if (!open_) removePath(folder_);
 }
 
-QString ReplaceJournal::keepBox(const QString& name, const QString& boxFile) {
+ReplaceJournal::Kept ReplaceJournal::keepBox(const QString& name, const QString& boxFile, Keep keep) {
     Box box{name, QFileInfo(boxFile).absoluteFilePath(), QString()};
+    Kept kept;
     if (QFileInfo::exists(boxFile)) {
         box.copy = QStringLiteral("kutu_%1.murv").arg(boxes_.size());
-        copyDurably(boxFile, QDir(folder_).filePath(box.copy));
+        kept = keepAs(boxFile, box.copy, keep);
     }
     boxes_ << box;
-    return box.copy.isEmpty() ? QString() : QDir(folder_).filePath(box.copy);
+    return kept;
 }
 
-QString ReplaceJournal::keepFile(const QString& path) {
+ReplaceJournal::Kept ReplaceJournal::keepFile(const QString& path, Keep keep) {
     File file{QFileInfo(path).absoluteFilePath(), QString()};
+    Kept kept;
     if (QFileInfo::exists(path)) {
         file.copy = QStringLiteral("dosya_%1").arg(files_.size());
-        copyDurably(path, QDir(folder_).filePath(file.copy));
+        kept = keepAs(path, file.copy, keep);
     }
     files_ << file;
-    return file.copy.isEmpty() ? QString() : QDir(folder_).filePath(file.copy);
+    return kept;
+}
+
+ReplaceJournal::Kept ReplaceJournal::keepAs(const QString& path, const QString& copyName, Keep keep) {
+    const QString copy = QDir(folder_).filePath(copyName);
+    if (keep == Keep::link && linkFile(path, copy)) {
+        linked_ = true;
+        return {copy, true};
+    }
+    copyDurably(path, copy);
+    return {copy, false};
 }
 
 void ReplaceJournal::keepFolderSwap(const QString& live, const QString& aside, const QString& staging) {
@@ -227,6 +257,9 @@ void ReplaceJournal::undoFolderSwaps() {
 }
 
 void ReplaceJournal::begin() {
+    // A copy made by a second name is on the disk once that name is; copied bytes were synced
+    // as they were written.
+    if (linked_) syncFolder(folder_);
     step(QStringLiteral("kopyalar"));
     write(kWriting);
     open_ = true;

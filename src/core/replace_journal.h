@@ -34,10 +34,19 @@ public:
 
     // The folder holding the journal and the copies.
     const QString& folder() const { return folder_; }
-    // Copies a box file (or notes that it does not exist) before begin(); the caller flushes the
-    // box first. The copy's path, for an undo in this run.
-    QString keepBox(const QString& name, const QString& boxFile);
-    QString keepFile(const QString& path);
+    // How the old file is kept. `copy`: its bytes are copied. `link`: for a file the change only
+    // ever replaces whole (deletes, or puts another file under its name) and never writes into,
+    // the copy is a second name of the very same file where the file system allows, so nothing is
+    // copied; a copy otherwise.
+    enum class Keep { copy, link };
+    struct Kept {
+        QString copy;  // the copy's path, for an undo in this run; empty: there was no file
+        bool linked = false;
+    };
+    // Keeps a box file (or notes that it does not exist) before begin(); the caller flushes the
+    // box first.
+    Kept keepBox(const QString& name, const QString& boxFile, Keep keep = Keep::copy);
+    Kept keepFile(const QString& path, Keep keep = Keep::copy);
     // A folder that is replaced by moving: `live` steps aside to `aside` and the new one moves in
     // from `staging`; a roll-back puts `aside` back, a roll-forward removes it.
     void keepFolderSwap(const QString& live, const QString& aside, const QString& staging);
@@ -46,7 +55,8 @@ public:
     // one cannot be moved back.
     void undoFolderSwaps();
 
-    // Writes the journal ("writing") to the disk; from here a kill means a roll-back.
+    // Hands the copies' names to the disk, then writes the journal ("writing"); from here a kill
+    // means a roll-back.
     void begin();
     // Every write is done: the journal says "written", then the old files and the journal go.
     void finish();
@@ -81,6 +91,7 @@ public:
 
 private:
     void write(const QString& state);
+    Kept keepAs(const QString& path, const QString& copyName, Keep keep);
 
     Kind kind_;
     QString folder_;
@@ -88,6 +99,7 @@ private:
     QList<File> files_;
     QList<Swap> swaps_;
     bool open_ = false;
+    bool linked_ = false;  // some copy is a second name, not yet on the disk
 };
 
 }  // namespace davo

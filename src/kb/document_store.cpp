@@ -8,9 +8,13 @@
 #include <QSet>
 #include <QUuid>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
+#include <vector>
 
 #include "core/box_store.h"
+#include "murv/io/random_access_file.h"
 #include "utils/atomic_file.h"
 #include "utils/clock.h"
 #include "utils/test_resets.h"
@@ -45,6 +49,129 @@ void writeDocumentFile(const QString& dir, const QString& finalName, const QByte
     writeFileAtomically(QDir(dir).filePath(finalName), bytes, true);
 }
 
+// Names a batch uses beside a document file while it is being replaced.
+const QString kWritingSuffix = QStringLiteral(".part");
+const QString kOldSuffix = QStringLiteral(".old");
+// Files written before the first of them is synced: the disk takes them in one go, with few
+// handles open at a time.
+constexpr std::size_t kFilesPerSync = 32;
+
+std::string nativePath(const QString& path) {
+    return path.toStdString();
+}
+
+[[noreturn]] void writeFailed(const QString& path, const std::exception& e) {
+    throw FileWriteError(QStringLiteral("%1 yazılamadı: %2")
+                             .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(e.what()))
+                             .toStdString());
+}
+
+// One document file of a batch: written under `writing`, then moved to `target`; a file it replaces
+// stays reachable under `old` until the batch is through.
+struct BatchFile {
+    QString target;
+    QString writing;
+    QString old;
+    QByteArray bytes;
+    QString source;  // when not empty: the bytes are this file's
+    bool placed = false;
+};
+
+QByteArray readWhole(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Belge okunamadı: %1").arg(f.errorString()).toStdString());
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw std::runtime_error(QStringLiteral("Belge okunamadı: %1").arg(f.errorString()).toStdString());
+    return bytes;
+}
+
+// Moves the file to `to` when both lie on the same disk; false otherwise.
+bool moveFile(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(murv::fs_util::toPath(nativePath(from)), murv::fs_util::toPath(nativePath(to)),
+                            error);
+    return !error;
+}
+
+// Writes and syncs every file under its temporary name.
+void writeBatchFiles(std::vector<BatchFile>& files) {
+    for (std::size_t start = 0; start < files.size(); start += kFilesPerSync) {
+        const std::size_t end = std::min(files.size(), start + kFilesPerSync);
+        std::vector<murv::RandomAccessFile> open;
+        open.reserve(end - start);
+        for (std::size_t i = start; i < end; ++i) {
+            BatchFile& f = files[i];
+            try {
+                if (!f.source.isEmpty() && moveFile(f.source, f.writing)) {
+                    open.emplace_back(nativePath(f.writing), murv::RandomAccessFile::Mode::update);
+                    continue;
+                }
+                if (!f.source.isEmpty()) f.bytes = readWhole(f.source);
+                open.emplace_back(nativePath(f.writing), murv::RandomAccessFile::Mode::write);
+                open.back().write(reinterpret_cast<const std::uint8_t*>(f.bytes.constData()),
+                                  static_cast<std::size_t>(f.bytes.size()));
+                f.bytes = QByteArray();
+            } catch (const std::exception& e) {
+                writeFailed(f.target, e);
+            }
+        }
+        for (std::size_t i = start; i < end; ++i) {
+            try {
+                open[i - start].flush();
+                open[i - start].close();
+            } catch (const std::exception& e) {
+                writeFailed(files[i].target, e);
+            }
+        }
+    }
+}
+
+// Moves every written file over its final name; a file already there stays reachable as `old`.
+void placeBatchFiles(std::vector<BatchFile>& files) {
+    for (BatchFile& f : files) {
+        try {
+            if (QFileInfo(f.target).isFile()) {
+                QFile::remove(f.old);
+                std::error_code linked;
+                std::filesystem::create_hard_link(murv::fs_util::toPath(nativePath(f.target)),
+                                                  murv::fs_util::toPath(nativePath(f.old)), linked);
+                if (linked && !QFile::copy(f.target, f.old)) throw std::runtime_error(linked.message());
+            } else {
+                f.old.clear();
+            }
+            murv::fs_util::rename(nativePath(f.writing), nativePath(f.target));
+            f.placed = true;
+        } catch (const std::exception& e) {
+            writeFailed(f.target, e);
+        }
+    }
+    if (!files.empty()) {
+        try {
+            murv::fs_util::syncFolderOf(nativePath(files.front().target));
+        } catch (const std::exception& e) {
+            writeFailed(QFileInfo(files.front().target).absolutePath(), e);
+        }
+    }
+}
+
+// After a failure: new files go, replaced ones get their old bytes back, nothing temporary stays.
+void undoBatchFiles(const std::vector<BatchFile>& files) {
+    for (const BatchFile& f : files) {
+        if (f.placed) {
+            std::error_code ignored;
+            if (f.old.isEmpty() || !QFileInfo::exists(f.old))
+                QFile::remove(f.target);
+            else
+                std::filesystem::rename(murv::fs_util::toPath(nativePath(f.old)),
+                                        murv::fs_util::toPath(nativePath(f.target)), ignored);
+        }
+        QFile::remove(f.writing);
+        if (!f.old.isEmpty()) QFile::remove(f.old);
+    }
+}
+
 QString oneDecimal(double v) {
     // Ties away from zero, not to even.
     return QString::number(std::floor(v * 10.0 + 0.5) / 10.0, 'f', 1);
@@ -74,11 +201,20 @@ QByteArray toByteArray(const QVariant& value) {
 }
 
 QVariantMap documentRecord(const QByteArray& bytes, const QString& name) {
+    return documentRecord(bytes, name, sha256Hex(bytes));
+}
+
+QVariantMap documentRecord(const QByteArray& bytes, const QString& name, const QString& sha256) {
+    QVariantMap record = documentMeta(bytes.size(), name, sha256);
+    record.insert("bytes", bytes);
+    return record;
+}
+
+QVariantMap documentMeta(qint64 size, const QString& name, const QString& sha256) {
     return {{"name", name},
-            {"size", static_cast<qint64>(bytes.size())},
-            {"sha256", sha256Hex(bytes)},
-            {"addedAt", Clock::now().toString(Qt::ISODateWithMs)},
-            {"bytes", bytes}};
+            {"size", size},
+            {"sha256", sha256},
+            {"addedAt", Clock::now().toString(Qt::ISODateWithMs)}};
 }
 
 QString safeFileName(const QString& name) {
@@ -105,9 +241,9 @@ bool isReservedDeviceName(const QString& name) {
 }
 
 bool isOpenableDocumentType(const QString& fileName) {
-    static const QSet<QString> allowed = {"pdf", "doc", "docx", "xls", "xlsx", "ppt", "pptx", "odt",
-                                          "ods", "rtf", "txt",  "csv", "png",  "jpg", "jpeg",
-                                          "heic", "webp", "gif", "bmp"};
+    static const QSet<QString> allowed = {"pdf",  "doc",  "docx", "xls", "xlsx", "ppt", "pptx",
+                                          "odt",  "ods",  "rtf",  "txt", "csv",  "png", "jpg",
+                                          "jpeg", "heic", "webp", "gif", "bmp"};
     const int dot = fileName.lastIndexOf('.');
     if (dot < 0) return false;
     return allowed.contains(fileName.mid(dot + 1).toLower());
@@ -164,6 +300,48 @@ void DocumentBlobStore::write(const QString& id, const QVariantMap& record) {
         if (!hadFile) QFile::remove(filePath(id));
         throw;
     }
+}
+
+void DocumentBlobStore::writeAll(const QList<DocumentWrite>& documents) {
+    // The last of equal ids wins, as in putAll.
+    QHash<QString, qsizetype> last;
+    for (qsizetype i = 0; i < documents.size(); ++i) last.insert(documents[i].id, i);
+    QList<std::pair<QVariant, QVariant>> records;
+    records.reserve(last.size());
+    std::vector<BatchFile> files;
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        const DocumentWrite& doc = documents[i];
+        if (last.value(doc.id) != i) continue;
+        const bool hasBytes = doc.record.contains("bytes") || !doc.bytesFile.isEmpty();
+        if (filesDir_.isEmpty() || !isValidDocumentId(doc.id) || !hasBytes) {
+            QVariantMap stored = doc.record;
+            if (!doc.bytesFile.isEmpty()) stored.insert("bytes", readWhole(doc.bytesFile));
+            records.append({doc.id, stored});
+            continue;
+        }
+        QVariantMap stored = doc.record;
+        stored.remove("bytes");
+        stored.insert("file", doc.id);
+        records.append({doc.id, stored});
+        const QString target = filePath(doc.id);
+        files.push_back({target, target + kWritingSuffix, target + kOldSuffix,
+                         doc.bytesFile.isEmpty() ? toByteArray(doc.record.value("bytes")) : QByteArray(),
+                         doc.bytesFile, false});
+    }
+    if (records.isEmpty()) return;
+    if (!files.empty() && !QDir().mkpath(filesDir_))
+        throw std::runtime_error(QStringLiteral("Klasör oluşturulamadı: %1").arg(filesDir_).toStdString());
+    try {
+        writeBatchFiles(files);
+        placeBatchFiles(files);
+        box_->putAll(records);
+        box_->flush();
+    } catch (...) {
+        undoBatchFiles(files);
+        throw;
+    }
+    for (const BatchFile& f : files)
+        if (!f.old.isEmpty()) QFile::remove(f.old);
 }
 
 void DocumentBlobStore::writeRemoteMeta(const QString& id, const QVariantMap& record) {

@@ -18,6 +18,19 @@ const QRegularExpression& documentIdPattern();
 
 // The record of newly stored bytes: name, size, SHA-256, addedAt and the bytes themselves.
 QVariantMap documentRecord(const QByteArray& bytes, const QString& name);
+// The same with the SHA-256 (lower-case hex) already known, as when the bytes were just unpacked.
+QVariantMap documentRecord(const QByteArray& bytes, const QString& name, const QString& sha256);
+// The record without the bytes: name, size, SHA-256 and addedAt.
+QVariantMap documentMeta(qint64 size, const QString& name, const QString& sha256);
+
+// One document of a batch: its id and its record as documentRecord gives it, or its record as
+// documentMeta gives it and a file holding the bytes. Such a file is moved into the store where it
+// lies on the same disk (read otherwise), so it may be gone afterwards.
+struct DocumentWrite {
+    QString id;
+    QVariantMap record;
+    QString bytesFile;
+};
 
 // A file name that cannot leave its folder or trip the file system: forbidden characters and
 // control characters become "_", no "." / "..", no reserved Windows device names, no trailing
@@ -43,6 +56,12 @@ public:
     // Stores a record; bytes of a valid id go to the file (written under a temporary name, flushed,
     // then moved over the final one) before the record is written.
     void write(const QString& id, const QVariantMap& record);
+    // Stores many records at once, all or none. The files are written under temporary names and
+    // synced, then moved over their final names, the folder is synced once, and the records follow
+    // in one putAll and one flush: everything is on the disk when the call returns. On a failure
+    // none of the records is written, files of new documents are gone and replaced files hold
+    // their old bytes again.
+    void writeAll(const QList<DocumentWrite>& documents);
     // The record of a document announced by address only; bytes already here are kept only when
     // the digest is unchanged.
     void writeRemoteMeta(const QString& id, const QVariantMap& record);

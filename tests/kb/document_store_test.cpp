@@ -141,6 +141,79 @@ TEST_F(DocumentStoreTest, WriteInterruptedBeforeTheRecordLeavesNeitherHalf) {
     EXPECT_TRUE(QDir(files).entryList(QDir::Files).isEmpty());
 }
 
+// A batch: every file and record lands, synced once, with the digest it was given; a failure while
+// writing the records or moving a file into place leaves the store as it was before the batch.
+TEST_F(DocumentStoreTest, WriteAllStoresTheWholeBatchOrNothingOfIt) {
+    const QString given = QString(64, 'a');  // the batch takes the digest as it comes
+    const QString unpacked = root.path() + "/acilan/belge_0";
+    auto batch = [&] {
+        return QList<DocumentWrite>{
+            {"eski", documentRecord("yeni bayt", "e.pdf", given)},
+            {"dosyadan", documentMeta(QByteArray("açılmış").size(), "d.pdf", given), unpacked},
+            {"yeni1", documentRecord("bir", "1.pdf", given)},
+            {"yeni2", documentRecord("iki", "2.pdf", given)},
+            {"a/b", documentRecord("kayıtta", "k.txt", given)}};
+    };
+    auto seeded = [&](DataBox& box) {
+        box.clear();
+        DocumentBlobStore(box, files).write("eski", documentRecord("eski bayt", "e.pdf"));
+        QDir(files).removeRecursively();
+        writeBytes(files + "/eski", "eski bayt");
+        writeBytes(unpacked, "açılmış");
+    };
+    auto asBefore = [&](DocumentBlobStore& blobs) {
+        EXPECT_EQ(blobs.keys(), QStringList{"eski"});
+        EXPECT_EQ(toByteArray(blobs.read("eski")->value("bytes")), QByteArray("eski bayt"));
+        EXPECT_EQ(QDir(files).entryList(QDir::Files), QStringList{"eski"});
+    };
+
+    struct Failure {
+        const char* label;
+        std::function<void(WatchingBox&)> arrange;
+    };
+    const Failure failures[] = {
+        {"the records are refused", [](WatchingBox& box) { box.failPuts = true; }},
+        // "yeni1" moves in first; a folder under the next name stops the batch half-way.
+        {"a file cannot move into place", [&](WatchingBox&) { QDir().mkpath(files + "/yeni2"); }},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.label);
+        WatchingBox box(BoxStore::openLazyBox("content_files"));
+        seeded(box);
+        f.arrange(box);
+        DocumentBlobStore blobs(box, files);
+        EXPECT_ANY_THROW(blobs.writeAll(batch()));
+        box.failPuts = false;
+        QDir(files + "/yeni2").removeRecursively();
+        asBefore(blobs);
+    }
+
+    WatchingBox box(BoxStore::openLazyBox("content_files"));
+    seeded(box);
+    int flushes = 0;
+    box.onFlush = [&] { ++flushes; };
+    DocumentBlobStore(box, files).writeAll(batch());
+    EXPECT_EQ(flushes, 1);
+    EXPECT_EQ(QDir(files).entryList(QDir::Files), (QStringList{"dosyadan", "eski", "yeni1", "yeni2"}));
+    EXPECT_FALSE(QFile::exists(unpacked));  // moved, not copied
+    BoxStore::closeAll();
+    DocumentStore::reset();
+    DocumentStore::setFilesDir(files);
+    auto blobs = DocumentStore::blobs();
+    EXPECT_EQ(blobs.keys(), (QStringList{"a/b", "dosyadan", "eski", "yeni1", "yeni2"}));
+    const std::vector<std::pair<QString, QByteArray>> stored = {{"eski", "yeni bayt"},
+                                                                {"dosyadan", "açılmış"},
+                                                                {"yeni1", "bir"},
+                                                                {"yeni2", "iki"},
+                                                                {"a/b", "kayıtta"}};
+    for (const auto& [id, bytes] : stored) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(*DocumentStore::bytes(id), bytes);
+        EXPECT_EQ(blobs.raw(id)->value("sha256").toString(), given);
+        EXPECT_EQ(blobs.raw(id)->contains("bytes"), id == "a/b");
+    }
+}
+
 TEST_F(DocumentStoreTest, WriteKeepsBytesInRecordForKeysThatCannotBeFiles) {
     auto blobs = DocumentStore::blobs();
     blobs.write("a/b", documentRecord("veri", "x.txt"));

@@ -38,6 +38,7 @@ public:
         inner_.put(k, v);
     }
     void putAll(const QList<std::pair<QVariant, QVariant>>& e) override {
+        if (failPuts) throw std::runtime_error("disk full");
         ++writes;
         inner_.putAll(e);
     }
