@@ -8,6 +8,7 @@
 
 #include "murv/backend/lock_props.h"
 #include "murv/box/murv_list.h"
+#include "murv/crypto/crc32.h"
 #include "murv/crypto/murv_aes_cipher.h"
 #include "murv/murv.h"
 #include "murv/util/murv_error.h"
@@ -28,13 +29,16 @@ struct EngineTest : ::testing::Test {
     std::string file(const std::string& name) { return dir.file(name); }
 };
 
-// Runs f and gives the MurvError message it throws, or "" when it throws none.
+// Runs f and gives the message of the error it throws (a MurvError's without its prefix), or ""
+// when it throws none.
 template <class F>
 std::string murvErrorOf(F&& f) {
     try {
         f();
     } catch (const MurvError& e) {
         return e.message();
+    } catch (const std::exception& e) {
+        return e.what();
     }
     return "";
 }
@@ -49,6 +53,25 @@ struct NoAdapterValue : CustomValue {
 std::shared_ptr<const MurvCipher> cipherOf(std::uint8_t fill) {
     std::vector<std::uint8_t> key(32, fill);
     return std::make_shared<MurvAesCipher>(std::span<const std::uint8_t>(key));
+}
+
+// Gives one frame of a box file a new stored value and makes its checksum right again, so that
+// only the value is at fault. keyBytes: the size of the frame's key on disk.
+void replaceStoredValue(std::vector<std::uint8_t>& bytes, const Frame& frame, std::size_t keyBytes,
+                        const std::vector<std::uint8_t>& value, std::uint32_t keyCrc) {
+    const auto at = static_cast<std::ptrdiff_t>(frame.offset);
+    const auto length = static_cast<std::uint32_t>(4 + keyBytes + value.size() + 4);
+    std::vector<std::uint8_t> rebuilt;
+    const auto putU32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) rebuilt.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    putU32(length);
+    rebuilt.insert(rebuilt.end(), bytes.begin() + at + 4,
+                   bytes.begin() + at + 4 + static_cast<long>(keyBytes));
+    rebuilt.insert(rebuilt.end(), value.begin(), value.end());
+    putU32(Crc32::compute(rebuilt.data(), rebuilt.size(), keyCrc));
+    bytes.erase(bytes.begin() + at, bytes.begin() + at + *frame.length);
+    bytes.insert(bytes.begin() + at, rebuilt.begin(), rebuilt.end());
 }
 
 }  // namespace
@@ -319,6 +342,112 @@ TEST_F(EngineTest, EncryptedBoxRoundTripsAndAWrongKeyFailsWithoutRecovery) {
     EXPECT_FALSE(engine.isBoxOpen("secret"));
     EXPECT_EQ(readFile(file("secret.murv")), bytes);
     EXPECT_EQ(engine.openBox("secret", right)->get("pin"), Value("1234"));
+}
+
+// A large encrypted box decrypts its values on worker threads while it loads, a small one on
+// the calling thread alone. Both must load the same records, and a damaged frame must stop both
+// the same way: the error of the first damaged frame in the file, whichever thread met it.
+TEST_F(EngineTest, LargeAndSmallEncryptedBoxesLoadAlikeAndFailAtTheFirstDamagedFrame) {
+    const auto cipher = cipherOf(9);
+    const auto keyOf = [](int i) {
+        const std::string digits = std::to_string(100000 + i);
+        return Key("r" + digits.substr(1));
+    };
+    constexpr std::size_t keyBytes = 8;  // tag, length and six characters
+    enum class Damage { checksum, truncatedValue, unknownType };
+    const std::string unknownType = "Cannot read, unknown typeId: 250.";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, Damage>> damage;  // which of early, late, last frame; how
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"value that does not decode", {{1, Damage::unknownType}}, unknownType},
+        {"value that does not decrypt",
+         {{1, Damage::truncatedValue}},
+         "Encrypted value length is not a multiple of 16."},
+        {"last frame, a short text", {{2, Damage::truncatedValue}}, "Encrypted value is too short."},
+        {"decrypt error first",
+         {{0, Damage::truncatedValue}, {1, Damage::unknownType}},
+         "Encrypted value length is not a multiple of 16."},
+        {"decode error first", {{0, Damage::unknownType}, {2, Damage::truncatedValue}}, unknownType},
+        {"checksum first",
+         {{0, Damage::checksum}, {1, Damage::unknownType}},
+         "Wrong checksum in murv file. Box may be corrupted."},
+        {"checksum behind", {{0, Damage::unknownType}, {1, Damage::checksum}}, unknownType},
+    };
+    for (const int count : {40, 4000}) {  // about 6 kB and 700 kB of file
+        SCOPED_TRACE(count);
+        OpenBoxOptions options;
+        options.encryptionCipher = cipher;
+        options.crashRecovery = false;
+        const std::string name = "load" + std::to_string(count);
+        // Deletions and overwrites make the order of the frames matter.
+        const auto fill = [&](BoxImpl& box) {
+            std::vector<std::pair<Key, Value>> records;
+            for (int i = 0; i < count; ++i)
+                records.emplace_back(keyOf(i),
+                                     Value::map({{"i", i}, {"text", std::string(60 + i % 50, 'a')}}));
+            box.putAll(records);
+            for (int i = 0; i < count; i += 7) box.deleteKey(keyOf(i));
+            records.clear();
+            for (int i = 1; i < count; i += 5) records.emplace_back(keyOf(i), "again " + std::to_string(i));
+            box.putAll(records);
+        };
+        auto plain = engine.openBox(name + "plain");
+        fill(*plain);
+        const auto expected = plain->toMap();
+        std::vector<Frame> targets;  // an early frame, a late one and the last one of the file
+        {
+            auto secret = engine.openBox(name, options);
+            fill(*secret);
+            for (const int i : {3, count - 2, 1 + (count - 2) / 5 * 5})
+                targets.push_back(*secret->keystore().get(keyOf(i)));
+            ASSERT_EQ(static_cast<std::uintmax_t>(targets[2].offset + *targets[2].length),
+                      std::filesystem::file_size(secret->path()));
+            secret->close();
+        }
+        const auto original = readFile(file(name + ".murv"));
+        EXPECT_EQ(engine.openBox(name, options)->toMap(), expected);
+        engine.closeAll();
+
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto bytes = original;
+            // From the back, so that a changed length leaves the earlier frames in place.
+            for (auto it = c.damage.rbegin(); it != c.damage.rend(); ++it) {
+                const Frame& frame = targets[static_cast<std::size_t>(it->first)];
+                const auto at = static_cast<std::size_t>(frame.offset);
+                const std::vector<std::uint8_t> value(
+                    bytes.begin() + static_cast<long>(at + 4 + keyBytes),
+                    bytes.begin() + static_cast<long>(at + *frame.length - 4));
+                if (it->second == Damage::checksum) {
+                    bytes[at + *frame.length - 1] ^= 0x40;
+                } else if (it->second == Damage::truncatedValue) {
+                    replaceStoredValue(bytes, frame, keyBytes, {value.begin(), value.end() - 1},
+                                       cipher->keyCrc());
+                } else {
+                    const std::uint8_t noSuchType = 250;
+                    std::vector<std::uint8_t> stored(cipher->encryptedSizeBound(1));
+                    stored.resize(cipher->encrypt(&noSuchType, 1, stored.data(), 0));
+                    replaceStoredValue(bytes, frame, keyBytes, stored, cipher->keyCrc());
+                }
+            }
+            writeFile(file(name + ".murv"), bytes);
+            EXPECT_EQ(murvErrorOf([&] { engine.openBox(name, options); }).substr(0, c.error.size()), c.error);
+            EXPECT_FALSE(engine.isBoxOpen(name));
+        }
+        // With recovery on, a bad checksum costs only its own frame.
+        auto bytes = original;
+        bytes[static_cast<std::size_t>(targets[1].offset + 6)] ^= 0x01;
+        writeFile(file(name + ".murv"), bytes);
+        options.crashRecovery = true;
+        auto recovered = expected;
+        std::erase_if(recovered, [&](const auto& kv) { return kv.first == targets[1].key; });
+        EXPECT_EQ(engine.openBox(name, options)->toMap(), recovered);
+        engine.closeAll();
+        engine.clearRecoveries();
+    }
 }
 
 TEST_F(EngineTest, CutAtEveryByteRecoversTheWholeFramesBeforeTheCut) {

@@ -280,8 +280,7 @@ Key BinaryReaderImpl::readKey() {
     throw MurvError("Unsupported key type. Frame might be corrupted.");
 }
 
-std::optional<Frame> BinaryReaderImpl::readFrame(const MurvCipher* cipher, bool lazy,
-                                                 std::int64_t frameOffset) {
+std::optional<Key> BinaryReaderImpl::readFrameKey(const MurvCipher* cipher) {
     const std::size_t start = position_;
     if (availableBytes() < 4) return std::nullopt;
     const std::uint32_t length = getUint32(bytes_.data() + start);
@@ -292,21 +291,29 @@ std::optional<Frame> BinaryReaderImpl::readFrame(const MurvCipher* cipher, bool 
     if (stored != Crc32::compute(bytes_.data() + start, length - 4, cipher ? cipher->keyCrc() : 0)) {
         return std::nullopt;
     }
-
-    // The key and value may not run into the checksum; on an error the range stays narrowed,
-    // which does not matter as the caller discards the reader.
-    const std::size_t outerLimit = limit_;
+    // The key and value may not run into the checksum.
     limit_ = checksumAt;
     position_ = start + 4;
-    Key key = readKey();
+    return readKey();
+}
+
+std::optional<Frame> BinaryReaderImpl::readFrame(const MurvCipher* cipher, bool lazy,
+                                                 std::int64_t frameOffset) {
+    const std::size_t start = position_;
+    // On an error the range stays narrowed, which does not matter as the caller discards the
+    // reader.
+    const std::size_t outerLimit = limit_;
+    std::optional<Key> key = readFrameKey(cipher);
+    if (!key) return std::nullopt;
+    const std::size_t checksumAt = limit_;
     Frame frame;
     if (position_ == checksumAt) {
-        frame = Frame::deletion(std::move(key));
+        frame = Frame::deletion(std::move(*key));
     } else if (lazy) {
-        frame = Frame::lazyFrame(std::move(key), std::nullopt);
+        frame = Frame::lazyFrame(std::move(*key), std::nullopt);
     } else if (!cipher) {
         Value value = read();
-        frame = Frame::withValue(std::move(key), std::move(value));
+        frame = Frame::withValue(std::move(*key), std::move(value));
     } else {
         const std::size_t valueLength = checksumAt - position_;
         // One buffer for the plain bytes of every frame this reader decrypts.
@@ -314,9 +321,9 @@ std::optional<Frame> BinaryReaderImpl::readFrame(const MurvCipher* cipher, bool 
         const std::size_t plainLength = cipher->decrypt(bytes_.data(), position_, valueLength, plain_.data());
         BinaryReaderImpl valueReader(std::span<const std::uint8_t>(plain_.data(), plainLength), registry_);
         Value value = valueReader.read();
-        frame = Frame::withValue(std::move(key), std::move(value));
+        frame = Frame::withValue(std::move(*key), std::move(value));
     }
-    frame.length = length;
+    frame.length = static_cast<std::uint32_t>(checksumAt + 4 - start);
     frame.offset = frameOffset;
     limit_ = outerLimit;
     position_ = checksumAt + 4;

@@ -67,6 +67,10 @@ public:
     // length past the end, a wrong checksum). Errors inside a frame whose checksum is right
     // are thrown. With lazy set, a value frame comes back without its value.
     std::optional<Frame> readFrame(const MurvCipher* cipher, bool lazy, std::int64_t frameOffset = 0);
+    // The first steps of readFrame: checks the frame at the current position and reads its key.
+    // After it the readable range ends at the frame's checksum and the position is at the value
+    // (at that end for a deletion). None when it is not a good frame.
+    std::optional<Key> readFrameKey(const MurvCipher* cipher);
 
 private:
     void require(std::size_t count) const;

@@ -32,10 +32,7 @@ std::size_t AesCbcPkcs7::decrypt(const std::uint8_t* iv, const std::uint8_t* inp
     if (count == 0 || count % 16 != 0) throw ArgumentError("Encrypted value length is not a multiple of 16.");
     const auto& key = decryptionKey_;
     const std::uint8_t* in = input + inputPosition;
-    // CBC decryption: every block decrypts on its own, then takes in the block before it.
-    AesEngine::decryptBlocks(key, in, output, count / 16);
-    for (int i = 0; i < 16; ++i) output[i] ^= iv[i];
-    for (std::size_t offset = 16; offset < count; ++offset) output[offset] ^= in[offset - 16];
+    AesEngine::decryptCbc(key, iv, in, output, count / 16);
     const std::uint8_t pad = output[count - 1];
     bool good = pad >= 1 && pad <= 16;
     for (std::size_t i = 0; good && i < pad; ++i) good = output[count - 1 - i] == pad;

@@ -1,5 +1,8 @@
 #include "murv/crypto/aes_engine.h"
 
+#include <bit>
+#include <cstring>
+
 namespace murv {
 namespace {
 
@@ -17,15 +20,20 @@ constexpr std::uint8_t gmul(std::uint8_t a, std::uint8_t b) {
     return r;
 }
 
+// Per state row r: te/td fold SubBytes (or its inverse) with MixColumns (or its inverse);
+// se/sd hold the bare S-box byte already in row r's place, for the last round, which mixes
+// no columns.
 struct Tables {
     std::uint8_t sbox[256];
     std::uint8_t inv[256];
-    std::uint32_t te[4][256];  // SubBytes + MixColumns, one per state row
-    std::uint32_t td[4][256];  // InvSubBytes + InvMixColumns
+    std::uint32_t te[4][256];
+    std::uint32_t td[4][256];
+    std::uint32_t se[4][256];
+    std::uint32_t sd[4][256];
 };
 
 constexpr std::uint32_t rotl(std::uint32_t x, int n) {
-    return (x << n) | (x >> (32 - n));
+    return n == 0 ? x : (x << n) | (x >> (32 - n));
 }
 
 constexpr std::uint32_t pack(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
@@ -58,8 +66,10 @@ constexpr Tables makeTables() {
         const std::uint32_t e = pack(gmul(s, 2), s, s, gmul(s, 3));
         const std::uint32_t d = pack(gmul(i, 14), gmul(i, 9), gmul(i, 13), gmul(i, 11));
         for (int r = 0; r < 4; ++r) {
-            t.te[r][x] = r == 0 ? e : rotl(e, 8 * r);
-            t.td[r][x] = r == 0 ? d : rotl(d, 8 * r);
+            t.te[r][x] = rotl(e, 8 * r);
+            t.td[r][x] = rotl(d, 8 * r);
+            t.se[r][x] = std::uint32_t{s} << (8 * r);
+            t.sd[r][x] = std::uint32_t{i} << (8 * r);
         }
     }
     return t;
@@ -80,38 +90,58 @@ std::uint32_t invMixColumn(std::uint32_t w) {
            kT.td[2][kT.sbox[byteOf(w, 2)]] ^ kT.td[3][kT.sbox[byteOf(w, 3)]];
 }
 
-std::uint32_t load(const std::uint8_t* p) {
-    return pack(p[0], p[1], p[2], p[3]);
+inline std::uint32_t load(const std::uint8_t* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
+    return w;
 }
 
-void store(std::uint8_t* p, std::uint32_t w) {
-    p[0] = byteOf(w, 0);
-    p[1] = byteOf(w, 1);
-    p[2] = byteOf(w, 2);
-    p[3] = byteOf(w, 3);
+inline void store(std::uint8_t* p, std::uint32_t w) {
+    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
+    std::memcpy(p, &w, 4);
 }
 
-using Column = std::array<std::uint32_t, 4>;
+// One block's four columns, in named variables: in an array the compiler turns the lookups into
+// vector gathers, which are far slower than plain loads.
+struct State {
+    std::uint32_t c0, c1, c2, c3;
+};
+
+inline State loadState(const std::uint8_t* in, const std::uint32_t* k) {
+    return {load(in) ^ k[0], load(in + 4) ^ k[1], load(in + 8) ^ k[2], load(in + 12) ^ k[3]};
+}
+
+// One output column: row r of it comes through table r from the column given for that row.
+template <const std::uint32_t (&T)[4][256]>
+[[gnu::always_inline]] inline std::uint32_t column(std::uint32_t r0, std::uint32_t r1, std::uint32_t r2,
+                                                   std::uint32_t r3, std::uint32_t k) {
+    return T[0][r0 & 0xFF] ^ T[1][(r1 >> 8) & 0xFF] ^ T[2][(r2 >> 16) & 0xFF] ^ T[3][r3 >> 24] ^ k;
+}
 
 // Output column c takes row r from column c + r (ShiftRows).
-inline Column encRound(const Column& s, const Column& k) {
-    Column o;
-    for (int c = 0; c < 4; ++c) {
-        o[c] = kT.te[0][byteOf(s[c], 0)] ^ kT.te[1][byteOf(s[(c + 1) & 3], 1)] ^
-               kT.te[2][byteOf(s[(c + 2) & 3], 2)] ^ kT.te[3][byteOf(s[(c + 3) & 3], 3)] ^ k[c];
-    }
-    return o;
+template <const std::uint32_t (&T)[4][256]>
+[[gnu::always_inline]] inline State encRound(const State& s, const std::uint32_t* k) {
+    return {column<T>(s.c0, s.c1, s.c2, s.c3, k[0]), column<T>(s.c1, s.c2, s.c3, s.c0, k[1]),
+            column<T>(s.c2, s.c3, s.c0, s.c1, k[2]), column<T>(s.c3, s.c0, s.c1, s.c2, k[3])};
 }
 
 // Output column c takes row r from column c - r (InvShiftRows).
-inline Column decRound(const Column& s, const Column& k) {
-    Column o;
-    for (int c = 0; c < 4; ++c) {
-        o[c] = kT.td[0][byteOf(s[c], 0)] ^ kT.td[1][byteOf(s[(c + 3) & 3], 1)] ^
-               kT.td[2][byteOf(s[(c + 2) & 3], 2)] ^ kT.td[3][byteOf(s[(c + 1) & 3], 3)] ^ k[c];
-    }
-    return o;
+template <const std::uint32_t (&T)[4][256]>
+[[gnu::always_inline]] inline State decRound(const State& s, const std::uint32_t* k) {
+    return {column<T>(s.c0, s.c3, s.c2, s.c1, k[0]), column<T>(s.c1, s.c0, s.c3, s.c2, k[1]),
+            column<T>(s.c2, s.c1, s.c0, s.c3, k[2]), column<T>(s.c3, s.c2, s.c1, s.c0, k[3])};
 }
+
+// Writes the block xor `chain` (the block before it in CBC, or nothing).
+inline void storeState(std::uint8_t* out, const State& s, const std::uint8_t* chain) {
+    store(out, s.c0 ^ load(chain));
+    store(out + 4, s.c1 ^ load(chain + 4));
+    store(out + 8, s.c2 ^ load(chain + 8));
+    store(out + 12, s.c3 ^ load(chain + 12));
+}
+
+constexpr std::uint8_t kZeros[16] = {};
 
 }  // namespace
 
@@ -145,65 +175,45 @@ AesEngine::WorkingKey AesEngine::generateWorkingKey(const std::uint8_t* key32, b
 
 void AesEngine::encryptBlock(const WorkingKey& key, const std::uint8_t* input, std::uint8_t* output,
                              std::size_t outputPosition) {
-    Column s;
-    for (int c = 0; c < 4; ++c) s[c] = load(input + 4 * c) ^ key[0][c];
-    // Two rounds per step: 1-2, ..., 11-12, then 13 and the last round.
-    for (int r = 1; r < 13; r += 2) s = encRound(encRound(s, key[r]), key[r + 1]);
-    s = encRound(s, key[13]);
-    std::uint8_t* out = output + outputPosition;
-    for (int c = 0; c < 4; ++c) {
-        const std::uint32_t v = pack(kT.sbox[byteOf(s[c], 0)], kT.sbox[byteOf(s[(c + 1) & 3], 1)],
-                                     kT.sbox[byteOf(s[(c + 2) & 3], 2)], kT.sbox[byteOf(s[(c + 3) & 3], 3)]);
-        store(out + 4 * c, v ^ key[14][c]);
-    }
+    State s = loadState(input, key[0].data());
+    for (int r = 1; r < 14; ++r) s = encRound<kT.te>(s, key[r].data());
+    s = encRound<kT.se>(s, key[14].data());
+    storeState(output + outputPosition, s, kZeros);
 }
 
 void AesEngine::decryptBlock(const WorkingKey& key, const std::uint8_t* input, std::size_t inputPosition,
                              std::uint8_t* output, std::size_t outputPosition) {
-    const std::uint8_t* in = input + inputPosition;
-    Column s;
-    for (int c = 0; c < 4; ++c) s[c] = load(in + 4 * c) ^ key[0][c];
-    for (int r = 1; r < 13; r += 2) s = decRound(decRound(s, key[r]), key[r + 1]);
-    s = decRound(s, key[13]);
-    std::uint8_t* out = output + outputPosition;
-    for (int c = 0; c < 4; ++c) {
-        const std::uint32_t v = pack(kT.inv[byteOf(s[c], 0)], kT.inv[byteOf(s[(c + 3) & 3], 1)],
-                                     kT.inv[byteOf(s[(c + 2) & 3], 2)], kT.inv[byteOf(s[(c + 1) & 3], 3)]);
-        store(out + 4 * c, v ^ key[14][c]);
-    }
+    State s = loadState(input + inputPosition, key[0].data());
+    for (int r = 1; r < 14; ++r) s = decRound<kT.td>(s, key[r].data());
+    s = decRound<kT.sd>(s, key[14].data());
+    storeState(output + outputPosition, s, kZeros);
 }
 
-void AesEngine::decryptBlocks(const WorkingKey& key, const std::uint8_t* input, std::uint8_t* output,
-                              std::size_t blocks) {
+void AesEngine::decryptCbc(const WorkingKey& key, const std::uint8_t* iv, const std::uint8_t* input,
+                           std::uint8_t* output, std::size_t blocks) {
+    const std::uint32_t* k0 = key[0].data();
     std::size_t b = 0;
-    for (; b + 4 <= blocks; b += 4) {
+    // Two blocks at a time: with more, their states no longer fit in the registers.
+    for (; b + 2 <= blocks; b += 2) {
         const std::uint8_t* in = input + 16 * b;
-        Column s0, s1, s2, s3;
-        for (int c = 0; c < 4; ++c) {
-            s0[c] = load(in + 4 * c) ^ key[0][c];
-            s1[c] = load(in + 16 + 4 * c) ^ key[0][c];
-            s2[c] = load(in + 32 + 4 * c) ^ key[0][c];
-            s3[c] = load(in + 48 + 4 * c) ^ key[0][c];
-        }
+        State s0 = loadState(in, k0);
+        State s1 = loadState(in + 16, k0);
         for (int r = 1; r < 14; ++r) {
-            s0 = decRound(s0, key[r]);
-            s1 = decRound(s1, key[r]);
-            s2 = decRound(s2, key[r]);
-            s3 = decRound(s3, key[r]);
+            const std::uint32_t* k = key[r].data();
+            s0 = decRound<kT.td>(s0, k);
+            s1 = decRound<kT.td>(s1, k);
         }
+        const std::uint32_t* k = key[14].data();
         std::uint8_t* out = output + 16 * b;
-        for (int c = 0; c < 4; ++c) {
-            const Column* states[4] = {&s0, &s1, &s2, &s3};
-            for (int k = 0; k < 4; ++k) {
-                const Column& s = *states[k];
-                const std::uint32_t v =
-                    pack(kT.inv[byteOf(s[c], 0)], kT.inv[byteOf(s[(c + 3) & 3], 1)],
-                         kT.inv[byteOf(s[(c + 2) & 3], 2)], kT.inv[byteOf(s[(c + 1) & 3], 3)]);
-                store(out + 16 * k + 4 * c, v ^ key[14][c]);
-            }
-        }
+        storeState(out, decRound<kT.sd>(s0, k), b == 0 ? iv : in - 16);
+        storeState(out + 16, decRound<kT.sd>(s1, k), in);
     }
-    for (; b < blocks; ++b) decryptBlock(key, input, 16 * b, output, 16 * b);
+    for (; b < blocks; ++b) {
+        const std::uint8_t* in = input + 16 * b;
+        State s = loadState(in, k0);
+        for (int r = 1; r < 14; ++r) s = decRound<kT.td>(s, key[r].data());
+        storeState(output + 16 * b, decRound<kT.sd>(s, key[14].data()), b == 0 ? iv : in - 16);
+    }
 }
 
 }  // namespace murv

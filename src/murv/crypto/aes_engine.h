@@ -18,10 +18,11 @@ public:
                              std::size_t outputPosition);
     static void decryptBlock(const WorkingKey& key, const std::uint8_t* input, std::size_t inputPosition,
                              std::uint8_t* output, std::size_t outputPosition);
-    // Decrypts `blocks` independent blocks from input to output (which must not overlap), four
-    // at a time so that their table lookups overlap.
-    static void decryptBlocks(const WorkingKey& key, const std::uint8_t* input, std::uint8_t* output,
-                              std::size_t blocks);
+    // CBC decryption of `blocks` blocks from input straight into output (which must not overlap
+    // it), chained from iv. The blocks decrypt independently, so several go through the rounds
+    // side by side and their table lookups overlap.
+    static void decryptCbc(const WorkingKey& key, const std::uint8_t* iv, const std::uint8_t* input,
+                           std::uint8_t* output, std::size_t blocks);
 };
 
 }  // namespace murv

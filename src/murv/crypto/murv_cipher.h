@@ -19,7 +19,8 @@ public:
     virtual std::size_t encrypt(const std::uint8_t* input, std::size_t count, std::uint8_t* out,
                                 std::size_t outPosition) const = 0;
     // Reads count stored bytes at input + position, writes the plain bytes from out[0] and returns
-    // their count. out must hold at least count bytes.
+    // their count. out must hold at least count bytes. Large boxes call it from several threads
+    // at once while they load.
     virtual std::size_t decrypt(const std::uint8_t* input, std::size_t position, std::size_t count,
                                 std::uint8_t* out) const = 0;
 };

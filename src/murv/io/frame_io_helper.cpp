@@ -1,16 +1,204 @@
 #include "murv/io/frame_io_helper.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include "murv/binary/binary_reader_impl.h"
 #include "murv/binary/frame_helper.h"
 #include "murv/box/keystore.h"
+#include "murv/crypto/murv_cipher.h"
 #include "murv/io/buffered_file.h"
 #include "murv/io/random_access_file.h"
 #include "murv/registry/type_registry_impl.h"
+#include "murv/util/worker_pool.h"
 
 namespace murv {
+namespace {
+
+// The length at the start of a frame.
+std::uint32_t frameLength(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// Frames read ahead of their decoding: checked and keyed, their values still encrypted until a
+// worker has run decrypt() over the batch.
+struct SealedBatch {
+    struct Entry {
+        Key key;
+        std::int64_t offset;
+        std::uint32_t length;
+        std::size_t valueAt;      // in stored, and in plain once decrypted
+        std::size_t valueLength;  // 0 for a deletion
+        std::size_t plainLength;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::uint8_t> stored;
+    std::vector<std::uint8_t> plain;
+    // Entries before this one have their plain bytes; the one at it threw `error`.
+    std::size_t decrypted = 0;
+    std::exception_ptr error;
+    std::uint64_t ticket = 0;  // of its job in the pool
+    bool finished = false;     // under the loader's mutex while a worker may have the batch
+
+    // Empties the batch for the next run of frames; its buffers keep their room.
+    void reuse() {
+        entries.clear();
+        stored.clear();
+        decrypted = 0;
+        error = nullptr;
+        finished = false;
+    }
+
+    void decrypt(const MurvCipher& cipher) {
+        try {
+            if (plain.size() < stored.size()) plain.resize(stored.size());
+            for (; decrypted < entries.size(); ++decrypted) {
+                Entry& e = entries[decrypted];
+                if (e.valueLength > 0)
+                    e.plainLength =
+                        cipher.decrypt(stored.data(), e.valueAt, e.valueLength, plain.data() + e.valueAt);
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+};
+
+// Below this size an encrypted box loads on the calling thread alone: starting the workers
+// would cost more than they save.
+constexpr std::int64_t decryptAheadFrom = 256 * 1024;
+// Stored value bytes in one batch handed to a worker.
+constexpr std::size_t batchBytes = 64 * 1024;
+
+std::size_t decryptWorkers() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 3);
+}
+
+// framesFromFile for a large encrypted box. The calling thread reads and checks the frames as
+// before and gathers their stored values in batches; workers decrypt the batches while it
+// decodes the values of earlier ones into the keystore, in file order. The result is the
+// plain loop's: the same frames inserted, the same offset of the first bad frame, and an error
+// that a frame throws comes out after the frames before it and before anything behind it.
+std::int64_t framesDecryptedAhead(RandomAccessFile& file, Keystore& keystore, const TypeRegistry& registry,
+                                  const MurvCipher& cipher) {
+    file.setPosition(0);
+    const std::int64_t size = file.length();
+    BufferedFileReader reader(file, 256 * 1024);
+    BinaryReaderImpl frameReader(std::span<const std::uint8_t>(), registry);
+    std::deque<std::unique_ptr<SealedBatch>> pending;
+    // Decoded batches wait here to be filled again: fresh buffers of this size would come from
+    // the system each time and cost a page fault per page.
+    std::vector<std::unique_ptr<SealedBatch>> spare;
+    // A worker marks its batch finished under the mutex and after that touches only the
+    // condition: the batch may be gone by then, the condition not.
+    std::mutex finishedMutex;
+    std::condition_variable finishedChanged;
+    // Declared after all of these, so its threads are stopped and joined before they go.
+    WorkerPool pool(decryptWorkers());
+    const std::size_t inFlight = 4 * pool.size();
+
+    const auto decodeOldest = [&] {
+        std::unique_ptr<SealedBatch> batch = std::move(pending.front());
+        pending.pop_front();
+        // When no worker has come to it yet, this thread decrypts it rather than wait: on a busy
+        // machine the load is then never slower than on one thread.
+        if (pool.withdraw(batch->ticket)) {
+            batch->decrypt(cipher);
+        } else {
+            std::unique_lock lock(finishedMutex);
+            finishedChanged.wait(lock, [&] { return batch->finished; });
+        }
+        for (std::size_t i = 0; i < batch->entries.size(); ++i) {
+            if (i == batch->decrypted) std::rethrow_exception(batch->error);
+            SealedBatch::Entry& e = batch->entries[i];
+            Frame frame;
+            if (e.valueLength == 0) {
+                frame = Frame::deletion(std::move(e.key));
+            } else {
+                BinaryReaderImpl valueReader(
+                    std::span<const std::uint8_t>(batch->plain.data() + e.valueAt, e.plainLength), registry);
+                Value value = valueReader.read();
+                frame = Frame::withValue(std::move(e.key), std::move(value));
+            }
+            frame.length = e.length;
+            frame.offset = e.offset;
+            keystore.insert(std::move(frame), false, false);
+        }
+        batch->reuse();
+        spare.push_back(std::move(batch));
+    };
+    auto batch = std::make_unique<SealedBatch>();
+    batch->stored.reserve(batchBytes + batchBytes / 4);
+    const auto submit = [&] {
+        SealedBatch* handed = batch.get();
+        handed->ticket = pool.submit([handed, &cipher, &finishedMutex, &finishedChanged] {
+            handed->decrypt(cipher);
+            {
+                std::lock_guard lock(finishedMutex);
+                handed->finished = true;
+            }
+            finishedChanged.notify_all();
+        });
+        pending.push_back(std::move(batch));
+        if (spare.empty()) {
+            batch = std::make_unique<SealedBatch>();
+            batch->stored.reserve(batchBytes + batchBytes / 4);
+        } else {
+            batch = std::move(spare.back());
+            spare.pop_back();
+        }
+    };
+
+    std::int64_t bad = -1;
+    std::exception_ptr readError;
+    while (true) {
+        try {
+            const std::int64_t start = reader.offset();
+            const std::size_t available = reader.loadBytes(4);
+            if (available == 0) break;
+            bad = start;
+            if (available < 4) break;
+            const std::uint32_t length = frameLength(reader.current());
+            if (length < 8 || static_cast<std::int64_t>(length) > size - start) break;
+            if (reader.loadBytes(length) < length) break;
+            frameReader.retarget(std::span<const std::uint8_t>(reader.current(), length));
+            std::optional<Key> key = frameReader.readFrameKey(&cipher);
+            if (!key) break;
+            bad = -1;
+            const std::size_t valueAt = frameReader.usedBytes();
+            const std::size_t valueLength = length - 4 - valueAt;
+            batch->entries.push_back({std::move(*key), start, length, batch->stored.size(), valueLength, 0});
+            batch->stored.insert(batch->stored.end(), reader.current() + valueAt,
+                                 reader.current() + valueAt + valueLength);
+            reader.skip(length);
+        } catch (...) {
+            readError = std::current_exception();
+            break;
+        }
+        if (batch->stored.size() >= batchBytes) {
+            submit();
+            if (pending.size() > inFlight) decodeOldest();
+        }
+    }
+    if (!batch->entries.empty()) submit();
+    while (!pending.empty()) decodeOldest();
+    if (readError) std::rethrow_exception(readError);
+    return bad;
+}
+
+}  // namespace
 
 std::int64_t FrameIoHelper::framesFromFile(RandomAccessFile& file, Keystore& keystore,
                                            const TypeRegistry& registry, const MurvCipher* cipher) {
+    if (cipher && file.length() >= decryptAheadFrom)
+        return framesDecryptedAhead(file, keystore, registry, *cipher);
     // Read in blocks through one buffer rather than whole: a large box would otherwise cost a
     // second copy of itself in memory while its values are decoded.
     file.setPosition(0);
@@ -22,10 +210,7 @@ std::int64_t FrameIoHelper::framesFromFile(RandomAccessFile& file, Keystore& key
         const std::size_t available = reader.loadBytes(4);
         if (available == 0) return -1;
         if (available < 4) return start;
-        const std::uint8_t* p = reader.current();
-        const std::uint32_t length =
-            static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+        const std::uint32_t length = frameLength(reader.current());
         // A damaged length must not ask for a huge buffer: a frame longer than the rest of the
         // file is bad anyway.
         if (length < 8 || static_cast<std::int64_t>(length) > size - start) return start;
@@ -49,10 +234,7 @@ std::int64_t FrameIoHelper::keysFromFile(const std::string& path, Keystore& keys
         const std::size_t available = reader.loadBytes(4);
         if (available == 0) return -1;
         if (available < 4) return start;
-        const std::uint8_t* p = reader.current();
-        const std::uint32_t length =
-            static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+        const std::uint32_t length = frameLength(reader.current());
         // Guard against a damaged length asking for a huge buffer: a frame longer than the
         // rest of the file is bad anyway.
         if (length < 4 || static_cast<std::int64_t>(length) > file.length() - start) return start;

@@ -1,0 +1,56 @@
+#include "murv/util/worker_pool.h"
+
+namespace murv {
+
+WorkerPool::WorkerPool(std::size_t threads) {
+    threads_.reserve(threads);
+    for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+}
+
+WorkerPool::~WorkerPool() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+}
+
+std::uint64_t WorkerPool::submit(std::function<void()> job) {
+    std::uint64_t ticket;
+    {
+        std::lock_guard lock(mutex_);
+        ticket = nextTicket_++;
+        jobs_.emplace_back(ticket, std::move(job));
+    }
+    wake_.notify_one();
+    return ticket;
+}
+
+bool WorkerPool::withdraw(std::uint64_t ticket) {
+    std::lock_guard lock(mutex_);
+    // Tickets rise through the queue, and the job asked for is usually the oldest one.
+    for (auto it = jobs_.begin(); it != jobs_.end() && it->first <= ticket; ++it) {
+        if (it->first == ticket) {
+            jobs_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void WorkerPool::run() {
+    while (true) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            job = std::move(jobs_.front().second);
+            jobs_.pop_front();
+        }
+        job();
+    }
+}
+
+}  // namespace murv
