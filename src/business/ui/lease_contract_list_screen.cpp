@@ -9,9 +9,9 @@
 #include "business/ui/register_card.h"
 #include "business/ui/register_pdf.h"
 #include "core/user_text.h"
-#include "reminders/ui/agenda_widgets.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/save_error.h"
 #include "utils/clock.h"
 
