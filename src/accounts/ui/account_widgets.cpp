@@ -68,13 +68,6 @@ void submitOnEnter(QLineEdit* field, QPushButton* submit) {
     QObject::connect(field, &QLineEdit::returnPressed, submit, &QPushButton::click);
 }
 
-QLabel* iconLabel(QWidget* parent, const QString& name, int size, const QColor& color) {
-    auto* label = new QLabel(parent);
-    label->setPixmap(MaterialIcons::pixmap(name, color, size, parent ? parent->devicePixelRatioF() : 1.0));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-
 QLabel* centredText(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);

@@ -30,8 +30,6 @@ QAction* addEyeButton(QLineEdit* input, const QList<QLineEdit*>& together, const
 // Enter in `field` presses `submit`, and Enter nowhere else does: the button stops being the
 // dialog's default, which would otherwise take the same key press a second time.
 void submitOnEnter(QLineEdit* field, QPushButton* submit);
-// A large icon from the icon font, centred.
-QLabel* iconLabel(QWidget* parent, const QString& name, int size, const QColor& color);
 // A wrapped label with its text centred.
 QLabel* centredText(QWidget* parent, const QString& text);
 // A filled button with its key.

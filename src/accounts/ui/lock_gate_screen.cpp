@@ -15,6 +15,7 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/progress_ring.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -30,7 +31,7 @@ QVBoxLayout* iconColumn(QWidget* view, int width, const QString& icon, const QCo
     QVBoxLayout* col = centredColumn(view, width, 24);
     if (spacing >= 0) col->setSpacing(spacing);
     col->addStretch(1);
-    col->addWidget(iconLabel(col->parentWidget(), icon, 48, colour));
+    col->addWidget(kit::iconLabel(col->parentWidget(), icon, colour, 48));
     return col;
 }
 

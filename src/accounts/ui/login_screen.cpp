@@ -21,6 +21,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -95,7 +96,7 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     QWidget* column = col->parentWidget();
     col->setSpacing(12);
     col->addStretch(1);
-    col->addWidget(iconLabel(column, "lock", 48, currentTheme().scheme.primary));
+    col->addWidget(kit::iconLabel(column, "lock", currentTheme().scheme.primary, 48));
 
     username_ = lineInput(column, "f-username", QStringLiteral("E-posta / Kullanıcı Adı"));
     password_ = lineInput(column, "f-password", QStringLiteral("Şifre"), true);

@@ -10,6 +10,7 @@
 #include "accounts/ui/register_screen.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 
 namespace davo {
@@ -27,7 +28,7 @@ MembershipGateScreen::MembershipGateScreen(QWidget* parent) : QWidget(parent) {
     col->setSpacing(12);
     col->addStretch(1);
     const ColorScheme& scheme = currentTheme().scheme;
-    col->addWidget(iconLabel(column, "medication", 64, scheme.primary));
+    col->addWidget(kit::iconLabel(column, "medication", scheme.primary, 64));
     auto* title = new QLabel(QStringLiteral("DAVO"), column);
     title->setObjectName("gate-title");
     title->setAlignment(Qt::AlignCenter);

@@ -21,7 +21,9 @@
 #include "ui/kit/confirm_dialogs.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/entity_list_scaffold.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/text_form_field.h"
@@ -55,12 +57,6 @@ QToolButton* iconButton(QWidget* parent, const QString& key, const QString& icon
     b->setToolTip(tooltip);
     b->setIcon(MaterialIcons::icon(icon, currentTheme().scheme.onSurfaceVariant, 20));
     return b;
-}
-
-std::optional<QString> trimmedOrNone(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    return t;
 }
 
 }  // namespace
@@ -220,7 +216,7 @@ QWidget* PasswordListScreen::buildCard(const SavedPassword& entry) {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 8, 8, 8);
     row->setSpacing(12);
-    row->addWidget(iconLabel(card, "lock", 24, currentTheme().scheme.primary));
+    row->addWidget(kit::iconLabel(card, "lock", currentTheme().scheme.primary, 24));
     auto* text = new QVBoxLayout();
     text->setSpacing(2);
     auto* title = new QLabel(entry.label, card);

@@ -10,6 +10,7 @@
 
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -104,7 +105,7 @@ QFrame* messageBox(QWidget* parent, const QString& key, const QString& text, boo
     const ColorScheme& s = currentTheme().scheme;
     QFrame* box = home_card::tintedCard(parent, key, error ? s.errorContainer : s.secondaryContainer);
     const QColor fg = error ? s.onErrorContainer : s.onSecondaryContainer;
-    box->layout()->addWidget(home_card::iconLabel(box, error ? "error_outline" : "info_outline", fg, 20));
+    box->layout()->addWidget(kit::iconLabel(box, error ? "error_outline" : "info_outline", fg, 20));
     auto* label = new QLabel(text, box);
     label->setObjectName(key + QStringLiteral("-text"));
     label->setWordWrap(true);

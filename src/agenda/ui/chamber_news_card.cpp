@@ -12,6 +12,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/progress_ring.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
@@ -91,7 +92,7 @@ void ChamberNewsCard::rebuild() {
 
     auto* head = new QHBoxLayout();
     head->setSpacing(8);
-    head->addWidget(home_card::iconLabel(this, QStringLiteral("campaign"), s.primary, 20));
+    head->addWidget(kit::iconLabel(this, QStringLiteral("campaign"), s.primary, 20));
     QLabel* title = line(this, chamber_.name + QStringLiteral(" — son haberler"), true, 1.0,
                          QStringLiteral("oda-haber-baslik"));
     head->addWidget(title, 1);

@@ -21,6 +21,7 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/clock.h"
@@ -42,7 +43,7 @@ QFrame* warningBox(QWidget* parent, const QString& key, const QString& text) {
                             surface.greenF() * (1 - a) + tint.greenF() * a,
                             surface.blueF() * (1 - a) + tint.blueF() * a);
     QFrame* box = home_card::tintedCard(parent, key, tint);
-    box->layout()->addWidget(home_card::iconLabel(box, QStringLiteral("warning_amber"), t.warnColor, 20));
+    box->layout()->addWidget(kit::iconLabel(box, QStringLiteral("warning_amber"), t.warnColor, 20));
     auto* label = new QLabel(text, box);
     label->setObjectName(key + QStringLiteral("-text"));
     label->setWordWrap(true);

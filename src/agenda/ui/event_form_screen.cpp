@@ -15,6 +15,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -25,12 +26,6 @@ namespace davo {
 
 namespace {
 
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 QCheckBox* switchRow(QVBoxLayout* column, QWidget* parent, const QString& key, const QString& text, bool on,
                      const QString& help = {}) {
     auto* box = new QCheckBox(text, parent);
@@ -38,9 +33,7 @@ QCheckBox* switchRow(QVBoxLayout* column, QWidget* parent, const QString& key, c
     box->setChecked(on);
     column->addWidget(box);
     if (!help.isEmpty()) {
-        QLabel* line = caption(help, parent);
-        setRole(line, "muted");
-        setRelativeFont(line, {0.9});
+        QLabel* line = kit::mutedText(help, parent, QString(), 0.9);
         column->addWidget(line);
     }
     return box;
@@ -82,7 +75,7 @@ EventFormScreen::EventFormScreen(const std::optional<PharmaEvent>& event, const 
 
     column->addWidget(field("title", QStringLiteral("Etkinlik adı"), value(&PharmaEvent::title)));
 
-    column->addWidget(caption(QStringLiteral("Tür"), this));
+    column->addWidget(kit::caption(QStringLiteral("Tür"), this));
     kindBox_ = new QComboBox(this);
     kindBox_->setObjectName("ev-kind");
     for (EventKind k : event_kind::all) kindBox_->addItem(event_kind::label(k), static_cast<int>(k));
@@ -125,7 +118,7 @@ EventFormScreen::EventFormScreen(const std::optional<PharmaEvent>& event, const 
         switchRow(column, this, "ev-verified", QStringLiteral("Tarih ve yer resmî sayfadan doğrulandı"),
                   event && event->verifiedAt, QStringLiteral("Kapalıysa kayıtta \"Doğrulanmadı\" görünür."));
 
-    error_ = caption(QString(), this);
+    error_ = kit::caption(QString(), this);
     error_->setObjectName("ev-error");
     error_->setTextFormat(Qt::PlainText);
     setRole(error_, "errorText");
@@ -146,7 +139,7 @@ QWidget* EventFormScreen::field(const QString& key, const QString& label, const 
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    col->addWidget(caption(label, box));
+    col->addWidget(kit::caption(label, box));
     QWidget* input;
     if (lines > 1) {
         auto* edit = new QPlainTextEdit(initial, box);
@@ -159,12 +152,10 @@ QWidget* EventFormScreen::field(const QString& key, const QString& label, const 
     input->setObjectName(QStringLiteral("ev-") + key);
     col->addWidget(input);
     if (!help.isEmpty()) {
-        QLabel* helpLine = caption(help, box);
-        setRole(helpLine, "muted");
-        setRelativeFont(helpLine, {0.9});
+        QLabel* helpLine = kit::mutedText(help, box, QString(), 0.9);
         col->addWidget(helpLine);
     }
-    QLabel* error = caption(QString(), box);
+    QLabel* error = kit::caption(QString(), box);
     error->setObjectName(QStringLiteral("ev-") + key + QStringLiteral("-error"));
     setRole(error, "errorText");
     error->hide();

@@ -21,6 +21,7 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -56,7 +57,7 @@ QLabel* sheetLine(QWidget* sheet, QVBoxLayout* column, const QString& icon, cons
                   const QString& key = {}) {
     auto* row = new QHBoxLayout();
     row->setSpacing(10);
-    QLabel* mark = home_card::iconLabel(sheet, icon, currentTheme().scheme.primary, 20);
+    QLabel* mark = kit::iconLabel(sheet, icon, currentTheme().scheme.primary, 20);
     row->addWidget(mark, 0, Qt::AlignTop);
     QLabel* label = agenda_ui::line(sheet, text, false, 1.0, key);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);

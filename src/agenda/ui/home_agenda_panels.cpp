@@ -21,6 +21,7 @@
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
@@ -79,7 +80,7 @@ HoldableCard* homeRow(QWidget* parent, const QString& key, const QString& icon, 
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 10, 10, 10);
     row->setSpacing(12);
-    row->addWidget(home_card::iconLabel(card, icon, s.primary, 22), 0, Qt::AlignVCenter);
+    row->addWidget(kit::iconLabel(card, icon, s.primary, 22), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);
     QLabel* head = home_card::boldText(card, title);
@@ -90,7 +91,7 @@ HoldableCard* homeRow(QWidget* parent, const QString& key, const QString& icon, 
     body->setObjectName(textKey);
     texts->addWidget(body);
     row->addLayout(texts, 1);
-    row->addWidget(home_card::iconLabel(card, QStringLiteral("chevron_right"), s.onSurfaceVariant, 20), 0,
+    row->addWidget(kit::iconLabel(card, QStringLiteral("chevron_right"), s.onSurfaceVariant, 20), 0,
                    Qt::AlignVCenter);
     agenda_ui::finishCard(card);
     return card;

@@ -11,6 +11,7 @@
 #include "ui/kit/bottom_sheet.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/themed_icon.h"
@@ -20,47 +21,10 @@ namespace davo {
 
 namespace {
 
-const QColor kGreen(0xFF388E3C);
-const QColor kOrange(0xFFEF6C00);
-
 QColor resultColor(const QString& result, const ColorScheme& s) {
-    if (result == u"Kabul" || result == u"İptal" || result == u"Beraat") return kGreen;
+    if (result == u"Kabul" || result == u"İptal" || result == u"Beraat") return currentTheme().okColor;
     if (result == u"Ret" || result == u"Mahkûmiyet") return s.error;
     return s.primary;
-}
-
-QString rgba(const QColor& c, double alpha) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
-
-// A pill tinted with the colour: icon and bold text in the colour.
-QWidget* badge(QWidget* parent, const QString& text, const QColor& color, const QString& icon,
-               const QString& key) {
-    auto* pill = new QFrame(parent);
-    pill->setObjectName(key);
-    pill->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-            .arg(key, rgba(color, 0.12), rgba(color, 0.5)));
-    auto* row = new QHBoxLayout(pill);
-    row->setContentsMargins(8, 3, 10, 3);
-    row->setSpacing(4);
-    auto* glyph = new QLabel(pill);
-    glyph->setPixmap(MaterialIcons::icon(icon, color, 14).pixmap(14, 14));
-    row->addWidget(glyph);
-    auto* label = new QLabel(text, pill);
-    label->setObjectName(key + QStringLiteral("-text"));
-    label->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(color.name()));
-    setRelativeFont(label, FontStyle(12.0 / 14.0, QFont::Bold));
-    row->addWidget(label);
-    return pill;
-}
-
-QLabel* caption(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(turkishUpper(text), parent);
-    setRelativeFont(l, FontStyle(11.0 / 14.0, QFont::ExtraBold, false, 0.6));
-    setRole(l, "muted");
-    return l;
 }
 
 QLabel* selectable(QWidget* parent, const QString& text, const QString& key) {
@@ -103,14 +67,15 @@ void LegalCaseBrief::build() {
     auto* badges = new QHBoxLayout();
     badges->setSpacing(6);
     if (!result.isEmpty())
-        badges->addWidget(badge(this, result, resultColor(result, s), QStringLiteral("gavel"),
-                                QStringLiteral("case-result-badge")));
+        badges->addWidget(kit::iconBadge(QStringLiteral("gavel"), result, resultColor(result, s), this,
+                                         QStringLiteral("case-result-badge")));
     if (level == CaseRelevance::uncertain)
-        badges->addWidget(badge(this, QStringLiteral("İlgisi şüpheli"), kOrange,
-                                QStringLiteral("help_outline"), QStringLiteral("case-uncertain-badge")));
+        badges->addWidget(kit::iconBadge(QStringLiteral("help_outline"), QStringLiteral("İlgisi şüpheli"),
+                                         currentTheme().warnColor, this,
+                                         QStringLiteral("case-uncertain-badge")));
     if (level == CaseRelevance::unrelated)
-        badges->addWidget(badge(this, QStringLiteral("İlgisiz görünüyor"), s.error,
-                                QStringLiteral("help_outline"), QStringLiteral("case-unrelated-badge")));
+        badges->addWidget(kit::iconBadge(QStringLiteral("help_outline"), QStringLiteral("İlgisiz görünüyor"),
+                                         s.error, this, QStringLiteral("case-unrelated-badge")));
     if (badges->count() > 0) {
         badges->addStretch(1);
         column_->addLayout(badges);
@@ -118,17 +83,17 @@ void LegalCaseBrief::build() {
         delete badges;
     }
     if (!takeaways.isEmpty()) {
-        column_->addWidget(caption(this, QStringLiteral("Eczacı için sonuç")));
+        column_->addWidget(kit::overline(QStringLiteral("Eczacı için sonuç"), this));
         QLabel* text = selectable(this, takeaways, QStringLiteral("case-takeaways"));
         setRelativeFont(text, FontStyle(14.5 / 14.0, QFont::DemiBold));
         column_->addWidget(text);
     }
     if (!subject.isEmpty()) {
-        column_->addWidget(caption(this, QStringLiteral("Konu")));
+        column_->addWidget(kit::overline(QStringLiteral("Konu"), this));
         column_->addWidget(selectable(this, subject, QStringLiteral("case-subject")));
     }
     if (!verdict.isEmpty()) {
-        column_->addWidget(caption(this, QStringLiteral("Karar")));
+        column_->addWidget(kit::overline(QStringLiteral("Karar"), this));
         column_->addWidget(selectable(this, verdict, QStringLiteral("case-verdict")));
     }
     if (level == CaseRelevance::unrelated) {

@@ -14,11 +14,11 @@
 
 #include "business/expiry_lookup.h"
 #include "business/ui/register_card.h"
-#include "reminders/ui/agenda_widgets.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/entity_list_scaffold.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"

@@ -18,6 +18,7 @@
 #include "ui/kit/date_field.h"
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/segmented_choice.h"
 #include "ui/kit/text_form_field.h"
@@ -25,22 +26,7 @@
 
 namespace davo {
 
-namespace {
-
-QLabel* caption(const QString& text, QWidget* parent, bool bold = false) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    if (bold) {
-        QFont f = label->font();
-        f.setBold(true);
-        label->setFont(f);
-    } else {
-        setRole(label, "muted");
-    }
-    return label;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 FinancialDocumentFormScreen::FinancialDocumentFormScreen(const std::optional<FinancialDocument>& document,
                                                          QWidget* parent)
@@ -61,7 +47,7 @@ FinancialDocumentFormScreen::FinancialDocumentFormScreen(const std::optional<Fin
         type_ = i == 1 ? FinancialDocType::senet : FinancialDocType::cek;
         showTypeNote();
     });
-    typeNote_ = caption(QString(), fields);
+    typeNote_ = kit::caption(QString(), fields);
     typeNote_->setObjectName("cek-tur-not");
     showTypeNote();
 
@@ -92,7 +78,7 @@ FinancialDocumentFormScreen::FinancialDocumentFormScreen(const std::optional<Fin
     amount_->input()->setValidator(new TurkishMoneyInputFormatter(amount_->input()));
     amount_->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
 
-    auto* photoCaption = caption(QStringLiteral("Evrak Fotoğrafı"), fields, true);
+    auto* photoCaption = kit::heading(QStringLiteral("Evrak Fotoğrafı"), fields, 1.0);
     auto* photo = new AttachmentPickerField(
         QStringLiteral("Resim Yükle"), attachment_, QStringLiteral("cek_senet"), true,
         [this](const std::optional<std::pair<QString, QString>>& picked) { attachment_.apply(picked); },

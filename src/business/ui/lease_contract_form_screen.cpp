@@ -8,11 +8,11 @@
 #include "business/ui/attachment_picker_field.h"
 #include "business/ui/register_fields.h"
 #include "reminders/dashboard_visibility.h"
-#include "reminders/ui/agenda_widgets.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
 #include "ui/kit/entity_form_scaffold.h"
+#include "ui/kit/forms/form_kit.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
 

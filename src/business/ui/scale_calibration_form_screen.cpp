@@ -8,10 +8,10 @@
 #include "business/ui/attachment_picker_field.h"
 #include "business/ui/register_form_parts.h"
 #include "reminders/dashboard_visibility.h"
-#include "reminders/ui/agenda_widgets.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
 #include "ui/kit/date_field.h"
 #include "ui/kit/entity_form_scaffold.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/text_form_field.h"
 #include "utils/tr_date.h"
 

@@ -14,6 +14,7 @@
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -34,16 +35,6 @@ QLabel* text(const QString& content, QWidget* parent, const FontStyle& font = {}
     if (font.factor != 1.0 || font.weight >= 0) setRelativeFont(label, font);
     if (role) setRole(label, role);
     return label;
-}
-
-QFrame* card(QWidget* parent, const QString& key, QVBoxLayout** column) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(key);
-    setRole(frame, "card");
-    *column = new QVBoxLayout(frame);
-    (*column)->setContentsMargins(16, 14, 16, 14);
-    (*column)->setSpacing(6);
-    return frame;
 }
 
 QPushButton* tonalButton(const QString& label, const QString& icon, const QString& key, QWidget* parent) {
@@ -136,7 +127,7 @@ void StaffCardScreen::rebuild() {
 
 QWidget* StaffCardScreen::summaryCard(const StaffCardSummary& s) {
     QVBoxLayout* col = nullptr;
-    QFrame* frame = card(page_->body(), QStringLiteral("staff-card-summary"), &col);
+    QFrame* frame = kit::card(page_->body(), QStringLiteral("staff-card-summary"), &col);
     col->addWidget(
         text(member_->fullName, frame, {1.3, QFont::Bold}, nullptr, QStringLiteral("staff-card-name")));
     for (const QString& line : s.detailLines) col->addWidget(text(line, frame, {}, "muted"));
@@ -150,7 +141,7 @@ QWidget* StaffCardScreen::summaryCard(const StaffCardSummary& s) {
 
 QWidget* StaffCardScreen::leaveCard(const StaffCardSummary& s) {
     QVBoxLayout* col = nullptr;
-    QFrame* frame = card(page_->body(), QStringLiteral("staff-card-leave"), &col);
+    QFrame* frame = kit::card(page_->body(), QStringLiteral("staff-card-leave"), &col);
     auto* heading = new QHBoxLayout;
     heading->addWidget(text(QStringLiteral("İzin İşlemleri"), frame, {1.1, QFont::Bold}), 1);
     QPushButton* add = tonalButton(QStringLiteral("İzin ekle"), QStringLiteral("add"),
@@ -211,7 +202,7 @@ QWidget* StaffCardScreen::leaveCard(const StaffCardSummary& s) {
 
 QWidget* StaffCardScreen::recordsCard() {
     QVBoxLayout* col = nullptr;
-    QFrame* frame = card(page_->body(), QStringLiteral("staff-card-records"), &col);
+    QFrame* frame = kit::card(page_->body(), QStringLiteral("staff-card-records"), &col);
     col->addWidget(text(QStringLiteral("İzin kayıtları"), frame, {1.0, QFont::Bold}));
     if (records_.isEmpty()) {
         col->addWidget(text(QStringLiteral("Bu personel için izin kaydı yok."), frame, {}, "muted",
@@ -246,7 +237,7 @@ QWidget* StaffCardScreen::recordsCard() {
 
 QWidget* StaffCardScreen::rulesCard() {
     QVBoxLayout* col = nullptr;
-    QFrame* frame = card(page_->body(), QStringLiteral("staff-card-rules"), &col);
+    QFrame* frame = kit::card(page_->body(), QStringLiteral("staff-card-rules"), &col);
     auto* section =
         new CollapsibleSection(QStringLiteral("staff-card-statutory"), QStringLiteral("Yasal izin süreleri"),
                                QStringLiteral("İş Kanunu ve 2429 sayılı Kanun"), frame);

@@ -11,6 +11,7 @@
 #include "core/user_text.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
@@ -20,11 +21,6 @@
 namespace davo {
 
 namespace {
-
-std::optional<QString> trimmedOrNone(const QString& text) {
-    const QString t = text.trimmed();
-    return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
-}
 
 QCoro::Task<void> done() {
     co_return;

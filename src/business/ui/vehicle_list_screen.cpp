@@ -7,10 +7,10 @@
 
 #include "business/ui/vehicle_form_screen.h"
 #include "core/user_text.h"
-#include "reminders/ui/agenda_widgets.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/deadline_chip.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"

@@ -16,6 +16,7 @@
 #include "ui/kit/date_picker.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
@@ -73,13 +74,6 @@ CalcNumberField* wholeField(const QString& label, const QString& helper, const Q
         new CalcNumberField({label, {}, helper, nullptr, false, submit, std::move(onChanged), key}, parent);
     f->setMaximumWidth(520);
     return f;
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* d = new QFrame(parent);
-    d->setFixedHeight(1);
-    d->setStyleSheet(QStringLiteral("background: %1;").arg(calcCss(currentTheme().scheme.outlineVariant)));
-    return d;
 }
 
 // A button laid out as a row of labels; it is as tall as its wrapped labels need.
@@ -185,7 +179,7 @@ QWidget* pathCard(const RetirementPath& p, int index, const QDate& today, QWidge
     auto* basis = calcNote(p.basis, card, 12);
     col->addWidget(basis);
     for (const RetirementCondition& c : p.conditions) col->addWidget(conditionRow(c, today, card));
-    col->addWidget(divider(card));
+    col->addWidget(kit::divider(card));
     QString verdict;
     if (p.eligibleNow()) {
         verdict = QStringLiteral("Şartlar bugün itibarıyla tamam.");
@@ -213,7 +207,7 @@ QWidget* resultView(const RetirementResult& r, const QDate& today, const QDate& 
     QVBoxLayout* c = card->column();
     c->addWidget(calcLine(regimeTitle(r.regime), card, 15, QFont::Bold, QStringLiteral("retirement-regime")));
     c->addWidget(calcNote(regimeBasis(r.regime), card, 12));
-    c->addWidget(divider(card));
+    c->addWidget(kit::divider(card));
     c->addWidget(calcLine(QStringLiteral("En erken"), card, 13, QFont::DemiBold));
     const std::optional<RetirementPath> best = r.earliest();
     QString answer = QStringLiteral("—");

@@ -10,6 +10,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "utils/clock.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
@@ -18,9 +19,6 @@
 namespace davo {
 
 namespace {
-
-constexpr QRgb kPositive = 0xFF388E3C;
-constexpr QRgb kNegative = 0xFFE64A19;
 
 const QString kSourceLine = QStringLiteral(
     "Kaynak: SUT 4.2.8.A (enteral beslenme ürünleri) ve DSÖ büyüme standartları. Hesap sonuçları ön "
@@ -109,21 +107,14 @@ QLabel* sectionTitle(const QString& text, QWidget* parent) {
     return calcLine(text, parent, 15, QFont::Bold);
 }
 
-QWidget* badge(bool positive, const QString& text, const QString& key, QWidget* parent) {
-    auto* box = new QFrame(parent);
-    box->setObjectName(key);
-    const QColor fill = QColor::fromRgba(positive ? kPositive : kNegative);
-    box->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; } QLabel { color: white; }")
-            .arg(key, calcCss(fill)));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(8);
-    row->addWidget(
-        calcIcon(positive ? QStringLiteral("check_circle") : QStringLiteral("cancel"), Qt::white, 20, box), 0,
-        Qt::AlignTop);
-    row->addWidget(calcLine(text, box, 14, QFont::Bold, key + "-text"), 1);
-    return box;
+// Green when a criterion holds, orange when it does not.
+QColor verdictColor(bool positive) {
+    return positive ? currentTheme().okColor : currentTheme().warnColor;
+}
+
+QWidget* verdictBadge(bool positive, const QString& text, const QString& key, QWidget* parent) {
+    return kit::iconBadge(positive ? QStringLiteral("check_circle") : QStringLiteral("cancel"), text,
+                          verdictColor(positive), parent, key, true);
 }
 
 // A flat card with a title: bordered in `border` at 1.5, or neutrally at 1.
@@ -466,8 +457,8 @@ void EnteralBeslenmeScreen::showState() {
 }
 
 QWidget* EnteralBeslenmeScreen::childCard(const ChildCriterion& c) {
-    auto* cardFrame = card("enteral-child-card", QStringLiteral("SUT malnütrisyon ölçütü (çocuk)"),
-                           QColor::fromRgba(c.met ? kPositive : kNegative));
+    auto* cardFrame =
+        card("enteral-child-card", QStringLiteral("SUT malnütrisyon ölçütü (çocuk)"), verdictColor(c.met));
     QVBoxLayout* col = cardFrame->column();
     const bool byWeight = c.basis == ChildBasis::weightForAge;
     col->addWidget(calcLine(byWeight ? QStringLiteral("Yaşa göre ağırlık (5 yaş altı)")
@@ -478,7 +469,7 @@ QWidget* EnteralBeslenmeScreen::childCard(const ChildCriterion& c) {
     QString percentile = QStringLiteral("Yüzdelik dilim: %") + formatFixed(c.percentile, 1);
     if (c.bmi) percentile += QStringLiteral("  ·  VKİ: ") + formatFixed(*c.bmi, 1) + QStringLiteral(" kg/m²");
     col->addWidget(calcLine(percentile, cardFrame, 14, -1, "enteral-child-percentile"));
-    col->addWidget(badge(
+    col->addWidget(verdictBadge(
         c.met,
         c.met ? QStringLiteral("Ölçüt sağlanıyor (< -2 SD)") : QStringLiteral("Ölçüt sağlanmıyor (≥ -2 SD)"),
         "enteral-child-badge", cardFrame));
@@ -504,7 +495,7 @@ QWidget* EnteralBeslenmeScreen::adultCard(const AdultWeightCriterion& c) {
     const bool intake = intake_->isChecked();
     const bool verdict = adultVerdict(c, exempt, illness, intake);
     auto* cardFrame = card("enteral-adult-card", QStringLiteral("SUT malnütrisyon ölçütü (yetişkin)"),
-                           QColor::fromRgba(verdict ? kPositive : kNegative));
+                           verdictColor(verdict));
     QVBoxLayout* col = cardFrame->column();
     col->addWidget(calcLine(QStringLiteral("VKİ: ") + formatFixed(c.bmi, 1) +
                                 QStringLiteral(" kg/m²  (eşik: < ") + formatFixed(c.bmiThreshold, 0) + ")",
@@ -528,7 +519,7 @@ QWidget* EnteralBeslenmeScreen::adultCard(const AdultWeightCriterion& c) {
         verdictText = QStringLiteral("Ölçütlerin tamamı sağlanıyor");
     else
         verdictText = QStringLiteral("Eksik: ") + adultMissing(c, illness, intake).join(QStringLiteral(", "));
-    col->addWidget(badge(verdict, verdictText, "enteral-adult-badge", cardFrame));
+    col->addWidget(verdictBadge(verdict, verdictText, "enteral-adult-badge", cardFrame));
     col->addWidget(calcNote(
         QStringLiteral(
             "SUT: kilo kaybı veya düşük VKİ, eşlik eden hastalık/travma ve azalmış alımın üçü birlikte "
@@ -564,19 +555,19 @@ QWidget* EnteralBeslenmeScreen::planCard(const EnteralPlan& plan) {
     if (plan.prescriptionDays) {
         const QString days = enteralNumber(*plan.prescriptionDays, 1);
         col->addWidget(
-            badge(!*plan.exceeds30Days,
-                  *plan.exceeds30Days
-                      ? QStringLiteral("Reçete ") + days +
-                            QStringLiteral(" günlük: 30 günden fazla (SUT: en fazla 30 günlük doz)")
-                      : QStringLiteral("Reçete ") + days + QStringLiteral(" günlük: 30 günü aşmıyor"),
-                  "enteral-plan-days", cardFrame));
+            verdictBadge(!*plan.exceeds30Days,
+                         *plan.exceeds30Days
+                             ? QStringLiteral("Reçete ") + days +
+                                   QStringLiteral(" günlük: 30 günden fazla (SUT: en fazla 30 günlük doz)")
+                             : QStringLiteral("Reçete ") + days + QStringLiteral(" günlük: 30 günü aşmıyor"),
+                         "enteral-plan-days", cardFrame));
     }
     if (adult_ && dietetic_->isChecked() && plan.productKcal > 1200)
         col->addWidget(
-            badge(false,
-                  QStringLiteral("Diyetetik tedavi/obezite cerrahisi: günlük en fazla 1200 kcal (") +
-                      enteralNumber(plan.productKcal) + QStringLiteral(" kcal)"),
-                  "enteral-plan-1200", cardFrame));
+            verdictBadge(false,
+                         QStringLiteral("Diyetetik tedavi/obezite cerrahisi: günlük en fazla 1200 kcal (") +
+                             enteralNumber(plan.productKcal) + QStringLiteral(" kcal)"),
+                         "enteral-plan-1200", cardFrame));
     return cardFrame;
 }
 

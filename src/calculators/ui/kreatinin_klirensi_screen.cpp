@@ -10,18 +10,12 @@
 #include "calculators/calculator_catalog.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "utils/money_format.h"
 
 namespace davo {
 
 namespace {
-
-QFrame* divider(QWidget* parent) {
-    auto* d = new QFrame(parent);
-    d->setFixedHeight(1);
-    d->setStyleSheet(QStringLiteral("background: %1;").arg(calcCss(currentTheme().scheme.outlineVariant)));
-    return d;
-}
 
 QString mlMin(double v) {
     return formatFixed(v, 1) + QStringLiteral(" mL/dk");
@@ -187,7 +181,7 @@ QWidget* KreatininKlirensiScreen::resultPanel(const CrClResult& r) {
         calcLine(weightBasisHeading(r.basis) + QStringLiteral(": ") + kgText(r.usedWeight), weights, 17,
                  QFont::Bold, QStringLiteral("renal-basis")));
     weights->column()->addWidget(calcLine(basisReason(r), weights, 13.5, -1, QStringLiteral("renal-reason")));
-    weights->column()->addWidget(divider(weights));
+    weights->column()->addWidget(kit::divider(weights));
     weights->column()->addWidget(
         calcLine(QStringLiteral("Üç ağırlıkla karşılaştırma"), weights, 13, QFont::DemiBold));
     struct Row {

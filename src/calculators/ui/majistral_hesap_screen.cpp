@@ -19,6 +19,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 
 namespace davo {
 
@@ -391,12 +392,7 @@ QWidget* MajistralHesapScreen::resultCard(const MajistralSonuc& r) {
         row->addWidget(value);
         card->column()->addLayout(row);
     };
-    const auto divider = [&] {
-        auto* d = new QFrame(card);
-        d->setFixedHeight(1);
-        d->setStyleSheet(QStringLiteral("background: %1;").arg(calcCss(s.outlineVariant)));
-        card->column()->addWidget(d);
-    };
+    const auto divider = [&] { card->column()->addWidget(kit::divider(card)); };
     line(QStringLiteral("İşçilik"), r.iscilik,
          r.ilaveBlok >= 1 ? QString::number(r.ilaveBlok) + QStringLiteral(" ilave blok dahil") : QString());
     line(QStringLiteral("Genel gider payı"), r.ggp);

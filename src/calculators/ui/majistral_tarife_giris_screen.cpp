@@ -15,6 +15,7 @@
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/snack_bar_host.h"
 
@@ -25,10 +26,6 @@ namespace {
 // Exactly 0 shows as an empty field.
 QString yaz(double v) {
     return v == 0 ? QString() : majistralTl(v);
-}
-
-QLabel* heading(const QString& text, QWidget* parent) {
-    return calcLine(text, parent, 15, QFont::DemiBold);
 }
 
 }  // namespace
@@ -82,7 +79,7 @@ MajistralTarifeGirisScreen::MajistralTarifeGirisScreen(QWidget* parent)
         info, 13));
     column()->addWidget(info);
 
-    column()->addWidget(heading(QStringLiteral("Tarife tarihi"), b));
+    column()->addWidget(kit::heading(QStringLiteral("Tarife tarihi"), b, 15.0 / 14.0));
     auto* date = new CalcNumberField(
         {{},
          QStringLiteral("ör. 29.08.2026"),
@@ -98,7 +95,7 @@ MajistralTarifeGirisScreen::MajistralTarifeGirisScreen(QWidget* parent)
     tarih_->setText(tarife_.tarih.value_or(QString()));
     column()->addWidget(date);
 
-    column()->addWidget(heading(QStringLiteral("Genel değerler"), b));
+    column()->addWidget(kit::heading(QStringLiteral("Genel değerler"), b, 15.0 / 14.0));
     steril_ = amountField(QStringLiteral("Steril hazırlama ek ücreti (TL)"), {},
                           QStringLiteral("tarife-steril"), tarife_.sterilizasyon, b, column());
     tarti_ = amountField(QStringLiteral("Tartı ücreti (TL, tartılı her hammadde için)"), {},
@@ -110,7 +107,7 @@ MajistralTarifeGirisScreen::MajistralTarifeGirisScreen(QWidget* parent)
     nobet_ = amountField(QStringLiteral("Nöbet çarpanı (ör. 1,5 = %50 fazla)"), {},
                          QStringLiteral("tarife-nobet"), tarife_.nobetCarpani, b, column());
 
-    column()->addWidget(heading(QStringLiteral("Preparat türleri"), b));
+    column()->addWidget(kit::heading(QStringLiteral("Preparat türleri"), b, 15.0 / 14.0));
     column()->addWidget(
         calcNote(QStringLiteral("Yalnız kullandığınız türleri doldurun. Gram esaslı türlerde üst "
                                 "limitin üstünde her TAM blok için ilave ücret eklenir."),

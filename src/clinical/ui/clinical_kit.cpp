@@ -9,16 +9,11 @@
 #include "drugs/ui/drug_card_kit.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 
 namespace davo {
-
-QLabel* mutedText(const QString& text, QWidget* parent, double size) {
-    QLabel* label = drugText(text, parent, size, -1, drugMuted());
-    label->setWordWrap(true);
-    return label;
-}
 
 QLabel* errorText(const QString& text, QWidget* parent) {
     QLabel* label = drugText(text, parent, 14, QFont::Bold, currentTheme().scheme.error);
@@ -59,7 +54,7 @@ TapCard* listRow(const QString& key, const QString& icon, const QString& title, 
     name->setWordWrap(true);
     texts->addWidget(name);
     if (!subtitle.isEmpty()) {
-        QLabel* sub = mutedText(subtitle, row, 12.5);
+        QLabel* sub = kit::mutedText(subtitle, row, QString(), 12.5 / 14.0);
         sub->setObjectName(key + QStringLiteral("-subtitle"));
         texts->addWidget(sub);
     }

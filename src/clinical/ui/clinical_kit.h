@@ -12,8 +12,7 @@ class TapCard;
 
 // The pieces the two check screens share.
 
-// Wrapped running text in the theme's muted colour, or in its error colour and bold.
-QLabel* mutedText(const QString& text, QWidget* parent, double size = 14);
+// Wrapped running text in the theme's error colour and bold.
 QLabel* errorText(const QString& text, QWidget* parent);
 // An entry field with a leading icon in the theme's muted colour and a clear button.
 QLineEdit* entryField(const QString& key, const QString& icon, QWidget* parent);

@@ -34,11 +34,6 @@ QLabel* textLabel(const QString& text, QWidget* parent, double factor, int weigh
     return label;
 }
 
-QWidget* heading(const QString& text, QWidget* parent) {
-    QWidget* header = listSectionHeader(text, parent);
-    return header;
-}
-
 QString drugSubtitle(const PaidDrug& drug) {
     QStringList parts;
     parts << drug.atc.value_or(QString());
@@ -137,14 +132,15 @@ void CodeNodeCard::build() {
     column->addLayout(framed);
 
     if (!info_.drugs.isEmpty()) {
-        column->addWidget(
-            heading(QStringLiteral("Bu ATC grubundaki ilaçlar (%1)").arg(info_.drugs.size()), body));
+        column->addWidget(listSectionHeader(
+            QStringLiteral("Bu ATC grubundaki ilaçlar (%1)").arg(info_.drugs.size()), body));
         int position = 0;
         for (const PaidDrug& drug : std::as_const(info_.drugs)) {
             auto* card = new ListCard(
                 {QStringLiteral("medication"), s.primary, drug.name, drugSubtitle(drug), nullptr, nullptr,
                  [this, drug] {
-                     if (Navigator* nav = Navigator::of(this)) nav->push(SearchDrugScreens::card()(toSearchDrug(drug)));
+                     if (Navigator* nav = Navigator::of(this))
+                         nav->push(SearchDrugScreens::card()(toSearchDrug(drug)));
                  },
                  position++},
                 body);
@@ -153,7 +149,8 @@ void CodeNodeCard::build() {
         }
     }
     if (!info_.notes.isEmpty()) {
-        column->addWidget(heading(QStringLiteral("Bu kodu anan notlar (%1)").arg(info_.notes.size()), body));
+        column->addWidget(
+            listSectionHeader(QStringLiteral("Bu kodu anan notlar (%1)").arg(info_.notes.size()), body));
         int position = 0;
         for (const ContentItem& note : std::as_const(info_.notes)) {
             auto* card =

@@ -16,6 +16,7 @@
 #include "ui/kit/chip.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 #include "kb/tool_keys.h"
@@ -40,7 +41,7 @@ InteractionCheckerScreen::InteractionCheckerScreen(std::optional<PaidDrug> start
     column->setSpacing(12);
     recordBadge(BadgeAction::useTool, QStringLiteral("etkilesim"));
 
-    column->addWidget(mutedText(
+    column->addWidget(kit::mutedText(
         QStringLiteral("İlaç adı, etkin madde ya da sınıf (ör. warfarin, statin, NSAİİ, alkol) ekleyin. "
                        "Uygulamadaki etkileşim notları taranır; bulunamaması etkileşim olmadığı anlamına "
                        "gelmez."),
@@ -137,7 +138,7 @@ void InteractionCheckerScreen::rebuild() {
 
     hits_ = entries_.size() >= 2 && rules ? checkInteractions(entries_, *rules) : QList<InteractionHit>();
     if (entries_.size() < 2) {
-        QLabel* few = mutedText(QStringLiteral("En az iki öğe ekleyin."), this);
+        QLabel* few = kit::mutedText(QStringLiteral("En az iki öğe ekleyin."), this);
         few->setObjectName("etk-few");
         below_->addWidget(few);
     } else {
@@ -201,10 +202,10 @@ void InteractionCheckerScreen::showEntries(QVBoxLayout* column) {
     for (const DrugIdentity& e : entries_)
         if (e.topical) topical << e.name;
     if (!topical.isEmpty()) {
-        QLabel* note = mutedText(QStringLiteral("Topikal ürün (deri, kulak, ağız içi): ") +
-                                     topical.join(QStringLiteral(", ")) +
-                                     QStringLiteral(" — sistemik etkileşim kurallarına girmez."),
-                                 this);
+        QLabel* note = kit::mutedText(QStringLiteral("Topikal ürün (deri, kulak, ağız içi): ") +
+                                          topical.join(QStringLiteral(", ")) +
+                                          QStringLiteral(" — sistemik etkileşim kurallarına girmez."),
+                                      this);
         note->setObjectName("topical-note");
         column->addWidget(note);
     }

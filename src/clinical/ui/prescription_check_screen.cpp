@@ -23,6 +23,7 @@
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 #include "kb/tool_keys.h"
@@ -82,18 +83,6 @@ StateLook lookOf(CheckState state) {
             break;
     }
     return {"info_outline", QColor(0x19, 0x76, 0xD2)};
-}
-
-QLabel* heading(const QString& text, QWidget* parent) {
-    QLabel* label = drugText(text, parent, 16, QFont::Bold);
-    label->setWordWrap(true);
-    return label;
-}
-
-QFrame* card(const QString& key, QWidget* parent, int spacing = 6) {
-    auto* frame = new QFrame(parent);
-    setUpDrugCard(frame, key, spacing);
-    return frame;
 }
 
 QLabel* wrapped(QLabel* label) {
@@ -218,7 +207,7 @@ void PrescriptionCheckScreen::rebuild() {
     }
 
     if (drugs_.isEmpty()) {
-        QLabel* empty = mutedText(QStringLiteral("Reçetedeki ilaçları ekleyin."), this);
+        QLabel* empty = kit::mutedText(QStringLiteral("Reçetedeki ilaçları ekleyin."), this);
         empty->setObjectName("rx-empty");
         empty->setAlignment(Qt::AlignCenter);
         body_->addSpacing(24);
@@ -269,16 +258,17 @@ void PrescriptionCheckScreen::rebuild() {
         addDrugCards(body_, checklists);
         addManualChecks(body_);
     }
-    QLabel* closing = mutedText(
+    QLabel* closing = kit::mutedText(
         QStringLiteral("Bu araç bir karar destek listesidir; SGK/SUT hükümleri, ilacın prospektüsü ve reçete "
                        "mevzuatı esastır. Sonuçlar uygulamadaki verilere dayanır ve güncel olmayabilir."),
-        this, 12);
+        this, QString(), 12.0 / 14.0);
     closing->setObjectName("rx-disclaimer");
     body_->addWidget(closing);
 }
 
 void PrescriptionCheckScreen::addChips(QVBoxLayout* column) {
-    column->addWidget(heading(QStringLiteral("Reçetedeki ilaçlar (%1)").arg(drugs_.size()), this));
+    column->addWidget(
+        kit::heading(QStringLiteral("Reçetedeki ilaçlar (%1)").arg(drugs_.size()), this, 16.0 / 14.0));
     auto* chips = new QWidget(this);
     auto* flow = new FlowLayout(chips);
     for (const PaidDrug& drug : drugs_) {
@@ -347,9 +337,10 @@ void PrescriptionCheckScreen::addDietSection(QVBoxLayout* column) {
 }
 
 void PrescriptionCheckScreen::addCrossSection(QVBoxLayout* column, const QList<InteractionHit>& cross) {
-    column->addWidget(heading(QStringLiteral("İlaçlar arası etkileşimler"), this));
+    column->addWidget(kit::heading(QStringLiteral("İlaçlar arası etkileşimler"), this, 16.0 / 14.0));
     if (cross.isEmpty()) {
-        QFrame* none = card(QStringLiteral("rx-cross-none"), this);
+        QVBoxLayout* inner = nullptr;
+        QFrame* none = kit::card(this, QStringLiteral("rx-cross-none"), &inner);
         none->layout()->addWidget(wrapped(
             drugText(QStringLiteral("Bu ilaçlar arasında kayıtlı etkileşim bulunamadı. Hastanın kullandığı "
                                     "diğer ilaçları da göz önüne alın."),
@@ -359,8 +350,9 @@ void PrescriptionCheckScreen::addCrossSection(QVBoxLayout* column, const QList<I
     }
     for (const InteractionHit& hit : cross) {
         const InteractionRule& rule = hit.rule;
-        QFrame* c =
-            card(QStringLiteral("rx-cross-%1-%2-%3").arg(rule.id, hit.first.name, hit.second.name), this);
+        QVBoxLayout* inner = nullptr;
+        QFrame* c = kit::card(
+            this, QStringLiteral("rx-cross-%1-%2-%3").arg(rule.id, hit.first.name, hit.second.name), &inner);
         auto* top = new QHBoxLayout();
         top->setSpacing(8);
         const QString badge = rule.severityRange ? *rule.severityRange : severityLetter(rule.severity);
@@ -377,13 +369,15 @@ void PrescriptionCheckScreen::addCrossSection(QVBoxLayout* column, const QList<I
 
 void PrescriptionCheckScreen::addMechanismSection(QVBoxLayout* column,
                                                   const QList<MechanismFinding>& findings) {
-    column->addWidget(heading(QStringLiteral("Mekanizma uyarıları"), this));
+    column->addWidget(kit::heading(QStringLiteral("Mekanizma uyarıları"), this, 16.0 / 14.0));
     column->addWidget(
-        mutedText(QStringLiteral("İkili etkileşim notlarının yakalayamadığı riskler. Tarama amaçlıdır; "
-                                 "listede olmayan bir ilaç risksiz demek değildir."),
-                  this, 12.5));
+        kit::mutedText(QStringLiteral("İkili etkileşim notlarının yakalayamadığı riskler. Tarama amaçlıdır; "
+                                      "listede olmayan bir ilaç risksiz demek değildir."),
+                       this, QString(), 12.5 / 14.0));
     for (const MechanismFinding& f : findings) {
-        QFrame* c = card(QStringLiteral("rx-mech-") + f.id, this, 4);
+        QVBoxLayout* inner = nullptr;
+        QFrame* c = kit::card(this, QStringLiteral("rx-mech-") + f.id, &inner);
+        inner->setSpacing(4);
         auto* top = new QHBoxLayout();
         top->setSpacing(8);
         top->addWidget(severityChip(severityLetter(f.severity), f.severity, c));
@@ -419,7 +413,10 @@ void PrescriptionCheckScreen::addDrugCards(QVBoxLayout* column, const QList<QLis
                 &QAbstractButton::clicked, this,
                 [this, section, barcode] { drugOpen_.insert(barcode, section->isExpanded()); });
         for (const CheckItem& item : checklists[i]) {
-            QFrame* c = card(QStringLiteral("rx-item-%1-%2").arg(drug.barcode, item.id), section, 4);
+            QVBoxLayout* inner = nullptr;
+            QFrame* c =
+                kit::card(section, QStringLiteral("rx-item-%1-%2").arg(drug.barcode, item.id), &inner);
+            inner->setSpacing(4);
             const StateLook look = lookOf(item.state);
             auto* top = new QHBoxLayout();
             top->setSpacing(8);
@@ -454,7 +451,8 @@ void PrescriptionCheckScreen::addDrugCards(QVBoxLayout* column, const QList<QLis
 }
 
 void PrescriptionCheckScreen::addManualChecks(QVBoxLayout* column) {
-    column->addWidget(heading(QStringLiteral("Elle doğrulanacaklar (reçetenin tamamı için)"), this));
+    column->addWidget(
+        kit::heading(QStringLiteral("Elle doğrulanacaklar (reçetenin tamamı için)"), this, 16.0 / 14.0));
     for (const ManualCheck& check : manualChecks()) {
         // The text wraps beside the box; a tap on it ticks the box too.
         auto* row = new TapCard(this);

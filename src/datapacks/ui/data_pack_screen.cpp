@@ -22,6 +22,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -30,27 +31,6 @@
 namespace davo {
 
 namespace {
-
-QLabel* mutedText(const QString& text, QWidget* parent, const QString& key = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    setRole(label, "muted");
-    if (!key.isEmpty()) label->setObjectName(key);
-    return label;
-}
-
-QLabel* heading(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    setRelativeFont(label, {1.1, QFont::Bold});
-    return label;
-}
-
-QFrame* card(QWidget* parent, const QString& key = {}) {
-    auto* frame = new QFrame(parent);
-    setRole(frame, "card");
-    if (!key.isEmpty()) frame->setObjectName(key);
-    return frame;
-}
 
 // The counts of the installed data: menus, content items with code-list entries, drugs.
 QString installedCounts() {
@@ -121,8 +101,8 @@ DataPackScreen::DataPackScreen(QWidget* parent) : QWidget(parent) {
     column->addWidget(middleHost);
 
     column->addSpacing(8);
-    column->addWidget(heading(QStringLiteral("İnternetten güncelleme"), this));
-    column->addWidget(mutedText(
+    column->addWidget(kit::heading(QStringLiteral("İnternetten güncelleme"), this));
+    column->addWidget(kit::mutedText(
         QStringLiteral("Yeni sürüm varsa indirilir, sağlama toplamı doğrulanır ve kurulur."), this));
     auto* urlLabel = new QLabel(QStringLiteral("Manifest adresi"), this);
     column->addWidget(urlLabel);
@@ -133,7 +113,7 @@ DataPackScreen::DataPackScreen(QWidget* parent) : QWidget(parent) {
     url_->setInputMethodHints(Qt::ImhUrlCharactersOnly);
     urlLabel->setBuddy(url_);
     column->addWidget(url_);
-    auto* help = mutedText(
+    auto* help = kit::mutedText(
         QStringLiteral("Adres uygulamanın yayın adresine sabittir; güncellemeyi buradan alırsınız."), this);
     help->setMaximumHeight(help->fontMetrics().lineSpacing() * 2 + 4);
     column->addWidget(help);
@@ -142,7 +122,7 @@ DataPackScreen::DataPackScreen(QWidget* parent) : QWidget(parent) {
     setRole(checkButton_, "outlined");
     connect(checkButton_, &QPushButton::clicked, this, [this] { check(); });
     column->addWidget(checkButton_, 0, Qt::AlignLeft);
-    message_label_ = mutedText(QString(), this, QStringLiteral("pack-message"));
+    message_label_ = kit::mutedText(QString(), this, QStringLiteral("pack-message"));
     message_label_->hide();
     column->addWidget(message_label_);
 
@@ -212,7 +192,7 @@ void DataPackScreen::rebuild() {
 
     const AppTheme& theme = currentTheme();
     if (newerBundled_) {
-        QFrame* offer = card(this, QStringLiteral("pack-newer-bundled"));
+        QFrame* offer = kit::card(this, QStringLiteral("pack-newer-bundled"));
         offer->setAttribute(Qt::WA_StyledBackground);
         offer->setStyleSheet(
             QStringLiteral("QFrame#pack-newer-bundled { background: %1; border-radius: 12px; }")
@@ -235,11 +215,11 @@ void DataPackScreen::rebuild() {
 
     if (!catalogue_.isEmpty()) {
         middle_->addSpacing(6);
-        middle_->addWidget(heading(QStringLiteral("Ek paketler"), this));
+        middle_->addWidget(kit::heading(QStringLiteral("Ek paketler"), this));
         middle_->addWidget(
-            mutedText(QStringLiteral("Sık kullanılmayan büyük bölümler ana paketten ayrıdır; "
-                                     "ihtiyaç olunca kurulur, uygulamayı ve belleği hafif tutar."),
-                      this));
+            kit::mutedText(QStringLiteral("Sık kullanılmayan büyük bölümler ana paketten ayrıdır; "
+                                          "ihtiyaç olunca kurulur, uygulamayı ve belleği hafif tutar."),
+                           this));
         for (const DataPackExtra& extra : std::as_const(catalogue_)) middle_->addWidget(extraCard(extra));
     }
 
@@ -247,14 +227,14 @@ void DataPackScreen::rebuild() {
     message_label_->setVisible(message_.has_value());
 
     if (found_) {
-        QFrame* offer = card(this, QStringLiteral("pack-found"));
+        QFrame* offer = kit::card(this, QStringLiteral("pack-found"));
         auto* row = new QHBoxLayout(offer);
         row->setContentsMargins(16, 12, 16, 12);
         auto* texts = new QVBoxLayout();
         auto* title = new QLabel(QStringLiteral("Yeni sürüm: ") + found_->version, offer);
         setRelativeFont(title, {1.0, QFont::Bold});
         texts->addWidget(title);
-        texts->addWidget(mutedText(found_->bytes < 1 ? QString() : packSizeText(found_->bytes), offer));
+        texts->addWidget(kit::mutedText(found_->bytes < 1 ? QString() : packSizeText(found_->bytes), offer));
         row->addLayout(texts, 1);
         QPushButton* download =
             actionButton(QStringLiteral("pack-download"), QStringLiteral("İndir ve kur"), "filled", offer);
@@ -276,7 +256,7 @@ void DataPackScreen::refreshBusy() {
 
 QWidget* DataPackScreen::installedCard() {
     const DataPackService& service = DataPackService::instance();
-    QFrame* box = card(this, QStringLiteral("pack-installed"));
+    QFrame* box = kit::card(this, QStringLiteral("pack-installed"));
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(16, 12, 16, 12);
     col->setSpacing(4);
@@ -295,7 +275,7 @@ QWidget* DataPackScreen::installedCard() {
          QStringLiteral("Kaynak: ") + packSourceLabel(service.installedSource()));
     line(QStringLiteral("pack-installed-at"),
          QStringLiteral("Kurulum zamanı: ") + packDateText(service.installedAt()));
-    col->addWidget(mutedText(installedCounts(), box, QStringLiteral("pack-counts")));
+    col->addWidget(kit::mutedText(installedCounts(), box, QStringLiteral("pack-counts")));
     return box;
 }
 
@@ -305,7 +285,7 @@ QWidget* DataPackScreen::extraCard(const DataPackExtra& extra) {
         service, extra,
         parentTitles_.contains(extra.id) ? std::optional(parentTitles_.value(extra.id)) : std::nullopt);
     const AppTheme& theme = currentTheme();
-    QFrame* box = card(this, QStringLiteral("extra-") + extra.id);
+    QFrame* box = kit::card(this, QStringLiteral("extra-") + extra.id);
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(16, 10, 16, 10);
     col->setSpacing(4);
@@ -327,7 +307,7 @@ QWidget* DataPackScreen::extraCard(const DataPackExtra& extra) {
     title->setWordWrap(true);
     setRelativeFont(title, {1.0, QFont::DemiBold});
     texts->addWidget(title);
-    texts->addWidget(mutedText(model.subtitle, box, QStringLiteral("extra-subtitle-") + extra.id));
+    texts->addWidget(kit::mutedText(model.subtitle, box, QStringLiteral("extra-subtitle-") + extra.id));
     row->addLayout(texts, 1);
 
     QPushButton* button = nullptr;
@@ -360,7 +340,7 @@ QWidget* DataPackScreen::extraCard(const DataPackExtra& extra) {
         auto* docs = new QHBoxLayout();
         docs->addSpacing(36);
         docs->addWidget(
-            mutedText(pendingDocumentsLine(*pending), box, QStringLiteral("extra-docs-") + extra.id), 1);
+            kit::mutedText(pendingDocumentsLine(*pending), box, QStringLiteral("extra-docs-") + extra.id), 1);
         QPushButton* all = actionButton(QStringLiteral("extra-docs-all-") + extra.id,
                                         downloadAllLabel(*pending), "textButton", box);
         all->setIcon(MaterialIcons::icon(QStringLiteral("download"), theme.scheme.primary, 18));

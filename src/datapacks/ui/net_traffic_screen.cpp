@@ -15,6 +15,7 @@
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -56,13 +57,6 @@ QWidget* figure(const QString& value, const QString& caption, const QString& key
     col->addWidget(number);
     col->addWidget(under);
     return box;
-}
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.outlineVariant.name()));
-    return line;
 }
 
 QString subtitleOf(const NetLogEntry& e) {
@@ -179,7 +173,7 @@ void NetTrafficScreen::addSummary(const NetLogSummary& summary) {
                        1);
     col->addLayout(figures);
     if (const std::optional<NetLogEntry>& last = summary.lastError) {
-        col->addWidget(divider(card));
+        col->addWidget(kit::divider(card));
         auto* block = new QWidget(card);
         block->setObjectName("trafik-son-hata");
         auto* b = new QVBoxLayout(block);
@@ -264,8 +258,8 @@ void NetTrafficScreen::addRecent() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(4, 6, 4, 6);
         line->setSpacing(12);
-        line->addWidget(home_card::iconLabel(row, e.failed() ? "error" : "check_circle",
-                                             e.failed() ? t.scheme.error : t.okColor, 20),
+        line->addWidget(kit::iconLabel(row, e.failed() ? "error" : "check_circle",
+                                       e.failed() ? t.scheme.error : t.okColor, 20),
                         0, Qt::AlignTop);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(1);

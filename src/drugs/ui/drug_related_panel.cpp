@@ -15,19 +15,13 @@
 #include "kb/ui/related_notes.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/themed_icon.h"
 
 namespace davo {
 
 namespace {
-
-QLabel* mutedText(const QString& text, const QString& key, QWidget* parent) {
-    QLabel* label = drugText(text, parent, 13, -1, drugMuted());
-    label->setObjectName(key);
-    label->setWordWrap(true);
-    return label;
-}
 
 // Long titles and menu paths take at most two lines.
 QLabel* twoLines(QLabel* label) {
@@ -102,16 +96,16 @@ void DrugRelatedPanel::rebuild() {
             return;
         }
         case State::Failed:
-            body_->addWidget(
-                mutedText(QStringLiteral("İlgili bilgiler şu an yüklenemedi."), "drug-related-error", this));
+            body_->addWidget(kit::mutedText(QStringLiteral("İlgili bilgiler şu an yüklenemedi."), this,
+                                            QStringLiteral("drug-related-error"), 13.0 / 14.0));
             return;
         case State::Done:
             break;
     }
     if (notes_.sections.isEmpty())
         body_->addWidget(
-            mutedText(QStringLiteral("Bu ilaç/etken madde için başka bölümlerde ilgili not bulunamadı."),
-                      "drug-related-empty", this));
+            kit::mutedText(QStringLiteral("Bu ilaç/etken madde için başka bölümlerde ilgili not bulunamadı."),
+                           this, QStringLiteral("drug-related-empty"), 13.0 / 14.0));
     for (const DrugRelatedNotes::Section& section : notes_.sections) body_->addWidget(sectionView(section));
     body_->addWidget(buttons());
 }

@@ -12,7 +12,6 @@
 #include "drugs/drug_card_facts.h"
 #include "drugs/paid_drug_repository.h"
 #include "drugs/sgk_ek1_note.h"
-#include "ui/kit/flow_layout.h"
 #include "drugs/ui/drug_card_kit.h"
 #include "drugs/ui/drug_card_links.h"
 #include "drugs/ui/drug_price_section.h"
@@ -21,7 +20,9 @@
 #include "drugs/ui/turk_farmakopesi_screen.h"
 #include "kb/ui/kb_openers.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/flow_layout.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/themed_icon.h"
@@ -46,15 +47,11 @@ QVBoxLayout* section(QWidget* page, QVBoxLayout* column, const QString& key,
     return col;
 }
 
-QLabel* badge(const DrugBadge& b, int place, QWidget* parent) {
+QLabel* drugBadge(const DrugBadge& b, int place, QWidget* parent) {
     const QColor color = b.color.isValid() ? b.color : currentTheme().scheme.primary;
-    QLabel* chip = drugText(b.text, parent, 12, QFont::Bold);
-    chip->setObjectName(b.key.isEmpty() ? QStringLiteral("rozet-%1").arg(place) : b.key);
+    QLabel* chip =
+        kit::badge(b.text, color, parent, b.key.isEmpty() ? QStringLiteral("rozet-%1").arg(place) : b.key);
     chip->setProperty("badgeColor", color);
-    chip->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 8px; "
-                       "padding: 3px 8px; }")
-            .arg(color.name(), cssColor(color, 0.12), cssColor(color, 0.5)));
     return chip;
 }
 
@@ -172,7 +169,7 @@ void PaidDrugDetailScreen::addHeader() {
     badges->setObjectName("drug-badges");
     auto* flow = new FlowLayout(badges, 6, 6);
     const QList<DrugBadge> list = drugBadges(drug_, flags);
-    for (int i = 0; i < list.size(); ++i) flow->addWidget(badge(list[i], i, badges));
+    for (int i = 0; i < list.size(); ++i) flow->addWidget(drugBadge(list[i], i, badges));
     col->addWidget(badges);
 
     if (flags.vehicle || flags.monitoring) {

@@ -16,6 +16,7 @@
 #include "feedback/central_services.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
 #include "ui/kit/themed_icon.h"
@@ -37,15 +38,7 @@ void queueOffline(const QString& itemId, const LibraryResource& resource) {
 
 }  // namespace
 
-namespace {
-
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    setRole(l, "muted");
-    return l;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 LibraryResourceFormScreen::LibraryResourceFormScreen(bool submission, std::optional<QString> submitter,
                                                      QWidget* parent)
@@ -76,7 +69,7 @@ LibraryResourceFormScreen::LibraryResourceFormScreen(bool submission, std::optio
         body);
     col->addWidget(title_);
 
-    col->addWidget(caption(QStringLiteral("Tür"), body));
+    col->addWidget(kit::caption(QStringLiteral("Tür"), body));
     type_ = new QComboBox(body);
     type_->setObjectName("kaynak-tur");
     type_->addItems(LibraryResource::types());
@@ -93,7 +86,7 @@ LibraryResourceFormScreen::LibraryResourceFormScreen(bool submission, std::optio
     year_->input()->setInputMethodHints(Qt::ImhDigitsOnly);
     auto* accessCol = new QVBoxLayout();
     accessCol->setSpacing(4);
-    accessCol->addWidget(caption(QStringLiteral("Erişim"), body));
+    accessCol->addWidget(kit::caption(QStringLiteral("Erişim"), body));
     access_ = new QComboBox(body);
     access_->setObjectName("kaynak-erisim");
     access_->addItems(LibraryResource::accessKinds());
@@ -115,12 +108,12 @@ LibraryResourceFormScreen::LibraryResourceFormScreen(bool submission, std::optio
     url_->input()->setPlaceholderText(QStringLiteral("https://…"));
     url_->input()->setInputMethodHints(Qt::ImhUrlCharactersOnly);
     col->addWidget(url_);
-    auto* urlNote =
-        caption(QStringLiteral("Eserin kendisi uygulamaya kopyalanmaz; bağlantıdan kaynağa gidilir."), body);
+    auto* urlNote = kit::caption(
+        QStringLiteral("Eserin kendisi uygulamaya kopyalanmaz; bağlantıdan kaynağa gidilir."), body);
     urlNote->setWordWrap(true);
     col->addWidget(urlNote);
 
-    col->addWidget(caption(QStringLiteral("Özet"), body));
+    col->addWidget(kit::caption(QStringLiteral("Özet"), body));
     summary_ = new QPlainTextEdit(body);
     summary_->setObjectName("f-kaynak-ozet");
     summary_->setPlaceholderText(QStringLiteral("Ne işe yarar, kime ne kazandırır?"));
@@ -139,7 +132,7 @@ LibraryResourceFormScreen::LibraryResourceFormScreen(bool submission, std::optio
         setThemedIcon(file_, QStringLiteral("attach_file"), Ink::Primary, 18);
         connect(file_, &QPushButton::clicked, this, &LibraryResourceFormScreen::chooseDocument);
         col->addWidget(file_, 0, Qt::AlignLeft);
-        fileInfo_ = caption(QString(), body);
+        fileInfo_ = kit::caption(QString(), body);
         fileInfo_->setObjectName("eser-dosya-bilgi");
         col->addWidget(fileInfo_);
         rights_ = new QCheckBox(LibraryResource::rightsStatement(), body);

@@ -7,9 +7,9 @@
 
 #include "business/ui/register_card.h"
 #include "core/user_text.h"
-#include "reminders/ui/agenda_widgets.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"

@@ -8,10 +8,10 @@
 
 #include "finance/ui/bank_choice_field.h"
 #include "reminders/dashboard_visibility.h"
-#include "reminders/ui/agenda_widgets.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/entity_form_scaffold.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/text_form_field.h"
 #include "utils/money_format.h"
 

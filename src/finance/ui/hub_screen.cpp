@@ -14,6 +14,7 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -149,7 +150,7 @@ void VazedOrivuzuHayatimHubScreen::rebuild() {
         text->addWidget(title);
         text->addWidget(subtitle);
         row->addLayout(text, 1);
-        row->addWidget(home_card::iconLabel(card, QStringLiteral("chevron_right"), scheme.onSurfaceVariant));
+        row->addWidget(kit::iconLabel(card, QStringLiteral("chevron_right"), scheme.onSurfaceVariant));
         const ScreenBuilder build = def.builder;
         connect(card, &TapCard::clicked, this, [this, build] { open(build()); });
         column_->addWidget(card);

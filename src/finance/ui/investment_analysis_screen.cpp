@@ -14,6 +14,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
@@ -40,7 +41,7 @@ QWidget* iconHeading(QWidget* parent, const QString& icon, const QString& text, 
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(home_card::iconLabel(box, icon, color, 22));
+    row->addWidget(kit::iconLabel(box, icon, color, 22));
     auto* label = tintedText(text, QColor(), box, 1.05, true);
     label->setObjectName(key);
     row->addWidget(label, 1);
@@ -325,7 +326,7 @@ void InvestmentAnalysisScreen::addStale(QWidget* parent) {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(4, 2, 4, 2);
         line->setSpacing(8);
-        line->addWidget(home_card::iconLabel(row, QStringLiteral("schedule"), t.warnColor, 18));
+        line->addWidget(kit::iconLabel(row, QStringLiteral("schedule"), t.warnColor, 18));
         line->addWidget(tintedText(i.title, QColor(), row), 1);
         auto* when =
             tintedText(i.valuedAt ? formatDateShort(*i.valuedAt) : QStringLiteral("hiç"), t.mutedText, row);

@@ -10,9 +10,9 @@
 
 #include "core/user_text.h"
 #include "finance/ui/net_worth_widgets.h"
-#include "reminders/ui/agenda_widgets.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/keyed_text_field.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"

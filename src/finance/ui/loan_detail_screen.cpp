@@ -11,12 +11,13 @@
 #include <QVBoxLayout>
 
 #include "core/user_text.h"
-#include "reminders/ui/agenda_widgets.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
 #include "ui/kit/dialog_seam.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
@@ -27,16 +28,6 @@
 namespace davo {
 
 namespace {
-
-QFrame* card(QWidget* parent, const QString& key, QVBoxLayout** column) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(key);
-    setRole(frame, "card");
-    *column = new QVBoxLayout(frame);
-    (*column)->setContentsMargins(16, 12, 16, 12);
-    (*column)->setSpacing(6);
-    return frame;
-}
 
 void addFigure(QVBoxLayout* column, const QString& key, const QString& label, const QString& value,
                bool bold) {
@@ -51,15 +42,6 @@ void addFigure(QVBoxLayout* column, const QString& key, const QString& label, co
     row->addWidget(l, 1);
     row->addWidget(v);
     column->addLayout(row);
-}
-
-QLabel* heading(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.15);
-    label->setFont(f);
-    return label;
 }
 
 struct ExtraPaymentInput {
@@ -186,7 +168,7 @@ void LoanDetailScreen::build() {
     QWidget* body = page_->body();
 
     QVBoxLayout* figures = nullptr;
-    column->addWidget(card(body, QStringLiteral("kredi-ozet"), &figures));
+    column->addWidget(kit::card(body, QStringLiteral("kredi-ozet"), &figures));
     addFigure(figures, "kredi-anapara", QStringLiteral("Ana Para"), formatMoneyDisplay(loan.principalAmount),
               false);
     addFigure(figures, "kredi-taksit-sayisi", QStringLiteral("Taksit Sayısı"),
@@ -220,7 +202,7 @@ void LoanDetailScreen::build() {
     }
 
     auto* extrasHead = new QHBoxLayout;
-    extrasHead->addWidget(heading(QStringLiteral("Ara Ödemeler"), body), 1);
+    extrasHead->addWidget(kit::heading(QStringLiteral("Ara Ödemeler"), body, 1.15), 1);
     auto* add = new QPushButton(QStringLiteral("Ekle"), body);
     add->setObjectName("ara-odeme-ekle");
     add->setIcon(MaterialIcons::icon(QStringLiteral("add"), theme.scheme.primary, 18));
@@ -237,7 +219,7 @@ void LoanDetailScreen::build() {
     }
     for (const ExtraPayment& p : loan.extraPayments) {
         QVBoxLayout* inner = nullptr;
-        QFrame* frame = card(body, QStringLiteral("ara-odeme-") + p.id, &inner);
+        QFrame* frame = kit::card(body, QStringLiteral("ara-odeme-") + p.id, &inner);
         auto* row = new QHBoxLayout;
         auto* icon = new QLabel(frame);
         icon->setPixmap(
@@ -268,12 +250,12 @@ void LoanDetailScreen::build() {
     }
 
     column->addSpacing(8);
-    column->addWidget(heading(QStringLiteral("Ödeme Planı"), body));
+    column->addWidget(kit::heading(QStringLiteral("Ödeme Planı"), body, 1.15));
     QList<BankLoanInstallment> rows = loan.installments;
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.index < b.index; });
     for (const BankLoanInstallment& i : rows) {
         QVBoxLayout* inner = nullptr;
-        QFrame* frame = card(body, QStringLiteral("taksit-%1").arg(i.index), &inner);
+        QFrame* frame = kit::card(body, QStringLiteral("taksit-%1").arg(i.index), &inner);
         auto* row = new QHBoxLayout;
         auto* check = new QCheckBox(frame);
         check->setObjectName("taksit-odendi");

@@ -18,6 +18,7 @@
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 
 namespace davo {
@@ -52,7 +53,7 @@ QWidget* groupLabel(QWidget* parent, const QString& icon, const QColor& color, c
     auto* l = new QHBoxLayout(row);
     l->setContentsMargins(0, 6, 0, 2);
     l->setSpacing(6);
-    l->addWidget(home_card::iconLabel(row, icon, color, 18));
+    l->addWidget(kit::iconLabel(row, icon, color, 18));
     auto* label = new QLabel(text, row);
     QFont f = label->font();
     f.setBold(true);
@@ -118,7 +119,7 @@ QuickAccessCard::QuickAccessCard(OpenMenuAction openMenu, bool showWhenEmpty, QW
             auto* l = new QHBoxLayout(row);
             l->setContentsMargins(0, 2, 0, 2);
             l->setSpacing(10);
-            l->addWidget(home_card::iconLabel(row, quickEntryIcon(e), s.primary, 20));
+            l->addWidget(kit::iconLabel(row, quickEntryIcon(e), s.primary, 20));
             auto* texts = new QVBoxLayout();
             texts->setSpacing(0);
             auto* title = new ElidedLabel(e.title, row);

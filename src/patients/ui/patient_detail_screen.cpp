@@ -29,6 +29,7 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
@@ -177,7 +178,7 @@ void PatientDetailScreen::rebuild() {
     connect(printAll, &QPushButton::clicked, this, [this, p] { print(p, std::nullopt); });
 
     QVBoxLayout* health = nullptr;
-    column->addWidget(card(QStringLiteral("Sağlık bilgileri"), "health-card", &health));
+    column->addWidget(titledCard(QStringLiteral("Sağlık bilgileri"), "health-card", &health));
     kv(health, QStringLiteral("Alerjiler"), p.allergies);
     kv(health, QStringLiteral("Kronik hastalıklar"), p.conditions);
     kv(health, QStringLiteral("Gebelik / emzirme"), p.pregnancy);
@@ -191,14 +192,15 @@ void PatientDetailScreen::rebuild() {
 
     if (!p.notes.trimmed().isEmpty()) {
         QVBoxLayout* notes = nullptr;
-        column->addWidget(card(QStringLiteral("Notlar (yalnızca siz görürsünüz)"), "notes-card", &notes));
+        column->addWidget(
+            titledCard(QStringLiteral("Notlar (yalnızca siz görürsünüz)"), "notes-card", &notes));
         QLabel* text = patientLabel(p.notes, notes->parentWidget(), "notes-text");
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         notes->addWidget(text);
     }
 
     QVBoxLayout* meds = nullptr;
-    column->addWidget(card(QStringLiteral("İlaçlar"), "meds-card", &meds));
+    column->addWidget(titledCard(QStringLiteral("İlaçlar"), "meds-card", &meds));
     if (p.medications.isEmpty())
         meds->addWidget(
             patientLabel(QStringLiteral("İlaç kaydı yok."), meds->parentWidget(), "med-line", "muted"));
@@ -223,7 +225,7 @@ void PatientDetailScreen::rebuild() {
         }
     if (!latest.isEmpty()) {
         QVBoxLayout* values = nullptr;
-        QFrame* latestCard = card(QStringLiteral("Son ölçümler"), "latest-card", &values);
+        QFrame* latestCard = titledCard(QStringLiteral("Son ölçümler"), "latest-card", &values);
         auto* host = new QWidget(latestCard);
         auto* flow = new FlowLayout(host, 6, 6);
         flow->setContentsMargins(0, 0, 0, 0);
@@ -240,7 +242,8 @@ void PatientDetailScreen::rebuild() {
     }
 
     QVBoxLayout* list = nullptr;
-    column->addWidget(card(QStringLiteral("Takip kayıtları (%1)").arg(visits.size()), "visits-card", &list));
+    column->addWidget(
+        titledCard(QStringLiteral("Takip kayıtları (%1)").arg(visits.size()), "visits-card", &list));
     if (visits.isEmpty())
         list->addWidget(patientLabel(QStringLiteral("Henüz takip kaydı yok."), list->parentWidget(),
                                      "visits-none", "muted"));
@@ -285,13 +288,9 @@ QWidget* PatientDetailScreen::header(const Patient& p) {
     return box;
 }
 
-QFrame* PatientDetailScreen::card(const QString& title, const QString& key, QVBoxLayout** body) {
-    auto* frame = new QFrame(page_->body());
-    frame->setObjectName(key);
-    setRole(frame, "card");
-    auto* col = new QVBoxLayout(frame);
-    col->setContentsMargins(16, 12, 16, 14);
-    col->setSpacing(6);
+QFrame* PatientDetailScreen::titledCard(const QString& title, const QString& key, QVBoxLayout** body) {
+    QVBoxLayout* col = nullptr;
+    QFrame* frame = kit::card(page_->body(), key, &col);
     QLabel* heading = patientLabel(title, frame, "card-title");
     heading->setFont(bold(heading->font()));
     col->addWidget(heading);

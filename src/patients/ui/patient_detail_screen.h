@@ -38,7 +38,7 @@ private:
     void toggleActive(Patient patient);
     void deletePatient(const Patient& patient);
 
-    QFrame* card(const QString& title, const QString& key, QVBoxLayout** body);
+    QFrame* titledCard(const QString& title, const QString& key, QVBoxLayout** body);
     void kv(QVBoxLayout* body, const QString& label, const QString& value);
     QWidget* header(const Patient& patient);
     QWidget* visitEntry(const Patient& patient, const PatientVisit& visit);

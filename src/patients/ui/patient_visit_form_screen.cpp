@@ -21,6 +21,7 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
@@ -90,7 +91,7 @@ PatientVisitFormScreen::PatientVisitFormScreen(const Patient& patient,
         column_->addLayout(typeBox);
     }
 
-    heading(QStringLiteral("Ölçümler"),
+    section(QStringLiteral("Ölçümler"),
             QStringLiteral("Yalnızca ölçtüklerinizi doldurun; boş bırakılanlar kaydedilmez."));
     gridHost_ = new QWidget(this);
     grid_ = new QGridLayout(gridHost_);
@@ -131,7 +132,7 @@ PatientVisitFormScreen::PatientVisitFormScreen(const Patient& patient,
     column_->addWidget(gridHost_);
     layOutGrid();
 
-    heading(QStringLiteral("Yalnızca eczacı görür"),
+    section(QStringLiteral("Yalnızca eczacı görür"),
             QStringLiteral("Bu alanlar hasta çıktısında yer almaz."));
     complaint_ =
         multiline("complaint", QStringLiteral("Hastanın bildirdiği yakınma / bulgular"), v_.complaint);
@@ -140,7 +141,7 @@ PatientVisitFormScreen::PatientVisitFormScreen(const Patient& patient,
                   v_.assessment);
     internal_ = multiline("internal", QStringLiteral("İç not"), v_.internalNote, 2);
 
-    heading(QStringLiteral("Hastaya yazılı öneri"),
+    section(QStringLiteral("Hastaya yazılı öneri"),
             QStringLiteral("Bu metin hasta çıktısında \"Eczacı Önerileri\" başlığıyla yer alır."));
     patientNote_ = multiline("patientNote", QStringLiteral("Hastaya verilecek öneriler"), v_.patientNote, 4);
     referral_ = new QCheckBox(QStringLiteral("Hekime yönlendirildi"), this);
@@ -158,7 +159,7 @@ PatientVisitFormScreen::PatientVisitFormScreen(const Patient& patient,
     });
     paintReferral();
 
-    heading(QStringLiteral("Sonraki takip"));
+    section(QStringLiteral("Sonraki takip"));
     auto* nextRow = new QHBoxLayout;
     followUp_ = new DateField(
         QStringLiteral("Sonraki takip tarihi"), std::nullopt,
@@ -223,22 +224,11 @@ QStringList PatientVisitFormScreen::typeOptions() const {
     return options;
 }
 
-void PatientVisitFormScreen::heading(const QString& title, const QString& hint) {
-    auto* t = new QLabel(title, this);
-    QFont f = t->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.1);
-    t->setFont(f);
+void PatientVisitFormScreen::section(const QString& title, const QString& hint) {
+    QLabel* t = kit::heading(title, this);
     t->setContentsMargins(0, 12, 0, 0);
     column_->addWidget(t);
-    if (hint.isEmpty()) return;
-    auto* h = new QLabel(hint, this);
-    h->setWordWrap(true);
-    setRole(h, "muted");
-    QFont small = h->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    h->setFont(small);
-    column_->addWidget(h);
+    if (!hint.isEmpty()) column_->addWidget(kit::mutedText(hint, this, QString(), 0.9));
 }
 
 QPlainTextEdit* PatientVisitFormScreen::multiline(const QString& name, const QString& label,

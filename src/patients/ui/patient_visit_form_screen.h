@@ -48,7 +48,7 @@ private:
 
     QStringList typeOptions() const;
     QPlainTextEdit* multiline(const QString& name, const QString& label, const QString& text, int lines = 3);
-    void heading(const QString& title, const QString& hint = QString());
+    void section(const QString& title, const QString& hint = QString());
     void layOutGrid();
     void setFollowUp(const std::optional<QDateTime>& next);
     void paintReferral();

@@ -30,6 +30,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -93,29 +94,6 @@ private:
 
     QList<QLayoutItem*> items_;
 };
-
-QLabel* mutedText(const QString& text, QWidget* parent, const QString& key = QString()) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    setRole(label, "muted");
-    setRelativeFont(label, FontStyle(0.9));
-    if (!key.isEmpty()) label->setObjectName(key);
-    return label;
-}
-
-QLabel* iconLabel(const QString& icon, const QColor& color, int size, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setPixmap(MaterialIcons::pixmap(icon, color, size, label->devicePixelRatioF()));
-    label->setFixedSize(size, size);
-    return label;
-}
-
-QFrame* card(QWidget* parent, const QString& key) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(key);
-    setRole(frame, "card");
-    return frame;
-}
 
 }  // namespace
 
@@ -190,7 +168,7 @@ QWidget* PharmacyAnalysisScreen::emptyState() {
     col->setContentsMargins(24, 48, 24, 24);
     col->setSpacing(14);
     col->addStretch(1);
-    auto* icon = iconLabel(QStringLiteral("insights"), currentTheme().scheme.primary, 72, box);
+    auto* icon = kit::iconLabel(box, QStringLiteral("insights"), currentTheme().scheme.primary, 72);
     col->addWidget(icon, 0, Qt::AlignHCenter);
     auto* heading = new QLabel(QStringLiteral("Henüz veri yüklenmedi"), box);
     heading->setObjectName("pharmacy-analysis-empty-title");
@@ -230,8 +208,8 @@ void PharmacyAnalysisScreen::buildBody() {
     column_->addWidget(summaryCards());
     if (!findings.isEmpty()) column_->addWidget(findingsCard(findings));
     addTiles();
-    column_->addWidget(
-        mutedText(pharmacyMissingHint(*analysis_), body, QStringLiteral("pharmacy-analysis-missing")));
+    column_->addWidget(kit::mutedText(pharmacyMissingHint(*analysis_), body,
+                                      QStringLiteral("pharmacy-analysis-missing"), 0.9));
     auto* checklist =
         new QPushButton(QStringLiteral("Yükleme listesi: hangi veri yüklü, hangisi eksik"), body);
     checklist->setObjectName("pharmacy-analysis-checklist");
@@ -249,7 +227,7 @@ QWidget* PharmacyAnalysisScreen::periodLine() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     row->addWidget(
-        iconLabel(QStringLiteral("calendar_today"), currentTheme().scheme.onSurfaceVariant, 20, line));
+        kit::iconLabel(line, QStringLiteral("calendar_today"), currentTheme().scheme.onSurfaceVariant, 20));
     if (periods_.size() < 2) {
         const PharmacyData& data = analysis_->data();
         auto* text = new QLabel(QStringLiteral("Satış dönemi: ") + formatDateShort(*data.periodStart) +
@@ -291,25 +269,25 @@ QWidget* PharmacyAnalysisScreen::summaryCards() {
     const QList<SummaryCard> cards = pharmacySummaryCards(*analysis_);
     for (qsizetype i = 0; i < cards.size(); ++i) {
         const SummaryCard& c = cards[i];
-        QFrame* frame = card(grid, QStringLiteral("pharmacy-card-%1").arg(i));
+        QFrame* frame = kit::card(grid, QStringLiteral("pharmacy-card-%1").arg(i));
         auto* col = new QVBoxLayout(frame);
         col->setContentsMargins(14, 12, 14, 12);
         col->setSpacing(4);
-        col->addWidget(mutedText(c.label, frame, QStringLiteral("pharmacy-card-label")));
+        col->addWidget(kit::mutedText(c.label, frame, QStringLiteral("pharmacy-card-label"), 0.9));
         auto* value = new QLabel(c.value, frame);
         value->setObjectName("pharmacy-card-value");
         value->setWordWrap(true);
         setRelativeFont(value, FontStyle(1.45, QFont::Bold));
         col->addWidget(value);
         if (!c.caption.isEmpty())
-            col->addWidget(mutedText(c.caption, frame, QStringLiteral("pharmacy-card-caption")));
+            col->addWidget(kit::mutedText(c.caption, frame, QStringLiteral("pharmacy-card-caption"), 0.9));
         layout->addWidget(frame);
     }
     return grid;
 }
 
 QWidget* PharmacyAnalysisScreen::findingsCard(const QStringList& findings) {
-    QFrame* frame = card(page_->body(), QStringLiteral("pharmacy-analysis-findings"));
+    QFrame* frame = kit::card(page_->body(), QStringLiteral("pharmacy-analysis-findings"));
     auto* col = new QVBoxLayout(frame);
     col->setContentsMargins(16, 14, 16, 14);
     col->setSpacing(8);
@@ -320,7 +298,7 @@ QWidget* PharmacyAnalysisScreen::findingsCard(const QStringList& findings) {
     for (const QString& finding : findings) {
         auto* row = new QHBoxLayout;
         row->setSpacing(10);
-        row->addWidget(iconLabel(QStringLiteral("error_outline"), error, 18, frame), 0, Qt::AlignTop);
+        row->addWidget(kit::iconLabel(frame, QStringLiteral("error_outline"), error, 18), 0, Qt::AlignTop);
         auto* text = bodyText(finding, frame);
         text->setObjectName("pharmacy-finding");
         row->addWidget(text, 1);
@@ -406,7 +384,7 @@ QWidget* PharmacyAnalysisScreen::tile(const QString& key, const QString& icon, c
                                       const QString& subtitle, std::function<QList<AnalysisTab>()> tabs) {
     QHBoxLayout* row = nullptr;
     TapCard* card = newMarketTile(page_->body(), QStringLiteral("pharmacy-tile-") + key, title, &row);
-    row->addWidget(iconLabel(icon, currentTheme().scheme.primary, 26, card));
+    row->addWidget(kit::iconLabel(card, icon, currentTheme().scheme.primary, 26));
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     auto* heading = new QLabel(title, card);
@@ -414,7 +392,7 @@ QWidget* PharmacyAnalysisScreen::tile(const QString& key, const QString& icon, c
     heading->setWordWrap(true);
     setRelativeFont(heading, FontStyle(1.0, QFont::Bold));
     text->addWidget(heading);
-    text->addWidget(mutedText(subtitle, card, QStringLiteral("pharmacy-tile-subtitle")));
+    text->addWidget(kit::mutedText(subtitle, card, QStringLiteral("pharmacy-tile-subtitle"), 0.9));
     row->addLayout(text, 1);
     finishMarketTile(card, row);
     connect(card, &TapCard::clicked, this, [this, title, tabs = std::move(tabs)] { open(title, tabs()); });

@@ -13,6 +13,7 @@
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 
@@ -43,8 +44,7 @@ void PharmacyDataReminderCard::rebuild() {
     auto* col = new QVBoxLayout();
     static_cast<QBoxLayout*>(card->layout())->addLayout(col, 1);
     auto* head = new QHBoxLayout();
-    head->addWidget(home_card::iconLabel(card, QStringLiteral("update"), s.onTertiaryContainer), 0,
-                    Qt::AlignTop);
+    head->addWidget(kit::iconLabel(card, QStringLiteral("update"), s.onTertiaryContainer), 0, Qt::AlignTop);
     QLabel* message = home_card::boldText(card, stale->message(), s.onTertiaryContainer);
     message->setWordWrap(true);
     message->setObjectName("pharmacy-data-reminder-text");

@@ -16,6 +16,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -44,17 +45,6 @@ QLabel* muted(const QString& value, QWidget* parent, const QString& key, double 
     QLabel* label = text(value, parent, key, size);
     setRole(label, "muted");
     return label;
-}
-
-// A card frame with a column inside.
-QFrame* card(const QString& key, QWidget* parent, QVBoxLayout** column) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(key);
-    setRole(frame, "card");
-    *column = new QVBoxLayout(frame);
-    (*column)->setContentsMargins(16, 14, 16, 14);
-    (*column)->setSpacing(8);
-    return frame;
 }
 
 // Whole per cents, halves away from zero.
@@ -169,7 +159,7 @@ void PharmacyPositionScreen::rebuild() {
 QWidget* PharmacyPositionScreen::netCard() {
     const AppTheme& theme = currentTheme();
     QVBoxLayout* col = nullptr;
-    QFrame* frame = card(QStringLiteral("isletme-net-kart"), page_->body(), &col);
+    QFrame* frame = kit::card(page_->body(), QStringLiteral("isletme-net-kart"), &col);
     col->setSpacing(6);
     col->addWidget(text(QStringLiteral("İşletme Net Pozisyonu"), frame, QStringLiteral("isletme-net-baslik"),
                         1.0, QFont::DemiBold));
@@ -210,7 +200,8 @@ QWidget* PharmacyPositionScreen::section(const QString& key, const QString& titl
         connect(button, &TapCard::clicked, this, &PharmacyPositionScreen::openReceivables);
         host = button;
     } else {
-        host = card(key, page_->body(), &col);
+        host = kit::card(page_->body(), key, &col);
+        col->setSpacing(8);
     }
 
     auto* head = new QHBoxLayout();
@@ -223,7 +214,7 @@ QWidget* PharmacyPositionScreen::section(const QString& key, const QString& titl
     paint(sum, color);
     head->addWidget(sum);
     if (tappable) {
-        QLabel* chevron = home_card::iconLabel(host, QStringLiteral("chevron_right"), color);
+        QLabel* chevron = kit::iconLabel(host, QStringLiteral("chevron_right"), color);
         chevron->setObjectName(key + QStringLiteral("-ok"));
         head->addWidget(chevron);
     }

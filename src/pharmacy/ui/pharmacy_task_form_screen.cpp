@@ -15,6 +15,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/confirm_dialogs.h"
 #include "ui/kit/date_field.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
@@ -24,28 +25,7 @@
 
 namespace davo {
 
-namespace {
-
-// A labelled row of the form holding `input`.
-QWidget* labelled(const QString& text, QWidget* input, QWidget* parent, QLabel* hint = nullptr) {
-    auto* box = new QWidget(parent);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-    auto* caption = new QLabel(text, box);
-    setRole(caption, "muted");
-    caption->setBuddy(input);
-    input->setParent(box);
-    col->addWidget(caption);
-    col->addWidget(input);
-    if (hint) {
-        hint->setParent(box);
-        col->addWidget(hint);
-    }
-    return box;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 PharmacyTaskFormScreen::PharmacyTaskFormScreen(const std::optional<PharmacyTask>& task, QWidget* parent)
     : QWidget(parent), task_(task) {

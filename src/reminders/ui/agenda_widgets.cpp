@@ -3,19 +3,14 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"
 #include "ui/kit/chip.h"
-#include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 
@@ -104,9 +99,9 @@ QWidget* agendaCard(QWidget* parent, const AgendaCardLook& look, EntityRowAction
     if (look.urgent) {
         // A light card in either theme, so its text stays dark.
         card->setProperty("urgent", true);
-        card->setStyleSheet(
-            QStringLiteral("davo--TapCard { background: #FFF3E0; border: none; border-radius: 12px; } QLabel { color: "
-                           "#3E2723; }"));
+        card->setStyleSheet(QStringLiteral(
+            "davo--TapCard { background: #FFF3E0; border: none; border-radius: 12px; } QLabel { color: "
+            "#3E2723; }"));
     }
     auto* line = new QHBoxLayout(card);
     line->setContentsMargins(12, 10, 4, 10);
@@ -137,70 +132,6 @@ QWidget* agendaCard(QWidget* parent, const AgendaCardLook& look, EntityRowAction
     }
     QObject::connect(card, &QPushButton::clicked, card, std::move(onTap));
     return card;
-}
-
-NoteField::NoteField(const QString& key, const QString& label, const QString& text, QWidget* parent)
-    : QWidget(parent) {
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-    auto* caption = new QLabel(label, this);
-    setRole(caption, "muted");
-    input_ = new QPlainTextEdit(text, this);
-    input_->setObjectName(key);
-    input_->setAccessibleName(label);
-    input_->setTabChangesFocus(true);
-    input_->setFixedHeight(input_->fontMetrics().lineSpacing() * 2 + 20);
-    caption->setBuddy(input_);
-    col->addWidget(caption);
-    col->addWidget(input_);
-}
-
-QString NoteField::text() const {
-    return input_->toPlainText();
-}
-
-QWidget* labelled(const QString& caption, QWidget* input, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-    auto* label = new QLabel(caption, box);
-    setRole(label, "muted");
-    label->setBuddy(input);
-    input->setParent(box);
-    col->addWidget(label);
-    col->addWidget(input);
-    return box;
-}
-
-std::optional<QString> trimmedOrNone(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    return t;
-}
-
-void pushForm(QWidget* from, QWidget* form, std::function<void()> reload) {
-    Navigator* nav = Navigator::of(from);
-    if (!nav) {
-        delete form;
-        return;
-    }
-    nav->push(form).then(
-        from, [from = QPointer<QWidget>(from), reload = std::move(reload)](const QVariant& result) {
-            if (!from || !result.toBool()) return;
-            QTimer::singleShot(0, from.data(), reload);
-        });
-}
-
-void hostForm(QWidget* screen, EntityFormScaffold* form) {
-    auto* col = new QVBoxLayout(screen);
-    col->setContentsMargins(0, 0, 0, 0);
-    form->setParent(screen);
-    col->addWidget(form);
-    QObject::connect(form, &EntityFormScaffold::saved, screen, [screen] {
-        if (Navigator* nav = Navigator::of(screen)) nav->popScreen(screen, true);
-    });
 }
 
 }  // namespace davo

@@ -12,12 +12,10 @@
 
 class QComboBox;
 class QLabel;
-class QPlainTextEdit;
 
 namespace davo {
 
 class Chip;
-class EntityFormScaffold;
 class EntityRowActions;
 
 // One choice of the "Ne eklemek istiyorsunuz?" sheet.
@@ -60,30 +58,5 @@ struct AgendaCardLook {
 // menu; a tap runs `onTap`.
 QWidget* agendaCard(QWidget* parent, const AgendaCardLook& look, EntityRowActions* actions,
                     std::function<void()> onTap);
-
-// A labelled text area of two lines ("Not (opsiyonel)").
-class NoteField : public QWidget {
-    Q_OBJECT
-public:
-    NoteField(const QString& key, const QString& label, const QString& text, QWidget* parent = nullptr);
-    QString text() const;
-    QPlainTextEdit* input() const { return input_; }
-
-private:
-    QPlainTextEdit* input_;
-};
-
-// `input` under a muted caption.
-QWidget* labelled(const QString& caption, QWidget* input, QWidget* parent = nullptr);
-
-// The trimmed text, or none when that is empty.
-std::optional<QString> trimmedOrNone(const QString& text);
-
-// Pushes a form above `from` and runs `reload` on a later turn once the form closed with true,
-// while `from` still exists.
-void pushForm(QWidget* from, QWidget* form, std::function<void()> reload);
-
-// Puts `form` into `screen` and closes the screen's route with true once the form saved.
-void hostForm(QWidget* screen, EntityFormScaffold* form);
 
 }  // namespace davo

@@ -8,6 +8,7 @@
 #include "reminders/ui/appointment_form_screen.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"

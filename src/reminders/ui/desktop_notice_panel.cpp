@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ui/kit/home_card.h"
+#include "ui/kit/primitives.h"
 #include "utils/platform/window_notices.h"
 #include "utils/tr_date.h"
 
@@ -31,7 +32,7 @@ void DesktopNoticePanel::rebuild() {
     layout()->addWidget(card_);
     auto* col = new QVBoxLayout(card_);
     auto* head = new QHBoxLayout();
-    head->addWidget(iconLabel(card_, QStringLiteral("notifications"), kAmber, 20));
+    head->addWidget(kit::iconLabel(card_, QStringLiteral("notifications"), kAmber, 20));
     head->addWidget(boldText(card_, QStringLiteral("Bildirimler")), 1);
     auto* clear = new QPushButton(QStringLiteral("Temizle"), card_);
     clear->setObjectName("desktop-notice-clear");

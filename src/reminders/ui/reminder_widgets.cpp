@@ -11,6 +11,7 @@
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 #include "kb/tool_keys.h"
@@ -94,8 +95,8 @@ TapCard* countedModuleCard(const QString& key, const QString& title, const QStri
     if (count >= 1) {
         row->addWidget(countBadge(card, count, key + QStringLiteral("-sayi")));
     } else {
-        auto* chevron = home_card::iconLabel(card, QStringLiteral("chevron_right"),
-                                             currentTheme().scheme.onSurfaceVariant);
+        auto* chevron =
+            kit::iconLabel(card, QStringLiteral("chevron_right"), currentTheme().scheme.onSurfaceVariant);
         chevron->setObjectName(key + QStringLiteral("-ok"));
         row->addWidget(chevron);
     }

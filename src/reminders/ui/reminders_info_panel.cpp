@@ -9,6 +9,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 
 namespace davo {
@@ -41,7 +42,7 @@ RemindersInfoPanel::RemindersInfoPanel(QWidget* parent) : QWidget(parent) {
     col->addLayout(head);
     for (const ReminderEntry& r : reminders) {
         auto* row = new QHBoxLayout();
-        row->addWidget(iconLabel(card, r.icon, r.color, 18));
+        row->addWidget(kit::iconLabel(card, r.icon, r.color, 18));
         row->addWidget(bodyText(r.message, card), 1);
         col->addLayout(row);
     }

@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 
 #include "reminders/dashboard_visibility.h"
-#include "reminders/ui/agenda_widgets.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
 #include "reminders/ui/special_tracking_type_list_screen.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
 #include "ui/kit/entity_form_scaffold.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"

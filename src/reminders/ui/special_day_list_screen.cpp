@@ -4,6 +4,7 @@
 
 #include "reminders/ui/agenda_widgets.h"
 #include "reminders/ui/special_day_form_screen.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"

@@ -13,6 +13,7 @@
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "utils/money_format.h"
@@ -75,7 +76,7 @@ void SgkCashFlowCard::rebuild() {
 
     auto* head = new QHBoxLayout();
     head->setSpacing(8);
-    head->addWidget(home_card::iconLabel(this, QStringLiteral("swap_horiz"), t.scheme.primary, 22));
+    head->addWidget(kit::iconLabel(this, QStringLiteral("swap_horiz"), t.scheme.primary, 22));
     QLabel* title = home_card::boldText(this, QStringLiteral("Tahsilat ve Ödeme Takvimi"));
     title->setObjectName(QStringLiteral("sgk-nakit-baslik"));
     head->addWidget(title, 1);
@@ -128,7 +129,7 @@ void SgkCashFlowCard::rebuild() {
         if (!w.isTight()) continue;
         QFrame* box = home_card::tintedCard(this, QStringLiteral("sgk-nakit-uyari"), t.scheme.errorContainer);
         const QColor fg = t.scheme.onErrorContainer;
-        box->layout()->addWidget(home_card::iconLabel(box, QStringLiteral("warning"), fg, 20));
+        box->layout()->addWidget(kit::iconLabel(box, QStringLiteral("warning"), fg, 20));
         QLabel* text = cell(box,
                             formatDateShort(w.date) +
                                 QStringLiteral(" tarihinde vadesi dolan çek/senet, beklenen tahsilatı ") +

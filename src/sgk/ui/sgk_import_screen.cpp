@@ -12,7 +12,6 @@
 #include <QSet>
 #include <QVBoxLayout>
 
-#include "utils/platform/pick_single_file.h"
 #include "core/user_text.h"
 #include "sgk/sgk_import_file.h"
 #include "sgk/ui/sgk_colors.h"
@@ -20,11 +19,13 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/money_format.h"
 #include "utils/pdf_text.h"
+#include "utils/platform/pick_single_file.h"
 #include "utils/run_heavy.h"
 #include "utils/tr_date.h"
 #include "utils/xlsx_book.h"
@@ -76,12 +77,6 @@ QColor actionColor(SgkImportAction action) {
             break;
     }
     return currentTheme().mutedText;
-}
-
-QWidget* heading(const QString& text, const QString& key, QWidget* parent) {
-    QLabel* l = sgkLabel(text, parent, key, 1.05, QFont::Bold);
-    l->setContentsMargins(0, 8, 0, 0);
-    return l;
 }
 
 // "Yeni fatura  3": one line of the summary, shown only for a count above 0.
@@ -289,14 +284,16 @@ void SgkImportScreen::build() {
             delete summary;
 
         if (!preview_->invoiceRows.isEmpty()) {
-            column_->addWidget(
-                heading(QStringLiteral("Faturalar"), QStringLiteral("sgk-import-faturalar"), host));
+            column_->addSpacing(8);
+            column_->addWidget(kit::heading(QStringLiteral("Faturalar"), host, 1.05,
+                                            QStringLiteral("sgk-import-faturalar")));
             for (int i = 0; i < preview_->invoiceRows.size(); ++i)
                 column_->addWidget(invoiceRow(preview_->invoiceRows[i], i, host));
         }
         if (!preview_->paymentRows.isEmpty()) {
-            column_->addWidget(
-                heading(QStringLiteral("Banka hareketleri"), QStringLiteral("sgk-import-hareketler"), host));
+            column_->addSpacing(8);
+            column_->addWidget(kit::heading(QStringLiteral("Banka hareketleri"), host, 1.05,
+                                            QStringLiteral("sgk-import-hareketler")));
             const int shown = std::min<int>(kShownPayments, preview_->paymentRows.size());
             for (int i = 0; i < shown; ++i) column_->addWidget(paymentRow(preview_->paymentRows[i], i, host));
             if (preview_->paymentRows.size() > kShownPayments) {

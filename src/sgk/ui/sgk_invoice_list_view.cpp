@@ -11,6 +11,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/segmented_choice.h"
 #include "utils/clock.h"
@@ -78,20 +79,6 @@ QFrame* totalsBox(const QString& key, const QString& label, double amount, int c
     if (!note.isEmpty())
         col->addWidget(sgkLabel(note, box, key + "-not", 0.85, QFont::DemiBold, currentTheme().scheme.error));
     return box;
-}
-
-// The status badge: the label in its colour, bold, on a light tint with a rim, pill-shaped.
-QLabel* badge(const QString& text, const QColor& color, QWidget* parent) {
-    QLabel* label = sgkLabel(text, parent, QStringLiteral("fatura-rozet"), 0.8, QFont::Bold);
-    QColor tint = color;
-    tint.setAlphaF(0.12);
-    QColor rim = color;
-    rim.setAlphaF(0.45);
-    label->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 9px;"
-                       " padding: 1px 8px; }")
-            .arg(color.name(), tint.name(QColor::HexArgb), rim.name(QColor::HexArgb)));
-    return label;
 }
 
 }  // namespace
@@ -202,7 +189,8 @@ QWidget* SgkInvoiceListView::rowWidget(const SgkInvoiceRow& row, const QDateTime
     auto* third = new QWidget(card);
     auto* flow = new FlowLayout(third, 8, 4);
     flow->setContentsMargins(0, 0, 0, 0);
-    flow->addWidget(badge(sgkInvoiceStatusLabel(row.status), color, third));
+    flow->addWidget(
+        kit::badge(sgkInvoiceStatusLabel(row.status), color, third, QStringLiteral("fatura-rozet")));
     flow->addWidget(sgkLabel(row.isPending()
                                  ? QStringLiteral("beklenen: ") + formatDateShort(row.expectedDate)
                                  : QStringLiteral("ödendi"),

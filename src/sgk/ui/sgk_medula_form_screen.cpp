@@ -12,6 +12,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
@@ -26,14 +27,7 @@ std::optional<QString> sgkShareWarning(const QString& label, double sum, double 
            QStringLiteral(", faturada ") + formatMoneyDisplay(invoiceAmount) + QStringLiteral(" yazıyor.");
 }
 
-namespace {
-
-QLabel* heading(const QString& text, QWidget* parent, bool primary = false) {
-    return sgkLabel(text, parent, QString(), 13.0 / 14.0, QFont::Bold,
-                    primary ? currentTheme().scheme.primary : QColor());
-}
-
-}  // namespace
+namespace {}  // namespace
 
 SgkMedulaFormScreen::SgkMedulaFormScreen(SgkInvoice invoice, std::optional<SgkMedulaDetail> detail,
                                          QWidget* parent)
@@ -81,9 +75,9 @@ SgkMedulaFormScreen::SgkMedulaFormScreen(SgkInvoice invoice, std::optional<SgkMe
     auto money = [host](const QString& key, const QString& label, double amount) {
         return sgkMoneyField(key, label, amount, host);
     };
-    col->addWidget(heading(QStringLiteral("Muayene katılım payı  (faturada ") +
-                               formatMoneyDisplay(invoice_.examinationShareTotal) + QStringLiteral(")"),
-                           host));
+    col->addWidget(kit::heading(QStringLiteral("Muayene katılım payı  (faturada ") +
+                                    formatMoneyDisplay(invoice_.examinationShareTotal) + QStringLiteral(")"),
+                                host, 13.0 / 14.0));
     examinationCash_ =
         money(QStringLiteral("medula-mua-elden"), QStringLiteral("Elden"), d.examinationShareCash);
     examinationSalary_ =
@@ -93,9 +87,9 @@ SgkMedulaFormScreen::SgkMedulaFormScreen(SgkInvoice invoice, std::optional<SgkMe
     examinationSlot_ = new QVBoxLayout();
     col->addLayout(examinationSlot_);
 
-    col->addWidget(heading(QStringLiteral("Reçete katılım payı  (faturada ") +
-                               formatMoneyDisplay(invoice_.prescriptionShareTotal) + QStringLiteral(")"),
-                           host));
+    col->addWidget(kit::heading(QStringLiteral("Reçete katılım payı  (faturada ") +
+                                    formatMoneyDisplay(invoice_.prescriptionShareTotal) + QStringLiteral(")"),
+                                host, 13.0 / 14.0));
     prescriptionCash_ =
         money(QStringLiteral("medula-rec-elden"), QStringLiteral("Elden"), d.prescriptionShareCash);
     prescriptionSalary_ =
@@ -105,7 +99,9 @@ SgkMedulaFormScreen::SgkMedulaFormScreen(SgkInvoice invoice, std::optional<SgkMe
     prescriptionSlot_ = new QVBoxLayout();
     col->addLayout(prescriptionSlot_);
 
-    col->addWidget(heading(QStringLiteral("Son Ödenecek Tutar"), host, true));
+    QLabel* payable = kit::heading(QStringLiteral("Son Ödenecek Tutar"), host, 13.0 / 14.0);
+    setRole(payable, "primaryText");
+    col->addWidget(payable);
     col->addWidget(
         sgkMutedText(QStringLiteral("Medula ekranındaki \"Son Ödenecek Tutar\". Reçete kesintileri ve "
                                     "iadeler bu tutara zaten dahildir; bankaya yatan tutar bundan yalnız "
@@ -115,7 +111,7 @@ SgkMedulaFormScreen::SgkMedulaFormScreen(SgkInvoice invoice, std::optional<SgkMe
         money(QStringLiteral("medula-son-odenecek"), QStringLiteral("Son Ödenecek Tutar"), d.finalPayable);
     col->addWidget(finalPayable_);
 
-    col->addWidget(heading(QStringLiteral("Reçete kesintileri ve iade"), host));
+    col->addWidget(kit::heading(QStringLiteral("Reçete kesintileri ve iade"), host, 13.0 / 14.0));
     prescriptionDeduction_ = money(QStringLiteral("medula-recete-kesinti"),
                                    QStringLiteral("Reçete kesinti tutarı"), d.prescriptionDeduction);
     proportionalDeduction_ =
@@ -130,7 +126,7 @@ SgkMedulaFormScreen::SgkMedulaFormScreen(SgkInvoice invoice, std::optional<SgkMe
         sgkMutedText(QStringLiteral("İade edilen tutar kayıp değildir: iade tamamlanınca ayrıca ödenir."),
                      host, 11.0 / 14.0));
 
-    col->addWidget(heading(QStringLiteral("Muhasebe kesintisi  (vergi borcu vb.)"), host));
+    col->addWidget(kit::heading(QStringLiteral("Muhasebe kesintisi  (vergi borcu vb.)"), host, 13.0 / 14.0));
     deductionAmount_ = money(QStringLiteral("medula-kesinti"), QStringLiteral("Kesinti tutarı"),
                              deduction ? deduction->amount : 0.0);
     col->addWidget(deductionAmount_);

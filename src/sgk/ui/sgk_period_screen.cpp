@@ -16,6 +16,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -43,14 +44,6 @@ QString sgkPaymentKindLabel(SgkPaymentKind kind) {
 }
 
 namespace {
-
-QFrame* divider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.outlineVariant.name()));
-    return line;
-}
 
 // One summary line: the label at the start and the amount at the end.
 QWidget* summaryRow(const QString& key, const QString& label, double amount, bool bold, const QColor& color,
@@ -166,7 +159,7 @@ QWidget* SgkPeriodScreen::summary(const PeriodReconciliation& p, QWidget* parent
     const AppTheme& t = currentTheme();
     col->addWidget(summaryRow(QStringLiteral("sgk-ozet-fatura"), QStringLiteral("Fatura toplamı"),
                               p.totalPayable(), true, QColor(), card));
-    col->addWidget(divider(card));
+    col->addWidget(kit::divider(card));
     col->addWidget(summaryRow(QStringLiteral("sgk-ozet-havale"), QStringLiteral("Faturalara gelen havale"),
                               p.invoicePayments(), false, QColor(), card));
     if (p.poolTotal() > 0)
@@ -175,7 +168,7 @@ QWidget* SgkPeriodScreen::summary(const PeriodReconciliation& p, QWidget* parent
     if (p.deductions() > 0)
         col->addWidget(summaryRow(QStringLiteral("sgk-ozet-kesinti"), QStringLiteral("Kesintiler"),
                                   -p.deductions(), false, t.scheme.error, card));
-    col->addWidget(divider(card));
+    col->addWidget(kit::divider(card));
     const double open = p.totalPayable() - p.received();
     if (open > kSgkMoneyTolerance)
         col->addWidget(summaryRow(QStringLiteral("sgk-ozet-bekleyen"), QStringLiteral("Bekleyen"), open, true,

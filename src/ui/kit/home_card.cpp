@@ -5,6 +5,7 @@
 
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "utils/turkish_text.h"
 
@@ -17,11 +18,7 @@ SectionHeader::SectionHeader(const QString& title, QWidget* parent) : QLabel(tur
 }
 
 QFrame* homeCard(QWidget* parent, const QString& key) {
-    auto* card = new QFrame(parent);
-    if (!key.isEmpty()) card->setObjectName(key);
-    card->setAttribute(Qt::WA_StyledBackground);
-    setRole(card, "card");
-    return card;
+    return kit::card(parent, key);
 }
 
 namespace home_card {
@@ -29,13 +26,6 @@ namespace home_card {
 const QColor kHeaderLeft(0x1E, 0x34, 0x63);
 const QColor kHeaderRight(0x2C, 0x4A, 0x8A);
 const QColor kAmber(0xFF, 0xC1, 0x07);
-
-QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int size) {
-    auto* l = new QLabel(parent);
-    l->setPixmap(MaterialIcons::pixmap(name, color, size));
-    l->setFixedSize(size + 4, size + 4);
-    return l;
-}
 
 // Without a colour the text takes the palette's.
 QLabel* boldText(QWidget* parent, const QString& text, const QColor& color) {

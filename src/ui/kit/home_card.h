@@ -23,7 +23,6 @@ namespace home_card {
 extern const QColor kHeaderLeft;
 extern const QColor kHeaderRight;
 extern const QColor kAmber;
-QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int size = 22);
 // Without a colour the text takes the palette's.
 QLabel* boldText(QWidget* parent, const QString& text, const QColor& color = QColor());
 // A tinted card with a row inside.

@@ -8,6 +8,7 @@
 
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/themed_icon.h"
 #include "utils/turkish_text.h"
@@ -76,9 +77,7 @@ SettingsTile* SettingsRowContext::tile(const QString& key, const QString& icon, 
 }
 
 void SettingsRowContext::divider() const {
-    auto* line = new QFrame(body);
-    line->setFrameShape(QFrame::HLine);
-    column->addWidget(line);
+    column->addWidget(kit::divider(body));
 }
 
 const QList<SettingsSection>& settingsSections() {

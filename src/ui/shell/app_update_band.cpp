@@ -28,6 +28,7 @@
 #include "ui/kit/material_icons.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/progress_ring.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
@@ -64,7 +65,7 @@ void AppUpdateBand::refresh() {
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("QFrame#app-update-band { background: %1; }").arg(bg.name()));
     const QString text = appUpdateText(*notice);
-    layout()->addWidget(iconLabel(this, notice->unsupported ? "system_update" : "new_releases", fg));
+    layout()->addWidget(kit::iconLabel(this, notice->unsupported ? "system_update" : "new_releases", fg));
     layout()->addWidget(boldText(this, text, fg));
     if (const auto link = safeHttpLink(notice->url)) {
         auto* update = new QPushButton(QStringLiteral("Güncelle"), this);

@@ -18,6 +18,7 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/progress_ring.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
@@ -66,13 +67,10 @@ int scaled(int size) {
     return int(std::lround(size * AppSettings::clampTextScale(AppSettings::instance().textScale())));
 }
 
-QLabel* iconLabel(HealthLevel level, int size, QWidget* parent) {
+QLabel* levelIconLabel(HealthLevel level, int size, QWidget* parent) {
     size = scaled(size);
-    auto* icon = new QLabel(parent);
+    QLabel* icon = kit::iconLabel(parent, levelIcon(level), levelColor(level), size);
     icon->setObjectName("saglik-simge");
-    icon->setPixmap(
-        MaterialIcons::pixmap(levelIcon(level), levelColor(level), size, parent->devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignTop);
     return icon;
 }
 
@@ -83,7 +81,7 @@ QWidget* checkCard(const HealthCheck& check, const QString& key, QWidget* parent
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
-    row->addWidget(iconLabel(check.level, 24, card), 0, Qt::AlignTop);
+    row->addWidget(levelIconLabel(check.level, 24, card), 0, Qt::AlignTop);
     auto* col = new QVBoxLayout();
     col->setSpacing(4);
     auto* head = new QHBoxLayout();

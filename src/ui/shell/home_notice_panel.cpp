@@ -30,6 +30,7 @@
 #include "ui/kit/material_icons.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/progress_ring.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
@@ -55,7 +56,7 @@ QFrame* dataPackNoticeCard(DataPackCard kind, const QString& version,
             boldText(card, QStringLiteral("Veri paketi güncelleniyor…"), s.onPrimaryContainer));
     } else if (kind == DataPackCard::ask) {
         card = tintedCard(parent, "notice-auto-ask", s.primaryContainer);
-        card->layout()->addWidget(iconLabel(card, "cloud_download", s.onPrimaryContainer));
+        card->layout()->addWidget(kit::iconLabel(card, "cloud_download", s.onPrimaryContainer));
         card->layout()->addWidget(boldText(card,
                                            QStringLiteral("Yeni veri paketi var (%1 MB). Mobil veri "
                                                           "kullanıyorsunuz; şimdi indirilsin mi?")
@@ -79,7 +80,7 @@ QFrame* dataPackNoticeCard(DataPackCard kind, const QString& version,
         card->layout()->addWidget(install);
     } else {
         card = tintedCard(parent, "notice-update", s.primaryContainer);
-        card->layout()->addWidget(iconLabel(card, "cloud_download", s.onPrimaryContainer));
+        card->layout()->addWidget(kit::iconLabel(card, "cloud_download", s.onPrimaryContainer));
         card->layout()->addWidget(boldText(
             card, QStringLiteral("Yeni veri paketi var (sürüm %1).").arg(version), s.onPrimaryContainer));
         auto* open = new QPushButton(QStringLiteral("Veri Paketi"), card);
@@ -100,7 +101,7 @@ QFrame* noticeCard(const DataPackAnnouncement& notice, QWidget* parent, std::fun
     const QColor bg = warning ? s.errorContainer : s.secondaryContainer;
     const QColor fg = warning ? s.onErrorContainer : s.onSecondaryContainer;
     QFrame* card = tintedCard(parent, "notice-" + notice.id, bg);
-    auto* icon = iconLabel(card, warning ? "warning_amber" : "campaign", fg);
+    auto* icon = kit::iconLabel(card, warning ? "warning_amber" : "campaign", fg);
     icon->setObjectName(warning ? "notice-icon-warning" : "notice-icon");
     card->layout()->addWidget(icon);
     auto* texts = new QVBoxLayout();
@@ -137,7 +138,7 @@ QFrame* noticeCard(const DataPackAnnouncement& notice, QWidget* parent, std::fun
 QFrame* accountStoreCard(QWidget* parent) {
     const ColorScheme& s = currentTheme().scheme;
     QFrame* card = tintedCard(parent, "notice-accounts-standby", s.errorContainer);
-    card->layout()->addWidget(iconLabel(card, "warning_amber", s.onErrorContainer));
+    card->layout()->addWidget(kit::iconLabel(card, "warning_amber", s.onErrorContainer));
     auto* texts = new QVBoxLayout();
     texts->addWidget(boldText(card, QStringLiteral("Hesap deposu açılamadı"), s.onErrorContainer));
     auto* text = bodyText(QStringLiteral("Hesaplar bu oturumda boş görünüyor; dosyası silinmedi ve "

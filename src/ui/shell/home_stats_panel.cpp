@@ -29,6 +29,7 @@
 #include "ui/kit/material_icons.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/progress_ring.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
@@ -68,7 +69,7 @@ HomeStatsPanel::HomeStatsPanel(QWidget* parent) : QWidget(parent) {
         auto* h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);
         h->addStretch(1);
-        h->addWidget(iconLabel(box, icon, currentTheme().scheme.primary));
+        h->addWidget(kit::iconLabel(box, icon, currentTheme().scheme.primary));
         auto* number = new QLabel(QString::number(n), box);
         number->setObjectName(key);
         setRelativeFont(number, {1.3, QFont::Bold});

@@ -19,6 +19,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 
@@ -72,13 +73,10 @@ private:
     double shown_ = -1;  // the angle during the turn; below 0 when none runs
 };
 
-QLabel* heading(QWidget* parent, const QString& text, const QColor& color) {
-    auto* l = new QLabel(text, parent);
-    setRelativeFont(l, {0.78, QFont::Bold, false, 0.6});
+// A group's title in the group's colour.
+QLabel* groupHeading(QWidget* parent, const QString& text, const QColor& color) {
+    QLabel* l = kit::overline(text, parent, color);
     l->setContentsMargins(12, 14, 8, 4);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
     return l;
 }
 
@@ -280,7 +278,7 @@ void YanMenu::build() {
     QList<MenuNode> shownRoots;
     for (const MenuNode& n : roots)
         if (n.isPublished || editing) shownRoots << n;
-    col->addWidget(heading(body, QStringLiteral("BİLGİ BANKASI"), kKnowledgeHeading));
+    col->addWidget(groupHeading(body, QStringLiteral("BİLGİ BANKASI"), kKnowledgeHeading));
     for (const MenuNode& root : shownRoots) {
         const QColor stripe = stripeOf(colorForNode(root));
         YanMenuRow::Look look{root.title, stripe};
@@ -366,7 +364,7 @@ void YanMenu::build() {
         const QList<AracTanimi> tools = gorunurAraclar(group, std::nullopt, true);
         if (tools.isEmpty()) continue;
         const AracGrubuBilgisi& info = aracGrubuBilgisi(group);
-        col->addWidget(heading(body, info.sideHeading, info.color));
+        col->addWidget(groupHeading(body, info.sideHeading, info.color));
         for (const AracTanimi& t : tools) toolRow(t);
     }
     for (const AracTanimi& t : gorunurAraclar(AracGrubu::destek, std::nullopt, true)) {

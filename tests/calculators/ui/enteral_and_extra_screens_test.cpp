@@ -13,6 +13,7 @@
 #include "calculators/who_lms_tables.h"
 #include "support/ui_test_helpers.h"
 #include "support/who_fixture.h"
+#include "ui/kit/app_theme.h"
 #include "utils/clock.h"
 
 using namespace davo;
@@ -128,7 +129,7 @@ TEST(EnteralBeslenmeScreen, AdultHintsChipsAndCards) {
     findByKey<QCheckBox>(s, "enteral-exempt")->setChecked(true);
     EXPECT_EQ(shownText(s, "enteral-adult-badge-text"),
               "Malnütrisyon koşulu aranmaz (yatan/kanser/tüple beslenen)");
-    EXPECT_EQ(shownByKey<CalcResultCard>(s, "enteral-adult-card")->borderColor(), QColor(0x38, 0x8E, 0x3C));
+    EXPECT_EQ(shownByKey<CalcResultCard>(s, "enteral-adult-card")->borderColor(), currentTheme().okColor);
 
     typeInto(s, "enteral-daily", "1500");
     typeInto(s, "enteral-energy", "150");

@@ -1,0 +1,83 @@
+#include "ui/kit/forms/form_kit.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "ui/kit/app_theme.h"
+#include "ui/kit/entity_form_scaffold.h"
+#include "ui/kit/navigator.h"
+
+namespace davo {
+
+NoteField::NoteField(const QString& key, const QString& label, const QString& text, QWidget* parent)
+    : QWidget(parent) {
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    auto* caption = new QLabel(label, this);
+    setRole(caption, "muted");
+    input_ = new QPlainTextEdit(text, this);
+    input_->setObjectName(key);
+    input_->setAccessibleName(label);
+    input_->setTabChangesFocus(true);
+    input_->setFixedHeight(input_->fontMetrics().lineSpacing() * 2 + 20);
+    caption->setBuddy(input_);
+    col->addWidget(caption);
+    col->addWidget(input_);
+}
+
+QString NoteField::text() const {
+    return input_->toPlainText();
+}
+
+QWidget* labelled(const QString& caption, QWidget* input, QWidget* parent, QWidget* hint) {
+    auto* box = new QWidget(parent);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(4);
+    auto* label = new QLabel(caption, box);
+    setRole(label, "muted");
+    label->setBuddy(input);
+    input->setParent(box);
+    col->addWidget(label);
+    col->addWidget(input);
+    if (hint) {
+        hint->setParent(box);
+        col->addWidget(hint);
+    }
+    return box;
+}
+
+std::optional<QString> trimmedOrNone(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return t;
+}
+
+void pushForm(QWidget* from, QWidget* form, std::function<void()> reload) {
+    Navigator* nav = Navigator::of(from);
+    if (!nav) {
+        delete form;
+        return;
+    }
+    nav->push(form).then(
+        from, [from = QPointer<QWidget>(from), reload = std::move(reload)](const QVariant& result) {
+            if (!from || !result.toBool()) return;
+            QTimer::singleShot(0, from.data(), reload);
+        });
+}
+
+void hostForm(QWidget* screen, EntityFormScaffold* form) {
+    auto* col = new QVBoxLayout(screen);
+    col->setContentsMargins(0, 0, 0, 0);
+    form->setParent(screen);
+    col->addWidget(form);
+    QObject::connect(form, &EntityFormScaffold::saved, screen, [screen] {
+        if (Navigator* nav = Navigator::of(screen)) nav->popScreen(screen, true);
+    });
+}
+
+}  // namespace davo

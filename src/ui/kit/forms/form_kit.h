@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QPlainTextEdit;
+
+namespace davo {
+
+class EntityFormScaffold;
+
+// The pieces the record forms of every register are built from.
+
+// A labelled text area of two lines ("Not (opsiyonel)").
+class NoteField : public QWidget {
+    Q_OBJECT
+public:
+    NoteField(const QString& key, const QString& label, const QString& text, QWidget* parent = nullptr);
+    QString text() const;
+    QPlainTextEdit* input() const { return input_; }
+
+private:
+    QPlainTextEdit* input_;
+};
+
+// `input` under a muted caption, and `hint` (a line of help) under it when given.
+QWidget* labelled(const QString& caption, QWidget* input, QWidget* parent = nullptr, QWidget* hint = nullptr);
+
+// The trimmed text, or none when that is empty.
+std::optional<QString> trimmedOrNone(const QString& text);
+
+// Pushes a form above `from` and runs `reload` on a later turn once the form closed with true,
+// while `from` still exists.
+void pushForm(QWidget* from, QWidget* form, std::function<void()> reload);
+
+// Puts `form` into `screen` and closes the screen's route with true once the form saved.
+void hostForm(QWidget* screen, EntityFormScaffold* form);
+
+}  // namespace davo

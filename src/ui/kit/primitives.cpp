@@ -1,0 +1,136 @@
+#include "ui/kit/primitives.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "ui/kit/app_theme.h"
+#include "ui/kit/material_icons.h"
+#include "ui/kit/relative_font.h"
+#include "utils/turkish_text.h"
+
+namespace davo::kit {
+
+namespace {
+
+// `color` with `alpha` (0..1) as a style-sheet value.
+QString cssColor(QColor color, double alpha) {
+    color.setAlphaF(alpha);
+    return color.name(QColor::HexArgb);
+}
+
+// The ink that reads on a fill of `color`.
+QColor inkOn(const QColor& color) {
+    return qGray(color.rgb()) > 160 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+}  // namespace
+
+QLabel* heading(const QString& text, QWidget* parent, double scale, const QString& key) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    if (!key.isEmpty()) label->setObjectName(key);
+    setRelativeFont(label, FontStyle(scale, QFont::Bold));
+    return label;
+}
+
+QLabel* overline(const QString& text, QWidget* parent, const QColor& color) {
+    auto* label = new QLabel(turkishUpper(text), parent);
+    setRelativeFont(label, FontStyle(0.78, QFont::Bold, false, 0.6));
+    if (!color.isValid()) {
+        setRole(label, "muted");
+        return label;
+    }
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel* mutedText(const QString& text, QWidget* parent, const QString& key, double scale) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    if (!key.isEmpty()) label->setObjectName(key);
+    if (scale != 1.0) setRelativeFont(label, FontStyle(scale));
+    setRole(label, "muted");
+    return label;
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    return mutedText(text, parent);
+}
+
+QFrame* divider(QWidget* parent) {
+    // The program's style draws every horizontal line in the outline colour.
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    return line;
+}
+
+QFrame* card(QWidget* parent, const QString& key, QVBoxLayout** column) {
+    auto* frame = new QFrame(parent);
+    if (!key.isEmpty()) frame->setObjectName(key);
+    frame->setAttribute(Qt::WA_StyledBackground);
+    setRole(frame, "card");
+    if (column) {
+        *column = new QVBoxLayout(frame);
+        (*column)->setContentsMargins(16, 14, 16, 14);
+        (*column)->setSpacing(6);
+    }
+    return frame;
+}
+
+QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int size) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(MaterialIcons::pixmap(name, color, size, parent ? parent->devicePixelRatioF() : 1.0));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedSize(size + 4, size + 4);
+    return label;
+}
+
+QLabel* badge(const QString& text, const QColor& color, QWidget* parent, const QString& key) {
+    auto* label = new QLabel(text, parent);
+    if (!key.isEmpty()) label->setObjectName(key);
+    label->setTextFormat(Qt::PlainText);
+    setRelativeFont(label, FontStyle(12.0 / 14.0, QFont::Bold));
+    label->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 9px;"
+                       " padding: 2px 8px; }")
+            .arg(color.name(), cssColor(color, 0.12), cssColor(color, 0.5)));
+    return label;
+}
+
+QFrame* iconBadge(const QString& icon, const QString& text, const QColor& color, QWidget* parent,
+                  const QString& key, bool solid) {
+    const QColor ink = solid ? inkOn(color) : color;
+    auto* pill = new QFrame(parent);
+    pill->setObjectName(key);
+    pill->setStyleSheet(
+        solid ? QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }").arg(key, color.name())
+              : QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; "
+                               "border-radius: 12px; }")
+                    .arg(key, cssColor(color, 0.12), cssColor(color, 0.5)));
+    auto* row = new QHBoxLayout(pill);
+    const int glyph = solid ? 20 : 14;
+    if (solid)
+        row->setContentsMargins(12, 10, 12, 10);
+    else
+        row->setContentsMargins(8, 3, 10, 3);
+    row->setSpacing(solid ? 8 : 4);
+    auto* mark = new QLabel(pill);
+    mark->setPixmap(MaterialIcons::pixmap(icon, ink, glyph, parent ? parent->devicePixelRatioF() : 1.0));
+    mark->setFixedSize(glyph, glyph);
+    row->addWidget(mark, 0, solid ? Qt::AlignTop : Qt::Alignment());
+    auto* label = new QLabel(text, pill);
+    label->setObjectName(key + QStringLiteral("-text"));
+    label->setWordWrap(solid);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(ink.name()));
+    setRelativeFont(label, FontStyle(solid ? 1.0 : 12.0 / 14.0, QFont::Bold));
+    row->addWidget(label, solid ? 1 : 0);
+    return pill;
+}
+
+}  // namespace davo::kit

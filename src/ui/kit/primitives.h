@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+namespace davo::kit {
+
+// The small pieces screens are put together from. Colours come from the theme's roles, so a
+// change of theme repaints them without the screen's help; where a caller hands in a colour, it
+// is one of the theme's too.
+
+// A bold title over a part of a screen, wrapped; `scale` is relative to the program's font.
+QLabel* heading(const QString& text, QWidget* parent, double scale = 1.1, const QString& key = QString());
+
+// A small title in capitals with a little letter spacing, in the muted colour or in `color`.
+QLabel* overline(const QString& text, QWidget* parent, const QColor& color = QColor());
+
+// A wrapped line in the muted colour; `scale` is relative to the program's font.
+QLabel* mutedText(const QString& text, QWidget* parent, const QString& key = QString(), double scale = 1.0);
+
+// The muted caption over a field or a group of fields, wrapped.
+QLabel* caption(const QString& text, QWidget* parent);
+
+// A thin line across, in the theme's outline colour.
+QFrame* divider(QWidget* parent);
+
+// A card on the theme's raised surface. With `column`, it gets a column with the usual inner
+// space, handed back there.
+QFrame* card(QWidget* parent, const QString& key = QString(), QVBoxLayout** column = nullptr);
+
+// A Material icon in `color`, in a square a little larger than the glyph.
+QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int size = 22);
+
+// A rounded pill: small bold text in `color` on a faint tint of it, with a thin rim.
+QLabel* badge(const QString& text, const QColor& color, QWidget* parent, const QString& key = QString());
+
+// The pill led by an icon; its text label is named `key` + "-text". `solid` fills it with `color`
+// and writes on it in black or white, whichever reads better: a verdict rather than a tag.
+QFrame* iconBadge(const QString& icon, const QString& text, const QColor& color, QWidget* parent,
+                  const QString& key, bool solid = false);
+
+}  // namespace davo::kit
