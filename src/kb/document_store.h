@@ -29,7 +29,7 @@ QVariantMap documentMeta(qint64 size, const QString& name, const QString& sha256
 struct DocumentWrite {
     QString id;
     QVariantMap record;
-    QString bytesFile;
+    QString bytesFile = {};  // empty: the bytes are in the record
 };
 
 // A file name that cannot leave its folder or trip the file system: forbidden characters and
