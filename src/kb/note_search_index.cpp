@@ -89,8 +89,12 @@ void NoteSearchIndex::install(const NoteIndexPlan& plan, NoteIndexData data) {
     for (int k = 0; k < entries_.size(); ++k) entriesById_[entries_[k].id] << k;
     // Longer texts hold more words by chance; scores are divided by this.
     weights_.resize(static_cast<size_t>(entries_.size()));
-    for (size_t k = 0; k < weights_.size(); ++k)
+    isNote_.resize(static_cast<size_t>(entries_.size()));
+    for (size_t k = 0; k < weights_.size(); ++k) {
         weights_[k] = 1.0 + std::log2(1.0 + data_.lengths.value(static_cast<qsizetype>(k)) / 3000.0);
+        isNote_[k] = entries_[static_cast<qsizetype>(k)].type == ContentType::note ? 1 : 0;
+    }
+    std::vector<std::pair<double, int>>().swap(scored_);
     ++generation_;
 }
 
@@ -122,14 +126,16 @@ QList<NoteSearchHit> NoteSearchIndex::searchCurrent(
     const bool notesOnly = documentTexts.isEmpty() && docTextCount_ > 0;
     const SubstringIndex::Matches matches = data_.index.matchAll(tokens);
     const size_t tokenCount = static_cast<size_t>(tokens.size());
-    std::vector<std::pair<double, int>> scored;
+    std::vector<std::pair<double, int>>& scored = scored_;
+    scored.clear();
+    scored.reserve(matches.texts.size());
+    const quint8* counts = matches.counts.data();
     for (size_t i = 0; i < matches.texts.size(); ++i) {
         const int k = matches.texts[i];
-        const ContentItem& item = entries_[k];
-        if (notesOnly && item.type != ContentType::note) continue;
-        if (!accept(item, k)) continue;
+        if (notesOnly && !isNote_[static_cast<size_t>(k)]) continue;
+        if (!accept(entries_[k], k)) continue;
         int sum = 0;
-        for (size_t t = 0; t < tokenCount; ++t) sum += std::min<int>(matches.counts[i * tokenCount + t], 10);
+        for (size_t t = 0; t < tokenCount; ++t) sum += std::min<int>(counts[i * tokenCount + t], 10);
         scored.emplace_back(sum / weights_[static_cast<size_t>(k)], k);
     }
     const auto better = [this](const auto& a, const auto& b) {

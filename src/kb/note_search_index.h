@@ -89,6 +89,11 @@ private:
     NoteIndexData data_;
     QHash<QString, QList<int>> entriesById_;
     std::vector<double> weights_;
+    // Per entry: whether it is a note's text (not a document's), read without touching the item.
+    std::vector<char> isNote_;
+    // The scores of one search, kept so that a search over most entries writes into memory it
+    // already has instead of a fresh block of the size of the index each time.
+    mutable std::vector<std::pair<double, int>> scored_;
     quint64 generation_ = 0;
 };
 
