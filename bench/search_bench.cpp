@@ -25,7 +25,6 @@
 #include <string>
 #include <vector>
 
-#include "pharmacy_words.h"
 #include "drugs/drug_search_source.h"
 #include "drugs/paid_drug.h"
 #include "drugs/paid_drug_index.h"
@@ -33,6 +32,7 @@
 #include "kb/menu_search_controller.h"
 #include "kb/note_plain_text.h"
 #include "kb/search_warmup.h"
+#include "pharmacy_words.h"
 #include "utils/turkish_text.h"
 
 using namespace davo;

@@ -65,7 +65,8 @@ void useHome(const QString& root) {
         QDir().mkpath(path);
         qputenv(name, QFile::encodeName(path));
     }
-    QFile::setPermissions(root + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(root + "/run",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("DBUS_SESSION_BUS_ADDRESS", QFile::encodeName("unix:path=" + root + "/no-bus"));
     qputenv("QT_QPA_PLATFORM", "offscreen");
 }
@@ -90,8 +91,8 @@ std::optional<Run> startOnce(const QByteArray& program, const QByteArray& errorL
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.constData(), O_WRONLY | O_CREAT | O_APPEND,
-                                     0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorLog.constData(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
     char* args[] = {const_cast<char*>(program.constData()), nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
@@ -177,16 +178,18 @@ int main(int argc, char** argv) {
         peak.push_back(run->peakMiB);
         window = run->window;
     }
-    std::printf("startup_bench: %d runs of %s, 20000 notes, 2000 menus, 5000 register records, remembered "
-                "owner; first window %s\n",
-                runs, program.constData(), qPrintable(window));
+    std::printf(
+        "startup_bench: %d runs of %s, 20000 notes, 2000 menus, 5000 register records, remembered "
+        "owner; first window %s\n",
+        runs, program.constData(), qPrintable(window));
     std::printf("startup: first window %.0f ms, peak %.0f MiB\n", median(firstWindow), median(peak));
-    std::printf("  spread over %d runs: first window %.0f-%.0f ms, peak %.0f-%.0f MiB; from main() %.0f ms "
-                "(median)\n",
-                runs, *std::min_element(firstWindow.begin(), firstWindow.end()),
-                *std::max_element(firstWindow.begin(), firstWindow.end()),
-                *std::min_element(peak.begin(), peak.end()), *std::max_element(peak.begin(), peak.end()),
-                median(own));
+    std::printf(
+        "  spread over %d runs: first window %.0f-%.0f ms, peak %.0f-%.0f MiB; from main() %.0f ms "
+        "(median)\n",
+        runs, *std::min_element(firstWindow.begin(), firstWindow.end()),
+        *std::max_element(firstWindow.begin(), firstWindow.end()),
+        *std::min_element(peak.begin(), peak.end()), *std::max_element(peak.begin(), peak.end()),
+        median(own));
     std::printf("  targets: first window <= 800 ms -> %s, peak <= 300 MiB -> %s\n",
                 median(firstWindow) <= 800 ? "met" : "NOT met", median(peak) <= 300 ? "met" : "NOT met");
     return 0;

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "support/bench_home.h"
 #include "accounts/auth_controller.h"
 #include "accounts/record_mac.h"
 #include "core/app_settings.h"
@@ -25,6 +24,7 @@
 #include "kb/menu_search_controller.h"
 #include "kb/search_warmup.h"
 #include "kb/ui/arama_sonuc_paneli.h"
+#include "support/bench_home.h"
 #include "ui/kit/app_theme.h"
 #include "ui/shell/area_registrations.h"
 #include "ui/shell/davo_app.h"

@@ -17,8 +17,8 @@
 #include "kb/content_repository.h"
 #include "kb/menu_node.h"
 #include "kb/menu_repository.h"
-#include "reminders/appointment_repository.h"
 #include "pharmacy_words.h"
+#include "reminders/appointment_repository.h"
 #include "reminders/special_day_repository.h"
 
 namespace davo::bench {
@@ -84,26 +84,29 @@ void writeRegisterRecords(int count, const QDateTime& now) {
         QString box;
         QVariantMap map;
         switch (i % 5) {
-        case 0:
-            box = AppointmentRepository::kBox;
-            map = {{"title", "Görüşme"}, {"appointmentDateTime", iso(when)}, {"createdAt", iso(now)}};
-            break;
-        case 1:
-            box = SpecialDayRepository::kBox;
-            map = {{"title", "Gün"}, {"day", i % 28 + 1}, {"month", i % 12 + 1}, {"createdAt", iso(now)}};
-            break;
-        case 2:
-            box = OfficialDocumentRepository::kBox;
-            map = {{"documentName", "Belge"}, {"validUntil", iso(when)}};
-            break;
-        case 3:
-            box = InsuranceRepository::kBox;
-            map = {{"type", "eczane"}, {"companyName", "Sigorta"}, {"dueDate", iso(when)}, {"isPaid", false}};
-            break;
-        default:
-            box = TaxDeadlineRepository::kBox;
-            map = {{"title", "Beyanname"}, {"monthsDue", everyMonth}, {"dayOfMonth", i % 28 + 1}};
-            break;
+            case 0:
+                box = AppointmentRepository::kBox;
+                map = {{"title", "Görüşme"}, {"appointmentDateTime", iso(when)}, {"createdAt", iso(now)}};
+                break;
+            case 1:
+                box = SpecialDayRepository::kBox;
+                map = {{"title", "Gün"}, {"day", i % 28 + 1}, {"month", i % 12 + 1}, {"createdAt", iso(now)}};
+                break;
+            case 2:
+                box = OfficialDocumentRepository::kBox;
+                map = {{"documentName", "Belge"}, {"validUntil", iso(when)}};
+                break;
+            case 3:
+                box = InsuranceRepository::kBox;
+                map = {{"type", "eczane"},
+                       {"companyName", "Sigorta"},
+                       {"dueDate", iso(when)},
+                       {"isPaid", false}};
+                break;
+            default:
+                box = TaxDeadlineRepository::kBox;
+                map = {{"title", "Beyanname"}, {"monthsDue", everyMonth}, {"dayOfMonth", i % 28 + 1}};
+                break;
         }
         map.insert("id", id);
         boxes[box].append({id, map});

@@ -9,8 +9,8 @@
 #include "accounts/recovery_code.h"
 #include "accounts/user_repository.h"
 #include "core/box_store.h"
-#include "utils/import_title.h"
 #include "utils/clock.h"
+#include "utils/import_title.h"
 #include "utils/text_patterns.h"
 
 namespace davo {

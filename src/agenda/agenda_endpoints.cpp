@@ -1,8 +1,8 @@
 #include "agenda/agenda_endpoints.h"
 
 #include "core/app_settings.h"
-#include "core/settings_keys.h"
 #include "core/net/outside_endpoints.h"
+#include "core/settings_keys.h"
 
 namespace davo {
 

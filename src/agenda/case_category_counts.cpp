@@ -6,8 +6,8 @@
 #include "agenda/legal_case.h"
 #include "agenda/legal_case_service.h"
 #include "kb/content_repository.h"
-#include "utils/import_title.h"
 #include "kb/menu_repository.h"
+#include "utils/import_title.h"
 
 namespace davo {
 

@@ -2,9 +2,9 @@
 
 #include "kb/content_repository.h"
 #include "kb/document_store.h"
-#include "utils/import_title.h"
 #include "kb/menu_opening.h"
 #include "kb/menu_repository.h"
+#include "utils/import_title.h"
 
 namespace davo {
 

@@ -6,10 +6,10 @@
 #include <QUuid>
 #include <stdexcept>
 
-#include "utils/platform/pick_single_file.h"
 #include "core/box_store.h"
 #include "kb/document_store.h"
 #include "utils/atomic_file.h"
+#include "utils/platform/pick_single_file.h"
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>

@@ -11,9 +11,9 @@
 #include "business/vehicle_repository.h"
 #include "core/box_store.h"
 #include "core/safe_decode.h"
+#include "kb/tool_keys.h"
 #include "reminders/reminder_sources.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -6,10 +6,10 @@
 #include <QUuid>
 #include <stdexcept>
 
-#include "utils/platform/pick_single_file.h"
 #include "business/attachment_store.h"
 #include "utils/atomic_file.h"
 #include "utils/platform/app_folders.h"
+#include "utils/platform/pick_single_file.h"
 
 namespace davo {
 

@@ -1,4 +1,5 @@
 #include "calculators/calculator_catalog.h"
+
 #include "kb/tool_keys.h"
 
 namespace davo {

@@ -181,9 +181,8 @@ HealthCheck corruptRecordCheck(const QMap<QString, int>& counts, const QList<Box
                               "kayıt değişikliği korundu. Özgün dosya aynı klasörde \"%5\" adıyla saklandı.")
                               .arg(d.box)
                               .arg(d.damagedStretches)
-                              .arg(d.foundAt.isValid()
-                                       ? formatDateTimeShort(d.foundAt)
-                                       : QStringLiteral("tarih bilinmiyor"))
+                              .arg(d.foundAt.isValid() ? formatDateTimeShort(d.foundAt)
+                                                       : QStringLiteral("tarih bilinmiyor"))
                               .arg(d.intactKept)
                               .arg(d.copyName);
         }

@@ -198,7 +198,8 @@ QVariant fromMurvValue(const murv::Value& value) {
             // in its place, and a repeated key still replaces the earlier value.
             QVariantMap out;
             for (const auto& [k, v] : value.asMap())
-                out.insert(out.cend(), k.isString() ? qtext(k.asString()) : qtext(k.toString()), fromMurvValue(v));
+                out.insert(out.cend(), k.isString() ? qtext(k.asString()) : qtext(k.toString()),
+                           fromMurvValue(v));
             return out;
         }
         case K::MurvList: {

@@ -10,12 +10,12 @@
 #include <deque>
 
 #include "core/box_store.h"
+#include "core/net/pack_json.h"
 #include "core/ordered_record.h"
 #include "core/stored_entries.h"
 #include "core/stored_number.h"
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/pack_digest.h"
-#include "core/net/pack_json.h"
 #include "datapacks/pack_values.h"
 #include "kb/document_store.h"
 #include "utils/clock.h"
@@ -263,22 +263,22 @@ private:
 
     void applyPrepared(const PreparedRecord& record) {
         switch (record.kind) {
-        case 'm':
-            seenMenus_.insert(record.id);
-            pendingMenus_.put(record.id, record.entry);
-            break;
-        case 'c':
-            seenContents_.insert(record.id);
-            pendingContents_.put(record.id, record.entry);
-            break;
-        case 'd':
-            seenDrugs_.insert(record.id);
-            pendingDrugs_.put(record.id, record.entry);
-            break;
-        default:
-            seenCodes_.insert(record.id);
-            pendingCodes_.put(record.id, record.entry);
-            break;
+            case 'm':
+                seenMenus_.insert(record.id);
+                pendingMenus_.put(record.id, record.entry);
+                break;
+            case 'c':
+                seenContents_.insert(record.id);
+                pendingContents_.put(record.id, record.entry);
+                break;
+            case 'd':
+                seenDrugs_.insert(record.id);
+                pendingDrugs_.put(record.id, record.entry);
+                break;
+            default:
+                seenCodes_.insert(record.id);
+                pendingCodes_.put(record.id, record.entry);
+                break;
         }
     }
 

@@ -2,10 +2,10 @@
 
 #include <QUrl>
 
+#include "core/net/pack_json.h"
 #include "core/stored_number.h"
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/data_pack_header.h"
-#include "core/net/pack_json.h"
 #include "datapacks/pack_values.h"
 #include "utils/number_range.h"
 

@@ -1,7 +1,7 @@
 #include "datapacks/pack_address.h"
 
-#include "datapacks/data_pack_errors.h"
 #include "core/net/http_fetch.h"
+#include "datapacks/data_pack_errors.h"
 
 namespace davo {
 

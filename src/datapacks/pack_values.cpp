@@ -1,8 +1,8 @@
 #include "datapacks/pack_values.h"
 
+#include "core/net/pack_json.h"
 #include "core/stored_number.h"
 #include "datapacks/data_pack_errors.h"
-#include "core/net/pack_json.h"
 #include "utils/number_range.h"
 
 namespace davo {

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "core/box_store.h"
-#include "datapacks/data_pack_service.h"
 #include "core/net/pack_json.h"
+#include "datapacks/data_pack_service.h"
 #include "utils/clock.h"
 
 namespace davo {

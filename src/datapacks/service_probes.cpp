@@ -2,9 +2,9 @@
 
 #include <QElapsedTimer>
 
-#include "core/user_text.h"
 #include "core/net/http_fetch.h"
 #include "core/net/outside_endpoints.h"
+#include "core/user_text.h"
 
 namespace davo {
 

@@ -7,10 +7,10 @@
 #include <exception>
 #include <memory>
 
-#include "datapacks/data_pack_version.h"
 #include "core/net/http_client.h"
 #include "core/net/http_fetch.h"
 #include "core/net/outside_endpoints.h"
+#include "datapacks/data_pack_version.h"
 #include "drugs/regulatory_flags.h"
 #include "drugs/turk_farmakopesi.h"
 #include "drugs/who_eml.h"

@@ -41,7 +41,8 @@ void registerDrugSearch() {
                 // Without the drug boxes the drug section stays empty.
             }
         },
-        [] { return PaidDrugRepository::instance().drugs(); }, [] { return PaidDrugRepository::instance().index(); }));
+        [] { return PaidDrugRepository::instance().drugs(); },
+        [] { return PaidDrugRepository::instance().index(); }));
 }
 
 }  // namespace davo

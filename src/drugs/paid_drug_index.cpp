@@ -51,7 +51,8 @@ using PairBits = std::array<uint64_t, 4>;
 
 void addPairs(PairBits& bits, std::string_view text) {
     for (size_t i = 1; i < text.size(); ++i) {
-        const unsigned h = (static_cast<unsigned char>(text[i - 1]) * 31u + static_cast<unsigned char>(text[i])) & 255u;
+        const unsigned h =
+            (static_cast<unsigned char>(text[i - 1]) * 31u + static_cast<unsigned char>(text[i])) & 255u;
         bits[h >> 6] |= uint64_t(1) << (h & 63u);
     }
 }
@@ -187,7 +188,8 @@ PaidDrugHits PaidDrugIndex::search(const QString& query, const PaidDrugFilter& f
     if (tokens.empty()) {
         found.resize(static_cast<size_t>(count));
         std::iota(found.begin(), found.end(), 0);
-    } else if (std::all_of(tokens.begin(), tokens.end(), [](const std::string& t) { return t.size() >= 2; })) {
+    } else if (std::all_of(tokens.begin(), tokens.end(),
+                           [](const std::string& t) { return t.size() >= 2; })) {
         // Only texts holding every byte pair of every word are searched; the pairs let through about
         // one text in a hundred that then lacks a word.
         PairBits wanted{};

@@ -9,8 +9,8 @@
 #include "core/box_store.h"
 #include "kb/content_repository.h"
 #include "kb/document_store.h"
-#include "utils/import_title.h"
 #include "kb/menu_repository.h"
+#include "utils/import_title.h"
 
 namespace davo {
 

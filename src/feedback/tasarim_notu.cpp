@@ -174,9 +174,7 @@ QString tasarimNotuSatiri(const TasarimNotu& n) {
         QStringLiteral("- [ ] **") + n.kod() + QStringLiteral(" · ") + n.turAdi() + QStringLiteral(" · ") +
         (n.ekran.isEmpty() ? QStringLiteral("ekran belirtilmedi") : n.ekran) + QStringLiteral("** — «");
     QStringList tailParts;
-    for (const QString& p :
-         {n.kullanici.value_or(QString()), n.isletim,
-          formatDateShort(n.createdAt)})
+    for (const QString& p : {n.kullanici.value_or(QString()), n.isletim, formatDateShort(n.createdAt)})
         if (!p.isEmpty()) tailParts << p;
     const QString tail = QStringLiteral("» (") + tailParts.join(QStringLiteral(", ")) + QStringLiteral(").");
     static const QRegularExpression spaces(QStringLiteral("\\s+"));

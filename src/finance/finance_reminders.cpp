@@ -1,10 +1,10 @@
 #include "finance/credit_card_repository.h"
 #include "finance/finance_registration.h"
 #include "finance/loan_repository.h"
+#include "kb/tool_keys.h"
 #include "reminders/payment_settings_repository.h"
 #include "reminders/reminder_sources.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -78,7 +78,8 @@ PersonalHubSources PersonalHubSources::live() {
     };
     s.loans = [] {
         QList<LoanLoad> out;
-        for (const Loan& loan : LoanRepository().all()) out << LoanLoad{loan.isFullyPaid(), loan.monthlyPayment()};
+        for (const Loan& loan : LoanRepository().all())
+            out << LoanLoad{loan.isFullyPaid(), loan.monthlyPayment()};
         return out;
     };
     s.rents = [] {

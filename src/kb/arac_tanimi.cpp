@@ -51,14 +51,14 @@ QList<AracTanimi> buildRegistry() {
     using G = AracGrubu;
     using F = AppFeature;
     const Row rows[] = {
-        {tool_keys::kDrugDatabaseCode, tool_keys::kDrugDatabase, "medication", 0xFF6A1B9A, G::araclar, needs(F::drugDb), true,
-         true},
-        {tool_keys::kInteractionCheckerCode, tool_keys::kInteractionChecker, "compare_arrows", 0xFFC62828, G::araclar,
-         needs(F::interactions), true, true},
-        {tool_keys::kPrescriptionCheckCode, tool_keys::kPrescriptionCheck, "fact_check", 0xFF2E7D32, G::araclar,
-         needs(F::prescriptionCheck), true, true},
-        {tool_keys::kCalculatorsCode, tool_keys::kCalculators, "calculate", 0xFF1565C0, G::araclar, needs(F::calculators), true,
-         true},
+        {tool_keys::kDrugDatabaseCode, tool_keys::kDrugDatabase, "medication", 0xFF6A1B9A, G::araclar,
+         needs(F::drugDb), true, true},
+        {tool_keys::kInteractionCheckerCode, tool_keys::kInteractionChecker, "compare_arrows", 0xFFC62828,
+         G::araclar, needs(F::interactions), true, true},
+        {tool_keys::kPrescriptionCheckCode, tool_keys::kPrescriptionCheck, "fact_check", 0xFF2E7D32,
+         G::araclar, needs(F::prescriptionCheck), true, true},
+        {tool_keys::kCalculatorsCode, tool_keys::kCalculators, "calculate", 0xFF1565C0, G::araclar,
+         needs(F::calculators), true, true},
         {tool_keys::kAgendaCode, "Gündem", "campaign", 0xFF00838F, G::gundem,
          [](const AccessTest& a) { return a(F::announcements) || a(F::chambers) || a(F::news); }, true, true},
         {tool_keys::kDutyPharmaciesCode, tool_keys::kDutyPharmacies, "nightlight", 0xFF283593, G::gundem,
@@ -69,17 +69,18 @@ QList<AracTanimi> buildRegistry() {
          true},
         {tool_keys::kPersonalCode, tool_keys::kPersonal, "local_pharmacy", 0xFF5E35B1, G::eczanem,
          needs(F::personal), true, false},
-        {tool_keys::kPharmacyHubCode, tool_keys::kPharmacyHub, "local_pharmacy", 0xFF5E35B1, G::eczanem, needs(F::personal),
-         false, true},
-        {tool_keys::kMyLifeCode, tool_keys::kMyLife, "favorite_border", 0xFF5E35B1, G::eczanem, needs(F::personal),
-         false, true},
-        {tool_keys::kSpecialDaysAndAppointmentsCode, tool_keys::kSpecialDaysAndAppointments, "notifications_active", 0xFF5E35B1,
-         G::eczanem, needs(F::personal), false, true},
+        {tool_keys::kPharmacyHubCode, tool_keys::kPharmacyHub, "local_pharmacy", 0xFF5E35B1, G::eczanem,
+         needs(F::personal), false, true},
+        {tool_keys::kMyLifeCode, tool_keys::kMyLife, "favorite_border", 0xFF5E35B1, G::eczanem,
+         needs(F::personal), false, true},
+        {tool_keys::kSpecialDaysAndAppointmentsCode, tool_keys::kSpecialDaysAndAppointments,
+         "notifications_active", 0xFF5E35B1, G::eczanem, needs(F::personal), false, true},
         {tool_keys::kExpiryCode, tool_keys::kExpiry, "event_busy", 0xFFB71C1C, G::eczanem, needs(F::expiry),
          true, true},
-        {tool_keys::kPatientTrackingCode, tool_keys::kPatientTracking, "monitor_heart", 0xFF00838F, G::eczanem,
-         needs(F::patientTracking), true, true},
-        {tool_keys::kMarketCode, tool_keys::kMarket, "storefront", 0xFF00695C, G::eczanem, needs(F::market), true, true},
+        {tool_keys::kPatientTrackingCode, tool_keys::kPatientTracking, "monitor_heart", 0xFF00838F,
+         G::eczanem, needs(F::patientTracking), true, true},
+        {tool_keys::kMarketCode, tool_keys::kMarket, "storefront", 0xFF00695C, G::eczanem, needs(F::market),
+         true, true},
         {tool_keys::kSuggestionsCode, "Öneri ve istek gönder", "lightbulb_outline", 0xFFD81B60, G::destek,
          needs(F::suggestions), true, true},
     };
@@ -132,7 +133,8 @@ QList<AracTanimi> buildRegistry() {
         countBadge(QString(tool_keys::kExpiryCode), QStringLiteral("SKT YAKLAŞAN/DOLMUŞ"));
     tool(tool_keys::kPatientTrackingCode).rozet =
         countBadge(QString(tool_keys::kPatientTrackingCode), QStringLiteral("TAKİP GELDİ"));
-    for (const char* kod : {tool_keys::kAgendaCode, tool_keys::kPersonalCode, tool_keys::kExpiryCode, tool_keys::kPatientTrackingCode})
+    for (const char* kod : {tool_keys::kAgendaCode, tool_keys::kPersonalCode, tool_keys::kExpiryCode,
+                            tool_keys::kPatientTrackingCode})
         tool(kod).donunceYenile = true;
     return tools;
 }

@@ -22,14 +22,14 @@ QString contentBody(const ContentItem& item) {
     const QString note = item.noteText.value_or(QString()).trimmed();
     if (!note.isEmpty()) return note;
     switch (item.type) {
-    case ContentType::link:
-        return item.linkUrl && !item.linkUrl->isEmpty() ? *item.linkUrl : QStringLiteral("(bağlantı)");
-    case ContentType::note:
-        return QStringLiteral("(boş not)");
-    case ContentType::document:
-        return QStringLiteral("(belge: ") +
-               (item.fileName && !item.fileName->isEmpty() ? *item.fileName : QStringLiteral("dosya")) +
-               QStringLiteral(")");
+        case ContentType::link:
+            return item.linkUrl && !item.linkUrl->isEmpty() ? *item.linkUrl : QStringLiteral("(bağlantı)");
+        case ContentType::note:
+            return QStringLiteral("(boş not)");
+        case ContentType::document:
+            return QStringLiteral("(belge: ") +
+                   (item.fileName && !item.fileName->isEmpty() ? *item.fileName : QStringLiteral("dosya")) +
+                   QStringLiteral(")");
     }
     return QString();
 }
@@ -84,7 +84,8 @@ int headingSize(int depth) {
 
 QList<BranchExportEntry> flattenBranch(const QList<ContentItem>& contents, bool includeUnpublished,
                                        const QList<MenuNode>& menus, const QString& rootId) {
-    const auto root = std::find_if(menus.cbegin(), menus.cend(), [&](const MenuNode& n) { return n.id == rootId; });
+    const auto root =
+        std::find_if(menus.cbegin(), menus.cend(), [&](const MenuNode& n) { return n.id == rootId; });
     if (root == menus.cend()) return {};
     BranchWalker walker(contents, includeUnpublished, menus);
     walker.walk(*root);
@@ -103,7 +104,8 @@ QString buildBranchRtf(const QList<BranchExportEntry>& entries, const QString& t
         rtf += QStringLiteral("\\fs22\\b ") + escapeRtf(e.title) + QStringLiteral("\\b0\\fs20\\par ") +
                escapeRtf(*e.body) + QStringLiteral("\\par ");
         if (e.source)
-            rtf += QStringLiteral("\\i\\fs16 Kaynak: ") + escapeRtf(*e.source) + QStringLiteral("\\i0\\fs20\\par ");
+            rtf += QStringLiteral("\\i\\fs16 Kaynak: ") + escapeRtf(*e.source) +
+                   QStringLiteral("\\i0\\fs20\\par ");
         rtf += QStringLiteral("\\par ");
     }
     rtf += QLatin1Char('}');
@@ -115,14 +117,22 @@ QString escapeRtf(const QString& text) {
     out.reserve(text.size() + text.size() / 4);
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u == u'\\') out += QStringLiteral("\\\\");
-        else if (u == u'{') out += QStringLiteral("\\{");
-        else if (u == u'}') out += QStringLiteral("\\}");
-        else if (u == u'\n') out += QStringLiteral("\\par ");
-        else if (u == u'\r') continue;
-        else if (u < 128) out += c;
-        else if (u < 32768) out += QStringLiteral("\\u%1?").arg(int(u));
-        else out += QStringLiteral("\\u%1?").arg(int(u) - 65536);
+        if (u == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (u == u'{')
+            out += QStringLiteral("\\{");
+        else if (u == u'}')
+            out += QStringLiteral("\\}");
+        else if (u == u'\n')
+            out += QStringLiteral("\\par ");
+        else if (u == u'\r')
+            continue;
+        else if (u < 128)
+            out += c;
+        else if (u < 32768)
+            out += QStringLiteral("\\u%1?").arg(int(u));
+        else
+            out += QStringLiteral("\\u%1?").arg(int(u) - 65536);
     }
     return out;
 }

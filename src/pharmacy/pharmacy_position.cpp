@@ -18,9 +18,15 @@ QString counted(int count, const char* unit) {
 
 }  // namespace
 
-double PharmacyPosition::totalReceivables() const { return sumOf(receivables); }
-double PharmacyPosition::totalLiabilities() const { return sumOf(liabilities); }
-double PharmacyPosition::monthlyFixedTotal() const { return sumOf(monthlyFixed); }
+double PharmacyPosition::totalReceivables() const {
+    return sumOf(receivables);
+}
+double PharmacyPosition::totalLiabilities() const {
+    return sumOf(liabilities);
+}
+double PharmacyPosition::monthlyFixedTotal() const {
+    return sumOf(monthlyFixed);
+}
 
 std::optional<double> PharmacyPosition::coverageRatio() const {
     const double receivable = totalReceivables();
@@ -30,8 +36,7 @@ std::optional<double> PharmacyPosition::coverageRatio() const {
 
 PharmacyPosition buildPharmacyPosition(const QList<CreditCard>& cards,
                                        const QList<FinancialDocument>& documents,
-                                       const QList<LeaseContract>& leases,
-                                       const QList<Loan>& loans,
+                                       const QList<LeaseContract>& leases, const QList<Loan>& loans,
                                        const QList<PeriodReconciliation>& sgkPeriods,
                                        const QList<StaffMember>& staff) {
     PharmacyPosition position;
@@ -63,8 +68,8 @@ PharmacyPosition buildPharmacyPosition(const QList<CreditCard>& cards,
         ++unpaidCount;
     }
     if (unpaidCount > 0)
-        position.liabilities.append({unpaidDocuments, QStringLiteral("Çek / senet"),
-                                     counted(unpaidCount, " adet ödenmemiş")});
+        position.liabilities.append(
+            {unpaidDocuments, QStringLiteral("Çek / senet"), counted(unpaidCount, " adet ödenmemiş")});
 
     double statements = 0;
     int businessCards = 0;
@@ -74,8 +79,8 @@ PharmacyPosition buildPharmacyPosition(const QList<CreditCard>& cards,
         ++businessCards;
     }
     if (businessCards > 0)
-        position.liabilities.append({statements, QStringLiteral("Kredi kartı (işletme)"),
-                                     counted(businessCards, " kart ekstresi")});
+        position.liabilities.append(
+            {statements, QStringLiteral("Kredi kartı (işletme)"), counted(businessCards, " kart ekstresi")});
 
     double instalments = 0;
     int businessLoans = 0;
@@ -85,14 +90,14 @@ PharmacyPosition buildPharmacyPosition(const QList<CreditCard>& cards,
         ++businessLoans;
     }
     if (businessLoans > 0)
-        position.monthlyFixed.append({instalments, QStringLiteral("Kredi taksiti (işletme)"),
-                                      counted(businessLoans, " kredi")});
+        position.monthlyFixed.append(
+            {instalments, QStringLiteral("Kredi taksiti (işletme)"), counted(businessLoans, " kredi")});
 
     double rent = 0;
     for (const LeaseContract& lease : leases) rent += lease.currentRentAmount;
     if (rent > 0)
-        position.monthlyFixed.append({rent, QStringLiteral("Kira"),
-                                      counted(static_cast<int>(leases.size()), " sözleşme")});
+        position.monthlyFixed.append(
+            {rent, QStringLiteral("Kira"), counted(static_cast<int>(leases.size()), " sözleşme")});
 
     double pay = 0;
     int paidStaff = 0;
@@ -102,8 +107,7 @@ PharmacyPosition buildPharmacyPosition(const QList<CreditCard>& cards,
         ++paidStaff;
     }
     if (paidStaff > 0)
-        position.monthlyFixed.append(
-            {pay, QStringLiteral("Personel (brüt)"), counted(paidStaff, " kişi")});
+        position.monthlyFixed.append({pay, QStringLiteral("Personel (brüt)"), counted(paidStaff, " kişi")});
 
     return position;
 }

@@ -38,17 +38,14 @@ struct PharmacyPosition {
     double net() const { return totalReceivables() - totalLiabilities(); }
     // Liabilities as a percentage of receivables; none when the receivables are exactly 0.
     std::optional<double> coverageRatio() const;
-    bool isEmpty() const {
-        return receivables.isEmpty() && liabilities.isEmpty() && monthlyFixed.isEmpty();
-    }
+    bool isEmpty() const { return receivables.isEmpty() && liabilities.isEmpty() && monthlyFixed.isEmpty(); }
 };
 
 // Every list is taken whole and unfiltered; the order of records does not matter. Personal
 // cards and loans never count.
 PharmacyPosition buildPharmacyPosition(const QList<CreditCard>& cards,
                                        const QList<FinancialDocument>& documents,
-                                       const QList<LeaseContract>& leases,
-                                       const QList<Loan>& loans,
+                                       const QList<LeaseContract>& leases, const QList<Loan>& loans,
                                        const QList<PeriodReconciliation>& sgkPeriods,
                                        const QList<StaffMember>& staff);
 

@@ -1,7 +1,7 @@
+#include "kb/tool_keys.h"
 #include "pharmacy/pharmacy_data_reminder.h"
 #include "pharmacy/pharmacy_registration.h"
 #include "reminders/reminder_sources.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -6,12 +6,12 @@
 #include "core/app_settings.h"
 #include "core/box_store.h"
 #include "core/settings_keys.h"
+#include "kb/tool_keys.h"
 #include "reminders/reminder_service.h"
 #include "utils/clock.h"
 #include "utils/platform/desktop_notifier.h"
 #include "utils/test_resets.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

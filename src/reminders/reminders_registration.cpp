@@ -1,10 +1,10 @@
 #include "reminders/reminders_registration.h"
 
+#include "kb/tool_keys.h"
 #include "reminders/appointment_repository.h"
 #include "reminders/reminder_sources.h"
 #include "reminders/special_day_repository.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -187,7 +187,8 @@ QDateTime SpecialDay::nextOccurrenceFrom(std::optional<QDateTime> from) const {
             if (periodUnit.value_or(PeriodUnit::gun) != PeriodUnit::ay) {
                 // Steps of whole days: jump straight to the first one not before today instead
                 // of walking a daily period that started years ago one day at a time.
-                const qint64 span = qint64(qMax(1, periodInterval)) * (periodUnit == PeriodUnit::hafta ? 7 : 1);
+                const qint64 span =
+                    qint64(qMax(1, periodInterval)) * (periodUnit == PeriodUnit::hafta ? 7 : 1);
                 const qint64 behind = date.date().daysTo(today.date());
                 if (behind <= 0) return date;
                 const qint64 steps = std::min<qint64>((behind + span - 1) / span, kMaxPeriodSteps);

@@ -1,7 +1,6 @@
 #include "utils/iso_date_time.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 
 namespace davo {
@@ -37,7 +36,8 @@ std::optional<std::optional<QDateTime>> parseOwnForm(const QString& text) {
     if (year < 0 || month < 0 || day < 0) return std::nullopt;
     int hour = 0, minute = 0, second = 0, ms = 0;
     if (n > 10) {
-        if ((text[10] != u'T' && text[10] != u' ') || text[13] != u':' || text[16] != u':') return std::nullopt;
+        if ((text[10] != u'T' && text[10] != u' ') || text[13] != u':' || text[16] != u':')
+            return std::nullopt;
         hour = asciiDigits(text, 11, 2), minute = asciiDigits(text, 14, 2), second = asciiDigits(text, 17, 2);
         if (hour < 0 || minute < 0 || second < 0) return std::nullopt;
         if (n > 19) {

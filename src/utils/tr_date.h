@@ -9,7 +9,7 @@ namespace davo {
 // Turkish date texts and calendar-day arithmetic shared by every screen. Dates are local
 // date-times; a calendar day is a local midnight. "Now" comes from Clock.
 
-QString formatTime(const QDateTime& date);           // "09:05"
+QString formatTime(const QDateTime& date);  // "09:05"
 // "05.01.2026"; empty for an invalid date.
 QString formatDateShort(const QDateTime& date);
 QString formatDateShort(const QDate& date);

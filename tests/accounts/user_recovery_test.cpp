@@ -1,7 +1,7 @@
 #include "accounts/member_validation.h"
 #include "accounts/recovery_code.h"
-#include "utils/import_title.h"
 #include "support/account_fixture.h"
+#include "utils/import_title.h"
 #include "utils/tr_geo.h"
 
 using namespace davo;

@@ -8,9 +8,9 @@
 
 #include "backup/backup_json_writer.h"
 #include "backup/backup_zip.h"
+#include "core/net/pack_json.h"
 #include "core/personal_boxes.h"
 #include "core/secure_box_key_store.h"
-#include "core/net/pack_json.h"
 #include "datapacks/pack_values.h"
 #include "kb/content_store.h"
 #include "support/backup_fixture.h"

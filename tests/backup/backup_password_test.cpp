@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "utils/platform/pick_single_file.h"
 #include "core/settings_keys.h"
 #include "support/backup_fixture.h"
 #include "support/recording_file_dialogs.h"
+#include "utils/platform/pick_single_file.h"
 
 namespace davo {
 namespace {

@@ -5,9 +5,9 @@
 #include <QSignalSpy>
 
 #include "core/box_store.h"
+#include "core/net/pack_json.h"
 #include "core/settings_keys.h"
 #include "datapacks/data_pack_service.h"
-#include "core/net/pack_json.h"
 #include "support/data_pack_host.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"

@@ -2,10 +2,10 @@
 
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/net/pack_json.h"
 #include "datapacks/data_pack_service.h"
 #include "datapacks/data_pack_view.h"
 #include "datapacks/pack_digest.h"
-#include "core/net/pack_json.h"
 #include "datapacks/pack_stream.h"
 #include "datapacks/pack_values.h"
 #include "drugs/paid_drug_repository.h"

@@ -6,9 +6,9 @@
 
 #include "core/app_settings.h"
 #include "core/box_store.h"
-#include "core/settings_keys.h"
 #include "core/net/http_fetch.h"
 #include "core/net/net_log.h"
+#include "core/settings_keys.h"
 #include "drugs/regulatory_flags.h"
 #include "drugs/who_eml.h"
 #include "support/loopback_http_server.h"

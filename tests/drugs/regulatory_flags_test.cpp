@@ -163,8 +163,7 @@ TEST(WhoEml, ShippedTableHoldsTheWhole2023Lists) {
         const auto entry = whoEmlFor(QString::fromLatin1(c.atc));
         ASSERT_TRUE(entry) << c.atc;
         EXPECT_EQ(entry->substance, c.substance) << c.atc;
-        EXPECT_TRUE(entry->section.contains(QString::fromLatin1(c.section)))
-            << entry->section.toStdString();
+        EXPECT_TRUE(entry->section.contains(QString::fromLatin1(c.section))) << entry->section.toStdString();
         EXPECT_EQ(entry->aware, c.aware) << c.atc;
     }
     // Atorvastatin is only named as an alternative to simvastatin: no entry by code or name.

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 
 #include "core/box_store.h"
-#include "support/davo_test.h"
 #include "feedback/feedback_repository.h"
+#include "support/davo_test.h"
 #include "support/loopback_http_server.h"
 #include "support/run_task.h"
 #include "utils/clock.h"

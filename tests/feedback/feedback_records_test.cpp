@@ -6,10 +6,10 @@
 
 #include "core/box_store.h"
 #include "core/safe_decode.h"
-#include "support/davo_test.h"
 #include "feedback/canned_reply_repository.h"
 #include "feedback/feedback_channel.h"
 #include "feedback/feedback_repository.h"
+#include "support/davo_test.h"
 #include "support/run_task.h"
 #include "utils/clock.h"
 

@@ -6,8 +6,8 @@
 
 #include "core/app_settings.h"
 #include "core/box_store.h"
-#include "core/settings_keys.h"
 #include "core/net/http_fetch.h"
+#include "core/settings_keys.h"
 #include "finance/price_refresh.h"
 #include "finance/quote_service.h"
 #include "support/loopback_http_server.h"

@@ -19,7 +19,8 @@ MenuNode node(const QString& id, const QString& title, std::optional<QString> pa
     return n;
 }
 
-ContentItem item(const QString& id, const QString& menu, ContentType type, const QString& title, int order = 0) {
+ContentItem item(const QString& id, const QString& menu, ContentType type, const QString& title,
+                 int order = 0) {
     ContentItem c;
     c.id = id;
     c.menuNodeId = menu;
@@ -57,7 +58,8 @@ TEST(BranchExport, FlattensInReadingOrderWithPlaceholderBodies) {
     ContentItem withUrl = item("u", "root", ContentType::link, "Site", 4);
     withUrl.linkUrl = "https://ornek.test/a";
     withUrl.source = " TİTCK ";
-    EXPECT_EQ(lines(flattenBranch({withUrl, empty, named, doc}, false, {node("root", "Kök", std::nullopt)}, "root")),
+    EXPECT_EQ(lines(flattenBranch({withUrl, empty, named, doc}, false, {node("root", "Kök", std::nullopt)},
+                                  "root")),
               QStringList({"0|Kök|-|-", "1|Belge|(belge: dosya)|-", "1|Adlı|(belge: rapor.pdf)|-",
                            "1|Boş|(boş not)|-", "1|Site|https://ornek.test/a|TİTCK"}));
 
@@ -65,8 +67,8 @@ TEST(BranchExport, FlattensInReadingOrderWithPlaceholderBodies) {
 }
 
 TEST(BranchExport, UnpublishedNodeHidesItsWholeSubtreeUnlessAsked) {
-    const QList<MenuNode> menus = {node("root", "Kök", std::nullopt), node("gizli", "Gizli", "root", 0, false),
-                                   node("torun", "Torun", "gizli")};
+    const QList<MenuNode> menus = {node("root", "Kök", std::nullopt),
+                                   node("gizli", "Gizli", "root", 0, false), node("torun", "Torun", "gizli")};
     ContentItem n = item("n", "torun", ContentType::note, "Not");
     n.noteText = "metin";
     EXPECT_EQ(lines(flattenBranch({n}, false, menus, "root")), QStringList({"0|Kök|-|-"}));
@@ -95,10 +97,12 @@ TEST(BranchExport, RtfDocumentHasTheFixedPieces) {
     for (int depth : {0, 1, 2, 3, 4, 5, 7}) entries.append({depth, "H", std::nullopt, std::nullopt});
     QString expected = header + "\\fs28\\b Başlık\\b0\\fs20\\par\\par ";
     expected.replace("Başlık", "Ba\\u351?l\\u305?k");
-    for (int size : {32, 28, 26, 24, 22, 22, 22}) expected += QString("\\par\\fs%1\\b H\\b0\\fs20\\par ").arg(size);
+    for (int size : {32, 28, 26, 24, 22, 22, 22})
+        expected += QString("\\par\\fs%1\\b H\\b0\\fs20\\par ").arg(size);
     EXPECT_EQ(buildBranchRtf(entries, "Başlık"), expected + "}");
 
-    const QString content = buildBranchRtf({{1, "A", QString("x"), std::nullopt}, {1, "B", QString("y"), QString("S")}}, "T");
+    const QString content =
+        buildBranchRtf({{1, "A", QString("x"), std::nullopt}, {1, "B", QString("y"), QString("S")}}, "T");
     EXPECT_EQ(content, header + "\\fs28\\b T\\b0\\fs20\\par\\par " +
                            "\\fs22\\b A\\b0\\fs20\\par x\\par \\par " +
                            "\\fs22\\b B\\b0\\fs20\\par y\\par \\i\\fs16 Kaynak: S\\i0\\fs20\\par \\par }");

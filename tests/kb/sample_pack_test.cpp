@@ -198,8 +198,8 @@ TEST_F(SamplePackTest, TheRegulationCarriesTwoEarlierEditionsForTheVersionsScree
     const QList<NoteVersion> earlier = NoteVersions::of(versions, "smp-yonetmelik");
     ASSERT_EQ(earlier.size(), 2);
     const QList<ContentItem> items = ContentRepository::boxItems();
-    const auto regulation =
-        std::find_if(items.begin(), items.end(), [](const ContentItem& c) { return c.id == "smp-yonetmelik"; });
+    const auto regulation = std::find_if(items.begin(), items.end(),
+                                         [](const ContentItem& c) { return c.id == "smp-yonetmelik"; });
     ASSERT_NE(regulation, items.end());
     const QString now = *regulation->noteText;
     // Newest first: the second edition lacks the present wording of one article, the first also
@@ -213,8 +213,8 @@ TEST_F(SamplePackTest, TheRegulationCarriesTwoEarlierEditionsForTheVersionsScree
     }
 
     // "Ne Değişti" lists both moments over the whole period.
-    const QList<NoteChange> changes = buildRecentChanges(items, false, MenuRepository::byId(),
-                                                         NoteVersions::allStamps(versions), 0);
+    const QList<NoteChange> changes =
+        buildRecentChanges(items, false, MenuRepository::byId(), NoteVersions::allStamps(versions), 0);
     ASSERT_EQ(changes.size(), 2);
     EXPECT_EQ(changes[0].item.id, "smp-yonetmelik");
     EXPECT_EQ(changes[0].previousLength, earlier[0].text.size());

@@ -19,8 +19,8 @@ const std::vector<std::string> kTexts = {
     std::string(13, 'x'),
     std::string(14, 'x'),
     std::string(15, 'x'),
-    std::string(13, 'x') + "ç",   // 15 bytes
-    std::string(12, 'x') + "ş",   // 14 bytes
+    std::string(13, 'x') + "ç",  // 15 bytes
+    std::string(12, 'x') + "ş",  // 14 bytes
     "Oda sıcaklığında, ışıktan uzak saklanmalıdır.",
     std::string(300, 'y'),
 };
@@ -35,7 +35,7 @@ TEST(CompactValue, TextsOnBothSidesOfTheInPlaceLimitKeepTheirBytes) {
         assigned = *original;
         const Value& itself = assigned;
         assigned = itself;  // assigning a value to itself keeps it
-        original.reset();     // copies outlive the value they came from
+        original.reset();   // copies outlive the value they came from
         EXPECT_EQ(copy.asString(), text);
         EXPECT_EQ(assigned.asString(), text);
         EXPECT_EQ(copy, assigned);
@@ -60,8 +60,9 @@ TEST(CompactValue, TextsOnBothSidesOfTheInPlaceLimitKeepTheirBytes) {
 
 TEST(CompactValue, KeysOrderByTheirWholeTextWhereverItIsKept) {
     const std::string stem(14, 'k');
-    const std::vector<Key> ascending = {Key(7), Key(4294967295LL), Key(""), Key(stem.substr(0, 13)), Key(stem),
-                                        Key(stem + "a"), Key(stem + "b"), Key(stem + "ba")};
+    const std::vector<Key> ascending = {
+        Key(7),    Key(4294967295LL), Key(""),         Key(stem.substr(0, 13)),
+        Key(stem), Key(stem + "a"),   Key(stem + "b"), Key(stem + "ba")};
     for (std::size_t i = 0; i + 1 < ascending.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_LT(defaultKeyComparator(ascending[i], ascending[i + 1]), 0);

@@ -269,9 +269,7 @@ QPushButton* RegisterScreen::addPickerButton(QVBoxLayout* col, const QString& ke
 }
 
 void RegisterScreen::refreshPickers() {
-    auto dateText = [](const std::optional<QDate>& d) {
-        return d ? formatDateShort(*d) : kPick;
-    };
+    auto dateText = [](const std::optional<QDate>& d) { return d ? formatDateShort(*d) : kPick; };
     birthDate_->setText(dateText(birth_));
     graduationDate_->setText(dateText(graduation_));
     faculty_->setText(facultyChoice_.value_or(kFromList));

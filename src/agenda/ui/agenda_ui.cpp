@@ -12,6 +12,7 @@
 #include "agenda/ui/legal_case_brief.h"
 #include "agenda/ui/legal_case_form_screen.h"
 #include "kb/arac_tanimi.h"
+#include "kb/tool_keys.h"
 #include "kb/ui/kb_openers.h"
 #include "reminders/notification_service.h"
 #include "ui/kit/home_panels_registry.h"
@@ -19,7 +20,6 @@
 #include "ui/kit/save_error.h"
 #include "ui/kit/settings_rows.h"
 #include "ui/kit/snack_bar_host.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -13,6 +13,7 @@
 
 #include "agenda/ui/agenda_widgets.h"
 #include "agenda/ui/chamber_news_card.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
 #include "ui/kit/flow_layout.h"
@@ -22,7 +23,6 @@
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/safe_links.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -15,6 +15,7 @@
 #include "agenda/chambers.h"
 #include "agenda/ui/agenda_widgets.h"
 #include "core/net/http_fetch.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
@@ -27,7 +28,6 @@
 #include "utils/clock.h"
 #include "utils/safe_links.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

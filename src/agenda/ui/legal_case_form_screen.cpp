@@ -15,7 +15,6 @@
 #include <stdexcept>
 
 #include "agenda/legal_case_service.h"
-#include "utils/platform/pick_single_file.h"
 #include "core/user_text.h"
 #include "kb/document_store.h"
 #include "ui/kit/app_theme.h"
@@ -28,6 +27,7 @@
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/themed_icon.h"
 #include "utils/clock.h"
+#include "utils/platform/pick_single_file.h"
 
 namespace davo {
 

@@ -13,7 +13,6 @@
 
 #include "accounts/auth_controller.h"
 #include "backup/auto_backup_settings_repository.h"
-#include "utils/platform/pick_single_file.h"
 #include "backup/ui/backup_busy_dialog.h"
 #include "backup/ui/backup_password_dialog.h"
 #include "core/user_text.h"
@@ -26,6 +25,7 @@
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/mask_home_dir.h"
+#include "utils/platform/pick_single_file.h"
 #include "utils/tr_date.h"
 
 namespace davo {

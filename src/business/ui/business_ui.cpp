@@ -15,23 +15,21 @@
 #include "business/ui/tax_deadline_screens.h"
 #include "business/ui/vehicle_list_screen.h"
 #include "kb/arac_tanimi.h"
+#include "kb/tool_keys.h"
 #include "reminders/ui/reminders_screen.h"
 #include "ui/kit/module_screens.h"
 #include "utils/clock.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 
 void registerBusinessUi() {
     ToolScreens::setSearchScreen(QString(tool_keys::kChequeTracking),
                                  [] { return new FinancialDocumentsScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kSuppliers),
-                                 [] { return new SupplierListScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kSuppliers), [] { return new SupplierListScreen; });
     // The staff and their leave, from the tool search and from any screen that opens them by key
     // (the reminders of a return from leave open the leave list).
     ToolScreens::setSearchScreen(QString(tool_keys::kStaff), [] { return new StaffListScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kStaffLeave),
-                                 [] { return new LeaveRecordListScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kStaffLeave), [] { return new LeaveRecordListScreen; });
     ModuleScreens::registerScreen(QStringLiteral("staff-list"), [] { return new StaffListScreen; });
     ModuleScreens::registerScreen(QStringLiteral("leave-records"), [] { return new LeaveRecordListScreen; });
     ToolScreens::setSearchScreen(QString(tool_keys::kScaleCalibration),
@@ -39,13 +37,11 @@ void registerBusinessUi() {
     ToolScreens::setSearchScreen(QString(tool_keys::kFireExtinguishers),
                                  [] { return new FireExtinguisherListScreen; });
     ToolScreens::setSearchScreen(QString(tool_keys::kExpenses), [] { return new ExpenseListScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kVehicles),
-                                 [] { return new VehicleListScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kVehicles), [] { return new VehicleListScreen; });
     ToolScreens::setSearchScreen(QString(tool_keys::kLeaseContracts),
                                  [] { return new LeaseContractListScreen; });
     ToolScreens::setSearchScreen(QString(tool_keys::kInsurance), [] { return new InsuranceHubScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kTaxCalendar),
-                                 [] { return new TaxDeadlineListScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kTaxCalendar), [] { return new TaxDeadlineListScreen; });
     ToolScreens::setSearchScreen(QString(tool_keys::kOfficialDocuments),
                                  [] { return new OfficialDocumentListScreen; });
     // The expiry register: its tool, its tool-search entry and the tool card's count of items

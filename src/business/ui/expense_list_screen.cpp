@@ -13,6 +13,7 @@
 #include "business/ui/register_card.h"
 #include "business/ui/register_pdf.h"
 #include "core/user_text.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/forms/form_kit.h"
@@ -22,7 +23,6 @@
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
 #include "utils/money_format.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -14,6 +14,7 @@
 
 #include "business/expiry_lookup.h"
 #include "business/ui/register_card.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
@@ -28,7 +29,6 @@
 #include "utils/clock.h"
 #include "utils/tr_date.h"
 #include "utils/turkish_text.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

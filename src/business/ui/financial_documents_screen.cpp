@@ -15,6 +15,7 @@
 #include "business/ui/financial_document_form_screen.h"
 #include "business/ui/register_card.h"
 #include "core/user_text.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/confirm_dialogs.h"
@@ -30,7 +31,6 @@
 #include "utils/platform/pdf_output.h"
 #include "utils/table_pdf_export.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

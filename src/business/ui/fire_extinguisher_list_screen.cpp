@@ -6,11 +6,11 @@
 #include "business/ui/fire_extinguisher_form_screen.h"
 #include "business/ui/register_card.h"
 #include "core/user_text.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/deadline_chip.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/save_error.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

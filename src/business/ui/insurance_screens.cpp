@@ -14,6 +14,7 @@
 #include "business/ui/attachment_picker_field.h"
 #include "business/ui/register_card.h"
 #include "core/user_text.h"
+#include "kb/tool_keys.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
 #include "ui/kit/app_bar.h"
@@ -30,7 +31,6 @@
 #include "ui/kit/text_form_field.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

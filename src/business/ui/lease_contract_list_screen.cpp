@@ -9,12 +9,12 @@
 #include "business/ui/register_card.h"
 #include "business/ui/register_pdf.h"
 #include "core/user_text.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/save_error.h"
 #include "utils/clock.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -106,9 +106,9 @@ QCoro::Task<void> LeaseContractListScreen::exportPdf() {
     QPointer<LeaseContractListScreen> self(this);
     std::optional<QString> failure;
     try {
-        QCoro::Task<void> sharing = shareTablePdf(
-            lease_contracts::pdfHeaders(), lease_contracts::pdfRows(list_->items()),
-            QString(tool_keys::kLeaseContracts), QStringLiteral("kira_sozlesmeleri.pdf"));
+        QCoro::Task<void> sharing =
+            shareTablePdf(lease_contracts::pdfHeaders(), lease_contracts::pdfRows(list_->items()),
+                          QString(tool_keys::kLeaseContracts), QStringLiteral("kira_sozlesmeleri.pdf"));
         co_await sharing;
     } catch (...) {
         failure = userText(std::current_exception());

@@ -8,11 +8,11 @@
 #include "business/ui/register_card.h"
 #include "business/ui/staff_list_screen.h"
 #include "core/user_text.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

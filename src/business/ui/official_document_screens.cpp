@@ -10,6 +10,7 @@
 #include "business/ui/notice_box.h"
 #include "business/ui/register_card.h"
 #include "core/user_text.h"
+#include "kb/tool_keys.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
 #include "ui/kit/app_theme.h"
@@ -23,7 +24,6 @@
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -12,6 +12,7 @@
 #include "business/ui/notice_box.h"
 #include "business/ui/register_card.h"
 #include "core/user_text.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
 #include "ui/kit/deadline_chip.h"
@@ -24,7 +25,6 @@
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -7,6 +7,7 @@
 
 #include "business/ui/vehicle_form_screen.h"
 #include "core/user_text.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/deadline_chip.h"
 #include "ui/kit/flow_layout.h"
@@ -15,7 +16,6 @@
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -8,10 +8,10 @@
 #include <QVBoxLayout>
 
 #include "calculators/calculator_catalog.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "utils/money_format.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

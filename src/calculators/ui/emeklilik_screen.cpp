@@ -12,6 +12,7 @@
 
 #include "calculators/ui/calc_kit.h"
 #include "calculators/ui/calc_switch_row.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/dialog_seam.h"
@@ -20,7 +21,6 @@
 #include "ui/kit/save_error.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -156,7 +156,8 @@ QWidget* conditionRow(const RetirementCondition& c, const QDate& today, QWidget*
     layout->addWidget(label, 3);
     QString state;
     if (c.met) {
-        state = c.date ? QStringLiteral("tamam (") + formatDateShort(*c.date) + QChar(')') : QStringLiteral("tamam");
+        state = c.date ? QStringLiteral("tamam (") + formatDateShort(*c.date) + QChar(')')
+                       : QStringLiteral("tamam");
     } else if (c.date) {
         state = formatDateShort(*c.date) + QStringLiteral(" · ") + untilText(*c.date, today);
         if (c.projected) state += QStringLiteral(" (tahmin)");
@@ -364,8 +365,7 @@ const QStringList& retirementSourceLines() {
 
 EmeklilikScreen::EmeklilikScreen(bool personal, std::optional<RetirementProfileRepository> repository,
                                  QWidget* parent)
-    : ScreenPage(personal ? QString(tool_keys::kMyRetirement) : QString(tool_keys::kRetirementAge),
-                 parent),
+    : ScreenPage(personal ? QString(tool_keys::kMyRetirement) : QString(tool_keys::kRetirementAge), parent),
       personal_(personal),
       repository_(repository ? std::move(*repository) : RetirementProfileRepository::forCurrentAccount()) {
     setObjectName("emeklilik-screen");

@@ -28,13 +28,13 @@
 #include "calculators/ui/who_growth_extra_screen.h"
 #include "calculators/ui/who_growth_screen.h"
 #include "calculators/ui/yas_hesaplama_screen.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -176,15 +176,14 @@ QList<CalculatorEntry> HesaplamalarScreen::entries() {
         const CalculatorId id = info.id;
         // Every calculator of the catalogue is built; the stand-in below stays for ids a later
         // version adds.
-        const bool ready = id == CalculatorId::kreatininKlirensi || id == CalculatorId::duzeltilmisKalsiyum ||
-                           id == CalculatorId::majistral || id == CalculatorId::emeklilik ||
-                           id == CalculatorId::tazminat || id == CalculatorId::kredi ||
-                           id == CalculatorId::vkiBmi || id == CalculatorId::pediatrikDoz ||
-                           id == CalculatorId::dozAyari || id == CalculatorId::whoGrowth ||
-                           id == CalculatorId::yasHesaplama || id == CalculatorId::whoGrowthExtra ||
-                           id == CalculatorId::enteralBeslenme || id == CalculatorId::majistralRisk ||
-                           id == CalculatorId::alkolHesabi || id == CalculatorId::ovulasyon ||
-                           id == CalculatorId::eysPuan;
+        const bool ready =
+            id == CalculatorId::kreatininKlirensi || id == CalculatorId::duzeltilmisKalsiyum ||
+            id == CalculatorId::majistral || id == CalculatorId::emeklilik || id == CalculatorId::tazminat ||
+            id == CalculatorId::kredi || id == CalculatorId::vkiBmi || id == CalculatorId::pediatrikDoz ||
+            id == CalculatorId::dozAyari || id == CalculatorId::whoGrowth ||
+            id == CalculatorId::yasHesaplama || id == CalculatorId::whoGrowthExtra ||
+            id == CalculatorId::enteralBeslenme || id == CalculatorId::majistralRisk ||
+            id == CalculatorId::alkolHesabi || id == CalculatorId::ovulasyon || id == CalculatorId::eysPuan;
         list.append({info, ready, [id] { return build(id); }});
     }
     return list;

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "calculators/calculator_catalog.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/date_picker.h"
@@ -19,7 +20,6 @@
 #include "utils/clock.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -327,10 +327,9 @@ QWidget* KrediHesaplamaScreen::scheduleCard(const LoanResult& r) const {
         table->horizontalHeaderItem(c)->setTextAlignment(c >= 2 ? numeric : Qt::AlignLeft | Qt::AlignVCenter);
     for (int i = 0; i < r.installments.size(); ++i) {
         const LoanInstallment& row = r.installments[i];
-        const QString cells[] = {
-            QString::number(row.index), formatDateShort(row.dueDate),
-            cents(row.amount),          cents(row.principalPortion),
-            cents(row.interestPortion), cents(row.remainingBalance)};
+        const QString cells[] = {QString::number(row.index), formatDateShort(row.dueDate),
+                                 cents(row.amount),          cents(row.principalPortion),
+                                 cents(row.interestPortion), cents(row.remainingBalance)};
         for (int c = 0; c < 6; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setTextAlignment(c >= 2 ? numeric : Qt::AlignLeft | Qt::AlignVCenter);

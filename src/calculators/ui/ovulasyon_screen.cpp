@@ -7,12 +7,12 @@
 #include <QVBoxLayout>
 
 #include "calculators/calculator_catalog.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/date_picker.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -53,8 +53,7 @@ QLabel* square(const QString& text, const QColor& fill, const QColor& ink, std::
 
 }  // namespace
 
-OvulasyonScreen::OvulasyonScreen(QWidget* parent)
-    : CalculatorPage(QString(tool_keys::kOvulation), parent) {
+OvulasyonScreen::OvulasyonScreen(QWidget* parent) : CalculatorPage(QString(tool_keys::kOvulation), parent) {
     setObjectName("ovulasyon-screen");
     auto submit = [this] { calculate(); };
     // The tile: the title, and under it the chosen day or a prompt.

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "calculators/calc_number.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/date_picker.h"
@@ -15,7 +16,6 @@
 #include "utils/clock.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -417,10 +417,9 @@ QWidget* TazminatScreen::resultCard(const SeveranceInput& in, const SeveranceRes
     col->addWidget(calcResultRow(QStringLiteral("%1 gün × günlük brüt ücret").arg(in.unusedLeaveDays),
                                  tl(r.leavePay), card, QStringLiteral("severance-leave-pay")));
     col->addWidget(calcDivider(card));
-    col->addWidget(calcResultRow(
-        QStringLiteral("Zamanaşımı"),
-        formatDateShort(r.limitationDate) + QStringLiteral(" (5 yıl, 4857 Ek m.3)"),
-        card, QStringLiteral("severance-limitation")));
+    col->addWidget(calcResultRow(QStringLiteral("Zamanaşımı"),
+                                 formatDateShort(r.limitationDate) + QStringLiteral(" (5 yıl, 4857 Ek m.3)"),
+                                 card, QStringLiteral("severance-limitation")));
     return card;
 }
 

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "utils/money_format.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -12,13 +12,13 @@
 #include "calculators/age_calculator.h"
 #include "calculators/ui/who_load_failure.h"
 #include "calculators/who_lms_tables.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/material_icons.h"
 #include "utils/clock.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

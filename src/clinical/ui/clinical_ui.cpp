@@ -12,8 +12,8 @@
 #include "kb/arac_tanimi.h"
 #include "kb/content_repository.h"
 #include "kb/menu_repository.h"
-#include "kb/ui/kb_openers.h"
 #include "kb/tool_keys.h"
+#include "kb/ui/kb_openers.h"
 
 namespace davo {
 

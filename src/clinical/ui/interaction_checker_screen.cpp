@@ -11,6 +11,7 @@
 #include "clinical/ui/severity_badge.h"
 #include "drugs/paid_drug_repository.h"
 #include "drugs/ui/drug_card_kit.h"
+#include "kb/tool_keys.h"
 #include "kb/ui/kb_openers.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
@@ -19,7 +20,6 @@
 #include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

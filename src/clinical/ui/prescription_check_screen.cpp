@@ -17,6 +17,7 @@
 #include "kb/content_repository.h"
 #include "kb/menu_repository.h"
 #include "kb/search_preparation.h"
+#include "kb/tool_keys.h"
 #include "kb/ui/kb_openers.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
@@ -26,7 +27,6 @@
 #include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

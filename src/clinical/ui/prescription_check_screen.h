@@ -8,10 +8,10 @@
 #include <functional>
 #include <optional>
 
+#include "clinical/drug_context.h"
 #include "clinical/drug_identity.h"
 #include "clinical/mechanism_screening.h"
 #include "clinical/prescription_checklist.h"
-#include "clinical/drug_context.h"
 #include "drugs/paid_drug.h"
 
 class QLineEdit;

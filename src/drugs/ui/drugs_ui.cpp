@@ -5,9 +5,9 @@
 #include "drugs/ui/paid_drugs_screen.h"
 #include "drugs/ui/turk_farmakopesi_screen.h"
 #include "kb/arac_tanimi.h"
+#include "kb/tool_keys.h"
 #include "kb/ui/arama_sonuc_paneli.h"
 #include "kb/ui/kb_openers.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -18,17 +18,17 @@
 #include "drugs/drug_list_view.h"
 #include "drugs/paid_drug_repository.h"
 #include "drugs/ui/barcode_scan_screen.h"
-#include "ui/kit/flow_layout.h"
 #include "drugs/ui/drug_card_kit.h"
 #include "drugs/ui/kub_section.h"
 #include "drugs/ui/paid_drug_detail_screen.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/flow_layout.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/themed_icon.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -12,13 +12,13 @@
 #include "core/user_text.h"
 #include "feedback/feedback_channel.h"
 #include "feedback/ui/send_feedback_dialog.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/themed_icon.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -9,12 +9,12 @@
 #include "feedback/ui/send_feedback_dialog.h"
 #include "feedback/ui/tasarim_notlari_screen.h"
 #include "kb/arac_tanimi.h"
+#include "kb/tool_keys.h"
 #include "kb/ui/kb_openers.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/settings_rows.h"
 #include "ui/kit/snack_bar_host.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -37,8 +37,7 @@ void sendFeedbackAbout(QWidget* context, const QString& title) {
 void registerFeedbackUi() {
     ModuleScreens::registerScreen(QStringLiteral("feedback"), [] { return newFeedbackScreen(); });
     ToolScreens::setScreen(QString(tool_keys::kSuggestionsCode), [] { return new SuggestionsScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kSuggestions),
-                                 [] { return new SuggestionsScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kSuggestions), [] { return new SuggestionsScreen; });
     KbScreens::sendFeedback() = sendFeedbackAbout;
     ModuleScreens::registerScreen(QStringLiteral("library-resource-form"),
                                   [] { return new LibraryResourceFormScreen(false, std::nullopt); });

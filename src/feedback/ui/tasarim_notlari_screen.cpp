@@ -83,8 +83,7 @@ void TasarimNotlariScreen::reload() {
         text->setObjectName("tasarim-notu-metin");
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         col->addWidget(text);
-        QStringList meta{formatDateTimeShort(n.createdAt),
-                         QStringLiteral("Sürüm ") + n.surum};
+        QStringList meta{formatDateTimeShort(n.createdAt), QStringLiteral("Sürüm ") + n.surum};
         if (n.yapildiSurum) meta << QStringLiteral("yapıldığı sürüm ") + *n.yapildiSurum;
         if (n.kullanici && !n.kullanici->isEmpty()) meta << *n.kullanici;
         if (n.goruntuVar) meta << QStringLiteral("ekran görüntüsü var");

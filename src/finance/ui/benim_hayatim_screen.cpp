@@ -11,6 +11,7 @@
 #include "core/user_text.h"
 #include "finance/ui/credit_card_list_screen.h"
 #include "finance/ui/loan_list_screen.h"
+#include "kb/tool_keys.h"
 #include "reminders/ui/reminder_widgets.h"
 #include "reminders/ui/reminders_screen.h"
 #include "ui/kit/app_bar.h"
@@ -23,7 +24,6 @@
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 #include "utils/money_format.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

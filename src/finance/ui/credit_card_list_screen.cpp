@@ -7,6 +7,7 @@
 #include "business/ui/register_card.h"
 #include "core/user_text.h"
 #include "finance/ui/credit_card_form_screen.h"
+#include "kb/tool_keys.h"
 #include "reminders/ui/payment_reminder_settings_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
@@ -16,7 +17,6 @@
 #include "ui/kit/save_error.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -4,16 +4,15 @@
 #include "finance/ui/credit_card_list_screen.h"
 #include "finance/ui/loan_list_screen.h"
 #include "kb/arac_tanimi.h"
+#include "kb/tool_keys.h"
 #include "reminders/ui/reminders_screen.h"
 #include "ui/kit/module_screens.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 
 void registerFinanceRegistersUi() {
     ToolScreens::setSearchScreen(QString(tool_keys::kBanks), [] { return new BankListScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kCreditCards),
-                                 [] { return new CreditCardListScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kCreditCards), [] { return new CreditCardListScreen; });
     ToolScreens::setSearchScreen(QString(tool_keys::kBankLoans), [] { return new LoanListScreen; });
     // The personal hub's bank entry.
     ModuleScreens::registerScreen(QStringLiteral("bank-list"), [] { return new BankListScreen; });

@@ -7,6 +7,7 @@
 
 #include "core/user_text.h"
 #include "finance/ui/benim_hayatim_screen.h"
+#include "kb/tool_keys.h"
 #include "kb/ui/tool_screens.h"
 #include "reminders/ui/hatirlatma_listem_screen.h"
 #include "reminders/ui/reminder_widgets.h"
@@ -20,7 +21,6 @@
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 #include "utils/money_format.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -15,6 +15,7 @@
 #include "finance/ui/investment_analysis_screen.h"
 #include "finance/ui/investment_form_screen.h"
 #include "finance/ui/net_worth_widgets.h"
+#include "kb/tool_keys.h"
 #include "reminders/ui/reminder_widgets.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
@@ -28,7 +29,6 @@
 #include "ui/kit/tap_card.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -9,6 +9,7 @@
 #include "core/user_text.h"
 #include "finance/net_worth_history_repository.h"
 #include "finance/ui/net_worth_widgets.h"
+#include "kb/tool_keys.h"
 #include "kb/ui/tool_screens.h"
 #include "reminders/ui/reminder_widgets.h"
 #include "ui/kit/app_bar.h"
@@ -21,7 +22,6 @@
 #include "ui/kit/tap_card.h"
 #include "utils/mask_home_dir.h"
 #include "utils/money_format.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

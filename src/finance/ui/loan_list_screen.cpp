@@ -8,6 +8,7 @@
 #include "core/user_text.h"
 #include "finance/ui/loan_detail_screen.h"
 #include "finance/ui/loan_form_screen.h"
+#include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/navigator.h"
@@ -15,7 +16,6 @@
 #include "utils/clock.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -5,8 +5,8 @@
 #include "finance/ui/investment_list_screen.h"
 #include "finance/ui/life_position_screen.h"
 #include "kb/arac_tanimi.h"
-#include "ui/kit/module_screens.h"
 #include "kb/tool_keys.h"
+#include "ui/kit/module_screens.h"
 
 namespace davo {
 

@@ -15,6 +15,7 @@
 #include "kb/menu_search_controller.h"
 #include "kb/menu_visuals.h"
 #include "kb/note_plain_text.h"
+#include "kb/tool_keys.h"
 #include "kb/ui/kb_openers.h"
 #include "kb/ui/list_card.h"
 #include "kb/ui/tool_screens.h"
@@ -25,7 +26,6 @@
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "utils/search_text.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

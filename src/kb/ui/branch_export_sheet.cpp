@@ -50,7 +50,8 @@ std::optional<ExportFormat> askFormat(QWidget* context, const QString& title, in
         row->setAutoDefault(false);
         setRole(row, "textButton");
         row->setStyleSheet(QStringLiteral("text-align: left;"));
-        QObject::connect(row, &QPushButton::clicked, &sheet, [&sheet, i] { sheet.done(BottomSheet::kChoiceBase + i); });
+        QObject::connect(row, &QPushButton::clicked, &sheet,
+                         [&sheet, i] { sheet.done(BottomSheet::kChoiceBase + i); });
         sheet.content()->addWidget(row);
     }
     const int result = DialogSeam::exec(sheet);
@@ -67,7 +68,8 @@ std::optional<QString> saveRtf(const QList<BranchExportEntry>& entries, const QS
     if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
         throw std::runtime_error(QStringLiteral("Geçici dosya yazılamadı.").toStdString());
     file.close();
-    return FileDialogSeam::instance().saveFile(QStringLiteral("Belgeyi Kaydet"), titleFileName(title, QStringLiteral(".rtf")),
+    return FileDialogSeam::instance().saveFile(QStringLiteral("Belgeyi Kaydet"),
+                                               titleFileName(title, QStringLiteral(".rtf")),
                                                {QStringLiteral("rtf")}, file.fileName());
 }
 

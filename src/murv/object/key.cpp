@@ -9,7 +9,8 @@ std::string Key::toString() const {
 }
 
 std::size_t Key::hash() const {
-    return isInt() ? std::hash<std::int64_t>{}(asInt()) : std::hash<std::string_view>{}(asString()) ^ 0x9e3779b9u;
+    return isInt() ? std::hash<std::int64_t>{}(asInt())
+                   : std::hash<std::string_view>{}(asString()) ^ 0x9e3779b9u;
 }
 
 bool Key::operator==(const Key& other) const {

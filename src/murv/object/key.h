@@ -21,10 +21,7 @@ public:
     Key() { setInt(0); }
     // Unsigned values above the 64-bit signed range become negative and are refused on write.
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Key(T value) {
-        setInt(static_cast<std::int64_t>(value));
-    }
+    requires(!std::same_as<T, bool>) Key(T value) { setInt(static_cast<std::int64_t>(value)); }
     Key(std::string_view value) {
         std::memset(cell_, 0, sizeof cell_);
         cell_[0] = textTag;

@@ -179,7 +179,8 @@ Value Value::doubleSet(std::vector<double> items) {
     return holding(ValueKind::DoubleSet, unique(std::move(items), sameDouble, hashDouble));
 }
 Value Value::stringSet(std::vector<std::string> items) {
-    return holding(ValueKind::StringSet, unique(std::move(items), std::equal_to<>{}, std::hash<std::string>{}));
+    return holding(ValueKind::StringSet,
+                   unique(std::move(items), std::equal_to<>{}, std::hash<std::string>{}));
 }
 Value Value::set(std::vector<Value> items) {
     return holding(ValueKind::Set, unique(std::move(items), std::equal_to<>{}, ValueHash{}));

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/password_lock_repository.h"
+#include "kb/tool_keys.h"
 #include "patients/patient_lock_repository.h"
 #include "patients/patient_repository.h"
 #include "patients/patient_session.h"
@@ -13,7 +14,6 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/save_error.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

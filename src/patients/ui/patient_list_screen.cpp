@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "kb/tool_keys.h"
 #include "patients/patient_lock_repository.h"
 #include "patients/patient_repository.h"
 #include "patients/patient_session.h"
@@ -32,7 +33,6 @@
 #include "ui/kit/text_form_field.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -237,8 +237,8 @@ QWidget* PatientListScreen::dueCard(const QList<Patient>& due) {
     const QDate today = Clock::today();
     for (qsizetype i = 0; i < due.size() && i < kDueLines; ++i) {
         const Patient& p = due[i];
-        QString line =
-            p.code + QStringLiteral(" · ") + p.fullName() + QStringLiteral(" — ") + formatDateShort(*p.nextFollowUp);
+        QString line = p.code + QStringLiteral(" · ") + p.fullName() + QStringLiteral(" — ") +
+                       formatDateShort(*p.nextFollowUp);
         if (p.nextFollowUp->date() < today) line += QStringLiteral(" (gecikti)");
         auto* row = new QPushButton(line, card);
         row->setObjectName("due-line");

@@ -1,9 +1,9 @@
 #include "patients/ui/patients_ui.h"
 
 #include "kb/arac_tanimi.h"
+#include "kb/tool_keys.h"
 #include "patients/patient_repository.h"
 #include "patients/ui/patient_gate_screen.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/box_store.h"
+#include "kb/tool_keys.h"
 #include "pharmacy/pharmacy_data_repository.h"
 #include "pharmacy/pharmacy_format.h"
 #include "pharmacy/ui/pharmacy_data_import_screen.h"
@@ -25,7 +26,6 @@
 #include "ui/kit/themed_icon.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -8,13 +8,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "kb/tool_keys.h"
 #include "pharmacy/pharmacy_format.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/themed_icon.h"
 #include "utils/money_format.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -33,8 +33,7 @@ QString labelOf(int index) {
 
 }  // namespace
 
-NetMaliyetScreen::NetMaliyetScreen(QWidget* parent)
-    : CalculatorPage(QString(tool_keys::kNetCost), parent) {
+NetMaliyetScreen::NetMaliyetScreen(QWidget* parent) : CalculatorPage(QString(tool_keys::kNetCost), parent) {
     setObjectName("net-maliyet-screen");
     QLabel* intro = calcLine(
         QStringLiteral(

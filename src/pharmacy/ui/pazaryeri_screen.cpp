@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "kb/tool_keys.h"
 #include "pharmacy/ui/market_sample_marks.h"
 #include "pharmacy/ui/market_tiles.h"
 #include "pharmacy/ui/pazaryeri_urun_screen.h"
@@ -22,7 +23,6 @@
 #include "ui/kit/relative_font.h"
 #include "ui/kit/tap_card.h"
 #include "utils/money_format.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

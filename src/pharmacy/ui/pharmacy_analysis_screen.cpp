@@ -16,6 +16,7 @@
 
 #include "core/box_store.h"
 #include "core/user_text.h"
+#include "kb/tool_keys.h"
 #include "pharmacy/pharmacy_analysis_summary.h"
 #include "pharmacy/pharmacy_analysis_tabs.h"
 #include "pharmacy/pharmacy_findings.h"
@@ -38,7 +39,6 @@
 #include "utils/clock.h"
 #include "utils/platform/pdf_output.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -12,7 +12,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "utils/platform/pick_single_file.h"
 #include "core/user_text.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
@@ -25,6 +24,7 @@
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/tap_card.h"
 #include "utils/clock.h"
+#include "utils/platform/pick_single_file.h"
 #include "utils/run_heavy.h"
 #include "utils/tr_date.h"
 

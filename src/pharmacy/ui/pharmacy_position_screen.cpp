@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/user_text.h"
+#include "kb/tool_keys.h"
 #include "reminders/ui/reminder_widgets.h"
 #include "sgk/ui/sgk_cash_flow_card.h"
 #include "sgk/ui/sgk_receivables_screen.h"
@@ -22,7 +23,6 @@
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 #include "utils/money_format.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

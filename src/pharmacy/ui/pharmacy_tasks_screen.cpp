@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "core/user_text.h"
+#include "kb/tool_keys.h"
 #include "pharmacy/ui/pharmacy_task_form_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
@@ -23,7 +24,6 @@
 #include "ui/kit/snack_bar_host.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -2,6 +2,7 @@
 
 #include "accounts/ui/password_gate_screen.h"
 #include "kb/arac_tanimi.h"
+#include "kb/tool_keys.h"
 #include "pharmacy/pharmacy_data_reminder.h"
 #include "pharmacy/ui/alislarimda_en_ucuz_screen.h"
 #include "pharmacy/ui/net_maliyet_screen.h"
@@ -14,17 +15,16 @@
 #include "pharmacy/ui/vazed_orivuzu_screen.h"
 #include "reminders/ui/reminders_screen.h"
 #include "ui/kit/home_panels_registry.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 
 void registerPharmacyUi() {
     ToolScreens::setSearchScreen(QString(tool_keys::kDailyTasks), [] { return new PharmacyTasksScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kPharmacyAnalysis), [] { return new PharmacyAnalysisScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kPharmacyAnalysis),
+                                 [] { return new PharmacyAnalysisScreen; });
     ToolScreens::setSearchScreen(QString(tool_keys::kCheapestPurchases),
                                  [] { return new AlislarimdaEnUcuzScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kNetCost),
-                                 [] { return new NetMaliyetScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kNetCost), [] { return new NetMaliyetScreen; });
     HomePanels::add({QStringLiteral("pharmacy-data-reminder-panel"), 58,
                      [](QWidget* p) { return new PharmacyDataReminderCard(p); }});
     ToolScreens::setScreen(QString(tool_keys::kMarketCode), [] { return new PazarHubScreen; });
@@ -36,7 +36,8 @@ void registerPharmacyUi() {
     ToolScreens::setScreen(QString(tool_keys::kPharmacyHubCode), [] { return new VazedOrivuzuScreen; });
     ToolScreens::setSubEntries(QString(tool_keys::kPharmacyHubCode), [] { return vazedOrivuzuMaddeleri(); });
     ToolScreens::setSearchScreen(QString(tool_keys::kPharmacyHub), [] { return new VazedOrivuzuScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kPharmacyPosition), [] { return new PharmacyPositionScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kPharmacyPosition),
+                                 [] { return new PharmacyPositionScreen; });
     // The vault sits among the desk's tiles; the search reaches it through the same lock.
     ToolScreens::setSearchScreen(QString(tool_keys::kPasswords), [] { return new PasswordGateScreen; });
     // The reminder to bring the pharmacy's figures up to date opens the analysis.

@@ -20,6 +20,7 @@
 #include "calculators/ui/emeklilik_screen.h"
 #include "core/user_text.h"
 #include "finance/personal_hub_figures.h"
+#include "kb/tool_keys.h"
 #include "pharmacy/ui/pharmacy_analysis_screen.h"
 #include "pharmacy/ui/pharmacy_position_screen.h"
 #include "pharmacy/ui/pharmacy_tasks_screen.h"
@@ -30,7 +31,6 @@
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -74,9 +74,9 @@ const QList<VazedOrivuzuFeature>& vazedOrivuzuFeatures() {
          QStringLiteral("event_busy"), QColor(0x39, 0x49, 0xAB), QStringLiteral("izin_"),
          make<LeaveRecordListScreen>()},
         // The user's own retirement profile: loaded on opening, saved after each calculation.
-        {QString(tool_keys::kMyRetirement), QStringLiteral("Emeklilik yaşı, prim günü ve kalan süre (EYT dahil)"),
-         QStringLiteral("elderly"), QColor(0x5D, 0x40, 0x37), QStringLiteral("emeklilik_"),
-         [] { return new EmeklilikScreen(true); }},
+        {QString(tool_keys::kMyRetirement),
+         QStringLiteral("Emeklilik yaşı, prim günü ve kalan süre (EYT dahil)"), QStringLiteral("elderly"),
+         QColor(0x5D, 0x40, 0x37), QStringLiteral("emeklilik_"), [] { return new EmeklilikScreen(true); }},
         {QString(tool_keys::kVehicles), QStringLiteral("Muayene, trafik sigortası, kasko"),
          QStringLiteral("directions_car"), QColor(0x54, 0x6E, 0x7A), QStringLiteral("arac_"),
          make<VehicleListScreen>()},
@@ -86,15 +86,15 @@ const QList<VazedOrivuzuFeature>& vazedOrivuzuFeatures() {
         {QString(tool_keys::kPasswords), QStringLiteral("Modem, Medula, İTS, ÜTS ve diğer sistem şifreleri"),
          QStringLiteral("lock"), QColor(0x61, 0x61, 0x61), QStringLiteral("sifre_"),
          make<PasswordGateScreen>()},
-        {QString(tool_keys::kExpenses),
-         QStringLiteral("Vergi, SGK, faturalar ve diğer işletme giderleri"), QStringLiteral("receipt"),
-         QColor(0x8D, 0x6E, 0x63), QStringLiteral("masraf_"), make<ExpenseListScreen>()},
+        {QString(tool_keys::kExpenses), QStringLiteral("Vergi, SGK, faturalar ve diğer işletme giderleri"),
+         QStringLiteral("receipt"), QColor(0x8D, 0x6E, 0x63), QStringLiteral("masraf_"),
+         make<ExpenseListScreen>()},
         {QString(tool_keys::kOfficialDocuments), QStringLiteral("Ruhsatname, İSG, DASK ve diğer belgeler"),
          QStringLiteral("description"), QColor(0x45, 0x5A, 0x64), QStringLiteral("belge_"),
          make<OfficialDocumentListScreen>()},
-        {QString(tool_keys::kTaxCalendar),
-         QStringLiteral("Beyanname ve bildirge tarihleri (genel bilgi)"), QStringLiteral("event_available"),
-         QColor(0x6D, 0x4C, 0x41), QStringLiteral("vergi_"), make<TaxDeadlineListScreen>()},
+        {QString(tool_keys::kTaxCalendar), QStringLiteral("Beyanname ve bildirge tarihleri (genel bilgi)"),
+         QStringLiteral("event_available"), QColor(0x6D, 0x4C, 0x41), QStringLiteral("vergi_"),
+         make<TaxDeadlineListScreen>()},
     };
     return features;
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "kb/tool_keys.h"
 #include "reminders/ui/agenda_widgets.h"
 #include "reminders/ui/appointment_form_screen.h"
 #include "ui/kit/app_theme.h"
@@ -15,7 +16,6 @@
 #include "ui/kit/tap_card.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -40,10 +40,10 @@ void DesktopNoticePanel::rebuild() {
     head->addWidget(clear);
     col->addLayout(head);
     for (const WindowNotices::Notice& n : notices) {
-        auto* line = new QLabel(QStringLiteral("<b>%1</b> · %2 <span style='color:gray'>(%3)</span>")
-                                    .arg(n.title.toHtmlEscaped(), n.body.toHtmlEscaped(),
-                                         formatDateTimeShort(n.at)),
-                                card_);
+        auto* line =
+            new QLabel(QStringLiteral("<b>%1</b> · %2 <span style='color:gray'>(%3)</span>")
+                           .arg(n.title.toHtmlEscaped(), n.body.toHtmlEscaped(), formatDateTimeShort(n.at)),
+                       card_);
         line->setObjectName("desktop-notice");
         line->setWordWrap(true);
         line->setTextFormat(Qt::RichText);

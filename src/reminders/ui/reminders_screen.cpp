@@ -6,12 +6,12 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "kb/tool_keys.h"
 #include "reminders/notification_service.h"
 #include "reminders/ui/reminder_widgets.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -5,20 +5,20 @@
 #include <QVBoxLayout>
 
 #include "kb/arac_tanimi.h"
+#include "kb/tool_keys.h"
 #include "reminders/notification_service.h"
 #include "reminders/reminder_service.h"
 #include "reminders/ui/appointment_list_screen.h"
 #include "reminders/ui/desktop_notice_panel.h"
 #include "reminders/ui/hatirlatma_listem_screen.h"
-#include "reminders/ui/reminders_screen.h"
 #include "reminders/ui/reminders_info_panel.h"
+#include "reminders/ui/reminders_screen.h"
 #include "reminders/ui/special_day_list_screen.h"
 #include "ui/kit/home_panels_registry.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/settings_rows.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/platform/desktop_notifier.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -88,7 +88,8 @@ void registerRemindersUi() {
     ToolScreens::setSubEntries(agenda, [] { return ozelGunRandevuMaddeleri(); });
     ToolScreens::setCount(agenda, [] { return ReminderService().activeCount(); });
     ToolScreens::setCount(QString(tool_keys::kPersonalCode), [] { return ReminderService().activeCount(); });
-    ToolScreens::setSearchScreen(QString(tool_keys::kSpecialDaysAndAppointments), [] { return new HatirlatmaListemScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kSpecialDaysAndAppointments),
+                                 [] { return new HatirlatmaListemScreen; });
     ToolScreens::setSearchScreen(QString(tool_keys::kReminders), [] { return new RemindersScreen; });
     for (const char* prefix : {"randevu_", "doktor_"})
         RemindersScreen::addModuleScreen(QLatin1String(prefix), [] { return new AppointmentListScreen; });

@@ -2,13 +2,13 @@
 
 #include <QVBoxLayout>
 
+#include "kb/tool_keys.h"
 #include "reminders/ui/agenda_widgets.h"
 #include "reminders/ui/special_day_form_screen.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

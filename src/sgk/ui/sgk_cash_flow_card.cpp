@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "business/ui/financial_documents_screen.h"
+#include "kb/tool_keys.h"
 #include "sgk/ui/sgk_colors.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
@@ -18,7 +19,6 @@
 #include "ui/kit/screen_page.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -11,6 +11,7 @@
 #include "business/financial_document.h"
 #include "core/box_store.h"
 #include "core/user_text.h"
+#include "kb/tool_keys.h"
 #include "sgk/ui/sgk_attachments.h"
 #include "sgk/ui/sgk_cash_flow_card.h"
 #include "sgk/ui/sgk_colors.h"
@@ -33,7 +34,6 @@
 #include "utils/clock.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 

@@ -1,18 +1,19 @@
 #include "sgk/ui/sgk_ui.h"
 
 #include "kb/arac_tanimi.h"
+#include "kb/tool_keys.h"
 #include "sgk/ui/medula_import_screen.h"
 #include "sgk/ui/medula_settings_row.h"
 #include "sgk/ui/sgk_import_screen.h"
 #include "sgk/ui/sgk_receivables_screen.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/settings_rows.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 
 void registerSgkUi() {
-    ToolScreens::setSearchScreen(QString(tool_keys::kSgkReceivables), [] { return new SgkReceivablesScreen; });
+    ToolScreens::setSearchScreen(QString(tool_keys::kSgkReceivables),
+                                 [] { return new SgkReceivablesScreen; });
     ModuleScreens::registerScreen(QStringLiteral("sgk-receivables"), [] { return new SgkReceivablesScreen; });
     ModuleScreens::registerScreen(QStringLiteral("sgk-import"), [] { return new SgkImportScreen; });
     ModuleScreens::registerScreen(QStringLiteral("sgk-medula-import"), [] { return new MedulaImportScreen; });

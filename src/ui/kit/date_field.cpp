@@ -69,7 +69,9 @@ QString DateField::shownText() const {
     return value_ ? formatDateLong(QDateTime(*value_, QTime(0, 0))) : QStringLiteral("Seçiniz");
 }
 
-QString DateField::typingError() const { return error_->isHidden() ? QString() : error_->text(); }
+QString DateField::typingError() const {
+    return error_->isHidden() ? QString() : error_->text();
+}
 
 void DateField::paint() {
     const ColorScheme& c = currentTheme().scheme;
@@ -95,8 +97,7 @@ bool DateField::eventFilter(QObject* watched, QEvent* event) {
 void DateField::readTyped() {
     const QString typed = text_->text().trimmed();
     // An emptied field keeps the date: a date field offers no way to empty its value.
-    if (typed.isEmpty() || (value_ && (typed == shownText() ||
-                                       typed == formatDateShort(*value_)))) {
+    if (typed.isEmpty() || (value_ && (typed == shownText() || typed == formatDateShort(*value_)))) {
         error_->hide();
         return;
     }
@@ -120,7 +121,8 @@ void DateField::pick() {
     // A stored date outside the usual range widens it: confirming must never move the date.
     const QDate first = value_ && *value_ < first_ ? *value_ : first_;
     const QDate last = value_ && *value_ > last_ ? *value_ : last_;
-    const auto picked = pickDate(this, value_.value_or(Clock::today()), first, last, label_, QStringLiteral("Seç"));
+    const auto picked =
+        pickDate(this, value_.value_or(Clock::today()), first, last, label_, QStringLiteral("Seç"));
     if (!picked) return;
     commit(*picked);
 }

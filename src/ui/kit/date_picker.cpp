@@ -20,8 +20,11 @@ TypedDate readTypedDate(const QString& text, const QDate& first, const QDate& la
     const auto shortText = [](const QDate& d) { return formatDateShort(d); };
     if ((first.isValid() && *date < first) || (last.isValid() && *date > last)) {
         if (first.isValid() && last.isValid())
-            return {std::nullopt, QStringLiteral("Tarih %1 ile %2 arasında olmalı.").arg(shortText(first), shortText(last))};
-        if (first.isValid()) return {std::nullopt, QStringLiteral("Tarih %1 veya sonrası olmalı.").arg(shortText(first))};
+            return {
+                std::nullopt,
+                QStringLiteral("Tarih %1 ile %2 arasında olmalı.").arg(shortText(first), shortText(last))};
+        if (first.isValid())
+            return {std::nullopt, QStringLiteral("Tarih %1 veya sonrası olmalı.").arg(shortText(first))};
         return {std::nullopt, QStringLiteral("Tarih %1 veya öncesi olmalı.").arg(shortText(last))};
     }
     return {date, QString()};

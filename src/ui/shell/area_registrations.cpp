@@ -60,7 +60,8 @@ void registerShellUi() {
                      }});
     HomePanels::add(
         {QStringLiteral("home-stats-panel"), 50, [](QWidget* p) { return new HomeStatsPanel(p); }});
-    HomePanels::add({QStringLiteral("updates-panel"), 70, [](QWidget* p) { return new UpdatesPanel(p); }, 0, true});
+    HomePanels::add(
+        {QStringLiteral("updates-panel"), 70, [](QWidget* p) { return new UpdatesPanel(p); }, 0, true});
 }
 
 }  // namespace

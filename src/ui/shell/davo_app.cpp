@@ -42,7 +42,8 @@ QPixmap lastFrameOf(QWidget* window) {
     const QSize device = window->size() * ratio;
     if (QBackingStore* store = window->backingStore()) {
         const auto* image = dynamic_cast<const QImage*>(store->paintDevice());
-        if (image && !image->isNull() && image->width() >= device.width() && image->height() >= device.height()) {
+        if (image && !image->isNull() && image->width() >= device.width() &&
+            image->height() >= device.height()) {
             QPixmap shot = QPixmap::fromImage(image->copy(QRect(QPoint(0, 0), device)));
             shot.setDevicePixelRatio(ratio);
             return shot;

@@ -36,7 +36,8 @@ void DesktopPdfOutput::print(const QByteArray& pdf, const QString& documentName)
     if (dialog.exec() != QDialog::Accepted) return;
     const QString saved = saveWhenPrintingToFile(printer, pdf);
     if (!saved.isEmpty()) {
-        showSnackBar(QApplication::activeWindow(), QStringLiteral("Belge PDF olarak kaydedildi: ") + maskHomeDir(saved), 6000);
+        showSnackBar(QApplication::activeWindow(),
+                     QStringLiteral("Belge PDF olarak kaydedildi: ") + maskHomeDir(saved), 6000);
         return;
     }
     const int first = printer.fromPage() > 0 ? printer.fromPage() : 1;

@@ -10,8 +10,8 @@
 #include "kb/arac_tanimi.h"
 #include "kb/content_item.h"
 #include "kb/menu_node.h"
-#include "ui/kit/shell_context.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/shell_context.h"
 
 class QFrame;
 class QStackedLayout;

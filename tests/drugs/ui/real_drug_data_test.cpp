@@ -1,11 +1,10 @@
 // The drug screens over the real product lists (tools/drug-data), as the shipped pack installs them.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 #include "drugs/ui/barcode_scan_screen.h"
 #include "drugs/ui/paid_drug_detail_screen.h"

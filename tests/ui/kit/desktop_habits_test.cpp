@@ -5,16 +5,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFontMetrics>
-#include <QRegularExpression>
-#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSpinBox>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include "support/davo_test.h"
@@ -118,7 +118,8 @@ TEST(ParseDateShort, ReadsOnlyWholeDates) {
     EXPECT_EQ(parseDateShort("05.03.2025"), QDate(2025, 3, 5));
     EXPECT_EQ(parseDateShort(" 5.3.2025 "), QDate(2025, 3, 5));
     EXPECT_EQ(parseDateShort("29.02.2024"), QDate(2024, 2, 29));
-    for (const char* bad : {"", "29.02.2023", "31.04.2024", "1.1.99", "abc", "05/03/2025", "5.3.20255", "0.1.2025"})
+    for (const char* bad :
+         {"", "29.02.2023", "31.04.2024", "1.1.99", "abc", "05/03/2025", "5.3.20255", "0.1.2025"})
         EXPECT_EQ(parseDateShort(QString::fromUtf8(bad)), std::nullopt) << bad;
 }
 
@@ -156,7 +157,9 @@ TEST(AppFonts, EveryCharacterTheScreensShowHasAGlyph) {
                 const QChar::Category category = QChar::category(c);
                 if (category == QChar::Other_Format || category == QChar::Mark_NonSpacing) continue;
                 if (!metrics.inFontUcs4(c) || !bold.inFontUcs4(c))
-                    missing << QStringLiteral("U+%1 %2").arg(uint(c), 4, 16, QLatin1Char('0')).arg(QString::fromUcs4(&c, 1));
+                    missing << QStringLiteral("U+%1 %2")
+                                   .arg(uint(c), 4, 16, QLatin1Char('0'))
+                                   .arg(QString::fromUcs4(&c, 1));
             }
         }
     }

@@ -1,11 +1,11 @@
+#include "ui/kit/first_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
 #include <memory>
-
-#include "ui/kit/first_frame.h"
 
 using namespace davo;
 

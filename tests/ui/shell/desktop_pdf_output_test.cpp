@@ -1,3 +1,5 @@
+#include "ui/shell/desktop_pdf_output.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -9,8 +11,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include "ui/shell/desktop_pdf_output.h"
 
 using namespace davo;
 
