@@ -4,8 +4,11 @@
 // by word edits (replaced, inserted and removed words, some whole lines). Hard pairs: two
 // unrelated notes, a note rewritten line by line, a note with its paragraphs shuffled and edited.
 // Every output is checked to turn the old text into the new one; the edited pairs' outputs are
-// also compared with python3-diff-match-patch's diff_main (line pass on, 5 s timeout) followed by
-// diff_cleanupSemantic, the reference the engine follows.
+// also compared with python3-diff-match-patch's diff_main (line pass on) followed by
+// diff_cleanupSemantic, the reference the engine follows. The reference gets a limit of 600 s: it
+// needs longer than the engine's 5 s for the largest edited pairs and would then give its coarse
+// fallback, while the engine finishes them well inside its limit. (A limit of 0 would also switch
+// off its half-match shortcut, which the engine keeps.)
 //
 // The whole set is diffed DIFF_BENCH_RUNS times (default 7). Each run gives the 99th percentile
 // of the edited pairs and the slowest pair of all; the printed figures are their medians with the
@@ -191,7 +194,7 @@ const char* kPeerScript = R"(
 import json, sys, time
 from diff_match_patch import diff_match_patch
 d = diff_match_patch()
-d.Diff_Timeout = 5.0
+d.Diff_Timeout = 600.0
 out = []
 for i in range(int(sys.argv[2])):
     a = open('%s/%d.a' % (sys.argv[1], i), encoding='utf-8').read()
@@ -240,18 +243,13 @@ int main(int argc, char** argv) {
     std::vector<QList<DiffChunk>> outputs(pairs.size());
     std::vector<std::vector<double>> times(pairs.size());
     std::vector<double> p99s, worsts;
-    int checked = 0, wrong = 0, failed = 0;
+    int checked = 0, wrong = 0;
     for (int run = 0; run < runs; ++run) {
         std::vector<double> edited, all;
         for (size_t i = 0; i < pairs.size(); ++i) {
             QElapsedTimer t;
             t.start();
-            try {
-                outputs[i] = diffTexts(pairs[i].before, pairs[i].after);
-            } catch (const DiffDeadlineExceeded&) {
-                ++failed;
-                outputs[i].clear();
-            }
+            outputs[i] = diffTexts(pairs[i].before, pairs[i].after);
             const double ms = double(t.nsecsElapsed()) / 1e6;
             times[i].push_back(ms);
             all.push_back(ms);
@@ -267,8 +265,7 @@ int main(int argc, char** argv) {
         std::printf("  %-40s %8.2f ms median (%.2f-%.2f)%s\n", pairs[i].name.toUtf8().constData(), s.median,
                     s.min, s.max, pairs[i].edited ? "" : "  [hard]");
     }
-    if (wrong || failed)
-        std::printf("!! %d outputs do not turn the old text into the new, %d failed\n", wrong, failed);
+    if (wrong) std::printf("!! %d outputs do not turn the old text into the new\n", wrong);
 
     // The reference's outputs for the edited pairs.
     const QJsonArray reference = peer(pairs);
@@ -282,9 +279,17 @@ int main(int argc, char** argv) {
             if (!pairs[i].edited) continue;
             const QJsonObject r = reference.at(qsizetype(k++)).toObject();
             peerMs.push_back(r.value("ms").toDouble());
+            // The reference can leave an empty chunk where an overlap swallowed a whole edit; the
+            // engine drops those and joins the neighbours they separated, which changes no text.
             QList<DiffChunk> theirs;
-            for (const QJsonValue& d : r.value("diffs").toArray())
-                theirs.append({d.toArray().at(0).toInt(), d.toArray().at(1).toString()});
+            for (const QJsonValue& d : r.value("diffs").toArray()) {
+                const DiffChunk c{d.toArray().at(0).toInt(), d.toArray().at(1).toString()};
+                if (c.text.isEmpty()) continue;
+                if (!theirs.isEmpty() && theirs.back().kind == c.kind)
+                    theirs.back().text += c.text;
+                else
+                    theirs.append(c);
+            }
             ++compared;
             if (theirs == outputs[i])
                 ++same;
@@ -302,5 +307,5 @@ int main(int argc, char** argv) {
         p99.min, p99.max, worst.min, worst.max);
     std::printf("diff p99 edited pairs: %.1f ms, worst pair: %.1f ms, outputs checked: %d\n", p99.median,
                 worst.median, checked);
-    return wrong || failed ? 1 : 0;
+    return wrong ? 1 : 0;
 }

@@ -5,12 +5,19 @@
 #include <QChar>
 #include <QHash>
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
 #include <iterator>
+#include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "murv/util/worker_pool.h"
 #include "utils/run_heavy.h"
 
 namespace davo {
@@ -39,9 +46,7 @@ using Clock = std::chrono::steady_clock;
 class Deadline {
 public:
     explicit Deadline(std::chrono::milliseconds limit) : end_(Clock::now() + limit) {}
-    void check() const {
-        if (Clock::now() > end_) throw DiffDeadlineExceeded();
-    }
+    bool passed() const { return Clock::now() > end_; }
 
 private:
     Clock::time_point end_;
@@ -106,93 +111,311 @@ Ops<C> diffMain(View<C> a, View<C> b, const Deadline& deadline, bool byLines);
 template <class C>
 void mergeOps(Ops<C>& diffs);
 
+// Helper threads for the diff of long, very different texts. Waiting only ever happens on work a
+// thread has already started: work nobody has picked up is taken back and done by the caller.
+murv::WorkerPool& diffPool() {
+    static murv::WorkerPool pool(std::max(2u, std::thread::hardware_concurrency()) - 1);
+    return pool;
+}
+
+// Spins briefly, then yields, until `ready` holds; the other side is running by then.
+template <class Ready>
+void waitUntil(const Ready& ready) {
+    for (int spins = 0; !ready(); ++spins) {
+        if (spins < 4096) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        } else {
+            std::this_thread::yield();
+        }
+    }
+}
+
+// A piece of work handed to a helper thread while the caller does its own part; join() gives
+// its result, doing the work at once when no helper has taken it yet.
+template <class R>
+class Forked {
+public:
+    explicit Forked(std::function<R()> work) : state_(std::make_shared<State>()) {
+        state_->work = std::move(work);
+        ticket_ = diffPool().submit([state = state_] { state->run(); });
+    }
+    Forked(const Forked&) = delete;
+    Forked& operator=(const Forked&) = delete;
+    ~Forked() {
+        if (!joined_) wait();
+    }
+
+    R join() {
+        if (diffPool().withdraw(ticket_))
+            state_->run();
+        else
+            wait();
+        joined_ = true;
+        if (state_->error) std::rethrow_exception(state_->error);
+        return std::move(state_->result);
+    }
+
+private:
+    struct State {
+        std::function<R()> work;
+        R result{};
+        std::exception_ptr error;
+        std::atomic<bool> done{false};
+        void run() {
+            try {
+                result = work();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            done.store(true, std::memory_order_release);
+        }
+    };
+    void wait() {
+        if (!diffPool().withdraw(ticket_))
+            waitUntil([&] { return state_->done.load(std::memory_order_acquire); });
+    }
+
+    std::shared_ptr<State> state_;
+    std::uint64_t ticket_ = 0;
+    bool joined_ = false;
+};
+
+// Where the forward and the reverse walk met, and after how many steps.
+struct Split {
+    size_t x, y;
+    ptrdiff_t steps;
+};
+
+// Halves whose split took this many steps are worth a helper thread each.
+constexpr ptrdiff_t kForkFromSteps = 192;
+
 template <class C>
-Ops<C> bisectSplit(View<C> a, View<C> b, size_t x, size_t y, const Deadline& deadline) {
-    Ops<C> first = diffMain<C>(a.substr(0, x), b.substr(0, y), deadline, false);
-    Ops<C> second = diffMain<C>(a.substr(x), b.substr(y), deadline, false);
+Ops<C> bisectSplit(View<C> a, View<C> b, const Split& split, const Deadline& deadline) {
+    const size_t x = split.x, y = split.y;
+    Ops<C> first;
+    Ops<C> second;
+    if (split.steps >= kForkFromSteps) {
+        Forked<Ops<C>> later(
+            [=, &deadline] { return diffMain<C>(a.substr(x), b.substr(y), deadline, false); });
+        first = diffMain<C>(a.substr(0, x), b.substr(0, y), deadline, false);
+        second = later.join();
+    } else {
+        first = diffMain<C>(a.substr(0, x), b.substr(0, y), deadline, false);
+        second = diffMain<C>(a.substr(x), b.substr(y), deadline, false);
+    }
     first.insert(first.end(), std::make_move_iterator(second.begin()), std::make_move_iterator(second.end()));
     return first;
 }
 
-// Myers' middle snake: walks forward from the start and backward from the end until the paths
-// meet, then diffs the two halves on their own.
+// Myers' middle snake: walks forward from the start and backward from the end, one step of each
+// in turn, until the paths meet. With an odd difference in length only the forward walk can meet
+// the reverse one, otherwise only the reverse walk meets the forward one. A step of one walk reads
+// the other walk's diagonals of the other parity only, so after a few hundred steps the reverse
+// walk moves to a helper thread and the two advance side by side, each step still seeing exactly
+// what it would see one after the other: the meeting point is the same either way.
 template <class C>
-std::optional<std::pair<size_t, size_t>> middleSnake(View<C> a, View<C> b, const Deadline& deadline) {
-    const ptrdiff_t n = ptrdiff_t(a.size());
-    const ptrdiff_t m = ptrdiff_t(b.size());
-    const ptrdiff_t maxD = (n + m + 1) / 2;
-    const ptrdiff_t offset = maxD;
-    const ptrdiff_t vLength = 2 * maxD;
-    // One buffer per thread, kept between calls: fresh large vectors cost more in page faults
-    // than the search itself. The split is diffed only after this returns, so calls never nest.
-    thread_local std::vector<ptrdiff_t> scratch;
-    scratch.assign(size_t(2 * vLength), -1);
-    ptrdiff_t* v1 = scratch.data();
-    ptrdiff_t* v2 = scratch.data() + vLength;
-    v1[size_t(offset + 1)] = 0;
-    v2[size_t(offset + 1)] = 0;
-    const ptrdiff_t delta = n - m;
-    // With an odd difference the forward path meets the reverse one; otherwise the other way.
-    const bool front = delta % 2 != 0;
-    ptrdiff_t k1start = 0, k1end = 0, k2start = 0, k2end = 0;
-    for (ptrdiff_t d = 0; d < maxD; ++d) {
-        deadline.check();
-        for (ptrdiff_t k1 = -d + k1start; k1 <= d - k1end; k1 += 2) {
-            const ptrdiff_t k1Off = offset + k1;
-            ptrdiff_t x1 = (k1 == -d || (k1 != d && v1[size_t(k1Off - 1)] < v1[size_t(k1Off + 1)]))
-                               ? v1[size_t(k1Off + 1)]
-                               : v1[size_t(k1Off - 1)] + 1;
-            ptrdiff_t y1 = x1 - k1;
-            while (x1 < n && y1 < m && a[size_t(x1)] == b[size_t(y1)]) {
-                ++x1;
-                ++y1;
-            }
-            v1[size_t(k1Off)] = x1;
-            if (x1 > n) {
-                k1end += 2;
-            } else if (y1 > m) {
-                k1start += 2;
-            } else if (front) {
-                const ptrdiff_t k2Off = offset + delta - k1;
-                if (k2Off >= 0 && k2Off < vLength && v2[size_t(k2Off)] != -1) {
-                    const ptrdiff_t x2 = n - v2[size_t(k2Off)];
-                    if (x1 >= x2) return std::pair{size_t(x1), size_t(y1)};
-                }
-            }
-        }
-        for (ptrdiff_t k2 = -d + k2start; k2 <= d - k2end; k2 += 2) {
-            const ptrdiff_t k2Off = offset + k2;
-            ptrdiff_t x2 = (k2 == -d || (k2 != d && v2[size_t(k2Off - 1)] < v2[size_t(k2Off + 1)]))
-                               ? v2[size_t(k2Off + 1)]
-                               : v2[size_t(k2Off - 1)] + 1;
-            ptrdiff_t y2 = x2 - k2;
-            while (x2 < n && y2 < m && a[size_t(n - x2 - 1)] == b[size_t(m - y2 - 1)]) {
-                ++x2;
-                ++y2;
-            }
-            v2[size_t(k2Off)] = x2;
-            if (x2 > n) {
-                k2end += 2;
-            } else if (y2 > m) {
-                k2start += 2;
-            } else if (!front) {
-                const ptrdiff_t k1Off = offset + delta - k2;
-                if (k1Off >= 0 && k1Off < vLength && v1[size_t(k1Off)] != -1) {
-                    const ptrdiff_t x1 = v1[size_t(k1Off)];
-                    const ptrdiff_t y1 = offset + x1 - k1Off;
-                    if (x1 >= n - x2) return std::pair{size_t(x1), size_t(y1)};
-                }
-            }
-        }
+class MiddleSnake {
+public:
+    MiddleSnake(View<C> a, View<C> b)
+        : a_(a),
+          b_(b),
+          n_(ptrdiff_t(a.size())),
+          m_(ptrdiff_t(b.size())),
+          maxD_((n_ + m_ + 1) / 2),
+          offset_(maxD_),
+          delta_(n_ - m_),
+          front_(delta_ % 2 != 0) {
+        // One buffer per thread, kept between calls: fresh large vectors cost more in page
+        // faults than the search itself. The halves are diffed only after the search returns.
+        thread_local std::vector<ptrdiff_t> scratch;
+        // Diagonals of odd and of even number apart: a step writes one kind and reads the other,
+        // each contiguous. Each walk reads one diagonal past its widest step, which stays at -1.
+        const ptrdiff_t half = maxD_ + 2;
+        scratch.assign(size_t(4 * half), -1);
+        ptrdiff_t* base = scratch.data();
+        v1_[0] = base;
+        v1_[1] = base + half;
+        v2_[0] = base + 2 * half;
+        v2_[1] = base + 3 * half;
+        at(v1_, offset_ + 1) = 0;
+        at(v2_, offset_ + 1) = 0;
     }
-    return std::nullopt;
-}
+
+    std::optional<Split> find(const Deadline& deadline) {
+        for (ptrdiff_t d = 0; d < maxD_; ++d) {
+            if (deadline.passed()) return std::nullopt;
+            if (d == kParallelFromStep) return findSideBySide(d, deadline);
+            if (auto hit = forward(d)) return hit;
+            if (auto hit = reverse(d)) return hit;
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr ptrdiff_t kParallelFromStep = 256;
+
+    // One step of one walk. The furthest point on diagonal k comes from the better of its two
+    // neighbours of the step before: max(v[k - 1] + 1, v[k + 1]) is the textbook choice without
+    // a branch, since the unused neighbour outside the walked range still holds its initial -1.
+    template <bool Reverse>
+    std::optional<Split> step(ptrdiff_t d) {
+        const C* a = a_.data();
+        const C* b = b_.data();
+        const ptrdiff_t n = n_, m = m_, offset = offset_, delta = delta_, maxD = maxD_;
+        ptrdiff_t* const* v = Reverse ? v2_ : v1_;
+        ptrdiff_t* cur = v[(d + offset) & 1];
+        const ptrdiff_t* prev = v[(d + offset + 1) & 1];
+        ptrdiff_t* const* other = Reverse ? v1_ : v2_;
+        ptrdiff_t& kstart = Reverse ? k2start_ : k1start_;
+        ptrdiff_t& kend = Reverse ? k2end_ : k1end_;
+        const bool checks = Reverse ? !front_ : front_;
+        ptrdiff_t end = d - kend;
+        ptrdiff_t added = 0;
+        ptrdiff_t k = -d + kstart;
+        // Diagonal k is written at out[0]; its neighbours k - 1 and k + 1 are near[0] and near[1].
+        ptrdiff_t* out = cur + ((offset + k) >> 1);
+        const ptrdiff_t* near = prev + ((offset + k - 1) >> 1);
+        for (; k <= end; k += 2, ++out, ++near) {
+            ptrdiff_t x = std::max(near[0] + 1, near[1]);
+            ptrdiff_t y = x - k;
+            if constexpr (Reverse) {
+                while (x < n && y < m && a[n - x - 1] == b[m - y - 1]) {
+                    ++x;
+                    ++y;
+                }
+            } else {
+                while (x < n && y < m && a[x] == b[y]) {
+                    ++x;
+                    ++y;
+                }
+            }
+            *out = x;
+            if (x > n) {
+                end -= 2;
+                added += 2;
+            } else if (y > m) {
+                kstart += 2;
+            } else if (checks) {
+                // The other walk's diagonal that ends where this one does.
+                const ptrdiff_t kOther = delta - k;
+                if (kOther >= -maxD && kOther < maxD) {
+                    const ptrdiff_t xOther = at(other, offset + kOther);
+                    if (xOther != -1) {
+                        if constexpr (Reverse) {
+                            if (xOther >= n - x) {
+                                kend += added;
+                                return Split{size_t(xOther), size_t(xOther - kOther), d};
+                            }
+                        } else {
+                            if (x >= n - xOther) {
+                                kend += added;
+                                return Split{size_t(x), size_t(y), d};
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        kend += added;
+        return std::nullopt;
+    }
+    static ptrdiff_t& at(ptrdiff_t* const* v, ptrdiff_t kOff) { return v[kOff & 1][kOff >> 1]; }
+    std::optional<Split> forward(ptrdiff_t d) { return step<false>(d); }
+    std::optional<Split> reverse(ptrdiff_t d) { return step<true>(d); }
+
+    // The forward walk of step d reads reverse diagonals left by step d - 1 (odd difference);
+    // the reverse walk of step d reads forward diagonals of step d (even difference), and the
+    // forward walk may not overwrite them before the reverse step is done.
+    ptrdiff_t reverseStepsNeededBeforeForward(ptrdiff_t d) const { return front_ ? d - 1 : d - 2; }
+    ptrdiff_t forwardStepsNeededBeforeReverse(ptrdiff_t d) const { return front_ ? d - 1 : d; }
+
+    // From step `from` on, the reverse walk is offered to a helper thread. Until one takes it,
+    // this thread goes on with both walks; then the walks are handed over at a step boundary.
+    std::optional<Split> findSideBySide(ptrdiff_t from, const Deadline& deadline) {
+        enum : int { kWaiting, kArrived, kHandedOver, kOver };
+        std::atomic<int> helper{kWaiting};
+        std::atomic<ptrdiff_t> forwardDone{0};
+        std::atomic<ptrdiff_t> reverseDone{0};
+        std::atomic<bool> stop{false};
+        std::atomic<bool> reverseFinished{false};
+        ptrdiff_t reverseFrom = 0;
+        std::optional<Split> reverseHit;
+
+        const std::uint64_t ticket = diffPool().submit([&] {
+            int expected = kWaiting;
+            if (helper.compare_exchange_strong(expected, kArrived, std::memory_order_acq_rel)) {
+                waitUntil([&] { return helper.load(std::memory_order_acquire) != kArrived; });
+                if (helper.load(std::memory_order_acquire) == kHandedOver) {
+                    for (ptrdiff_t d = reverseFrom; d < maxD_; ++d) {
+                        const ptrdiff_t need = forwardStepsNeededBeforeReverse(d);
+                        waitUntil([&] {
+                            return stop.load(std::memory_order_acquire) ||
+                                   forwardDone.load(std::memory_order_acquire) >= need;
+                        });
+                        if (stop.load(std::memory_order_acquire)) break;
+                        if (auto hit = reverse(d)) {
+                            reverseHit = hit;
+                            stop.store(true, std::memory_order_release);
+                            break;
+                        }
+                        reverseDone.store(d, std::memory_order_release);
+                    }
+                }
+            }
+            reverseFinished.store(true, std::memory_order_release);
+        });
+
+        std::optional<Split> hit;
+        bool sideBySide = false;
+        for (ptrdiff_t d = from; d < maxD_; ++d) {
+            if (deadline.passed()) break;
+            if (!sideBySide) {
+                if (helper.load(std::memory_order_acquire) != kArrived) {
+                    if ((hit = forward(d)) || (hit = reverse(d))) break;
+                    continue;
+                }
+                reverseFrom = d;
+                forwardDone.store(d - 1, std::memory_order_relaxed);
+                reverseDone.store(d - 1, std::memory_order_relaxed);
+                helper.store(kHandedOver, std::memory_order_release);
+                sideBySide = true;
+            }
+            const ptrdiff_t need = reverseStepsNeededBeforeForward(d);
+            waitUntil([&] {
+                return stop.load(std::memory_order_acquire) ||
+                       reverseDone.load(std::memory_order_acquire) >= need;
+            });
+            if (stop.load(std::memory_order_acquire)) break;
+            if ((hit = forward(d))) break;
+            forwardDone.store(d, std::memory_order_release);
+        }
+        // Let a helper that arrived but was never handed the walk go.
+        int expected = kWaiting;
+        if (!helper.compare_exchange_strong(expected, kOver, std::memory_order_acq_rel)) {
+            expected = kArrived;
+            helper.compare_exchange_strong(expected, kOver, std::memory_order_acq_rel);
+        }
+        stop.store(true, std::memory_order_release);
+        if (!diffPool().withdraw(ticket))
+            waitUntil([&] { return reverseFinished.load(std::memory_order_acquire); });
+        return hit ? hit : reverseHit;
+    }
+
+    View<C> a_, b_;
+    ptrdiff_t n_, m_, maxD_, offset_, delta_;
+    bool front_;
+    ptrdiff_t* v1_[2] = {};
+    ptrdiff_t* v2_[2] = {};
+    ptrdiff_t k1start_ = 0, k1end_ = 0, k2start_ = 0, k2end_ = 0;
+};
 
 template <class C>
 Ops<C> bisect(View<C> a, View<C> b, const Deadline& deadline) {
-    if (const auto split = middleSnake<C>(a, b, deadline))
-        return bisectSplit<C>(a, b, split->first, split->second, deadline);
-    // No common path at all: everything out, everything in.
+    const auto split = MiddleSnake<C>(a, b).find(deadline);
+    if (split) return bisectSplit<C>(a, b, *split, deadline);
+    // No common path, or no time left to look for one: everything out, everything in.
     return {{kRemoved, Str<C>(a)}, {kInserted, Str<C>(b)}};
 }
 
@@ -291,8 +514,16 @@ Ops<C> diffMain(View<C> a, View<C> b, const Deadline& deadline, bool byLines) {
     a.remove_suffix(suffix);
     b.remove_suffix(suffix);
 
-    Ops<C> diffs = compute<C>(a, b, deadline, byLines);
-    if (!head.empty()) diffs.insert(diffs.begin(), {kEqual, Str<C>(head)});
+    Ops<C> middle = compute<C>(a, b, deadline, byLines);
+    Ops<C> diffs;
+    if (head.empty()) {
+        diffs = std::move(middle);
+    } else {
+        diffs.reserve(middle.size() + 2);
+        diffs.push_back({kEqual, Str<C>(head)});
+        diffs.insert(diffs.end(), std::make_move_iterator(middle.begin()),
+                     std::make_move_iterator(middle.end()));
+    }
     if (!tail.empty()) diffs.push_back({kEqual, Str<C>(tail)});
     mergeOps<C>(diffs);
     return diffs;
@@ -303,77 +534,70 @@ Ops<C> diffMain(View<C> a, View<C> b, const Deadline& deadline, bool byLines) {
 // swallows a neighbour.
 template <class C>
 void mergeOps(Ops<C>& diffs) {
+    // One pass into a fresh list, so long diffs cost no shifting of everything behind an edit.
     diffs.push_back({kEqual, Str<C>()});
-    size_t ptr = 0;
+    Ops<C> out;
+    out.reserve(diffs.size());
+    std::vector<Op<C>*> run;
     size_t countRemoved = 0, countInserted = 0;
     Str<C> removed, inserted;
-    while (ptr < diffs.size()) {
-        if (ptr + 1 < diffs.size() && diffs[ptr].text.empty()) {
-            diffs.erase(diffs.begin() + ptrdiff_t(ptr));
+    const size_t last = diffs.size() - 1;
+    for (size_t i = 0; i <= last; ++i) {
+        Op<C>& op = diffs[i];
+        if (i < last && op.text.empty()) continue;
+        if (op.kind == kInserted) {
+            ++countInserted;
+            inserted += op.text;
+            run.push_back(&op);
             continue;
         }
-        switch (diffs[ptr].kind) {
-            case kInserted:
-                ++countInserted;
-                inserted += diffs[ptr].text;
-                ++ptr;
-                break;
-            case kRemoved:
-                ++countRemoved;
-                removed += diffs[ptr].text;
-                ++ptr;
-                break;
-            default:
-                if (countRemoved + countInserted > 1) {
-                    if (countRemoved != 0 && countInserted != 0) {
-                        size_t k = commonPrefix<C>(inserted, removed);
-                        if (k != 0) {
-                            const size_t before = ptr - countRemoved - countInserted;
-                            if (before > 0 && diffs[before - 1].kind == kEqual) {
-                                diffs[before - 1].text += inserted.substr(0, k);
-                            } else {
-                                diffs.insert(diffs.begin(), {kEqual, inserted.substr(0, k)});
-                                ++ptr;
-                            }
-                            inserted.erase(0, k);
-                            removed.erase(0, k);
-                        }
-                        k = commonSuffix<C>(inserted, removed);
-                        if (k != 0) {
-                            diffs[ptr].text = inserted.substr(inserted.size() - k) + diffs[ptr].text;
-                            inserted.resize(inserted.size() - k);
-                            removed.resize(removed.size() - k);
-                        }
-                    }
-                    ptr -= countRemoved + countInserted;
-                    diffs.erase(diffs.begin() + ptrdiff_t(ptr),
-                                diffs.begin() + ptrdiff_t(ptr + countRemoved + countInserted));
-                    if (!removed.empty()) {
-                        diffs.insert(diffs.begin() + ptrdiff_t(ptr), {kRemoved, removed});
-                        ++ptr;
-                    }
-                    if (!inserted.empty()) {
-                        diffs.insert(diffs.begin() + ptrdiff_t(ptr), {kInserted, inserted});
-                        ++ptr;
-                    }
-                    ++ptr;
-                } else if (ptr != 0 && diffs[ptr - 1].kind == kEqual) {
-                    diffs[ptr - 1].text += diffs[ptr].text;
-                    diffs.erase(diffs.begin() + ptrdiff_t(ptr));
-                } else {
-                    ++ptr;
-                }
-                countInserted = countRemoved = 0;
-                removed.clear();
-                inserted.clear();
-                break;
+        if (op.kind == kRemoved) {
+            ++countRemoved;
+            removed += op.text;
+            run.push_back(&op);
+            continue;
         }
+        if (countRemoved + countInserted > 1) {
+            if (countRemoved != 0 && countInserted != 0) {
+                size_t k = commonPrefix<C>(inserted, removed);
+                if (k != 0) {
+                    // Whatever precedes a run of edits is an equality, or nothing at all.
+                    if (!out.empty())
+                        out.back().text += inserted.substr(0, k);
+                    else
+                        out.push_back({kEqual, inserted.substr(0, k)});
+                    inserted.erase(0, k);
+                    removed.erase(0, k);
+                }
+                k = commonSuffix<C>(inserted, removed);
+                if (k != 0) {
+                    op.text = inserted.substr(inserted.size() - k) + op.text;
+                    inserted.resize(inserted.size() - k);
+                    removed.resize(removed.size() - k);
+                }
+            }
+            if (!removed.empty()) out.push_back({kRemoved, std::move(removed)});
+            if (!inserted.empty()) out.push_back({kInserted, std::move(inserted)});
+            out.push_back(std::move(op));
+        } else if (countRemoved + countInserted == 1) {
+            out.push_back(std::move(*run.front()));
+            out.push_back(std::move(op));
+        } else if (!out.empty() && out.back().kind == kEqual) {
+            out.back().text += op.text;
+        } else {
+            out.push_back(std::move(op));
+        }
+        run.clear();
+        countInserted = countRemoved = 0;
+        removed.clear();
+        inserted.clear();
     }
-    if (diffs.back().text.empty()) diffs.pop_back();
+    diffs = std::move(out);
+    if (!diffs.empty() && diffs.back().text.empty()) diffs.pop_back();
 
     // "A<ins>BA</ins>C" becomes "<ins>AB</ins>AC"; "A<ins>BC</ins>B" becomes "AB<ins>CB</ins>".
     bool changes = false;
-    ptr = 1;
+    size_t ptr = 1;
     while (ptr + 1 < diffs.size()) {
         Op<C>& prev = diffs[ptr - 1];
         Op<C>& cur = diffs[ptr];
@@ -482,48 +706,54 @@ void cleanupLossless(Ops<char16_t>& diffs) {
 }
 
 void semanticOps(Ops<char16_t>& diffs) {
+    // Splitting an equality inserts a chunk in the middle, so this pass works on a linked list.
+    std::list<Op<char16_t>> list(std::make_move_iterator(diffs.begin()),
+                                 std::make_move_iterator(diffs.end()));
+    using It = std::list<Op<char16_t>>::iterator;
     bool changes = false;
-    std::vector<size_t> equalities;
-    std::optional<std::u16string> lastEquality;
-    size_t ptr = 0;
+    std::vector<It> equalities;
+    std::optional<It> lastEquality;
     size_t inserted1 = 0, removed1 = 0, inserted2 = 0, removed2 = 0;
-    while (ptr < diffs.size()) {
-        if (diffs[ptr].kind == kEqual) {
-            equalities.push_back(ptr);
+    It cur = list.begin();
+    while (cur != list.end()) {
+        if (cur->kind == kEqual) {
+            equalities.push_back(cur);
             inserted1 = inserted2;
             removed1 = removed2;
             inserted2 = removed2 = 0;
-            lastEquality = diffs[ptr].text;
-            ++ptr;
+            lastEquality = cur;
+            ++cur;
             continue;
         }
-        (diffs[ptr].kind == kInserted ? inserted2 : removed2) += diffs[ptr].text.size();
+        (cur->kind == kInserted ? inserted2 : removed2) += cur->text.size();
         // An equality no longer than the edits on both of its sides is split into a removal
         // and an insertion, so the reader sees one larger change instead of confetti.
-        if (lastEquality && lastEquality->size() <= std::max(inserted1, removed1) &&
-            lastEquality->size() <= std::max(inserted2, removed2)) {
-            const size_t at = equalities.back();
-            diffs.insert(diffs.begin() + ptrdiff_t(at), {kRemoved, *lastEquality});
-            diffs[at + 1].kind = kInserted;
+        const size_t length = lastEquality ? (*lastEquality)->text.size() : 0;
+        if (lastEquality && length <= std::max(inserted1, removed1) &&
+            length <= std::max(inserted2, removed2)) {
+            const It at = equalities.back();
+            list.insert(at, {kRemoved, at->text});
+            at->kind = kInserted;
             equalities.pop_back();
             if (!equalities.empty()) equalities.pop_back();
             inserted1 = removed1 = inserted2 = removed2 = 0;
             lastEquality.reset();
             changes = true;
             if (equalities.empty()) {
-                ptr = 0;
+                cur = list.begin();
                 continue;
             }
-            ptr = equalities.back();
+            cur = equalities.back();
         }
-        ++ptr;
+        ++cur;
     }
+    diffs.assign(std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
     if (changes) mergeOps<char16_t>(diffs);
     cleanupLossless(diffs);
 
     // A removal and an insertion that overlap by at least half of one of them: the overlap
     // becomes an equality ("abcxxx" out, "xxxdef" in → "abc" out, "xxx", "def" in).
-    ptr = 1;
+    size_t ptr = 1;
     while (ptr < diffs.size()) {
         if (diffs[ptr - 1].kind == kRemoved && diffs[ptr].kind == kInserted) {
             const std::u16string removed = diffs[ptr - 1].text;

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <chrono>
-#include <stdexcept>
 
 namespace davo {
 
@@ -16,18 +15,13 @@ struct DiffChunk {
     bool operator==(const DiffChunk&) const = default;
 };
 
-// The diff did not finish within its time limit; the message is what the screen shows.
-class DiffDeadlineExceeded : public std::runtime_error {
-public:
-    DiffDeadlineExceeded() : std::runtime_error("Fark hesaplanamadı.") {}
-};
-
 inline constexpr std::chrono::milliseconds kDiffTimeLimit{5000};
 
 // Character diff of `before` against `after` over UTF-16 units (a surrogate pair is never cut at
 // a common prefix or suffix): Myers' bisecting diff with a half-match shortcut and a line-level
-// first pass for long texts, then the semantic clean-up. Throws DiffDeadlineExceeded when the
-// engine runs past `limit`.
+// first pass for long texts, then the semantic clean-up. Long, very different texts are searched
+// on helper threads as well. Once `limit` has passed, every part still to be searched is given
+// as removed and inserted whole: coarser, but the chunks still turn `before` into `after`.
 QList<DiffChunk> diffTexts(const QString& before, const QString& after,
                            std::chrono::milliseconds limit = kDiffTimeLimit);
 

@@ -100,18 +100,41 @@ TEST(DiffTexts, LongTextsWithScatteredEditsAndAMovedParagraph) {
     EXPECT_LE(changed, 2 * (paragraphs[3].size() + 1));
 }
 
-TEST(DiffTexts, DeadlineReachedFails) {
+TEST(DiffTexts, PastTheTimeLimitTheRestIsReplacedWhole) {
     const QString before = words(2000, 1);
     const QString after = words(2000, 2);
-    EXPECT_THROW(diffTexts(before, after, std::chrono::milliseconds(-1)), DiffDeadlineExceeded);
-    try {
-        diffTexts(before, after, std::chrono::milliseconds(-1));
-    } catch (const DiffDeadlineExceeded& e) {
-        EXPECT_STREQ(e.what(), "Fark hesaplanamadı.");
-    }
-    // Texts that need no search finish whatever the limit.
+    // Nothing may be searched: what the common ends leave is one removal and one insertion.
+    const auto coarse = diffTexts(before, after, std::chrono::milliseconds(-1));
+    expectConsistent(before, after, coarse);
+    EXPECT_LE(coarse.size(), 4);
+    EXPECT_GT(diffTexts(before, after).size(), coarse.size());
+    // Texts that need no search are as fine as ever.
     EXPECT_EQ(diffTexts(before, before + "x", std::chrono::milliseconds(-1)),
               (QList<DiffChunk>{{0, before}, {1, "x"}}));
+}
+
+// Long, different texts are searched on several threads; the result is the one diff-match-patch
+// gives one step after the other (its chunk count and totals for these texts), for either parity
+// of the length difference.
+TEST(DiffTexts, ThreadsGiveTheSameResultAsOneThread) {
+    struct Case {
+        int lengthA, lengthB;
+        qsizetype chunks;
+        const char* summary;
+    } cases[] = {
+        {4000, 4000, 168, "+3431 karakter eklendi · −3431 karakter çıkarıldı"},
+        {4000, 3999, 174, "+3414 karakter eklendi · −3415 karakter çıkarıldı"},
+    };
+    for (const Case& c : cases) {
+        QString before = words(c.lengthA / 6, 21), after = words(c.lengthB / 6, 22);
+        before.truncate(c.lengthA);
+        after.truncate(c.lengthB);
+        const auto chunks = diffTexts(before, after);
+        expectConsistent(before, after, chunks);
+        EXPECT_EQ(chunks.size(), c.chunks);
+        EXPECT_EQ(diffSummaryText(chunks), QString::fromUtf8(c.summary));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(diffTexts(before, after), chunks);
+    }
 }
 
 TEST(CleanupSemantic, Cases) {
