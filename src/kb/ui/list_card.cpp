@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "kb/code_titles.h"
@@ -32,6 +33,40 @@ QString contentTypeIcon(ContentType type) {
     return QStringLiteral("notes");
 }
 
+namespace {
+
+// The round, lightly tinted plate behind a card's icon.
+class CardAvatar : public QLabel {
+public:
+    CardAvatar(const QColor& tint, QWidget* parent) : QLabel(parent), tint_(tint) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(tint_);
+            painter.drawEllipse(rect());
+        }
+        QLabel::paintEvent(event);
+    }
+
+private:
+    QColor tint_;
+};
+
+// Text in one colour of the theme, set on the palette: a style sheet per label would cost a
+// style of its own for every card of a list that is rebuilt at each keystroke.
+void setTextColor(QWidget* label, const QColor& color) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    label->setPalette(p);
+}
+
+}  // namespace
+
 QColor stripeColor(std::optional<int> position) {
     const ColorScheme& s = currentTheme().scheme;
     if (position && *position % 2 == 0) return s.surface;
@@ -41,10 +76,8 @@ QColor stripeColor(std::optional<int> position) {
 ListCard::ListCard(const Content& content, QWidget* parent)
     : QFrame(parent), onTap_(content.onTap), position_(content.position) {
     const ColorScheme& scheme = currentTheme().scheme;
-    setAttribute(Qt::WA_StyledBackground);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    restyle();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 12, 10);
     row->setSpacing(12);
@@ -52,16 +85,11 @@ ListCard::ListCard(const Content& content, QWidget* parent)
     const QColor accent = content.accent.isValid() ? content.accent : scheme.primary;
     QColor tint = accent;
     tint.setAlphaF(0.14);
-    auto* avatar = new QLabel(this);
+    auto* avatar = new CardAvatar(tint, this);
     avatar->setObjectName("list-card-icon");
     avatar->setFixedSize(40, 40);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setPixmap(MaterialIcons::pixmap(content.icon, accent, 22, devicePixelRatioF()));
-    avatar->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 20px;")
-                              .arg(tint.red())
-                              .arg(tint.green())
-                              .arg(tint.blue())
-                              .arg(tint.alpha()));
     row->addWidget(avatar, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout();
@@ -78,7 +106,7 @@ ListCard::ListCard(const Content& content, QWidget* parent)
         QFont cf = code_->font();
         cf.setBold(true);
         code_->setFont(cf);
-        code_->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.primary.name()));
+        setTextColor(code_, scheme.primary);
         titleRow->addWidget(code_);
     } else {
         f.setWeight(QFont::DemiBold);
@@ -89,7 +117,7 @@ ListCard::ListCard(const Content& content, QWidget* parent)
     if (!content.subtitle.isEmpty()) {
         auto* sub = new ElidedLabel(content.subtitle, this);
         sub->setObjectName("list-card-subtitle");
-        sub->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.outline.name()));
+        setTextColor(sub, scheme.outline);
         texts->addWidget(sub);
     }
     if (content.detail) {
@@ -104,18 +132,19 @@ ListCard::ListCard(const Content& content, QWidget* parent)
     }
 }
 
-void ListCard::restyle() {
+void ListCard::paintEvent(QPaintEvent*) {
     const ColorScheme& scheme = currentTheme().scheme;
-    const QColor back =
-        selected_ && scheme.secondaryContainer.isValid() ? scheme.secondaryContainer : stripeColor(position_);
-    setStyleSheet(QStringLiteral("davo--ListCard { background: %1; border-bottom: 1px solid %2; }")
-                      .arg(back.name(), scheme.outlineVariant.name()));
+    QPainter painter(this);
+    painter.fillRect(rect(), selected_ && scheme.secondaryContainer.isValid() ? scheme.secondaryContainer
+                                                                              : stripeColor(position_));
+    // The dividing line lies over the last pixel of the bottom margin.
+    painter.fillRect(QRect(0, height() - 1, width(), 1), scheme.outlineVariant);
 }
 
 void ListCard::setSelected(bool selected) {
     if (selected == selected_) return;
     selected_ = selected;
-    restyle();
+    update();
 }
 
 QString ListCard::codeText() const {

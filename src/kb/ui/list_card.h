@@ -38,10 +38,9 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    void restyle();
-
     std::function<void()> onTap_;
     std::optional<int> position_;
     bool selected_ = false;

@@ -417,6 +417,12 @@ TEST_F(KabukTest, Pictures) {
     resizeTo(700);
     harness->window()->grab().save(folder + "/shell-narrow.png");
     resizeTo(1280);
+    typeInto(shell, "home-search", "mev");
+    shell->searchController()->runPending();
+    ScreenHarness::settle();
+    harness->window()->grab().save(folder + "/shell-search.png");
+    findByKey<QLineEdit>(shell, "home-search")->clear();
+    ScreenHarness::settle();
     click(shell, "header-settings");
     harness->window()->grab().save(folder + "/shell-settings.png");
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
