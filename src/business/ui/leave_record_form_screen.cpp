@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "business/annual_leave.h"
@@ -26,12 +25,6 @@
 #include "ui/kit/text_form_field.h"
 
 namespace davo {
-
-void whenSaved(QFuture<QVariant> route, QObject* context, std::function<void()> then) {
-    route.then(context, [ctx = QPointer<QObject>(context), then = std::move(then)](const QVariant& result) {
-        if (ctx && result.toBool()) QTimer::singleShot(0, ctx.data(), then);
-    });
-}
 
 LeaveRecordFormScreen::LeaveRecordFormScreen(const std::optional<LeaveRecord>& record,
                                              const std::optional<QString>& staffId, QWidget* parent)

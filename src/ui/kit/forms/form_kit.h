@@ -31,9 +31,16 @@ QWidget* labelled(const QString& caption, QWidget* input, QWidget* parent = null
 // The trimmed text, or none when that is empty.
 std::optional<QString> trimmedOrNone(const QString& text);
 
-// Pushes a form above `from` and runs `reload` on a later turn once the form closed with true,
-// while `from` still exists.
-void pushForm(QWidget* from, QWidget* form, std::function<void()> reload);
+// When the screen below reloads after a pushed screen closed.
+enum class ReloadWhen {
+    Saved,   // the form closed with true
+    Closed,  // the screen closed in any way (a hub whose counts a module may have changed)
+};
+
+// Pushes a form above `from` and runs `reload` on a later turn once the form closed as `when`
+// asks, while `from` still exists.
+void pushForm(QWidget* from, QWidget* form, std::function<void()> reload,
+              ReloadWhen when = ReloadWhen::Saved);
 
 // Puts `form` into `screen` and closes the screen's route with true once the form saved.
 void hostForm(QWidget* screen, EntityFormScaffold* form);
