@@ -1,10 +1,7 @@
 #include "business/ui/expense_form_screen.h"
 
-#include <qcoro/qcorofuture.h>
-
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPointer>
 #include <QPushButton>
 
 #include "business/ui/attachment_picker_field.h"
@@ -16,7 +13,6 @@
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
 #include "utils/money_format.h"
@@ -91,17 +87,9 @@ std::optional<QString> ExpenseFormScreen::selectedCategoryId() const {
 }
 
 QCoro::Task<void> ExpenseFormScreen::addCategory() {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) co_return;
-    QPointer<ExpenseFormScreen> self(this);
-    const std::optional<QString> current = selectedCategoryId();
-    QFuture<QVariant> picking = nav->push(new ExpenseCategoryListScreen(true));
-    const QVariant result = co_await picking;
-    if (!self) co_return;
-    if (result.canConvert<ExpenseCategory>())
-        self->loadCategories(result.value<ExpenseCategory>().id);
-    else
-        self->loadCategories(current);
+    return pickFromList(
+        this, new ExpenseCategoryListScreen(true), selectedCategoryId(),
+        [this](const std::optional<QString>& id) { loadCategories(id); }, pickedRecordId<ExpenseCategory>);
 }
 
 std::optional<QString> ExpenseFormScreen::precheck() const {

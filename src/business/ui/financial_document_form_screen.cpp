@@ -1,11 +1,8 @@
 #include "business/ui/financial_document_form_screen.h"
 
-#include <qcoro/qcorofuture.h>
-
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,6 +14,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
 #include "ui/kit/entity_form_scaffold.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
@@ -130,17 +128,8 @@ std::optional<QString> FinancialDocumentFormScreen::selectedSupplierId() const {
 }
 
 QCoro::Task<void> FinancialDocumentFormScreen::addSupplier() {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) co_return;
-    QPointer<FinancialDocumentFormScreen> self(this);
-    const std::optional<QString> current = selectedSupplierId();
-    QFuture<QVariant> picking = nav->push(new SupplierListScreen(true));
-    const QVariant result = co_await picking;
-    if (!self) co_return;
-    if (result.typeId() == QMetaType::QString)
-        self->loadSuppliers(result.toString());
-    else
-        self->loadSuppliers(current);
+    return pickFromList(this, new SupplierListScreen(true), selectedSupplierId(),
+                        [this](const std::optional<QString>& id) { loadSuppliers(id); });
 }
 
 std::optional<QString> FinancialDocumentFormScreen::precheck() const {

@@ -1,12 +1,9 @@
 #include "business/ui/leave_record_form_screen.h"
 
-#include <qcoro/qcorofuture.h>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -151,17 +148,8 @@ void LeaveRecordFormScreen::showDayCount() {
 }
 
 QCoro::Task<void> LeaveRecordFormScreen::addStaff() {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) co_return;
-    QPointer<LeaveRecordFormScreen> self(this);
-    const std::optional<QString> current = selectedStaffId();
-    QFuture<QVariant> picking = nav->push(new StaffListScreen(true));
-    const QVariant result = co_await picking;
-    if (!self) co_return;
-    if (result.typeId() == QMetaType::QString)
-        self->loadStaff(result.toString());
-    else
-        self->loadStaff(current);
+    return pickFromList(this, new StaffListScreen(true), selectedStaffId(),
+                        [this](const std::optional<QString>& id) { loadStaff(id); });
 }
 
 std::optional<QString> LeaveRecordFormScreen::precheck() const {

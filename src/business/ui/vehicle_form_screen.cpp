@@ -1,13 +1,10 @@
 #include "business/ui/vehicle_form_screen.h"
 
-#include <qcoro/qcorofuture.h>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,7 +18,6 @@
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/relative_font.h"
 #include "utils/money_format.h"
 
@@ -148,13 +144,9 @@ std::optional<QString> VehicleFormScreen::selectedTypeId() const {
 }
 
 QCoro::Task<void> VehicleFormScreen::addType() {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) co_return;
-    QPointer<VehicleFormScreen> self(this);
-    QFuture<QVariant> picking = nav->push(new VehicleTypeListScreen(true));
-    const QVariant result = co_await picking;
-    if (!self || !result.canConvert<VehicleType>()) co_return;  // nothing picked: the choice stays
-    self->loadTypes(result.value<VehicleType>().id);
+    return pickFromList(
+        this, new VehicleTypeListScreen(true), selectedTypeId(),
+        [this](const std::optional<QString>& id) { loadTypes(id); }, pickedRecordId<VehicleType>);
 }
 
 std::optional<QString> VehicleFormScreen::precheck() const {
