@@ -38,9 +38,9 @@ QLabel* countBadge(QWidget* parent, int count, const QString& key) {
     badge->setObjectName(key);
     badge->setAlignment(Qt::AlignCenter);
     badge->setMinimumWidth(22);
-    badge->setStyleSheet(
-        QStringLiteral("background: #E53935; color: white; font-weight: bold;"
-                       "border-radius: 10px; padding: 1px 6px;"));
+    badge->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold;"
+                                        "border-radius: 10px; padding: 1px 6px;")
+                             .arg(currentTheme().alertColor.name()));
     return badge;
 }
 
