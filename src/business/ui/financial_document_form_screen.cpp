@@ -15,12 +15,12 @@
 #include "ui/kit/date_field.h"
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/money_field.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/segmented_choice.h"
 #include "ui/kit/text_form_field.h"
-#include "utils/money_format.h"
 
 namespace davo {
 
@@ -66,15 +66,9 @@ FinancialDocumentFormScreen::FinancialDocumentFormScreen(const std::optional<Fin
         QStringLiteral("Vade (Ödeme) Tarihi"), dueDate_, [this](const QDate& d) { dueDate_ = d; }, fields);
     due->setObjectName("cek-vade");
 
-    QString amountText;
-    if (record_ && record_->amount)
-        amountText = formatMoneyFromCents(roundScaledHalfAway(*record_->amount, 100));
-    amount_ = new TextFormField(QStringLiteral("cek-tutar"), QStringLiteral("Tutar (TL) — opsiyonel"),
-                                amountText, {}, fields);
-    amount_->input()->setPlaceholderText(
-        QStringLiteral("Örn. 560.000,56 — girilirse aylık ödeme özetine dahil edilir"));
-    amount_->input()->setValidator(new TurkishMoneyInputFormatter(amount_->input()));
-    amount_->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    amount_ = new MoneyField(QStringLiteral("cek-tutar"), QStringLiteral("Tutar (TL) — opsiyonel"),
+                             QStringLiteral("Örn. 560.000,56 — girilirse aylık ödeme özetine dahil edilir"),
+                             record_ ? record_->amount : std::nullopt, MoneyRule::Unchecked, fields);
 
     auto* photoCaption = kit::heading(QStringLiteral("Evrak Fotoğrafı"), fields, 1.0);
     auto* photo = new AttachmentPickerField(
@@ -140,7 +134,7 @@ std::optional<QString> FinancialDocumentFormScreen::precheck() const {
 
 void FinancialDocumentFormScreen::save() {
     const Supplier& supplier = suppliers_[supplierChoice_->currentIndex()];
-    const std::optional<double> amount = parseTurkishMoney(amount_->text());
+    const std::optional<double> amount = amount_->amount();
     const QDateTime issue(*issueDate_, QTime(0, 0));
     const QDateTime due(*dueDate_, QTime(0, 0));
     if (record_) {
