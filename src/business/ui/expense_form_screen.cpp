@@ -1,10 +1,7 @@
 #include "business/ui/expense_form_screen.h"
 
-#include <qcoro/qcorofuture.h>
-
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPointer>
 #include <QPushButton>
 
 #include "business/ui/attachment_picker_field.h"
@@ -15,23 +12,12 @@
 #include "ui/kit/date_field.h"
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/money_field.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
-#include "utils/money_format.h"
 
 namespace davo {
-
-namespace {
-
-std::optional<QString> positiveAmount(const QString& text) {
-    const std::optional<double> value = parseTurkishMoney(text);
-    if (!value || !(*value > 0)) return QStringLiteral("Geçerli bir tutar girin");
-    return std::nullopt;
-}
-
-}  // namespace
 
 ExpenseFormScreen::ExpenseFormScreen(const std::optional<Expense>& expense,
                                      const std::optional<QString>& presetCategoryId, QWidget* parent)
@@ -52,9 +38,9 @@ ExpenseFormScreen::ExpenseFormScreen(const std::optional<Expense>& expense,
 
     description_ = new NoteField(QStringLiteral("masraf-aciklama"), QStringLiteral("Açıklama (opsiyonel)"),
                                  record_ ? record_->description : QString(), fields);
-    amount_ = moneyField(
+    amount_ = new MoneyField(
         QStringLiteral("masraf-tutar"), QStringLiteral("Tutar (TL)"), QStringLiteral("Örn. 1.250,00"),
-        record_ ? std::optional<double>(record_->amount) : std::nullopt, positiveAmount, fields);
+        record_ ? std::optional<double>(record_->amount) : std::nullopt, MoneyRule::AboveZero, fields);
     auto* date = new DateField(
         QStringLiteral("Tarih"), date_, [this](const QDate& d) { date_ = d; }, fields);
     date->setObjectName("masraf-tarih");
@@ -91,17 +77,9 @@ std::optional<QString> ExpenseFormScreen::selectedCategoryId() const {
 }
 
 QCoro::Task<void> ExpenseFormScreen::addCategory() {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) co_return;
-    QPointer<ExpenseFormScreen> self(this);
-    const std::optional<QString> current = selectedCategoryId();
-    QFuture<QVariant> picking = nav->push(new ExpenseCategoryListScreen(true));
-    const QVariant result = co_await picking;
-    if (!self) co_return;
-    if (result.canConvert<ExpenseCategory>())
-        self->loadCategories(result.value<ExpenseCategory>().id);
-    else
-        self->loadCategories(current);
+    return pickFromList(
+        this, new ExpenseCategoryListScreen(true), selectedCategoryId(),
+        [this](const std::optional<QString>& id) { loadCategories(id); }, pickedRecordId<ExpenseCategory>);
 }
 
 std::optional<QString> ExpenseFormScreen::precheck() const {
@@ -112,7 +90,7 @@ std::optional<QString> ExpenseFormScreen::precheck() const {
 
 void ExpenseFormScreen::save() {
     const ExpenseCategory& category = categories_[categoryChoice_->currentIndex()];
-    const double amount = parseTurkishMoney(amount_->text()).value_or(0.0);
+    const double amount = amount_->amount().value_or(0.0);
     const QString text = description_->text().trimmed();
     const QString description = text.isEmpty() ? category.name : text;
     const QDateTime date(*date_, QTime(0, 0));

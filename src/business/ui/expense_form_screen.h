@@ -13,6 +13,8 @@ class QComboBox;
 
 namespace davo {
 
+class MoneyField;
+
 class DateField;
 class EntityFormScaffold;
 class NoteField;
@@ -46,7 +48,7 @@ private:
 
     QComboBox* categoryChoice_;
     NoteField* description_;
-    TextFormField* amount_;
+    MoneyField* amount_;
     QCheckBox* include_ = nullptr;
     QCheckBox* recurring_ = nullptr;
     EntityFormScaffold* form_;

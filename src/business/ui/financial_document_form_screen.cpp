@@ -1,11 +1,8 @@
 #include "business/ui/financial_document_form_screen.h"
 
-#include <qcoro/qcorofuture.h>
-
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,12 +14,13 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
 #include "ui/kit/entity_form_scaffold.h"
+#include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/money_field.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/segmented_choice.h"
 #include "ui/kit/text_form_field.h"
-#include "utils/money_format.h"
 
 namespace davo {
 
@@ -68,15 +66,9 @@ FinancialDocumentFormScreen::FinancialDocumentFormScreen(const std::optional<Fin
         QStringLiteral("Vade (Ödeme) Tarihi"), dueDate_, [this](const QDate& d) { dueDate_ = d; }, fields);
     due->setObjectName("cek-vade");
 
-    QString amountText;
-    if (record_ && record_->amount)
-        amountText = formatMoneyFromCents(roundScaledHalfAway(*record_->amount, 100));
-    amount_ = new TextFormField(QStringLiteral("cek-tutar"), QStringLiteral("Tutar (TL) — opsiyonel"),
-                                amountText, {}, fields);
-    amount_->input()->setPlaceholderText(
-        QStringLiteral("Örn. 560.000,56 — girilirse aylık ödeme özetine dahil edilir"));
-    amount_->input()->setValidator(new TurkishMoneyInputFormatter(amount_->input()));
-    amount_->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    amount_ = new MoneyField(QStringLiteral("cek-tutar"), QStringLiteral("Tutar (TL) — opsiyonel"),
+                             QStringLiteral("Örn. 560.000,56 — girilirse aylık ödeme özetine dahil edilir"),
+                             record_ ? record_->amount : std::nullopt, MoneyRule::Unchecked, fields);
 
     auto* photoCaption = kit::heading(QStringLiteral("Evrak Fotoğrafı"), fields, 1.0);
     auto* photo = new AttachmentPickerField(
@@ -130,17 +122,8 @@ std::optional<QString> FinancialDocumentFormScreen::selectedSupplierId() const {
 }
 
 QCoro::Task<void> FinancialDocumentFormScreen::addSupplier() {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) co_return;
-    QPointer<FinancialDocumentFormScreen> self(this);
-    const std::optional<QString> current = selectedSupplierId();
-    QFuture<QVariant> picking = nav->push(new SupplierListScreen(true));
-    const QVariant result = co_await picking;
-    if (!self) co_return;
-    if (result.typeId() == QMetaType::QString)
-        self->loadSuppliers(result.toString());
-    else
-        self->loadSuppliers(current);
+    return pickFromList(this, new SupplierListScreen(true), selectedSupplierId(),
+                        [this](const std::optional<QString>& id) { loadSuppliers(id); });
 }
 
 std::optional<QString> FinancialDocumentFormScreen::precheck() const {
@@ -151,7 +134,7 @@ std::optional<QString> FinancialDocumentFormScreen::precheck() const {
 
 void FinancialDocumentFormScreen::save() {
     const Supplier& supplier = suppliers_[supplierChoice_->currentIndex()];
-    const std::optional<double> amount = parseTurkishMoney(amount_->text());
+    const std::optional<double> amount = amount_->amount();
     const QDateTime issue(*issueDate_, QTime(0, 0));
     const QDateTime due(*dueDate_, QTime(0, 0));
     if (record_) {

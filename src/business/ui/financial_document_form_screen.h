@@ -13,6 +13,8 @@ class QLabel;
 
 namespace davo {
 
+class MoneyField;
+
 class DateField;
 class EntityFormScaffold;
 class SegmentedChoice;
@@ -54,7 +56,7 @@ private:
     SegmentedChoice* typeChoice_;
     QLabel* typeNote_;
     QComboBox* supplierChoice_;
-    TextFormField* amount_;
+    MoneyField* amount_;
     EntityFormScaffold* form_;
 };
 

@@ -24,6 +24,7 @@
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/money_field.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
@@ -197,23 +198,19 @@ InsuranceFormScreen::InsuranceFormScreen(InsuranceType type, const std::optional
                                          QWidget* parent)
     : QWidget(parent), type_(type), record_(record) {
     setObjectName("insurance-form");
-    QString amountText;
     if (record_) {
         dueDate_ = record_->dueDate.date();
         attachment_ = record_->attachment;
         show_ = !DashboardVisibilityRepository().isHidden(record_->reminderId());
-        if (record_->amount) amountText = formatMoneyFromCents(roundScaledHalfAway(*record_->amount, 100));
     }
     auto* fields = new QWidget(this);  // parent of the fields until the form takes them
     company_ = new TextFormField(
         QStringLiteral("sigorta-sirket"), QStringLiteral("Sigorta Şirketi"),
         record_ ? record_->companyName : QString(), [](const QString& v) { return requiredField(v); },
         fields);
-    amount_ = new TextFormField(QStringLiteral("sigorta-tutar"), QStringLiteral("Fiyat (TL) — opsiyonel"),
-                                amountText, {}, fields);
-    amount_->input()->setPlaceholderText(QStringLiteral("Örn. 5.000,00"));
-    amount_->input()->setValidator(new TurkishMoneyInputFormatter(amount_->input()));
-    amount_->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    amount_ = new MoneyField(QStringLiteral("sigorta-tutar"), QStringLiteral("Fiyat (TL) — opsiyonel"),
+                             QStringLiteral("Örn. 5.000,00"), record_ ? record_->amount : std::nullopt,
+                             MoneyRule::Unchecked, fields);
     policy_ =
         new TextFormField(QStringLiteral("sigorta-police"), QStringLiteral("Poliçe Numarası (opsiyonel)"),
                           record_ ? record_->policyNumber.value_or(QString()) : QString(), {}, fields);
@@ -259,7 +256,7 @@ std::optional<QString> InsuranceFormScreen::precheck() const {
 }
 
 void InsuranceFormScreen::save() {
-    const std::optional<double> amount = parseTurkishMoney(amount_->text());
+    const std::optional<double> amount = amount_->amount();
     const QDateTime due(*dueDate_, QTime(0, 0));
     const QString company = company_->text().trimmed();
     const std::optional<QString> policy = trimmedOrNone(policy_->text());

@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace davo {
 
+class MoneyField;
+
 class EntityFormScaffold;
 class TextFormField;
 class NoteField;
@@ -84,7 +86,7 @@ private:
     bool show_ = true;
 
     TextFormField* company_;
-    TextFormField* amount_;
+    MoneyField* amount_;
     TextFormField* policy_;
     class DateField* due_;
     NoteField* note_;

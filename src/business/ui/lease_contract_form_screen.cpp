@@ -13,20 +13,10 @@
 #include "ui/kit/date_field.h"
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
-#include "utils/money_format.h"
+#include "ui/kit/forms/money_field.h"
 #include "utils/tr_date.h"
 
 namespace davo {
-
-namespace {
-
-std::optional<QString> rentProblem(const QString& text) {
-    const std::optional<double> value = parseTurkishMoney(text);
-    if (!value || !(*value >= 0)) return QStringLiteral("Geçerli bir tutar girin");
-    return std::nullopt;
-}
-
-}  // namespace
 
 MonthField::MonthField(const QString& key, const QString& label, std::optional<int> month,
                        std::function<void(int)> onChange, QWidget* parent)
@@ -85,10 +75,10 @@ LeaseContractFormScreen::LeaseContractFormScreen(const std::optional<LeaseContra
         fields);
     contact_ = new TextFormField(QStringLiteral("kira-iletisim"), QStringLiteral("İletişim Bilgisi"),
                                  record_ ? record_->landlordContact : QString(), {}, fields);
-    rent_ = moneyField(QStringLiteral("kira-tutar"), QStringLiteral("Mevcut Kira Tutarı (TL)"),
-                       QStringLiteral("Örn. 25.000,00"),
-                       record_ ? std::optional<double>(record_->currentRentAmount) : std::nullopt,
-                       rentProblem, fields);
+    rent_ = new MoneyField(QStringLiteral("kira-tutar"), QStringLiteral("Mevcut Kira Tutarı (TL)"),
+                           QStringLiteral("Örn. 25.000,00"),
+                           record_ ? std::optional<double>(record_->currentRentAmount) : std::nullopt,
+                           MoneyRule::ZeroOrMore, fields);
     auto* start = new DateField(
         QStringLiteral("Sözleşme Başlangıç Tarihi"), start_, [this](const QDate& d) { start_ = d; }, fields);
     start->setObjectName("kira-baslangic");
@@ -126,7 +116,7 @@ std::optional<QString> LeaseContractFormScreen::precheck() const {
 }
 
 void LeaseContractFormScreen::save() {
-    const double rent = parseTurkishMoney(rent_->text()).value_or(0.0);
+    const double rent = rent_->amount().value_or(0.0);
     const QDateTime start(*start_, QTime(0, 0));
     const std::optional<QDateTime> end =
         end_ ? std::optional<QDateTime>(QDateTime(*end_, QTime(0, 0))) : std::nullopt;

@@ -13,6 +13,8 @@ class QLabel;
 
 namespace davo {
 
+class MoneyField;
+
 class DateField;
 class EntityFormScaffold;
 
@@ -61,7 +63,7 @@ private:
 
     TextFormField* landlord_;
     TextFormField* contact_;
-    TextFormField* rent_;
+    MoneyField* rent_;
     QCheckBox* include_ = nullptr;
     EntityFormScaffold* form_;
 };

@@ -1,14 +1,10 @@
 #include "business/ui/leave_record_form_screen.h"
 
-#include <qcoro/qcorofuture.h>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "business/annual_leave.h"
@@ -26,12 +22,6 @@
 #include "ui/kit/text_form_field.h"
 
 namespace davo {
-
-void whenSaved(QFuture<QVariant> route, QObject* context, std::function<void()> then) {
-    route.then(context, [ctx = QPointer<QObject>(context), then = std::move(then)](const QVariant& result) {
-        if (ctx && result.toBool()) QTimer::singleShot(0, ctx.data(), then);
-    });
-}
 
 LeaveRecordFormScreen::LeaveRecordFormScreen(const std::optional<LeaveRecord>& record,
                                              const std::optional<QString>& staffId, QWidget* parent)
@@ -158,17 +148,8 @@ void LeaveRecordFormScreen::showDayCount() {
 }
 
 QCoro::Task<void> LeaveRecordFormScreen::addStaff() {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) co_return;
-    QPointer<LeaveRecordFormScreen> self(this);
-    const std::optional<QString> current = selectedStaffId();
-    QFuture<QVariant> picking = nav->push(new StaffListScreen(true));
-    const QVariant result = co_await picking;
-    if (!self) co_return;
-    if (result.typeId() == QMetaType::QString)
-        self->loadStaff(result.toString());
-    else
-        self->loadStaff(current);
+    return pickFromList(this, new StaffListScreen(true), selectedStaffId(),
+                        [this](const std::optional<QString>& id) { loadStaff(id); });
 }
 
 std::optional<QString> LeaveRecordFormScreen::precheck() const {

@@ -2,10 +2,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <QFuture>
-#include <QVariant>
 #include <QWidget>
-#include <functional>
 #include <optional>
 
 #include "business/leave_record_repository.h"
@@ -20,10 +17,6 @@ namespace davo {
 
 class DateField;
 class EntityFormScaffold;
-
-// Runs `then` on the next turn once the route closed with the result true (a form that saved),
-// while `context` still exists.
-void whenSaved(QFuture<QVariant> route, QObject* context, std::function<void()> then);
 
 // The form of a leave record ("Yeni İzin Kaydı", "İzin Kaydını Düzenle"): member (with a way to
 // add one on the spot), type, first and last day, whether Sundays and holidays count, the day

@@ -10,6 +10,7 @@
 #include "core/user_text.h"
 #include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -68,8 +69,7 @@ void LeaveRecordListScreen::reload() {
 }
 
 void LeaveRecordListScreen::openForm(const std::optional<LeaveRecord>& record) {
-    if (Navigator* nav = Navigator::of(this))
-        whenSaved(nav->push(new LeaveRecordFormScreen(record)), this, [this] { reload(); });
+    pushForm(this, new LeaveRecordFormScreen(record), [this] { reload(); });
 }
 
 void LeaveRecordListScreen::openStaffList() {

@@ -2,12 +2,10 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "ui/kit/app_theme.h"
 #include "ui/kit/relative_font.h"
-#include "utils/money_format.h"
 
 namespace davo {
 
@@ -41,16 +39,6 @@ QLabel* boldCaption(const QString& text, QWidget* parent) {
     f.setBold(true);
     label->setFont(f);
     return label;
-}
-
-TextFormField* moneyField(const QString& key, const QString& label, const QString& hint,
-                          const std::optional<double>& amount, TextValidator validator, QWidget* parent) {
-    const QString initial = amount ? formatMoneyFromCents(roundScaledHalfAway(*amount, 100)) : QString();
-    auto* field = new TextFormField(key, label, initial, std::move(validator), parent);
-    if (!hint.isEmpty()) field->input()->setPlaceholderText(hint);
-    field->input()->setValidator(new TurkishMoneyInputFormatter(field->input()));
-    field->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    return field;
 }
 
 std::function<void(const std::optional<std::pair<QString, QString>>&)> keepAttachmentIn(AttachmentRef& ref) {

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "business/register_record.h"
-#include "ui/kit/text_form_field.h"
 
 class QCheckBox;
 class QLabel;
@@ -20,11 +19,6 @@ QWidget* checkTile(const QString& key, const QString& title, const QString& subt
 
 // A bold caption above a form's block (the attachment).
 QLabel* boldCaption(const QString& text, QWidget* parent);
-
-// A lira amount field: digits are taken as kuruş and shown in Turkish form as they are typed; it
-// starts with the amount rounded to whole kuruş, or empty.
-TextFormField* moneyField(const QString& key, const QString& label, const QString& hint,
-                          const std::optional<double>& amount, TextValidator validator, QWidget* parent);
 
 // The change action of a form's attachment field that keeps `ref` up to date: a newly stored file
 // (id, name) takes the place of what was attached, a removal clears all three values.

@@ -12,6 +12,7 @@
 #include "core/user_text.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/collapsible_section.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
@@ -282,10 +283,8 @@ void StaffCardScreen::openSeverance() {
 }
 
 void StaffCardScreen::openLeaveForm(const std::optional<LeaveRecord>& record) {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) return;
     // A form left without saving changes nothing: no reload then.
-    whenSaved(nav->push(new LeaveRecordFormScreen(record, staffId_)), this, [this] { reload(); });
+    pushForm(this, new LeaveRecordFormScreen(record, staffId_), [this] { reload(); });
 }
 
 }  // namespace davo

@@ -17,6 +17,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/money_field.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
@@ -88,13 +89,9 @@ StaffDialog::StaffDialog(QWidget* parent, const std::optional<StaffMember>& memb
                            member ? dayOf(member->birthDate) : std::nullopt, {}, this, QDate(1930, 1, 1),
                            Clock::today());
     birth_->setObjectName("personel-dogum");
-    QString wageText;
-    if (member && member->grossSalary)
-        wageText = formatMoneyFromCents(roundScaledHalfAway(*member->grossSalary, 100));
-    wage_ = new TextFormField(QStringLiteral("personel-maas"),
-                              QStringLiteral("Son Brüt Maaş (TL) — opsiyonel"), wageText, {}, this);
-    wage_->input()->setValidator(new TurkishMoneyInputFormatter(wage_->input()));
-    wage_->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    wage_ =
+        new MoneyField(QStringLiteral("personel-maas"), QStringLiteral("Son Brüt Maaş (TL) — opsiyonel"),
+                       QString(), member ? member->grossSalary : std::nullopt, MoneyRule::Unchecked, this);
     connect(wage_->input(), &QLineEdit::textChanged, this, [this] { refresh(); });
     left_ = new QCheckBox(QStringLiteral("İşten çıktı"), this);
     left_->setObjectName("personel-cikti");
@@ -130,7 +127,7 @@ void StaffDialog::refresh() {
     if (!left) return;
     std::optional<double> wage;
     try {
-        wage = parseTurkishMoney(wage_->text());
+        wage = wage_->amount();
     } catch (...) {
     }
     const ColorScheme& s = currentTheme().scheme;
@@ -164,7 +161,7 @@ void StaffDialog::save() {
     const int days = leaveDays(days_->text()).value_or(StaffMember::kDefaultEntitlementDays);
     std::optional<double> wage;
     try {
-        wage = parseTurkishMoney(wage_->text());
+        wage = wage_->amount();
     } catch (...) {
     }
     const std::optional<QString> phone = trimmedOrNone(phone_->text());

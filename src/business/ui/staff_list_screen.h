@@ -13,6 +13,8 @@ class QPlainTextEdit;
 
 namespace davo {
 
+class MoneyField;
+
 class DateField;
 class TextFormField;
 
@@ -44,7 +46,7 @@ private:
     TextFormField* sgkNo_;
     DateField* hire_;
     DateField* birth_;
-    TextFormField* wage_;
+    MoneyField* wage_;
     QCheckBox* left_;
     DateField* exit_;
     QLabel* estimate_;

@@ -12,11 +12,11 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/money_field.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/text_form_field.h"
-#include "utils/money_format.h"
 
 namespace davo {
 
@@ -40,14 +40,9 @@ std::optional<Supplier> editSupplierDialog(QWidget* context, const std::optional
         new TextFormField(QStringLiteral("tedarikci-telefon"), QStringLiteral("Telefon (opsiyonel)"),
                           supplier ? supplier->phone.value_or(QString()) : QString(), {}, &dialog);
     phone->input()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    QString balanceText;
-    if (supplier && supplier->runningBalance)
-        balanceText = formatMoneyFromCents(roundScaledHalfAway(*supplier->runningBalance, 100));
-    auto* balance =
-        new TextFormField(QStringLiteral("tedarikci-bakiye"),
-                          QStringLiteral("Cari Hesap Bakiyesi (TL) — opsiyonel"), balanceText, {}, &dialog);
-    balance->input()->setValidator(new TurkishMoneyInputFormatter(balance->input()));
-    balance->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    auto* balance = new MoneyField(
+        QStringLiteral("tedarikci-bakiye"), QStringLiteral("Cari Hesap Bakiyesi (TL) — opsiyonel"), QString(),
+        supplier ? supplier->runningBalance : std::nullopt, MoneyRule::Unchecked, &dialog);
     auto* noteCaption = new QLabel(QStringLiteral("Not (opsiyonel)"), &dialog);
     setRole(noteCaption, "muted");
     auto* note = new QPlainTextEdit(supplier ? supplier->note.value_or(QString()) : QString(), &dialog);
@@ -66,7 +61,7 @@ std::optional<Supplier> editSupplierDialog(QWidget* context, const std::optional
     std::optional<Supplier> saved;
     QObject::connect(save, &QPushButton::clicked, &dialog, [&] {
         if (!validateFields({name})) return;
-        const std::optional<double> amount = parseTurkishMoney(balance->text());
+        const std::optional<double> amount = balance->amount();
         const std::optional<QString> phoneText = trimmedOrNone(phone->text());
         const std::optional<QString> noteText = trimmedOrNone(note->toPlainText());
         SupplierRepository repository;

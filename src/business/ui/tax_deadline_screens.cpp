@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "business/ui/leave_record_form_screen.h"
 #include "business/ui/notice_box.h"
 #include "business/ui/register_card.h"
 #include "core/user_text.h"
@@ -88,8 +87,7 @@ void TaxDeadlineListScreen::reload() {
 }
 
 void TaxDeadlineListScreen::openForm(const std::optional<TaxDeadlineItem>& item) {
-    if (Navigator* nav = Navigator::of(this))
-        whenSaved(nav->push(new TaxDeadlineFormScreen(item)), this, [this] { reload(); });
+    pushForm(this, new TaxDeadlineFormScreen(item), [this] { reload(); });
 }
 
 void TaxDeadlineListScreen::toggleCompleted(TaxDeadlineItem item) {

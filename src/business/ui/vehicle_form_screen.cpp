@@ -1,13 +1,10 @@
 #include "business/ui/vehicle_form_screen.h"
 
-#include <qcoro/qcorofuture.h>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,10 +17,9 @@
 #include "ui/kit/date_field.h"
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/money_field.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/relative_font.h"
-#include "utils/money_format.h"
 
 namespace davo {
 
@@ -58,9 +54,9 @@ VehicleFormScreen::VehicleFormScreen(const std::optional<Vehicle>& vehicle, QWid
         QStringLiteral("Araç Muayene Bitiş Tarihi"), inspectionEnd_,
         [this](const QDate& d) { inspectionEnd_ = d; }, fields);
     inspection->setObjectName("arac-muayene-bitis");
-    inspectionFee_ =
-        moneyField(QStringLiteral("arac-muayene-ucret"), QStringLiteral("Muayene Ücreti (TL) — opsiyonel"),
-                   QString(), amount(&Vehicle::inspectionAmount), {}, fields);
+    inspectionFee_ = new MoneyField(QStringLiteral("arac-muayene-ucret"),
+                                    QStringLiteral("Muayene Ücreti (TL) — opsiyonel"), QString(),
+                                    amount(&Vehicle::inspectionAmount), MoneyRule::Unchecked, fields);
     includeInspectionTile_ = checkTile(
         QStringLiteral("arac-muayene-dahil"), QStringLiteral("Muayene ücretini genel hesaba dahil et"),
         QString(), record_ && record_->includeInspectionInTotal, &includeInspection_, fields);
@@ -80,8 +76,8 @@ VehicleFormScreen::VehicleFormScreen(const std::optional<Vehicle>& vehicle, QWid
         kaskoBlock_);
     kasko->setObjectName("arac-kasko-bitis");
     kaskoFee_ =
-        moneyField(QStringLiteral("arac-kasko-ucret"), QStringLiteral("Kasko Ücreti (TL) — opsiyonel"),
-                   QString(), amount(&Vehicle::kaskoAmount), {}, kaskoBlock_);
+        new MoneyField(QStringLiteral("arac-kasko-ucret"), QStringLiteral("Kasko Ücreti (TL) — opsiyonel"),
+                       QString(), amount(&Vehicle::kaskoAmount), MoneyRule::Unchecked, kaskoBlock_);
     includeKaskoTile_ =
         checkTile(QStringLiteral("arac-kasko-dahil"), QStringLiteral("Kasko ücretini genel hesaba dahil et"),
                   QString(), record_ && record_->includeKaskoInTotal, &includeKasko_, kaskoBlock_);
@@ -94,9 +90,9 @@ VehicleFormScreen::VehicleFormScreen(const std::optional<Vehicle>& vehicle, QWid
     valueCol->setContentsMargins(0, 0, 0, 0);
     valueCol->setSpacing(2);
     auto* valueRow = new QHBoxLayout;
-    value_ =
-        moneyField(QStringLiteral("arac-guncel-deger"), QStringLiteral("Aracın bugünkü değeri (opsiyonel)"),
-                   QString(), amount(&Vehicle::currentValue), {}, valueBlock);
+    value_ = new MoneyField(QStringLiteral("arac-guncel-deger"),
+                            QStringLiteral("Aracın bugünkü değeri (opsiyonel)"), QString(),
+                            amount(&Vehicle::currentValue), MoneyRule::Unchecked, valueBlock);
     valueRow->addWidget(value_, 1);
     auto* suffix = new QLabel(QStringLiteral("TL"), valueBlock);
     valueRow->addWidget(suffix, 0, Qt::AlignBottom);
@@ -148,13 +144,9 @@ std::optional<QString> VehicleFormScreen::selectedTypeId() const {
 }
 
 QCoro::Task<void> VehicleFormScreen::addType() {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) co_return;
-    QPointer<VehicleFormScreen> self(this);
-    QFuture<QVariant> picking = nav->push(new VehicleTypeListScreen(true));
-    const QVariant result = co_await picking;
-    if (!self || !result.canConvert<VehicleType>()) co_return;  // nothing picked: the choice stays
-    self->loadTypes(result.value<VehicleType>().id);
+    return pickFromList(
+        this, new VehicleTypeListScreen(true), selectedTypeId(),
+        [this](const std::optional<QString>& id) { loadTypes(id); }, pickedRecordId<VehicleType>);
 }
 
 std::optional<QString> VehicleFormScreen::precheck() const {
@@ -169,9 +161,9 @@ void VehicleFormScreen::save() {
     const bool kasko = hasKasko_->isChecked();
     const std::optional<QDateTime> kaskoEnd =
         kasko ? std::optional<QDateTime>(QDateTime(*kaskoEnd_, QTime(0, 0))) : std::nullopt;
-    const std::optional<double> inspectionFee = parseTurkishMoney(inspectionFee_->text());
-    const std::optional<double> kaskoFee = kasko ? parseTurkishMoney(kaskoFee_->text()) : std::nullopt;
-    const std::optional<double> value = parseTurkishMoney(value_->text());
+    const std::optional<double> inspectionFee = inspectionFee_->amount();
+    const std::optional<double> kaskoFee = kasko ? kaskoFee_->amount() : std::nullopt;
+    const std::optional<double> value = value_->amount();
     const bool includeInspection = inspectionFee && includeInspection_->isChecked();
     const bool includeKasko = kaskoFee && includeKasko_->isChecked();
     const std::optional<QString> toll = trimmedOrNone(toll_->text());

@@ -13,6 +13,8 @@ class QComboBox;
 
 namespace davo {
 
+class MoneyField;
+
 class EntityFormScaffold;
 class TextFormField;
 
@@ -48,15 +50,15 @@ private:
 
     TextFormField* plate_;
     QComboBox* typeChoice_;
-    TextFormField* inspectionFee_;
+    MoneyField* inspectionFee_;
     QWidget* includeInspectionTile_;
     QCheckBox* includeInspection_ = nullptr;
     QCheckBox* hasKasko_ = nullptr;
     QWidget* kaskoBlock_;
-    TextFormField* kaskoFee_;
+    MoneyField* kaskoFee_;
     QWidget* includeKaskoTile_;
     QCheckBox* includeKasko_ = nullptr;
-    TextFormField* value_;
+    MoneyField* value_;
     TextFormField* toll_;
     EntityFormScaffold* form_;
 };

@@ -1,19 +1,16 @@
 #include "finance/ui/bank_choice_field.h"
 
-#include <qcoro/qcorofuture.h>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "business/ui/record_choice_field.h"
 #include "finance/ui/bank_list_screen.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
 
 namespace davo {
@@ -64,13 +61,8 @@ std::optional<Bank> BankChoiceField::chosen() const {
 }
 
 QCoro::Task<void> BankChoiceField::addBank() {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) co_return;
-    QPointer<BankChoiceField> self(this);
-    QFuture<QVariant> picking = nav->push(new BankListScreen(true));
-    const QVariant result = co_await picking;
-    if (!self || result.typeId() != QMetaType::QString) co_return;
-    self->loadBanks(result.toString());
+    return pickFromList(this, new BankListScreen(true), std::nullopt,
+                        [this](const std::optional<QString>& id) { loadBanks(id); });
 }
 
 QWidget* checkWithLine(const QString& key, const QString& title, const QString& line, bool checked,

@@ -17,6 +17,7 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/module_screens.h"
@@ -184,7 +185,8 @@ void BenimHayatimScreen::rebuild() {
 }
 
 void BenimHayatimScreen::open(QWidget* screen) {
-    pushThenReload(this, screen, [this] { reload(); });
+    pushForm(
+        this, screen, [this] { reload(); }, ReloadWhen::Closed);
 }
 
 }  // namespace davo

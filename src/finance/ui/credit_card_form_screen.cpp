@@ -12,8 +12,8 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/money_field.h"
 #include "ui/kit/text_form_field.h"
-#include "utils/money_format.h"
 
 namespace davo {
 
@@ -59,14 +59,9 @@ CreditCardFormScreen::CreditCardFormScreen(const std::optional<CreditCard>& card
     small.setPointSizeF(small.pointSizeF() * 0.9);
     dayNote->setFont(small);
 
-    QString amountText;
-    if (card_ && card_->statementAmount)
-        amountText = formatMoneyFromCents(roundScaledHalfAway(*card_->statementAmount, 100));
-    amount_ =
-        new TextFormField(QStringLiteral("kart-tutar"),
-                          QStringLiteral("Tahmini Ekstre Tutarı (TL) — opsiyonel"), amountText, {}, fields);
-    amount_->input()->setValidator(new TurkishMoneyInputFormatter(amount_->input()));
-    amount_->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    amount_ = new MoneyField(QStringLiteral("kart-tutar"),
+                             QStringLiteral("Tahmini Ekstre Tutarı (TL) — opsiyonel"), QString(),
+                             card_ ? card_->statementAmount : std::nullopt, MoneyRule::Unchecked, fields);
     includeRow_ =
         checkWithLine(QStringLiteral("genel-hesap"), QStringLiteral("Genel hesaba dahil et"),
                       QStringLiteral("İşaretlenirse Vazed Orivuzu/Hayatım ana ekranındaki toplama eklenir"),
@@ -100,7 +95,7 @@ std::optional<QString> CreditCardFormScreen::precheck() const {
 
 void CreditCardFormScreen::save() {
     const Bank bank = *bank_->chosen();
-    const std::optional<double> amount = parseTurkishMoney(amount_->text());
+    const std::optional<double> amount = amount_->amount();
     CreditCardInput in;
     in.bankId = bank.id;
     in.bankNameFallback = bank.name;

@@ -10,6 +10,8 @@ class QComboBox;
 
 namespace davo {
 
+class MoneyField;
+
 class BankChoiceField;
 class EntityFormScaffold;
 class TextFormField;
@@ -39,7 +41,7 @@ private:
     TextFormField* digits_;
     QComboBox* statementDay_;
     QComboBox* dueDay_;
-    TextFormField* amount_;
+    MoneyField* amount_;
     QWidget* includeRow_;
     QCheckBox* include_;
     QCheckBox* business_;

@@ -14,6 +14,7 @@
 #include "reminders/ui/reminders_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
@@ -159,7 +160,8 @@ void VazedOrivuzuHayatimHubScreen::rebuild() {
 }
 
 void VazedOrivuzuHayatimHubScreen::open(QWidget* screen) {
-    pushThenReload(this, screen, [this] { reload(); });
+    pushForm(
+        this, screen, [this] { reload(); }, ReloadWhen::Closed);
 }
 
 }  // namespace davo

@@ -11,9 +11,9 @@
 #include "finance/ui/net_worth_widgets.h"
 #include "kb/tool_keys.h"
 #include "kb/ui/tool_screens.h"
-#include "reminders/ui/reminder_widgets.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/module_screens.h"
@@ -79,7 +79,8 @@ void LifePositionScreen::load() {
 }
 
 void LifePositionScreen::open(QWidget* screen) {
-    pushThenReload(this, screen, [this] { load(); });
+    pushForm(
+        this, screen, [this] { load(); }, ReloadWhen::Closed);
 }
 
 void LifePositionScreen::rebuild() {

@@ -16,6 +16,7 @@
 #include "ui/kit/date_field.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/money_field.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
@@ -54,17 +55,9 @@ std::optional<ExtraPaymentInput> askExtraPayment(QWidget* context) {
     DialogFrame dialog(context, QStringLiteral("Ara Ödeme Ekle"));
     dialog.setObjectName("ara-odeme-dialog");
     dialog.setMinimumWidth(400);
-    auto* amount = new TextFormField(
-        QStringLiteral("ara-odeme-tutar"), QStringLiteral("Tutar (TL)"), QString(),
-        [](const QString& v) -> std::optional<QString> {
-            const std::optional<double> a = parseTurkishMoney(v);
-            if (a && *a > 0) return std::nullopt;
-            return QStringLiteral("Geçerli bir tutar girin");
-        },
-        &dialog);
-    amount->input()->setPlaceholderText(QStringLiteral("Örn. 5.000,00"));
-    amount->input()->setValidator(new TurkishMoneyInputFormatter(amount->input()));
-    amount->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    auto* amount =
+        new MoneyField(QStringLiteral("ara-odeme-tutar"), QStringLiteral("Tutar (TL)"),
+                       QStringLiteral("Örn. 5.000,00"), std::nullopt, MoneyRule::AboveZero, &dialog);
     // The current moment until a day is picked.
     QDateTime date = Clock::now();
     auto* dateField = new DateField(
@@ -83,7 +76,7 @@ std::optional<ExtraPaymentInput> askExtraPayment(QWidget* context) {
     });
     amount->input()->setFocus();
     if (DialogSeam::exec(dialog) != QDialog::Accepted) return std::nullopt;
-    return ExtraPaymentInput{*parseTurkishMoney(amount->text()), date, trimmedOrNone(note->text())};
+    return ExtraPaymentInput{*amount->amount(), date, trimmedOrNone(note->text())};
 }
 
 }  // namespace

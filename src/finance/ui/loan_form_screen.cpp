@@ -13,37 +13,22 @@
 #include "ui/kit/date_field.h"
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/money_field.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
 #include "utils/money_format.h"
 
 namespace davo {
 
-namespace {
-
-std::optional<QString> validAmount(const QString& text) {
-    const std::optional<double> v = parseTurkishMoney(text);
-    if (v && *v > 0) return std::nullopt;
-    return QStringLiteral("Geçerli bir tutar girin");
-}
-
-TextFormField* moneyField(const QString& key, const QString& label, const QString& hint,
-                          TextValidator validator, QWidget* parent) {
-    auto* f = new TextFormField(key, label, QString(), std::move(validator), parent);
-    f->input()->setPlaceholderText(hint);
-    f->input()->setValidator(new TurkishMoneyInputFormatter(f->input()));
-    f->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    return f;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 LoanFormScreen::LoanFormScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("loan-form");
     auto* fields = new QWidget(this);  // parent of the fields until the form takes them
     bank_ = new BankChoiceField(QStringLiteral("kredi-banka"), std::nullopt, fields);
-    principal_ = moneyField(QStringLiteral("kredi-anapara"), QStringLiteral("Ana Para Tutarı (TL)"),
-                            QStringLiteral("Örn. 560.000,56"), validAmount, fields);
+    principal_ =
+        new MoneyField(QStringLiteral("kredi-anapara"), QStringLiteral("Ana Para Tutarı (TL)"),
+                       QStringLiteral("Örn. 560.000,56"), std::nullopt, MoneyRule::AboveZero, fields);
     count_ = new QComboBox(fields);
     count_->setObjectName("kredi-vade");
     for (int n = 1; n <= 120; ++n) count_->addItem(QString::number(n) + QStringLiteral(" ay"), n);
@@ -71,8 +56,10 @@ LoanFormScreen::LoanFormScreen(QWidget* parent) : QWidget(parent) {
         },
         fields);
     firstField_->setObjectName("kredi-ilk-taksit");
-    downPayment_ = moneyField(QStringLiteral("kredi-pesin"), QStringLiteral("Peşin Ödeme (TL) — opsiyonel"),
-                              QStringLiteral("Kredi çekilirken yapılan peşin ödeme varsa girin"), {}, fields);
+    downPayment_ =
+        new MoneyField(QStringLiteral("kredi-pesin"), QStringLiteral("Peşin Ödeme (TL) — opsiyonel"),
+                       QStringLiteral("Kredi çekilirken yapılan peşin ödeme varsa girin"), std::nullopt,
+                       MoneyRule::Unchecked, fields);
     preview_ = new QLabel(fields);
     preview_->setObjectName("kredi-onizleme");
     preview_->setWordWrap(true);
@@ -91,7 +78,7 @@ LoanFormScreen::LoanFormScreen(QWidget* parent) : QWidget(parent) {
         [this] { return precheck(); }, syncSave([this] { save(); }), this);
     delete fields;
     hostForm(this, form_);
-    for (TextFormField* f : {principal_, rate_, downPayment_})
+    for (TextFormField* f : std::initializer_list<TextFormField*>{principal_, rate_, downPayment_})
         connect(f->input(), &QLineEdit::textChanged, this, [this] { showPreview(); });
     connect(count_, &QComboBox::currentIndexChanged, this, [this] { showPreview(); });
     whenThemeChanges(this, [this] { showPreview(); });
@@ -107,7 +94,7 @@ void LoanFormScreen::setDates(const std::optional<QDate>& disbursement, const st
 }
 
 std::optional<LoanSchedule> LoanFormScreen::previewSchedule() const {
-    const std::optional<double> principal = parseTurkishMoney(principal_->text());
+    const std::optional<double> principal = principal_->amount();
     const std::optional<double> rate = parseRatePercent(rate_->text());
     if (!principal || *principal <= 0 || !rate || !first_) return std::nullopt;
     return buildLoanSchedule(QDateTime(*first_, QTime(0, 0)), count_->currentIndex() + 1, *rate, *principal);
@@ -138,10 +125,10 @@ void LoanFormScreen::save() {
     const Bank bank = *bank_->chosen();
     const std::optional<QDateTime> disbursement =
         disbursement_ ? std::optional<QDateTime>(QDateTime(*disbursement_, QTime(0, 0))) : std::nullopt;
-    saved_ = LoanRepository().add(
-        bank.id, bank.name, parseTurkishMoney(principal_->text()).value_or(0), count_->currentIndex() + 1,
-        parseRatePercent(rate_->text()).value_or(0), QDateTime(*first_, QTime(0, 0)), disbursement,
-        parseTurkishMoney(downPayment_->text()).value_or(0), business_->isChecked());
+    saved_ =
+        LoanRepository().add(bank.id, bank.name, principal_->amount().value_or(0), count_->currentIndex() + 1,
+                             parseRatePercent(rate_->text()).value_or(0), QDateTime(*first_, QTime(0, 0)),
+                             disbursement, downPayment_->amount().value_or(0), business_->isChecked());
     applyDashboardVisibility({saved_->reminderId()}, show_);
 }
 

@@ -13,6 +13,8 @@ class QLabel;
 
 namespace davo {
 
+class MoneyField;
+
 class BankChoiceField;
 class DateField;
 class EntityFormScaffold;
@@ -44,12 +46,12 @@ private:
     bool show_ = true;
     std::optional<Loan> saved_;
     BankChoiceField* bank_;
-    TextFormField* principal_;
+    MoneyField* principal_;
     QComboBox* count_;
     TextFormField* rate_;
     DateField* disbursementField_;
     DateField* firstField_;
-    TextFormField* downPayment_;
+    MoneyField* downPayment_;
     QLabel* preview_;
     QCheckBox* business_;
     EntityFormScaffold* form_;

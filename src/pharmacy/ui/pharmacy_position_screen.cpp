@@ -10,11 +10,11 @@
 
 #include "core/user_text.h"
 #include "kb/tool_keys.h"
-#include "reminders/ui/reminder_widgets.h"
 #include "sgk/ui/sgk_cash_flow_card.h"
 #include "sgk/ui/sgk_receivables_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/primitives.h"
@@ -246,7 +246,8 @@ QWidget* PharmacyPositionScreen::section(const QString& key, const QString& titl
 }
 
 void PharmacyPositionScreen::openReceivables() {
-    pushThenReload(this, new SgkReceivablesScreen, [this] { reload(); });
+    pushForm(
+        this, new SgkReceivablesScreen, [this] { reload(); }, ReloadWhen::Closed);
 }
 
 }  // namespace davo

@@ -28,6 +28,7 @@
 #include "reminders/ui/reminders_screen.h"
 #include "sgk/ui/sgk_receivables_screen.h"
 #include "ui/kit/app_bar.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
@@ -180,7 +181,8 @@ void VazedOrivuzuScreen::open(int index) {
 }
 
 void VazedOrivuzuScreen::push(QWidget* screen) {
-    pushThenReload(this, screen, [this] { reload(); });
+    pushForm(
+        this, screen, [this] { reload(); }, ReloadWhen::Closed);
 }
 
 }  // namespace davo

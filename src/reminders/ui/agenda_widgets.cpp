@@ -93,20 +93,23 @@ void KindFilterChips::setSelected(int index) {
 
 QWidget* agendaCard(QWidget* parent, const AgendaCardLook& look, EntityRowActions* actions,
                     std::function<void()> onTap) {
-    const ColorScheme& c = currentTheme().scheme;
+    const AppTheme& theme = currentTheme();
+    const ColorScheme& c = theme.scheme;
     auto* card = new TapCard(parent);
     card->setObjectName(look.key);
     if (look.urgent) {
         // A light card in either theme, so its text stays dark.
         card->setProperty("urgent", true);
-        card->setStyleSheet(QStringLiteral(
-            "davo--TapCard { background: #FFF3E0; border: none; border-radius: 12px; } QLabel { color: "
-            "#3E2723; }"));
+        card->setStyleSheet(
+            QStringLiteral(
+                "davo--TapCard { background: %1; border: none; border-radius: 12px; } QLabel { color: "
+                "%2; }")
+                .arg(theme.urgentCard.name(), theme.onUrgentCard.name()));
     }
     auto* line = new QHBoxLayout(card);
     line->setContentsMargins(12, 10, 4, 10);
     line->setSpacing(12);
-    line->addWidget(look.urgent ? avatar(card, look.icon, QColor(0xE5, 0x39, 0x35), Qt::white)
+    line->addWidget(look.urgent ? avatar(card, look.icon, theme.alertColor, Qt::white)
                                 : avatar(card, look.icon, c.primaryContainer, c.onPrimaryContainer),
                     0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;

@@ -13,6 +13,7 @@
 #include "reminders/ui/special_day_list_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/screen_page.h"
@@ -103,7 +104,8 @@ void HatirlatmaListemScreen::rebuild() {
 }
 
 void HatirlatmaListemScreen::open(QWidget* screen) {
-    pushThenReload(this, screen, [this] { reload(); });
+    pushForm(
+        this, screen, [this] { reload(); }, ReloadWhen::Closed);
 }
 
 }  // namespace davo

@@ -11,7 +11,6 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
@@ -39,19 +38,10 @@ QLabel* countBadge(QWidget* parent, int count, const QString& key) {
     badge->setObjectName(key);
     badge->setAlignment(Qt::AlignCenter);
     badge->setMinimumWidth(22);
-    badge->setStyleSheet(
-        QStringLiteral("background: #E53935; color: white; font-weight: bold;"
-                       "border-radius: 10px; padding: 1px 6px;"));
+    badge->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold;"
+                                        "border-radius: 10px; padding: 1px 6px;")
+                             .arg(currentTheme().alertColor.name()));
     return badge;
-}
-
-void pushThenReload(QWidget* from, QWidget* screen, std::function<void()> then) {
-    Navigator* nav = Navigator::of(from);
-    if (!nav) {
-        delete screen;
-        return;
-    }
-    whenClosed(nav->push(screen), from, std::move(then));
 }
 
 BellWithBadge addBellWithBadge(AppBar* bar, const QString& bellKey, const QString& badgeKey) {

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QString>
-#include <functional>
 
 class QLabel;
 class QToolButton;
@@ -17,8 +16,6 @@ class TapCard;
 QLabel* tintedIconBadge(QWidget* parent, const QString& icon, const QColor& color, int diameter = 40);
 // A small red count, as on the bell and the feature cards.
 QLabel* countBadge(QWidget* parent, int count, const QString& key);
-// Pushes `screen` above `from` and runs `then` once it has been closed, while `from` exists.
-void pushThenReload(QWidget* from, QWidget* screen, std::function<void()> then);
 
 // A bell at the end of `bar` with a count badge (hidden until set) over its upper right corner.
 struct BellWithBadge {

@@ -9,6 +9,7 @@
 #include "kb/tool_keys.h"
 #include "reminders/notification_service.h"
 #include "reminders/ui/reminder_widgets.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
@@ -77,7 +78,8 @@ void RemindersScreen::addModuleScreenForId(const QString& reminderId, ModuleScre
 void RemindersScreen::openModule(const ReminderEntry& entry) {
     QWidget* screen = moduleScreenFor(entry.id);
     if (!screen) return;
-    pushThenReload(this, screen, [this] { reload(); });
+    pushForm(
+        this, screen, [this] { reload(); }, ReloadWhen::Closed);
 }
 
 void RemindersScreen::reload() {

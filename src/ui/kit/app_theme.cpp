@@ -74,6 +74,9 @@ AppTheme buildAppTheme(Brightness brightness) {
     t.mutedText = t.scheme.onSurfaceVariant;
     t.okColor = light ? QColor("#2E7D32") : QColor("#81C784");
     t.warnColor = light ? QColor("#EF6C00") : QColor("#FFB74D");
+    t.alertColor = QColor("#E53935");
+    t.urgentCard = QColor("#FFF3E0");
+    t.onUrgentCard = QColor("#3E2723");
     t.snackAction = light ? QColor("#D0BCFF") : QColor("#6750A4");
     t.palette = buildPalette(t.scheme);
     return t;

@@ -47,6 +47,11 @@ struct AppTheme {
     QColor mutedText;
     QColor okColor;    // dark green
     QColor warnColor;  // dark orange
+    // The same in both themes: a red count badge or urgent mark with white on it, and a light
+    // warm card for what is urgent, whose text stays dark.
+    QColor alertColor;
+    QColor urgentCard;
+    QColor onUrgentCard;
     QColor snackAction;
     QPalette palette;
 };

@@ -15,6 +15,7 @@
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/date_time_field.h"
+#include "ui/kit/forms/money_field.h"
 #include "ui/kit/named_type_list_screen.h"
 #include "ui/kit/segmented_choice.h"
 #include "utils/clock.h"
@@ -188,4 +189,35 @@ TEST(SegmentedChoiceTest, EveryLabelFitsInBoldAtEveryFontSize) {
                 << pointSize << " pt, segment " << i;
         }
     }
+}
+
+TEST(MoneyFieldTest, EachRuleOnTypedAmounts) {
+    struct Case {
+        QString text;
+        bool aboveZero, zeroOrMore;
+    };
+    const Case cases[] = {
+        {"", false, false},    {"abc", false, false}, {"-5", false, false},     {"0", false, true},
+        {"0,00", false, true}, {"12,50", true, true}, {"1.250,50", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(!MoneyField::problem(c.text, MoneyRule::AboveZero), c.aboveZero);
+        EXPECT_EQ(!MoneyField::problem(c.text, MoneyRule::ZeroOrMore), c.zeroOrMore);
+        EXPECT_FALSE(MoneyField::problem(c.text, MoneyRule::Unchecked));
+    }
+}
+
+TEST(MoneyFieldTest, ShowsItsMessageAndReadsTheTypedAmount) {
+    MoneyField field("tutar", "Tutar (TL)", QString(), std::nullopt, MoneyRule::AboveZero);
+    EXPECT_FALSE(field.validate());
+    EXPECT_EQ(field.error(), "Geçerli bir tutar girin");
+    EXPECT_EQ(field.amount(), std::nullopt);
+    field.setText("1.250,50");
+    EXPECT_TRUE(field.validate());
+    EXPECT_EQ(field.error(), QString());
+    EXPECT_EQ(field.amount(), 1250.5);
+    // A stored amount starts the field in Turkish form, rounded to whole kuruş.
+    EXPECT_EQ(MoneyField("tutar", "Tutar (TL)", QString(), 25000.5, MoneyRule::ZeroOrMore).text(),
+              "25.000,50");
 }

@@ -1,5 +1,7 @@
 #include "ui/kit/forms/form_kit.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -57,17 +59,38 @@ std::optional<QString> trimmedOrNone(const QString& text) {
     return t;
 }
 
-void pushForm(QWidget* from, QWidget* form, std::function<void()> reload) {
+void pushForm(QWidget* from, QWidget* form, std::function<void()> reload, ReloadWhen when) {
     Navigator* nav = Navigator::of(from);
     if (!nav) {
         delete form;
         return;
     }
     nav->push(form).then(
-        from, [from = QPointer<QWidget>(from), reload = std::move(reload)](const QVariant& result) {
-            if (!from || !result.toBool()) return;
+        from, [from = QPointer<QWidget>(from), reload = std::move(reload), when](const QVariant& result) {
+            if (!from || (when == ReloadWhen::Saved && !result.toBool())) return;
             QTimer::singleShot(0, from.data(), reload);
         });
+}
+
+std::optional<QString> pickedTextId(const QVariant& result) {
+    if (result.typeId() != QMetaType::QString) return std::nullopt;
+    return result.toString();
+}
+
+QCoro::Task<void> pickFromList(QWidget* form, QWidget* list, std::optional<QString> current,
+                               std::function<void(const std::optional<QString>&)> reload,
+                               std::function<std::optional<QString>(const QVariant&)> pickedId) {
+    Navigator* nav = Navigator::of(form);
+    if (!nav) {
+        delete list;
+        co_return;
+    }
+    QPointer<QWidget> alive(form);
+    QFuture<QVariant> picking = nav->push(list);
+    const QVariant result = co_await picking;
+    if (!alive) co_return;
+    const std::optional<QString> picked = pickedId(result);
+    reload(picked ? picked : current);
 }
 
 void hostForm(QWidget* screen, EntityFormScaffold* form) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -31,9 +34,34 @@ QWidget* labelled(const QString& caption, QWidget* input, QWidget* parent = null
 // The trimmed text, or none when that is empty.
 std::optional<QString> trimmedOrNone(const QString& text);
 
-// Pushes a form above `from` and runs `reload` on a later turn once the form closed with true,
-// while `from` still exists.
-void pushForm(QWidget* from, QWidget* form, std::function<void()> reload);
+// When the screen below reloads after a pushed screen closed.
+enum class ReloadWhen {
+    Saved,   // the form closed with true
+    Closed,  // the screen closed in any way (a hub whose counts a module may have changed)
+};
+
+// Pushes a form above `from` and runs `reload` on a later turn once the form closed as `when`
+// asks, while `from` still exists.
+void pushForm(QWidget* from, QWidget* form, std::function<void()> reload,
+              ReloadWhen when = ReloadWhen::Saved);
+
+// The id a pick list handed back as text, or none when nothing was picked.
+std::optional<QString> pickedTextId(const QVariant& result);
+
+// The id of the `Record` a pick list handed back, or none when nothing was picked.
+template <typename Record>
+std::optional<QString> pickedRecordId(const QVariant& result) {
+    if (!result.canConvert<Record>()) return std::nullopt;
+    return result.value<Record>().id;
+}
+
+// Pushes the pick list `list` above `form` and, once it closed while `form` still exists, runs
+// `reload` with the id picked there (read by `pickedId`), else with `current`: the list may have
+// added or removed entries, and the choice made before stays.
+QCoro::Task<void> pickFromList(
+    QWidget* form, QWidget* list, std::optional<QString> current,
+    std::function<void(const std::optional<QString>&)> reload,
+    std::function<std::optional<QString>(const QVariant&)> pickedId = pickedTextId);
 
 // Puts `form` into `screen` and closes the screen's route with true once the form saved.
 void hostForm(QWidget* screen, EntityFormScaffold* form);
