@@ -251,16 +251,22 @@ SubstringIndex SubstringIndex::build(int n, const std::function<QString(int)>& t
 std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens() const {
     // Only a large index has tokens costly enough to be worth keeping.
     if (textCount_ < kHotMinTexts) return nullptr;
-    // Every run of two code units inside a word, like the runs of three.
-    std::vector<std::pair<quint64, qint32>> pairs;
+    // Every code unit and every run of two code units inside a word, like the runs of three.
+    std::vector<std::pair<quint64, qint32>> singles, pairs;
+    singles.reserve(static_cast<size_t>(chars_.size()));
     pairs.reserve(static_cast<size_t>(chars_.size()));
     const char16_t* c = chars_.constData();
     const int words = static_cast<int>(wordStarts_.size()) - 1;
-    for (qint32 w = 0; w < words; ++w)
+    for (qint32 w = 0; w < words; ++w) {
+        for (qint32 i = wordStarts_[w]; i + 1 < wordStarts_[w + 1]; ++i)
+            singles.emplace_back(quint64{c[i]}, w);
         for (qint32 i = wordStarts_[w]; i + 2 < wordStarts_[w + 1]; ++i)
             pairs.emplace_back((quint64{c[i]} << 16) | quint64{c[i + 1]}, w);
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    }
+    for (auto* runs : {&singles, &pairs}) {
+        std::sort(runs->begin(), runs->end());
+        runs->erase(std::unique(runs->begin(), runs->end()), runs->end());
+    }
 
     // A token's cost is the postings of the words holding it; the costliest are counted now.
     struct Candidate {
@@ -284,6 +290,7 @@ std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens(
             i = j;
         }
     };
+    collect(singles, 1);
     collect(pairs, 2);
     collect(trigrams_, 3);
     if (costly.empty()) return nullptr;
@@ -311,7 +318,7 @@ std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens(
 }
 
 std::shared_ptr<const SubstringIndex::TextCounts> SubstringIndex::hotTexts(const QString& token) const {
-    if (!hot_ || token.size() < 2 || token.size() > 3) return nullptr;
+    if (!hot_ || token.isEmpty() || token.size() > 3) return nullptr;
     const auto it = hot_->rows.constFind(token);
     if (it == hot_->rows.constEnd()) return nullptr;
     const quint8* row = hot_->counts.data() + static_cast<size_t>(*it) * static_cast<size_t>(textCount_);

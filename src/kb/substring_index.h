@@ -63,13 +63,14 @@ private:
     using TextCounts = std::vector<std::pair<int, quint32>>;
     std::shared_ptr<const TextCounts> textsOf(const std::vector<std::pair<qint32, quint32>>& words) const;
 
-    // The counts of the costliest short tokens (runs of two or three code units found in words
-    // whose postings add up to kHotCostPerText per text or more), at most kHotMaxTokens of them,
-    // made when a large index is built: a query of a common syllable such as "lar" then reads one
-    // row instead of visiting millions of postings.
+    // The counts of the costliest short tokens (single code units and runs of two or three found
+    // in words whose postings add up to kHotCostPerText per text or more), at most kHotMaxTokens
+    // of them, made when a large index is built: a query of a common syllable such as "lar", or a
+    // last word of one letter still being typed, then reads one row instead of visiting millions
+    // of postings.
     static constexpr int kHotMinTexts = 2048;
     static constexpr int kHotCostPerText = 16;
-    static constexpr size_t kHotMaxTokens = 256;
+    static constexpr size_t kHotMaxTokens = 320;
     struct HotTokens {
         QHash<QString, int> rows;
         std::vector<quint8> counts;  // rows x textCount, saturating at 255
