@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QSet>
 
 #include "utils/platform/asset_bundle.h"
@@ -78,6 +79,13 @@ QFont MaterialIcons::font(int pixelSize) {
 }
 
 QPixmap MaterialIcons::pixmap(const QString& name, const QColor& color, int pixelSize, qreal dpr) {
+    // Lists draw the same few icons on every row they build; each is drawn once and shared.
+    const QString key = QStringLiteral("davo-icon:%1:%2:%3:%4")
+                            .arg(name, color.name(QColor::HexArgb))
+                            .arg(pixelSize)
+                            .arg(dpr);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached)) return cached;
     QPixmap pm(QSize(pixelSize, pixelSize) * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
@@ -86,6 +94,8 @@ QPixmap MaterialIcons::pixmap(const QString& name, const QColor& color, int pixe
     p.setPen(color);
     p.setFont(font(pixelSize));
     p.drawText(QRectF(0, 0, pixelSize, pixelSize), Qt::AlignCenter, glyph(name));
+    p.end();
+    QPixmapCache::insert(key, pm);
     return pm;
 }
 
