@@ -11,6 +11,7 @@
 
 #include "ui/kit/app_style.h"
 #include "ui/kit/wheel_guard.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -154,6 +155,13 @@ void applyAppTheme(Brightness brightness) {
     for (const QPointer<QWidget>& w : sheets)
         if (w && w->styleSheet() == before.value(w.data())) w->setStyleSheet(w->styleSheet());
 }
+
+namespace {
+// A test that switched to the dark look leaves the next one the light look a new process has.
+const TestResets::On kTestReset(ResetStage::State, [] {
+    if (current().brightness != Brightness::Light) applyAppTheme(Brightness::Light);
+});
+}  // namespace
 
 ThemeNotifier& ThemeNotifier::instance() {
     static ThemeNotifier notifier;
