@@ -118,6 +118,8 @@ void SearchSnippet::layOut(QTextLayout& layout, const QString& text, int width) 
 }
 
 std::pair<QString, int> SearchSnippet::fit(int width) const {
+    // The layout asks for the height at one width several times; the text and font stay.
+    if (width == fitWidth_) return fitted_;
     QString text = text_;
     QTextLayout layout;
     layOut(layout, text, width);
@@ -135,7 +137,9 @@ std::pair<QString, int> SearchSnippet::fit(int width) const {
     }
     int height = 0;
     for (int i = 0; i < qMin(layout.lineCount(), kMaxLines); ++i) height += qCeil(layout.lineAt(i).height());
-    return {text, height};
+    fitWidth_ = width;
+    fitted_ = {text, height};
+    return fitted_;
 }
 
 QString SearchSnippet::shownText() const {
