@@ -114,8 +114,11 @@ void mergeOps(Ops<C>& diffs);
 // Helper threads for the diff of long, very different texts. Waiting only ever happens on work a
 // thread has already started: work nobody has picked up is taken back and done by the caller.
 murv::WorkerPool& diffPool() {
-    static murv::WorkerPool pool(std::max(2u, std::thread::hardware_concurrency()) - 1);
-    return pool;
+    // Never taken down: a diff still running on a background thread while the program ends must
+    // not find its helpers gone and wait for work the closing pool dropped.
+    static murv::WorkerPool* pool =
+        new murv::WorkerPool(std::max(2u, std::thread::hardware_concurrency()) - 1);
+    return *pool;
 }
 
 // Spins briefly, then yields, until `ready` holds; the other side is running by then.
