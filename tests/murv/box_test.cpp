@@ -344,11 +344,11 @@ TEST_F(EngineTest, EncryptedBoxRoundTripsAndAWrongKeyFailsWithoutRecovery) {
     EXPECT_EQ(engine.openBox("secret", right)->get("pin"), Value("1234"));
 }
 
-// A large encrypted box decrypts its values on worker threads while it loads, a small one on
-// the calling thread alone. Both must load the same records, and a damaged frame must stop both
-// the same way: the error of the first damaged frame in the file, whichever thread met it.
-TEST_F(EngineTest, LargeAndSmallEncryptedBoxesLoadAlikeAndFailAtTheFirstDamagedFrame) {
-    const auto cipher = cipherOf(9);
+// A large box decodes (and in an encrypted box decrypts) its values on worker threads while it
+// loads, a small one on the calling thread alone. Both must load the same records, and a damaged
+// frame must stop both the same way: the error of the first damaged frame in the file, whichever
+// thread met it.
+TEST_F(EngineTest, LargeAndSmallBoxesLoadAlikeAndFailAtTheFirstDamagedFrame) {
     const auto keyOf = [](int i) {
         const std::string digits = std::to_string(100000 + i);
         return Key("r" + digits.substr(1));
@@ -360,28 +360,41 @@ TEST_F(EngineTest, LargeAndSmallEncryptedBoxesLoadAlikeAndFailAtTheFirstDamagedF
         const char* name;
         std::vector<std::pair<int, Damage>> damage;  // which of early, late, last frame; how
         std::string error;
+        std::string plainError;  // of the same damage in a box without a cipher
     };
+    const std::string shortValue = "Not enough bytes available.";
+    const std::string badChecksum = "Wrong checksum in murv file. Box may be corrupted.";
     const std::vector<Case> cases = {
-        {"value that does not decode", {{1, Damage::unknownType}}, unknownType},
+        {"value that does not decode", {{1, Damage::unknownType}}, unknownType, unknownType},
         {"value that does not decrypt",
          {{1, Damage::truncatedValue}},
-         "Encrypted value length is not a multiple of 16."},
-        {"last frame, a short text", {{2, Damage::truncatedValue}}, "Encrypted value is too short."},
+         "Encrypted value length is not a multiple of 16.",
+         shortValue},
+        {"last frame, a short text",
+         {{2, Damage::truncatedValue}},
+         "Encrypted value is too short.",
+         shortValue},
         {"decrypt error first",
          {{0, Damage::truncatedValue}, {1, Damage::unknownType}},
-         "Encrypted value length is not a multiple of 16."},
-        {"decode error first", {{0, Damage::unknownType}, {2, Damage::truncatedValue}}, unknownType},
-        {"checksum first",
-         {{0, Damage::checksum}, {1, Damage::unknownType}},
-         "Wrong checksum in murv file. Box may be corrupted."},
-        {"checksum behind", {{0, Damage::unknownType}, {1, Damage::checksum}}, unknownType},
+         "Encrypted value length is not a multiple of 16.",
+         shortValue},
+        {"decode error first",
+         {{0, Damage::unknownType}, {2, Damage::truncatedValue}},
+         unknownType,
+         unknownType},
+        {"checksum first", {{0, Damage::checksum}, {1, Damage::unknownType}}, badChecksum, badChecksum},
+        {"checksum behind", {{0, Damage::unknownType}, {1, Damage::checksum}}, unknownType, unknownType},
     };
-    for (const int count : {40, 4000}) {  // about 6 kB and 700 kB of file
-        SCOPED_TRACE(count);
+    for (const auto& [count, encrypted] :
+         std::vector<std::pair<int, bool>>{{40, true}, {4000, true}, {40, false}, {4000, false}}) {
+        // 4,000 records make about 700 kB of file
+        SCOPED_TRACE(std::to_string(count) + (encrypted ? " encrypted" : " plain"));
+        const std::shared_ptr<const MurvCipher> cipher = encrypted ? cipherOf(9) : nullptr;
+        const std::uint32_t keyCrc = encrypted ? cipher->keyCrc() : 0;
         OpenBoxOptions options;
         options.encryptionCipher = cipher;
         options.crashRecovery = false;
-        const std::string name = "load" + std::to_string(count);
+        const std::string name = "load" + std::to_string(count) + (encrypted ? "e" : "p");
         // Deletions and overwrites make the order of the frames matter.
         const auto fill = [&](BoxImpl& box) {
             std::vector<std::pair<Key, Value>> records;
@@ -424,17 +437,20 @@ TEST_F(EngineTest, LargeAndSmallEncryptedBoxesLoadAlikeAndFailAtTheFirstDamagedF
                 if (it->second == Damage::checksum) {
                     bytes[at + *frame.length - 1] ^= 0x40;
                 } else if (it->second == Damage::truncatedValue) {
-                    replaceStoredValue(bytes, frame, keyBytes, {value.begin(), value.end() - 1},
-                                       cipher->keyCrc());
+                    replaceStoredValue(bytes, frame, keyBytes, {value.begin(), value.end() - 1}, keyCrc);
                 } else {
                     const std::uint8_t noSuchType = 250;
-                    std::vector<std::uint8_t> stored(cipher->encryptedSizeBound(1));
-                    stored.resize(cipher->encrypt(&noSuchType, 1, stored.data(), 0));
-                    replaceStoredValue(bytes, frame, keyBytes, stored, cipher->keyCrc());
+                    std::vector<std::uint8_t> stored{noSuchType};
+                    if (encrypted) {
+                        stored.resize(cipher->encryptedSizeBound(1));
+                        stored.resize(cipher->encrypt(&noSuchType, 1, stored.data(), 0));
+                    }
+                    replaceStoredValue(bytes, frame, keyBytes, stored, keyCrc);
                 }
             }
             writeFile(file(name + ".murv"), bytes);
-            EXPECT_EQ(murvErrorOf([&] { engine.openBox(name, options); }).substr(0, c.error.size()), c.error);
+            const std::string& error = encrypted ? c.error : c.plainError;
+            EXPECT_EQ(murvErrorOf([&] { engine.openBox(name, options); }).substr(0, error.size()), error);
             EXPECT_FALSE(engine.isBoxOpen(name));
         }
         // With recovery on, a bad checksum costs only its own frame.

@@ -26,8 +26,9 @@ std::uint32_t frameLength(const std::uint8_t* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-// Frames read ahead of their decoding: checked and keyed, their values still encrypted until a
-// worker has run decrypt() over the batch.
+// Frames read ahead of their decoding: checked and keyed by the loading thread, their values
+// still as stored until a worker has run decode() over the batch (decrypting them first in an
+// encrypted box).
 struct SealedBatch {
     struct Entry {
         Key key;
@@ -35,13 +36,13 @@ struct SealedBatch {
         std::uint32_t length;
         std::size_t valueAt;      // in stored, and in plain once decrypted
         std::size_t valueLength;  // 0 for a deletion
-        std::size_t plainLength;
+        Value value;
     };
     std::vector<Entry> entries;
     std::vector<std::uint8_t> stored;
     std::vector<std::uint8_t> plain;
-    // Entries before this one have their plain bytes; the one at it threw `error`.
-    std::size_t decrypted = 0;
+    // Entries before this one have their values; the one at it threw `error`.
+    std::size_t decoded = 0;
     std::exception_ptr error;
     std::uint64_t ticket = 0;  // of its job in the pool
     bool finished = false;     // under the loader's mutex while a worker may have the batch
@@ -50,19 +51,26 @@ struct SealedBatch {
     void reuse() {
         entries.clear();
         stored.clear();
-        decrypted = 0;
+        decoded = 0;
         error = nullptr;
         finished = false;
     }
 
-    void decrypt(const MurvCipher& cipher) {
+    void decode(const MurvCipher* cipher, const TypeRegistry& registry) {
         try {
-            if (plain.size() < stored.size()) plain.resize(stored.size());
-            for (; decrypted < entries.size(); ++decrypted) {
-                Entry& e = entries[decrypted];
-                if (e.valueLength > 0)
-                    e.plainLength =
-                        cipher.decrypt(stored.data(), e.valueAt, e.valueLength, plain.data() + e.valueAt);
+            if (cipher && plain.size() < stored.size()) plain.resize(stored.size());
+            for (; decoded < entries.size(); ++decoded) {
+                Entry& e = entries[decoded];
+                if (e.valueLength == 0) continue;
+                const std::uint8_t* at = stored.data() + e.valueAt;
+                std::size_t length = e.valueLength;
+                if (cipher) {
+                    at = plain.data() + e.valueAt;
+                    length =
+                        cipher->decrypt(stored.data(), e.valueAt, e.valueLength, plain.data() + e.valueAt);
+                }
+                BinaryReaderImpl valueReader(std::span<const std::uint8_t>(at, length), registry);
+                e.value = valueReader.read();
             }
         } catch (...) {
             error = std::current_exception();
@@ -70,24 +78,24 @@ struct SealedBatch {
     }
 };
 
-// Below this size an encrypted box loads on the calling thread alone: starting the workers
-// would cost more than they save.
-constexpr std::int64_t decryptAheadFrom = 256 * 1024;
+// Below this size a box loads on the calling thread alone: starting the workers would cost more
+// than they save.
+constexpr std::int64_t decodeAheadFrom = 256 * 1024;
 // Stored value bytes in one batch handed to a worker.
 constexpr std::size_t batchBytes = 64 * 1024;
 
-std::size_t decryptWorkers() {
+std::size_t decodeWorkers() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 3);
+    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 6);
 }
 
-// framesFromFile for a large encrypted box. The calling thread reads and checks the frames as
-// before and gathers their stored values in batches; workers decrypt the batches while it
-// decodes the values of earlier ones into the keystore, in file order. The result is the
-// plain loop's: the same frames inserted, the same offset of the first bad frame, and an error
-// that a frame throws comes out after the frames before it and before anything behind it.
-std::int64_t framesDecryptedAhead(RandomAccessFile& file, Keystore& keystore, const TypeRegistry& registry,
-                                  const MurvCipher& cipher) {
+// framesFromFile for a large box. The calling thread reads and checks the frames as before and
+// gathers their stored values in batches; workers decrypt (in an encrypted box) and decode the
+// batches while it puts the frames of earlier ones into the keystore, in file order. The result
+// is the plain loop's: the same frames inserted, the same offset of the first bad frame, and an
+// error that a frame throws comes out after the frames before it and before anything behind it.
+std::int64_t framesDecodedAhead(RandomAccessFile& file, Keystore& keystore, const TypeRegistry& registry,
+                                const MurvCipher* cipher) {
     file.setPosition(0);
     const std::int64_t size = file.length();
     BufferedFileReader reader(file, 256 * 1024);
@@ -101,32 +109,25 @@ std::int64_t framesDecryptedAhead(RandomAccessFile& file, Keystore& keystore, co
     std::mutex finishedMutex;
     std::condition_variable finishedChanged;
     // Declared after all of these, so its threads are stopped and joined before they go.
-    WorkerPool pool(decryptWorkers());
+    WorkerPool pool(decodeWorkers());
     const std::size_t inFlight = 4 * pool.size();
 
-    const auto decodeOldest = [&] {
+    const auto insertOldest = [&] {
         std::unique_ptr<SealedBatch> batch = std::move(pending.front());
         pending.pop_front();
-        // When no worker has come to it yet, this thread decrypts it rather than wait: on a busy
+        // When no worker has come to it yet, this thread decodes it rather than wait: on a busy
         // machine the load is then never slower than on one thread.
         if (pool.withdraw(batch->ticket)) {
-            batch->decrypt(cipher);
+            batch->decode(cipher, registry);
         } else {
             std::unique_lock lock(finishedMutex);
             finishedChanged.wait(lock, [&] { return batch->finished; });
         }
         for (std::size_t i = 0; i < batch->entries.size(); ++i) {
-            if (i == batch->decrypted) std::rethrow_exception(batch->error);
+            if (i == batch->decoded) std::rethrow_exception(batch->error);
             SealedBatch::Entry& e = batch->entries[i];
-            Frame frame;
-            if (e.valueLength == 0) {
-                frame = Frame::deletion(std::move(e.key));
-            } else {
-                BinaryReaderImpl valueReader(
-                    std::span<const std::uint8_t>(batch->plain.data() + e.valueAt, e.plainLength), registry);
-                Value value = valueReader.read();
-                frame = Frame::withValue(std::move(e.key), std::move(value));
-            }
+            Frame frame = e.valueLength == 0 ? Frame::deletion(std::move(e.key))
+                                             : Frame::withValue(std::move(e.key), std::move(e.value));
             frame.length = e.length;
             frame.offset = e.offset;
             keystore.insert(std::move(frame), false, false);
@@ -138,8 +139,8 @@ std::int64_t framesDecryptedAhead(RandomAccessFile& file, Keystore& keystore, co
     batch->stored.reserve(batchBytes + batchBytes / 4);
     const auto submit = [&] {
         SealedBatch* handed = batch.get();
-        handed->ticket = pool.submit([handed, &cipher, &finishedMutex, &finishedChanged] {
-            handed->decrypt(cipher);
+        handed->ticket = pool.submit([handed, cipher, &registry, &finishedMutex, &finishedChanged] {
+            handed->decode(cipher, registry);
             {
                 std::lock_guard lock(finishedMutex);
                 handed->finished = true;
@@ -169,12 +170,13 @@ std::int64_t framesDecryptedAhead(RandomAccessFile& file, Keystore& keystore, co
             if (length < 8 || static_cast<std::int64_t>(length) > size - start) break;
             if (reader.loadBytes(length) < length) break;
             frameReader.retarget(std::span<const std::uint8_t>(reader.current(), length));
-            std::optional<Key> key = frameReader.readFrameKey(&cipher);
+            std::optional<Key> key = frameReader.readFrameKey(cipher);
             if (!key) break;
             bad = -1;
             const std::size_t valueAt = frameReader.usedBytes();
             const std::size_t valueLength = length - 4 - valueAt;
-            batch->entries.push_back({std::move(*key), start, length, batch->stored.size(), valueLength, 0});
+            batch->entries.push_back(
+                {std::move(*key), start, length, batch->stored.size(), valueLength, Value()});
             batch->stored.insert(batch->stored.end(), reader.current() + valueAt,
                                  reader.current() + valueAt + valueLength);
             reader.skip(length);
@@ -184,11 +186,11 @@ std::int64_t framesDecryptedAhead(RandomAccessFile& file, Keystore& keystore, co
         }
         if (batch->stored.size() >= batchBytes) {
             submit();
-            if (pending.size() > inFlight) decodeOldest();
+            if (pending.size() > inFlight) insertOldest();
         }
     }
     if (!batch->entries.empty()) submit();
-    while (!pending.empty()) decodeOldest();
+    while (!pending.empty()) insertOldest();
     if (readError) std::rethrow_exception(readError);
     return bad;
 }
@@ -197,8 +199,7 @@ std::int64_t framesDecryptedAhead(RandomAccessFile& file, Keystore& keystore, co
 
 std::int64_t FrameIoHelper::framesFromFile(RandomAccessFile& file, Keystore& keystore,
                                            const TypeRegistry& registry, const MurvCipher* cipher) {
-    if (cipher && file.length() >= decryptAheadFrom)
-        return framesDecryptedAhead(file, keystore, registry, *cipher);
+    if (file.length() >= decodeAheadFrom) return framesDecodedAhead(file, keystore, registry, cipher);
     // Read in blocks through one buffer rather than whole: a large box would otherwise cost a
     // second copy of itself in memory while its values are decoded.
     file.setPosition(0);
