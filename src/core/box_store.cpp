@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "murv/crypto/murv_aes_cipher.h"
 #include "murv/murv.h"
 #include "murv/util/murv_error.h"
+#include "utils/parallel_ranges.h"
 #include "utils/test_resets.h"
 
 namespace davo {
@@ -136,6 +138,20 @@ public:
         if (box.lazy()) throw murv::MurvError("Only non-lazy boxes have values.");
         for (auto& node : box.keystore()) visit(fromMurvValue(node.value.value));
     }
+    void forEachValueInRuns(int runs,
+                            const std::function<void(int run, const QVariant& value)>& visit) const override {
+        auto& box = open();
+        if (box.lazy()) throw murv::MurvError("Only non-lazy boxes have values.");
+        // The stored values stay unchanged while the runs read them: the box is used on this
+        // thread only, and it waits here until every run is done.
+        std::vector<const murv::Value*> stored;
+        stored.reserve(static_cast<std::size_t>(box.keystore().length()));
+        for (auto& node : box.keystore()) stored.push_back(&node.value.value);
+        forEachRange(0, static_cast<int>(stored.size()), runs, [&](int run, int from, int to) {
+            for (int at = from; at < to; ++at)
+                visit(run, fromMurvValue(*stored[static_cast<std::size_t>(at)]));
+        });
+    }
 
     void put(const QVariant& key, const QVariant& value) override { putAll({{key, value}}); }
     void putAll(const QList<std::pair<QVariant, QVariant>>& entries) override {
@@ -224,6 +240,20 @@ private:
 
 void DataBox::forEachValue(const std::function<void(const QVariant& value)>& visit) const {
     for (const QVariant& value : values()) visit(value);
+}
+
+void DataBox::forEachValueInRuns(int runs,
+                                 const std::function<void(int run, const QVariant& value)>& visit) const {
+    // The runs as forEachRange cuts them: run r starts at the r-th of `runs` equal parts.
+    const long long n = length();
+    runs = static_cast<int>(std::clamp<long long>(runs, 1, std::max(1LL, n)));
+    long long at = 0;
+    int run = 0;
+    forEachValue([&](const QVariant& value) {
+        while (run + 1 < runs && at >= n * (run + 1) / runs) ++run;
+        visit(run, value);
+        ++at;
+    });
 }
 
 std::optional<QVariantMap> DataBox::getMembers(const QVariant& key, const QStringList& members,

@@ -65,6 +65,12 @@ public:
     // The same values one at a time, each converted only for the call: a whole box read this way
     // never holds a second copy of the box as Qt values.
     virtual void forEachValue(const std::function<void(const QVariant& value)>& visit) const;
+    // The same values cut into `runs` runs of neighbouring values, the first run holding the
+    // first values in key order: visit(run, value) is called for each value, in key order within
+    // its run. A box of the record store reads its runs on several threads at once, so `visit`
+    // must be safe to call from several threads; the default reads all on the calling thread.
+    virtual void forEachValueInRuns(int runs,
+                                    const std::function<void(int run, const QVariant& value)>& visit) const;
     // What the box holds now, as a stamp that changes with every write and differs between any
     // two boxes: a reader that decoded the values under the same stamp may use them again. None
     // where the box cannot tell (then nothing may be reused).

@@ -4,9 +4,12 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "core/box_store.h"
+#include "utils/parallel_ranges.h"
 
 namespace davo {
 
@@ -65,15 +68,40 @@ QList<T> decodeAll(const QVariantList& values, const std::function<T(const QVari
     return out;
 }
 
-// The same over a whole box, reading its values one at a time.
+// Values decoded by one thread before a second one is worth starting.
+inline constexpr long long kDecodedPerThread = 2000;
+
+// The same over a whole box, in runs of neighbouring records: the runs one after the other hold
+// the records in key order. A large box is read and decoded on several threads at once, one run
+// each, so `decode` must be safe to call from several threads (a record's fromMap is).
+template <typename T>
+std::vector<QList<T>> decodeBoxInRuns(const DataBox& box, const std::function<T(const QVariantMap&)>& decode,
+                                      const QString& boxName) {
+    const int n = box.length();
+    const int count = std::clamp(threadsFor(n, kDecodedPerThread), 1, std::max(1, n));
+    std::vector<QList<T>> runs(static_cast<std::size_t>(count));
+    std::vector<int> skipped(runs.size(), 0);
+    for (QList<T>& run : runs) run.reserve(n / count + 1);
+    box.forEachValueInRuns(count, [&](int run, const QVariant& value) {
+        const auto r = static_cast<std::size_t>(run);
+        detail::decodeOneInto(value, decode, runs[r], skipped[r]);
+    });
+    int total = 0;
+    for (const int s : skipped) total += s;
+    CorruptRecords::report(boxName, total);
+    return runs;
+}
+
+// The same as one list.
 template <typename T>
 QList<T> decodeBox(const DataBox& box, const std::function<T(const QVariantMap&)>& decode,
                    const QString& boxName) {
+    std::vector<QList<T>> runs = decodeBoxInRuns(box, decode, boxName);
+    if (runs.size() == 1) return std::move(runs.front());
     QList<T> out;
     out.reserve(box.length());
-    int skipped = 0;
-    box.forEachValue([&](const QVariant& value) { detail::decodeOneInto(value, decode, out, skipped); });
-    CorruptRecords::report(boxName, skipped);
+    for (QList<T>& run : runs)
+        for (T& record : run) out.append(std::move(record));
     return out;
 }
 

@@ -38,15 +38,24 @@ const QString kVersionsBox = QString::fromLatin1(NoteVersions::kBoxName);
 
 QMap<QString, ContentItem> decodeBox(DataBox& box) {
     QMap<QString, ContentItem> out;
-    for (const auto& item : davo::decodeBox<ContentItem>(box, &ContentItem::fromMap, kBoxName))
-        out.insert(item.id, item);
+    // The box gives its items in key order, their ids: each one goes in at the end without a
+    // search (the hint is only a hint; an id out of that order still lands in its place).
+    for (const QList<ContentItem>& run : decodeBoxInRuns<ContentItem>(box, &ContentItem::fromMap, kBoxName))
+        for (const ContentItem& item : run) out.insert(out.cend(), item.id, item);
     return out;
+}
+
+// The items of the box by id, without the lists by menu node built on them.
+const QMap<QString, ContentItem>& ensureStore() {
+    auto& s = state();
+    if (!s.store) s.store = decodeBox(BoxStore::box(kBoxName));
+    return *s.store;
 }
 
 void ensureCache() {
     auto& s = state();
     if (s.all) return;
-    if (!s.store) s.store = decodeBox(BoxStore::box(kBoxName));
+    ensureStore();
     QList<ContentItem> items = s.store->values();
     items << CodeListStore::allItems();
     QHash<QString, QList<ContentItem>> groups;
@@ -112,13 +121,11 @@ ContentRepository::ItemList ContentRepository::all() {
 }
 
 QList<ContentItem> ContentRepository::boxItems() {
-    ensureCache();
-    return state().store->values();
+    return ensureStore().values();
 }
 
 int ContentRepository::boxItemCount() {
-    ensureCache();
-    return static_cast<int>(state().store->size());
+    return static_cast<int>(ensureStore().size());
 }
 
 QList<ContentItem> ContentRepository::itemsOf(const QString& menuNodeId) {
@@ -213,8 +220,7 @@ void ContentRepository::applyWrite(const QString& id, const QVariantMap& map) {
 }
 
 int ContentRepository::storedCount() {
-    if (!state().store) state().store = decodeBox(BoxStore::box(kBoxName));
-    return static_cast<int>(state().store->size());
+    return static_cast<int>(ensureStore().size());
 }
 
 void ContentRepository::resetForTests() {

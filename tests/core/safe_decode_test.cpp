@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/davo_test.h"
+#include "support/temp_documents.h"
 
 using namespace davo;
 
@@ -15,14 +15,14 @@ struct Item {
     }
 };
 
-struct SafeDecodeTest : DavoTest {
+struct SafeDecodeTest : TempDocumentsTest {
     void SetUp() override {
-        DavoTest::SetUp();
+        TempDocumentsTest::SetUp();
         CorruptRecords::reset();
     }
     void TearDown() override {
         CorruptRecords::reset();
-        DavoTest::TearDown();
+        TempDocumentsTest::TearDown();
     }
 };
 }  // namespace
@@ -50,4 +50,32 @@ TEST_F(SafeDecodeTest, AnyExceptionCountsAndACleanDecodeClearsTheTally) {
 
     decodeAll<Item>({}, &Item::fromMap, "a");
     EXPECT_TRUE(CorruptRecords::counts().isEmpty());
+}
+
+// A large box is decoded in runs on several threads; the records still come out in key order,
+// each bad one skipped and counted once, as from a small box read on one thread.
+TEST_F(SafeDecodeTest, ABoxDecodesInKeyOrderWhateverItsSize) {
+    for (const int count : {30, 9000}) {
+        SCOPED_TRACE(count);
+        DataBox& box = BoxStore::openBox(QStringLiteral("decode%1").arg(count));
+        QList<std::pair<QVariant, QVariant>> entries;
+        QStringList expected;
+        for (int i = 0; i < count; ++i) {
+            const QString key = QStringLiteral("k%1").arg(i, 5, 10, QLatin1Char('0'));
+            if (i % 7 == 3)
+                entries.append({key, QVariantMap{{"id", i}}});  // the decoder rejects it
+            else if (i % 11 == 5)
+                entries.append({key, key});  // not a record
+            else {
+                entries.append({key, QVariantMap{{"id", key}}});
+                expected << key;
+            }
+        }
+        box.putAll(entries);
+        const auto items = decodeBox<Item>(box, &Item::fromMap, box.name());
+        QStringList ids;
+        for (const auto& it : items) ids << it.id;
+        EXPECT_EQ(ids, expected);
+        EXPECT_EQ(CorruptRecords::counts().value(box.name()), count - expected.size());
+    }
 }
