@@ -39,6 +39,7 @@
 #include "reminders/notification_service.h"
 #include "utils/mask_home_dir.h"
 #include "utils/platform/app_folders.h"
+#include "utils/platform/freed_memory.h"
 
 namespace davo {
 
@@ -88,10 +89,13 @@ void startLegacyDocumentMove() {
         DocumentBlobStore blobs = DocumentStore::blobs();
         DocumentMigrationInput input;
         // The items of the content box (not the code-list entries), from wherever the content
-        // store serves them now; rewritten items go back through the store.
+        // store serves them now; rewritten items go back through the store. Only items with a
+        // stored file or of the document kind take part in the move, so only those are turned
+        // into maps: a plain note never reaches it.
         input.readItems = []() -> std::optional<QList<QVariantMap>> {
             QList<QVariantMap> maps;
-            for (const ContentItem& item : ContentRepository::boxItems()) maps << item.toMap();
+            for (const ContentItem& item : ContentRepository::boxItems())
+                if (item.fileId || item.type == ContentType::document) maps << item.toMap();
             return maps;
         };
         input.writeItems = [](const QMap<QString, QVariantMap>& items) {
@@ -247,6 +251,9 @@ QCoro::Task<void> Startup::run(InstallScreenHost showInstall) {
     awaited(16, "ContentStore.release", [] { ContentStore::release(); });
     awaited(16, "MenuStore.release", [] { MenuStore::release(); });
     awaited(16, "CodeListStore.release", [] { CodeListStore::release(); });
+    // The boxes' own copies of the records are gone now; the memory they held goes back to the
+    // system instead of waiting, unused, under everything the window builds next.
+    returnFreedMemory();
     PlatformErrors::start(QStringLiteral("AutoBackupService.maybeRunAutoBackup"),
                           [] { AutoBackupService::maybeRunAutoBackup(); });
     PlatformErrors::start(QStringLiteral("AppDatabase.openReferenceBoxes"),
