@@ -37,6 +37,7 @@
 #include "kb/ui/tree_menu_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/first_frame.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/home_panels_registry.h"
 #include "ui/kit/material_icons.h"
@@ -70,8 +71,9 @@ MenuScreen::MenuScreen(std::optional<QString> nodeId, QString title, QWidget* pa
     search_ = new MenuSearchController(this);
 
     installBuilders();
-    // The search indexes start building before the first keystroke.
-    search_->prepare();
+    // The search indexes start building before the first keystroke, once the window shows: at
+    // start the first frame does not wait for their threads.
+    afterFirstFrame(this, [this] { search_->prepare(); });
     if (nodeId_) menuScreenOpened(*nodeId_);
     reload();
     connect(search_, &MenuSearchController::changed, this, [this] { rebuild(); });

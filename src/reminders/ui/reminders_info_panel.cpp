@@ -7,6 +7,7 @@
 #include "accounts/user_access.h"
 #include "reminders/reminder_service.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/first_frame.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/primitives.h"
@@ -15,6 +16,11 @@
 namespace davo {
 
 using namespace home_card;
+
+namespace {
+constexpr int kRowsAtOnce = 40;
+constexpr int kRowsPerTurn = 60;
+}  // namespace
 
 RemindersInfoPanel::RemindersInfoPanel(QWidget* parent) : QWidget(parent) {
     setObjectName("reminders-info-panel");
@@ -40,12 +46,15 @@ RemindersInfoPanel::RemindersInfoPanel(QWidget* parent) : QWidget(parent) {
     head->addWidget(title, 1);
     head->addWidget(count);
     col->addLayout(head);
-    for (const ReminderEntry& r : reminders) {
+    // The panel sits below the fold of the home page: the rows a window can show come at once,
+    // a long list's others after the first frame.
+    buildInTurns(this, int(reminders.size()), kRowsAtOnce, kRowsPerTurn, [card, col, reminders](int i) {
+        const ReminderEntry& r = reminders[i];
         auto* row = new QHBoxLayout();
         row->addWidget(kit::iconLabel(card, r.icon, r.color, 18));
         row->addWidget(bodyText(r.message, card), 1);
         col->addLayout(row);
-    }
+    });
 }
 
 }  // namespace davo
