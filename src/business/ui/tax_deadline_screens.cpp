@@ -3,14 +3,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "business/ui/notice_box.h"
-#include "business/ui/register_card.h"
-#include "core/user_text.h"
 #include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
@@ -18,6 +15,8 @@
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/register_card.h"
+#include "ui/kit/forms/register_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
@@ -28,10 +27,6 @@
 namespace davo {
 
 namespace {
-
-QCoro::Task<void> done() {
-    co_return;
-}
 
 const QColor kDoneGreen(0x43, 0xA0, 0x47);
 
@@ -50,18 +45,9 @@ TaxDeadlineListScreen::TaxDeadlineListScreen(QWidget* parent) : QWidget(parent) 
         return item.title + QLatin1Char(' ') + item.note.value_or(QString());
     };
     c.itemLabel = [](const TaxDeadlineItem& item) { return item.title; };
-    c.onAdd = [self = QPointer<TaxDeadlineListScreen>(this)]() -> QCoro::Task<void> {
-        if (self) self->openForm(std::nullopt);
-        return done();
-    };
-    c.onEdit = [self = QPointer<TaxDeadlineListScreen>(this)](TaxDeadlineItem item) -> QCoro::Task<void> {
-        if (self) self->openForm(item);
-        return done();
-    };
-    c.onDelete = [repository = repository_](TaxDeadlineItem item) -> QCoro::Task<void> {
-        repository.remove(item.id);
-        return done();
-    };
+    setFormOperations<TaxDeadlineItem>(
+        c, this, [this](const std::optional<TaxDeadlineItem>& r) { openForm(r); },
+        [repository = repository_](const TaxDeadlineItem& r) { repository.remove(r.id); });
     c.onReload = [this] { reload(); };
     c.emptyText = QStringLiteral("Henüz takvim maddesi eklenmedi.");
     c.addTooltip = QStringLiteral("Yeni Takvim Maddesi");
@@ -71,19 +57,12 @@ TaxDeadlineListScreen::TaxDeadlineListScreen(QWidget* parent) : QWidget(parent) 
                       QStringLiteral("Bu takvimdeki tarihler genel bilgi amaçlıdır. Güncel mevzuata göre "
                                      "tarihleri muhasebecinizle teyit edip gerekirse düzenleyin."),
                       false);
-    list_ = new EntityListScaffold<TaxDeadlineItem>(std::move(c), this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(list_);
+    list_ = fillWithList(this, std::move(c));
     reload();
 }
 
 void TaxDeadlineListScreen::reload() {
-    try {
-        list_->setItems(repository_.all());
-    } catch (...) {
-        showSaveError(this, userText(std::current_exception()), QStringLiteral("Liste okunamadı"));
-    }
+    showRecords(this, list_, [this] { return repository_.all(); });
 }
 
 void TaxDeadlineListScreen::openForm(const std::optional<TaxDeadlineItem>& item) {
