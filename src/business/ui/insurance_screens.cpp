@@ -217,12 +217,7 @@ InsuranceFormScreen::InsuranceFormScreen(InsuranceType type, const std::optional
         {company_, amount_, policy_, due_, note_, caption, document, toggle}, [this] { return precheck(); },
         syncSave([this] { save(); }), this);
     delete fields;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(form_);
-    connect(form_, &EntityFormScaffold::saved, this, [this] {
-        if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
-    });
+    hostForm(this, form_);
 }
 
 void InsuranceFormScreen::setDueDate(const QDate& date) {

@@ -158,12 +158,7 @@ OfficialDocumentFormScreen::OfficialDocumentFormScreen(const std::optional<Offic
         {name_, presets, authority_, validity, date_, note_, caption, scan, toggle},
         [this] { return precheck(); }, syncSave([this] { save(); }), this);
     delete fields;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(form_);
-    connect(form_, &EntityFormScaffold::saved, this, [this] {
-        if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
-    });
+    hostForm(this, form_);
 }
 
 void OfficialDocumentFormScreen::setValidUntil(const QDate& date) {

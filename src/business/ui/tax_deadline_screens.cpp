@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "business/ui/notice_box.h"
@@ -18,7 +17,6 @@
 #include "ui/kit/forms/register_card.h"
 #include "ui/kit/forms/register_kit.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
@@ -185,12 +183,7 @@ TaxDeadlineFormScreen::TaxDeadlineFormScreen(const std::optional<TaxDeadlineItem
         {title_, monthsCaption, presets, monthBox, dayField, hint, note_}, [this] { return precheck(); },
         syncSave([this] { save(); }), this);
     delete fields;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(form_);
-    connect(form_, &EntityFormScaffold::saved, this, [this] {
-        if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
-    });
+    hostForm(this, form_);
 }
 
 QList<int> TaxDeadlineFormScreen::selectedMonths() const {
