@@ -7,6 +7,7 @@
 #include "business/ui/attachment_picker_field.h"
 #include "business/ui/leave_record_form_screen.h"
 #include "business/ui/notice_box.h"
+#include "business/ui/register_form_parts.h"
 #include "kb/tool_keys.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
@@ -141,10 +142,7 @@ OfficialDocumentFormScreen::OfficialDocumentFormScreen(const std::optional<Offic
     });
     note_ = new NoteField(QStringLiteral("f-belge-not"), QStringLiteral("Not (opsiyonel)"),
                           document_ ? document_->note.value_or(QString()) : QString(), fields);
-    auto* caption = new QLabel(QStringLiteral("Belge Görseli/PDF (opsiyonel)"), fields);
-    QFont semi = caption->font();
-    semi.setWeight(QFont::DemiBold);
-    caption->setFont(semi);
+    QLabel* caption = formCaption(QStringLiteral("Belge Görseli/PDF (opsiyonel)"), fields);
     auto* scan = new AttachmentPickerField(
         QStringLiteral("PDF/Görsel Yükle"), attachment_, QStringLiteral("belge"), false,
         [this](const std::optional<std::pair<QString, QString>>& picked) { attachment_.apply(picked); },

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "business/ui/notice_box.h"
+#include "business/ui/register_form_parts.h"
 #include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
@@ -123,10 +124,7 @@ TaxDeadlineFormScreen::TaxDeadlineFormScreen(const std::optional<TaxDeadlineItem
     title_ = new TextFormField(
         QStringLiteral("vergi-baslik"), QStringLiteral("Başlık (Ör: KDV Beyannamesi)"),
         item_ ? item_->title : QString(), [](const QString& v) { return requiredField(v); }, fields);
-    auto* monthsCaption = new QLabel(QStringLiteral("Hangi aylarda tekrar eder?"), fields);
-    QFont semi = monthsCaption->font();
-    semi.setWeight(QFont::DemiBold);
-    monthsCaption->setFont(semi);
+    QLabel* monthsCaption = formCaption(QStringLiteral("Hangi aylarda tekrar eder?"), fields);
 
     auto* presets = new QWidget(fields);
     auto* presetFlow = new FlowLayout(presets, 8, 8);
