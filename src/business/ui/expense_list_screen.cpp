@@ -100,7 +100,7 @@ QWidget* ExpenseListScreen::card(const ExpenseCategory& category, QWidget* paren
     bold.setBold(true);
     sum->setFont(bold);
     if (month > 0)
-        sum->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.primary.name()));
+        setRole(sum, "primaryText");
     else
         setRole(sum, "muted");
     card->addTrailing(sum);
