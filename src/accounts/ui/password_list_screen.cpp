@@ -22,6 +22,7 @@
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/register_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
@@ -164,26 +165,14 @@ PasswordListScreen::PasswordListScreen(QWidget* parent) : QWidget(parent) {
     scroll->setWidget(rowsHost_);
     outer->addWidget(scroll, 1);
 
-    add_ = new QToolButton(this);
-    add_->setObjectName("password-add");
-    add_->setToolTip(QStringLiteral("Yeni Şifre"));
-    setRole(add_, "fab");
-    add_->setIcon(MaterialIcons::icon("add", currentTheme().fabForeground));
-    add_->setIconSize(QSize(24, 24));
-    add_->setFixedSize(56, 56);
-    connect(add_, &QToolButton::clicked, this, [this] { edit(std::nullopt); });
+    add_ = floatingAddButton(this, QStringLiteral("password-add"), QStringLiteral("Yeni Şifre"),
+                             [this] { edit(std::nullopt); });
     reload();
 }
 
 PasswordListScreen::~PasswordListScreen() {
     // Leaving the list locks the vault: the next visit asks for the lock password again.
     VaultSession::lock();
-}
-
-void PasswordListScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    add_->move(width() - add_->width() - 16, height() - add_->height() - 16);
-    add_->raise();
 }
 
 void PasswordListScreen::reload() {

@@ -53,9 +53,6 @@ private:
     QWidget* rowsHost_;
     QVBoxLayout* rows_;
     QToolButton* add_;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 };
 
 }  // namespace davo

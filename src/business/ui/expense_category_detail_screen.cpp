@@ -10,13 +10,14 @@
 
 #include "business/ui/expense_form_screen.h"
 #include "business/ui/notice_box.h"
-#include "business/ui/register_card.h"
 #include "core/user_text.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/confirm_dialogs.h"
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/register_card.h"
+#include "ui/kit/forms/register_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -58,12 +59,8 @@ ExpenseCategoryDetailScreen::ExpenseCategoryDetailScreen(const ExpenseCategory& 
     searchRow_ = new QWidget(top);
     auto* searchCol = new QVBoxLayout(searchRow_);
     searchCol->setContentsMargins(0, 0, 0, 0);
-    search_ = new QLineEdit(searchRow_);
-    search_->setObjectName("masraf-arama");
-    search_->setPlaceholderText(QStringLiteral("Açıklamaya göre ara"));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), currentTheme().scheme.onSurfaceVariant),
-                       QLineEdit::LeadingPosition);
+    search_ = registerSearchField(QStringLiteral("masraf-arama"), QStringLiteral("Açıklamaya göre ara"),
+                                  searchRow_);
     searchCol->addWidget(search_);
     topCol->addWidget(searchRow_);
     col->addWidget(top);
@@ -80,18 +77,9 @@ ExpenseCategoryDetailScreen::ExpenseCategoryDetailScreen(const ExpenseCategory& 
     scroll->setWidget(host);
     col->addWidget(scroll, 1);
 
-    add_ = new QToolButton(this);
-    add_->setObjectName("masraf-ekle");
-    add_->setToolTip(QStringLiteral("Yeni Masraf"));
-    setRole(add_, "fab");
-    add_->setIconSize(QSize(24, 24));
-    add_->setFixedSize(56, 56);
-    connect(add_, &QToolButton::clicked, this, [this] { openForm(std::nullopt); });
-    whenThemeChanges(this, [this] {
-        add_->setIcon(MaterialIcons::icon(QStringLiteral("add"), currentTheme().fabForeground));
-        rebuild();
-    });
-    add_->setIcon(MaterialIcons::icon(QStringLiteral("add"), currentTheme().fabForeground));
+    add_ = floatingAddButton(this, QStringLiteral("masraf-ekle"), QStringLiteral("Yeni Masraf"),
+                             [this] { openForm(std::nullopt); });
+    whenThemeChanges(this, [this] { rebuild(); });
     reload();
 }
 
@@ -177,12 +165,6 @@ void ExpenseCategoryDetailScreen::remove(const Expense& expense) {
     if (guardedWrite(
             this, [&] { repository_.remove(expense.id); }, QStringLiteral("\"Bu masraf kaydı\" silinemedi")))
         reload();
-}
-
-void ExpenseCategoryDetailScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    add_->move(width() - add_->width() - 16, height() - add_->height() - 16);
-    add_->raise();
 }
 
 }  // namespace davo

@@ -29,9 +29,6 @@ public:
     void openForm(const std::optional<Expense>& expense);
     void remove(const Expense& expense);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void rebuild();
     QWidget* card(const Expense& expense, QWidget* parent);

@@ -1,7 +1,6 @@
 #include "business/ui/expense_list_screen.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -10,13 +9,13 @@
 #include "business/ui/expense_category_list_screen.h"
 #include "business/ui/expense_form_screen.h"
 #include "business/ui/notice_box.h"
-#include "business/ui/register_card.h"
-#include "business/ui/register_pdf.h"
 #include "core/user_text.h"
 #include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/register_card.h"
+#include "ui/kit/forms/register_pdf.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
@@ -101,7 +100,7 @@ QWidget* ExpenseListScreen::card(const ExpenseCategory& category, QWidget* paren
     bold.setBold(true);
     sum->setFont(bold);
     if (month > 0)
-        sum->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.primary.name()));
+        setRole(sum, "primaryText");
     else
         setRole(sum, "muted");
     card->addTrailing(sum);
@@ -123,18 +122,9 @@ void ExpenseListScreen::openNewExpense() {
 }
 
 QCoro::Task<void> ExpenseListScreen::exportPdf() {
-    QPointer<ExpenseListScreen> self(this);
-    std::optional<QString> failure;
-    try {
-        const QList<Expense> all = repository_.all();
-        QCoro::Task<void> sharing =
-            shareTablePdf(expenses::pdfHeaders(), expenses::pdfRows(all), QString(tool_keys::kExpenses),
-                          QStringLiteral("masraf_islemleri.pdf"));
-        co_await sharing;
-    } catch (...) {
-        failure = userText(std::current_exception());
-    }
-    if (failure && self) showPdfFailure(self, *failure);
+    return exportRegisterPdf(
+        this, expenses::pdfHeaders(), [this] { return expenses::pdfRows(repository_.all()); },
+        QString(tool_keys::kExpenses), QStringLiteral("masraf_islemleri.pdf"));
 }
 
 }  // namespace davo

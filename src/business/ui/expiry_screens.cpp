@@ -13,13 +13,14 @@
 #include <QVBoxLayout>
 
 #include "business/expiry_lookup.h"
-#include "business/ui/register_card.h"
 #include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/register_card.h"
+#include "ui/kit/forms/register_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
@@ -171,18 +172,9 @@ ExpiryScreen::ExpiryScreen(QWidget* parent) : QWidget(parent) {
     col->addSpacing(72);  // room for the add button
     col->addStretch(1);
 
-    add_ = new QToolButton(this);
-    add_->setObjectName("exp-add");
-    add_->setToolTip(QStringLiteral("Ürün ekle"));
-    setRole(add_, "fab");
-    add_->setIconSize(QSize(24, 24));
-    add_->setFixedSize(56, 56);
-    connect(add_, &QToolButton::clicked, this, [this] { openForm(std::nullopt); });
-    whenThemeChanges(this, [this] {
-        add_->setIcon(MaterialIcons::icon(QStringLiteral("add"), currentTheme().fabForeground));
-        rebuild();
-    });
-    add_->setIcon(MaterialIcons::icon(QStringLiteral("add"), currentTheme().fabForeground));
+    add_ = floatingAddButton(this, QStringLiteral("exp-add"), QStringLiteral("Ürün ekle"),
+                             [this] { openForm(std::nullopt); });
+    whenThemeChanges(this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -309,12 +301,6 @@ void ExpiryScreen::deleteItem(const ExpiryItem& item) {
     if (guardedWrite(
             this, [&] { repository_.remove(item.id); }, QStringLiteral("Silinemedi")))
         rebuild();
-}
-
-void ExpiryScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    add_->move(width() - add_->width() - 16, height() - add_->height() - 16);
-    add_->raise();
 }
 
 // ---- form ----

@@ -39,9 +39,6 @@ public:
     void resolveItem(const ExpiryItem& item, const QString& key);
     void deleteItem(const ExpiryItem& item);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QWidget* row(const ExpiryItem& item, const QDateTime& now, QWidget* parent);
     void paintTiles(const ExpiryCounts& counts);

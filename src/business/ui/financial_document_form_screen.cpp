@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "business/ui/attachment_picker_field.h"
 #include "business/ui/record_choice_field.h"
@@ -16,7 +15,6 @@
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/money_field.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/segmented_choice.h"
@@ -86,13 +84,7 @@ FinancialDocumentFormScreen::FinancialDocumentFormScreen(const std::optional<Fin
          toggle},
         [this] { return precheck(); }, syncSave([this] { save(); }), this);
     delete fields;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(form_);
-    // The form closes this screen, which holds it, with the result true.
-    connect(form_, &EntityFormScaffold::saved, this, [this] {
-        if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
-    });
+    hostForm(this, form_);
     loadSuppliers(record_ ? record_->supplierId : std::nullopt);
 }
 
@@ -106,19 +98,11 @@ void FinancialDocumentFormScreen::showTypeNote() {
 
 void FinancialDocumentFormScreen::loadSuppliers(const std::optional<QString>& wantedId) {
     suppliers_ = SupplierRepository().all();
-    supplierChoice_->clear();
-    int selected = -1;
-    for (int i = 0; i < suppliers_.size(); ++i) {
-        supplierChoice_->addItem(suppliers_[i].name, suppliers_[i].id);
-        if (wantedId && suppliers_[i].id == *wantedId) selected = i;
-    }
-    supplierChoice_->setCurrentIndex(selected);
+    fillRecordChoice(supplierChoice_, suppliers_, wantedId);
 }
 
 std::optional<QString> FinancialDocumentFormScreen::selectedSupplierId() const {
-    const int i = supplierChoice_->currentIndex();
-    if (i < 0 || i >= suppliers_.size()) return std::nullopt;
-    return suppliers_[i].id;
+    return chosenRecordId(supplierChoice_, suppliers_);
 }
 
 QCoro::Task<void> FinancialDocumentFormScreen::addSupplier() {

@@ -13,23 +13,20 @@
 #include <QVBoxLayout>
 
 #include "business/ui/financial_document_form_screen.h"
-#include "business/ui/register_card.h"
 #include "core/user_text.h"
 #include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/confirm_dialogs.h"
 #include "ui/kit/entity_list_scaffold.h"
+#include "ui/kit/forms/register_card.h"
+#include "ui/kit/forms/register_kit.h"
+#include "ui/kit/forms/register_pdf.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
-#include "ui/kit/snack_bar_host.h"
-#include "utils/clock.h"
-#include "utils/mask_home_dir.h"
 #include "utils/money_format.h"
-#include "utils/platform/pdf_output.h"
-#include "utils/table_pdf_export.h"
 #include "utils/tr_date.h"
 
 namespace davo {
@@ -64,48 +61,31 @@ FinancialDocumentsScreen::FinancialDocumentsScreen(QWidget* parent) : QWidget(pa
     connect(pdf, &QToolButton::clicked, this, [this] { exportPdf(); });
     col->addWidget(bar_);
 
-    tabs_ = new QTabBar(this);
-    tabs_->setObjectName("cek-sekmeler");
-    tabs_->setExpanding(true);
-    tabs_->setDocumentMode(true);
-    tabs_->addTab(QString());
-    tabs_->addTab(QString());
-    col->addWidget(tabs_);
+    const CardTabs tabs = addCardTabs(col, this, QStringLiteral("cek-sekmeler"),
+                                      {QStringLiteral("cek-odenecekler"), QStringLiteral("cek-odenmisler")});
+    tabs_ = tabs.tabs;
+    pages_ = tabs.pages;
+    pendingColumn_ = tabs.columns[0];
+    paidColumn_ = tabs.columns[1];
 
     auto* searchRow = new QWidget(this);
     auto* searchLayout = new QVBoxLayout(searchRow);
     searchLayout->setContentsMargins(12, 8, 12, 0);
-    search_ = new QLineEdit(searchRow);
-    search_->setObjectName("cek-arama");
-    search_->setPlaceholderText(QStringLiteral("Depo/Firma adına göre ara"));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon(QStringLiteral("search"), currentTheme().scheme.onSurfaceVariant),
-                       QLineEdit::LeadingPosition);
+    search_ = registerSearchField(QStringLiteral("cek-arama"), QStringLiteral("Depo/Firma adına göre ara"),
+                                  searchRow);
     searchLayout->addWidget(search_);
     col->addWidget(searchRow);
+    setTabOrder(tabs_, search_);  // the search comes before the cards its text filters
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         query_ = text;
         rebuild();
     });
 
-    pages_ = new QStackedWidget(this);
-    pendingColumn_ = addCardColumnPage(pages_, QStringLiteral("cek-odenecekler"));
-    paidColumn_ = addCardColumnPage(pages_, QStringLiteral("cek-odenmisler"));
     col->addWidget(pages_, 1);
-    connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
 
-    add_ = new QToolButton(this);
-    add_->setObjectName("cek-ekle");
-    add_->setToolTip(QStringLiteral("Yeni Çek/Senet"));
-    setRole(add_, "fab");
-    add_->setIconSize(QSize(24, 24));
-    add_->setFixedSize(56, 56);
-    connect(add_, &QToolButton::clicked, this, [this] { openForm(std::nullopt); });
-    whenThemeChanges(this, [this] {
-        add_->setIcon(MaterialIcons::icon(QStringLiteral("add"), currentTheme().fabForeground));
-        rebuild();
-    });
-    add_->setIcon(MaterialIcons::icon(QStringLiteral("add"), currentTheme().fabForeground));
+    add_ = floatingAddButton(this, QStringLiteral("cek-ekle"), QStringLiteral("Yeni Çek/Senet"),
+                             [this] { openForm(std::nullopt); });
+    whenThemeChanges(this, [this] { rebuild(); });
     reload();
 }
 
@@ -269,30 +249,10 @@ QCoro::Task<void> FinancialDocumentsScreen::openForm(std::optional<FinancialDocu
 }
 
 QCoro::Task<void> FinancialDocumentsScreen::exportPdf() {
-    QPointer<FinancialDocumentsScreen> self(this);
     const QList<FinancialDocument> all = pending_ + recent_ + archived_;
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<QByteArray> building =
-            buildTablePdf(financial_documents::pdfHeaders(), financial_documents::pdfRows(all),
-                          QStringLiteral("Oluşturulma: ") + formatDateLong(Clock::now()),
-                          QString(tool_keys::kChequeTracking));
-        const QByteArray bytes = co_await building;
-        PdfOutput::instance().share(bytes, QStringLiteral("cek_senet_takibi.pdf"));
-    } catch (...) {
-        failure = maskHomeDir(userText(std::current_exception()));
-    }
-    if (failure && self) showSnackBar(self, QStringLiteral("PDF oluşturulamadı: ") + *failure);
-}
-
-void FinancialDocumentsScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeAddButton();
-}
-
-void FinancialDocumentsScreen::placeAddButton() {
-    add_->move(width() - add_->width() - 16, height() - add_->height() - 16);
-    add_->raise();
+    return exportRegisterPdf(
+        this, financial_documents::pdfHeaders(), [all] { return financial_documents::pdfRows(all); },
+        QString(tool_keys::kChequeTracking), QStringLiteral("cek_senet_takibi.pdf"));
 }
 
 }  // namespace davo

@@ -38,16 +38,12 @@ public:
     QCoro::Task<void> exportPdf();
     QCoro::Task<void> openForm(std::optional<FinancialDocument> document);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void rebuild();
     QWidget* card(const FinancialDocument& document, QWidget* parent);
     bool matches(const FinancialDocument& document) const;
     void togglePaid(FinancialDocument document);
     void remove(const FinancialDocument& document);
-    void placeAddButton();
 
     FinancialDocumentRepository repository_;
     QList<FinancialDocument> pending_;

@@ -1,24 +1,16 @@
 #include "business/ui/fire_extinguisher_list_screen.h"
 
-#include <QPointer>
-#include <QVBoxLayout>
-
 #include "business/ui/fire_extinguisher_form_screen.h"
-#include "business/ui/register_card.h"
-#include "core/user_text.h"
 #include "kb/tool_keys.h"
 #include "ui/kit/deadline_chip.h"
 #include "ui/kit/forms/form_kit.h"
-#include "ui/kit/save_error.h"
+#include "ui/kit/forms/register_card.h"
+#include "ui/kit/forms/register_kit.h"
 #include "utils/tr_date.h"
 
 namespace davo {
 
-namespace {
-QCoro::Task<void> done() {
-    co_return;
-}
-}  // namespace
+namespace {}  // namespace
 
 FireExtinguisherListScreen::FireExtinguisherListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("fire-extinguisher-list-screen");
@@ -33,35 +25,19 @@ FireExtinguisherListScreen::FireExtinguisherListScreen(QWidget* parent) : QWidge
     c.itemLabel = [](const FireExtinguisher& f) {
         return f.location + QStringLiteral(" konumundaki tüp kaydı");
     };
-    c.onAdd = [self = QPointer<FireExtinguisherListScreen>(this)]() -> QCoro::Task<void> {
-        if (self) self->openForm(std::nullopt);
-        return done();
-    };
-    c.onEdit = [self = QPointer<FireExtinguisherListScreen>(this)](FireExtinguisher f) -> QCoro::Task<void> {
-        if (self) self->openForm(f);
-        return done();
-    };
-    c.onDelete = [repository = repository_](FireExtinguisher f) -> QCoro::Task<void> {
-        repository.remove(f.id);
-        return done();
-    };
+    setFormOperations<FireExtinguisher>(
+        c, this, [this](const std::optional<FireExtinguisher>& r) { openForm(r); },
+        [repository = repository_](const FireExtinguisher& r) { repository.remove(r.id); });
     c.onReload = [this] { reload(); };
     c.emptyText = QStringLiteral("Henüz yangın tüpü kaydı eklenmedi.");
     c.addTooltip = QStringLiteral("Yeni Yangın Tüpü Kaydı");
     c.searchHint = QStringLiteral("Konuma veya firmaya göre ara");
-    list_ = new EntityListScaffold<FireExtinguisher>(std::move(c), this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(list_);
+    list_ = fillWithList(this, std::move(c));
     reload();
 }
 
 void FireExtinguisherListScreen::reload() {
-    try {
-        list_->setItems(repository_.all());
-    } catch (...) {
-        showSaveError(this, userText(std::current_exception()), QStringLiteral("Liste okunamadı"));
-    }
+    showRecords(this, list_, [this] { return repository_.all(); });
 }
 
 void FireExtinguisherListScreen::openForm(const std::optional<FireExtinguisher>& extinguisher) {

@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "business/ui/attachment_picker_field.h"
-#include "business/ui/register_card.h"
 #include "core/user_text.h"
 #include "kb/tool_keys.h"
 #include "reminders/dashboard_visibility.h"
@@ -25,6 +24,8 @@
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/money_field.h"
+#include "ui/kit/forms/register_card.h"
+#include "ui/kit/forms/register_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
@@ -68,34 +69,19 @@ InsuranceListScreen::InsuranceListScreen(InsuranceType type, QWidget* parent) : 
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addWidget(new AppBar(insuranceTypeLabel(type_), this));
-    tabs_ = new QTabBar(this);
-    tabs_->setObjectName("sigorta-sekmeler");
-    tabs_->setExpanding(true);
-    tabs_->setDocumentMode(true);
-    tabs_->addTab(QString());
-    tabs_->addTab(QString());
-    col->addWidget(tabs_);
-    pages_ = new QStackedWidget(this);
-    pendingColumn_ = addCardColumnPage(pages_, QStringLiteral("sigorta-odenecekler"));
-    paidColumn_ = addCardColumnPage(pages_, QStringLiteral("sigorta-odenmisler"));
+    const CardTabs tabs =
+        addCardTabs(col, this, QStringLiteral("sigorta-sekmeler"),
+                    {QStringLiteral("sigorta-odenecekler"), QStringLiteral("sigorta-odenmisler")});
+    tabs_ = tabs.tabs;
+    pages_ = tabs.pages;
+    pendingColumn_ = tabs.columns[0];
+    paidColumn_ = tabs.columns[1];
     col->addWidget(pages_, 1);
-    connect(tabs_, &QTabBar::currentChanged, pages_, &QStackedWidget::setCurrentIndex);
 
-    add_ = new QToolButton(this);
-    add_->setObjectName("sigorta-ekle");
-    add_->setToolTip(QStringLiteral("Yeni ") + insuranceTypeLabel(type_));
-    setRole(add_, "fab");
-    add_->setIconSize(QSize(24, 24));
-    add_->setFixedSize(56, 56);
-    connect(add_, &QToolButton::clicked, this, [this] { openForm(std::nullopt); });
-    auto paintAdd = [this] {
-        add_->setIcon(MaterialIcons::icon(QStringLiteral("add"), currentTheme().fabForeground));
-    };
-    paintAdd();
-    whenThemeChanges(this, [this, paintAdd] {
-        paintAdd();
-        rebuild();
-    });
+    add_ = floatingAddButton(this, QStringLiteral("sigorta-ekle"),
+                             QStringLiteral("Yeni ") + insuranceTypeLabel(type_),
+                             [this] { openForm(std::nullopt); });
+    whenThemeChanges(this, [this] { rebuild(); });
     reload();
 }
 
@@ -186,12 +172,6 @@ QCoro::Task<void> InsuranceListScreen::openForm(std::optional<InsuranceRecord> r
     if (self && result.toBool()) self->reload();
 }
 
-void InsuranceListScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    add_->move(width() - add_->width() - 16, height() - add_->height() - 16);
-    add_->raise();
-}
-
 // ---- form ----
 
 InsuranceFormScreen::InsuranceFormScreen(InsuranceType type, const std::optional<InsuranceRecord>& record,
@@ -237,12 +217,7 @@ InsuranceFormScreen::InsuranceFormScreen(InsuranceType type, const std::optional
         {company_, amount_, policy_, due_, note_, caption, document, toggle}, [this] { return precheck(); },
         syncSave([this] { save(); }), this);
     delete fields;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(form_);
-    connect(form_, &EntityFormScaffold::saved, this, [this] {
-        if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
-    });
+    hostForm(this, form_);
 }
 
 void InsuranceFormScreen::setDueDate(const QDate& date) {

@@ -43,9 +43,6 @@ public:
     void togglePaid(InsuranceRecord record);
     void remove(const InsuranceRecord& record);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void rebuild();
     QWidget* card(const InsuranceRecord& record, QWidget* parent);

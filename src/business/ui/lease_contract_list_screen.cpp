@@ -1,28 +1,21 @@
 #include "business/ui/lease_contract_list_screen.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "business/ui/lease_contract_form_screen.h"
-#include "business/ui/register_card.h"
-#include "business/ui/register_pdf.h"
-#include "core/user_text.h"
 #include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/forms/form_kit.h"
-#include "ui/kit/save_error.h"
+#include "ui/kit/forms/register_card.h"
+#include "ui/kit/forms/register_kit.h"
+#include "ui/kit/forms/register_pdf.h"
 #include "utils/clock.h"
 
 namespace davo {
 
 namespace {
-
-QCoro::Task<void> done() {
-    co_return;
-}
 
 QLabel* increasePill(QWidget* parent) {
     auto* pill = new QLabel(QStringLiteral("ARTIŞ DÖNEMİ"), parent);
@@ -52,38 +45,22 @@ LeaseContractListScreen::LeaseContractListScreen(QWidget* parent) : QWidget(pare
         return l.landlordName + QStringLiteral(" ile olan kira sözleşmesi kaydı");
     };
     // The list reloads itself once a form closes with a save.
-    c.onAdd = [self = QPointer<LeaseContractListScreen>(this)]() -> QCoro::Task<void> {
-        if (self) self->openForm(std::nullopt);
-        return done();
-    };
-    c.onEdit = [self = QPointer<LeaseContractListScreen>(this)](LeaseContract l) -> QCoro::Task<void> {
-        if (self) self->openForm(l);
-        return done();
-    };
-    c.onDelete = [repository = repository_](LeaseContract l) -> QCoro::Task<void> {
-        repository.remove(l.id);
-        return done();
-    };
+    setFormOperations<LeaseContract>(
+        c, this, [this](const std::optional<LeaseContract>& r) { openForm(r); },
+        [repository = repository_](const LeaseContract& r) { repository.remove(r.id); });
     c.onReload = [this] { reload(); };
     c.emptyText = QStringLiteral("Henüz kira sözleşmesi eklenmedi.");
     c.addTooltip = QStringLiteral("Yeni Kira Sözleşmesi");
     c.searchHint = QStringLiteral("Mülk sahibine veya iletişim bilgisine göre ara");
-    list_ = new EntityListScaffold<LeaseContract>(std::move(c), this);
+    list_ = fillWithList(this, std::move(c));
     QToolButton* pdf = list_->appBar()->addIconButton(
         QStringLiteral("picture_as_pdf"), QStringLiteral("PDF Dışa Aktar"), QStringLiteral("kira-pdf"));
     connect(pdf, &QToolButton::clicked, this, [this] { exportPdf(); });
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(list_);
     reload();
 }
 
 void LeaseContractListScreen::reload() {
-    try {
-        list_->setItems(repository_.all());
-    } catch (...) {
-        showSaveError(this, userText(std::current_exception()), QStringLiteral("Liste okunamadı"));
-    }
+    showRecords(this, list_, [this] { return repository_.all(); });
 }
 
 void LeaseContractListScreen::openForm(const std::optional<LeaseContract>& contract) {
@@ -103,17 +80,9 @@ QWidget* LeaseContractListScreen::buildRow(QWidget* parent, const LeaseContract&
 }
 
 QCoro::Task<void> LeaseContractListScreen::exportPdf() {
-    QPointer<LeaseContractListScreen> self(this);
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<void> sharing =
-            shareTablePdf(lease_contracts::pdfHeaders(), lease_contracts::pdfRows(list_->items()),
-                          QString(tool_keys::kLeaseContracts), QStringLiteral("kira_sozlesmeleri.pdf"));
-        co_await sharing;
-    } catch (...) {
-        failure = userText(std::current_exception());
-    }
-    if (failure && self) showPdfFailure(self, *failure);
+    return exportRegisterPdf(
+        this, lease_contracts::pdfHeaders(), [this] { return lease_contracts::pdfRows(list_->items()); },
+        QString(tool_keys::kLeaseContracts), QStringLiteral("kira_sozlesmeleri.pdf"));
 }
 
 }  // namespace davo

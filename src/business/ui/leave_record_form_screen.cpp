@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "business/annual_leave.h"
 #include "business/ui/record_choice_field.h"
@@ -17,7 +16,6 @@
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
 
@@ -89,12 +87,7 @@ LeaveRecordFormScreen::LeaveRecordFormScreen(const std::optional<LeaveRecord>& r
          noteField, toggle},
         [this] { return precheck(); }, syncSave([this] { save(); }), this);
     delete fields;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(form_);
-    connect(form_, &EntityFormScaffold::saved, this, [this] {
-        if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
-    });
+    hostForm(this, form_);
     loadStaff(record_ ? record_->staffId : staffId);
     showDayCount();
     whenThemeChanges(this, [this] { showDayCount(); });
@@ -112,9 +105,7 @@ void LeaveRecordFormScreen::loadStaff(const std::optional<QString>& wantedId) {
 }
 
 std::optional<QString> LeaveRecordFormScreen::selectedStaffId() const {
-    const int i = staffChoice_->currentIndex();
-    if (i < 0 || i >= staff_.size()) return std::nullopt;
-    return staff_[i].id;
+    return chosenRecordId(staffChoice_, staff_);
 }
 
 void LeaveRecordFormScreen::setDates(const std::optional<QDate>& start, const std::optional<QDate>& end) {

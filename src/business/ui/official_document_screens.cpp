@@ -2,14 +2,12 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "business/ui/attachment_picker_field.h"
 #include "business/ui/leave_record_form_screen.h"
 #include "business/ui/notice_box.h"
-#include "business/ui/register_card.h"
-#include "core/user_text.h"
+#include "business/ui/register_form_parts.h"
 #include "kb/tool_keys.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
@@ -20,20 +18,13 @@
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/register_card.h"
+#include "ui/kit/forms/register_kit.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
 
 namespace davo {
-
-namespace {
-
-QCoro::Task<void> done() {
-    co_return;
-}
-
-}  // namespace
 
 // ---- list ----
 
@@ -48,18 +39,9 @@ OfficialDocumentListScreen::OfficialDocumentListScreen(QWidget* parent) : QWidge
         return d.documentName + QLatin1Char(' ') + d.issuingAuthority.value_or(QString());
     };
     c.itemLabel = [](const OfficialDocument& d) { return d.documentName; };
-    c.onAdd = [self = QPointer<OfficialDocumentListScreen>(this)]() -> QCoro::Task<void> {
-        if (self) self->openForm(std::nullopt);
-        return done();
-    };
-    c.onEdit = [self = QPointer<OfficialDocumentListScreen>(this)](OfficialDocument d) -> QCoro::Task<void> {
-        if (self) self->openForm(d);
-        return done();
-    };
-    c.onDelete = [repository = repository_](OfficialDocument d) -> QCoro::Task<void> {
-        repository.remove(d.id);
-        return done();
-    };
+    setFormOperations<OfficialDocument>(
+        c, this, [this](const std::optional<OfficialDocument>& r) { openForm(r); },
+        [repository = repository_](const OfficialDocument& r) { repository.remove(r.id); });
     c.onReload = [this] { reload(); };
     c.emptyText = QStringLiteral("Henüz resmi belge eklenmedi.");
     c.addTooltip = QStringLiteral("Yeni Resmi Belge");
@@ -70,19 +52,12 @@ OfficialDocumentListScreen::OfficialDocumentListScreen(QWidget* parent) : QWidge
                                      "sözleşmesi gibi periyodik yenilenen ya da süresiz belgelerinizi "
                                      "buradan takip edebilirsiniz."),
                       false);
-    list_ = new EntityListScaffold<OfficialDocument>(std::move(c), this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(list_);
+    list_ = fillWithList(this, std::move(c));
     reload();
 }
 
 void OfficialDocumentListScreen::reload() {
-    try {
-        list_->setItems(repository_.all());
-    } catch (...) {
-        showSaveError(this, userText(std::current_exception()), QStringLiteral("Liste okunamadı"));
-    }
+    showRecords(this, list_, [this] { return repository_.all(); });
 }
 
 void OfficialDocumentListScreen::openForm(const std::optional<OfficialDocument>& document) {
@@ -167,10 +142,7 @@ OfficialDocumentFormScreen::OfficialDocumentFormScreen(const std::optional<Offic
     });
     note_ = new NoteField(QStringLiteral("f-belge-not"), QStringLiteral("Not (opsiyonel)"),
                           document_ ? document_->note.value_or(QString()) : QString(), fields);
-    auto* caption = new QLabel(QStringLiteral("Belge Görseli/PDF (opsiyonel)"), fields);
-    QFont semi = caption->font();
-    semi.setWeight(QFont::DemiBold);
-    caption->setFont(semi);
+    QLabel* caption = formCaption(QStringLiteral("Belge Görseli/PDF (opsiyonel)"), fields);
     auto* scan = new AttachmentPickerField(
         QStringLiteral("PDF/Görsel Yükle"), attachment_, QStringLiteral("belge"), false,
         [this](const std::optional<std::pair<QString, QString>>& picked) { attachment_.apply(picked); },
@@ -184,12 +156,7 @@ OfficialDocumentFormScreen::OfficialDocumentFormScreen(const std::optional<Offic
         {name_, presets, authority_, validity, date_, note_, caption, scan, toggle},
         [this] { return precheck(); }, syncSave([this] { save(); }), this);
     delete fields;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(form_);
-    connect(form_, &EntityFormScaffold::saved, this, [this] {
-        if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
-    });
+    hostForm(this, form_);
 }
 
 void OfficialDocumentFormScreen::setValidUntil(const QDate& date) {

@@ -1,24 +1,16 @@
 #include "business/ui/scale_calibration_list_screen.h"
 
-#include <QPointer>
-#include <QVBoxLayout>
-
-#include "business/ui/register_card.h"
 #include "business/ui/scale_calibration_form_screen.h"
-#include "core/user_text.h"
 #include "kb/tool_keys.h"
 #include "ui/kit/deadline_chip.h"
 #include "ui/kit/forms/form_kit.h"
-#include "ui/kit/save_error.h"
+#include "ui/kit/forms/register_card.h"
+#include "ui/kit/forms/register_kit.h"
 #include "utils/tr_date.h"
 
 namespace davo {
 
-namespace {
-QCoro::Task<void> done() {
-    co_return;
-}
-}  // namespace
+namespace {}  // namespace
 
 ScaleCalibrationListScreen::ScaleCalibrationListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("scale-calibration-list-screen");
@@ -29,35 +21,19 @@ ScaleCalibrationListScreen::ScaleCalibrationListScreen(QWidget* parent) : QWidge
     };
     c.searchTextOf = [](const ScaleCalibration& s) { return s.brandModel + QLatin1Char(' ') + s.serialNo; };
     c.itemLabel = [](const ScaleCalibration& s) { return s.brandModel; };
-    c.onAdd = [self = QPointer<ScaleCalibrationListScreen>(this)]() -> QCoro::Task<void> {
-        if (self) self->openForm(std::nullopt);
-        return done();
-    };
-    c.onEdit = [self = QPointer<ScaleCalibrationListScreen>(this)](ScaleCalibration s) -> QCoro::Task<void> {
-        if (self) self->openForm(s);
-        return done();
-    };
-    c.onDelete = [repository = repository_](ScaleCalibration s) -> QCoro::Task<void> {
-        repository.remove(s.id);
-        return done();
-    };
+    setFormOperations<ScaleCalibration>(
+        c, this, [this](const std::optional<ScaleCalibration>& r) { openForm(r); },
+        [repository = repository_](const ScaleCalibration& r) { repository.remove(r.id); });
     c.onReload = [this] { reload(); };
     c.emptyText = QStringLiteral("Henüz terazi kaydı eklenmedi.");
     c.addTooltip = QStringLiteral("Yeni Terazi Kaydı");
     c.searchHint = QStringLiteral("Marka/modele veya sicil numarasına göre ara");
-    list_ = new EntityListScaffold<ScaleCalibration>(std::move(c), this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(list_);
+    list_ = fillWithList(this, std::move(c));
     reload();
 }
 
 void ScaleCalibrationListScreen::reload() {
-    try {
-        list_->setItems(repository_.all());
-    } catch (...) {
-        showSaveError(this, userText(std::current_exception()), QStringLiteral("Liste okunamadı"));
-    }
+    showRecords(this, list_, [this] { return repository_.all(); });
 }
 
 void ScaleCalibrationListScreen::openForm(const std::optional<ScaleCalibration>& scale) {

@@ -166,10 +166,7 @@ QWidget* StaffCardScreen::leaveCard(const StaffCardSummary& s) {
                  QStringLiteral("%1 gün").arg(b.carriedOver), QStringLiteral("staff-card-carried"));
         valueRow(col, frame, QStringLiteral("Bu dönem kullanılan"),
                  QStringLiteral("%1 gün").arg(b.usedThisPeriod), QStringLiteral("staff-card-used"));
-        auto* divider = new QFrame(frame);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setFrameShadow(QFrame::Plain);
-        col->addWidget(divider);
+        col->addWidget(kit::divider(frame));
         const int remaining = b.remaining();
         QLabel* shown =
             valueRow(col, frame, QStringLiteral("Kalan yıllık izin"), QStringLiteral("%1 gün").arg(remaining),

@@ -4,21 +4,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "business/ui/notice_box.h"
-#include "business/ui/register_card.h"
 #include "business/ui/staff_card_screen.h"
 #include "calculators/severance.h"
 #include "calculators/severance_ceiling_store.h"
-#include "core/user_text.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/money_field.h"
-#include "ui/kit/material_icons.h"
+#include "ui/kit/forms/register_card.h"
+#include "ui/kit/forms/register_kit.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -51,10 +49,6 @@ std::optional<QDateTime> midnight(const std::optional<QDate>& day) {
 std::optional<QDate> dayOf(const std::optional<QDateTime>& moment) {
     if (!moment) return std::nullopt;
     return moment->date();
-}
-
-QCoro::Task<void> done() {
-    co_return;
 }
 
 }  // namespace
@@ -198,7 +192,7 @@ std::optional<StaffMember> editStaffDialog(QWidget* context, const std::optional
     return dialog.saved();
 }
 
-StaffListScreen::StaffListScreen(bool pickMode, QWidget* parent) : QWidget(parent), pickMode_(pickMode) {
+StaffListScreen::StaffListScreen(bool pickMode, QWidget* parent) : QWidget(parent), pick_(pickMode) {
     setObjectName("staff-list-screen");
     EntityListConfig<StaffMember> c;
     c.title = pickMode ? QStringLiteral("Personel Seç") : QStringLiteral("Personel Listesi");
@@ -210,22 +204,11 @@ StaffListScreen::StaffListScreen(bool pickMode, QWidget* parent) : QWidget(paren
     c.deleteNote = [](const StaffMember&) {
         return QStringLiteral("Bu personelin geçmiş izin kayıtları listede kalmaya devam eder.");
     };
-    c.onAdd = [self = QPointer<StaffListScreen>(this)]() -> QCoro::Task<void> {
-        if (!self) return done();
-        const std::optional<StaffMember> added = editStaffDialog(self, std::nullopt);
-        if (self && added && self->pickMode_) self->choose(*added);
-        return done();
-    };
+    setDialogOperations<StaffMember>(
+        c, this, &pick_,
+        {editStaffDialog, [repository = repository_](const StaffMember& r) { repository.remove(r.id); }});
     c.onReload = [this] { reload(); };
     if (!pickMode) {
-        c.onEdit = [self = QPointer<StaffListScreen>(this)](StaffMember m) -> QCoro::Task<void> {
-            if (self) editStaffDialog(self, m);
-            return done();
-        };
-        c.onDelete = [repository = repository_](StaffMember m) -> QCoro::Task<void> {
-            repository.remove(m.id);
-            return done();
-        };
         header_ = new QWidget;
         auto* headerColumn = new QVBoxLayout(header_);
         headerColumn->setContentsMargins(0, 0, 0, 0);
@@ -234,20 +217,13 @@ StaffListScreen::StaffListScreen(bool pickMode, QWidget* parent) : QWidget(paren
     c.emptyText = QStringLiteral("Henüz personel eklenmedi.");
     c.addTooltip = QStringLiteral("Yeni Personel");
     c.searchHint = QStringLiteral("Ada, telefona veya SGK numarasına göre ara");
-    list_ = new EntityListScaffold<StaffMember>(std::move(c), this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(list_);
+    list_ = fillWithList(this, std::move(c));
     reload();
 }
 
 void StaffListScreen::reload() {
     ceiling_ = SeveranceCeilingStore().read();
-    try {
-        list_->setItems(repository_.all());
-    } catch (...) {
-        showSaveError(this, userText(std::current_exception()), QStringLiteral("Liste okunamadı"));
-    }
+    showRecords(this, list_, [this] { return repository_.all(); });
     if (!header_) return;
     clearLayout(header_->layout());
     const bool warn = needsSeveranceCeilingWarning(list_->items(), ceiling_);
@@ -265,27 +241,14 @@ void StaffListScreen::reload() {
 QWidget* StaffListScreen::buildRow(QWidget* parent, const StaffMember& member, EntityRowActions* actions) {
     auto* card = new RegisterCard(
         QStringLiteral("personel-") + member.id,
-        [this, member] {
-            if (pickMode_) return choose(member);
-            openCard(member);
-        },
-        parent);
+        [this, member] { pick_.tap(this, member, [&] { openCard(member); }); }, parent);
     if (member.hasLeft())
         card->setAvatar(QStringLiteral("badge"), kFormerStaffGrey);
     else
         card->setAvatar(QStringLiteral("badge"));
     card->setTitle(member.fullName);
     card->addLine(member.listSubtitle(Clock::today(), ceiling_), QStringLiteral("personel-alt"));
-    if (pickMode_) {
-        auto* chevron = new QLabel(card);
-        chevron->setObjectName("personel-sec");
-        chevron->setPixmap(MaterialIcons::pixmap(QStringLiteral("chevron_right"),
-                                                 currentTheme().scheme.onSurfaceVariant, 24,
-                                                 devicePixelRatioF()));
-        card->addTrailing(chevron);
-    } else {
-        card->addTrailing(actions);
-    }
+    pick_.addRowEnd(card, QStringLiteral("personel-sec"), actions);
     return card;
 }
 
@@ -293,11 +256,6 @@ void StaffListScreen::openCard(const StaffMember& member) {
     Navigator* nav = Navigator::of(this);
     if (!nav) return;
     whenClosed(nav->push(new StaffCardScreen(member.id)), this, [this] { reload(); });
-}
-
-void StaffListScreen::choose(const StaffMember& member) {
-    picked_ = member;
-    if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, member.id);
 }
 
 }  // namespace davo

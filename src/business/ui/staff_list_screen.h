@@ -6,6 +6,7 @@
 #include "business/staff_member.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/entity_list_scaffold.h"
+#include "ui/kit/forms/register_kit.h"
 
 class QCheckBox;
 class QLabel;
@@ -67,19 +68,17 @@ public:
     void reload();
     const QList<StaffMember>& members() const { return list_->items(); }
     EntityListScaffold<StaffMember>* list() const { return list_; }
-    std::optional<StaffMember> picked() const { return picked_; }
+    std::optional<StaffMember> picked() const { return pick_.picked(); }
 
 private:
     QWidget* buildRow(QWidget* parent, const StaffMember& member, EntityRowActions* actions);
-    void choose(const StaffMember& member);
     void openCard(const StaffMember& member);
 
-    bool pickMode_;
+    RecordPick<StaffMember> pick_;
     StaffRepository repository_;
     EntityListScaffold<StaffMember>* list_;
     QWidget* header_ = nullptr;
     std::optional<double> ceiling_;  // the stored severance ceiling, read at each reload
-    std::optional<StaffMember> picked_;
 };
 
 }  // namespace davo

@@ -1,32 +1,17 @@
 #include "business/ui/supplier_list_screen.h"
 
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-#include "business/ui/register_card.h"
-#include "core/user_text.h"
-#include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/money_field.h"
-#include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
+#include "ui/kit/forms/register_card.h"
+#include "ui/kit/forms/register_kit.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/text_form_field.h"
 
 namespace davo {
-
-namespace {
-
-QCoro::Task<void> done() {
-    co_return;
-}
-
-}  // namespace
 
 std::optional<Supplier> editSupplierDialog(QWidget* context, const std::optional<Supplier>& supplier) {
     DialogFrame dialog(context,
@@ -43,17 +28,9 @@ std::optional<Supplier> editSupplierDialog(QWidget* context, const std::optional
     auto* balance = new MoneyField(
         QStringLiteral("tedarikci-bakiye"), QStringLiteral("Cari Hesap Bakiyesi (TL) — opsiyonel"), QString(),
         supplier ? supplier->runningBalance : std::nullopt, MoneyRule::Unchecked, &dialog);
-    auto* noteCaption = new QLabel(QStringLiteral("Not (opsiyonel)"), &dialog);
-    setRole(noteCaption, "muted");
-    auto* note = new QPlainTextEdit(supplier ? supplier->note.value_or(QString()) : QString(), &dialog);
-    note->setObjectName("f-tedarikci-not");
-    note->setAccessibleName(QStringLiteral("Not (opsiyonel)"));
-    note->setTabChangesFocus(true);
-    note->setFixedHeight(note->fontMetrics().lineSpacing() * 2 + 18);
-    for (QWidget* w :
-         {static_cast<QWidget*>(name), static_cast<QWidget*>(phone), static_cast<QWidget*>(balance),
-          static_cast<QWidget*>(noteCaption), static_cast<QWidget*>(note)})
-        dialog.content()->addWidget(w);
+    auto* note = new NoteField(QStringLiteral("f-tedarikci-not"), QStringLiteral("Not (opsiyonel)"),
+                               supplier ? supplier->note.value_or(QString()) : QString(), &dialog);
+    for (QWidget* w : QList<QWidget*>{name, phone, balance, note}) dialog.content()->addWidget(w);
     dialog.addCancelButton(QStringLiteral("Vazgeç"));
     QPushButton* save = dialog.addFilledButton(QStringLiteral("Kaydet"), false);
     name->input()->setFocus();
@@ -63,7 +40,7 @@ std::optional<Supplier> editSupplierDialog(QWidget* context, const std::optional
         if (!validateFields({name})) return;
         const std::optional<double> amount = balance->amount();
         const std::optional<QString> phoneText = trimmedOrNone(phone->text());
-        const std::optional<QString> noteText = trimmedOrNone(note->toPlainText());
+        const std::optional<QString> noteText = trimmedOrNone(note->text());
         SupplierRepository repository;
         const bool written = guardedWrite(&dialog, [&] {
             if (supplier) {
@@ -84,8 +61,7 @@ std::optional<Supplier> editSupplierDialog(QWidget* context, const std::optional
     return saved;
 }
 
-SupplierListScreen::SupplierListScreen(bool pickMode, QWidget* parent)
-    : QWidget(parent), pickMode_(pickMode) {
+SupplierListScreen::SupplierListScreen(bool pickMode, QWidget* parent) : QWidget(parent), pick_(pickMode) {
     setObjectName("supplier-list-screen");
     EntityListConfig<Supplier> c;
     c.title = pickMode ? QStringLiteral("Depo/Firma Seç") : QStringLiteral("Depo/Firma Listesi");
@@ -94,69 +70,36 @@ SupplierListScreen::SupplierListScreen(bool pickMode, QWidget* parent)
     };
     c.searchTextOf = [](const Supplier& s) { return s.searchText(); };
     c.itemLabel = [](const Supplier& s) { return s.name; };
-    c.onAdd = [self = QPointer<SupplierListScreen>(this)]() -> QCoro::Task<void> {
-        if (!self) return done();
-        const std::optional<Supplier> added = editSupplierDialog(self, std::nullopt);
-        if (self && added && self->pickMode_) self->choose(*added);
-        return done();
-    };
+    setDialogOperations<Supplier>(
+        c, this, &pick_,
+        {editSupplierDialog, [repository = repository_](const Supplier& r) { repository.remove(r.id); }});
     c.onReload = [this] { reload(); };
-    if (!pickMode) {
-        c.onEdit = [self = QPointer<SupplierListScreen>(this)](Supplier s) -> QCoro::Task<void> {
-            if (self) editSupplierDialog(self, s);
-            return done();
-        };
-        c.onDelete = [repository = repository_](Supplier s) -> QCoro::Task<void> {
-            repository.remove(s.id);
-            return done();
-        };
-    }
     c.emptyText = QStringLiteral("Henüz depo/firma eklenmedi.");
     c.addTooltip = QStringLiteral("Yeni Depo/Firma");
     c.searchHint = QStringLiteral("Ada, telefona veya nota göre ara");
-    list_ = new EntityListScaffold<Supplier>(std::move(c), this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(list_);
+    list_ = fillWithList(this, std::move(c));
     reload();
 }
 
 void SupplierListScreen::reload() {
-    try {
-        list_->setItems(repository_.all());
-    } catch (...) {
-        showSaveError(this, userText(std::current_exception()), QStringLiteral("Liste okunamadı"));
-    }
+    showRecords(this, list_, [this] { return repository_.all(); });
 }
 
 QWidget* SupplierListScreen::buildRow(QWidget* parent, const Supplier& supplier, EntityRowActions* actions) {
     auto* card = new RegisterCard(
         QStringLiteral("tedarikci-") + supplier.id,
         [this, supplier] {
-            if (pickMode_) return choose(supplier);
-            if (editSupplierDialog(this, supplier)) reload();
+            pick_.tap(this, supplier, [&] {
+                if (editSupplierDialog(this, supplier)) reload();
+            });
         },
         parent);
     card->setAvatar(QStringLiteral("local_shipping"));
     card->setTitle(supplier.name);
     const QString subtitle = supplier.subtitle();
     if (!subtitle.isEmpty()) card->addLine(subtitle, QStringLiteral("tedarikci-alt"));
-    if (pickMode_) {
-        auto* chevron = new QLabel(card);
-        chevron->setObjectName("tedarikci-sec");
-        chevron->setPixmap(MaterialIcons::pixmap(QStringLiteral("chevron_right"),
-                                                 currentTheme().scheme.onSurfaceVariant, 24,
-                                                 devicePixelRatioF()));
-        card->addTrailing(chevron);
-    } else {
-        card->addTrailing(actions);
-    }
+    pick_.addRowEnd(card, QStringLiteral("tedarikci-sec"), actions);
     return card;
-}
-
-void SupplierListScreen::choose(const Supplier& supplier) {
-    picked_ = supplier;
-    if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, supplier.id);
 }
 
 }  // namespace davo

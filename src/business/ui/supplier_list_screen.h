@@ -5,6 +5,7 @@
 
 #include "business/supplier.h"
 #include "ui/kit/entity_list_scaffold.h"
+#include "ui/kit/forms/register_kit.h"
 
 namespace davo {
 
@@ -25,16 +26,14 @@ public:
     const QList<Supplier>& suppliers() const { return list_->items(); }
     EntityListScaffold<Supplier>* list() const { return list_; }
     // The supplier chosen in pick mode, once chosen.
-    std::optional<Supplier> picked() const { return picked_; }
+    std::optional<Supplier> picked() const { return pick_.picked(); }
 
 private:
     QWidget* buildRow(QWidget* parent, const Supplier& supplier, EntityRowActions* actions);
-    void choose(const Supplier& supplier);
 
-    bool pickMode_;
+    RecordPick<Supplier> pick_;
     SupplierRepository repository_;
     EntityListScaffold<Supplier>* list_;
-    std::optional<Supplier> picked_;
 };
 
 }  // namespace davo

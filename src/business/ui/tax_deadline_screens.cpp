@@ -3,14 +3,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "business/ui/notice_box.h"
-#include "business/ui/register_card.h"
-#include "core/user_text.h"
+#include "business/ui/register_form_parts.h"
 #include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
@@ -18,8 +15,9 @@
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/register_card.h"
+#include "ui/kit/forms/register_kit.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
@@ -28,10 +26,6 @@
 namespace davo {
 
 namespace {
-
-QCoro::Task<void> done() {
-    co_return;
-}
 
 const QColor kDoneGreen(0x43, 0xA0, 0x47);
 
@@ -50,18 +44,9 @@ TaxDeadlineListScreen::TaxDeadlineListScreen(QWidget* parent) : QWidget(parent) 
         return item.title + QLatin1Char(' ') + item.note.value_or(QString());
     };
     c.itemLabel = [](const TaxDeadlineItem& item) { return item.title; };
-    c.onAdd = [self = QPointer<TaxDeadlineListScreen>(this)]() -> QCoro::Task<void> {
-        if (self) self->openForm(std::nullopt);
-        return done();
-    };
-    c.onEdit = [self = QPointer<TaxDeadlineListScreen>(this)](TaxDeadlineItem item) -> QCoro::Task<void> {
-        if (self) self->openForm(item);
-        return done();
-    };
-    c.onDelete = [repository = repository_](TaxDeadlineItem item) -> QCoro::Task<void> {
-        repository.remove(item.id);
-        return done();
-    };
+    setFormOperations<TaxDeadlineItem>(
+        c, this, [this](const std::optional<TaxDeadlineItem>& r) { openForm(r); },
+        [repository = repository_](const TaxDeadlineItem& r) { repository.remove(r.id); });
     c.onReload = [this] { reload(); };
     c.emptyText = QStringLiteral("Henüz takvim maddesi eklenmedi.");
     c.addTooltip = QStringLiteral("Yeni Takvim Maddesi");
@@ -71,19 +56,12 @@ TaxDeadlineListScreen::TaxDeadlineListScreen(QWidget* parent) : QWidget(parent) 
                       QStringLiteral("Bu takvimdeki tarihler genel bilgi amaçlıdır. Güncel mevzuata göre "
                                      "tarihleri muhasebecinizle teyit edip gerekirse düzenleyin."),
                       false);
-    list_ = new EntityListScaffold<TaxDeadlineItem>(std::move(c), this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(list_);
+    list_ = fillWithList(this, std::move(c));
     reload();
 }
 
 void TaxDeadlineListScreen::reload() {
-    try {
-        list_->setItems(repository_.all());
-    } catch (...) {
-        showSaveError(this, userText(std::current_exception()), QStringLiteral("Liste okunamadı"));
-    }
+    showRecords(this, list_, [this] { return repository_.all(); });
 }
 
 void TaxDeadlineListScreen::openForm(const std::optional<TaxDeadlineItem>& item) {
@@ -146,10 +124,7 @@ TaxDeadlineFormScreen::TaxDeadlineFormScreen(const std::optional<TaxDeadlineItem
     title_ = new TextFormField(
         QStringLiteral("vergi-baslik"), QStringLiteral("Başlık (Ör: KDV Beyannamesi)"),
         item_ ? item_->title : QString(), [](const QString& v) { return requiredField(v); }, fields);
-    auto* monthsCaption = new QLabel(QStringLiteral("Hangi aylarda tekrar eder?"), fields);
-    QFont semi = monthsCaption->font();
-    semi.setWeight(QFont::DemiBold);
-    monthsCaption->setFont(semi);
+    QLabel* monthsCaption = formCaption(QStringLiteral("Hangi aylarda tekrar eder?"), fields);
 
     auto* presets = new QWidget(fields);
     auto* presetFlow = new FlowLayout(presets, 8, 8);
@@ -206,12 +181,7 @@ TaxDeadlineFormScreen::TaxDeadlineFormScreen(const std::optional<TaxDeadlineItem
         {title_, monthsCaption, presets, monthBox, dayField, hint, note_}, [this] { return precheck(); },
         syncSave([this] { save(); }), this);
     delete fields;
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(form_);
-    connect(form_, &EntityFormScaffold::saved, this, [this] {
-        if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
-    });
+    hostForm(this, form_);
 }
 
 QList<int> TaxDeadlineFormScreen::selectedMonths() const {

@@ -2,28 +2,22 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "business/ui/vehicle_form_screen.h"
-#include "core/user_text.h"
 #include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/deadline_chip.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/register_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/relative_font.h"
-#include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 
 namespace davo {
 
 namespace {
-
-QCoro::Task<void> done() {
-    co_return;
-}
 
 // One deadline of a vehicle: the caption over its chip on a small panel.
 QWidget* deadlineBox(const QString& key, const QString& caption, const QDateTime& date, QWidget* parent) {
@@ -53,35 +47,19 @@ VehicleListScreen::VehicleListScreen(QWidget* parent) : QWidget(parent) {
     c.searchTextOf = [](const Vehicle& v) { return v.plate + QLatin1Char(' ') + v.vehicleType; };
     c.itemLabel = [](const Vehicle& v) { return v.plate + QStringLiteral(" plakalı araç"); };
     // The list reloads itself once a form closes with a save.
-    c.onAdd = [self = QPointer<VehicleListScreen>(this)]() -> QCoro::Task<void> {
-        if (self) self->openForm(std::nullopt);
-        return done();
-    };
-    c.onEdit = [self = QPointer<VehicleListScreen>(this)](Vehicle v) -> QCoro::Task<void> {
-        if (self) self->openForm(v);
-        return done();
-    };
-    c.onDelete = [repository = repository_](Vehicle v) -> QCoro::Task<void> {
-        repository.remove(v.id);
-        return done();
-    };
+    setFormOperations<Vehicle>(
+        c, this, [this](const std::optional<Vehicle>& r) { openForm(r); },
+        [repository = repository_](const Vehicle& r) { repository.remove(r.id); });
     c.onReload = [this] { reload(); };
     c.emptyText = QStringLiteral("Henüz araç kaydı eklenmedi.");
     c.addTooltip = QStringLiteral("Yeni Araç Kaydı");
     c.searchHint = QStringLiteral("Plakaya veya araç türüne göre ara");
-    list_ = new EntityListScaffold<Vehicle>(std::move(c), this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(list_);
+    list_ = fillWithList(this, std::move(c));
     reload();
 }
 
 void VehicleListScreen::reload() {
-    try {
-        list_->setItems(repository_.all());
-    } catch (...) {
-        showSaveError(this, userText(std::current_exception()), QStringLiteral("Liste okunamadı"));
-    }
+    showRecords(this, list_, [this] { return repository_.all(); });
 }
 
 void VehicleListScreen::openForm(const std::optional<Vehicle>& vehicle) {

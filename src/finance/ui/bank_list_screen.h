@@ -5,6 +5,7 @@
 
 #include "finance/bank.h"
 #include "ui/kit/entity_list_scaffold.h"
+#include "ui/kit/forms/register_kit.h"
 
 namespace davo {
 
@@ -24,16 +25,14 @@ public:
     const QList<Bank>& banks() const { return list_->items(); }
     EntityListScaffold<Bank>* list() const { return list_; }
     // The bank chosen or added in pick mode.
-    std::optional<Bank> picked() const { return picked_; }
+    std::optional<Bank> picked() const { return pick_.picked(); }
 
 private:
     QWidget* buildRow(QWidget* parent, const Bank& bank, EntityRowActions* actions);
-    void choose(const Bank& bank);
 
-    bool pickMode_;
+    RecordPick<Bank> pick_;
     BankRepository repository_;
     EntityListScaffold<Bank>* list_;
-    std::optional<Bank> picked_;
 };
 
 }  // namespace davo

@@ -1,17 +1,15 @@
 #include "finance/ui/credit_card_list_screen.h"
 
-#include <QPointer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
-#include "business/ui/register_card.h"
-#include "core/user_text.h"
 #include "finance/ui/credit_card_form_screen.h"
 #include "kb/tool_keys.h"
 #include "reminders/ui/payment_reminder_settings_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/register_card.h"
+#include "ui/kit/forms/register_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
@@ -20,11 +18,7 @@
 
 namespace davo {
 
-namespace {
-QCoro::Task<void> done() {
-    co_return;
-}
-}  // namespace
+namespace {}  // namespace
 
 CreditCardListScreen::CreditCardListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("kredi-karti-listesi");
@@ -37,41 +31,25 @@ CreditCardListScreen::CreditCardListScreen(QWidget* parent) : QWidget(parent) {
         return card.bankNameFallback + QLatin1Char(' ') + card.maskedNumber();
     };
     c.itemLabel = [](const CreditCard& card) { return card.maskedNumber() + QStringLiteral(" kaydı"); };
-    c.onAdd = [self = QPointer<CreditCardListScreen>(this)]() -> QCoro::Task<void> {
-        if (self) self->openForm(std::nullopt);
-        return done();
-    };
-    c.onEdit = [self = QPointer<CreditCardListScreen>(this)](CreditCard card) -> QCoro::Task<void> {
-        if (self) self->openForm(card);
-        return done();
-    };
-    c.onDelete = [repository = repository_](CreditCard card) -> QCoro::Task<void> {
-        repository.remove(card.id);
-        return done();
-    };
+    setFormOperations<CreditCard>(
+        c, this, [this](const std::optional<CreditCard>& r) { openForm(r); },
+        [repository = repository_](const CreditCard& r) { repository.remove(r.id); });
     c.onReload = [this] { reload(); };
     c.emptyText = QStringLiteral("Henüz kredi kartı eklenmedi.");
     c.addTooltip = QStringLiteral("Yeni Kredi Kartı");
     c.searchHint = QStringLiteral("Bankaya veya kart numarasına göre ara");
-    list_ = new EntityListScaffold<CreditCard>(std::move(c), this);
+    list_ = fillWithList(this, std::move(c));
     QToolButton* settings =
         list_->appBar()->addIconButton(QStringLiteral("settings"), QStringLiteral("Hatırlatma Ayarları"),
                                        QStringLiteral("hatirlatma-ayarlari"));
     connect(settings, &QToolButton::clicked, this, [this] {
         if (Navigator* nav = Navigator::of(this)) nav->push(new PaymentReminderSettingsScreen);
     });
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(list_);
     reload();
 }
 
 void CreditCardListScreen::reload() {
-    try {
-        list_->setItems(repository_.all());
-    } catch (...) {
-        showSaveError(this, userText(std::current_exception()), QStringLiteral("Liste okunamadı"));
-    }
+    showRecords(this, list_, [this] { return repository_.all(); });
 }
 
 void CreditCardListScreen::openForm(const std::optional<CreditCard>& card) {

@@ -2,28 +2,22 @@
 
 #include <QPointer>
 #include <QTimer>
-#include <QVBoxLayout>
 
-#include "business/ui/register_card.h"
-#include "core/user_text.h"
 #include "finance/ui/loan_detail_screen.h"
 #include "finance/ui/loan_form_screen.h"
 #include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/register_card.h"
+#include "ui/kit/forms/register_kit.h"
 #include "ui/kit/navigator.h"
-#include "ui/kit/save_error.h"
 #include "utils/clock.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
 
 namespace davo {
 
-namespace {
-QCoro::Task<void> done() {
-    co_return;
-}
-}  // namespace
+namespace {}  // namespace
 
 QString loanStatusLine(const Loan& loan, const QDateTime& today) {
     if (loan.isFullyPaid()) return QStringLiteral("Kredi tamamen ödendi");
@@ -47,29 +41,22 @@ LoanListScreen::LoanListScreen(QWidget* parent) : QWidget(parent) {
     c.itemLabel = [](const Loan& loan) { return loan.bankNameFallback + QStringLiteral(" kredisi"); };
     c.onAdd = [self = QPointer<LoanListScreen>(this)]() -> QCoro::Task<void> {
         if (self) pushForm(self, new LoanFormScreen, [s = self.data()] { s->reload(); });
-        return done();
+        return finishedTask();
     };
     c.onDelete = [repository = repository_](Loan loan) -> QCoro::Task<void> {
         repository.remove(loan.id);
-        return done();
+        return finishedTask();
     };
     c.onReload = [this] { reload(); };
     c.emptyText = QStringLiteral("Henüz kredi eklenmedi.");
     c.addTooltip = QStringLiteral("Yeni Kredi");
     c.searchHint = QStringLiteral("Bankaya göre ara");
-    list_ = new EntityListScaffold<Loan>(std::move(c), this);
-    auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(list_);
+    list_ = fillWithList(this, std::move(c));
     reload();
 }
 
 void LoanListScreen::reload() {
-    try {
-        list_->setItems(repository_.all());
-    } catch (...) {
-        showSaveError(this, userText(std::current_exception()), QStringLiteral("Liste okunamadı"));
-    }
+    showRecords(this, list_, [this] { return repository_.all(); });
 }
 
 void LoanListScreen::openDetail(const QString& id) {

@@ -18,6 +18,7 @@
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/segmented_choice.h"
 #include "ui/kit/text_form_field.h"
@@ -46,16 +47,6 @@ QComboBox* numberChoice(const QString& key, int from, int to, int current,
     QObject::connect(combo, &QComboBox::activated, combo,
                      [combo, onPick](int i) { onPick(combo->itemData(i).toInt()); });
     return combo;
-}
-
-QLabel* smallHint(const QString& text) {
-    auto* hint = new QLabel(text);
-    hint->setWordWrap(true);
-    setRole(hint, "muted");
-    QFont f = hint->font();
-    f.setPointSizeF(f.pointSizeF() * 0.9);
-    hint->setFont(f);
-    return hint;
 }
 
 QWidget* sideBySide(QWidget* left, QWidget* right) {
@@ -162,9 +153,10 @@ SpecialDayFormScreen::SpecialDayFormScreen(const std::optional<SpecialDay>& spec
     auto* periodic = new QVBoxLayout(periodicBox_);
     periodic->setContentsMargins(0, 0, 0, 0);
     periodic->setSpacing(12);
-    periodic->addWidget(smallHint(
+    periodic->addWidget(kit::mutedText(
         QStringLiteral("Örn. \"3 Günda bir\" veya \"2 Hafta'da bir\" — belirtilen başlangıç tarihinden "
-                       "itibaren düzenli aralıklarla tekrar eder (ilaç hatırlatması gibi).")));
+                       "itibaren düzenli aralıklarla tekrar eder (ilaç hatırlatması gibi)."),
+        nullptr, QString(), 0.9));
     auto* start = new DateField(QStringLiteral("Periyot Başlangıç Tarihi"), periodStartDate_,
                                 [this](const QDate& d) { periodStartDate_ = d; });
     start->setObjectName("ozel-periyot-baslangic");
@@ -198,8 +190,9 @@ SpecialDayFormScreen::SpecialDayFormScreen(const std::optional<SpecialDay>& spec
     auto* oneTime = new QVBoxLayout(oneTimeBox_);
     oneTime->setContentsMargins(0, 0, 0, 0);
     oneTime->setSpacing(12);
-    oneTime->addWidget(smallHint(
-        QStringLiteral("Ayın 31'i gibi seçilen ayda olmayan bir gün, o ayın son gününe sabitlenir.")));
+    oneTime->addWidget(kit::mutedText(
+        QStringLiteral("Ayın 31'i gibi seçilen ayda olmayan bir gün, o ayın son gününe sabitlenir."), nullptr,
+        QString(), 0.9));
     const int thisYear = Clock::today().year();
     yearCtrl_ = numberChoice(QStringLiteral("ozel-yil"), thisYear - 5, thisYear + 20, year_,
                              [this](int n) { year_ = n; });

@@ -13,6 +13,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/keyed_text_field.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
@@ -59,11 +60,10 @@ QLabel* sgkFormHeading(const QString& text, QWidget* parent) {
 }
 
 QLabel* sgkMutedText(const QString& text, QWidget* parent, double factor) {
-    auto* label = new QLabel(text, parent);
+    QLabel* label = kit::mutedText(text, parent, QString(), factor);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    setRelativeFont(label, {factor});
-    setRole(label, "muted");
+    // The program's size even inside a part drawn smaller.
+    if (factor == 1.0) setRelativeFont(label, {factor});
     return label;
 }
 
@@ -117,11 +117,9 @@ QFrame* sgkAccentBox(const QString& key, const QColor& accent, QWidget* parent) 
 }
 
 QFrame* sgkCard(const QString& key, QWidget* parent) {
-    auto* card = new QFrame(parent);
-    card->setObjectName(key);
-    card->setAttribute(Qt::WA_StyledBackground);
-    setRole(card, "card");
-    auto* col = new QVBoxLayout(card);
+    QVBoxLayout* col = nullptr;
+    QFrame* card = kit::card(parent, key, &col);
+    // The settlement screens' cards sit a little tighter than the kit's.
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(4);
     return card;

@@ -11,6 +11,7 @@
 #include "sgk/ui/sgk_form_parts.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 
@@ -148,10 +149,7 @@ SgkGuideCard::SgkGuideCard(int invoiceCount, int paymentCount, int needingMedula
     auto* steps = new QVBoxLayout(explanation_);
     steps->setContentsMargins(0, 0, 6, 0);
     steps->setSpacing(10);
-    auto* divider = new QFrame(explanation_);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    steps->addWidget(divider);
+    steps->addWidget(kit::divider(explanation_));
     int number = 0;
     for (const Step& step : kSteps) steps->addWidget(stepRow(++number, step, explanation_));
     QLabel* closing = sgkMutedText(

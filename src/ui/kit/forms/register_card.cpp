@@ -1,4 +1,4 @@
-#include "business/ui/register_card.h"
+#include "ui/kit/forms/register_card.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
