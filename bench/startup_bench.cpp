@@ -4,8 +4,10 @@
 // shell. The program (build/davo, offscreen) is started several times with
 // DAVO_REPORT_FIRST_WINDOW=1, which makes it print one line once its first window has painted
 // its first frame and quit. Measured here: the time from starting the process to that line, and
-// the child's peak resident memory (wait4's ru_maxrss). One untimed run first settles what a
-// first start does once.
+// the peak resident memory up to that frame, which the program gives on the line (the high-water
+// mark of its own memory). wait4's ru_maxrss is not used: a spawned child's figure starts from
+// this benchmark's own peak, which holding the prepared home in memory puts above the program's.
+// One untimed run first settles what a first start does once.
 //
 //   startup_bench [runs=7]     (at least 5)
 //
@@ -15,7 +17,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,7 +47,7 @@ namespace {
 struct Run {
     double firstWindowMs = 0;  // process start to the reported first frame, measured here
     double ownMs = 0;          // the program's own count, from the start of main()
-    double peakMiB = 0;
+    double peakMiB = 0;        // the program's own peak up to its first frame
     QString window;
 };
 
@@ -120,6 +121,7 @@ std::optional<Run> startOnce(const QByteArray& program, const QByteArray& errorL
             const QList<QByteArray> parts = line.mid(14).split(' ');
             run.ownMs = parts.value(0).toDouble();
             run.window = QString::fromUtf8(parts.value(2)).remove('(').remove(')');
+            run.peakMiB = parts.value(4).toDouble() / 1024.0;
             reported = true;
         }
     }
@@ -130,9 +132,7 @@ std::optional<Run> startOnce(const QByteArray& program, const QByteArray& errorL
     }
     ::close(out[0]);
     int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid || !reported) return std::nullopt;
-    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    if (::waitpid(pid, &status, 0) != pid || !reported) return std::nullopt;
     return run;
 }
 

@@ -1,6 +1,9 @@
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocale>
 #include <QStyleFactory>
 #include <QTimer>
@@ -34,14 +37,25 @@ void scheduleScreenshot(const davo::AppLauncher& launcher) {
     });
 }
 
+// The most resident memory this program has held, in KiB: the high-water mark of its own memory
+// since it started. Not getrusage's figure, which after a spawn may still carry the parent's.
+long long peakMemoryKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 // Start-up measurement (DAVO_REPORT_FIRST_WINDOW=1): once the first window has painted its first
-// frame, print "first window: <ms since main> ms (<window class>)" and quit.
+// frame, print "first window: <ms since main> ms (<window class>) peak <KiB> KiB", the peak being
+// the most memory the program has held up to that frame, and quit.
 void reportFirstWindow(const davo::AppLauncher& launcher, const QElapsedTimer& sinceMain) {
     if (qEnvironmentVariableIntValue("DAVO_REPORT_FIRST_WINDOW") != 1) return;
     davo::afterFirstFrame(qApp, [&launcher, &sinceMain] {
         const QWidget* window = launcher.window();
-        std::printf("first window: %lld ms (%s)\n", static_cast<long long>(sinceMain.elapsed()),
-                    window ? window->metaObject()->className() : "none");
+        std::printf("first window: %lld ms (%s) peak %lld KiB\n", static_cast<long long>(sinceMain.elapsed()),
+                    window ? window->metaObject()->className() : "none", peakMemoryKiB());
         std::fflush(stdout);
         QCoreApplication::quit();
     });
