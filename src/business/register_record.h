@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -40,9 +41,11 @@ struct AttachmentRef {
     bool operator==(const AttachmentRef&) const = default;
 };
 
-// The repository part every register shares: one box, reached anew on every call, no cache.
-// Reading checks that the box is open (the record store's error otherwise) and skips, and counts
-// for the data-health report, every record that does not decode.
+// The repository part every register shares: one box, reached anew on every call. Reading checks
+// that the box is open (the record store's error otherwise) and skips, and counts for the
+// data-health report, every record that does not decode. The records of the last read are given
+// again while the box has not changed since (a register's records decode from nothing but their
+// stored values), so the screens and reminders that read one register in turn decode it once.
 template <typename T>
 class RegisterBox {
 public:
@@ -51,7 +54,25 @@ public:
     const QString& boxName() const { return boxName_; }
     DataBox& box() const { return BoxStore::box(boxName_); }
     QList<T> decoded() const {
-        return decodeAll<T>(box().values(), std::function<T(const QVariantMap&)>(&T::fromMap), boxName_);
+        struct Last {
+            std::pair<std::uint64_t, std::uint64_t> stamp;
+            QList<T> records;
+        };
+        // Per thread, as the boxes are read where they were opened.
+        static thread_local QHash<QString, Last> last;
+        DataBox& b = box();
+        const auto stamp = b.contentStamp();
+        if (stamp) {
+            const auto it = last.constFind(boxName_);
+            if (it != last.constEnd() && it->stamp == *stamp) return it->records;
+        }
+        QList<T> records =
+            decodeAll<T>(b.values(), std::function<T(const QVariantMap&)>(&T::fromMap), boxName_);
+        if (stamp)
+            last.insert(boxName_, Last{*stamp, records});
+        else
+            last.remove(boxName_);
+        return records;
     }
     // As decoded() and put in order by `arrange`, but the records of last time are given again
     // while the box has not changed since (for records whose decoding and order read nothing but
