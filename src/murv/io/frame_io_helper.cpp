@@ -110,7 +110,9 @@ std::int64_t framesDecodedAhead(RandomAccessFile& file, Keystore& keystore, cons
     std::condition_variable finishedChanged;
     // Declared after all of these, so its threads are stopped and joined before they go.
     WorkerPool pool(decodeWorkers());
-    const std::size_t inFlight = 4 * pool.size();
+    // Two batches a worker: enough to keep them busy, few enough that the stored copies in flight
+    // stay a small part of the box's memory.
+    const std::size_t inFlight = 2 * pool.size();
 
     const auto insertOldest = [&] {
         std::unique_ptr<SealedBatch> batch = std::move(pending.front());
