@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "accounts/auth_controller.h"
 #include "accounts/user_access.h"
@@ -18,8 +19,7 @@ namespace davo {
 using namespace home_card;
 
 namespace {
-constexpr int kRowsAtOnce = 40;
-constexpr int kRowsPerTurn = 60;
+constexpr qsizetype kRowsAtOnce = 40;
 }  // namespace
 
 RemindersInfoPanel::RemindersInfoPanel(QWidget* parent) : QWidget(parent) {
@@ -46,14 +46,27 @@ RemindersInfoPanel::RemindersInfoPanel(QWidget* parent) : QWidget(parent) {
     head->addWidget(title, 1);
     head->addWidget(count);
     col->addLayout(head);
-    // The panel sits below the fold of the home page: the rows a window can show come at once,
-    // a long list's others after the first frame.
-    buildInTurns(this, int(reminders.size()), kRowsAtOnce, kRowsPerTurn, [card, col, reminders](int i) {
-        const ReminderEntry& r = reminders[i];
+    // The panel sits below the fold of the home page: the rows a window can show come at once, a
+    // long list's others after the first frame. Those are built into a block that is still hidden
+    // and put on the page in one step: a row shown on its own would lay the whole page out again.
+    const auto addRow = [](QWidget* in, QVBoxLayout* into, const ReminderEntry& r) {
         auto* row = new QHBoxLayout();
-        row->addWidget(kit::iconLabel(card, r.icon, r.color, 18));
-        row->addWidget(bodyText(r.message, card), 1);
-        col->addLayout(row);
+        row->addWidget(kit::iconLabel(in, r.icon, r.color, 18));
+        row->addWidget(bodyText(r.message, in), 1);
+        into->addLayout(row);
+    };
+    const qsizetype atOnce = std::min<qsizetype>(kRowsAtOnce, reminders.size());
+    for (qsizetype i = 0; i < atOnce; ++i) addRow(card, col, reminders[i]);
+    if (atOnce == reminders.size()) return;
+    afterFirstFrame(this, [card, col, reminders, atOnce, addRow] {
+        auto* rest = new QWidget(card);
+        rest->hide();
+        auto* restCol = new QVBoxLayout(rest);
+        restCol->setContentsMargins(0, 0, 0, 0);
+        restCol->setSpacing(col->spacing());
+        for (qsizetype i = atOnce; i < reminders.size(); ++i) addRow(rest, restCol, reminders[i]);
+        col->addWidget(rest);
+        rest->show();
     });
 }
 

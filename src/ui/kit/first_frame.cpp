@@ -5,8 +5,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <algorithm>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -67,29 +65,6 @@ void afterFirstFrame(QObject* context, std::function<void()> job) {
     }
     w.waiting.push_back({context, std::move(job)});
     w.watch();
-}
-
-namespace {
-
-void buildTurn(QObject* context, int from, int count, int perTurn,
-               std::shared_ptr<std::function<void(int)>> step) {
-    const int to = std::min(count, from + std::max(1, perTurn));
-    for (int i = from; i < to; ++i) (*step)(i);
-    if (to < count)
-        QTimer::singleShot(0, context, [context, to, count, perTurn, step] {
-            buildTurn(context, to, count, perTurn, step);
-        });
-}
-
-}  // namespace
-
-void buildInTurns(QObject* context, int count, int now, int perTurn, std::function<void(int)> step) {
-    now = std::clamp(now, 0, std::max(0, count));
-    for (int i = 0; i < now; ++i) step(i);
-    if (now >= count) return;
-    auto shared = std::make_shared<std::function<void(int)>>(std::move(step));
-    afterFirstFrame(
-        context, [context, now, count, perTurn, shared] { buildTurn(context, now, count, perTurn, shared); });
 }
 
 bool firstFramePainted() {

@@ -12,11 +12,6 @@ namespace davo {
 // never held up by the wait.
 void afterFirstFrame(QObject* context, std::function<void()> job);
 
-// A long list built a piece at a time: step(0) … step(count - 1), the first `now` of them at
-// once and the rest `perTurn` per turn of the event loop after the first frame, so rows below
-// the fold neither hold up the window nor input. Stops when `context` is gone.
-void buildInTurns(QObject* context, int count, int now, int perTurn, std::function<void(int)> step);
-
 // Whether a window of the program has painted a frame yet.
 bool firstFramePainted();
 

@@ -37,30 +37,3 @@ TEST(FirstFrame, WaitsForTheFirstPaintedWindow) {
     QTRY_COMPARE(ran, 2);
     resetFirstFrameForTests();
 }
-
-// A long list: the first rows at once, the others after the first frame a few per turn of the
-// loop, each row once and in order; a list whose owner goes stops where it was.
-TEST(FirstFrame, BuildsALongListInTurnsAfterTheFirstFrame) {
-    resetFirstFrameForTests();
-    QObject owner;
-    std::vector<int> built;
-    buildInTurns(&owner, 25, 4, 10, [&](int i) { built.push_back(i); });
-    EXPECT_EQ(built, (std::vector<int>{0, 1, 2, 3}));
-    auto gone = std::make_unique<QObject>();
-    int goneBuilt = 0;
-    buildInTurns(gone.get(), 25, 0, 10, [&](int) { ++goneBuilt; });
-    buildInTurns(&owner, 3, 5, 10, [&](int i) { built.push_back(100 + i); });  // all at once
-    EXPECT_EQ(built.size(), 7u);
-
-    QWidget window;
-    window.resize(200, 100);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    gone.reset();
-    QTRY_COMPARE(built.size(), 28u);
-    std::vector<int> expected{0, 1, 2, 3, 100, 101, 102};
-    for (int i = 4; i < 25; ++i) expected.push_back(i);
-    EXPECT_EQ(built, expected);
-    EXPECT_EQ(goneBuilt, 0);
-    resetFirstFrameForTests();
-}
