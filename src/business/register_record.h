@@ -54,12 +54,27 @@ public:
     const QString& boxName() const { return boxName_; }
     DataBox& box() const { return BoxStore::box(boxName_); }
     QList<T> decoded() const {
-        struct Last {
-            std::pair<std::uint64_t, std::uint64_t> stamp;
-            QList<T> records;
-        };
-        // Per thread, as the boxes are read where they were opened.
         static thread_local QHash<QString, Last> last;
+        return reusedOrDecoded(last, {});
+    }
+    // As decoded() and put in order by `arrange`, the arranged records of last time given again
+    // while the box has not changed since (one `arrange` per record type).
+    QList<T> decodedUnlessUnchanged(const std::function<void(QList<T>&)>& arrange) const {
+        static thread_local QHash<QString, Last> last;
+        return reusedOrDecoded(last, arrange);
+    }
+    void put(const T& record) const { box().put(record.id, record.toMap()); }
+    void remove(const QString& id) const { box().remove(id); }
+
+private:
+    struct Last {
+        std::pair<std::uint64_t, std::uint64_t> stamp;
+        QList<T> records;
+    };
+    // The records kept in `last` (per thread, as boxes are read where they were opened) while
+    // the box's stamp is the one they were decoded under; otherwise decoded, arranged and kept.
+    QList<T> reusedOrDecoded(QHash<QString, Last>& last,
+                             const std::function<void(QList<T>&)>& arrange) const {
         DataBox& b = box();
         const auto stamp = b.contentStamp();
         if (stamp) {
@@ -68,38 +83,14 @@ public:
         }
         QList<T> records =
             decodeAll<T>(b.values(), std::function<T(const QVariantMap&)>(&T::fromMap), boxName_);
+        if (arrange) arrange(records);
         if (stamp)
             last.insert(boxName_, Last{*stamp, records});
         else
             last.remove(boxName_);
         return records;
     }
-    // As decoded() and put in order by `arrange`, but the records of last time are given again
-    // while the box has not changed since (for records whose decoding and order read nothing but
-    // the stored values; one `arrange` per record type).
-    QList<T> decodedUnlessUnchanged(const std::function<void(QList<T>&)>& arrange) const {
-        struct Last {
-            QString box;
-            std::pair<std::uint64_t, std::uint64_t> stamp;
-            QList<T> records;
-        };
-        static thread_local std::optional<Last> last;
-        DataBox& b = box();
-        const auto stamp = b.contentStamp();
-        if (stamp && last && last->box == boxName_ && last->stamp == *stamp) return last->records;
-        QList<T> records =
-            decodeAll<T>(b.values(), std::function<T(const QVariantMap&)>(&T::fromMap), boxName_);
-        arrange(records);
-        if (stamp)
-            last = Last{boxName_, *stamp, records};
-        else
-            last.reset();
-        return records;
-    }
-    void put(const T& record) const { box().put(record.id, record.toMap()); }
-    void remove(const QString& id) const { box().remove(id); }
 
-private:
     QString boxName_;
 };
 
