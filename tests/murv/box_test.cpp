@@ -279,6 +279,52 @@ TEST_F(EngineTest, LargeBatchesAndFilesCrossTheWriteAndReadBlocks) {
     ASSERT_EQ(engine.recoveries().size(), 1u);
 }
 
+// A large batch is encoded in runs on helper threads and written in order; a run of large
+// values is finished by the writing thread. Every frame must sit where its index says, in a plain
+// and in an encrypted box, and a frame that cannot be written in the middle of the batch must
+// leave the file as it was although later runs were already encoded.
+TEST_F(EngineTest, LargeBatchesEncodedInRunsLandFrameByFrameOrNotAtAll) {
+    for (const bool encrypted : {false, true}) {
+        SCOPED_TRACE(encrypted);
+        OpenBoxOptions options;
+        if (encrypted) options.encryptionCipher = cipherOf(3);
+        const std::string name = encrypted ? "runs_secret" : "runs";
+        std::vector<std::pair<Key, Value>> batch;
+        for (int i = 0; i < 6000; ++i) {
+            const std::size_t size = i % 97 == 0 ? 500000 : 20 + (i * 37) % 5000;
+            batch.emplace_back("k" + std::to_string(i), std::string(size, static_cast<char>('a' + i % 26)));
+        }
+        {
+            auto box = engine.openBox(name, options);
+            box->put("first", "kept");
+            const auto sizeBefore = std::filesystem::file_size(box->path());
+            auto failing = batch;
+            failing[2500].second = Value::make<NoAdapterValue>();
+            EXPECT_THROW(box->putAll(failing), MurvError);
+            EXPECT_EQ(std::filesystem::file_size(box->path()), sizeBefore);
+            EXPECT_EQ(box->length(), 1);
+            box->putAll(batch);
+            const Frame* last = box->keystore().get("k5999");
+            ASSERT_NE(last, nullptr);
+            EXPECT_EQ(static_cast<std::uintmax_t>(last->offset + *last->length),
+                      std::filesystem::file_size(box->path()));
+            box->close();
+        }
+        if (encrypted) {
+            auto again = engine.openBox(name, options);
+            ASSERT_EQ(again->length(), 6001);
+            for (const auto& [key, value] : batch) ASSERT_EQ(again->get(key), value);
+            again->close();
+        } else {
+            // A lazy box reads each value at the place its frame recorded.
+            auto lazy = engine.openLazyBox(name);
+            ASSERT_EQ(lazy->length(), 6001);
+            for (const auto& [key, value] : batch) ASSERT_EQ(lazy->get(key), std::optional<Value>(value));
+            lazy->close();
+        }
+    }
+}
+
 TEST_F(EngineTest, BatchWithARepeatedKeyKeepsTheLastValueAndItsPlaceInTheFile) {
     for (const bool watched : {true, false}) {
         SCOPED_TRACE(watched);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
 
 namespace murv {
 namespace {
@@ -34,6 +35,44 @@ TEST(WorkerPool, WithdrawTakesBackOnlyAJobNotYetStarted) {
         EXPECT_FALSE(pool.withdraw(last));
     }
     EXPECT_EQ(ran, 101);
+}
+
+// A pooled job runs exactly once: on the caller when every thread is busy, otherwise on a pool
+// thread, and finish() returns only after the work is done.
+TEST(WorkerPool, PooledJobRunsOnceOnWhicheverThreadComesFirst) {
+    WorkerPool pool(1);
+    std::promise<void> started, release;
+    std::shared_future<void> gate = release.get_future().share();
+    pool.submit([&] {
+        started.set_value();
+        gate.wait();
+    });
+    started.get_future().wait();
+    int runs = 0;
+    std::thread::id ranOn;
+    PooledJob job;
+    job.start(pool, [&] {
+        ++runs;
+        ranOn = std::this_thread::get_id();
+    });
+    job.finish(pool);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    release.set_value();
+
+    std::promise<void> inside;
+    std::shared_future<void> entered = inside.get_future().share();
+    std::atomic<bool> done{false};
+    job.start(pool, [&] {
+        inside.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ranOn = std::this_thread::get_id();
+        done = true;
+    });
+    entered.wait();  // a pool thread has it now
+    job.finish(pool);
+    EXPECT_TRUE(done);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
 }
 
 }  // namespace

@@ -225,30 +225,13 @@ void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keysto
 }
 
 void StorageBackendVm::writeFrames(std::vector<Frame>& frames) {
-    // A batch is written in pieces of about this size: the buffer stays small and warm instead
-    // of growing to the whole batch.
-    constexpr std::size_t piece = 1 << 20;
     if (!writer_) writer_ = std::make_unique<BinaryWriterImpl>(*registry_);
-    BinaryWriterImpl& writer = *writer_;
-    writer.rewind();
     std::vector<std::uint32_t> lengths;
-    lengths.reserve(frames.size());
     bool written = false;
     try {
-        for (const Frame& frame : frames) {
-            lengths.push_back(static_cast<std::uint32_t>(writer.writeFrame(frame, cipher_.get())));
-            if (writer.position() >= piece) {
-                written = true;
-                writeRaf_.write(writer.toBytes().data(), writer.position());
-                writer.rewind();
-            }
-        }
-        if (writer.position() > 0) {
-            written = true;
-            writeRaf_.write(writer.toBytes().data(), writer.position());
-        }
+        FrameIoHelper::framesToFile(writeRaf_, frames, *writer_, *registry_, cipher_.get(), lengths, written);
     } catch (...) {
-        writer.rewind();
+        writer_->rewind();
         // Pieces already written would sit in front of every later frame and make the next open
         // cut them all off as damage: take them back out.
         if (written) {
@@ -261,7 +244,7 @@ void StorageBackendVm::writeFrames(std::vector<Frame>& frames) {
         throw;
     }
     // Many boxes stay open for the whole run: a buffer grown by a large batch is not kept.
-    if (writer.capacity() > 64 * 1024) writer_.reset();
+    if (writer_->capacity() > 64 * 1024) writer_.reset();
     for (std::size_t i = 0; i < frames.size(); ++i) {
         frames[i].length = lengths[i];
         frames[i].offset = appendOffset_;

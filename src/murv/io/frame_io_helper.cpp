@@ -1,14 +1,14 @@
 #include "murv/io/frame_io_helper.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "murv/binary/binary_reader_impl.h"
+#include "murv/binary/binary_writer_impl.h"
+#include "murv/binary/frame.h"
 #include "murv/binary/frame_helper.h"
 #include "murv/box/keystore.h"
 #include "murv/crypto/murv_cipher.h"
@@ -44,8 +44,7 @@ struct SealedBatch {
     // Entries before this one have their values; the one at it threw `error`.
     std::size_t decoded = 0;
     std::exception_ptr error;
-    std::uint64_t ticket = 0;  // of its job in the pool
-    bool finished = false;     // under the loader's mutex while a worker may have the batch
+    PooledJob job;
 
     // Empties the batch for the next run of frames; its buffers keep their room.
     void reuse() {
@@ -53,7 +52,6 @@ struct SealedBatch {
         stored.clear();
         decoded = 0;
         error = nullptr;
-        finished = false;
     }
 
     void decode(const MurvCipher* cipher, const TypeRegistry& registry) {
@@ -84,7 +82,7 @@ constexpr std::int64_t decodeAheadFrom = 256 * 1024;
 // Stored value bytes in one batch handed to a worker.
 constexpr std::size_t batchBytes = 64 * 1024;
 
-std::size_t decodeWorkers() {
+std::size_t helperThreads() {
     const unsigned cores = std::thread::hardware_concurrency();
     return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 6);
 }
@@ -104,12 +102,8 @@ std::int64_t framesDecodedAhead(RandomAccessFile& file, Keystore& keystore, cons
     // Decoded batches wait here to be filled again: fresh buffers of this size would come from
     // the system each time and cost a page fault per page.
     std::vector<std::unique_ptr<SealedBatch>> spare;
-    // A worker marks its batch finished under the mutex and after that touches only the
-    // condition: the batch may be gone by then, the condition not.
-    std::mutex finishedMutex;
-    std::condition_variable finishedChanged;
     // Declared after all of these, so its threads are stopped and joined before they go.
-    WorkerPool pool(decodeWorkers());
+    WorkerPool pool(helperThreads());
     // Two batches a worker: enough to keep them busy, few enough that the stored copies in flight
     // stay a small part of the box's memory.
     const std::size_t inFlight = 2 * pool.size();
@@ -117,14 +111,7 @@ std::int64_t framesDecodedAhead(RandomAccessFile& file, Keystore& keystore, cons
     const auto insertOldest = [&] {
         std::unique_ptr<SealedBatch> batch = std::move(pending.front());
         pending.pop_front();
-        // When no worker has come to it yet, this thread decodes it rather than wait: on a busy
-        // machine the load is then never slower than on one thread.
-        if (pool.withdraw(batch->ticket)) {
-            batch->decode(cipher, registry);
-        } else {
-            std::unique_lock lock(finishedMutex);
-            finishedChanged.wait(lock, [&] { return batch->finished; });
-        }
+        batch->job.finish(pool);
         for (std::size_t i = 0; i < batch->entries.size(); ++i) {
             if (i == batch->decoded) std::rethrow_exception(batch->error);
             SealedBatch::Entry& e = batch->entries[i];
@@ -141,14 +128,7 @@ std::int64_t framesDecodedAhead(RandomAccessFile& file, Keystore& keystore, cons
     batch->stored.reserve(batchBytes + batchBytes / 4);
     const auto submit = [&] {
         SealedBatch* handed = batch.get();
-        handed->ticket = pool.submit([handed, cipher, &registry, &finishedMutex, &finishedChanged] {
-            handed->decode(cipher, registry);
-            {
-                std::lock_guard lock(finishedMutex);
-                handed->finished = true;
-            }
-            finishedChanged.notify_all();
-        });
+        handed->job.start(pool, [handed, cipher, &registry] { handed->decode(cipher, registry); });
         pending.push_back(std::move(batch));
         if (spare.empty()) {
             batch = std::make_unique<SealedBatch>();
@@ -197,7 +177,109 @@ std::int64_t framesDecodedAhead(RandomAccessFile& file, Keystore& keystore, cons
     return bad;
 }
 
+// Writing. A large batch is encoded in runs of frames on helper threads, each run into a buffer
+// of its own, while the calling thread writes the finished runs in order and starts the disk on
+// them. The file gets exactly the bytes one thread would write.
+
+// Frames in a run handed to a helper.
+constexpr std::size_t runFrames = 512;
+// A helper leaves the rest of its run to the writing thread once its buffer holds this much: a
+// batch of large values must not sit in many large buffers at once.
+constexpr std::size_t runBytesCap = 2 << 20;
+// Smaller batches are written on the calling thread alone.
+constexpr std::size_t encodeAheadFrom = 4 * runFrames;
+// The writing thread hands its own buffer to the file in pieces of about this size, so that the
+// buffer stays small and warm instead of growing to the whole batch.
+constexpr std::size_t writePiece = 1 << 20;
+
+struct EncodedRun {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    // Frames [begin, encoded) are in the buffer; `error` is what frame `encoded` threw.
+    std::size_t encoded = 0;
+    std::unique_ptr<BinaryWriterImpl> writer;
+    std::vector<std::uint32_t> lengths;
+    std::exception_ptr error;
+    PooledJob job;
+
+    void encode(const std::vector<Frame>& frames, const MurvCipher* cipher) {
+        try {
+            writer->rewind();
+            lengths.clear();
+            for (encoded = begin; encoded < end && writer->position() < runBytesCap; ++encoded)
+                lengths.push_back(static_cast<std::uint32_t>(writer->writeFrame(frames[encoded], cipher)));
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+};
+
 }  // namespace
+
+void FrameIoHelper::framesToFile(RandomAccessFile& file, const std::vector<Frame>& frames,
+                                 BinaryWriterImpl& writer, const TypeRegistry& registry,
+                                 const MurvCipher* cipher, std::vector<std::uint32_t>& lengths,
+                                 bool& written) {
+    lengths.clear();
+    lengths.reserve(frames.size());
+    writer.rewind();
+    const auto writeBuffer = [&](BinaryWriterImpl& from) {
+        if (from.position() == 0) return;
+        written = true;
+        file.write(from.toBytes().data(), from.position());
+        from.rewind();
+    };
+    const auto writeHere = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            lengths.push_back(static_cast<std::uint32_t>(writer.writeFrame(frames[i], cipher)));
+            if (writer.position() >= writePiece) writeBuffer(writer);
+        }
+        writeBuffer(writer);
+    };
+    const std::size_t threads = helperThreads();
+    if (frames.size() < encodeAheadFrom || threads < 2) {
+        writeHere(0, frames.size());
+        return;
+    }
+
+    std::deque<std::unique_ptr<EncodedRun>> pending;
+    std::vector<std::unique_ptr<EncodedRun>> spare;
+    // Declared after all of these, so its threads are stopped and joined before they go, also
+    // when a failed frame ends the batch early.
+    WorkerPool pool(threads);
+    const std::size_t inFlight = 2 * pool.size();
+    std::size_t next = 0;
+    const auto submit = [&] {
+        std::unique_ptr<EncodedRun> run;
+        if (spare.empty()) {
+            run = std::make_unique<EncodedRun>();
+            run->writer = std::make_unique<BinaryWriterImpl>(registry, 256 * 1024);
+        } else {
+            run = std::move(spare.back());
+            spare.pop_back();
+        }
+        run->begin = next;
+        run->end = std::min(frames.size(), next + runFrames);
+        run->error = nullptr;
+        next = run->end;
+        EncodedRun* handed = run.get();
+        handed->job.start(pool, [handed, &frames, cipher] { handed->encode(frames, cipher); });
+        pending.push_back(std::move(run));
+    };
+
+    while (next < frames.size() && pending.size() < inFlight) submit();
+    while (!pending.empty()) {
+        std::unique_ptr<EncodedRun> run = std::move(pending.front());
+        pending.pop_front();
+        run->job.finish(pool);
+        if (run->error) std::rethrow_exception(run->error);
+        writeBuffer(*run->writer);
+        lengths.insert(lengths.end(), run->lengths.begin(), run->lengths.end());
+        if (run->encoded < run->end) writeHere(run->encoded, run->end);
+        spare.push_back(std::move(run));
+        while (next < frames.size() && pending.size() < inFlight) submit();
+    }
+}
 
 std::int64_t FrameIoHelper::framesFromFile(RandomAccessFile& file, Keystore& keystore,
                                            const TypeRegistry& registry, const MurvCipher* cipher) {

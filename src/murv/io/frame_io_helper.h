@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace murv {
 
+class BinaryWriterImpl;
 class Keystore;
 class MurvCipher;
 class RandomAccessFile;
@@ -12,12 +14,21 @@ class TypeRegistry;
 
 // Loading a box file into its keystore, with events off. Both give the offset of the first
 // frame that is not good, or -1 when every byte made good frames.
+struct Frame;
+
 struct FrameIoHelper {
     // Normal box: read front to back in blocks, every value decoded.
     static std::int64_t framesFromFile(RandomAccessFile& file, Keystore& keystore,
                                        const TypeRegistry& registry, const MurvCipher* cipher);
     // Lazy box: keys only, scanned in blocks through a handle of its own.
     static std::int64_t keysFromFile(const std::string& path, Keystore& keystore, const MurvCipher* cipher);
+
+    // Writes the frames one after another where the file stands, through `writer` (rewound
+    // first), and gives each frame's stored length in `lengths`. `written` turns true as soon as
+    // any byte went to the file, so that a caller can take a failed batch back out.
+    static void framesToFile(RandomAccessFile& file, const std::vector<Frame>& frames,
+                             BinaryWriterImpl& writer, const TypeRegistry& registry, const MurvCipher* cipher,
+                             std::vector<std::uint32_t>& lengths, bool& written);
 };
 
 }  // namespace murv

@@ -1,6 +1,7 @@
 #include "murv/util/murv_log.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -12,9 +13,16 @@ LogSink& currentSink() {
     return sink;
 }
 
+// Large batches are encoded on helper threads, which may warn too.
+std::mutex& sinkMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 }  // namespace
 
 void logMessage(std::string_view message) {
+    const std::lock_guard lock(sinkMutex());
     if (const LogSink& sink = currentSink()) {
         sink(message);
         return;
@@ -24,6 +32,7 @@ void logMessage(std::string_view message) {
 }
 
 LogSink setLogSink(LogSink sink) {
+    const std::lock_guard lock(sinkMutex());
     return std::exchange(currentSink(), std::move(sink));
 }
 

@@ -53,4 +53,25 @@ void WorkerPool::run() {
     }
 }
 
+void PooledJob::start(WorkerPool& pool, std::function<void()> work) {
+    finished_ = false;
+    work_ = std::move(work);
+    ticket_ = pool.submit([this] {
+        work_();
+        // Told under the lock: once the caller's wait returns the job may be gone.
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+        done_.notify_all();
+    });
+}
+
+void PooledJob::finish(WorkerPool& pool) {
+    if (pool.withdraw(ticket_)) {
+        work_();
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return finished_; });
+}
+
 }  // namespace murv

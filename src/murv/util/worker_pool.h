@@ -40,4 +40,26 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// One job whose result its caller collects in turn: a pool thread runs it, or the caller does when
+// no thread has started it by the time the result is wanted, so that on a busy machine waiting
+// is never slower than doing the work on one thread.
+class PooledJob {
+public:
+    PooledJob() = default;
+    PooledJob(const PooledJob&) = delete;
+    PooledJob& operator=(const PooledJob&) = delete;
+
+    // Hands `work` to the pool. The job must stay where it is until finish() returns.
+    void start(WorkerPool& pool, std::function<void()> work);
+    // Returns once the work has run, on whichever thread.
+    void finish(WorkerPool& pool);
+
+private:
+    std::function<void()> work_;
+    std::uint64_t ticket_ = 0;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+};
+
 }  // namespace murv
