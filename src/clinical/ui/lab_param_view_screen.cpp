@@ -217,11 +217,8 @@ void LabParamViewScreen::buildBar() {
                 if (KbScreens::sendFeedback()) KbScreens::sendFeedback()(this, item_.title);
             });
     layout_->replaceWidget(bar_, bar);
-    // Out of the tree at once so lookups by key find the new bar; deleted later because the click
-    // that rebuilt it may still be running in one of its buttons.
-    bar_->hide();
-    bar_->setParent(nullptr);
-    bar_->deleteLater();
+    // The click that rebuilt it may still be running in one of its buttons.
+    retireWidget(bar_);
     bar_ = bar;
 }
 

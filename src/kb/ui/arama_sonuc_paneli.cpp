@@ -467,9 +467,7 @@ AramaSonucPaneli::AramaSonucPaneli(MenuSearchController* controller, OpenMenu op
 void AramaSonucPaneli::refresh() {
     if (shown_) {
         column_->removeWidget(shown_);
-        shown_->hide();
-        shown_->setParent(nullptr);
-        shown_->deleteLater();
+        retireWidget(shown_);
     }
     if (controller_->busy()) {
         auto* wait = new QWidget(this);

@@ -278,11 +278,8 @@ void NoteViewScreen::buildBar() {
         more->setMenu(menu);
     }
     layout_->replaceWidget(bar_, bar);
-    // Out of the tree at once, so lookups by key find only the new bar; deleted later because
-    // the click that rebuilt it may still be running in one of its buttons.
-    bar_->hide();
-    bar_->setParent(nullptr);
-    bar_->deleteLater();
+    // The click that rebuilt it may still be running in one of its buttons.
+    retireWidget(bar_);
     bar_ = bar;
 }
 

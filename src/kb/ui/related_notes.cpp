@@ -130,9 +130,7 @@ void RelatedNotesScreen::runSearch() {
 void RelatedNotesScreen::rebuild() {
     if (shown_) {
         column_->removeWidget(shown_);
-        shown_->hide();
-        shown_->setParent(nullptr);
-        shown_->deleteLater();
+        retireWidget(shown_);
     }
     if (busy_) {
         auto* wait = new QWidget(this);

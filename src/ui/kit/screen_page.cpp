@@ -100,12 +100,29 @@ void whenClosed(QFuture<QVariant> route, QObject* context, std::function<void()>
     });
 }
 
+void retireWidget(QWidget* widget) {
+    widget->hide();
+    // Lookups by key from the window itself would still reach the holder.
+    widget->setObjectName(QString());
+    for (QObject* inside : widget->findChildren<QObject*>()) inside->setObjectName(QString());
+    QWidget* window = widget->window();
+    if (window != widget) {
+        static const QString kHolder = QStringLiteral("davo-retired-widgets");
+        auto* holder = window->findChild<QWidget*>(kHolder, Qt::FindDirectChildrenOnly);
+        if (!holder) {
+            holder = new QWidget(window);
+            holder->setObjectName(kHolder);
+            holder->hide();
+        }
+        if (widget->parentWidget() != holder) widget->setParent(holder);
+    }
+    widget->deleteLater();
+}
+
 void clearLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
+            retireWidget(w);
         } else if (QLayout* inner = item->layout()) {
             clearLayout(inner);
         }

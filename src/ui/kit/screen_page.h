@@ -47,8 +47,14 @@ QLabel* bodyText(const QString& text, QWidget* parent = nullptr, int pointSize =
 // the key `key`, its text `key` + "-text".
 ScreenPage* messagePage(const QString& title, const QString& icon, const QString& text, const QString& key);
 
-// Empties a layout that a screen fills again: its widgets leave the widget tree at once (so
-// lookups by key find only the new ones) and are deleted later; inner layouts are emptied too.
+// Takes a widget that a screen replaces off the screen at once: hidden, out of the lookups of its
+// screen (so lookups by key find only the new one) and deleted on a later turn of the event loop,
+// since a tap inside it may be what replaces it. It waits in a hidden holder of its own window:
+// leaving the window would walk the window's whole focus chain, milliseconds in a large one.
+void retireWidget(QWidget* widget);
+
+// Empties a layout that a screen fills again: its widgets are retired (retireWidget); inner
+// layouts are emptied too.
 void clearLayout(QLayout* layout);
 
 // Runs `rebuild` after each change of the theme, once the new theme is in place: screens that

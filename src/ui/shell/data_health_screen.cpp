@@ -226,10 +226,7 @@ void DataHealthScreen::paint() {
 void DataHealthScreen::rebuildCards() {
     while (QLayoutItem* item = cards_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
-            // Out of the tree at once, so lookups by key find the new cards only.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
+            retireWidget(w);  // out of lookups at once: they find the new cards only
         }
         delete item;
     }

@@ -240,9 +240,7 @@ void YanMenu::build() {
     if (rows_) {
         if (auto* old = qobject_cast<QScrollArea*>(rows_)) scroll = old->verticalScrollBar()->value();
         outer_->removeWidget(rows_);
-        rows_->hide();
-        rows_->setParent(nullptr);  // out of the tree now, so lookups by key find only the new rows
-        rows_->deleteLater();
+        retireWidget(rows_);  // out of lookups now, so they find only the new rows
     }
     auto* area = new QScrollArea(this);
     area->setObjectName("yan-menu-kaydirma");
