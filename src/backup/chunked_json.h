@@ -1,8 +1,6 @@
 #pragma once
 
-#include <locale.h>
-#include <stdlib.h>
-
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -93,12 +91,6 @@ private:
             if (!fill()) return -1;
         }
     }
-    // The byte at the cursor, taken; a syntax error at the end.
-    unsigned char take() {
-        if (peek() < 0) fail(JsonStop::syntax);
-        return static_cast<unsigned char>(*p_++);
-    }
-
     [[noreturn]] void stop(JsonStop why, std::int64_t byte) {
         result_ = {why, byte};
         throw Stopped{};
@@ -415,6 +407,37 @@ private:
     }
     static bool digit(char c) { return c >= '0' && c <= '9'; }
 
+    // The power of ten of the first significant digit of a valid number that is not zero; far
+    // beyond any number's true exponent it only keeps its sign.
+    static std::int64_t decimalExponent(std::string_view text) {
+        std::int64_t scale = 0;
+        bool significant = false;
+        std::size_t i = text[0] == '-' ? 1 : 0;
+        for (; i < text.size() && digit(text[i]); ++i) {
+            if (significant)
+                ++scale;
+            else
+                significant = text[i] != '0';
+        }
+        if (i < text.size() && text[i] == '.') {
+            for (++i; i < text.size() && digit(text[i]); ++i) {
+                if (significant) break;
+                --scale;
+                significant = text[i] != '0';
+            }
+            while (i < text.size() && digit(text[i])) ++i;
+        }
+        std::int64_t exponent = 0;
+        bool below = false;
+        if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+            ++i;
+            if (text[i] == '+' || text[i] == '-') below = text[i++] == '-';
+            for (; i < text.size(); ++i)
+                exponent = std::min<std::int64_t>(exponent * 10 + (text[i] - '0'), 1 << 30);
+        }
+        return scale + (below ? -exponent : exponent);
+    }
+
     // The characters that can be part of a number are taken together and then checked against
     // the grammar: none of them may follow a valid number anyway.
     void number() {
@@ -481,10 +504,9 @@ private:
         }
         double v = 0;
         if (std::from_chars(first, last, v).ec == std::errc::result_out_of_range) {
-            // Beyond the range of a double: the C reading, which gives tiny numbers as (nearly)
-            // zero and huge ones as infinity.
-            static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
-            v = strtod_l(std::string(text).c_str(), nullptr, c);
+            // Beyond the range of a double: huge numbers are infinite (and refused), tiny ones zero.
+            v = decimalExponent(text) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+            if (negative) v = -v;
         }
         if (!std::isfinite(v)) stop(JsonStop::syntax, start + static_cast<std::int64_t>(n));
         handed(sink_.number(v));
