@@ -16,16 +16,13 @@
 #include <deque>
 #include <exception>
 #include <functional>
-#include <istream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
-#include <streambuf>
 #include <thread>
 #include <vector>
 
+#include "backup/chunked_json.h"
 #include "kb/document_store.h"
 #include "murv/object/key.h"
 #include "murv/object/value.h"
@@ -47,42 +44,34 @@ const QString kDamaged = QStringLiteral("Yedek dosyası açılamadı: geçerli b
 // ---------------------------------------------------------------------------------------------
 // data.json, decoded from the file in chunks.
 
-// The text of data.json for the parser, a chunk at a time. Counts the bytes since the parser last
-// handed a value on, so one endless text stops while it is still being read (checked at every
-// chunk, so within one chunk of the limit).
-class JsonInput : public std::streambuf {
+// The text of data.json for the parser, a chunk at a time.
+class JsonInput {
 public:
-    explicit JsonInput(const BackupJsonLimits& limits) : limits_(limits) {}
-    void valueSeen() { lastValue_ = consumed_ + (gptr() - eback()); }
+    virtual ~JsonInput() = default;
+    JsonInput() = default;
+    JsonInput(const JsonInput&) = delete;
+    JsonInput& operator=(const JsonInput&) = delete;
+
+    // The next chunk; false at the end.
+    bool next(const char*& begin, const char*& end) {
+        buffer_.clear();
+        if (!refill(buffer_) || buffer_.isEmpty()) return false;
+        begin = buffer_.constData();
+        end = begin + buffer_.size();
+        return true;
+    }
 
 protected:
     // The next chunk into `buffer`; false at the end.
     virtual bool refill(QByteArray& buffer) = 0;
 
-    int_type underflow() override {
-        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-        consumed_ += egptr() - eback();
-        if (consumed_ - lastValue_ > limits_.maxTokenBytes) refuse(backupTooBigMessage(limits_.shownName));
-        buffer_.clear();
-        if (!refill(buffer_) || buffer_.isEmpty()) {
-            setg(nullptr, nullptr, nullptr);
-            return traits_type::eof();
-        }
-        setg(buffer_.data(), buffer_.data(), buffer_.data() + buffer_.size());
-        return traits_type::to_int_type(*gptr());
-    }
-
-    const BackupJsonLimits& limits_;
-
 private:
     QByteArray buffer_;
-    qint64 consumed_ = 0;
-    qint64 lastValue_ = 0;
 };
 
 class FileInput : public JsonInput {
 public:
-    FileInput(const QString& path, const BackupJsonLimits& limits) : JsonInput(limits), file_(path) {
+    explicit FileInput(const QString& path) : file_(path) {
         if (!file_.open(QIODevice::ReadOnly))
             refuse(QStringLiteral("Yedekteki data.json okunamadı: %1").arg(file_.errorString()));
     }
@@ -99,7 +88,7 @@ private:
     QFile file_;
 };
 
-QString utf8(const std::string& s) {
+QString utf8(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
@@ -114,35 +103,25 @@ constexpr qint64 kTextCost = 24;
 // The records of the dumped boxes, nearly all of a large backup, go straight into the record
 // store's values: they are only ever written back to boxes, and a Qt value for each field would
 // cost more than the rest of the restore together.
-class ValueBuilder : public nlohmann::json_sax<nlohmann::json> {
+class ValueBuilder {
 public:
-    ValueBuilder(JsonInput& reader, const BackupJsonLimits& limits, QHash<QString, DecodedBox>* boxes)
-        : reader_(reader), limits_(limits), boxes_(boxes) {}
+    ValueBuilder(const BackupJsonLimits& limits, QHash<QString, DecodedBox>* boxes)
+        : limits_(limits), boxes_(boxes) {}
 
     QVariant result;
     bool tooDeep = false;
-    std::optional<QString> error;
 
-    bool null() override { return inStore() ? addStored(murv::Value()) : add(QVariant()); }
-    bool boolean(bool v) override { return inStore() ? addStored(murv::Value(v)) : add(QVariant(v)); }
-    bool number_integer(number_integer_t v) override {
-        return inStore() ? addStored(murv::Value(static_cast<std::int64_t>(v)))
-                         : add(QVariant(static_cast<qint64>(v)));
+    bool null() { return inStore() ? addStored(murv::Value()) : add(QVariant()); }
+    bool boolean(bool v) { return inStore() ? addStored(murv::Value(v)) : add(QVariant(v)); }
+    bool integer(std::int64_t v) {
+        return inStore() ? addStored(murv::Value(v)) : add(QVariant(static_cast<qint64>(v)));
     }
-    bool number_unsigned(number_unsigned_t v) override {
-        if (v <= static_cast<number_unsigned_t>(std::numeric_limits<qint64>::max()))
-            return number_integer(static_cast<number_integer_t>(v));
-        return number_float(static_cast<double>(v), {});
-    }
-    bool number_float(number_float_t v, const string_t&) override {
-        return inStore() ? addStored(murv::Value(static_cast<double>(v))) : add(QVariant(v));
-    }
-    bool string(string_t& v) override {
+    bool number(double v) { return inStore() ? addStored(murv::Value(v)) : add(QVariant(v)); }
+    bool string(std::string_view v) {
         hold(kTextCost + 2 * qint64(v.size()));
-        return inStore() ? addStored(murv::Value(std::string_view(v))) : add(QVariant(utf8(v)));
+        return inStore() ? addStored(murv::Value(v)) : add(QVariant(utf8(v)));
     }
-    bool binary(binary_t&) override { return false; }
-    bool start_object(std::size_t) override {
+    bool startObject() {
         if (inStore()) return openStored(true);
         if (boxes_ && !stack_.empty() && stack_.back().kind == Kind::boxes) return open(Kind::box);
         const bool boxesMember = boxes_ && stack_.size() == 1 && stack_[0].kind == Kind::object &&
@@ -150,28 +129,19 @@ public:
         if (boxesMember) boxes_->clear();  // a repeated member: the last one wins
         return open(boxesMember ? Kind::boxes : Kind::object);
     }
-    bool key(string_t& k) override {
+    bool key(std::string_view k) {
         hold(kMapEntryCost + kTextCost + 2 * qint64(k.size()));
-        reader_.valueSeen();
         if (!stored_.empty())
-            stored_.back().key = std::move(k);
+            stored_.back().key.assign(k);
         else if (stack_.back().kind == Kind::box)
-            stack_.back().rawKey = std::move(k);
+            stack_.back().rawKey.assign(k);
         else
             stack_.back().key = utf8(k);
         return true;
     }
-    bool end_object() override { return stored_.empty() ? close() : closeStored(); }
-    bool start_array(std::size_t) override { return inStore() ? openStored(false) : open(Kind::list); }
-    bool end_array() override { return stored_.empty() ? close() : closeStored(); }
-    bool parse_error(std::size_t position, const std::string&,
-                     const nlohmann::detail::exception& e) override {
-        const bool badText = std::string_view(e.what()).find("UTF-8") != std::string_view::npos;
-        error = badText
-                    ? QStringLiteral("Geçersiz yedek: data.json geçerli UTF-8 değil (bayt %1).").arg(position)
-                    : QStringLiteral("Geçersiz yedek: data.json bozuk (bayt %1).").arg(position);
-        return false;
-    }
+    bool endObject() { return stored_.empty() ? close() : closeStored(); }
+    bool startArray() { return inStore() ? openStored(false) : open(Kind::list); }
+    bool endArray() { return stored_.empty() ? close() : closeStored(); }
 
 private:
     // object, list: plain values; boxes: the top-level "boxes" object; box: one member of it.
@@ -200,7 +170,6 @@ private:
         if (held_ > limits_.maxHeldBytes) refuse(backupTooBigMessage(limits_.shownName));
     }
     void counted() {
-        reader_.valueSeen();
         if (++values_ > limits_.maxValues) refuse(backupTooBigMessage(limits_.shownName));
         hold(kValueCost);
     }
@@ -232,7 +201,6 @@ private:
             tooDeep = true;
             return false;
         }
-        reader_.valueSeen();
         hold(kContainerCost);
         return true;
     }
@@ -263,8 +231,10 @@ private:
     }
     // One entry per key, the last of equal ones, in key order.
     static DecodedBox finish(std::vector<std::pair<std::string, murv::Value>> rows) {
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        // The backup writes a box in key order; only another writer's file needs the sort.
+        const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(rows.begin(), rows.end(), before))
+            std::stable_sort(rows.begin(), rows.end(), before);
         DecodedBox out;
         out.entries.reserve(rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -280,7 +250,6 @@ private:
 
     std::vector<Frame> stack_;
     std::vector<StoredFrame> stored_;
-    JsonInput& reader_;
     const BackupJsonLimits& limits_;
     QHash<QString, DecodedBox>* boxes_;
     qint64 values_ = 0;
@@ -291,15 +260,15 @@ private:
 // failed underneath (a wrong password, a damaged entry) says so instead of the parser.
 QVariant decodeJson(JsonInput& input, const BackupJsonLimits& limits, QHash<QString, DecodedBox>* boxes,
                     const std::function<void()>& beforeRefusing) {
-    ValueBuilder builder(input, limits, boxes);
-    std::istream in(&input);
-    const bool ok = nlohmann::json::sax_parse(in, &builder);
-    if (!ok) {
-        if (beforeRefusing) beforeRefusing();
-        if (builder.tooDeep) refuse(QStringLiteral("Geçersiz yedek: data.json çok derin iç içe."));
-        refuse(builder.error.value_or(QStringLiteral("Geçersiz yedek: data.json bozuk.")));
-    }
-    return builder.result;
+    ValueBuilder builder(limits, boxes);
+    const JsonParseResult parsed = ChunkedJsonParser(input, builder, limits.maxTokenBytes).run();
+    if (parsed.stop == JsonStop::none) return builder.result;
+    if (parsed.stop == JsonStop::tooLong) refuse(backupTooBigMessage(limits.shownName));
+    if (beforeRefusing) beforeRefusing();
+    if (builder.tooDeep) refuse(QStringLiteral("Geçersiz yedek: data.json çok derin iç içe."));
+    if (parsed.stop == JsonStop::badUtf8)
+        refuse(QStringLiteral("Geçersiz yedek: data.json geçerli UTF-8 değil (bayt %1).").arg(parsed.byte));
+    refuse(QStringLiteral("Geçersiz yedek: data.json bozuk (bayt %1).").arg(parsed.byte));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -443,7 +412,7 @@ private:
 // parser works through what came before, a few chunks apart. Nothing of it touches the disk.
 class ZipInput : public JsonInput {
 public:
-    ZipInput(Extractor& zip, zip_uint64_t index, const BackupJsonLimits& limits) : JsonInput(limits) {
+    ZipInput(Extractor& zip, zip_uint64_t index) {
         reader_ = std::thread([this, &zip, index] {
             try {
                 zip.read(index, QStringLiteral("data.json"), [this](const char* data, qint64 n) {
@@ -604,7 +573,7 @@ QString backupTooBigMessage(const QString& shownName) {
 
 QVariant decodeBackupJsonFile(const QString& path, const BackupJsonLimits& limits,
                               QHash<QString, DecodedBox>* boxes) {
-    FileInput input(path, limits);
+    FileInput input(path);
     return decodeJson(input, limits, boxes, {});
 }
 
@@ -661,7 +630,7 @@ BackupExtracted extractBackupZip(BackupExtractJob job) {
     }
     EntryPool pool(job, total, work);
     {
-        ZipInput input(zip, *dataIndex, limits);
+        ZipInput input(zip, *dataIndex);
         out.data = decodeJson(input, limits, &out.boxes, [&input] { input.finish(); });
         input.finish();
     }
