@@ -9,7 +9,7 @@ PACKAGES=(
   qcoro-qt6-dev qtkeychain-qt6-dev libssl-dev zlib1g-dev libzip-dev libpoppler-cpp-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-dejavu-core fonts-material-design-icons-iconfont fonts-noto-color-emoji
-  xvfb xauth poppler-utils libsqlite3-dev p7zip-full nlohmann-json3-dev
+  xvfb xauth poppler-utils libsqlite3-dev p7zip-full
   dbus dbus-daemon
   python3-openpyxl python3-xlwt python3-diff-match-patch
   qt6-translations-l10n
