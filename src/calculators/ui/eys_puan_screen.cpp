@@ -16,6 +16,7 @@
 #include "calculators/ui/calc_switch_row.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
 #include "utils/turkish_text.h"
 
@@ -71,13 +72,8 @@ public:
             QStringLiteral(
                 "Seçtiğiniz ilçenin SEGE-2022 gelişmişlik kademesi, katsayı alanına TAHMİNİ olarak yazılır."),
             this, 12));
-        search_ = new QLineEdit(this);
-        search_->setObjectName("eys-district-search");
-        search_->setPlaceholderText(QStringLiteral("İlçe veya il adı yazın"));
-        search_->addAction(
-            MaterialIcons::icon(QStringLiteral("search"), currentTheme().scheme.onSurfaceVariant, 18),
-            QLineEdit::LeadingPosition);
-        search_->setClearButtonEnabled(true);
+        search_ = listSearchField(QStringLiteral("eys-district-search"),
+                                  QStringLiteral("İlçe veya il adı yazın"), this, 18);
         content()->addWidget(search_);
         results_ = new QWidget(this);
         auto* col = new QVBoxLayout(results_);

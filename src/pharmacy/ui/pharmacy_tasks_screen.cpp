@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,6 +17,7 @@
 #include "pharmacy/ui/pharmacy_task_form_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/floating_button.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
@@ -88,6 +88,8 @@ PharmacyTasksScreen::PharmacyTasksScreen(QWidget* parent) : QWidget(parent), day
     connect(add_, &QToolButton::clicked, this, [this] { edit(std::nullopt); });
 
     paintModeAction();
+    add_->setMinimumWidth(qMax(add_->sizeHint().width() + 24, 120));
+    new FloatingButtonPlacement(this, add_);
     whenThemeChanges(this, [this] {
         paintModeAction();
         build();
@@ -328,14 +330,6 @@ void PharmacyTasksScreen::addSuggestions() {
     showSnackBar(this, added > 0
                            ? QStringLiteral("%1 iş eklendi. İstemediklerinizi silebilirsiniz.").arg(added)
                            : QStringLiteral("Önerilen işlerin hepsi zaten listenizde."));
-}
-
-void PharmacyTasksScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    add_->adjustSize();
-    add_->resize(qMax(add_->sizeHint().width() + 24, 120), 56);
-    add_->move(width() - add_->width() - 16, height() - add_->height() - 16);
-    add_->raise();
 }
 
 }  // namespace davo
