@@ -5,10 +5,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,8 +16,8 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/floating_button.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/clock.h"
@@ -310,13 +308,8 @@ void PharmacyTasksScreen::mark(const QString& taskId) {
 }
 
 void PharmacyTasksScreen::edit(const std::optional<PharmacyTask>& task) {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) return;
     // The list reloads only when the form saved or deleted.
-    nav->push(new PharmacyTaskFormScreen(task))
-        .then(this, [self = QPointer<PharmacyTasksScreen>(this)](const QVariant& r) {
-            if (self && r.toBool()) QTimer::singleShot(0, self.data(), [self] { self->load(); });
-        });
+    pushForm(this, new PharmacyTaskFormScreen(task), [this] { load(); });
 }
 
 void PharmacyTasksScreen::addSuggestions() {

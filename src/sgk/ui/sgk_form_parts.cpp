@@ -5,8 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "sgk/ui/sgk_colors.h"
@@ -21,12 +19,6 @@
 #include "utils/turkish_text.h"
 
 namespace davo {
-
-void sgkWhenClosed(QFuture<QVariant> route, QObject* context, std::function<void(const QVariant&)> then) {
-    route.then(context, [ctx = QPointer<QObject>(context), then = std::move(then)](const QVariant& result) {
-        if (ctx) QTimer::singleShot(0, ctx.data(), [then, result] { then(result); });
-    });
-}
 
 TextFormField* sgkTextField(const QString& key, const QString& label, const QString& initial, QWidget* parent,
                             const QString& helper, TextValidator validator, const QString& suffix) {

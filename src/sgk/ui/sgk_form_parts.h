@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QColor>
-#include <QFuture>
 #include <QPushButton>
 #include <QString>
-#include <QVariant>
 #include <functional>
 
 #include "ui/kit/text_form_field.h"
@@ -15,10 +13,6 @@ class QLabel;
 namespace davo {
 
 // Pieces shared by the SGK forms and screens.
-
-// Runs `then` with the result a pushed screen closed with (invalid when it gave none), on the
-// next turn of the event loop and only while `context` still exists.
-void sgkWhenClosed(QFuture<QVariant> route, QObject* context, std::function<void(const QVariant&)> then);
 
 // A text field whose input carries `key` itself; `helper` is a muted line under it (up to two
 // lines), `suffix` a short text at the end of the input ("TL").

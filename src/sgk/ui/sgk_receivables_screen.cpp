@@ -25,6 +25,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"
 #include "ui/kit/floating_button.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/navigator.h"
@@ -369,14 +370,11 @@ QWidget* SgkReceivablesScreen::periodTile(const PeriodReconciliation& p, QWidget
 }
 
 void SgkReceivablesScreen::pushAndReload(QWidget* screen, bool onlyOnTrue) {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) {
+    if (onlyOnTrue) return pushForm(this, screen, [this] { reload(); });
+    if (Navigator* nav = Navigator::of(this))
+        whenClosed(nav->push(screen), this, [this] { reload(); });
+    else
         delete screen;
-        return;
-    }
-    sgkWhenClosed(nav->push(screen), this, [this, onlyOnTrue](const QVariant& result) {
-        if (!onlyOnTrue || result.toBool()) reload();
-    });
 }
 
 void SgkReceivablesScreen::openMedula() {
