@@ -6,7 +6,6 @@
 #include <QPushButton>
 
 #include "business/ui/attachment_picker_field.h"
-#include "business/ui/record_choice_field.h"
 #include "business/ui/supplier_list_screen.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
@@ -15,6 +14,7 @@
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/money_field.h"
+#include "ui/kit/forms/record_choice_field.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/segmented_choice.h"
