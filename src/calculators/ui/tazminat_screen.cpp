@@ -12,6 +12,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/date_picker.h"
+#include "ui/kit/forms/money_field.h"
 #include "ui/kit/save_error.h"
 #include "utils/clock.h"
 #include "utils/money_format.h"
@@ -136,7 +137,7 @@ TazminatScreen::TazminatScreen(const TazminatPrefill& prefill, QWidget* parent)
     wage_ = money(QStringLiteral("Son brüt aylık ücret (TL)"), QStringLiteral("örn. 40.000,00"), {},
                   QStringLiteral("severance-wage"), body());
     if (prefill.grossMonthlyWage && *prefill.grossMonthlyWage > 0)
-        wage_->setText(formatMoneyFromCents(std::llround(*prefill.grossMonthlyWage * 100)));
+        wage_->setText(moneyInputText(prefill.grossMonthlyWage));
 
     auto* benefits = new CollapsibleSection(
         QStringLiteral("severance-benefits"), QStringLiteral("Yan haklar (giydirilmiş ücret)"),
@@ -174,8 +175,7 @@ TazminatScreen::TazminatScreen(const TazminatPrefill& prefill, QWidget* parent)
                                     "genelgesi). Boşsa tavan uygulanmaz. Girdiğiniz tavan hatırlanır; "
                                     "personel listesindeki tahminî kıdem yükü de onu kullanır."),
                      QStringLiteral("severance-ceiling"), body());
-    if (const auto stored = store_.read())
-        ceiling_->setText(formatMoneyFromCents(std::llround(*stored * 100)));
+    if (const auto stored = store_.read()) ceiling_->setText(moneyInputText(stored));
 
     auto submit = [this] { calculate(); };
     stamp_ = new CalcNumberField({QStringLiteral("Damga vergisi oranı (binde, isteğe bağlı)"),
@@ -225,7 +225,7 @@ QLineEdit* TazminatScreen::money(const QString& label, const QString& hint, cons
                                  const QString& key, QWidget* parent) {
     auto* field =
         new CalcNumberField({label, hint, help, nullptr, true, [this] { calculate(); }, {}, key}, parent);
-    field->input()->setValidator(new TurkishMoneyInputFormatter(field->input()));
+    makeMoneyInput(field->input());
     field->setMaximumWidth(520);
     parent->layout()->addWidget(field);
     return field->input();

@@ -9,6 +9,7 @@
 
 #include "sgk/ui/sgk_colors.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/forms/money_field.h"
 #include "ui/kit/keyed_text_field.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/primitives.h"
@@ -25,17 +26,8 @@ TextFormField* sgkTextField(const QString& key, const QString& label, const QStr
     return keyedTextField(key, label, initial, parent, helper, std::move(validator), suffix);
 }
 
-QString sgkMoneyText(double amount) {
-    if (amount == 0) return QString();
-    return formatMoneyFromCents(roundScaledHalfAway(amount, 100));
-}
-
 TextFormField* sgkMoneyField(const QString& key, const QString& label, double amount, QWidget* parent) {
-    TextFormField* field =
-        sgkTextField(key, label, sgkMoneyText(amount), parent, QString(), {}, QStringLiteral("TL"));
-    field->input()->setValidator(new TurkishMoneyInputFormatter(field->input()));
-    field->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    return field;
+    return keyedMoneyField(key, label, amount == 0 ? std::nullopt : std::optional<double>(amount), parent);
 }
 
 double sgkMoneyValue(const TextFormField* field) {

@@ -25,8 +25,6 @@ TextFormField* sgkTextField(const QString& key, const QString& label, const QStr
 TextFormField* sgkMoneyField(const QString& key, const QString& label, double amount, QWidget* parent);
 // The amount of a money field; 0 for an empty or unreadable text.
 double sgkMoneyValue(const TextFormField* field);
-// "1.234,56" without a currency; empty for exactly 0.
-QString sgkMoneyText(double amount);
 
 // A section heading of a form: Turkish capitals, primary colour, heavy, small.
 QLabel* sgkFormHeading(const QString& text, QWidget* parent);
