@@ -14,6 +14,7 @@
 #include "ui/kit/forms/money_field.h"
 #include "ui/kit/forms/record_choice_field.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
 
@@ -52,7 +53,7 @@ ExpenseFormScreen::ExpenseFormScreen(const std::optional<Expense>& expense,
         checkTile(QStringLiteral("masraf-tekrar"), QStringLiteral("Her ay tekrar eden sabit bir gider"),
                   QStringLiteral("Elektrik, su, muhasebeci ücreti gibi — listede rozetle gösterilir"),
                   record_ && record_->isRecurring, &recurring_, fields);
-    QLabel* receiptCaption = boldCaption(QStringLiteral("Fiş/Fatura Fotoğrafı (opsiyonel)"), fields);
+    QLabel* receiptCaption = kit::heading(QStringLiteral("Fiş/Fatura Fotoğrafı (opsiyonel)"), fields, 1.0);
     auto* receipt =
         new AttachmentPickerField(QStringLiteral("Görsel/PDF Yükle"), attachment_, QStringLiteral("masraf"),
                                   false, keepAttachmentIn(attachment_), fields);

@@ -14,6 +14,7 @@
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/money_field.h"
+#include "ui/kit/primitives.h"
 #include "utils/tr_date.h"
 
 namespace davo {
@@ -93,7 +94,7 @@ LeaseContractFormScreen::LeaseContractFormScreen(const std::optional<LeaseContra
         checkTile(QStringLiteral("kira-dahil"), QStringLiteral("Kira tutarını genel hesaba dahil et"),
                   QStringLiteral("İşaretlenirse Vazed Orivuzu/Hayatım ana ekranındaki toplama eklenir"),
                   record_ && record_->includeInTotal, &include_, fields);
-    QLabel* scanCaption = boldCaption(QStringLiteral("Kira Sözleşmesi (Taranmış Hali)"), fields);
+    QLabel* scanCaption = kit::heading(QStringLiteral("Kira Sözleşmesi (Taranmış Hali)"), fields, 1.0);
     auto* scan =
         new AttachmentPickerField(QStringLiteral("PDF/Görsel Yükle"), attachment_, QStringLiteral("kira"),
                                   false, keepAttachmentIn(attachment_), fields);

@@ -7,7 +7,6 @@
 #include "business/ui/attachment_picker_field.h"
 #include "business/ui/leave_record_form_screen.h"
 #include "business/ui/notice_box.h"
-#include "business/ui/register_form_parts.h"
 #include "kb/tool_keys.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
@@ -21,6 +20,7 @@
 #include "ui/kit/forms/register_card.h"
 #include "ui/kit/forms/register_kit.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
 
@@ -142,7 +142,8 @@ OfficialDocumentFormScreen::OfficialDocumentFormScreen(const std::optional<Offic
     });
     note_ = new NoteField(QStringLiteral("f-belge-not"), QStringLiteral("Not (opsiyonel)"),
                           document_ ? document_->note.value_or(QString()) : QString(), fields);
-    QLabel* caption = formCaption(QStringLiteral("Belge Görseli/PDF (opsiyonel)"), fields);
+    QLabel* caption = kit::heading(QStringLiteral("Belge Görseli/PDF (opsiyonel)"), fields, 1.0, QString(),
+                                   QFont::DemiBold);
     auto* scan = new AttachmentPickerField(
         QStringLiteral("PDF/Görsel Yükle"), attachment_, QStringLiteral("belge"), false,
         [this](const std::optional<std::pair<QString, QString>>& picked) { attachment_.apply(picked); },

@@ -6,15 +6,6 @@
 
 namespace davo {
 
-QLabel* formCaption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont f = label->font();
-    f.setWeight(QFont::DemiBold);
-    label->setFont(f);
-    return label;
-}
-
 QLabel* formHighlight(const QString& key, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(key);

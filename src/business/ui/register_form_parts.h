@@ -7,9 +7,6 @@
 
 namespace davo {
 
-// A semi-bold caption line above a form part ("Damga Beyannamesi / Yasal Evrak").
-QLabel* formCaption(const QString& text, QWidget* parent);
-
 // A highlighted box of a form that tells a derived value (the next legal deadline); repainted
 // with the theme.
 QLabel* formHighlight(const QString& key, QWidget* parent);

@@ -18,6 +18,7 @@
 #include "ui/kit/bottom_sheet.h"
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "utils/turkish_text.h"
 
 namespace davo {
@@ -409,7 +410,7 @@ EysPuanScreen::EysPuanScreen(QWidget* parent) : ScreenPage(QStringLiteral("EYS Y
     add->setIcon(MaterialIcons::icon(QStringLiteral("add"), s.primary, 18));
     connect(add, &QPushButton::clicked, this, [this] { addRow(); });
     column()->addWidget(add, 0, Qt::AlignLeft);
-    column()->addWidget(calcDivider(body()));
+    column()->addWidget(kit::divider(body(), currentTheme().scheme.outlineVariant));
 
     auto* switches = new QVBoxLayout;
     switches->setSpacing(2);
@@ -569,7 +570,7 @@ QWidget* EysPuanScreen::resultCard(const EysScoreResult& r) {
                                  eysFormatScore(r.servicePoints), card, QStringLiteral("eys-service")));
     col->addWidget(calcResultRow(QStringLiteral("Meslekte geçirilen toplam yıl"),
                                  eysFormatScore(r.professionYears), card, QStringLiteral("eys-years")));
-    col->addWidget(calcDivider(card));
+    col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
     col->addWidget(calcResultRow(QStringLiteral("Ara toplam (yıl + hizmet puanı)"),
                                  eysFormatScore(r.subtotal), card, QStringLiteral("eys-subtotal")));
     if (r.transferDeduction > 0) {
@@ -580,7 +581,7 @@ QWidget* EysPuanScreen::resultCard(const EysScoreResult& r) {
                                      QStringLiteral("− ") + eysFormatScore(r.transferDeduction), card,
                                      QStringLiteral("eys-deduction"), true, currentTheme().scheme.onSurface));
     }
-    col->addWidget(calcDivider(card));
+    col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
     col->addWidget(calcResultRow(QStringLiteral("Yerleştirme puanı"), eysFormatScore(r.placementScore), card,
                                  QStringLiteral("eys-final"), true, currentTheme().scheme.onSurface));
     return card;
