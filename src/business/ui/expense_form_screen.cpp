@@ -7,6 +7,7 @@
 #include "business/ui/attachment_picker_field.h"
 #include "business/ui/expense_category_list_screen.h"
 #include "business/ui/register_fields.h"
+#include "business/ui/register_form_parts.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
 #include "ui/kit/entity_form_scaffold.h"
@@ -54,9 +55,8 @@ ExpenseFormScreen::ExpenseFormScreen(const std::optional<Expense>& expense,
                   QStringLiteral("Elektrik, su, muhasebeci ücreti gibi — listede rozetle gösterilir"),
                   record_ && record_->isRecurring, &recurring_, fields);
     QLabel* receiptCaption = kit::heading(QStringLiteral("Fiş/Fatura Fotoğrafı (opsiyonel)"), fields, 1.0);
-    auto* receipt =
-        new AttachmentPickerField(QStringLiteral("Görsel/PDF Yükle"), attachment_, QStringLiteral("masraf"),
-                                  false, keepAttachmentIn(attachment_), fields);
+    auto* receipt = boundAttachmentField(&attachment_, QStringLiteral("Görsel/PDF Yükle"),
+                                         QStringLiteral("masraf"), fields);
 
     form_ = new EntityFormScaffold(
         record_ ? QStringLiteral("Masrafı Düzenle") : QStringLiteral("Yeni Masraf"),

@@ -7,6 +7,7 @@
 
 #include "business/ui/attachment_picker_field.h"
 #include "business/ui/register_fields.h"
+#include "business/ui/register_form_parts.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
 #include "ui/kit/app_theme.h"
@@ -95,9 +96,8 @@ LeaseContractFormScreen::LeaseContractFormScreen(const std::optional<LeaseContra
                   QStringLiteral("İşaretlenirse Vazed Orivuzu/Hayatım ana ekranındaki toplama eklenir"),
                   record_ && record_->includeInTotal, &include_, fields);
     QLabel* scanCaption = kit::heading(QStringLiteral("Kira Sözleşmesi (Taranmış Hali)"), fields, 1.0);
-    auto* scan =
-        new AttachmentPickerField(QStringLiteral("PDF/Görsel Yükle"), attachment_, QStringLiteral("kira"),
-                                  false, keepAttachmentIn(attachment_), fields);
+    auto* scan = boundAttachmentField(&attachment_, QStringLiteral("PDF/Görsel Yükle"),
+                                      QStringLiteral("kira"), fields);
     const QStringList ids = record_ ? record_->reminderIds() : QStringList();
     auto* toggle = new DashboardVisibilityToggle(
         ids, [this](bool on) { show_ = on; }, fields);

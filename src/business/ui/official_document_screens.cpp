@@ -7,6 +7,7 @@
 #include "business/ui/attachment_picker_field.h"
 #include "business/ui/leave_record_form_screen.h"
 #include "business/ui/notice_box.h"
+#include "business/ui/register_form_parts.h"
 #include "kb/tool_keys.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
@@ -144,10 +145,8 @@ OfficialDocumentFormScreen::OfficialDocumentFormScreen(const std::optional<Offic
                           document_ ? document_->note.value_or(QString()) : QString(), fields);
     QLabel* caption = kit::heading(QStringLiteral("Belge Görseli/PDF (opsiyonel)"), fields, 1.0, QString(),
                                    QFont::DemiBold);
-    auto* scan = new AttachmentPickerField(
-        QStringLiteral("PDF/Görsel Yükle"), attachment_, QStringLiteral("belge"), false,
-        [this](const std::optional<std::pair<QString, QString>>& picked) { attachment_.apply(picked); },
-        fields);
+    auto* scan = boundAttachmentField(&attachment_, QStringLiteral("PDF/Görsel Yükle"),
+                                      QStringLiteral("belge"), fields);
     const QStringList ids = document_ ? QStringList{document_->reminderId()} : QStringList();
     auto* toggle = new DashboardVisibilityToggle(
         ids, [this](bool on) { show_ = on; }, fields);

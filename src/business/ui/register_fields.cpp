@@ -32,13 +32,4 @@ QWidget* checkTile(const QString& key, const QString& title, const QString& subt
     return tile;
 }
 
-std::function<void(const std::optional<std::pair<QString, QString>>&)> keepAttachmentIn(AttachmentRef& ref) {
-    return [&ref](const std::optional<std::pair<QString, QString>>& picked) {
-        if (picked)
-            ref.attach(picked->first, picked->second);
-        else
-            ref.clear();
-    };
-}
-
 }  // namespace davo
