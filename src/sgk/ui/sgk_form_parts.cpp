@@ -10,7 +10,6 @@
 #include "sgk/ui/sgk_colors.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/forms/money_field.h"
-#include "ui/kit/keyed_text_field.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
@@ -20,11 +19,6 @@
 #include "utils/turkish_text.h"
 
 namespace davo {
-
-TextFormField* sgkTextField(const QString& key, const QString& label, const QString& initial, QWidget* parent,
-                            const QString& helper, TextValidator validator, const QString& suffix) {
-    return keyedTextField(key, label, initial, parent, helper, std::move(validator), suffix);
-}
 
 TextFormField* sgkMoneyField(const QString& key, const QString& label, double amount, QWidget* parent) {
     return keyedMoneyField(key, label, amount == 0 ? std::nullopt : std::optional<double>(amount), parent);

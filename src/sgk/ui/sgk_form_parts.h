@@ -14,12 +14,6 @@ namespace davo {
 
 // Pieces shared by the SGK forms and screens.
 
-// A text field whose input carries `key` itself; `helper` is a muted line under it (up to two
-// lines), `suffix` a short text at the end of the input ("TL").
-TextFormField* sgkTextField(const QString& key, const QString& label, const QString& initial, QWidget* parent,
-                            const QString& helper = QString(), TextValidator validator = {},
-                            const QString& suffix = QString());
-
 // A money field: suffix "TL", typed digits read as kuruş (TurkishMoneyInputFormatter, at most 15
 // digits), no validation. A stored 0 shows as an empty field.
 TextFormField* sgkMoneyField(const QString& key, const QString& label, double amount, QWidget* parent);
