@@ -16,6 +16,7 @@
 #include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
@@ -117,12 +118,8 @@ ChambersScreen::ChambersScreen(QWidget* parent) : QWidget(parent) {
     QVBoxLayout* column = ScreenPage::fill(this, QString(tool_keys::kChambers), 900);
     column->setSpacing(8);
 
-    search_ = new QLineEdit(this);
-    search_->setObjectName("oda-ara");
-    search_->setPlaceholderText(QStringLiteral("Oda ya da il adı (ör. Bayburt)"));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon("search", currentTheme().scheme.onSurfaceVariant, 18),
-                       QLineEdit::LeadingPosition);
+    search_ = listSearchField(QStringLiteral("oda-ara"), QStringLiteral("Oda ya da il adı (ör. Bayburt)"),
+                              this, 18);
     column->addWidget(search_);
 
     auto openAction = [this](const QString& address) { open(address); };

@@ -19,6 +19,7 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
@@ -80,12 +81,8 @@ DutyPharmacyScreen::DutyPharmacyScreen(QWidget* parent) : QWidget(parent) {
     head_->setSpacing(8);
     column->addWidget(headHost);
 
-    search_ = new QLineEdit(page->body());
-    search_->setObjectName("duty-search");
-    search_->setPlaceholderText(QStringLiteral("Eczane, mahalle veya adres ara"));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(MaterialIcons::icon("search", currentTheme().scheme.onSurfaceVariant, 18),
-                       QLineEdit::LeadingPosition);
+    search_ = listSearchField(QStringLiteral("duty-search"), QStringLiteral("Eczane, mahalle veya adres ara"),
+                              page->body(), 18);
     connect(search_, &QLineEdit::textChanged, this, &DutyPharmacyScreen::rebuildBody);
     column->addWidget(search_);
 

@@ -20,8 +20,8 @@
 #include "ui/kit/bottom_sheet.h"
 #include "ui/kit/chip.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/home_card.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
@@ -312,13 +312,7 @@ void EventsScreen::details(const PharmaEvent& e) {
 }
 
 void EventsScreen::edit(const std::optional<PharmaEvent>& event) {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) return;
-    QFuture<QVariant> done = nav->push(new EventFormScreen(event, Clock::now()));
-    QPointer<EventsScreen> self(this);
-    done.then(this, [self](const QVariant& result) {
-        if (self && result.toBool()) self->rebuild();
-    });
+    pushForm(this, new EventFormScreen(event, Clock::now()), [this] { rebuild(); });
 }
 
 }  // namespace davo

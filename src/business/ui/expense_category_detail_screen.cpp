@@ -59,8 +59,8 @@ ExpenseCategoryDetailScreen::ExpenseCategoryDetailScreen(const ExpenseCategory& 
     searchRow_ = new QWidget(top);
     auto* searchCol = new QVBoxLayout(searchRow_);
     searchCol->setContentsMargins(0, 0, 0, 0);
-    search_ = registerSearchField(QStringLiteral("masraf-arama"), QStringLiteral("Açıklamaya göre ara"),
-                                  searchRow_);
+    search_ =
+        listSearchField(QStringLiteral("masraf-arama"), QStringLiteral("Açıklamaya göre ara"), searchRow_);
     searchCol->addWidget(search_);
     topCol->addWidget(searchRow_);
     col->addWidget(top);

@@ -6,14 +6,16 @@
 
 #include "business/ui/attachment_picker_field.h"
 #include "business/ui/expense_category_list_screen.h"
-#include "business/ui/record_choice_field.h"
 #include "business/ui/register_fields.h"
+#include "business/ui/register_form_parts.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/money_field.h"
+#include "ui/kit/forms/record_choice_field.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
 
@@ -52,10 +54,9 @@ ExpenseFormScreen::ExpenseFormScreen(const std::optional<Expense>& expense,
         checkTile(QStringLiteral("masraf-tekrar"), QStringLiteral("Her ay tekrar eden sabit bir gider"),
                   QStringLiteral("Elektrik, su, muhasebeci ücreti gibi — listede rozetle gösterilir"),
                   record_ && record_->isRecurring, &recurring_, fields);
-    QLabel* receiptCaption = boldCaption(QStringLiteral("Fiş/Fatura Fotoğrafı (opsiyonel)"), fields);
-    auto* receipt =
-        new AttachmentPickerField(QStringLiteral("Görsel/PDF Yükle"), attachment_, QStringLiteral("masraf"),
-                                  false, keepAttachmentIn(attachment_), fields);
+    QLabel* receiptCaption = kit::heading(QStringLiteral("Fiş/Fatura Fotoğrafı (opsiyonel)"), fields, 1.0);
+    auto* receipt = boundAttachmentField(&attachment_, QStringLiteral("Görsel/PDF Yükle"),
+                                         QStringLiteral("masraf"), fields);
 
     form_ = new EntityFormScaffold(
         record_ ? QStringLiteral("Masrafı Düzenle") : QStringLiteral("Yeni Masraf"),

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "business/ui/attachment_picker_field.h"
-#include "business/ui/record_choice_field.h"
+#include "business/ui/register_form_parts.h"
 #include "business/ui/supplier_list_screen.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
@@ -15,6 +15,7 @@
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/money_field.h"
+#include "ui/kit/forms/record_choice_field.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/segmented_choice.h"
@@ -69,10 +70,8 @@ FinancialDocumentFormScreen::FinancialDocumentFormScreen(const std::optional<Fin
                              record_ ? record_->amount : std::nullopt, MoneyRule::Unchecked, fields);
 
     auto* photoCaption = kit::heading(QStringLiteral("Evrak Fotoğrafı"), fields, 1.0);
-    auto* photo = new AttachmentPickerField(
-        QStringLiteral("Resim Yükle"), attachment_, QStringLiteral("cek_senet"), true,
-        [this](const std::optional<std::pair<QString, QString>>& picked) { attachment_.apply(picked); },
-        fields);
+    auto* photo = boundAttachmentField(&attachment_, QStringLiteral("Resim Yükle"),
+                                       QStringLiteral("cek_senet"), fields, true);
 
     const QStringList ids = record_ ? QStringList{record_->reminderId()} : QStringList();
     auto* toggle = new DashboardVisibilityToggle(

@@ -71,8 +71,8 @@ FinancialDocumentsScreen::FinancialDocumentsScreen(QWidget* parent) : QWidget(pa
     auto* searchRow = new QWidget(this);
     auto* searchLayout = new QVBoxLayout(searchRow);
     searchLayout->setContentsMargins(12, 8, 12, 0);
-    search_ = registerSearchField(QStringLiteral("cek-arama"), QStringLiteral("Depo/Firma adına göre ara"),
-                                  searchRow);
+    search_ =
+        listSearchField(QStringLiteral("cek-arama"), QStringLiteral("Depo/Firma adına göre ara"), searchRow);
     searchLayout->addWidget(search_);
     col->addWidget(searchRow);
     setTabOrder(tabs_, search_);  // the search comes before the cards its text filters

@@ -9,6 +9,7 @@
 #include "ui/kit/date_field.h"
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/text_form_field.h"
 
 namespace davo {
@@ -37,7 +38,8 @@ FireExtinguisherFormScreen::FireExtinguisherFormScreen(const std::optional<FireE
         fields);
     expiryField_->setObjectName("yangin-son-kullanma");
 
-    auto* attachmentCaption = formCaption(QStringLiteral("Dolum/Bakım Fişi (opsiyonel)"), fields);
+    auto* attachmentCaption =
+        kit::heading(QStringLiteral("Dolum/Bakım Fişi (opsiyonel)"), fields, 1.0, QString(), QFont::DemiBold);
     auto* attachment = boundAttachmentField(&attachment_, QStringLiteral("PDF/Görsel Yükle"),
                                             QStringLiteral("yangin"), fields);
 

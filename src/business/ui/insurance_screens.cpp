@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "business/ui/attachment_picker_field.h"
+#include "business/ui/register_form_parts.h"
 #include "core/user_text.h"
 #include "kb/tool_keys.h"
 #include "reminders/dashboard_visibility.h"
@@ -28,6 +29,7 @@
 #include "ui/kit/forms/register_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
@@ -199,14 +201,9 @@ InsuranceFormScreen::InsuranceFormScreen(InsuranceType type, const std::optional
     due_->setObjectName("sigorta-vade-tarihi");
     note_ = new NoteField(QStringLiteral("f-sigorta-not"), QStringLiteral("Not (opsiyonel)"),
                           record_ ? record_->note.value_or(QString()) : QString(), fields);
-    auto* caption = new QLabel(QStringLiteral("Poliçe Belgesi (opsiyonel)"), fields);
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
-    auto* document = new AttachmentPickerField(
-        QStringLiteral("PDF/Görsel Yükle"), attachment_, QStringLiteral("sigorta"), false,
-        [this](const std::optional<std::pair<QString, QString>>& picked) { attachment_.apply(picked); },
-        fields);
+    QLabel* caption = kit::heading(QStringLiteral("Poliçe Belgesi (opsiyonel)"), fields, 1.0);
+    auto* document = boundAttachmentField(&attachment_, QStringLiteral("PDF/Görsel Yükle"),
+                                          QStringLiteral("sigorta"), fields);
     const QStringList ids = record_ ? QStringList{record_->reminderId()} : QStringList();
     auto* toggle = new DashboardVisibilityToggle(
         ids, [this](bool on) { show_ = on; }, fields);

@@ -7,6 +7,7 @@
 
 #include "business/ui/attachment_picker_field.h"
 #include "business/ui/register_fields.h"
+#include "business/ui/register_form_parts.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
 #include "ui/kit/app_theme.h"
@@ -14,6 +15,7 @@
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/money_field.h"
+#include "ui/kit/primitives.h"
 #include "utils/tr_date.h"
 
 namespace davo {
@@ -93,10 +95,9 @@ LeaseContractFormScreen::LeaseContractFormScreen(const std::optional<LeaseContra
         checkTile(QStringLiteral("kira-dahil"), QStringLiteral("Kira tutarını genel hesaba dahil et"),
                   QStringLiteral("İşaretlenirse Vazed Orivuzu/Hayatım ana ekranındaki toplama eklenir"),
                   record_ && record_->includeInTotal, &include_, fields);
-    QLabel* scanCaption = boldCaption(QStringLiteral("Kira Sözleşmesi (Taranmış Hali)"), fields);
-    auto* scan =
-        new AttachmentPickerField(QStringLiteral("PDF/Görsel Yükle"), attachment_, QStringLiteral("kira"),
-                                  false, keepAttachmentIn(attachment_), fields);
+    QLabel* scanCaption = kit::heading(QStringLiteral("Kira Sözleşmesi (Taranmış Hali)"), fields, 1.0);
+    auto* scan = boundAttachmentField(&attachment_, QStringLiteral("PDF/Görsel Yükle"),
+                                      QStringLiteral("kira"), fields);
     const QStringList ids = record_ ? record_->reminderIds() : QStringList();
     auto* toggle = new DashboardVisibilityToggle(
         ids, [this](bool on) { show_ = on; }, fields);

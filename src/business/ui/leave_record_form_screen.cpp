@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "business/annual_leave.h"
-#include "business/ui/record_choice_field.h"
 #include "business/ui/staff_list_screen.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
@@ -15,6 +14,7 @@
 #include "ui/kit/date_field.h"
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/record_choice_field.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
@@ -95,13 +95,7 @@ LeaveRecordFormScreen::LeaveRecordFormScreen(const std::optional<LeaveRecord>& r
 
 void LeaveRecordFormScreen::loadStaff(const std::optional<QString>& wantedId) {
     staff_ = StaffRepository().all();
-    staffChoice_->clear();
-    int selected = -1;
-    for (int i = 0; i < staff_.size(); ++i) {
-        staffChoice_->addItem(staff_[i].fullName, staff_[i].id);
-        if (wantedId && staff_[i].id == *wantedId) selected = i;
-    }
-    staffChoice_->setCurrentIndex(selected);
+    fillRecordChoice(staffChoice_, staff_, wantedId, -1, &StaffMember::fullName);
 }
 
 std::optional<QString> LeaveRecordFormScreen::selectedStaffId() const {

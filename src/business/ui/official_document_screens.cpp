@@ -21,6 +21,7 @@
 #include "ui/kit/forms/register_card.h"
 #include "ui/kit/forms/register_kit.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
 
@@ -142,11 +143,10 @@ OfficialDocumentFormScreen::OfficialDocumentFormScreen(const std::optional<Offic
     });
     note_ = new NoteField(QStringLiteral("f-belge-not"), QStringLiteral("Not (opsiyonel)"),
                           document_ ? document_->note.value_or(QString()) : QString(), fields);
-    QLabel* caption = formCaption(QStringLiteral("Belge Görseli/PDF (opsiyonel)"), fields);
-    auto* scan = new AttachmentPickerField(
-        QStringLiteral("PDF/Görsel Yükle"), attachment_, QStringLiteral("belge"), false,
-        [this](const std::optional<std::pair<QString, QString>>& picked) { attachment_.apply(picked); },
-        fields);
+    QLabel* caption = kit::heading(QStringLiteral("Belge Görseli/PDF (opsiyonel)"), fields, 1.0, QString(),
+                                   QFont::DemiBold);
+    auto* scan = boundAttachmentField(&attachment_, QStringLiteral("PDF/Görsel Yükle"),
+                                      QStringLiteral("belge"), fields);
     const QStringList ids = document_ ? QStringList{document_->reminderId()} : QStringList();
     auto* toggle = new DashboardVisibilityToggle(
         ids, [this](bool on) { show_ = on; }, fields);

@@ -32,22 +32,4 @@ QWidget* checkTile(const QString& key, const QString& title, const QString& subt
     return tile;
 }
 
-QLabel* boldCaption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    return label;
-}
-
-std::function<void(const std::optional<std::pair<QString, QString>>&)> keepAttachmentIn(AttachmentRef& ref) {
-    return [&ref](const std::optional<std::pair<QString, QString>>& picked) {
-        if (picked)
-            ref.attach(picked->first, picked->second);
-        else
-            ref.clear();
-    };
-}
-
 }  // namespace davo

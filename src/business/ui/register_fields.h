@@ -17,11 +17,4 @@ namespace davo {
 QWidget* checkTile(const QString& key, const QString& title, const QString& subtitle, bool checked,
                    QCheckBox** box, QWidget* parent);
 
-// A bold caption above a form's block (the attachment).
-QLabel* boldCaption(const QString& text, QWidget* parent);
-
-// The change action of a form's attachment field that keeps `ref` up to date: a newly stored file
-// (id, name) takes the place of what was attached, a removal clears all three values.
-std::function<void(const std::optional<std::pair<QString, QString>>&)> keepAttachmentIn(AttachmentRef& ref);
-
 }  // namespace davo

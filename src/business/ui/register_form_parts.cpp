@@ -6,15 +6,6 @@
 
 namespace davo {
 
-QLabel* formCaption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    QFont f = label->font();
-    f.setWeight(QFont::DemiBold);
-    label->setFont(f);
-    return label;
-}
-
 QLabel* formHighlight(const QString& key, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setObjectName(key);
@@ -31,16 +22,10 @@ QLabel* formHighlight(const QString& key, QWidget* parent) {
 }
 
 AttachmentPickerField* boundAttachmentField(AttachmentRef* ref, const QString& buttonText,
-                                            const QString& kindFolder, QWidget* parent) {
+                                            const QString& kindFolder, QWidget* parent, bool imageOnly) {
     return new AttachmentPickerField(
-        buttonText, *ref, kindFolder, false,
-        [ref](const std::optional<std::pair<QString, QString>>& picked) {
-            if (picked)
-                ref->attach(picked->first, picked->second);
-            else
-                ref->clear();
-        },
-        parent);
+        buttonText, *ref, kindFolder, imageOnly,
+        [ref](const std::optional<std::pair<QString, QString>>& picked) { ref->apply(picked); }, parent);
 }
 
 }  // namespace davo

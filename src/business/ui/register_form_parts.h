@@ -7,18 +7,16 @@
 
 namespace davo {
 
-// A semi-bold caption line above a form part ("Damga Beyannamesi / Yasal Evrak").
-QLabel* formCaption(const QString& text, QWidget* parent);
-
 // A highlighted box of a form that tells a derived value (the next legal deadline); repainted
 // with the theme.
 QLabel* formHighlight(const QString& key, QWidget* parent);
 
 class AttachmentPickerField;
 
-// The attachment picker of a register form (any file, not only images) bound to the form's
-// reference: a stored file takes its place, "Kaldır" clears it. `ref` outlives the field.
+// The attachment picker of a register form (any file, or with `imageOnly` only images) bound to
+// the form's reference: a stored file takes its place, "Kaldır" clears it. `ref` outlives the field.
 AttachmentPickerField* boundAttachmentField(AttachmentRef* ref, const QString& buttonText,
-                                            const QString& kindFolder, QWidget* parent);
+                                            const QString& kindFolder, QWidget* parent,
+                                            bool imageOnly = false);
 
 }  // namespace davo

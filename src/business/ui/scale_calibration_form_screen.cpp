@@ -12,6 +12,7 @@
 #include "ui/kit/date_field.h"
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/text_form_field.h"
 #include "utils/tr_date.h"
 
@@ -64,7 +65,8 @@ ScaleCalibrationFormScreen::ScaleCalibrationFormScreen(const std::optional<Scale
 
     banner_ = formHighlight(QStringLiteral("terazi-sonraki"), fields);
 
-    auto* attachmentCaption = formCaption(QStringLiteral("Damga Beyannamesi / Yasal Evrak"), fields);
+    auto* attachmentCaption = kit::heading(QStringLiteral("Damga Beyannamesi / Yasal Evrak"), fields, 1.0,
+                                           QString(), QFont::DemiBold);
     auto* attachment = boundAttachmentField(&attachment_, QStringLiteral("PDF/Görsel Yükle"),
                                             QStringLiteral("terazi"), fields);
 

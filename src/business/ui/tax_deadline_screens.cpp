@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "business/ui/notice_box.h"
-#include "business/ui/register_form_parts.h"
 #include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
@@ -18,6 +17,7 @@
 #include "ui/kit/forms/register_card.h"
 #include "ui/kit/forms/register_kit.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
@@ -124,7 +124,8 @@ TaxDeadlineFormScreen::TaxDeadlineFormScreen(const std::optional<TaxDeadlineItem
     title_ = new TextFormField(
         QStringLiteral("vergi-baslik"), QStringLiteral("Başlık (Ör: KDV Beyannamesi)"),
         item_ ? item_->title : QString(), [](const QString& v) { return requiredField(v); }, fields);
-    QLabel* monthsCaption = formCaption(QStringLiteral("Hangi aylarda tekrar eder?"), fields);
+    QLabel* monthsCaption =
+        kit::heading(QStringLiteral("Hangi aylarda tekrar eder?"), fields, 1.0, QString(), QFont::DemiBold);
 
     auto* presets = new QWidget(fields);
     auto* presetFlow = new FlowLayout(presets, 8, 8);

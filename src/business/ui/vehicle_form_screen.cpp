@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "business/ui/record_choice_field.h"
 #include "business/ui/register_fields.h"
 #include "business/ui/vehicle_type_list_screen.h"
 #include "reminders/dashboard_visibility.h"
@@ -18,6 +17,7 @@
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/money_field.h"
+#include "ui/kit/forms/record_choice_field.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/relative_font.h"
 

@@ -11,6 +11,7 @@
 #include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/primitives.h"
 #include "utils/money_format.h"
 
 namespace davo {
@@ -135,7 +136,7 @@ void AlcoholDilutionTab::showState() {
     col->addWidget(labelLine(QStringLiteral("Eklenecek su (teorik)"), card));
     col->addWidget(bigLine(alcoholVolumeText(r.waterVolumeMl) + QStringLiteral(" mL"), card, 26,
                            QStringLiteral("alkol-dil-water-ml")));
-    col->addWidget(calcDivider(card));
+    col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
     col->addWidget(
         calcLine(QStringLiteral("Rp: %") + alcoholPercentText(r.stockPercent) + QStringLiteral(" alkolden ") +
                      alcoholVolumeText(r.stockVolumeMl) + QStringLiteral(" mL alın; distile su ile toplam ") +
@@ -203,7 +204,7 @@ void AlcoholAlligationTab::showState() {
                              card, QStringLiteral("alkol-all-low-label")));
     col->addWidget(bigLine(alcoholVolumeText(r.lowVolumeMl) + QStringLiteral(" mL"), card, 30,
                            QStringLiteral("alkol-all-low-ml")));
-    col->addWidget(calcDivider(card));
+    col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
     col->addWidget(mutedLine(
         QStringLiteral("Çapraz kural payları: %") + high + QStringLiteral(" → ") +
             alcoholPercentText(r.highParts) + QStringLiteral(" pay ( ") + target + QStringLiteral(" − ") +
@@ -260,7 +261,7 @@ void AlcoholmeterTab::showState() {
     col->addWidget(calcLine(
         QStringLiteral("20 °C yoğunluğu: ") + formatFixed(r.density20 / 1000, 4) + QStringLiteral(" g/mL"),
         card, 14, QFont::DemiBold, QStringLiteral("alkol-am-density")));
-    col->addWidget(calcDivider(card));
+    col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
     col->addWidget(
         calcLine(alcoholPercentText(r.temperatureC) + QStringLiteral(" °C'de %") +
                      alcoholPercentText(r.readingPercent) +

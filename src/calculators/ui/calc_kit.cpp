@@ -71,13 +71,6 @@ QWidget* calcResultRow(const QString& label, const QString& value, QWidget* pare
     return row;
 }
 
-QFrame* calcDivider(QWidget* parent) {
-    auto* line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(calcCss(currentTheme().scheme.outlineVariant)));
-    return line;
-}
-
 // --- LabUnitButton
 
 LabUnitButton::LabUnitButton(LabAnalyte analyte, bool si, std::function<void(bool)> onChanged,

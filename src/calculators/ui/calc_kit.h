@@ -214,7 +214,5 @@ QLabel* calcNote(const QString& text, QWidget* parent, double size = 12.5);
 // (`strong`: extra bold); the value label carries `key`.
 QWidget* calcResultRow(const QString& label, const QString& value, QWidget* parent, const QString& key,
                        bool strong = false, std::optional<QColor> labelColor = std::nullopt);
-// A thin line between the groups of a result card.
-QFrame* calcDivider(QWidget* parent);
 
 }  // namespace davo

@@ -15,6 +15,7 @@
 #include "drugs/paid_drug_repository.h"
 #include "kb/ui/kb_openers.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/tap_card.h"
 
@@ -160,15 +161,10 @@ DozAyariScreen::DozAyariScreen(std::optional<PaidDrug> initialDrug, DozAyariSour
 
     // Drug
     QFrame* drug = sectionCard(QStringLiteral("İlaç için uygulamadaki notlar"), QStringLiteral("doz-drug"));
-    query_ = new QLineEdit(drug);
-    query_->setObjectName("doz-drug-query");
-    query_->setPlaceholderText(QStringLiteral("İlaç ara (ad, etkin madde, barkod)"));
+    query_ = listSearchField(QStringLiteral("doz-drug-query"),
+                             QStringLiteral("İlaç ara (ad, etkin madde, barkod)"), drug, 20);
     query_->setAccessibleName(query_->placeholderText());
-    query_->setClearButtonEnabled(true);
     query_->setMinimumHeight(40);
-    query_->addAction(
-        MaterialIcons::icon(QStringLiteral("search"), currentTheme().scheme.onSurfaceVariant, 20),
-        QLineEdit::LeadingPosition);
     connect(query_, &QLineEdit::textChanged, this, changed);
     drug->layout()->addWidget(query_);
     drugArea_ = new QWidget(drug);

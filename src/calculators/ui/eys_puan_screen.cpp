@@ -16,7 +16,9 @@
 #include "calculators/ui/calc_switch_row.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "utils/turkish_text.h"
 
 namespace davo {
@@ -71,13 +73,8 @@ public:
             QStringLiteral(
                 "Seçtiğiniz ilçenin SEGE-2022 gelişmişlik kademesi, katsayı alanına TAHMİNİ olarak yazılır."),
             this, 12));
-        search_ = new QLineEdit(this);
-        search_->setObjectName("eys-district-search");
-        search_->setPlaceholderText(QStringLiteral("İlçe veya il adı yazın"));
-        search_->addAction(
-            MaterialIcons::icon(QStringLiteral("search"), currentTheme().scheme.onSurfaceVariant, 18),
-            QLineEdit::LeadingPosition);
-        search_->setClearButtonEnabled(true);
+        search_ = listSearchField(QStringLiteral("eys-district-search"),
+                                  QStringLiteral("İlçe veya il adı yazın"), this, 18);
         content()->addWidget(search_);
         results_ = new QWidget(this);
         auto* col = new QVBoxLayout(results_);
@@ -413,7 +410,7 @@ EysPuanScreen::EysPuanScreen(QWidget* parent) : ScreenPage(QStringLiteral("EYS Y
     add->setIcon(MaterialIcons::icon(QStringLiteral("add"), s.primary, 18));
     connect(add, &QPushButton::clicked, this, [this] { addRow(); });
     column()->addWidget(add, 0, Qt::AlignLeft);
-    column()->addWidget(calcDivider(body()));
+    column()->addWidget(kit::divider(body(), currentTheme().scheme.outlineVariant));
 
     auto* switches = new QVBoxLayout;
     switches->setSpacing(2);
@@ -573,7 +570,7 @@ QWidget* EysPuanScreen::resultCard(const EysScoreResult& r) {
                                  eysFormatScore(r.servicePoints), card, QStringLiteral("eys-service")));
     col->addWidget(calcResultRow(QStringLiteral("Meslekte geçirilen toplam yıl"),
                                  eysFormatScore(r.professionYears), card, QStringLiteral("eys-years")));
-    col->addWidget(calcDivider(card));
+    col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
     col->addWidget(calcResultRow(QStringLiteral("Ara toplam (yıl + hizmet puanı)"),
                                  eysFormatScore(r.subtotal), card, QStringLiteral("eys-subtotal")));
     if (r.transferDeduction > 0) {
@@ -584,7 +581,7 @@ QWidget* EysPuanScreen::resultCard(const EysScoreResult& r) {
                                      QStringLiteral("− ") + eysFormatScore(r.transferDeduction), card,
                                      QStringLiteral("eys-deduction"), true, currentTheme().scheme.onSurface));
     }
-    col->addWidget(calcDivider(card));
+    col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
     col->addWidget(calcResultRow(QStringLiteral("Yerleştirme puanı"), eysFormatScore(r.placementScore), card,
                                  QStringLiteral("eys-final"), true, currentTheme().scheme.onSurface));
     return card;

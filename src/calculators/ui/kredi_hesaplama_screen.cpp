@@ -16,6 +16,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/date_picker.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/segmented_choice.h"
 #include "utils/clock.h"
 #include "utils/money_format.h"
@@ -265,7 +266,7 @@ QWidget* KrediHesaplamaScreen::resultCard(const LoanResult& r) const {
     setCalcFont(payment, 30, QFont::ExtraBold);
     payment->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(currentTheme().scheme.primary)));
     col->addWidget(payment);
-    col->addWidget(calcDivider(card));
+    col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
 
     auto money = [](double v) { return formatMoneyDisplay(v); };
     col->addWidget(calcResultRow(QStringLiteral("Toplam geri ödeme"), money(r.totalPaid), card,
@@ -287,7 +288,7 @@ QWidget* KrediHesaplamaScreen::resultCard(const LoanResult& r) const {
                                  QStringLiteral("loan-net")));
     col->addWidget(calcResultRow(QStringLiteral("Toplam maliyet (faiz + masraf)"), money(r.totalCost), card,
                                  QStringLiteral("loan-cost"), true));
-    col->addWidget(calcDivider(card));
+    col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
     col->addWidget(calcResultRow(QStringLiteral("Efektif aylık faiz (vergiler dahil)"),
                                  formatLoanRate(r.monthlyRateWithTax), card,
                                  QStringLiteral("loan-eff-monthly")));

@@ -10,6 +10,7 @@
 #include <QVariantAnimation>
 
 #include "ui/kit/app_theme.h"
+#include "ui/kit/primitives.h"
 
 namespace davo {
 
@@ -306,7 +307,7 @@ QWidget* PediatrikDozScreen::doseCard(const PediatricDoseResult& r) {
         doseLine(doseMg(r.perDoseMg), r.perDoseMl, color, 34, QStringLiteral("ped-per-dose"), card));
     col->addWidget(calcLine(QStringLiteral("Günlük toplam doz"), card, 14, QFont::DemiBold));
     col->addWidget(doseLine(doseMg(r.dailyMg), r.dailyMl, color, 24, QStringLiteral("ped-daily"), card));
-    col->addWidget(calcDivider(card));
+    col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
     col->addWidget(calcLine(QStringLiteral("Reçete özeti"), card, 14, QFont::DemiBold));
     const QString each = r.perDoseMl ? doseMl(*r.perDoseMl) : doseMg(r.perDoseMg);
     col->addWidget(calcLine(QStringLiteral("Günde %1 defa, her seferinde ").arg(r.timesPerDay) + each +

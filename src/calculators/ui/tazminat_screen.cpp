@@ -12,6 +12,8 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/date_picker.h"
+#include "ui/kit/forms/money_field.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "utils/clock.h"
 #include "utils/money_format.h"
@@ -136,7 +138,7 @@ TazminatScreen::TazminatScreen(const TazminatPrefill& prefill, QWidget* parent)
     wage_ = money(QStringLiteral("Son brüt aylık ücret (TL)"), QStringLiteral("örn. 40.000,00"), {},
                   QStringLiteral("severance-wage"), body());
     if (prefill.grossMonthlyWage && *prefill.grossMonthlyWage > 0)
-        wage_->setText(formatMoneyFromCents(std::llround(*prefill.grossMonthlyWage * 100)));
+        wage_->setText(moneyInputText(prefill.grossMonthlyWage));
 
     auto* benefits = new CollapsibleSection(
         QStringLiteral("severance-benefits"), QStringLiteral("Yan haklar (giydirilmiş ücret)"),
@@ -174,8 +176,7 @@ TazminatScreen::TazminatScreen(const TazminatPrefill& prefill, QWidget* parent)
                                     "genelgesi). Boşsa tavan uygulanmaz. Girdiğiniz tavan hatırlanır; "
                                     "personel listesindeki tahminî kıdem yükü de onu kullanır."),
                      QStringLiteral("severance-ceiling"), body());
-    if (const auto stored = store_.read())
-        ceiling_->setText(formatMoneyFromCents(std::llround(*stored * 100)));
+    if (const auto stored = store_.read()) ceiling_->setText(moneyInputText(stored));
 
     auto submit = [this] { calculate(); };
     stamp_ = new CalcNumberField({QStringLiteral("Damga vergisi oranı (binde, isteğe bağlı)"),
@@ -225,7 +226,7 @@ QLineEdit* TazminatScreen::money(const QString& label, const QString& hint, cons
                                  const QString& key, QWidget* parent) {
     auto* field =
         new CalcNumberField({label, hint, help, nullptr, true, [this] { calculate(); }, {}, key}, parent);
-    field->input()->setValidator(new TurkishMoneyInputFormatter(field->input()));
+    makeMoneyInput(field->input());
     field->setMaximumWidth(520);
     parent->layout()->addWidget(field);
     return field->input();
@@ -353,12 +354,12 @@ QWidget* TazminatScreen::resultCard(const SeveranceInput& in, const SeveranceRes
         r.severance + (r.noticePayer == NoticePayer::employer ? r.noticePay : 0) + r.leavePay;
     col->addWidget(calcLine(QStringLiteral("İşverence ödenecek toplam (brüt)"), card, 14, QFont::DemiBold));
     col->addWidget(calcLine(tl(total), card, 30, QFont::ExtraBold, QStringLiteral("severance-total")));
-    col->addWidget(calcDivider(card));
+    col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
     col->addWidget(calcResultRow(QStringLiteral("Hizmet süresi"), r.span.label(), card,
                                  QStringLiteral("severance-span")));
     col->addWidget(calcResultRow(QStringLiteral("Giydirilmiş aylık ücret"), tl(r.dressedWage), card,
                                  QStringLiteral("severance-dressed")));
-    col->addWidget(calcDivider(card));
+    col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
     col->addWidget(calcLine(QStringLiteral("Kıdem tazminatı"), card, 15, QFont::Bold));
     if (r.eligible) {
         col->addWidget(calcResultRow(
@@ -389,7 +390,7 @@ QWidget* TazminatScreen::resultCard(const SeveranceInput& in, const SeveranceRes
         warning->setObjectName("severance-ineligible");
         col->addWidget(warning);
     }
-    col->addWidget(calcDivider(card));
+    col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
     col->addWidget(calcLine(QStringLiteral("İhbar tazminatı"), card, 15, QFont::Bold));
     col->addWidget(
         calcResultRow(QStringLiteral("Bildirim süresi"),
@@ -412,11 +413,11 @@ QWidget* TazminatScreen::resultCard(const SeveranceInput& in, const SeveranceRes
             col->addWidget(calcResultRow(QStringLiteral("Damga vergisi"),
                                          QStringLiteral("− ") + tl(*r.noticeStampDuty), card, {}));
     }
-    col->addWidget(calcDivider(card));
+    col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
     col->addWidget(calcLine(QStringLiteral("Kullanılmayan yıllık izin ücreti"), card, 15, QFont::Bold));
     col->addWidget(calcResultRow(QStringLiteral("%1 gün × günlük brüt ücret").arg(in.unusedLeaveDays),
                                  tl(r.leavePay), card, QStringLiteral("severance-leave-pay")));
-    col->addWidget(calcDivider(card));
+    col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
     col->addWidget(calcResultRow(QStringLiteral("Zamanaşımı"),
                                  formatDateShort(r.limitationDate) + QStringLiteral(" (5 yıl, 4857 Ek m.3)"),
                                  card, QStringLiteral("severance-limitation")));

@@ -16,6 +16,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "utils/clock.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
@@ -130,7 +131,7 @@ QWidget* indicatorCard(const IndicatorCardData& data) {
         note->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.outline)));
         col->addWidget(note);
     }
-    col->addWidget(calcDivider(card));
+    col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
     col->addWidget(calcLine(QStringLiteral("Bu yaş ve cinsiyet için DSÖ referansı (") + data.unit + ")", card,
                             13, QFont::DemiBold));
     QStringList lines{QStringLiteral("Medyan (0 SD): ") + formatFixed(data.indicator.lms.m, 1)};

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "business/ui/record_choice_field.h"
 #include "finance/ui/bank_list_screen.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/record_choice_field.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/save_error.h"
 
@@ -44,14 +44,7 @@ void BankChoiceField::loadBanks(const std::optional<QString>& wantedId) {
         banks_.clear();
         showSaveError(this, userText(std::current_exception()), QStringLiteral("Bankalar okunamadı"));
     }
-    QComboBox* combo = choice_->combo();
-    combo->clear();
-    int selected = -1;
-    for (int i = 0; i < banks_.size(); ++i) {
-        combo->addItem(banks_[i].name, banks_[i].id);
-        if (wanted && banks_[i].id == *wanted) selected = i;
-    }
-    combo->setCurrentIndex(selected);
+    fillRecordChoice(choice_->combo(), banks_, wanted);
 }
 
 std::optional<Bank> BankChoiceField::chosen() const {

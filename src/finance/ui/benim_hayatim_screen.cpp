@@ -17,10 +17,10 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/flow_layout.h"
-#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/module_screens.h"
+#include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
@@ -185,8 +185,10 @@ void BenimHayatimScreen::rebuild() {
 }
 
 void BenimHayatimScreen::open(QWidget* screen) {
-    pushForm(
-        this, screen, [this] { reload(); }, ReloadWhen::Closed);
+    if (Navigator* nav = Navigator::of(this))
+        whenClosed(nav->push(screen), this, [this] { reload(); });
+    else
+        delete screen;
 }
 
 }  // namespace davo

@@ -14,8 +14,8 @@
 #include "reminders/ui/reminders_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
-#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/home_card.h"
+#include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
@@ -160,8 +160,10 @@ void VazedOrivuzuHayatimHubScreen::rebuild() {
 }
 
 void VazedOrivuzuHayatimHubScreen::open(QWidget* screen) {
-    pushForm(
-        this, screen, [this] { reload(); }, ReloadWhen::Closed);
+    if (Navigator* nav = Navigator::of(this))
+        whenClosed(nav->push(screen), this, [this] { reload(); });
+    else
+        delete screen;
 }
 
 }  // namespace davo

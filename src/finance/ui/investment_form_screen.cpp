@@ -13,6 +13,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/money_field.h"
 #include "ui/kit/keyed_text_field.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
@@ -35,19 +36,6 @@ const QList<InvestmentKind>& offeredKinds() {
 int offeredIndex(InvestmentKind kind) {
     const int i = offeredKinds().indexOf(kind);
     return i < 0 ? offeredKinds().size() - 1 : i;
-}
-
-QString amountText(const std::optional<double>& amount) {
-    return amount ? formatMoneyFromCents(roundScaledHalfAway(*amount, 100)) : QString();
-}
-
-TextFormField* moneyField(const QString& key, const QString& label, const std::optional<double>& amount,
-                          QWidget* parent, const QString& helper = QString()) {
-    TextFormField* field =
-        keyedTextField(key, label, amountText(amount), parent, helper, {}, QStringLiteral("TL"));
-    field->input()->setValidator(new TurkishMoneyInputFormatter(field->input()));
-    field->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    return field;
 }
 
 }  // namespace
@@ -98,8 +86,8 @@ InvestmentFormScreen::InvestmentFormScreen(const std::optional<Investment>& inve
     auto* heading = tintedText(QStringLiteral("Değer"), QColor(), body, 1.05, true);
     heading->setObjectName("yatirim-deger-baslik");
     col->addWidget(heading);
-    purchase_ = moneyField(QStringLiteral("yatirim-alis"), QStringLiteral("Alış bedeli"),
-                           editing ? investment_->purchaseAmount : std::nullopt, body);
+    purchase_ = keyedMoneyField(QStringLiteral("yatirim-alis"), QStringLiteral("Alış bedeli"),
+                                editing ? investment_->purchaseAmount : std::nullopt, body);
     col->addWidget(purchase_);
     const std::optional<QDate> bought = editing && investment_->purchaseDate
                                             ? std::optional<QDate>(investment_->purchaseDate->date())
@@ -109,13 +97,13 @@ InvestmentFormScreen::InvestmentFormScreen(const std::optional<Investment>& inve
         QStringLiteral("Alış tarihi"), bought, [](const QDate&) {}, body, QDate(1950, 1, 1));
     purchaseDate_->setObjectName("yatirim-alis-tarihi");
     col->addWidget(purchaseDate_);
-    current_ = moneyField(QStringLiteral("yatirim-guncel"), QStringLiteral("Bugünkü tahmini değer"),
-                          editing ? investment_->currentAmount : std::nullopt, body,
-                          QStringLiteral("Boş bırakılırsa alış bedeli kullanılır"));
+    current_ = keyedMoneyField(QStringLiteral("yatirim-guncel"), QStringLiteral("Bugünkü tahmini değer"),
+                               editing ? investment_->currentAmount : std::nullopt, body,
+                               QStringLiteral("Boş bırakılırsa alış bedeli kullanılır"));
     col->addWidget(current_);
-    income_ = moneyField(QStringLiteral("yatirim-gelir"), QStringLiteral("Aylık gelir (kira vb.)"),
-                         editing ? investment_->monthlyIncome : std::nullopt, body,
-                         QStringLiteral("Varsa; net değere değil nakit akışına girer"));
+    income_ = keyedMoneyField(QStringLiteral("yatirim-gelir"), QStringLiteral("Aylık gelir (kira vb.)"),
+                              editing ? investment_->monthlyIncome : std::nullopt, body,
+                              QStringLiteral("Varsa; net değere değil nakit akışına girer"));
     col->addWidget(income_);
 
     include_ = new QCheckBox(QStringLiteral("Net değer tablosuna dahil et"), body);

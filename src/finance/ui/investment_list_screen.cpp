@@ -21,6 +21,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/confirm_dialogs.h"
 #include "ui/kit/dialog_seam.h"
+#include "ui/kit/floating_button.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
@@ -117,6 +118,7 @@ InvestmentListScreen::InvestmentListScreen(QWidget* parent) : QWidget(parent) {
     paintAdd();
     add_->adjustSize();
     connect(add_, &QToolButton::clicked, this, [this] { openForm(std::nullopt); });
+    new FloatingButtonPlacement(this, add_);
     whenThemeChanges(this, [this, paintAdd] {
         paintAdd();
         rebuild();
@@ -277,27 +279,6 @@ void InvestmentListScreen::report(const PriceRefreshReport& r) {
         };
     }
     showSnackBar(this, bar);
-}
-
-void InvestmentListScreen::placeAddButton() {
-    add_->adjustSize();
-    int bottom = height() - 16;
-    if (SnackBarHost* host = SnackBarHost::of(this)) {
-        const QRect bar = host->barRect();
-        if (!bar.isEmpty()) bottom = std::min(bottom, mapFromGlobal(bar.topLeft()).y() - 8);
-    }
-    add_->move(width() - add_->width() - 16, bottom - add_->height());
-    add_->raise();
-}
-
-void InvestmentListScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeAddButton();
-}
-
-void InvestmentListScreen::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    placeAddButton();
 }
 
 }  // namespace davo

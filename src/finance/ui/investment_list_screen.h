@@ -34,10 +34,6 @@ public:
     const QList<Investment>& investments() const { return items_; }
     const NetWorth& worth() const { return worth_; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void rebuild();
     QWidget* tile(const Investment& investment, QWidget* parent);
@@ -45,7 +41,6 @@ private:
     void remove(const Investment& investment);
     void report(const PriceRefreshReport& report);
     void setRefreshing(bool on);
-    void placeAddButton();
 
     ScreenPage* page_;
     QVBoxLayout* column_;

@@ -13,10 +13,10 @@
 #include "kb/ui/tool_screens.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
-#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/module_screens.h"
+#include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
@@ -79,8 +79,10 @@ void LifePositionScreen::load() {
 }
 
 void LifePositionScreen::open(QWidget* screen) {
-    pushForm(
-        this, screen, [this] { load(); }, ReloadWhen::Closed);
+    if (Navigator* nav = Navigator::of(this))
+        whenClosed(nav->push(screen), this, [this] { load(); });
+    else
+        delete screen;
 }
 
 void LifePositionScreen::rebuild() {

@@ -1,7 +1,6 @@
 #include "finance/ui/loan_list_screen.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include "finance/ui/loan_detail_screen.h"
 #include "finance/ui/loan_form_screen.h"
@@ -11,6 +10,7 @@
 #include "ui/kit/forms/register_card.h"
 #include "ui/kit/forms/register_kit.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/screen_page.h"
 #include "utils/clock.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
@@ -60,15 +60,9 @@ void LoanListScreen::reload() {
 }
 
 void LoanListScreen::openDetail(const QString& id) {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) return;
     // The detail changes the loan in place; whatever it did shows when it closes.
-    nav->push(new LoanDetailScreen(id)).then(this, [self = QPointer<LoanListScreen>(this)](const QVariant&) {
-        if (self)
-            QTimer::singleShot(0, self.data(), [self] {
-                if (self) self->reload();
-            });
-    });
+    if (Navigator* nav = Navigator::of(this))
+        whenClosed(nav->push(new LoanDetailScreen(id)), this, [this] { reload(); });
 }
 
 QWidget* LoanListScreen::buildRow(QWidget* parent, const Loan& loan, EntityRowActions* actions) {

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QResizeEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,6 +22,8 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
 #include "ui/kit/dialog_seam.h"
+#include "ui/kit/entity_list_scaffold.h"
+#include "ui/kit/floating_button.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
@@ -72,12 +73,8 @@ PatientListScreen::PatientListScreen(QWidget* parent) : QWidget(parent) {
         redraw();
     });
 
-    search_ = new QLineEdit(this);
-    search_->setObjectName("patient-search");
-    search_->setPlaceholderText(QStringLiteral("Hasta ara (ad, soyad, Hasta ID, ilaç, takip türü)"));
-    search_->setClearButtonEnabled(true);
-    QAction* searchIcon = search_->addAction(
-        MaterialIcons::icon("search", currentTheme().scheme.onSurfaceVariant), QLineEdit::LeadingPosition);
+    search_ = listSearchField(QStringLiteral("patient-search"),
+                              QStringLiteral("Hasta ara (ad, soyad, Hasta ID, ilaç, takip türü)"), this);
     connect(search_, &QLineEdit::textChanged, this, &PatientListScreen::redraw);
     column->addWidget(search_);
 
@@ -104,10 +101,9 @@ PatientListScreen::PatientListScreen(QWidget* parent) : QWidget(parent) {
     add_->setFixedHeight(56);
     add_->adjustSize();
     connect(add_, &QToolButton::clicked, this, &PatientListScreen::openForm);
-    whenThemeChanges(this, [this, searchIcon] {
-        add_->setIcon(MaterialIcons::icon("person_add", currentTheme().fabForeground));
-        searchIcon->setIcon(MaterialIcons::icon("search", currentTheme().scheme.onSurfaceVariant));
-    });
+    whenThemeChanges(
+        this, [this] { add_->setIcon(MaterialIcons::icon("person_add", currentTheme().fabForeground)); });
+    new FloatingButtonPlacement(this, add_);
 
     new PatientActivity(this);
     PatientSession::touch();
@@ -127,19 +123,6 @@ PatientListScreen::~PatientListScreen() {
 void PatientListScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     watchWindow();
-    placeAddButton();
-}
-
-void PatientListScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeAddButton();
-}
-
-void PatientListScreen::placeAddButton() {
-    add_->adjustSize();
-    add_->setFixedHeight(56);
-    add_->move(width() - add_->width() - 16, height() - add_->height() - 16);
-    add_->raise();
 }
 
 void PatientListScreen::watchWindow() {

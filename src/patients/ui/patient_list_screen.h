@@ -39,7 +39,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* dueCard(const QList<Patient>& due);
@@ -48,7 +47,6 @@ private:
     void openForm();
     void editPrintDefaults();
     void watchWindow();
-    void placeAddButton();
 
     QLineEdit* search_;
     QWidget* chipRow_;

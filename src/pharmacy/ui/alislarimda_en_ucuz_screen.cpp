@@ -18,7 +18,7 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
-#include "ui/kit/material_icons.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
@@ -277,15 +277,10 @@ QWidget* AlislarimdaEnUcuzScreen::buildMain() {
     col->setContentsMargins(12, 12, 12, 0);
     col->setSpacing(8);
 
-    search_ = new QLineEdit(main);
-    search_->setObjectName("purchase-best-search");
-    search_->setPlaceholderText(QStringLiteral("Ürün adı ya da barkod"));
+    search_ = listSearchField(QStringLiteral("purchase-best-search"), QStringLiteral("Ürün adı ya da barkod"),
+                              main, 20);
     search_->setAccessibleName(search_->placeholderText());
-    search_->setClearButtonEnabled(true);
     search_->setMinimumHeight(40);
-    search_->addAction(
-        MaterialIcons::icon(QStringLiteral("search"), currentTheme().scheme.onSurfaceVariant, 20),
-        QLineEdit::LeadingPosition);
     connect(search_, &QLineEdit::textChanged, this, [this] { redrawList(); });
     col->addWidget(search_);
 

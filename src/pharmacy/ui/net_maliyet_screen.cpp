@@ -12,6 +12,7 @@
 #include "pharmacy/pharmacy_format.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/themed_icon.h"
 #include "utils/money_format.h"
@@ -264,7 +265,7 @@ QWidget* NetMaliyetScreen::resultCard(int index) {
     diffLine->setStyleSheet(
         QStringLiteral("color: %1;").arg(calcCss(best ? kCheapestGreen : currentTheme().mutedText)));
     col->addWidget(diffLine);
-    col->addWidget(calcDivider(card));
+    col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
 
     bool any = false;
     if (c.discountPct > 0) {

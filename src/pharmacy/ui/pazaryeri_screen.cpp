@@ -17,7 +17,7 @@
 #include "pharmacy/ui/pazaryeri_urun_screen.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
-#include "ui/kit/material_icons.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/progress_ring.h"
 #include "ui/kit/relative_font.h"
@@ -44,13 +44,8 @@ PazaryeriScreen::PazaryeriScreen(QWidget* parent)
 
     if (registry_->onlySample()) col->addWidget(new MarketSampleBanner(body()));
 
-    field_ = new QLineEdit(body());
-    field_->setObjectName("market-search");
-    field_->setPlaceholderText(QStringLiteral("Ürün adı, marka ya da barkod"));
-    field_->setClearButtonEnabled(true);
-    QAction* lens = field_->addAction(
-        MaterialIcons::icon(QStringLiteral("search"), currentTheme().scheme.onSurfaceVariant),
-        QLineEdit::LeadingPosition);
+    field_ = listSearchField(QStringLiteral("market-search"), QStringLiteral("Ürün adı, marka ya da barkod"),
+                             body());
     col->addWidget(field_);
 
     timer_ = new QTimer(this);
@@ -108,10 +103,7 @@ PazaryeriScreen::PazaryeriScreen(QWidget* parent)
     col->addWidget(resultsBox);
     col->addStretch(1);
 
-    whenThemeChanges(this, [this, lens] {
-        lens->setIcon(MaterialIcons::icon(QStringLiteral("search"), currentTheme().scheme.onSurfaceVariant));
-        rebuildResults();
-    });
+    whenThemeChanges(this, [this] { rebuildResults(); });
     search();
 }
 

@@ -16,8 +16,8 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/flow_layout.h"
-#include "ui/kit/material_icons.h"
 #include "ui/kit/relative_font.h"
 #include "utils/turkish_text.h"
 
@@ -316,13 +316,8 @@ PharmacyAnalysisListScreen::PharmacyAnalysisListScreen(const QString& title, con
     auto* searchHost = new QWidget(this);
     auto* searchRow = new QVBoxLayout(searchHost);
     searchRow->setContentsMargins(16, 8, 16, 0);
-    search_ = new QLineEdit(searchHost);
-    search_->setObjectName(QStringLiteral("analysis-search"));
-    search_->setPlaceholderText(QStringLiteral("Ürün adı, barkod ya da firma ara"));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(
-        MaterialIcons::icon(QStringLiteral("search"), currentTheme().scheme.onSurfaceVariant, 18),
-        QLineEdit::LeadingPosition);
+    search_ = listSearchField(QStringLiteral("analysis-search"),
+                              QStringLiteral("Ürün adı, barkod ya da firma ara"), searchHost, 18);
     searchRow->addWidget(search_);
     outer->addWidget(searchHost);
 

@@ -14,9 +14,9 @@
 #include "sgk/ui/sgk_receivables_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
-#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
@@ -246,8 +246,8 @@ QWidget* PharmacyPositionScreen::section(const QString& key, const QString& titl
 }
 
 void PharmacyPositionScreen::openReceivables() {
-    pushForm(
-        this, new SgkReceivablesScreen, [this] { reload(); }, ReloadWhen::Closed);
+    if (Navigator* nav = Navigator::of(this))
+        whenClosed(nav->push(new SgkReceivablesScreen), this, [this] { reload(); });
 }
 
 }  // namespace davo

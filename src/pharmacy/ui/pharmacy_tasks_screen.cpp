@@ -5,11 +5,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,8 +15,9 @@
 #include "pharmacy/ui/pharmacy_task_form_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/floating_button.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/clock.h"
@@ -88,6 +86,8 @@ PharmacyTasksScreen::PharmacyTasksScreen(QWidget* parent) : QWidget(parent), day
     connect(add_, &QToolButton::clicked, this, [this] { edit(std::nullopt); });
 
     paintModeAction();
+    add_->setMinimumWidth(qMax(add_->sizeHint().width() + 24, 120));
+    new FloatingButtonPlacement(this, add_);
     whenThemeChanges(this, [this] {
         paintModeAction();
         build();
@@ -308,13 +308,8 @@ void PharmacyTasksScreen::mark(const QString& taskId) {
 }
 
 void PharmacyTasksScreen::edit(const std::optional<PharmacyTask>& task) {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) return;
     // The list reloads only when the form saved or deleted.
-    nav->push(new PharmacyTaskFormScreen(task))
-        .then(this, [self = QPointer<PharmacyTasksScreen>(this)](const QVariant& r) {
-            if (self && r.toBool()) QTimer::singleShot(0, self.data(), [self] { self->load(); });
-        });
+    pushForm(this, new PharmacyTaskFormScreen(task), [this] { load(); });
 }
 
 void PharmacyTasksScreen::addSuggestions() {
@@ -328,14 +323,6 @@ void PharmacyTasksScreen::addSuggestions() {
     showSnackBar(this, added > 0
                            ? QStringLiteral("%1 iş eklendi. İstemediklerinizi silebilirsiniz.").arg(added)
                            : QStringLiteral("Önerilen işlerin hepsi zaten listenizde."));
-}
-
-void PharmacyTasksScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    add_->adjustSize();
-    add_->resize(qMax(add_->sizeHint().width() + 24, 120), 56);
-    add_->move(width() - add_->width() - 16, height() - add_->height() - 16);
-    add_->raise();
 }
 
 }  // namespace davo

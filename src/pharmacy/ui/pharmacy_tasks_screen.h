@@ -35,9 +35,6 @@ public:
     void changeDay(int by);
     void toggleMode();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void build();
     QWidget* buildHeader();

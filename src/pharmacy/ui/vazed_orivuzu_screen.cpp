@@ -28,7 +28,7 @@
 #include "reminders/ui/reminders_screen.h"
 #include "sgk/ui/sgk_receivables_screen.h"
 #include "ui/kit/app_bar.h"
-#include "ui/kit/forms/form_kit.h"
+#include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
@@ -181,8 +181,10 @@ void VazedOrivuzuScreen::open(int index) {
 }
 
 void VazedOrivuzuScreen::push(QWidget* screen) {
-    pushForm(
-        this, screen, [this] { reload(); }, ReloadWhen::Closed);
+    if (Navigator* nav = Navigator::of(this))
+        whenClosed(nav->push(screen), this, [this] { reload(); });
+    else
+        delete screen;
 }
 
 }  // namespace davo

@@ -13,9 +13,9 @@
 #include "reminders/ui/special_day_list_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
-#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 
@@ -104,8 +104,10 @@ void HatirlatmaListemScreen::rebuild() {
 }
 
 void HatirlatmaListemScreen::open(QWidget* screen) {
-    pushForm(
-        this, screen, [this] { reload(); }, ReloadWhen::Closed);
+    if (Navigator* nav = Navigator::of(this))
+        whenClosed(nav->push(screen), this, [this] { reload(); });
+    else
+        delete screen;
 }
 
 }  // namespace davo

@@ -9,8 +9,8 @@
 #include "kb/tool_keys.h"
 #include "reminders/notification_service.h"
 #include "reminders/ui/reminder_widgets.h"
-#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/home_card.h"
+#include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 
@@ -78,8 +78,10 @@ void RemindersScreen::addModuleScreenForId(const QString& reminderId, ModuleScre
 void RemindersScreen::openModule(const ReminderEntry& entry) {
     QWidget* screen = moduleScreenFor(entry.id);
     if (!screen) return;
-    pushForm(
-        this, screen, [this] { reload(); }, ReloadWhen::Closed);
+    if (Navigator* nav = Navigator::of(this))
+        whenClosed(nav->push(screen), this, [this] { reload(); });
+    else
+        delete screen;
 }
 
 void RemindersScreen::reload() {

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,8 +15,8 @@
 #include "ui/kit/date_field.h"
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
+#include "ui/kit/forms/record_choice_field.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/segmented_choice.h"
@@ -138,7 +137,7 @@ SpecialDayFormScreen::SpecialDayFormScreen(const std::optional<SpecialDay>& spec
     addType->setObjectName("ozel-yeni-takip");
     setRole(addType, "textButton");
     addType->setIcon(MaterialIcons::icon(QStringLiteral("add"), currentTheme().scheme.primary, 20));
-    connect(addType, &QPushButton::clicked, this, &SpecialDayFormScreen::addTrackingType);
+    connect(addType, &QPushButton::clicked, this, [this] { addTrackingType(); });
 
     modeCtrl_ = new SegmentedChoice(
         QStringLiteral("ozel-tekrar"),
@@ -241,23 +240,16 @@ void SpecialDayFormScreen::showModeFields() {
 void SpecialDayFormScreen::loadTrackingTypes(const std::optional<QString>& id) {
     const std::optional<QString> wanted = id ? id : selectedTrackingTypeId();
     loadedTypes_ = trackingTypes_.all();
-    selectedType_.reset();
-    typeCtrl_->clear();
-    for (const SpecialTrackingType& t : loadedTypes_) {
-        typeCtrl_->addItem(t.name, t.id);
-        if (wanted && t.id == *wanted) selectedType_ = t;
-    }
-    typeCtrl_->setCurrentIndex(selectedType_ ? typeCtrl_->findData(selectedType_->id) : -1);
+    fillRecordChoice(typeCtrl_, loadedTypes_, wanted);
+    const int i = typeCtrl_->currentIndex();
+    selectedType_ = i < 0 ? std::nullopt : std::optional(loadedTypes_[i]);
 }
 
-void SpecialDayFormScreen::addTrackingType() {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) return;
-    nav->push(new SpecialTrackingTypeListScreen(true))
-        .then(this, [self = QPointer<SpecialDayFormScreen>(this)](const QVariant& result) {
-            if (!self || !result.canConvert<SpecialTrackingType>()) return;
-            self->loadTrackingTypes(result.value<SpecialTrackingType>().id);
-        });
+QCoro::Task<void> SpecialDayFormScreen::addTrackingType() {
+    return pickFromList(
+        this, new SpecialTrackingTypeListScreen(true), selectedTrackingTypeId(),
+        [this](const std::optional<QString>& id) { loadTrackingTypes(id); },
+        pickedRecordId<SpecialTrackingType>);
 }
 
 void SpecialDayFormScreen::save() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
 #include <QDateTime>
 #include <QList>
 #include <QWidget>
@@ -52,7 +54,7 @@ public:
 
 private:
     void loadTrackingTypes(const std::optional<QString>& id);
-    void addTrackingType();
+    QCoro::Task<void> addTrackingType();
     void showModeFields();
     void save();
 

@@ -5,13 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "sgk/ui/sgk_colors.h"
 #include "ui/kit/app_theme.h"
-#include "ui/kit/keyed_text_field.h"
+#include "ui/kit/forms/money_field.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
@@ -22,28 +20,8 @@
 
 namespace davo {
 
-void sgkWhenClosed(QFuture<QVariant> route, QObject* context, std::function<void(const QVariant&)> then) {
-    route.then(context, [ctx = QPointer<QObject>(context), then = std::move(then)](const QVariant& result) {
-        if (ctx) QTimer::singleShot(0, ctx.data(), [then, result] { then(result); });
-    });
-}
-
-TextFormField* sgkTextField(const QString& key, const QString& label, const QString& initial, QWidget* parent,
-                            const QString& helper, TextValidator validator, const QString& suffix) {
-    return keyedTextField(key, label, initial, parent, helper, std::move(validator), suffix);
-}
-
-QString sgkMoneyText(double amount) {
-    if (amount == 0) return QString();
-    return formatMoneyFromCents(roundScaledHalfAway(amount, 100));
-}
-
 TextFormField* sgkMoneyField(const QString& key, const QString& label, double amount, QWidget* parent) {
-    TextFormField* field =
-        sgkTextField(key, label, sgkMoneyText(amount), parent, QString(), {}, QStringLiteral("TL"));
-    field->input()->setValidator(new TurkishMoneyInputFormatter(field->input()));
-    field->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    return field;
+    return keyedMoneyField(key, label, amount == 0 ? std::nullopt : std::optional<double>(amount), parent);
 }
 
 double sgkMoneyValue(const TextFormField* field) {

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QColor>
-#include <QFuture>
 #include <QPushButton>
 #include <QString>
-#include <QVariant>
 #include <functional>
 
 #include "ui/kit/text_form_field.h"
@@ -16,23 +14,11 @@ namespace davo {
 
 // Pieces shared by the SGK forms and screens.
 
-// Runs `then` with the result a pushed screen closed with (invalid when it gave none), on the
-// next turn of the event loop and only while `context` still exists.
-void sgkWhenClosed(QFuture<QVariant> route, QObject* context, std::function<void(const QVariant&)> then);
-
-// A text field whose input carries `key` itself; `helper` is a muted line under it (up to two
-// lines), `suffix` a short text at the end of the input ("TL").
-TextFormField* sgkTextField(const QString& key, const QString& label, const QString& initial, QWidget* parent,
-                            const QString& helper = QString(), TextValidator validator = {},
-                            const QString& suffix = QString());
-
 // A money field: suffix "TL", typed digits read as kuruş (TurkishMoneyInputFormatter, at most 15
 // digits), no validation. A stored 0 shows as an empty field.
 TextFormField* sgkMoneyField(const QString& key, const QString& label, double amount, QWidget* parent);
 // The amount of a money field; 0 for an empty or unreadable text.
 double sgkMoneyValue(const TextFormField* field);
-// "1.234,56" without a currency; empty for exactly 0.
-QString sgkMoneyText(double amount);
 
 // A section heading of a form: Turkish capitals, primary colour, heavy, small.
 QLabel* sgkFormHeading(const QString& text, QWidget* parent);

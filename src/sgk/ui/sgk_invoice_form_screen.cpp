@@ -16,6 +16,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/confirm_dialogs.h"
 #include "ui/kit/date_picker.h"
+#include "ui/kit/keyed_text_field.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
@@ -91,12 +92,12 @@ SgkInvoiceFormScreen::SgkInvoiceFormScreen(std::optional<SgkInvoice> invoice, QW
     QWidget* host = page->body();
 
     col->addWidget(sgkFormHeading(QStringLiteral("Künye"), host));
-    invoiceNo_ = sgkTextField(QStringLiteral("fatura-no"), QStringLiteral("Fatura No *"), shown.invoiceNo,
-                              host, QString(), [](const QString& text) -> std::optional<QString> {
-                                  if (text.trimmed().isEmpty())
-                                      return QStringLiteral("Fatura numarası gerekli.");
-                                  return std::nullopt;
-                              });
+    invoiceNo_ = keyedTextField(QStringLiteral("fatura-no"), QStringLiteral("Fatura No *"), shown.invoiceNo,
+                                host, QString(), [](const QString& text) -> std::optional<QString> {
+                                    if (text.trimmed().isEmpty())
+                                        return QStringLiteral("Fatura numarası gerekli.");
+                                    return std::nullopt;
+                                });
     invoiceNo_->input()->setPlaceholderText(QStringLiteral("SGK2026000000051"));
     // Invoice numbers are written in capitals.
     connect(invoiceNo_->input(), &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -108,9 +109,9 @@ SgkInvoiceFormScreen::SgkInvoiceFormScreen(std::optional<SgkInvoice> invoice, QW
         input->setCursorPosition(caret);
     });
     col->addWidget(invoiceNo_);
-    fileNo_ = sgkTextField(QStringLiteral("dokum-no"), QStringLiteral("Döküm No (Medula dosya numarası)"),
-                           shown.fileNo.value_or(QString()), host,
-                           QStringLiteral("Medula detayı faturaya bu numarayla bağlanır."));
+    fileNo_ = keyedTextField(QStringLiteral("dokum-no"), QStringLiteral("Döküm No (Medula dosya numarası)"),
+                             shown.fileNo.value_or(QString()), host,
+                             QStringLiteral("Medula detayı faturaya bu numarayla bağlanır."));
     col->addWidget(fileNo_);
     fileNoWarning_ = sgkFieldNote(QStringLiteral("Döküm No boşsa Medula detayı eşleştirilemez ve faturanın "
                                                  "mutabakatı yapılamaz."),
@@ -136,15 +137,15 @@ SgkInvoiceFormScreen::SgkInvoiceFormScreen(std::optional<SgkInvoice> invoice, QW
         refresh();
     });
     col->addWidget(groupChoice_);
-    country_ = sgkTextField(
+    country_ = keyedTextField(
         QStringLiteral("fatura-ulke"), QStringLiteral("Ülke"), shown.countryLabel.value_or(QString()), host,
         QStringLiteral("Fatura metninde yazmaz; bir kez girilir, sonraki dönemlerde hatırlanır."));
     col->addWidget(country_);
 
     receivedRow_ = new SgkChoiceRow(QStringLiteral("fatura-ulasma"), QStringLiteral("SGK'ya ulaşma"), host);
     connect(receivedRow_, &QPushButton::clicked, this, [this] { pickDate(false); });
-    prescriptionCount_ = sgkTextField(QStringLiteral("recete-sayisi"), QStringLiteral("Reçete sayısı"),
-                                      editing ? QString::number(shown.prescriptionCount) : QString(), host);
+    prescriptionCount_ = keyedTextField(QStringLiteral("recete-sayisi"), QStringLiteral("Reçete sayısı"),
+                                        editing ? QString::number(shown.prescriptionCount) : QString(), host);
     prescriptionCount_->input()->setInputMethodHints(Qt::ImhDigitsOnly);
     col->addWidget(pair(receivedRow_, prescriptionCount_, host));
 
@@ -189,9 +190,9 @@ SgkInvoiceFormScreen::SgkInvoiceFormScreen(std::optional<SgkInvoice> invoice, QW
     col->addWidget(prescriptionShareTotal_);
 
     col->addWidget(sgkFormHeading(QStringLiteral("Diğer"), host));
-    ettn_ = sgkTextField(QStringLiteral("fatura-ettn"), QStringLiteral("ETTN (e-fatura numarası)"),
-                         shown.ettn.value_or(QString()), host,
-                         QStringLiteral("Toplu aktarımda tekilleştirme için kullanılır."));
+    ettn_ = keyedTextField(QStringLiteral("fatura-ettn"), QStringLiteral("ETTN (e-fatura numarası)"),
+                           shown.ettn.value_or(QString()), host,
+                           QStringLiteral("Toplu aktarımda tekilleştirme için kullanılır."));
     col->addWidget(ettn_);
     col->addWidget(sgkMutedText(QStringLiteral("Not"), host, 1.0));
     note_ = new QPlainTextEdit(shown.note.value_or(QString()), host);

@@ -11,6 +11,7 @@
 #include "sgk/ui/sgk_form_parts.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
+#include "ui/kit/keyed_text_field.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
@@ -131,8 +132,8 @@ SgkMedulaFormScreen::SgkMedulaFormScreen(SgkInvoice invoice, std::optional<SgkMe
                              deduction ? deduction->amount : 0.0);
     col->addWidget(deductionAmount_);
     deductionDescription_ =
-        sgkTextField(QStringLiteral("medula-kesinti-aciklama"), QStringLiteral("Açıklama"),
-                     deduction ? deduction->description : QString(), host);
+        keyedTextField(QStringLiteral("medula-kesinti-aciklama"), QStringLiteral("Açıklama"),
+                       deduction ? deduction->description : QString(), host);
     deductionDescription_->input()->setPlaceholderText(QStringLiteral("Vergi Borcu, Vergi Dairesi: …"));
     col->addWidget(deductionDescription_);
     auto* date = new DateField(

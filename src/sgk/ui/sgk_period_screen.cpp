@@ -14,6 +14,7 @@
 #include "sgk/ui/sgk_medula_form_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
@@ -257,12 +258,7 @@ void SgkPeriodScreen::openMedula(const InvoiceReconciliation& r) {
     if (!r.invoice.fileNo || r.invoice.fileNo->isEmpty())
         return showSnackBar(
             this, QStringLiteral("Bu faturada dosya numarası yok; Medula detayı eşleştirilemez."), 4000);
-    Navigator* nav = Navigator::of(this);
-    if (!nav) return;
-    sgkWhenClosed(nav->push(new SgkMedulaFormScreen(r.invoice, r.medula)), this,
-                  [this](const QVariant& result) {
-                      if (result.toBool()) reload();
-                  });
+    pushForm(this, new SgkMedulaFormScreen(r.invoice, r.medula), [this] { reload(); });
 }
 
 void SgkPeriodScreen::attach(const InvoiceReconciliation& r) {

@@ -24,6 +24,8 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"
+#include "ui/kit/floating_button.h"
+#include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/navigator.h"
@@ -112,12 +114,21 @@ SgkReceivablesScreen::SgkReceivablesScreen(QWidget* parent) : QWidget(parent) {
     bodySlot_->setContentsMargins(0, 0, 0, 0);
     col->addLayout(bodySlot_, 1);
 
-    importButton_ = extendedButton(QStringLiteral("fatura-ice-aktar"), QStringLiteral("PDF yükle"), this);
+    // The floating buttons stand in one row, placed as a whole like any floating button.
+    buttonRow_ = new QWidget(this);
+    auto* buttons = new QHBoxLayout(buttonRow_);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(12);
+    importButton_ =
+        extendedButton(QStringLiteral("fatura-ice-aktar"), QStringLiteral("PDF yükle"), buttonRow_);
     connect(importButton_, &QToolButton::clicked, this, &SgkReceivablesScreen::openImport);
-    addButton_ = extendedButton(QStringLiteral("fatura-ekle"), QStringLiteral("Elle ekle"), this);
+    addButton_ = extendedButton(QStringLiteral("fatura-ekle"), QStringLiteral("Elle ekle"), buttonRow_);
     connect(addButton_, &QToolButton::clicked, this, [this] { editInvoice(std::nullopt); });
-    addMenuButton_ = extendedButton(QStringLiteral("fatura-ekle-menu"), QStringLiteral("Fatura ekle"), this);
+    addMenuButton_ =
+        extendedButton(QStringLiteral("fatura-ekle-menu"), QStringLiteral("Fatura ekle"), buttonRow_);
     connect(addMenuButton_, &QToolButton::clicked, this, &SgkReceivablesScreen::showAddMenu);
+    for (QToolButton* b : {importButton_, addButton_, addMenuButton_}) buttons->addWidget(b);
+    buttonPlacement_ = new FloatingButtonPlacement(this, buttonRow_);
     auto paintButtons = [this] {
         const QColor fg = currentTheme().fabForeground;
         importButton_->setIcon(MaterialIcons::icon(QStringLiteral("upload"), fg, 20));
@@ -359,14 +370,11 @@ QWidget* SgkReceivablesScreen::periodTile(const PeriodReconciliation& p, QWidget
 }
 
 void SgkReceivablesScreen::pushAndReload(QWidget* screen, bool onlyOnTrue) {
-    Navigator* nav = Navigator::of(this);
-    if (!nav) {
+    if (onlyOnTrue) return pushForm(this, screen, [this] { reload(); });
+    if (Navigator* nav = Navigator::of(this))
+        whenClosed(nav->push(screen), this, [this] { reload(); });
+    else
         delete screen;
-        return;
-    }
-    sgkWhenClosed(nav->push(screen), this, [this, onlyOnTrue](const QVariant& result) {
-        if (!onlyOnTrue || result.toBool()) reload();
-    });
 }
 
 void SgkReceivablesScreen::openMedula() {
@@ -434,15 +442,6 @@ void SgkReceivablesScreen::resizeEvent(QResizeEvent* event) {
 
 void SgkReceivablesScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    SnackBarHost* host = SnackBarHost::of(this);
-    if (host != host_) {
-        if (host_) host_->disconnect(this);
-        host_ = host;
-        if (host_) {
-            connect(host_, &SnackBarHost::shown, this, &SgkReceivablesScreen::placeButtons);
-            connect(host_, &SnackBarHost::hidden, this, &SgkReceivablesScreen::placeButtons);
-        }
-    }
     placeButtons();
 }
 
@@ -450,21 +449,13 @@ void SgkReceivablesScreen::placeButtons() {
     // The breakpoint follows the window, not this screen: a docked side menu does not count.
     const bool onBank = tab_ == bankTab;
     const bool wide = window()->width() >= kTwoButtonWidth;
-    importButton_->setVisible(!onBank && wide);
-    addButton_->setVisible(!onBank && wide);
-    addMenuButton_->setVisible(!onBank && !wide);
-    int y = height() - 48 - 16;
-    if (const QRect bar = host_ ? host_->barRect() : QRect(); !bar.isEmpty())
-        y = qMin(y, mapFromGlobal(bar.topLeft()).y() - 48 - 8);
-    int x = width() - 16;
-    for (QToolButton* b : {addMenuButton_, addButton_, importButton_}) {
-        if (!b->isVisibleTo(this)) continue;
-        b->adjustSize();
-        x -= b->width();
-        b->move(x, y);
-        b->raise();
-        x -= 12;
-    }
+    // The row goes as a whole where it has no button, so it takes no clicks meant for the list.
+    buttonRow_->setVisible(!onBank);
+    importButton_->setVisible(wide);
+    addButton_->setVisible(wide);
+    addMenuButton_->setVisible(!wide);
+    buttonRow_->layout()->invalidate();
+    buttonPlacement_->place();
 }
 
 }  // namespace davo

@@ -16,10 +16,10 @@ class QVBoxLayout;
 namespace davo {
 
 class AppBar;
+class FloatingButtonPlacement;
 class SegmentedChoice;
 class SgkInvoiceListView;
 class SgkPaymentListView;
-class SnackBarHost;
 
 // "SGK Alacaklarım", the entry screen of the SGK receivables: what the institution still owes,
 // the state of every period, the invoices and the bank movements, the next step to take, and the
@@ -71,10 +71,11 @@ private:
     QWidget* body_ = nullptr;
     QPointer<SgkInvoiceListView> invoiceView_;
     QPointer<SgkPaymentListView> paymentView_;
+    QWidget* buttonRow_;
+    FloatingButtonPlacement* buttonPlacement_;
     QToolButton* importButton_;
     QToolButton* addButton_;
     QToolButton* addMenuButton_;
-    QPointer<SnackBarHost> host_;
 };
 
 }  // namespace davo

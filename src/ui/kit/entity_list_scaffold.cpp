@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -12,6 +11,7 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/confirm_dialogs.h"
+#include "ui/kit/floating_button.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -20,6 +20,40 @@
 #include "utils/turkish_text.h"
 
 namespace davo {
+
+QToolButton* floatingAddButton(QWidget* screen, const QString& key, const QString& tooltip,
+                               std::function<void()> onClick) {
+    auto* add = new QToolButton(screen);
+    add->setObjectName(key);
+    add->setToolTip(tooltip);
+    setRole(add, "fab");
+    add->setIconSize(QSize(24, 24));
+    add->setFixedSize(56, 56);
+    QObject::connect(add, &QToolButton::clicked, screen, std::move(onClick));
+    const auto paint = [add] {
+        add->setIcon(MaterialIcons::icon(QStringLiteral("add"), currentTheme().fabForeground));
+    };
+    paint();
+    whenThemeChanges(add, paint);
+    new FloatingButtonPlacement(screen, add);
+    add->raise();
+    return add;
+}
+
+QLineEdit* listSearchField(const QString& key, const QString& hint, QWidget* parent, int iconSize) {
+    auto* search = new QLineEdit(parent);
+    search->setObjectName(key);
+    search->setPlaceholderText(hint);
+    search->setClearButtonEnabled(true);
+    QAction* icon = search->addAction(QIcon(), QLineEdit::LeadingPosition);
+    const auto paint = [icon, iconSize] {
+        icon->setIcon(
+            MaterialIcons::icon(QStringLiteral("search"), currentTheme().scheme.onSurfaceVariant, iconSize));
+    };
+    paint();
+    whenThemeChanges(search, paint);
+    return search;
+}
 
 EntityRowActions::EntityRowActions(std::function<void()> onEdit, std::function<void()> onDelete,
                                    QList<EntityRowAction> extras, QWidget* parent)
@@ -73,11 +107,7 @@ EntityListScaffoldBase::EntityListScaffoldBase(const Texts& texts, const QList<Q
     searchRow_ = new QWidget(this);
     auto* searchLayout = new QVBoxLayout(searchRow_);
     searchLayout->setContentsMargins(12, 12, 12, 0);
-    search_ = new QLineEdit(searchRow_);
-    search_->setObjectName("liste-arama");
-    search_->setPlaceholderText(texts.searchHint);
-    search_->setClearButtonEnabled(true);
-    searchIcon_ = search_->addAction(QIcon(), QLineEdit::LeadingPosition);
+    search_ = listSearchField(QStringLiteral("liste-arama"), texts.searchHint, searchRow_);
     searchLayout->addWidget(search_);
     col->addWidget(searchRow_);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -105,25 +135,9 @@ EntityListScaffoldBase::EntityListScaffoldBase(const Texts& texts, const QList<Q
     scroll_->setWidget(rowsHost);
     col->addWidget(scroll_, 1);
 
-    add_ = new QToolButton(this);
-    add_->setObjectName("liste-ekle");
-    add_->setToolTip(texts.addTooltip);
-    setRole(add_, "fab");
-    add_->setIconSize(QSize(24, 24));
-    add_->setFixedSize(56, 56);
-    add_->raise();
-    connect(add_, &QToolButton::clicked, this, [this] { runAdd(); });
-    paintIcons();
-    // The rows are built again too: their menus and whatever the row builder coloured.
-    whenThemeChanges(this, [this] {
-        paintIcons();
-        refresh();
-    });
-}
-
-void EntityListScaffoldBase::paintIcons() {
-    searchIcon_->setIcon(MaterialIcons::icon("search", currentTheme().scheme.onSurfaceVariant));
-    add_->setIcon(MaterialIcons::icon("add", currentTheme().fabForeground));
+    add_ = floatingAddButton(this, QStringLiteral("liste-ekle"), texts.addTooltip, [this] { runAdd(); });
+    // The rows are built again: their menus and whatever the row builder coloured.
+    whenThemeChanges(this, [this] { refresh(); });
 }
 
 void EntityListScaffoldBase::setQuery(const QString& query) {
@@ -179,33 +193,6 @@ void EntityListScaffoldBase::refresh() {
     }
     rowsHost->show();
     add_->raise();
-}
-
-void EntityListScaffoldBase::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    placeAddButton();
-}
-
-void EntityListScaffoldBase::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    SnackBarHost* host = SnackBarHost::of(this);
-    if (host != host_) {
-        if (host_) host_->disconnect(this);
-        host_ = host;
-        if (host_) {
-            connect(host_, &SnackBarHost::shown, this, &EntityListScaffoldBase::placeAddButton);
-            connect(host_, &SnackBarHost::hidden, this, &EntityListScaffoldBase::placeAddButton);
-        }
-    }
-    placeAddButton();
-}
-
-void EntityListScaffoldBase::placeAddButton() {
-    int y = height() - add_->height() - 16;
-    // The add button rises above a snack bar instead of hiding under it.
-    if (const QRect bar = host_ ? host_->barRect() : QRect(); !bar.isEmpty())
-        y = qMin(y, mapFromGlobal(bar.topLeft()).y() - add_->height() - 8);
-    add_->move(width() - add_->width() - 16, y);
 }
 
 QCoro::Task<void> EntityListScaffoldBase::runAdd() {

@@ -19,6 +19,17 @@ namespace davo {
 
 class AppBar;
 
+// The round add button floating at the bottom right of `screen`, 16 px from its edges, named
+// `key`, with `tooltip`. It keeps its place as the screen is resized, rises above a snack bar
+// while one is shown, takes the theme's colours and runs `onClick`; a screen that rebuilds its
+// rows raises it again after.
+QToolButton* floatingAddButton(QWidget* screen, const QString& key, const QString& tooltip,
+                               std::function<void()> onClick);
+
+// The search field of a list: `hint` as placeholder, a clear button and the search icon (drawn at
+// `iconSize` pixels) in the theme's colours.
+QLineEdit* listSearchField(const QString& key, const QString& hint, QWidget* parent, int iconSize = 24);
+
 // A further entry of a row's menu.
 struct EntityRowAction {
     QString label;
@@ -86,12 +97,8 @@ protected:
 
     // Shows the records again after they or the query changed.
     void refresh();
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
-    void paintIcons();
-    void placeAddButton();
     QCoro::Task<void> runAdd();
     QCoro::Task<void> runEdit(std::function<QCoro::Task<void>()> edit);
     QCoro::Task<void> runDelete(BoundRecord record);
@@ -100,14 +107,12 @@ private:
     QString query_;
     AppBar* bar_;
     QLineEdit* search_;
-    QAction* searchIcon_;
     QWidget* searchRow_;
     QLabel* empty_;
     QScrollArea* scroll_;
     QVBoxLayout* rowsLayout_;
     QToolButton* add_;
     QList<QWidget*> rowWidgets_;
-    QPointer<class SnackBarHost> host_;
 };
 
 // Parameters of a list screen over records of type T; see EntityListScaffold.

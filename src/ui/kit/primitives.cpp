@@ -27,12 +27,13 @@ QColor inkOn(const QColor& color) {
 
 }  // namespace
 
-QLabel* heading(const QString& text, QWidget* parent, double scale, const QString& key) {
+QLabel* heading(const QString& text, QWidget* parent, double scale, const QString& key,
+                QFont::Weight weight) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     if (!key.isEmpty()) label->setObjectName(key);
-    setRelativeFont(label, FontStyle(scale, QFont::Bold));
+    setRelativeFont(label, FontStyle(scale, weight));
     return label;
 }
 
@@ -62,9 +63,14 @@ QLabel* caption(const QString& text, QWidget* parent) {
     return mutedText(text, parent);
 }
 
-QFrame* divider(QWidget* parent) {
-    // The program's style draws every horizontal line in the outline colour.
+QFrame* divider(QWidget* parent, const QColor& color) {
     auto* line = new QFrame(parent);
+    if (color.isValid()) {
+        line->setFixedHeight(1);
+        line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColor(color, color.alphaF())));
+        return line;
+    }
+    // The program's style draws every horizontal line in the outline colour.
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     return line;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 class QFrame;
@@ -14,8 +15,10 @@ namespace davo::kit {
 // change of theme repaints them without the screen's help; where a caller hands in a colour, it
 // is one of the theme's too.
 
-// A bold title over a part of a screen, wrapped; `scale` is relative to the program's font.
-QLabel* heading(const QString& text, QWidget* parent, double scale = 1.1, const QString& key = QString());
+// A bold title over a part of a screen, wrapped; `scale` is relative to the program's font. At
+// `scale` 1 with a lighter `weight` it is the caption line above a part of a form.
+QLabel* heading(const QString& text, QWidget* parent, double scale = 1.1, const QString& key = QString(),
+                QFont::Weight weight = QFont::Bold);
 
 // A small title in capitals with a little letter spacing, in the muted colour or in `color`.
 QLabel* overline(const QString& text, QWidget* parent, const QColor& color = QColor());
@@ -26,8 +29,8 @@ QLabel* mutedText(const QString& text, QWidget* parent, const QString& key = QSt
 // The muted caption over a field or a group of fields, wrapped.
 QLabel* caption(const QString& text, QWidget* parent);
 
-// A thin line across, in the theme's outline colour.
-QFrame* divider(QWidget* parent);
+// A thin line across, in the theme's outline colour, or one pixel high in `color`.
+QFrame* divider(QWidget* parent, const QColor& color = QColor());
 
 // A card on the theme's raised surface. With `column`, it gets a column with the usual inner
 // space, handed back there.

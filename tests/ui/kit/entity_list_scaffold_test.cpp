@@ -238,17 +238,30 @@ TEST(EntityListScaffold, AReloadWhileTheDialogIsOpenKeepsTheChosenRecord) {
     EXPECT_EQ(f.shownNames(), QStringList({"B"}));
 }
 
+// The list's add button and the one a register screen lays out by hand are placed alike.
 TEST(EntityListScaffold, AddButtonRisesAboveASnackBar) {
-    test::ScreenHarness h;
-    Fixture f;
-    f.store = {{"A"}};
-    f.make(h);
-    QWidget* add = test::findByKey(f.list, "liste-ekle");
-    const int resting = add->y();
-    h.snackBars()->show("Kaydedilemedi: x", 10000);
-    const QRect bar = h.snackBars()->barRect();
-    ASSERT_FALSE(bar.isEmpty());
-    EXPECT_LT(add->mapToGlobal(QPoint(0, add->height())).y(), bar.top());
-    h.snackBars()->hideCurrent();
-    EXPECT_EQ(add->y(), resting);
+    for (bool ownScreen : {false, true}) {
+        SCOPED_TRACE(ownScreen ? "floatingAddButton" : "list");
+        test::ScreenHarness h;
+        Fixture f;
+        f.store = {{"A"}};
+        QWidget* add = nullptr;
+        if (ownScreen) {
+            auto* screen = new QWidget;
+            add = floatingAddButton(screen, "kayit-ekle", "Ekle", [] {});
+            h.push(screen);
+        } else {
+            f.make(h);
+            add = test::findByKey(f.list, "liste-ekle");
+        }
+        const QWidget* screen = add->parentWidget();
+        EXPECT_EQ(add->geometry().bottomRight() + QPoint(16, 16), screen->rect().bottomRight());
+        const int resting = add->y();
+        h.snackBars()->show("Kaydedilemedi: x", 10000);
+        const QRect bar = h.snackBars()->barRect();
+        ASSERT_FALSE(bar.isEmpty());
+        EXPECT_LT(add->mapToGlobal(QPoint(0, add->height())).y(), bar.top());
+        h.snackBars()->hideCurrent();
+        EXPECT_EQ(add->y(), resting);
+    }
 }

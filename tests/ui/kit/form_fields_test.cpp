@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
 
@@ -220,4 +221,25 @@ TEST(MoneyFieldTest, ShowsItsMessageAndReadsTheTypedAmount) {
     // A stored amount starts the field in Turkish form, rounded to whole kuruş.
     EXPECT_EQ(MoneyField("tutar", "Tutar (TL)", QString(), 25000.5, MoneyRule::ZeroOrMore).text(),
               "25.000,50");
+}
+
+// The amount field of forms whose inputs carry their own key: typed digits count as kuruş, and
+// the rule it is given is the one it checks (an optional amount by default).
+TEST(MoneyFieldTest, KeyedFieldFormatsTypingAndChecksItsRule) {
+    for (MoneyRule rule : {MoneyRule::Unchecked, MoneyRule::AboveZero}) {
+        SCOPED_TRACE(int(rule));
+        QWidget host;
+        TextFormField* field =
+            keyedMoneyField("yatirim-alis", "Alış bedeli", std::nullopt, &host, QString(), rule);
+        EXPECT_EQ(field->input()->objectName(), "yatirim-alis");
+        EXPECT_EQ(field->validate(), rule == MoneyRule::Unchecked);
+        if (rule != MoneyRule::Unchecked) {
+            EXPECT_EQ(field->error(), "Geçerli bir tutar girin");
+        }
+        QTest::keyClicks(field->input(), "125050");
+        EXPECT_EQ(field->text(), "1.250,50");
+        EXPECT_TRUE(field->validate());
+    }
+    QWidget host;
+    EXPECT_EQ(keyedMoneyField("tutar", "Tutar", 1234.567, &host)->text(), "1.234,57");
 }

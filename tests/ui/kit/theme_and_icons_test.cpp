@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include "core/app_settings.h"
@@ -83,6 +85,11 @@ TEST(AppTheme, KitScreensTakeTheNewColoursWhenTheThemeChanges) {
     const AppTheme& dark = currentTheme();
     EXPECT_EQ(inkOf(list->findChild<EntityRowActions*>()->icon()), dark.scheme.onSurfaceVariant);
     EXPECT_EQ(inkOf(test::findByKey<QToolButton>(list, "liste-ekle")->icon()), dark.fabForeground);
+    // The search mark, not the line edit's own clear button.
+    QList<QAction*> marks = test::findByKey<QLineEdit>(list, "liste-arama")->actions();
+    marks.removeIf([](const QAction* a) { return a->objectName().startsWith("_q_"); });
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(inkOf(marks.first()->icon()), dark.scheme.onSurfaceVariant);
     EXPECT_EQ(inkOf(test::findByKey<QToolButton>(list, "app-bar-back")->icon()), dark.appBarForeground);
     EXPECT_EQ(test::findByKey<QLabel>(list, "f-ad-hata")->palette().color(QPalette::WindowText),
               dark.scheme.error);

@@ -59,15 +59,15 @@ std::optional<QString> trimmedOrNone(const QString& text) {
     return t;
 }
 
-void pushForm(QWidget* from, QWidget* form, std::function<void()> reload, ReloadWhen when) {
+void pushForm(QWidget* from, QWidget* form, std::function<void()> reload) {
     Navigator* nav = Navigator::of(from);
     if (!nav) {
         delete form;
         return;
     }
     nav->push(form).then(
-        from, [from = QPointer<QWidget>(from), reload = std::move(reload), when](const QVariant& result) {
-            if (!from || (when == ReloadWhen::Saved && !result.toBool())) return;
+        from, [from = QPointer<QWidget>(from), reload = std::move(reload)](const QVariant& result) {
+            if (!from || !result.toBool()) return;
             QTimer::singleShot(0, from.data(), reload);
         });
 }

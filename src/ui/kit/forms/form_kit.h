@@ -34,16 +34,10 @@ QWidget* labelled(const QString& caption, QWidget* input, QWidget* parent = null
 // The trimmed text, or none when that is empty.
 std::optional<QString> trimmedOrNone(const QString& text);
 
-// When the screen below reloads after a pushed screen closed.
-enum class ReloadWhen {
-    Saved,   // the form closed with true
-    Closed,  // the screen closed in any way (a hub whose counts a module may have changed)
-};
-
-// Pushes a form above `from` and runs `reload` on a later turn once the form closed as `when`
-// asks, while `from` still exists.
-void pushForm(QWidget* from, QWidget* form, std::function<void()> reload,
-              ReloadWhen when = ReloadWhen::Saved);
+// Pushes a form above `from` and runs `reload` on a later turn once the form closed with true (it
+// saved), while `from` still exists. A screen that reloads however the pushed one closed uses
+// whenClosed.
+void pushForm(QWidget* from, QWidget* form, std::function<void()> reload);
 
 // The id a pick list handed back as text, or none when nothing was picked.
 std::optional<QString> pickedTextId(const QVariant& result);

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "ui/kit/keyed_text_field.h"
 #include "utils/money_format.h"
 #include "utils/tr_number.h"
 
@@ -9,22 +10,27 @@ namespace davo {
 
 namespace {
 
-QString initialText(const std::optional<double>& amount) {
-    return amount ? formatMoneyFromCents(roundScaledHalfAway(*amount, 100)) : QString();
+TextValidator validatorFor(MoneyRule rule) {
+    if (rule == MoneyRule::Unchecked) return TextValidator();
+    return [rule](const QString& text) { return MoneyField::problem(text, rule); };
 }
 
 }  // namespace
 
+QString moneyInputText(const std::optional<double>& amount) {
+    return amount ? formatMoneyFromCents(roundScaledHalfAway(*amount, 100)) : QString();
+}
+
+void makeMoneyInput(QLineEdit* input) {
+    input->setValidator(new TurkishMoneyInputFormatter(input));
+    input->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+}
+
 MoneyField::MoneyField(const QString& key, const QString& label, const QString& hint,
                        const std::optional<double>& amount, MoneyRule rule, QWidget* parent)
-    : TextFormField(key, label, initialText(amount),
-                    rule == MoneyRule::Unchecked
-                        ? TextValidator()
-                        : TextValidator([rule](const QString& text) { return problem(text, rule); }),
-                    parent) {
+    : TextFormField(key, label, moneyInputText(amount), validatorFor(rule), parent) {
     if (!hint.isEmpty()) input()->setPlaceholderText(hint);
-    input()->setValidator(new TurkishMoneyInputFormatter(input()));
-    input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    makeMoneyInput(input());
 }
 
 std::optional<double> MoneyField::amount() const {
@@ -44,6 +50,14 @@ std::optional<QString> MoneyField::problem(const QString& text, MoneyRule rule) 
             return std::nullopt;
     }
     return QStringLiteral("Geçerli bir tutar girin");
+}
+
+TextFormField* keyedMoneyField(const QString& key, const QString& label, const std::optional<double>& amount,
+                               QWidget* parent, const QString& helper, MoneyRule rule) {
+    TextFormField* field = keyedTextField(key, label, moneyInputText(amount), parent, helper,
+                                          validatorFor(rule), QStringLiteral("TL"));
+    makeMoneyInput(field->input());
+    return field;
 }
 
 }  // namespace davo

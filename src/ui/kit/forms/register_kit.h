@@ -12,7 +12,6 @@
 
 #include "ui/kit/entity_list_scaffold.h"
 
-class QLineEdit;
 class QStackedWidget;
 class QTabBar;
 
@@ -24,13 +23,8 @@ class RegisterCard;
 // the operations of a register edited in a dialog, and the pick mode of a list opened to choose
 // one record for a form.
 
-// The parts of a register screen laid out by hand (tabs of cards, a search, the add button).
-
-// The round add button floating at the bottom right of `screen`, 16 px from its edges, named
-// `key`, with `tooltip`. It keeps its place as the screen is resized, takes the theme's colours
-// and runs `onClick`; a screen that rebuilds its rows raises it again after.
-QToolButton* floatingAddButton(QWidget* screen, const QString& key, const QString& tooltip,
-                               std::function<void()> onClick);
+// The parts of a register screen laid out by hand: tabs of cards, and the search field and the
+// floating add button of the list screen (entity_list_scaffold.h).
 
 // Tabs of the full width over pages of cards, one page a tab: the tab bar named `tabsKey`, added
 // to `into`, and each page a scrolling column of cards named by `pageKeys`. Switching a tab shows
@@ -42,9 +36,6 @@ struct CardTabs {
     QList<QVBoxLayout*> columns;
 };
 CardTabs addCardTabs(QVBoxLayout* into, QWidget* parent, const QString& tabsKey, const QStringList& pageKeys);
-
-// The search field of a register: `hint` as placeholder, a clear button and the search icon.
-QLineEdit* registerSearchField(const QString& key, const QString& hint, QWidget* parent);
 
 // A task that is already over: the list operations that finish before they return.
 QCoro::Task<void> finishedTask();

@@ -1,4 +1,4 @@
-#include "business/ui/record_choice_field.h"
+#include "ui/kit/forms/record_choice_field.h"
 
 #include <QComboBox>
 #include <QLabel>

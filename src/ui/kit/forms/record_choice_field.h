@@ -29,15 +29,15 @@ private:
     QLabel* error_;
 };
 
-// Fills `combo` with the names of `records` (each with `id` and `name`) and selects the one whose
-// id is `wantedId`, else the entry at `fallback` (-1: nothing).
+// Fills `combo` with the names of `records` (each with `id`, and its name in `name`) and selects
+// the one whose id is `wantedId`, else the entry at `fallback` (-1: nothing).
 template <typename T>
 void fillRecordChoice(QComboBox* combo, const QList<T>& records, const std::optional<QString>& wantedId,
-                      int fallback = -1) {
+                      int fallback = -1, QString T::*name = &T::name) {
     combo->clear();
     int selected = fallback;
     for (int i = 0; i < records.size(); ++i) {
-        combo->addItem(records[i].name, records[i].id);
+        combo->addItem(records[i].*name, records[i].id);
         if (wantedId && records[i].id == *wantedId) selected = i;
     }
     combo->setCurrentIndex(selected);
