@@ -33,17 +33,6 @@ namespace davo {
 
 namespace {
 
-void clearColumn(QVBoxLayout* col) {
-    while (QLayoutItem* item = col->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
-
 QColor pendingYellow() {
     return QColor(0xF9, 0xA8, 0x25);
 }
@@ -121,8 +110,8 @@ bool FinancialDocumentsScreen::matches(const FinancialDocument& document) const 
 }
 
 void FinancialDocumentsScreen::rebuild() {
-    clearColumn(pendingColumn_);
-    clearColumn(paidColumn_);
+    clearLayout(pendingColumn_);
+    clearLayout(paidColumn_);
     QWidget* pendingHost = pendingColumn_->parentWidget();
     QWidget* paidHost = paidColumn_->parentWidget();
 

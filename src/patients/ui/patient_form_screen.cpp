@@ -290,9 +290,7 @@ void PatientFormScreen::removeMedication(QWidget* card) {
             entries_.removeAt(i);
             break;
         }
-    card->hide();
-    card->setParent(nullptr);
-    card->deleteLater();
+    retireWidget(card);
     renumberMedications();
 }
 

@@ -160,9 +160,7 @@ void SgkMedulaFormScreen::checkShares() {
                         const std::optional<QString>& text) {
         if (shown) {
             slot->removeWidget(shown);
-            shown->hide();
-            shown->setParent(nullptr);  // gone from lookups at once
-            shown->deleteLater();
+            retireWidget(shown);  // gone from lookups at once
             shown = nullptr;
         }
         if (!text) return;

@@ -196,9 +196,7 @@ void SgkReceivablesScreen::rebuildBody() {
     if (next) {
         if (body_) {
             bodySlot_->removeWidget(body_);
-            body_->hide();
-            body_->setParent(nullptr);
-            body_->deleteLater();
+            retireWidget(body_);
         }
         body_ = next;
         bodySlot_->addWidget(body_);

@@ -159,11 +159,7 @@ void EntityListScaffoldBase::refresh() {
     QWidget* rowsHost = scroll_->widget();
     rowsHost->hide();
     // Old rows leave the tree at once (a menu of one may still be running); deleted later.
-    for (QWidget* row : rowWidgets_) {
-        row->hide();
-        row->setParent(nullptr);
-        row->deleteLater();
-    }
+    for (QWidget* row : rowWidgets_) retireWidget(row);
     rowWidgets_.clear();
 
     searchRow_->setVisible(itemCount() > 0);
