@@ -3,6 +3,8 @@
 // limit: the same records written straight through the store's batched put (putAll of 400, then
 // flush). Reports lines/s and the ratio to the limit, as median and spread over several runs.
 //
+// Both must leave the same keys and values in each box; a run where they differ prints MISMATCH.
+//
 // The UI thread's stalls: every gap of a 10 ms timer during the install is kept; a run is judged
 // by the p99 of its gaps, printed as "install stall p99: X ms" (median over the runs) with the
 // runs' spread. The longest gap of each run is shown beside it, and the slowest single putAll of
@@ -135,7 +137,16 @@ struct Run {
     double installBytes;  // what the install left in its folder
     double installSeconds;
     double diskSeconds;  // the same bytes written and synced to a new file beside the boxes
+    bool sameRecords;    // the install left the same keys and values in each box as the limit
 };
+
+// The keys and values of the record boxes, in the boxes' order.
+QList<QVariantList> contentsOf(const Boxes& b) {
+    QList<QVariantList> out;
+    for (const DataBox* box : {b.menus, b.contents, b.codes, b.drugs, b.meta, b.versions})
+        out << box->keys() << box->values();
+    return out;
+}
 
 // The value at fraction p of the sorted samples (nearest rank).
 double percentile(QList<double> v, double p) {
@@ -146,6 +157,7 @@ double percentile(QList<double> v, double p) {
 
 Run runOnce(const QByteArray& pack, const Records& records, qint64 lines) {
     Run run{};
+    QList<QVariantList> limitRecords;
     {
         QTemporaryDir dir;
         Boxes b = openBoxes(dir.path());
@@ -170,6 +182,7 @@ Run runOnce(const QByteArray& pack, const Records& records, qint64 lines) {
             box->flush();
         }
         run.limitLinesPerSecond = lines * 1000.0 / std::max<qint64>(1, t.elapsed());
+        limitRecords = contentsOf(b);
         BoxStore::closeAll();
     }
     {
@@ -199,6 +212,7 @@ Run runOnce(const QByteArray& pack, const Records& records, qint64 lines) {
         run.installLinesPerSecond = static_cast<double>(lines) / run.installSeconds;
         run.stallP99Ms = percentile(gaps, 0.99);
         run.longestStallMs = *std::max_element(gaps.begin(), gaps.end());
+        run.sameRecords = contentsOf(b) == limitRecords;
         BoxStore::closeAll();
         const std::filesystem::path folder = dir.path().toStdString();
         run.installBytes = static_cast<double>(bench::folderBytes(folder));
@@ -344,6 +358,7 @@ int main(int argc, char** argv) {
         put << r.longestPutMs;
         // Both wrote the same bytes: the ratio of bandwidths is the ratio of times.
         disk << r.diskSeconds / r.installSeconds;
+        if (!r.sameRecords) std::printf("MISMATCH: the install's boxes differ from the limit's\n");
         std::printf(
             "run %d: install %.0f lines/s, limit %.0f lines/s, ratio %.2f, stall p99 %.1f ms, longest %.0f "
             "ms, "

@@ -5,9 +5,11 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <chrono>
 #include <deque>
+#include <unordered_map>
 
 #include "core/box_store.h"
 #include "core/net/pack_json.h"
@@ -41,7 +43,9 @@ constexpr qint64 kProgressEvery = 500;
 // Longest stretch of writing before the UI thread gets a turn.
 constexpr qint64 kSliceMs = 8;
 // Batches being decoded ahead of the writing.
-constexpr std::size_t kDecodeAhead = 2;
+constexpr std::size_t kDecodeAhead = 6;
+// Batches read ahead of the decoding.
+constexpr std::size_t kReadAhead = 3;
 // Room reserved up front for the ids a pack header announces, per kind.
 constexpr qint64 kMostReserved = 1000000;
 
@@ -77,34 +81,53 @@ QVariant storedField(const QVariant& record, const char* key) {
 
 // Pending upserts of one kind, written 400 at a time; a repeated id keeps its place and takes
 // the later value. The box is synced every few thousand records, so the sync at the end has
-// little left to write and never holds the UI thread long.
+// little left to write and never holds the UI thread long. (Larger batches measured no faster:
+// each write then spends its gain on starting the store's helper threads, and stalls longer.)
 struct Pending {
     DataBox* box = nullptr;
     std::vector<StoredEntry> entries;
-    QHash<QString, qsizetype> at;
+    // Where each pending id stands; built only once an id repeats, which real packs hardly do.
+    std::unordered_map<murv::Key, std::size_t, murv::KeyHash> at;
+    bool indexed = false;
     qsizetype sinceFlush = 0;
 
-    void put(const QString& id, const QVariant& value) { put(id, toStoredEntry(id, value)); }
-    void put(const QString& id, StoredEntry entry) {
-        const auto it = at.constFind(id);
-        if (it != at.constEnd()) {
-            entries[static_cast<std::size_t>(*it)] = std::move(entry);
-        } else {
-            at.insert(id, static_cast<qsizetype>(entries.size()));
-            entries.push_back(std::move(entry));
+    void put(const QString& id, const QVariant& value, bool repeated) {
+        put(toStoredEntry(id, value), repeated);
+    }
+    // `repeated`: the install has met this id before; a new one cannot be pending yet.
+    void put(StoredEntry entry, bool repeated) {
+        if (repeated || indexed) {
+            if (!indexed) indexPending();
+            const auto [it, added] = at.try_emplace(entry.first, entries.size());
+            if (!added) {
+                entries[it->second] = std::move(entry);
+                return;
+            }
         }
+        entries.push_back(std::move(entry));
         if (static_cast<qsizetype>(entries.size()) >= kPutBatch) write();
     }
     void write() {
         if (entries.empty()) return;
         putStoredEntries(*box, entries);
         sinceFlush += static_cast<qsizetype>(entries.size());
-        entries.clear();
+        // The written values are freed on a worker, not between the UI thread's turns.
+        (void)QtConcurrent::run([done = std::move(entries)] {});
+        entries = {};
+        entries.reserve(static_cast<std::size_t>(kPutBatch));
         at.clear();
+        indexed = false;
         if (sinceFlush >= kFlushEvery) {
             box->flush();
             sinceFlush = 0;
         }
+    }
+
+private:
+    void indexPending() {
+        at.reserve(static_cast<std::size_t>(kPutBatch));
+        for (std::size_t i = 0; i < entries.size(); ++i) at.emplace(entries[i].first, i);
+        indexed = true;
     }
 };
 
@@ -203,7 +226,7 @@ public:
         return {*header_, seenMenus_.size(), seenContents_.size(), seenDrugs_.size()};
     }
 
-    void applyLine(const PackLine& line) {
+    void applyLine(PackLine& line) {
         if (line.prepared) {
             // A record line has no "format" member, so it cannot stand first.
             if (!header_) failNotAPack();
@@ -261,23 +284,26 @@ private:
         reserveFor(seenCodes_, header_->codes);
     }
 
-    void applyPrepared(const PreparedRecord& record) {
+    // Notes the id as seen; true when the install has met it before.
+    static bool seenBefore(QSet<QString>& seen, const QString& id) {
+        const qsizetype before = seen.size();
+        seen.insert(id);
+        return seen.size() == before;
+    }
+
+    void applyPrepared(PreparedRecord& record) {
         switch (record.kind) {
             case 'm':
-                seenMenus_.insert(record.id);
-                pendingMenus_.put(record.id, record.entry);
+                pendingMenus_.put(std::move(record.entry), seenBefore(seenMenus_, record.id));
                 break;
             case 'c':
-                seenContents_.insert(record.id);
-                pendingContents_.put(record.id, record.entry);
+                pendingContents_.put(std::move(record.entry), seenBefore(seenContents_, record.id));
                 break;
             case 'd':
-                seenDrugs_.insert(record.id);
-                pendingDrugs_.put(record.id, record.entry);
+                pendingDrugs_.put(std::move(record.entry), seenBefore(seenDrugs_, record.id));
                 break;
             default:
-                seenCodes_.insert(record.id);
-                pendingCodes_.put(record.id, record.entry);
+                pendingCodes_.put(std::move(record.entry), seenBefore(seenCodes_, record.id));
                 break;
         }
     }
@@ -289,21 +315,17 @@ private:
         const QVariant v = jsonMember(line.value, u"v");
         if (k == u"m") {
             const QString id = keyOf(v, u"id", k);
-            seenMenus_.insert(id);
-            pendingMenus_.put(id, v);
+            pendingMenus_.put(id, v, seenBefore(seenMenus_, id));
         } else if (k == u"c") {
             const QString id = keyOf(v, u"id", k);
-            seenContents_.insert(id);
-            pendingContents_.put(id, v);
+            pendingContents_.put(id, v, seenBefore(seenContents_, id));
         } else if (k == u"d") {
             const QString id = keyOf(v, u"barcode", k);
-            seenDrugs_.insert(id);
-            pendingDrugs_.put(id, v);
+            pendingDrugs_.put(id, v, seenBefore(seenDrugs_, id));
         } else if (k == u"x") {
             const QString id = keyOf(v, u"m", k);
             const QStringList entries = textList(jsonMember(v, u"e"), QStringLiteral("x kaydı.e"));
-            seenCodes_.insert(id);
-            pendingCodes_.put(id, entries);
+            pendingCodes_.put(id, entries, seenBefore(seenCodes_, id));
         } else if (k == u"v") {
             const QString id = keyOf(v, u"id", k);
             seenVersions_.insert(id);
@@ -656,6 +678,102 @@ QList<PackLine> decodePackLines(const QList<QByteArray>& raws) {
     return out;
 }
 
+namespace {
+
+// The pack's text in order, batch after batch of non-blank lines. One worker at a time reads it,
+// so gunzip and the line splitting stay off the UI thread.
+class BatchReader {
+public:
+    explicit BatchReader(ByteChunkSource pack) : text_(gunzip(std::move(pack))) {}
+
+    struct Batch {
+        QList<QByteArray> lines;  // none at the end of the pack
+        qsizetype chars = 0;
+    };
+
+    Batch next() {
+        Batch batch;
+        for (;;) {
+            while (at_ < lines_.size()) {
+                QByteArray& line = lines_[at_++];
+                if (isBlank(line)) continue;
+                batch.chars += line.size();
+                batch.lines.append(std::move(line));
+                if (batch.chars >= kBatchChars || batch.lines.size() >= kBatchLines) return batch;
+            }
+            lines_.clear();
+            at_ = 0;
+            if (ended_) return batch;
+            if (std::optional<QByteArray> chunk = text_()) {
+                splitter_.feed(*chunk, lines_);
+            } else {
+                ended_ = true;
+                if (std::optional<QByteArray> rest = splitter_.finish()) lines_.append(std::move(*rest));
+            }
+        }
+    }
+
+private:
+    ByteChunkSource text_;
+    LineSplitter splitter_;
+    QList<QByteArray> lines_;
+    qsizetype at_ = 0;
+    bool ended_ = false;
+
+public:
+    bool failed = false;  // a read threw: the stream is not read again
+};
+
+// Held by a pointer so the writing thread can take the lines out of the finished future.
+using DecodedBatch = std::shared_ptr<QList<PackLine>>;
+
+DecodedBatch decodeBatch(const QList<QByteArray>& raws) {
+    return std::make_shared<QList<PackLine>>(decodePackLines(raws));
+}
+
+// The reading thread: one, so the reads queued ahead run one after another in order, and apart
+// from the decoding workers, so a read never waits behind them.
+QThreadPool& readingThread() {
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    return pool;
+}
+
+// Reads queued ahead of the writing, oldest first. Waits for them on the way out when the
+// install ends early: they read the caller's bytes.
+struct Reads {
+    std::shared_ptr<BatchReader> reader;
+    std::deque<QFuture<BatchReader::Batch>> queued;
+
+    void queueUpTo(std::size_t ahead) {
+        while (queued.size() < ahead)
+            queued.push_back(
+                QtConcurrent::run(&readingThread(), [r = reader](QPromise<BatchReader::Batch>& p) {
+                    try {
+                        // After a failed read the stream is not read again.
+                        if (!r->failed)
+                            p.addResult(r->next());
+                        else
+                            p.addResult(BatchReader::Batch{});
+                    } catch (...) {
+                        r->failed = true;
+                        p.setException(std::current_exception());
+                    }
+                }));
+    }
+    ~Reads() {
+        for (QFuture<BatchReader::Batch>& read : queued) {
+            try {
+                read.waitForFinished();
+            } catch (...) {
+                // The install is already ending with its own error.
+            }
+        }
+    }
+};
+
+}  // namespace
+
 QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBox& codeLists,
                                                     DataBox& contents, DataBox& drugs, DataBox& drugMeta,
                                                     DocumentBlobStore& documents, DataBox& menus,
@@ -665,12 +783,8 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
                         std::move(protectedRoots), versions, std::move(options));
     installer.computeProtectedSets();
 
-    ByteChunkSource text = gunzip(std::move(pack));
-    LineSplitter splitter;
-    QList<QByteArray> lines;
-    QList<QByteArray> batch;
-    qsizetype batchChars = 0;
-    std::deque<QFuture<QList<PackLine>>> inFlight;
+    Reads reads{std::make_shared<BatchReader>(std::move(pack)), {}};
+    std::deque<QFuture<DecodedBatch>> inFlight;
     QElapsedTimer slice;
     slice.start();
 
@@ -679,8 +793,8 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         slice.restart();
     };
-    auto applyBatch = [&](const QList<PackLine>& decoded) -> QCoro::Task<void> {
-        for (const PackLine& line : decoded) {
+    auto applyBatch = [&](QList<PackLine>& decoded) -> QCoro::Task<void> {
+        for (PackLine& line : decoded) {
             installer.applyLine(line);
             if (slice.elapsed() >= kSliceMs) co_await yieldNow();
         }
@@ -688,43 +802,28 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
 
     // Writes the oldest decoded batch. Its lines are handed back to a worker to be freed.
     auto applyOldest = [&]() -> QCoro::Task<void> {
-        QFuture<QList<PackLine>> oldest = std::move(inFlight.front());
+        QFuture<DecodedBatch> oldest = std::move(inFlight.front());
         inFlight.pop_front();
-        QList<PackLine> decoded = co_await oldest;
+        const DecodedBatch result = co_await oldest;
+        QList<PackLine> decoded = std::move(*result);
         auto writing = applyBatch(decoded);
         co_await writing;
         if (decoded.size() > 1) (void)QtConcurrent::run([done = std::move(decoded)] {});
     };
-    // Starts decoding the batch; writes decoded ones while later ones are decoded.
-    auto submit = [&]() -> QCoro::Task<void> {
-        if (batch.isEmpty()) co_return;
-        const bool heavy = batchChars >= kHeavyChars;
-        inFlight.push_back(runHeavy(&decodePackLines, std::move(batch), heavy));
-        batch = {};
-        batchChars = 0;
+
+    // Later batches are read while earlier ones are decoded and older ones still are written.
+    for (;;) {
+        reads.queueUpTo(kReadAhead);
+        BatchReader::Batch batch = co_await reads.queued.front();
+        reads.queued.pop_front();
+        if (batch.lines.isEmpty()) break;
+        const bool heavy = batch.chars >= kHeavyChars;
+        inFlight.push_back(runHeavy(&decodeBatch, std::move(batch.lines), heavy));
         while (inFlight.size() > kDecodeAhead) {
             auto writing = applyOldest();
             co_await writing;
         }
-    };
-
-    for (;;) {
-        std::optional<QByteArray> chunk = text();
-        if (chunk) {
-            splitter.feed(*chunk, lines);
-        } else if (std::optional<QByteArray> rest = splitter.finish()) {
-            lines.append(std::move(*rest));
-        }
-        for (QByteArray& line : lines) {
-            if (isBlank(line)) continue;
-            batchChars += line.size();
-            batch.append(std::move(line));
-            if (batchChars >= kBatchChars || batch.size() >= kBatchLines) co_await submit();
-        }
-        lines.clear();
-        if (!chunk) break;
     }
-    co_await submit();
     while (!inFlight.empty()) {
         auto writing = applyOldest();
         co_await writing;

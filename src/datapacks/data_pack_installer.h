@@ -45,9 +45,11 @@ struct DataPackInstallOptions {
 using DataPackProgress = std::function<void(qint64 done, qint64 total)>;
 
 // Streams the pack into the boxes, batch by batch, and deletes what the pack no longer carries
-// only after its last line, once the header's counts agree. Runs on the UI thread; heavy batches
-// are decoded in a worker while the batch before is written. Every failure is thrown and leaves
-// what was written (nothing is deleted). Call it inside withFullBoxTask, one install at a time.
+// only after its last line, once the header's counts agree. Writes on the UI thread; the pack is
+// read (gunzip, lines) on a thread of its own, and heavy batches are decoded in workers while
+// earlier ones are written, so `pack` is read off the calling thread and must allow that. Every
+// failure is thrown and leaves what was written (nothing is deleted). Call it inside
+// withFullBoxTask, one install at a time.
 QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBox& codeLists,
                                                     DataBox& contents, DataBox& drugs, DataBox& drugMeta,
                                                     DocumentBlobStore& documents, DataBox& menus,
@@ -87,11 +89,11 @@ struct PreparedRecord;
 
 // One decoded pack line (the work of a background worker).
 struct PackLine {
-    QVariant value;                   // empty when `prepared` holds the line
-    bool bad = false;                 // not valid JSON
-    std::optional<QByteArray> bytes;  // decoded bytes of an "f" line
-    std::optional<QString> digest;    // their SHA-256, lower-case hex
-    std::shared_ptr<const PreparedRecord> prepared;
+    QVariant value;                            // empty when `prepared` holds the line
+    bool bad = false;                          // not valid JSON
+    std::optional<QByteArray> bytes;           // decoded bytes of an "f" line
+    std::optional<QString> digest;             // their SHA-256, lower-case hex
+    std::shared_ptr<PreparedRecord> prepared;  // its entry is moved out when written
 };
 // Strict UTF-8 (DataPackDecodeError), then JSON; an "f" line's Base64 decoded and digested.
 PackLine decodePackLine(const QByteArray& raw);

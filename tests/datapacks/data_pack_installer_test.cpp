@@ -285,6 +285,23 @@ TEST_F(InstallerTest, RepeatedIdsCountOnceAndTheLastValueWins) {
     w.header.set("counts", rec({{"menus", 1}}));
     EXPECT_EQ(install(w.gzip()).menus, 1);
     EXPECT_EQ(menus->get("m1").toMap().value("title").toString(), "İKİNCİ");
+
+    // Repeats inside one write of 400 and of a record an earlier write already stored.
+    auto titled = [](const QString& id, const QString& title) { return rec({{"id", id}, {"title", title}}); };
+    DataPackWriter many("v1");
+    for (int i = 0; i < 450; ++i) {
+        many.menu(titled(QString("m%1").arg(i, 3, 10, QChar('0')), "ilk"));
+        if (i == 5) many.menu(titled("m001", "ikinci"));
+        if (i == 9) many.menu(titled("m007", "tekrar"));
+        if (i == 12) many.menu(titled("m001", "üçüncü"));
+        if (i == 420) many.menu(titled("m003", "sonra"));
+    }
+    many.header.set("counts", rec({{"menus", 450}}));
+    EXPECT_EQ(install(many.gzip()).menus, 450);
+    EXPECT_EQ(menus->length(), 450);
+    for (const auto& [id, title] : QList<std::pair<QString, QString>>{
+             {"m001", "üçüncü"}, {"m003", "sonra"}, {"m007", "tekrar"}, {"m008", "ilk"}, {"m449", "ilk"}})
+        EXPECT_EQ(menus->get(id).toMap().value("title").toString(), title) << id.toStdString();
 }
 
 TEST_F(InstallerTest, DeletionListInAFullPackIsSkippedButCountsForProgress) {
