@@ -3,7 +3,10 @@
 //   (the fade picture of the old look included); beside it one application style sheet set again
 //   on each switch, the way the look was changed before. Median and worst, in milliseconds.
 // - typing in the header search over 20,000 notes and 2,000 menus: each keystroke from the key
-//   event to the painted window, the search run at once (the 250 ms pause is a wait, not work).
+//   event until the program has laid out and painted what changed, as its event loop does (the
+//   layouts asked for and the one paint of the changed part that follows them), the search run at
+//   once (the 250 ms pause is a wait, not work). Every keystroke with results is checked to have
+//   painted the results panel.
 //   p50 and p99 per pass, median and spread of the passes (UI_BENCH_RUNS, at least 5); beside it
 //   the controller's search alone, the peer the panel cannot beat.
 #include <QApplication>
@@ -129,7 +132,27 @@ void sendKey(QWidget* to, int key, const QString& text = QString()) {
 struct Typing {
     Spread p50, p99, searchP50, searchP99;
     int keystrokes = 0;
-    int disagree = 0;  // keystrokes whose panel holds another number of cards than the search found
+    int disagree = 0;   // keystrokes whose panel holds another number of cards than the search found
+    int unpainted = 0;  // keystrokes with results after which the results panel was not painted
+};
+
+// Counts the paint events that reach the results panel or anything inside it.
+class PanelPaints : public QObject {
+public:
+    explicit PanelPaints(QWidget* panel) : panel_(panel) { qApp->installEventFilter(this); }
+    ~PanelPaints() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            (watched == panel_ || panel_->isAncestorOf(static_cast<QWidget*>(watched))))
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* panel_;
 };
 
 int cardsFound(const MenuSearchController& c) {
@@ -147,11 +170,13 @@ Typing typeIntoHeader(DavoApp& window, const QStringList& words, int passes) {
     QLineEdit* field = shell->header()->searchField();
     MenuSearchController* controller = shell->searchController();
     field->setFocus();
+    PanelPaints paints(window.findChild<AramaSonucPaneli*>());
     Typing out;
     for (int pass = 0; pass <= passes; ++pass) {
         std::vector<double> paint, search;
         for (const QString& word : words) {
             for (const QChar ch : word) {
+                const int paintsBefore = paints.count;
                 QElapsedTimer t;
                 t.start();
                 sendKey(field, 0, QString(ch));
@@ -159,12 +184,16 @@ Typing typeIntoHeader(DavoApp& window, const QStringList& words, int passes) {
                 s.start();
                 controller->runPending();  // the search the pause would start, now
                 search.push_back(s.nsecsElapsed() / 1e6);
-                QCoreApplication::processEvents();  // layout requests, deferred deletes
-                window.repaint();
+                QCoreApplication::processEvents();  // layouts, deferred deletes, the paint asked for
+                // What the loop's next turns do with what that pass asked for in its turn: the
+                // layouts, then one paint of everything that changed.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
                 paint.push_back(t.nsecsElapsed() / 1e6);
                 auto* list = window.findChild<GlobalSearchResultsList*>();
                 const int shown = list && list->isVisible() ? list->cardCount() : 0;
                 if (shown != cardsFound(*controller)) ++out.disagree;
+                if (controller->active() && paints.count == paintsBefore) ++out.unpainted;
             }
             field->selectAll();
             sendKey(field, Qt::Key_Backspace);
@@ -241,8 +270,10 @@ int main(int argc, char** argv) {
                 typing.p50.hi(), typing.p99.lo(), typing.p99.hi());
     std::printf("  search alone (controller): p50 %.2f ms, p99 %.2f ms\n", typing.searchP50.median(),
                 typing.searchP99.median());
-    std::printf("  results: panel and search %s (%d keystrokes differ)\n",
-                typing.disagree ? "DISAGREE" : "agree", typing.disagree);
+    std::printf(
+        "  results: panel and search %s (%d keystrokes differ); %d keystrokes with results left "
+        "the panel unpainted\n",
+        typing.disagree ? "DISAGREE" : "agree", typing.disagree, typing.unpainted);
     std::printf("  target p99 <= 16 ms -> %s; panel and paint over the search alone at p99: %.2fx\n",
                 typing.p99.median() <= 16 ? "met" : "NOT met",
                 typing.searchP99.median() > 0 ? typing.p99.median() / typing.searchP99.median() : 0.0);

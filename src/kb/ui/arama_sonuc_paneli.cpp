@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@
 #include "kb/ui/list_card.h"
 #include "kb/ui/tool_screens.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/progress_ring.h"
@@ -142,6 +144,15 @@ std::pair<QString, int> SearchSnippet::fit(int width) const {
     return fitted_;
 }
 
+void SearchSnippet::setText(const QString& text, const QStringList& tokens) {
+    if (text == text_ && tokens == tokens_) return;
+    text_ = text;
+    tokens_ = tokens;
+    fitWidth_ = -1;
+    updateGeometry();
+    update();
+}
+
 QString SearchSnippet::shownText() const {
     return fit(width() > 0 ? width() : 400).first;
 }
@@ -216,6 +227,45 @@ GlobalSearchResultsList::GlobalSearchResultsList(Content content, QWidget* paren
     buildTo(qMax(parent ? parent->height() : 0, kFirstScreenPx) + kPrefetchPx);
     scroll_->viewport()->installEventFilter(this);
     connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
+}
+
+bool GlobalSearchResultsList::setContent(Content content) {
+    const bool nothing = content.result.isEmpty() && content.tools.isEmpty() && content.drugs.isEmpty();
+    if (!scroll_ || nothing) return false;
+    // The rows built so far wait to be refilled, each for a row of its kind.
+    for (QWidget* w : std::as_const(builtRows_)) {
+        col_->removeWidget(w);
+        if (auto* card = qobject_cast<ListCard*>(w)) {
+            card->setSelected(false);
+            spare_.cards.append(card);
+        } else if (w->objectName() == QLatin1String("arama-ipucu")) {
+            spare_.hint = w;
+        } else if (w->objectName() == QLatin1String("arama-cok-sonuc")) {
+            spare_.overflow = w;
+        } else {
+            spare_.headers.append(w);
+        }
+    }
+    builtRows_.clear();
+    rows_.clear();
+    cardRows_.clear();
+    selected_ = -1;
+    builtBottom_ = 4;
+    content_ = std::move(content);
+    collectRows();
+    {
+        // A new search starts at the top, as a new list would.
+        const QSignalBlocker quiet(scroll_->verticalScrollBar());
+        scroll_->verticalScrollBar()->setValue(0);
+    }
+    buildTo(qMax(scroll_->viewport()->height(), kFirstScreenPx) + kPrefetchPx);
+    // Rows the new results have no use for.
+    for (QWidget* w : std::as_const(spare_.cards)) retireWidget(w);
+    for (QWidget* w : std::as_const(spare_.headers)) retireWidget(w);
+    for (QWidget* w : {spare_.hint, spare_.overflow})
+        if (w) retireWidget(w);
+    spare_ = Spare();
+    return true;
 }
 
 void GlobalSearchResultsList::collectRows() {
@@ -316,6 +366,10 @@ QWidget* GlobalSearchResultsList::makeRow(const Row& row) {
     QWidget* body = body_;
     switch (row.kind) {
         case RowKind::Hint: {
+            if (QWidget* w = std::exchange(spare_.hint, nullptr)) {
+                w->findChild<QLabel*>("arama-ipucu-metni")->setText(*r.hint);
+                return w;
+            }
             auto* w = new QWidget(body);
             w->setObjectName("arama-ipucu");
             auto* line = new QHBoxLayout(w);
@@ -333,6 +387,7 @@ QWidget* GlobalSearchResultsList::makeRow(const Row& row) {
             return w;
         }
         case RowKind::Overflow: {
+            if (QWidget* w = std::exchange(spare_.overflow, nullptr)) return w;
             auto* more = new QLabel(kOverflowText, body);
             more->setObjectName("arama-cok-sonuc");
             more->setWordWrap(true);
@@ -342,10 +397,25 @@ QWidget* GlobalSearchResultsList::makeRow(const Row& row) {
             return more;
         }
         case RowKind::Header:
+            if (!spare_.headers.isEmpty()) {
+                auto* header = static_cast<SectionHeader*>(spare_.headers.takeFirst());
+                header->setTitle(row.title);
+                header->setObjectName(row.key);
+                return header;
+            }
             return sectionHeader(row.title, row.key, body);
         default:
             break;
     }
+    return bindCard(row, spare_.cards.isEmpty() ? nullptr : spare_.cards.takeFirst());
+}
+
+ListCard* GlobalSearchResultsList::bindCard(const Row& row, ListCard* card) {
+    const ColorScheme& s = currentTheme().scheme;
+    const GlobalSearchResult& r = content_.result;
+    QWidget* body = body_;
+    // A chevron the card shows already serves again.
+    auto trailingChevron = [&] { return card && card->trailing() ? card->trailing() : chevron(body); };
     // A card: its position counts the cards above it, for the stripes.
     const int position = int(cardRows_.indexOf(int(builtRows_.size())));
     const QColor itemAccent = s.tertiaryContainer.isValid() ? s.onTertiaryContainer : s.onSecondaryContainer;
@@ -360,7 +430,7 @@ QWidget* GlobalSearchResultsList::makeRow(const Row& row) {
             c.icon = tool.icon;
             c.title = tool.title;
             c.subtitle = QStringLiteral("Araç");
-            c.trailing = chevron(body);
+            c.trailing = trailingChevron();
             key = QStringLiteral("arac-sonuc-") + tool.title;
             break;
         }
@@ -369,14 +439,14 @@ QWidget* GlobalSearchResultsList::makeRow(const Row& row) {
             c.icon = QStringLiteral("medication");
             c.title = drug.name;
             c.subtitle = drugSubtitle(drug);
-            c.trailing = chevron(body);
+            c.trailing = trailingChevron();
             key = QStringLiteral("ilac-sonuc-") + drug.barcode;
             break;
         }
         case RowKind::AllDrugs:
             c.icon = QStringLiteral("list");
             c.title = QStringLiteral("Tümünü İlaç Veritabanı'nda gör (%1)").arg(content_.drugTotal);
-            c.trailing = chevron(body);
+            c.trailing = trailingChevron();
             key = QStringLiteral("ilac-sonuc-tumu");
             break;
         case RowKind::Menu: {
@@ -385,7 +455,7 @@ QWidget* GlobalSearchResultsList::makeRow(const Row& row) {
             c.accent = hexToColor(node.colorHex).value_or(s.primary);
             c.title = node.title;
             c.subtitle = node.parentId ? r.breadcrumbFor(*node.parentId) : QString();
-            c.trailing = chevron(body);
+            c.trailing = trailingChevron();
             key = QStringLiteral("menu-sonuc-") + node.id;
             break;
         }
@@ -406,17 +476,27 @@ QWidget* GlobalSearchResultsList::makeRow(const Row& row) {
             c.accent = itemAccent;
             c.title = item.title;
             c.subtitle = r.breadcrumbFor(item.menuNodeId);
-            if (const std::optional<QString> excerpt = noteSearchSnippet(text, r.tokens))
-                c.detail = new SearchSnippet(*excerpt, r.tokens, body);
+            if (const std::optional<QString> excerpt = noteSearchSnippet(text, r.tokens)) {
+                if (auto* snippet = card ? qobject_cast<SearchSnippet*>(card->detail()) : nullptr) {
+                    snippet->setText(*excerpt, r.tokens);
+                    c.detail = snippet;
+                } else {
+                    c.detail = new SearchSnippet(*excerpt, r.tokens, body);
+                }
+            }
             key = QStringLiteral("not-sonuc-") + item.id;
             break;
         }
         default:
             break;
     }
-    auto* card = new ListCard(c, body);
+    if (card) {
+        card->setContent(c);
+    } else {
+        card = new ListCard(c, body);
+    }
     card->setObjectName(key);
-    if (position == selected_) card->setSelected(true);
+    card->setSelected(position == selected_);
     return card;
 }
 
@@ -459,17 +539,41 @@ AramaSonucPaneli::AramaSonucPaneli(MenuSearchController* controller, OpenMenu op
     setObjectName("arama-sonuc-paneli");
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
-    connect(controller_, &MenuSearchController::changed, this, &AramaSonucPaneli::refresh);
-    whenThemeChanges(this, [this] { refresh(); });
-    refresh();
+    connect(controller_, &MenuSearchController::changed, this, [this] { refresh(true); });
+    // Every colour anew: a refilled card keeps what it drew its chevron with.
+    whenThemeChanges(this, [this] { refresh(false); });
+    refresh(false);
 }
 
-void AramaSonucPaneli::refresh() {
+void AramaSonucPaneli::refresh(bool refill) {
+    const bool busy = controller_->busy();
+    // A query of less than two letters shows no results: the hosts put something else in the
+    // panel's place then, so the list stays as it is, hidden, and the next search refills it.
+    if (refill && !busy && !controller_->active() && qobject_cast<GlobalSearchResultsList*>(shown_)) return;
+    GlobalSearchResultsList::Content c;
+    if (!busy) {
+        c.result = controller_->result();
+        c.onOpenMenu = openMenu_;
+        c.onOpenItem = openItem_;
+        c.tools = controller_->toolHits();
+        c.onOpenTool = [this](const ToolSearchEntry& e) { openTool(e); };
+        c.drugs = controller_->drugHits();
+        c.drugTotal = controller_->drugTotal();
+        c.onOpenDrug = [this](const SearchDrug& d) { openDrug(d); };
+        c.onShowAllDrugs = [this] { showAllDrugs(); };
+        c.emptyText = kEmptyText;
+        c.documentTexts = controller_->documentTexts();
+    }
+    auto* list = qobject_cast<GlobalSearchResultsList*>(shown_);
+    if (refill && !busy && list && list->setContent(c)) {
+        afterRefresh();
+        return;
+    }
     if (shown_) {
         column_->removeWidget(shown_);
         retireWidget(shown_);
     }
-    if (controller_->busy()) {
+    if (busy) {
         auto* wait = new QWidget(this);
         wait->setObjectName("arama-hazirlaniyor");
         auto* col = new QVBoxLayout(wait);
@@ -485,21 +589,13 @@ void AramaSonucPaneli::refresh() {
         col->addStretch(2);
         shown_ = wait;
     } else {
-        GlobalSearchResultsList::Content c;
-        c.result = controller_->result();
-        c.onOpenMenu = openMenu_;
-        c.onOpenItem = openItem_;
-        c.tools = controller_->toolHits();
-        c.onOpenTool = [this](const ToolSearchEntry& e) { openTool(e); };
-        c.drugs = controller_->drugHits();
-        c.drugTotal = controller_->drugTotal();
-        c.onOpenDrug = [this](const SearchDrug& d) { openDrug(d); };
-        c.onShowAllDrugs = [this] { showAllDrugs(); };
-        c.emptyText = kEmptyText;
-        c.documentTexts = controller_->documentTexts();
         shown_ = new GlobalSearchResultsList(std::move(c), this);
     }
     column_->addWidget(shown_);
+    afterRefresh();
+}
+
+void AramaSonucPaneli::afterRefresh() {
     if (openWhenDone_ && !controller_->busy()) {
         openWhenDone_ = false;
         openSelected();

@@ -14,6 +14,9 @@
 #include "kb/tool_search.h"
 
 class QScrollArea;
+namespace davo {
+class ListCard;
+}
 class QTextLayout;
 class QVBoxLayout;
 
@@ -39,6 +42,7 @@ public:
     SearchSnippet(const QString& text, const QStringList& tokens, QWidget* parent = nullptr);
 
     QString text() const { return text_; }
+    void setText(const QString& text, const QStringList& tokens);
     // The text as drawn at the present width (cut and ended with "…" when it does not fit).
     QString shownText() const;
     bool hasHeightForWidth() const override { return true; }
@@ -89,6 +93,11 @@ public:
 
     explicit GlobalSearchResultsList(Content content, QWidget* parent = nullptr);
 
+    // Shows new results in the same list, refilling the rows it has built (a keystroke then
+    // makes, shows and deletes no widgets for most rows). False when one of the two is empty:
+    // an empty result is a notice, not a list, and the caller builds a new one.
+    bool setContent(Content content);
+
     // The result cards in all, built or not yet.
     int cardCount() const { return int(cardRows_.size()); }
     // The card the keyboard selected, or -1.
@@ -113,10 +122,11 @@ private:
     void collectRows();
     // Builds rows until the built ones reach `bottom` pixels.
     void buildTo(int bottom);
-    void buildRow();
     // Builds rows as far as the visible part and a screen below it reach.
     void fill();
     QWidget* makeRow(const Row& row);
+    // Sets a card's content from its row; `card` is a card to refill, or none for a new one.
+    ListCard* bindCard(const Row& row, ListCard* card);
     std::function<void()> tapOf(const Row& row) const;
     int rowWidth() const;
 
@@ -129,6 +139,14 @@ private:
     QWidget* body_ = nullptr;
     QVBoxLayout* col_ = nullptr;
     int selected_ = -1;
+    // Rows of the previous results waiting to be refilled, by kind; what is left is retired.
+    struct Spare {
+        QList<ListCard*> cards;
+        QList<QWidget*> headers;
+        QWidget* hint = nullptr;
+        QWidget* overflow = nullptr;
+    };
+    Spare spare_;
 };
 
 // The search results of a `MenuSearchController`: a progress notice while it waits for the
@@ -152,7 +170,9 @@ public:
     void openSelected();
 
 private:
-    void refresh();
+    // Shows the controller's state; `refill` lets a results list take the new results in place.
+    void refresh(bool refill);
+    void afterRefresh();
     void openTool(const ToolSearchEntry& entry);
     void openDrug(const SearchDrug& drug);
     void showAllDrugs();

@@ -12,6 +12,7 @@
 #include "ui/kit/elided_label.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/screen_page.h"
 
 namespace davo {
 
@@ -38,7 +39,12 @@ namespace {
 // The round, lightly tinted plate behind a card's icon.
 class CardAvatar : public QLabel {
 public:
-    CardAvatar(const QColor& tint, QWidget* parent) : QLabel(parent), tint_(tint) {}
+    explicit CardAvatar(QWidget* parent) : QLabel(parent) {}
+    void setTint(const QColor& tint) {
+        if (tint == tint_) return;
+        tint_ = tint;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -73,63 +79,98 @@ QColor stripeColor(std::optional<int> position) {
     return s.surfaceContainerLow.isValid() ? s.surfaceContainerLow : s.surface;
 }
 
-ListCard::ListCard(const Content& content, QWidget* parent)
-    : QFrame(parent), onTap_(content.onTap), position_(content.position) {
-    const ColorScheme& scheme = currentTheme().scheme;
+ListCard::ListCard(const Content& content, QWidget* parent) : QFrame(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 10, 12, 10);
-    row->setSpacing(12);
+    row_ = new QHBoxLayout(this);
+    row_->setContentsMargins(16, 10, 12, 10);
+    row_->setSpacing(12);
+
+    avatar_ = new CardAvatar(this);
+    avatar_->setObjectName("list-card-icon");
+    avatar_->setFixedSize(40, 40);
+    avatar_->setAlignment(Qt::AlignCenter);
+    row_->addWidget(avatar_, 0, Qt::AlignVCenter);
+
+    texts_ = new QVBoxLayout();
+    texts_->setSpacing(2);
+    titleRow_ = new QHBoxLayout();
+    titleRow_->setSpacing(8);
+    title_ = new ElidedLabel(QString(), this);
+    title_->setObjectName("list-card-title");
+    titleRow_->addWidget(title_, 1);
+    texts_->addLayout(titleRow_);
+    row_->addLayout(texts_, 1);
+    setContent(content);
+}
+
+void ListCard::setContent(const Content& content) {
+    const ColorScheme& scheme = currentTheme().scheme;
+    onTap_ = content.onTap;
+    position_ = content.position;
 
     const QColor accent = content.accent.isValid() ? content.accent : scheme.primary;
     QColor tint = accent;
     tint.setAlphaF(0.14);
-    auto* avatar = new CardAvatar(tint, this);
-    avatar->setObjectName("list-card-icon");
-    avatar->setFixedSize(40, 40);
-    avatar->setAlignment(Qt::AlignCenter);
-    avatar->setPixmap(MaterialIcons::pixmap(content.icon, accent, 22, devicePixelRatioF()));
-    row->addWidget(avatar, 0, Qt::AlignVCenter);
+    static_cast<CardAvatar*>(avatar_)->setTint(tint);
+    avatar_->setPixmap(MaterialIcons::pixmap(content.icon, accent, 22, devicePixelRatioF()));
 
-    auto* texts = new QVBoxLayout();
-    texts->setSpacing(2);
-    auto* titleRow = new QHBoxLayout();
-    titleRow->setSpacing(8);
     const CodeTitleParts parts = splitCodeTitle(content.title);
-    title_ = new ElidedLabel(parts.code ? *parts.text : content.title, this);
-    title_->setObjectName("list-card-title");
-    QFont f = title_->font();
-    if (parts.code) {
-        code_ = new QLabel(*parts.code, this);
+    if (parts.code && !code_) {
+        code_ = new QLabel(this);
         code_->setObjectName("list-card-code");
         QFont cf = code_->font();
         cf.setBold(true);
         code_->setFont(cf);
+        titleRow_->insertWidget(0, code_);
+    }
+    if (code_) {
+        code_->setText(parts.code.value_or(QString()));
         setTextColor(code_, scheme.primary);
-        titleRow->addWidget(code_);
-    } else {
-        f.setWeight(QFont::DemiBold);
+        code_->setVisible(parts.code.has_value());
     }
+    QFont f = title_->font();
+    f.setWeight(parts.code ? QFont::Normal : QFont::DemiBold);
     title_->setFont(f);
-    titleRow->addWidget(title_, 1);
-    texts->addLayout(titleRow);
-    if (!content.subtitle.isEmpty()) {
-        auto* sub = new ElidedLabel(content.subtitle, this);
-        sub->setObjectName("list-card-subtitle");
-        setTextColor(sub, scheme.outline);
-        texts->addWidget(sub);
+    title_->setText(parts.code ? *parts.text : content.title);
+
+    if (!content.subtitle.isEmpty() && !subtitle_) {
+        subtitle_ = new ElidedLabel(QString(), this);
+        subtitle_->setObjectName("list-card-subtitle");
+        texts_->insertWidget(1, subtitle_);
     }
-    if (content.detail) {
-        content.detail->setParent(this);
-        texts->addWidget(content.detail);
+    if (subtitle_) {
+        subtitle_->setText(content.subtitle);
+        setTextColor(subtitle_, scheme.outline);
+        subtitle_->setVisible(!content.subtitle.isEmpty());
     }
-    row->addLayout(texts, 1);
-    if (content.trailing) {
-        content.trailing->setParent(this);
-        row->addSpacing(4);
-        row->addWidget(content.trailing, 0, Qt::AlignVCenter);
+
+    if (content.detail != detail_) {
+        if (detail_) {
+            texts_->removeWidget(detail_);
+            retireWidget(detail_);
+        }
+        detail_ = content.detail;
+        if (detail_) {
+            detail_->setParent(this);
+            texts_->addWidget(detail_);
+        }
     }
+    if (content.trailing != trailing_) {
+        if (trailing_) {
+            // The gap before it goes too, so the texts get the width a card without one has.
+            row_->removeWidget(trailing_);
+            retireWidget(trailing_);
+            delete row_->takeAt(row_->count() - 1);
+        }
+        trailing_ = content.trailing;
+        if (trailing_) {
+            trailing_->setParent(this);
+            row_->addSpacing(4);
+            row_->addWidget(trailing_, 0, Qt::AlignVCenter);
+        }
+    }
+    update();
 }
 
 void ListCard::paintEvent(QPaintEvent*) {

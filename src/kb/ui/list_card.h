@@ -7,7 +7,9 @@
 
 #include "kb/content_item.h"
 
+class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace davo {
 
@@ -29,6 +31,13 @@ public:
     };
     explicit ListCard(const Content& content, QWidget* parent = nullptr);
 
+    // Shows other content in the same card: a list that changes at each keystroke refills the
+    // cards it has instead of making new ones. A detail or trailing widget other than the one
+    // shown replaces it (the old one is retired); passing the one shown keeps it.
+    void setContent(const Content& content);
+    QWidget* detail() const { return detail_; }
+    QWidget* trailing() const { return trailing_; }
+
     // The code shown apart, or none.
     QString codeText() const;
     QString titleText() const;
@@ -44,8 +53,15 @@ private:
     std::function<void()> onTap_;
     std::optional<int> position_;
     bool selected_ = false;
+    QLabel* avatar_ = nullptr;
     QLabel* code_ = nullptr;
     QLabel* title_ = nullptr;
+    QLabel* subtitle_ = nullptr;
+    QWidget* detail_ = nullptr;
+    QWidget* trailing_ = nullptr;
+    QHBoxLayout* row_ = nullptr;
+    QHBoxLayout* titleRow_ = nullptr;
+    QVBoxLayout* texts_ = nullptr;
 };
 
 // The heading of a section of list cards ("İçerikler", "Favoriler"), inset like the cards.

@@ -17,6 +17,10 @@ SectionHeader::SectionHeader(const QString& title, QWidget* parent) : QLabel(tur
     setRole(this, "primaryText");
 }
 
+void SectionHeader::setTitle(const QString& title) {
+    setText(turkishUpper(title));
+}
+
 QFrame* homeCard(QWidget* parent, const QString& key) {
     return kit::card(parent, key);
 }

@@ -13,6 +13,8 @@ class SectionHeader : public QLabel {
     Q_OBJECT
 public:
     explicit SectionHeader(const QString& title, QWidget* parent = nullptr);
+    // Shown in capitals, as the headings of the home screen are.
+    void setTitle(const QString& title);
 };
 
 // A card as the home panels draw it: rounded, tinted surface.

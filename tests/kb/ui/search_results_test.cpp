@@ -426,3 +426,53 @@ TEST_F(SearchResultsTest, TheResultsListShowsTheSameRowsAsBeforeForLargeAndSmall
     ASSERT_EQ(got.size(), expected.size());
     for (int i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "row " << i;
 }
+
+// At each keystroke the list refills the cards it has: a card that showed a note with its excerpt
+// may next show a menu with a chevron, a header another section. Whatever it showed before, the
+// list must look exactly as one built anew for the same results.
+TEST_F(SearchResultsTest, ARefilledListLooksExactlyAsOneBuiltAnew) {
+    const QStringList queries = {"kalp", "kalp menüsü 4", "kredi",      "kalp yetmezliği",
+                                 "zzqq", "kalp",          "kalp notu 1"};
+    auto show = [](MenuSearchController& c, const QString& query) {
+        c.setText(query);
+        c.runPending();
+        ASSERT_TRUE(waitFor([&] { return !c.isWaiting() && !c.busy() && c.query() == query; }));
+        ScreenHarness::settle();
+    };
+    // Where every visible piece of the list sits, to the pixel.
+    auto geometry = [](QWidget* panel) {
+        QStringList out;
+        for (QWidget* w : panel->findChildren<QWidget*>())
+            if (w->isVisibleTo(panel)) {
+                const QRect r(w->mapTo(panel, QPoint(0, 0)), w->size());
+                out << QStringLiteral("%1 %2,%3 %4x%5")
+                           .arg(w->objectName())
+                           .arg(r.x())
+                           .arg(r.y())
+                           .arg(r.width())
+                           .arg(r.height());
+            }
+        out.sort();
+        return out;
+    };
+    QList<QImage> refilled;
+    QList<QStringList> refilledRows, refilledGeometry;
+    {
+        MenuSearchController c(manyHitSources(), nullptr);
+        AramaSonucPaneli* panel = panelFor(&c);
+        for (const QString& query : queries) {
+            show(c, query);
+            refilled << panel->grab().toImage();
+            refilledGeometry << geometry(panel);
+            refilledRows << describeResults(panel);
+        }
+    }
+    for (int i = 0; i < queries.size(); ++i) {
+        MenuSearchController c(manyHitSources(), nullptr);
+        AramaSonucPaneli* panel = panelFor(&c);
+        show(c, queries[i]);
+        EXPECT_TRUE(panel->grab().toImage() == refilled[i]) << qPrintable(queries[i]);
+        EXPECT_EQ(geometry(panel), refilledGeometry[i]) << qPrintable(queries[i]);
+        EXPECT_EQ(describeResults(panel), refilledRows[i]) << qPrintable(queries[i]);
+    }
+}
