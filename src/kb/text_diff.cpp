@@ -214,10 +214,9 @@ Ops<C> bisectSplit(View<C> a, View<C> b, const Split& split, const Deadline& dea
 
 // Myers' middle snake: walks forward from the start and backward from the end, one step of each
 // in turn, until the paths meet. With an odd difference in length only the forward walk can meet
-// the reverse one, otherwise only the reverse walk meets the forward one. A step of one walk reads
-// the other walk's diagonals of the other parity only, so after a few hundred steps the reverse
-// walk moves to a helper thread and the two advance side by side, each step still seeing exactly
-// what it would see one after the other: the meeting point is the same either way.
+// the reverse one, otherwise only the reverse walk meets the forward one. The walks stay on one
+// thread: run side by side they wait on each other every step, which on a busy machine costs far
+// more than it saves. The halves the meeting point splits into are what goes to helper threads.
 template <class C, class I>
 class MiddleSnake {
 public:
@@ -260,7 +259,6 @@ public:
     std::optional<Split> find(const Deadline& deadline) {
         for (I d = 0; d < maxD_; ++d) {
             if (deadline.passed()) return std::nullopt;
-            if (d == kParallelFromStep) return findSideBySide(d, deadline);
             if (auto hit = forward(d)) return hit;
             if (auto hit = reverse(d)) return hit;
         }
@@ -268,7 +266,6 @@ public:
     }
 
 private:
-    static constexpr I kParallelFromStep = 256;
     // Values no UTF-16 unit and no line number takes.
     static constexpr char32_t kEndOfA = 0xFFFFFFFE, kEndOfB = 0xFFFFFFFF;
 
@@ -342,84 +339,6 @@ private:
     static I& at(I* const* v, I kOff) { return v[kOff & 1][kOff >> 1]; }
     std::optional<Split> forward(I d) { return front_ ? step<false, true>(d) : step<false, false>(d); }
     std::optional<Split> reverse(I d) { return front_ ? step<true, false>(d) : step<true, true>(d); }
-
-    // The forward walk of step d reads reverse diagonals left by step d - 1 (odd difference);
-    // the reverse walk of step d reads forward diagonals of step d (even difference), and the
-    // forward walk may not overwrite them before the reverse step is done.
-    I reverseStepsNeededBeforeForward(I d) const { return front_ ? d - 1 : d - 2; }
-    I forwardStepsNeededBeforeReverse(I d) const { return front_ ? d - 1 : d; }
-
-    // From step `from` on, the reverse walk is offered to a helper thread. Until one takes it,
-    // this thread goes on with both walks; then the walks are handed over at a step boundary.
-    std::optional<Split> findSideBySide(I from, const Deadline& deadline) {
-        enum : int { kWaiting, kArrived, kHandedOver, kOver };
-        std::atomic<int> helper{kWaiting};
-        std::atomic<I> forwardDone{0};
-        std::atomic<I> reverseDone{0};
-        std::atomic<bool> stop{false};
-        std::atomic<bool> reverseFinished{false};
-        I reverseFrom = 0;
-        std::optional<Split> reverseHit;
-
-        const std::uint64_t ticket = diffPool().submit([&] {
-            int expected = kWaiting;
-            if (helper.compare_exchange_strong(expected, kArrived, std::memory_order_acq_rel)) {
-                waitUntil([&] { return helper.load(std::memory_order_acquire) != kArrived; });
-                if (helper.load(std::memory_order_acquire) == kHandedOver) {
-                    for (I d = reverseFrom; d < maxD_; ++d) {
-                        const I need = forwardStepsNeededBeforeReverse(d);
-                        waitUntil([&] {
-                            return stop.load(std::memory_order_acquire) ||
-                                   forwardDone.load(std::memory_order_acquire) >= need;
-                        });
-                        if (stop.load(std::memory_order_acquire)) break;
-                        if (auto hit = reverse(d)) {
-                            reverseHit = hit;
-                            stop.store(true, std::memory_order_release);
-                            break;
-                        }
-                        reverseDone.store(d, std::memory_order_release);
-                    }
-                }
-            }
-            reverseFinished.store(true, std::memory_order_release);
-        });
-
-        std::optional<Split> hit;
-        bool sideBySide = false;
-        for (I d = from; d < maxD_; ++d) {
-            if (deadline.passed()) break;
-            if (!sideBySide) {
-                if (helper.load(std::memory_order_acquire) != kArrived) {
-                    if ((hit = forward(d)) || (hit = reverse(d))) break;
-                    continue;
-                }
-                reverseFrom = d;
-                forwardDone.store(d - 1, std::memory_order_relaxed);
-                reverseDone.store(d - 1, std::memory_order_relaxed);
-                helper.store(kHandedOver, std::memory_order_release);
-                sideBySide = true;
-            }
-            const I need = reverseStepsNeededBeforeForward(d);
-            waitUntil([&] {
-                return stop.load(std::memory_order_acquire) ||
-                       reverseDone.load(std::memory_order_acquire) >= need;
-            });
-            if (stop.load(std::memory_order_acquire)) break;
-            if ((hit = forward(d))) break;
-            forwardDone.store(d, std::memory_order_release);
-        }
-        // Let a helper that arrived but was never handed the walk go.
-        int expected = kWaiting;
-        if (!helper.compare_exchange_strong(expected, kOver, std::memory_order_acq_rel)) {
-            expected = kArrived;
-            helper.compare_exchange_strong(expected, kOver, std::memory_order_acq_rel);
-        }
-        stop.store(true, std::memory_order_release);
-        if (!diffPool().withdraw(ticket))
-            waitUntil([&] { return reverseFinished.load(std::memory_order_acquire); });
-        return hit ? hit : reverseHit;
-    }
 
     I n_, m_, maxD_, delta_, offset_;
     bool front_;
