@@ -10,9 +10,10 @@
 // fallback, while the engine finishes them well inside its limit. (A limit of 0 would also switch
 // off its half-match shortcut, which the engine keeps.)
 //
-// The whole set is diffed DIFF_BENCH_RUNS times (default 7). Each run gives the 99th percentile
-// of the edited pairs and the slowest pair of all; the printed figures are their medians with the
-// spread over the runs. Goals: edited pairs p99 <= 50 ms, any pair <= 300 ms.
+// The whole set is diffed once untimed, then DIFF_BENCH_RUNS times (default 7). Each run gives
+// the 99th percentile of the edited pairs and the slowest pair of all; the printed figures are
+// their medians with the spread over the runs. Goals: edited pairs p99 <= 50 ms, any pair
+// <= 300 ms.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -244,6 +245,9 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> times(pairs.size());
     std::vector<double> p99s, worsts;
     int checked = 0, wrong = 0;
+    // One pass before the timed runs, not counted: the first diff in a process also pays for
+    // starting the helper threads and for the first touch of their buffers.
+    for (const Pair& p : pairs) diffTexts(p.before, p.after);
     for (int run = 0; run < runs; ++run) {
         std::vector<double> edited, all;
         for (size_t i = 0; i < pairs.size(); ++i) {

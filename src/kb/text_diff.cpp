@@ -214,42 +214,51 @@ Ops<C> bisectSplit(View<C> a, View<C> b, const Split& split, const Deadline& dea
 
 // Myers' middle snake: walks forward from the start and backward from the end, one step of each
 // in turn, until the paths meet. With an odd difference in length only the forward walk can meet
-// the reverse one, otherwise only the reverse walk meets the forward one. A step of one walk reads
-// the other walk's diagonals of the other parity only, so after a few hundred steps the reverse
-// walk moves to a helper thread and the two advance side by side, each step still seeing exactly
-// what it would see one after the other: the meeting point is the same either way.
-template <class C>
+// the reverse one, otherwise only the reverse walk meets the forward one. The walks stay on one
+// thread: run side by side they wait on each other every step, which on a busy machine costs far
+// more than it saves. The halves the meeting point splits into are what goes to helper threads.
+template <class C, class I>
 class MiddleSnake {
 public:
     MiddleSnake(View<C> a, View<C> b)
-        : a_(a),
-          b_(b),
-          n_(ptrdiff_t(a.size())),
-          m_(ptrdiff_t(b.size())),
+        : n_(I(a.size())),
+          m_(I(b.size())),
           maxD_((n_ + m_ + 1) / 2),
-          offset_(maxD_),
           delta_(n_ - m_),
+          // Room on both sides for the other walk's diagonal delta - k of any k a step reaches,
+          // so a check never needs a range test: unreached diagonals read -1, which never meets.
+          offset_(maxD_ + (delta_ < 0 ? -delta_ : delta_) + 2),
           front_(delta_ % 2 != 0) {
         // One buffer per thread, kept between calls: fresh large vectors cost more in page
         // faults than the search itself. The halves are diffed only after the search returns.
-        thread_local std::vector<ptrdiff_t> scratch;
+        thread_local std::vector<I> scratch;
+        thread_local std::vector<char32_t> texts;
         // Diagonals of odd and of even number apart: a step writes one kind and reads the other,
         // each contiguous. Each walk reads one diagonal past its widest step, which stays at -1.
-        const ptrdiff_t half = maxD_ + 2;
-        scratch.assign(size_t(4 * half), -1);
-        ptrdiff_t* base = scratch.data();
+        const I half = offset_ + 2;
+        scratch.assign(4 * size_t(half), I(-1));
+        I* base = scratch.data();
         v1_[0] = base;
         v1_[1] = base + half;
         v2_[0] = base + 2 * half;
         v2_[1] = base + 3 * half;
         at(v1_, offset_ + 1) = 0;
         at(v2_, offset_ + 1) = 0;
+        // Both texts with a mark before and after that matches nothing, so a snake stops at either
+        // end of a text without testing the position on every character.
+        texts.resize(size_t(n_ + m_ + 4));
+        char32_t* t = texts.data();
+        t[0] = t[n_ + 1] = kEndOfA;
+        std::copy(a.begin(), a.end(), t + 1);
+        t[n_ + 2] = t[n_ + m_ + 3] = kEndOfB;
+        std::copy(b.begin(), b.end(), t + n_ + 3);
+        a_ = t + 1;
+        b_ = t + n_ + 3;
     }
 
     std::optional<Split> find(const Deadline& deadline) {
-        for (ptrdiff_t d = 0; d < maxD_; ++d) {
+        for (I d = 0; d < maxD_; ++d) {
             if (deadline.passed()) return std::nullopt;
-            if (d == kParallelFromStep) return findSideBySide(d, deadline);
             if (auto hit = forward(d)) return hit;
             if (auto hit = reverse(d)) return hit;
         }
@@ -257,66 +266,69 @@ public:
     }
 
 private:
-    static constexpr ptrdiff_t kParallelFromStep = 256;
+    // Values no UTF-16 unit and no line number takes.
+    static constexpr char32_t kEndOfA = 0xFFFFFFFE, kEndOfB = 0xFFFFFFFF;
 
     // One step of one walk. The furthest point on diagonal k comes from the better of its two
     // neighbours of the step before: max(v[k - 1] + 1, v[k + 1]) is the textbook choice without
     // a branch, since the unused neighbour outside the walked range still holds its initial -1.
-    template <bool Reverse>
-    std::optional<Split> step(ptrdiff_t d) {
-        const C* a = a_.data();
-        const C* b = b_.data();
-        const ptrdiff_t n = n_, m = m_, offset = offset_, delta = delta_, maxD = maxD_;
-        ptrdiff_t* const* v = Reverse ? v2_ : v1_;
-        ptrdiff_t* cur = v[(d + offset) & 1];
-        const ptrdiff_t* prev = v[(d + offset + 1) & 1];
-        ptrdiff_t* const* other = Reverse ? v1_ : v2_;
-        ptrdiff_t& kstart = Reverse ? k2start_ : k1start_;
-        ptrdiff_t& kend = Reverse ? k2end_ : k1end_;
-        const bool checks = Reverse ? !front_ : front_;
-        ptrdiff_t end = d - kend;
-        ptrdiff_t added = 0;
-        ptrdiff_t k = -d + kstart;
-        // Diagonal k is written at out[0]; its neighbours k - 1 and k + 1 are near[0] and near[1].
-        ptrdiff_t* out = cur + ((offset + k) >> 1);
-        const ptrdiff_t* near = prev + ((offset + k - 1) >> 1);
-        for (; k <= end; k += 2, ++out, ++near) {
-            ptrdiff_t x = std::max(near[0] + 1, near[1]);
-            ptrdiff_t y = x - k;
+    // Only the walk that can meet the other (`Checks`) looks at the other's diagonals.
+    template <bool Reverse, bool Checks>
+    std::optional<Split> step(I d) {
+        const char32_t* a = a_;
+        const char32_t* b = b_;
+        const I n = n_, m = m_, offset = offset_, delta = delta_;
+        I* const* v = Reverse ? v2_ : v1_;
+        I* cur = v[(d + offset) & 1];
+        const I* prev = v[(d + offset + 1) & 1];
+        I& kstart = Reverse ? k2start_ : k1start_;
+        I& kend = Reverse ? k2end_ : k1end_;
+        I end = d - kend;
+        I added = 0;
+        I k = -d + kstart;
+        // Diagonal k is written at out[0]; its neighbours k - 1 and k + 1 are near[0] and near[1];
+        // the other walk's diagonal that ends where this one does, delta - k, is at other[0].
+        I* out = cur + ((offset + k) >> 1);
+        const I* near = prev + ((offset + k - 1) >> 1);
+        I* const* otherV = Reverse ? v1_ : v2_;
+        const I* other = otherV[(offset + delta - k) & 1] + ((offset + delta - k) >> 1);
+        for (; k <= end; k += 2, ++out, ++near, --other) {
+            I x = std::max(I(near[0] + 1), near[1]);
+            I y = x - k;
+            if (x > n) {
+                *out = x;
+                end -= 2;
+                added += 2;
+                continue;
+            }
+            if (y > m) {
+                *out = x;
+                kstart += 2;
+                continue;
+            }
             if constexpr (Reverse) {
-                while (x < n && y < m && a[n - x - 1] == b[m - y - 1]) {
+                while (a[n - x - 1] == b[m - y - 1]) {
                     ++x;
                     ++y;
                 }
             } else {
-                while (x < n && y < m && a[x] == b[y]) {
+                while (a[x] == b[y]) {
                     ++x;
                     ++y;
                 }
             }
             *out = x;
-            if (x > n) {
-                end -= 2;
-                added += 2;
-            } else if (y > m) {
-                kstart += 2;
-            } else if (checks) {
-                // The other walk's diagonal that ends where this one does.
-                const ptrdiff_t kOther = delta - k;
-                if (kOther >= -maxD && kOther < maxD) {
-                    const ptrdiff_t xOther = at(other, offset + kOther);
-                    if (xOther != -1) {
-                        if constexpr (Reverse) {
-                            if (xOther >= n - x) {
-                                kend += added;
-                                return Split{size_t(xOther), size_t(xOther - kOther), d};
-                            }
-                        } else {
-                            if (x >= n - xOther) {
-                                kend += added;
-                                return Split{size_t(x), size_t(y), d};
-                            }
-                        }
+            if constexpr (Checks) {
+                const I xOther = *other;
+                if constexpr (Reverse) {
+                    if (xOther >= n - x) {
+                        kend += added;
+                        return Split{size_t(xOther), size_t(xOther - (delta - k)), ptrdiff_t(d)};
+                    }
+                } else {
+                    if (x >= n - xOther) {
+                        kend += added;
+                        return Split{size_t(x), size_t(y), ptrdiff_t(d)};
                     }
                 }
             }
@@ -324,99 +336,25 @@ private:
         kend += added;
         return std::nullopt;
     }
-    static ptrdiff_t& at(ptrdiff_t* const* v, ptrdiff_t kOff) { return v[kOff & 1][kOff >> 1]; }
-    std::optional<Split> forward(ptrdiff_t d) { return step<false>(d); }
-    std::optional<Split> reverse(ptrdiff_t d) { return step<true>(d); }
+    static I& at(I* const* v, I kOff) { return v[kOff & 1][kOff >> 1]; }
+    std::optional<Split> forward(I d) { return front_ ? step<false, true>(d) : step<false, false>(d); }
+    std::optional<Split> reverse(I d) { return front_ ? step<true, false>(d) : step<true, true>(d); }
 
-    // The forward walk of step d reads reverse diagonals left by step d - 1 (odd difference);
-    // the reverse walk of step d reads forward diagonals of step d (even difference), and the
-    // forward walk may not overwrite them before the reverse step is done.
-    ptrdiff_t reverseStepsNeededBeforeForward(ptrdiff_t d) const { return front_ ? d - 1 : d - 2; }
-    ptrdiff_t forwardStepsNeededBeforeReverse(ptrdiff_t d) const { return front_ ? d - 1 : d; }
-
-    // From step `from` on, the reverse walk is offered to a helper thread. Until one takes it,
-    // this thread goes on with both walks; then the walks are handed over at a step boundary.
-    std::optional<Split> findSideBySide(ptrdiff_t from, const Deadline& deadline) {
-        enum : int { kWaiting, kArrived, kHandedOver, kOver };
-        std::atomic<int> helper{kWaiting};
-        std::atomic<ptrdiff_t> forwardDone{0};
-        std::atomic<ptrdiff_t> reverseDone{0};
-        std::atomic<bool> stop{false};
-        std::atomic<bool> reverseFinished{false};
-        ptrdiff_t reverseFrom = 0;
-        std::optional<Split> reverseHit;
-
-        const std::uint64_t ticket = diffPool().submit([&] {
-            int expected = kWaiting;
-            if (helper.compare_exchange_strong(expected, kArrived, std::memory_order_acq_rel)) {
-                waitUntil([&] { return helper.load(std::memory_order_acquire) != kArrived; });
-                if (helper.load(std::memory_order_acquire) == kHandedOver) {
-                    for (ptrdiff_t d = reverseFrom; d < maxD_; ++d) {
-                        const ptrdiff_t need = forwardStepsNeededBeforeReverse(d);
-                        waitUntil([&] {
-                            return stop.load(std::memory_order_acquire) ||
-                                   forwardDone.load(std::memory_order_acquire) >= need;
-                        });
-                        if (stop.load(std::memory_order_acquire)) break;
-                        if (auto hit = reverse(d)) {
-                            reverseHit = hit;
-                            stop.store(true, std::memory_order_release);
-                            break;
-                        }
-                        reverseDone.store(d, std::memory_order_release);
-                    }
-                }
-            }
-            reverseFinished.store(true, std::memory_order_release);
-        });
-
-        std::optional<Split> hit;
-        bool sideBySide = false;
-        for (ptrdiff_t d = from; d < maxD_; ++d) {
-            if (deadline.passed()) break;
-            if (!sideBySide) {
-                if (helper.load(std::memory_order_acquire) != kArrived) {
-                    if ((hit = forward(d)) || (hit = reverse(d))) break;
-                    continue;
-                }
-                reverseFrom = d;
-                forwardDone.store(d - 1, std::memory_order_relaxed);
-                reverseDone.store(d - 1, std::memory_order_relaxed);
-                helper.store(kHandedOver, std::memory_order_release);
-                sideBySide = true;
-            }
-            const ptrdiff_t need = reverseStepsNeededBeforeForward(d);
-            waitUntil([&] {
-                return stop.load(std::memory_order_acquire) ||
-                       reverseDone.load(std::memory_order_acquire) >= need;
-            });
-            if (stop.load(std::memory_order_acquire)) break;
-            if ((hit = forward(d))) break;
-            forwardDone.store(d, std::memory_order_release);
-        }
-        // Let a helper that arrived but was never handed the walk go.
-        int expected = kWaiting;
-        if (!helper.compare_exchange_strong(expected, kOver, std::memory_order_acq_rel)) {
-            expected = kArrived;
-            helper.compare_exchange_strong(expected, kOver, std::memory_order_acq_rel);
-        }
-        stop.store(true, std::memory_order_release);
-        if (!diffPool().withdraw(ticket))
-            waitUntil([&] { return reverseFinished.load(std::memory_order_acquire); });
-        return hit ? hit : reverseHit;
-    }
-
-    View<C> a_, b_;
-    ptrdiff_t n_, m_, maxD_, offset_, delta_;
+    I n_, m_, maxD_, delta_, offset_;
     bool front_;
-    ptrdiff_t* v1_[2] = {};
-    ptrdiff_t* v2_[2] = {};
-    ptrdiff_t k1start_ = 0, k1end_ = 0, k2start_ = 0, k2end_ = 0;
+    const char32_t* a_ = nullptr;
+    const char32_t* b_ = nullptr;
+    I* v1_[2] = {};
+    I* v2_[2] = {};
+    I k1start_ = 0, k1end_ = 0, k2start_ = 0, k2end_ = 0;
 };
 
 template <class C>
 Ops<C> bisect(View<C> a, View<C> b, const Deadline& deadline) {
-    const auto split = MiddleSnake<C>(a, b).find(deadline);
+    // 32-bit positions halve the memory the walks go through; texts that long are never diffed.
+    const bool narrow = a.size() + b.size() < (size_t(1) << 29);
+    const auto split = narrow ? MiddleSnake<C, std::int32_t>(a, b).find(deadline)
+                              : MiddleSnake<C, ptrdiff_t>(a, b).find(deadline);
     if (split) return bisectSplit<C>(a, b, *split, deadline);
     // No common path, or no time left to look for one: everything out, everything in.
     return {{kRemoved, Str<C>(a)}, {kInserted, Str<C>(b)}};
