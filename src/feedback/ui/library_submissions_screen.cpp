@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -17,6 +16,7 @@
 #include "feedback/ui/library_resource_form_screen.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/relative_font.h"
@@ -66,15 +66,9 @@ LibrarySubmissionsScreen::LibrarySubmissionsScreen(QWidget* parent) : QWidget(pa
     page_->column()->addStretch(1);
     page_->column()->addSpacing(88);
 
-    submit_ = new QToolButton(this);
-    submit_->setObjectName("eser-gonder");
-    submit_->setText(QStringLiteral("Eserimi gönder"));
-    submit_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setRole(submit_, "fab");
-    submit_->setIconSize(QSize(24, 24));
-    submit_->setFixedHeight(56);
-    setThemedIcon(submit_, QStringLiteral("upload"), Ink::Fab, 24);
-    connect(submit_, &QToolButton::clicked, this, &LibrarySubmissionsScreen::newSubmission);
+    submit_ = floatingTextButton(
+        this, QStringLiteral("eser-gonder"), QStringLiteral("upload"), QStringLiteral("Eserimi gönder"),
+        [this] { newSubmission(); }, 150);
     reload();
 }
 
@@ -228,14 +222,6 @@ std::optional<QString> LibrarySubmissionsScreen::askReason(QWidget* context, con
     field->setFocus();
     if (DialogSeam::exec(dialog) != QDialog::Accepted) return std::nullopt;
     return field->toPlainText().trimmed();
-}
-
-void LibrarySubmissionsScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    submit_->adjustSize();
-    submit_->resize(qMax(submit_->sizeHint().width() + 24, 150), 56);
-    submit_->move(width() - submit_->width() - 16, height() - submit_->height() - 16);
-    submit_->raise();
 }
 
 }  // namespace davo

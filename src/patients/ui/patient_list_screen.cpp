@@ -23,7 +23,6 @@
 #include "ui/kit/chip.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/entity_list_scaffold.h"
-#include "ui/kit/floating_button.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
@@ -90,20 +89,9 @@ PatientListScreen::PatientListScreen(QWidget* parent) : QWidget(parent) {
     column->addWidget(resultsHost);
     column->addStretch(1);
 
-    add_ = new QToolButton(this);
-    add_->setObjectName("patient-add");
-    add_->setText(QStringLiteral("Yeni hasta"));
+    add_ = floatingTextButton(this, QStringLiteral("patient-add"), QStringLiteral("person_add"),
+                              QStringLiteral("Yeni hasta"), [this] { openForm(); });
     add_->setToolTip(QStringLiteral("Yeni hasta"));
-    add_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setRole(add_, "fab");
-    add_->setIcon(MaterialIcons::icon("person_add", currentTheme().fabForeground));
-    add_->setIconSize(QSize(24, 24));
-    add_->setFixedHeight(56);
-    add_->adjustSize();
-    connect(add_, &QToolButton::clicked, this, &PatientListScreen::openForm);
-    whenThemeChanges(
-        this, [this] { add_->setIcon(MaterialIcons::icon("person_add", currentTheme().fabForeground)); });
-    new FloatingButtonPlacement(this, add_);
 
     new PatientActivity(this);
     PatientSession::touch();
