@@ -15,6 +15,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -87,9 +88,7 @@ void SuggestionsScreen::reload() {
 }
 
 QWidget* SuggestionsScreen::card(const FeedbackItem& item) {
-    auto* card = new QFrame(page_->body());
-    card->setObjectName(QStringLiteral("oneri-") + item.id);
-    setRole(card, "card");
+    QFrame* card = kit::card(page_->body(), QStringLiteral("oneri-") + item.id);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(8);

@@ -19,6 +19,7 @@
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -100,9 +101,7 @@ void LibrarySubmissionsScreen::reload() {
 QWidget* LibrarySubmissionsScreen::row(const LibraryEntry& entry, bool canReview) {
     const LibraryResource& r = entry.resource;
     const QColor color = statusColor(r.durum);
-    auto* card = new QFrame(page_->body());
-    card->setObjectName(QStringLiteral("gonderi-") + entry.item.id);
-    setRole(card, "card");
+    QFrame* card = kit::card(page_->body(), QStringLiteral("gonderi-") + entry.item.id);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(4);

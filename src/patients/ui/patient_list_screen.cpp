@@ -26,6 +26,7 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -190,9 +191,7 @@ void PatientListScreen::redraw() {
 }
 
 QWidget* PatientListScreen::dueCard(const QList<Patient>& due) {
-    auto* card = new QFrame(results_->parentWidget());
-    card->setObjectName("due-card");
-    setRole(card, "card");
+    QFrame* card = kit::card(results_->parentWidget(), "due-card");
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(16, 12, 16, 12);
     col->setSpacing(4);

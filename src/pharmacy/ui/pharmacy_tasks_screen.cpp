@@ -18,6 +18,7 @@
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/clock.h"
@@ -253,9 +254,7 @@ QWidget* PharmacyTasksScreen::buildEditCard(const PharmacyTask& task) {
 
 QWidget* PharmacyTasksScreen::buildDayCard(const PharmacyTask& task) {
     const bool done = done_.contains(task.id);
-    auto* card = new QFrame(page_->body());
-    card->setObjectName("is-" + task.id);
-    setRole(card, "card");
+    QFrame* card = kit::card(page_->body(), "is-" + task.id);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(8, 8, 8, 8);
     auto* tick = new QCheckBox(card);

@@ -89,11 +89,11 @@ QFrame* card(QWidget* parent, const QString& key, QVBoxLayout** column) {
     return frame;
 }
 
-QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int size) {
+QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int size, int room) {
     auto* label = new QLabel(parent);
     label->setPixmap(MaterialIcons::pixmap(name, color, size, parent ? parent->devicePixelRatioF() : 1.0));
     label->setAlignment(Qt::AlignCenter);
-    label->setFixedSize(size + 4, size + 4);
+    label->setFixedSize(size + room, size + room);
     return label;
 }
 

@@ -36,8 +36,8 @@ QFrame* divider(QWidget* parent, const QColor& color = QColor());
 // space, handed back there.
 QFrame* card(QWidget* parent, const QString& key = QString(), QVBoxLayout** column = nullptr);
 
-// A Material icon in `color`, in a square a little larger than the glyph.
-QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int size = 22);
+// A Material icon in `color`, in a square `room` pixels larger than the glyph.
+QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int size = 22, int room = 4);
 
 // A rounded pill: small bold text in `color` on a faint tint of it, with a thin rim.
 QLabel* badge(const QString& text, const QColor& color, QWidget* parent, const QString& key = QString());
