@@ -23,6 +23,10 @@ QLabel* heading(const QString& text, QWidget* parent, double scale = 1.1, const 
 // A small title in capitals with a little letter spacing, in the muted colour or in `color`.
 QLabel* overline(const QString& text, QWidget* parent, const QColor& color = QColor());
 
+// The title in capitals over a part of a form: a little larger and heavier than the overline, in
+// the primary colour, with some room above.
+QLabel* formOverline(const QString& text, QWidget* parent);
+
 // A wrapped line in the muted colour; `scale` is relative to the program's font.
 QLabel* mutedText(const QString& text, QWidget* parent, const QString& key = QString(), double scale = 1.0);
 
