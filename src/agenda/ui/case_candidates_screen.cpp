@@ -18,6 +18,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -217,9 +218,7 @@ void CaseCandidatesScreen::redraw() {
 
 QWidget* CaseCandidatesScreen::card(const CaseCandidate& c, int n, bool seen) {
     const ColorScheme& s = currentTheme().scheme;
-    auto* frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("case-card-%1").arg(n));
-    setRole(frame, "card");
+    QFrame* frame = kit::card(this, QStringLiteral("case-card-%1").arg(n));
     auto* v = new QVBoxLayout(frame);
     v->setContentsMargins(14, 12, 14, 8);
     v->setSpacing(4);

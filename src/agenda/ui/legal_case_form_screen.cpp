@@ -21,6 +21,7 @@
 #include "ui/kit/date_field.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -259,9 +260,7 @@ void LegalCaseFormScreen::refreshDocument() {
                                  : QStringLiteral("Karar belgesi yükle"));
     if (!hasDocument()) return;
     const ColorScheme& s = currentTheme().scheme;
-    auto* row = new QFrame(this);
-    row->setObjectName(QStringLiteral("lc-doc"));
-    setRole(row, "card");
+    QFrame* row = kit::card(this, QStringLiteral("lc-doc"));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(12, 8, 6, 8);
     auto* icon = new QLabel(row);

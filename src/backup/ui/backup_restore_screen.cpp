@@ -21,6 +21,7 @@
 #include "ui/kit/material_icons.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -32,16 +33,9 @@ namespace davo {
 
 namespace {
 
-QLabel* iconLabel(QWidget* parent, const QString& icon, const QColor& color, int size) {
-    auto* label = new QLabel(parent);
-    label->setPixmap(MaterialIcons::pixmap(icon, color, size));
-    return label;
-}
-
+// A card holding a row.
 QFrame* card(QWidget* parent, const QString& key) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(key);
-    setRole(frame, "card");
+    QFrame* frame = kit::card(parent, key);
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(14, 10, 10, 10);
     row->setSpacing(12);
@@ -127,7 +121,7 @@ void BackupRestoreScreen::rebuild() {
 
     if (mode_ == RestoreMode::normal && !AuthController::instance().currentUser()) {
         col->addStretch(1);
-        auto* lock = iconLabel(body, QStringLiteral("lock"), s.primary, 56);
+        auto* lock = kit::iconLabel(body, QStringLiteral("lock"), s.primary, 56, 0);
         lock->setAlignment(Qt::AlignCenter);
         auto* text = bodyText(QStringLiteral("Eski bir yedeğe dönmek için giriş yapmalısınız."), body);
         text->setObjectName("backup-restore-login-text");
@@ -151,7 +145,7 @@ void BackupRestoreScreen::addList() {
     const ColorScheme& s = currentTheme().scheme;
 
     auto* info = card(body, QStringLiteral("backup-restore-info"));
-    info->layout()->addWidget(iconLabel(info, QStringLiteral("info_outline"), s.primary, 22));
+    info->layout()->addWidget(kit::iconLabel(info, QStringLiteral("info_outline"), s.primary, 22, 0));
     auto* infoText = bodyText(
         QStringLiteral(
             "Yakın zamandaki bir değişikliği/güncellemeyi beğenmediyseniz, aşağıdan bir yedeğe "
@@ -168,7 +162,7 @@ void BackupRestoreScreen::addList() {
             auto* row = new QWidget(body);
             auto* h = new QHBoxLayout(row);
             h->setContentsMargins(4, 0, 4, 0);
-            h->addWidget(iconLabel(row, QStringLiteral("attach_file"), s.onSurfaceVariant, 18));
+            h->addWidget(kit::iconLabel(row, QStringLiteral("attach_file"), s.onSurfaceVariant, 18, 0));
             auto* text = bodyText(*line, row);
             text->setObjectName("backup-restore-attachments");
             h->addWidget(text, 1);
@@ -220,7 +214,7 @@ void BackupRestoreScreen::addList() {
         const FoundBackupFile& file = found_.at(i);
         QFrame* row = card(body, QStringLiteral("backup-restore-file-%1").arg(i));
         auto* h = static_cast<QHBoxLayout*>(row->layout());
-        h->addWidget(iconLabel(row, QStringLiteral("history"), s.primary, 24));
+        h->addWidget(kit::iconLabel(row, QStringLiteral("history"), s.primary, 24, 0));
         auto* texts = new QVBoxLayout();
         auto* title = new QLabel(
             formatDateLong(file.modified) + QStringLiteral(" · ") + formatTime(file.modified), row);

@@ -27,6 +27,7 @@
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -47,12 +48,6 @@ const QString kDestinationFailure = QStringLiteral("Yedekleme konumu kaydedileme
 
 enum class CloudChoice { setPassword, plainOnce, cancel };
 
-QLabel* iconLabel(QWidget* parent, const QString& icon, const QColor& color, int size = 22) {
-    auto* label = new QLabel(parent);
-    label->setPixmap(MaterialIcons::pixmap(icon, color, size));
-    return label;
-}
-
 bool anySuccess(const QList<BackupWriteResult>& results) {
     return std::any_of(results.cbegin(), results.cend(),
                        [](const BackupWriteResult& r) { return r.outcome == BackupWriteOutcome::success; });
@@ -66,7 +61,8 @@ CloudChoice askCloudChoice(QWidget* context, const QList<BackupDestination>& clo
     DialogFrame dialog(context, QStringLiteral("Şifresiz bulut yedeği"));
     dialog.setObjectName("backup-cloud-confirm");
     dialog.content()->addWidget(
-        iconLabel(&dialog, QStringLiteral("lock_open"), currentTheme().scheme.error, 32));
+        kit::iconLabel(&dialog, QStringLiteral("lock_open"), currentTheme().scheme.error, 32, 0), 0,
+        Qt::AlignLeft);
     auto* text = new QLabel(cloudQuestionText(cloud), &dialog);
     text->setObjectName("dialog-message");
     text->setWordWrap(true);
@@ -149,8 +145,8 @@ void BackupSettingsScreen::rebuild() {
         QStringLiteral("backup-restore"), QStringLiteral("restore"),
         QStringLiteral("Yedekten Geri Yükle (Eski Versiyona Dön)"),
         QStringLiteral("Otomatik yedeklerden birine ya da seçeceğiniz bir .zip yedeğine döner"), body);
-    restore->setTrailing(
-        iconLabel(restore, QStringLiteral("chevron_right"), currentTheme().scheme.onSurfaceVariant));
+    restore->setTrailing(kit::iconLabel(restore, QStringLiteral("chevron_right"),
+                                        currentTheme().scheme.onSurfaceVariant, 22, 0));
     connect(restore, &SettingsTile::clicked, this, &BackupSettingsScreen::openRestore);
     col->addWidget(restore);
 
@@ -246,7 +242,8 @@ QWidget* BackupSettingsScreen::cloudWarningBanner(const QList<BackupDestination>
             .arg(s.errorContainer.name()));
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(14, 12, 12, 12);
-    row->addWidget(iconLabel(banner, QStringLiteral("warning_amber"), s.onErrorContainer), 0, Qt::AlignTop);
+    row->addWidget(kit::iconLabel(banner, QStringLiteral("warning_amber"), s.onErrorContainer, 22, 0), 0,
+                   Qt::AlignTop);
     auto* texts = new QVBoxLayout();
     auto* title = new QLabel(QStringLiteral("Bulut yedekleri şifresiz"), banner);
     setRelativeFont(title, {1.0, QFont::Black});
@@ -277,16 +274,14 @@ QWidget* BackupSettingsScreen::destinationCard(const BackupDestination& d) {
     holder->setObjectName(QStringLiteral("backup-dest-exists-%1-%2").arg(d.id, d.path));
     auto* holderLayout = new QVBoxLayout(holder);
     holderLayout->setContentsMargins(0, 0, 0, 0);
-    auto* card = new QFrame(holder);
-    card->setObjectName(QStringLiteral("backup-dest-row-") + d.id);
-    setRole(card, "card");
+    QFrame* card = kit::card(holder, QStringLiteral("backup-dest-row-") + d.id);
     holderLayout->addWidget(card);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(14, 10, 8, 10);
     col->setSpacing(4);
 
     auto* first = new QHBoxLayout();
-    first->addWidget(iconLabel(card, backupKindIcon(d.kind), s.primary));
+    first->addWidget(kit::iconLabel(card, backupKindIcon(d.kind), s.primary, 22, 0));
     auto* label = new QLabel(d.label, card);
     label->setObjectName(QStringLiteral("backup-dest-label-") + d.id);
     setRelativeFont(label, {1.0, QFont::Bold});
@@ -323,7 +318,8 @@ QWidget* BackupSettingsScreen::destinationCard(const BackupDestination& d) {
         col->addWidget(path);
     } else {
         auto* missingRow = new QHBoxLayout();
-        missingRow->addWidget(iconLabel(card, QStringLiteral("warning_amber"), s.error, 18), 0, Qt::AlignTop);
+        missingRow->addWidget(kit::iconLabel(card, QStringLiteral("warning_amber"), s.error, 18, 0), 0,
+                              Qt::AlignTop);
         auto* missing =
             new QLabel(QStringLiteral("Bulunamadı: %1 — bağlı/açık mı, yolu değişmiş olabilir mi kontrol "
                                       "edin; \"Yolu Güncelle\" ile düzeltin.")
@@ -477,8 +473,8 @@ void BackupSettingsScreen::showResults(const QList<BackupWriteResult>& results) 
     for (const BackupWriteResult& r : results) {
         const bool ok = r.outcome == BackupWriteOutcome::success;
         auto* row = new QHBoxLayout();
-        row->addWidget(iconLabel(&dialog, ok ? QStringLiteral("check_circle") : QStringLiteral("error"),
-                                 ok ? QColor(0x38, 0x8E, 0x3C) : s.error, 20),
+        row->addWidget(kit::iconLabel(&dialog, ok ? QStringLiteral("check_circle") : QStringLiteral("error"),
+                                      ok ? QColor(0x38, 0x8E, 0x3C) : s.error, 20, 0),
                        0, Qt::AlignTop);
         auto* text =
             new QLabel(ok ? r.destination.label + QStringLiteral(": kaydedildi")

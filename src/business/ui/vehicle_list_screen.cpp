@@ -12,6 +12,7 @@
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/register_kit.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 
@@ -68,9 +69,7 @@ void VehicleListScreen::openForm(const std::optional<Vehicle>& vehicle) {
 
 QWidget* VehicleListScreen::buildRow(QWidget* parent, const Vehicle& v, EntityRowActions* actions) {
     const ColorScheme& s = currentTheme().scheme;
-    auto* card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("arac-") + v.id);
-    setRole(card, "card");
+    QFrame* card = kit::card(parent, QStringLiteral("arac-") + v.id);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(16, 12, 8, 12);
     col->setSpacing(8);

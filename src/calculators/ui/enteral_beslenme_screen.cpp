@@ -103,10 +103,6 @@ QWidget* segmentRow(QPushButton* first, QPushButton* second, QWidget* parent) {
     return row;
 }
 
-QLabel* sectionTitle(const QString& text, QWidget* parent) {
-    return calcLine(text, parent, 15, QFont::Bold);
-}
-
 // Green when a criterion holds, orange when it does not.
 QColor verdictColor(bool positive) {
     return positive ? currentTheme().okColor : currentTheme().warnColor;
@@ -219,7 +215,7 @@ EnteralBeslenmeScreen::EnteralBeslenmeScreen(QWidget* parent)
         "enteral-dietetic");
     column()->addWidget(adultBlock_);
 
-    column()->addWidget(sectionTitle(QStringLiteral("Rapordaki günlük enerji ihtiyacı"), b));
+    column()->addWidget(kit::heading(QStringLiteral("Rapordaki günlük enerji ihtiyacı"), b, 15.0 / 14.0));
     daily_ = field(QStringLiteral("Günlük enerji ihtiyacı (kcal/gün)"), "enteral-daily");
     daily_->setMaximumWidth(520);
     column()->addWidget(daily_);
@@ -232,7 +228,7 @@ EnteralBeslenmeScreen::EnteralBeslenmeScreen(QWidget* parent)
     hints_->layout()->setContentsMargins(0, 0, 0, 0);
     column()->addWidget(hints_);
 
-    column()->addWidget(sectionTitle(QStringLiteral("Tıbbi mama ürünü"), b));
+    column()->addWidget(kit::heading(QStringLiteral("Tıbbi mama ürünü"), b, 15.0 / 14.0));
     liquid_ = segment(QStringLiteral("Sıvı (hazır)"), "enteral-form-liquid", {}, b);
     powder_ = segment(QStringLiteral("Toz"), "enteral-form-powder", {}, b);
     column()->addWidget(segmentRow(liquid_, powder_, b));

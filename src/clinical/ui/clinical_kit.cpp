@@ -1,6 +1,5 @@
 #include "clinical/ui/clinical_kit.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,7 +7,7 @@
 
 #include "drugs/ui/drug_card_kit.h"
 #include "ui/kit/app_theme.h"
-#include "ui/kit/material_icons.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
@@ -22,16 +21,11 @@ QLabel* errorText(const QString& text, QWidget* parent) {
 }
 
 QLineEdit* entryField(const QString& key, const QString& icon, QWidget* parent) {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(key);
-    field->setClearButtonEnabled(true);
+    SearchFieldLook look;
+    look.iconSize = 20;
+    look.icon = icon;
+    QLineEdit* field = listSearchField(key, QString(), parent, look);
     field->setMinimumHeight(40);
-    QAction* lead = field->addAction(QIcon(), QLineEdit::LeadingPosition);
-    auto paint = [lead, icon] {
-        lead->setIcon(MaterialIcons::icon(icon, currentTheme().scheme.onSurfaceVariant, 20));
-    };
-    paint();
-    whenThemeChanges(field, paint);
     return field;
 }
 

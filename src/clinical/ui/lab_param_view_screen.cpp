@@ -29,6 +29,7 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -349,9 +350,7 @@ QWidget* LabParamViewScreen::textBlock(const QStringList& lines, const QString& 
 }
 
 QWidget* LabParamViewScreen::attachedDocumentBar() {
-    auto* bar = new QFrame(this);
-    bar->setObjectName("attached-document");
-    setRole(bar, "card");
+    QFrame* bar = kit::card(this, "attached-document");
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(14, 8, 10, 8);
     row->setSpacing(10);

@@ -400,8 +400,7 @@ void PrescriptionCheckScreen::addDrugCards(QVBoxLayout* column, const QList<QLis
         QStringList line{drug.barcode};
         if (drug.activeSubstance && !drug.activeSubstance->isEmpty()) line << *drug.activeSubstance;
         const QString key = QStringLiteral("rx-drug-") + drug.barcode;
-        auto* frame = new QFrame(this);
-        setRole(frame, "card");
+        QFrame* frame = kit::card(this);
         auto* frameColumn = new QVBoxLayout(frame);
         frameColumn->setContentsMargins(8, 4, 8, 4);
         auto* section = new CollapsibleSection(key, drug.name, line.join(QStringLiteral(" · ")), frame);

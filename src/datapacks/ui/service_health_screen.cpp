@@ -9,6 +9,7 @@
 
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/progress_ring.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
@@ -43,9 +44,7 @@ RowLook lookOf(const std::optional<ServiceResult>& result, bool running) {
 QWidget* probeCard(const ServiceProbe& probe, const std::optional<ServiceResult>& result, bool running,
                    QWidget* parent) {
     const RowLook look = lookOf(result, running);
-    auto* card = new QFrame(parent);
-    card->setObjectName(QStringLiteral("servis-") + probe.id);
-    setRole(card, "card");
+    QFrame* card = kit::card(parent, QStringLiteral("servis-") + probe.id);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);

@@ -9,6 +9,7 @@
 #include "kb/content_repository.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "utils/tr_date.h"
@@ -42,9 +43,7 @@ QWidget* chip(const QString& text, QWidget* parent) {
 }
 
 QWidget* entryCard(const SourceEntry& entry, QWidget* parent) {
-    auto* card = new QFrame(parent);
-    card->setObjectName("kaynak-karti");
-    setRole(card, "card");
+    QFrame* card = kit::card(parent, "kaynak-karti");
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(4);

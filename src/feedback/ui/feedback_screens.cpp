@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QResizeEvent>
 #include <QToolButton>
 
 #include "accounts/auth_controller.h"
@@ -14,7 +13,9 @@
 #include "feedback/ui/send_feedback_dialog.h"
 #include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -58,15 +59,9 @@ SuggestionsScreen::SuggestionsScreen(QWidget* parent) : QWidget(parent) {
     // Room at the end so the floating button covers no card.
     page_->column()->addSpacing(88);
 
-    send_ = new QToolButton(this);
-    send_->setObjectName("oneri-gonder");
-    send_->setText(QStringLiteral("Öneri Gönder"));
-    send_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setRole(send_, "fab");
-    send_->setIconSize(QSize(24, 24));
-    send_->setFixedHeight(56);
-    setThemedIcon(send_, QStringLiteral("add"), Ink::Fab, 24);
-    connect(send_, &QToolButton::clicked, this, &SuggestionsScreen::openDialog);
+    send_ = floatingTextButton(
+        this, QStringLiteral("oneri-gonder"), QStringLiteral("add"), QStringLiteral("Öneri Gönder"),
+        [this] { openDialog(); }, 140);
     reload();
 }
 
@@ -93,9 +88,7 @@ void SuggestionsScreen::reload() {
 }
 
 QWidget* SuggestionsScreen::card(const FeedbackItem& item) {
-    auto* card = new QFrame(page_->body());
-    card->setObjectName(QStringLiteral("oneri-") + item.id);
-    setRole(card, "card");
+    QFrame* card = kit::card(page_->body(), QStringLiteral("oneri-") + item.id);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(8);
@@ -143,14 +136,6 @@ void SuggestionsScreen::openDialog() {
         }
         if (screen) screen->reload();
     }(self);
-}
-
-void SuggestionsScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    send_->adjustSize();
-    send_->resize(qMax(send_->sizeHint().width() + 24, 140), 56);
-    send_->move(width() - send_->width() - 16, height() - send_->height() - 16);
-    send_->raise();
 }
 
 }  // namespace davo

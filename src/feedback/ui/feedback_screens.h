@@ -25,9 +25,6 @@ public:
     void reload();
     QToolButton* sendButton() const { return send_; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QWidget* card(const FeedbackItem& item);
     void openDialog();

@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -17,8 +16,10 @@
 #include "feedback/ui/library_resource_form_screen.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -66,15 +67,9 @@ LibrarySubmissionsScreen::LibrarySubmissionsScreen(QWidget* parent) : QWidget(pa
     page_->column()->addStretch(1);
     page_->column()->addSpacing(88);
 
-    submit_ = new QToolButton(this);
-    submit_->setObjectName("eser-gonder");
-    submit_->setText(QStringLiteral("Eserimi gönder"));
-    submit_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setRole(submit_, "fab");
-    submit_->setIconSize(QSize(24, 24));
-    submit_->setFixedHeight(56);
-    setThemedIcon(submit_, QStringLiteral("upload"), Ink::Fab, 24);
-    connect(submit_, &QToolButton::clicked, this, &LibrarySubmissionsScreen::newSubmission);
+    submit_ = floatingTextButton(
+        this, QStringLiteral("eser-gonder"), QStringLiteral("upload"), QStringLiteral("Eserimi gönder"),
+        [this] { newSubmission(); }, 150);
     reload();
 }
 
@@ -106,9 +101,7 @@ void LibrarySubmissionsScreen::reload() {
 QWidget* LibrarySubmissionsScreen::row(const LibraryEntry& entry, bool canReview) {
     const LibraryResource& r = entry.resource;
     const QColor color = statusColor(r.durum);
-    auto* card = new QFrame(page_->body());
-    card->setObjectName(QStringLiteral("gonderi-") + entry.item.id);
-    setRole(card, "card");
+    QFrame* card = kit::card(page_->body(), QStringLiteral("gonderi-") + entry.item.id);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(4);
@@ -228,14 +221,6 @@ std::optional<QString> LibrarySubmissionsScreen::askReason(QWidget* context, con
     field->setFocus();
     if (DialogSeam::exec(dialog) != QDialog::Accepted) return std::nullopt;
     return field->toPlainText().trimmed();
-}
-
-void LibrarySubmissionsScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    submit_->adjustSize();
-    submit_->resize(qMax(submit_->sizeHint().width() + 24, 150), 56);
-    submit_->move(width() - submit_->width() - 16, height() - submit_->height() - 16);
-    submit_->raise();
 }
 
 }  // namespace davo

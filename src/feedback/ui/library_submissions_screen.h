@@ -24,9 +24,6 @@ public:
     // The reason of a rejection: trimmed, none when the dialog was left.
     static std::optional<QString> askReason(QWidget* context, const QString& title);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QString user() const;
     QWidget* row(const LibraryEntry& entry, bool canReview);

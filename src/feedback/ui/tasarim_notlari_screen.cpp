@@ -10,6 +10,7 @@
 #include "core/user_text.h"
 #include "feedback/tasarim_notu.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -45,9 +46,7 @@ void TasarimNotlariScreen::reload() {
         return;
     }
     for (const TasarimNotu& n : notes) {
-        auto* card = new QFrame(page_->body());
-        card->setObjectName(QStringLiteral("tasarim-notu-") + n.kod());
-        setRole(card, "card");
+        QFrame* card = kit::card(page_->body(), QStringLiteral("tasarim-notu-") + n.kod());
         auto* col = new QVBoxLayout(card);
         col->setContentsMargins(14, 10, 14, 10);
         col->setSpacing(4);

@@ -16,6 +16,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"
 #include "ui/kit/elided_label.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/relative_font.h"
@@ -203,13 +204,7 @@ AnnotationsScreen::AnnotationsScreen(QWidget* parent) : QWidget(parent) {
     auto* top = new QWidget(this);
     auto* topRow = new QVBoxLayout(top);
     topRow->setContentsMargins(16, 12, 16, 4);
-    search_ = new QLineEdit(top);
-    search_->setObjectName("serh-arama");
-    search_->setPlaceholderText(QStringLiteral("Şerhlerde ara"));
-    search_->setClearButtonEnabled(true);
-    search_->addAction(
-        MaterialIcons::icon(QStringLiteral("search"), currentTheme().scheme.onSurfaceVariant, 18),
-        QLineEdit::LeadingPosition);
+    search_ = listSearchField(QStringLiteral("serh-arama"), QStringLiteral("Şerhlerde ara"), top, 18);
     topRow->addWidget(search_);
     outer->addWidget(top);
     auto* scroll = new QScrollArea(this);

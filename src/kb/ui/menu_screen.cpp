@@ -37,6 +37,7 @@
 #include "kb/ui/tree_menu_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/first_frame.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/home_panels_registry.h"
@@ -173,15 +174,8 @@ void MenuScreen::buildChrome() {
         },
         chrome_));
     // Outside the shell the screen searches on its own; inside, the header's search serves.
-    searchField_ = new QLineEdit(chrome_);
-    searchField_->setObjectName("menu-arama");
-    searchField_->setPlaceholderText(QStringLiteral("Ara... (tüm uygulamada)"));
-    searchField_->setClearButtonEnabled(true);
-    searchField_->addAction(MaterialIcons::icon(QStringLiteral("search"), currentTheme().scheme.outline, 18),
-                            QLineEdit::LeadingPosition);
-    searchField_->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 12px; padding: 6px; }")
-            .arg(currentTheme().scheme.outline.name()));
+    searchField_ = listSearchField(QStringLiteral("menu-arama"), QStringLiteral("Ara... (tüm uygulamada)"),
+                                   chrome_, SearchFieldLook{.iconSize = 18, .rimPadding = 6});
     searchField_->setText(search_->text());
     connect(searchField_, &QLineEdit::textChanged, search_, &MenuSearchController::setText);
     auto* searchRow = new QWidget(chrome_);
@@ -220,7 +214,6 @@ void MenuScreen::showEvent(QShowEvent* event) {
 void MenuScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (wideNow() != twoPane_) rebuild();
-    placeAddButton();
 }
 
 void MenuScreen::followTheme() {
@@ -268,25 +261,13 @@ void MenuScreen::rebuild() {
     main_ = buildMain();
     layout_->addWidget(main_, 1);
     const bool editing = KbEditing::isOn() && !searching();
-    if (editing && !addButton_) {
-        addButton_ = new QToolButton(this);
-        addButton_->setObjectName("menu-ekle");
-        addButton_->setToolTip(QStringLiteral("Ekle"));
-        setRole(addButton_, "fab");
-        addButton_->setIcon(MaterialIcons::icon(QStringLiteral("add"), currentTheme().fabForeground));
-        addButton_->setIconSize(QSize(24, 24));
-        addButton_->setFixedSize(56, 56);
-        connect(addButton_, &QToolButton::clicked, this, [this] { actions()->showAddOptions(); });
-    }
+    if (editing && !addButton_)
+        addButton_ = floatingAddButton(this, QStringLiteral("menu-ekle"), QStringLiteral("Ekle"),
+                                       [this] { actions()->showAddOptions(); });
     if (addButton_) {
         addButton_->setVisible(editing);
         addButton_->raise();
-        placeAddButton();
     }
-}
-
-void MenuScreen::placeAddButton() {
-    if (addButton_) addButton_->move(width() - 72, height() - 72);
 }
 
 QWidget* MenuScreen::buildMain() {

@@ -71,7 +71,6 @@ private:
     QWidget* buildPane();
     QWidget* itemTile(const ContentItem& item, int position, QWidget* parent);
     QWidget* menuTile(const MenuNode& node, int position, QWidget* parent);
-    void placeAddButton();
 
     std::optional<QString> nodeId_;
     QString title_;

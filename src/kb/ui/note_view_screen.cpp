@@ -38,6 +38,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"
 #include "ui/kit/dialog_seam.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
@@ -289,12 +290,9 @@ void NoteViewScreen::buildSearchBar() {
     auto* row = new QHBoxLayout(searchBar_);
     row->setContentsMargins(16, 8, 16, 0);
     row->setSpacing(0);
-    searchField_ = new QLineEdit(searchBar_);
-    searchField_->setObjectName("not-ara-alani");
-    searchField_->setPlaceholderText(QStringLiteral("Metinde ara..."));
-    searchField_->addAction(
-        MaterialIcons::icon(QStringLiteral("search"), currentTheme().scheme.onSurfaceVariant, 18),
-        QLineEdit::LeadingPosition);
+    searchField_ =
+        listSearchField(QStringLiteral("not-ara-alani"), QStringLiteral("Metinde ara..."), searchBar_, 18);
+    searchField_->setClearButtonEnabled(false);  // the bar's own close button clears it
     connect(searchField_, &QLineEdit::returnPressed, this, [this] {
         if (searchTimer_->isActive()) flushSearch();
         nextMatch();

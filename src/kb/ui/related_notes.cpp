@@ -15,6 +15,7 @@
 #include "kb/ui/kb_openers.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/progress_ring.h"
@@ -72,22 +73,10 @@ RelatedNotesScreen::RelatedNotesScreen(const QString& title, const QString& quer
     auto* fieldRow = new QWidget(this);
     auto* fieldLayout = new QVBoxLayout(fieldRow);
     fieldLayout->setContentsMargins(16, 12, 16, 6);
-    field_ = new QLineEdit(query, fieldRow);
-    field_->setObjectName("related-notes-search");
-    field_->setPlaceholderText(QStringLiteral("Ara..."));
-    field_->setClearButtonEnabled(true);
-    field_->addAction(MaterialIcons::icon(QStringLiteral("search"), currentTheme().scheme.outline, 18),
-                      QLineEdit::LeadingPosition);
-    auto styleField = [this] {
-        field_->setStyleSheet(
-            QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 12px; padding: 5px; }")
-                .arg(currentTheme().scheme.outline.name()));
-    };
-    styleField();
-    whenThemeChanges(this, [this, styleField] {
-        styleField();
-        rebuild();
-    });
+    field_ = listSearchField(QStringLiteral("related-notes-search"), QStringLiteral("Ara..."), fieldRow,
+                             SearchFieldLook{.iconSize = 18, .rimPadding = 5});
+    field_->setText(query);
+    whenThemeChanges(this, [this] { rebuild(); });
     fieldLayout->addWidget(field_);
     page->addWidget(fieldRow);
     column_ = new QVBoxLayout();

@@ -21,6 +21,7 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -252,8 +253,7 @@ void PatientFormScreen::paintPregnancy() {
 }
 
 void PatientFormScreen::addMedication(const PatientMedication& med) {
-    auto* card = new QFrame(this);
-    setRole(card, "card");
+    QFrame* card = kit::card(this);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(12, 8, 8, 12);
     MedEntry entry{card, {}};

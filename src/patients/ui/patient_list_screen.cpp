@@ -23,10 +23,10 @@
 #include "ui/kit/chip.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/entity_list_scaffold.h"
-#include "ui/kit/floating_button.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -90,20 +90,9 @@ PatientListScreen::PatientListScreen(QWidget* parent) : QWidget(parent) {
     column->addWidget(resultsHost);
     column->addStretch(1);
 
-    add_ = new QToolButton(this);
-    add_->setObjectName("patient-add");
-    add_->setText(QStringLiteral("Yeni hasta"));
+    add_ = floatingTextButton(this, QStringLiteral("patient-add"), QStringLiteral("person_add"),
+                              QStringLiteral("Yeni hasta"), [this] { openForm(); });
     add_->setToolTip(QStringLiteral("Yeni hasta"));
-    add_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setRole(add_, "fab");
-    add_->setIcon(MaterialIcons::icon("person_add", currentTheme().fabForeground));
-    add_->setIconSize(QSize(24, 24));
-    add_->setFixedHeight(56);
-    add_->adjustSize();
-    connect(add_, &QToolButton::clicked, this, &PatientListScreen::openForm);
-    whenThemeChanges(
-        this, [this] { add_->setIcon(MaterialIcons::icon("person_add", currentTheme().fabForeground)); });
-    new FloatingButtonPlacement(this, add_);
 
     new PatientActivity(this);
     PatientSession::touch();
@@ -202,9 +191,7 @@ void PatientListScreen::redraw() {
 }
 
 QWidget* PatientListScreen::dueCard(const QList<Patient>& due) {
-    auto* card = new QFrame(results_->parentWidget());
-    card->setObjectName("due-card");
-    setRole(card, "card");
+    QFrame* card = kit::card(results_->parentWidget(), "due-card");
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(16, 12, 16, 12);
     col->setSpacing(4);

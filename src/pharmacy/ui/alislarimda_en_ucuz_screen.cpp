@@ -20,6 +20,7 @@
 #include "ui/kit/chip.h"
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
@@ -99,9 +100,7 @@ void fillDetails(QVBoxLayout* col, QWidget* host, const ProductPurchases& p) {
 
 // One product: name, best and newest purchase; a tap folds the depot blocks open.
 QWidget* productCard(const ProductPurchases& p, QWidget* parent) {
-    auto* card = new QFrame(parent);
-    card->setObjectName(cardKey(p));
-    setRole(card, "card");
+    QFrame* card = kit::card(parent, cardKey(p));
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(4, 4, 4, 4);
     col->setSpacing(0);

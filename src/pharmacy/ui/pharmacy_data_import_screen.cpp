@@ -18,6 +18,7 @@
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/segmented_choice.h"
@@ -47,14 +48,6 @@ QLabel* text(const QString& value, QWidget* parent, const char* role = nullptr, 
 
 QLabel* small(const QString& value, QWidget* parent, const char* role = "muted") {
     return text(value, parent, role, 0.93);
-}
-
-QLabel* icon(const QString& name, const QColor& color, QWidget* parent, int size = 20) {
-    auto* l = new QLabel(parent);
-    l->setPixmap(MaterialIcons::pixmap(name, color, size, parent ? parent->devicePixelRatioF() : 1.0));
-    l->setFixedSize(size + 4, size + 4);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
 }
 
 QPushButton* button(const QString& label, const QString& iconName, const char* role, const QString& key,
@@ -170,9 +163,7 @@ void PharmacyDataImportScreen::build() {
 }
 
 QWidget* PharmacyDataImportScreen::step(int number, const QString& title, QWidget* content) {
-    auto* card = new QFrame(this);
-    setRole(card, "card");
-    card->setObjectName(QStringLiteral("pharmacy-import-step-%1").arg(number));
+    QFrame* card = kit::card(this, QStringLiteral("pharmacy-import-step-%1").arg(number));
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(16, 14, 16, 14);
     col->setSpacing(10);
@@ -263,8 +254,8 @@ QWidget* PharmacyDataImportScreen::filesStep(const QList<PharmacyDataset>& store
                                  : QStringLiteral("pharmacy-import-extra-%1").arg(extras++));
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 4, 0, 4);
-        h->addWidget(icon(error ? QStringLiteral("error_outline") : QStringLiteral("add"),
-                          error ? s.error : s.primary, row),
+        h->addWidget(kit::iconLabel(row, error ? QStringLiteral("error_outline") : QStringLiteral("add"),
+                                    error ? s.error : s.primary, 20),
                      0, Qt::AlignTop);
         auto* v = new QVBoxLayout();
         v->setSpacing(2);
@@ -323,7 +314,7 @@ QWidget* PharmacyDataImportScreen::needRow(const PharmacyDataNeed& need,
     v->addWidget(small(need.use, card));
     auto* statusLine = new QHBoxLayout();
     statusLine->setSpacing(4);
-    statusLine->addWidget(icon(mark, markColor, card, 16));
+    statusLine->addWidget(kit::iconLabel(card, mark, markColor, 16));
     auto* statusText = small(status, card, statusRole);
     statusText->setObjectName(QStringLiteral("pharmacy-import-status-") + kindName(need.kind));
     statusLine->addWidget(statusText, 1);
@@ -372,7 +363,8 @@ QWidget* PharmacyDataImportScreen::transferStep(const QList<PharmacyDataset>& st
     QLabel* status = nullptr;
     if (result_) {
         auto* row = new QHBoxLayout();
-        row->addWidget(icon(QStringLiteral("check_circle"), currentTheme().okColor, box), 0, Qt::AlignTop);
+        row->addWidget(kit::iconLabel(box, QStringLiteral("check_circle"), currentTheme().okColor, 20), 0,
+                       Qt::AlignTop);
         status = text(
             *result_ + (missing.isEmpty() ? QStringLiteral(" Gerekli veriler tamam; analize dönebilirsiniz.")
                                           : QStringLiteral(" Hâlâ eksik: ") + titles(missing) + u'.'),
@@ -420,9 +412,7 @@ QWidget* PharmacyDataImportScreen::otherStored(const QList<PharmacyDataset>& sto
     for (const PharmacyDataset& d : stored)
         if (!listed.contains(int(d.kind))) others << d;
     if (others.isEmpty()) return nullptr;
-    auto* card = new QFrame(this);
-    setRole(card, "card");
-    card->setObjectName("pharmacy-import-others");
+    QFrame* card = kit::card(this, "pharmacy-import-others");
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(16, 14, 16, 14);
     col->addWidget(

@@ -15,9 +15,10 @@
 #include "pharmacy/ui/pharmacy_task_form_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
-#include "ui/kit/floating_button.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/clock.h"
@@ -76,18 +77,11 @@ PharmacyTasksScreen::PharmacyTasksScreen(QWidget* parent) : QWidget(parent), day
         page_->appBar()->addIconButton(QStringLiteral("edit"), QString(), QStringLiteral("is-tumu"));
     connect(modeAction_, &QToolButton::clicked, this, &PharmacyTasksScreen::toggleMode);
 
-    add_ = new QToolButton(this);
-    add_->setObjectName("is-ekle");
-    add_->setText(QStringLiteral("İş ekle"));
-    add_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setRole(add_, "fab");
-    add_->setIconSize(QSize(24, 24));
-    add_->setFixedHeight(56);
-    connect(add_, &QToolButton::clicked, this, [this] { edit(std::nullopt); });
+    add_ = floatingTextButton(
+        this, QStringLiteral("is-ekle"), QStringLiteral("add"), QStringLiteral("İş ekle"),
+        [this] { edit(std::nullopt); }, 120);
 
     paintModeAction();
-    add_->setMinimumWidth(qMax(add_->sizeHint().width() + 24, 120));
-    new FloatingButtonPlacement(this, add_);
     whenThemeChanges(this, [this] {
         paintModeAction();
         build();
@@ -107,7 +101,6 @@ void PharmacyTasksScreen::paintModeAction() {
                             currentTheme().appBarForeground));
     modeAction_->setToolTip(editMode_ ? QStringLiteral("Günün listesine dön")
                                       : QStringLiteral("Bütün işleri düzenle"));
-    add_->setIcon(MaterialIcons::icon(QStringLiteral("add"), currentTheme().fabForeground));
 }
 
 void PharmacyTasksScreen::load() {
@@ -261,9 +254,7 @@ QWidget* PharmacyTasksScreen::buildEditCard(const PharmacyTask& task) {
 
 QWidget* PharmacyTasksScreen::buildDayCard(const PharmacyTask& task) {
     const bool done = done_.contains(task.id);
-    auto* card = new QFrame(page_->body());
-    card->setObjectName("is-" + task.id);
-    setRole(card, "card");
+    QFrame* card = kit::card(page_->body(), "is-" + task.id);
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(8, 8, 8, 8);
     auto* tick = new QCheckBox(card);

@@ -28,15 +28,6 @@ double sgkMoneyValue(const TextFormField* field) {
     return parseTurkishMoney(field->text()).value_or(0.0);
 }
 
-QLabel* sgkFormHeading(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(turkishUpper(text), parent);
-    label->setTextFormat(Qt::PlainText);
-    setRelativeFont(label, {12.0 / 14.0, QFont::ExtraBold, false, 0.7});
-    setRole(label, "primaryText");
-    label->setContentsMargins(0, 8, 0, 0);
-    return label;
-}
-
 QLabel* sgkMutedText(const QString& text, QWidget* parent, double factor) {
     QLabel* label = kit::mutedText(text, parent, QString(), factor);
     label->setTextFormat(Qt::PlainText);

@@ -20,8 +20,6 @@ TextFormField* sgkMoneyField(const QString& key, const QString& label, double am
 // The amount of a money field; 0 for an empty or unreadable text.
 double sgkMoneyValue(const TextFormField* field);
 
-// A section heading of a form: Turkish capitals, primary colour, heavy, small.
-QLabel* sgkFormHeading(const QString& text, QWidget* parent);
 // A note under a field, icon and text in one colour: an information icon in the muted colour
 // (info), a warning triangle in orange (warning) or an information icon in orange (attention).
 // The text label is `key`.

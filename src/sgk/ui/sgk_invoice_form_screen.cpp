@@ -19,6 +19,7 @@
 #include "ui/kit/keyed_text_field.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
@@ -91,7 +92,7 @@ SgkInvoiceFormScreen::SgkInvoiceFormScreen(std::optional<SgkInvoice> invoice, QW
     col->setSpacing(10);
     QWidget* host = page->body();
 
-    col->addWidget(sgkFormHeading(QStringLiteral("Künye"), host));
+    col->addWidget(kit::formOverline(QStringLiteral("Künye"), host));
     invoiceNo_ = keyedTextField(QStringLiteral("fatura-no"), QStringLiteral("Fatura No *"), shown.invoiceNo,
                                 host, QString(), [](const QString& text) -> std::optional<QString> {
                                     if (text.trimmed().isEmpty())
@@ -149,7 +150,7 @@ SgkInvoiceFormScreen::SgkInvoiceFormScreen(std::optional<SgkInvoice> invoice, QW
     prescriptionCount_->input()->setInputMethodHints(Qt::ImhDigitsOnly);
     col->addWidget(pair(receivedRow_, prescriptionCount_, host));
 
-    col->addWidget(sgkFormHeading(QStringLiteral("Tutarlar"), host));
+    col->addWidget(kit::formOverline(QStringLiteral("Tutarlar"), host));
     auto money = [host](const QString& key, const QString& label, double amount) {
         return sgkMoneyField(key, label, amount, host);
     };
@@ -177,7 +178,7 @@ SgkInvoiceFormScreen::SgkInvoiceFormScreen(std::optional<SgkInvoice> invoice, QW
           static_cast<QWidget*>(discount_), static_cast<QWidget*>(patientShare_)})
         col->addWidget(w);
 
-    col->addWidget(sgkFormHeading(QStringLiteral("Katılım payı satırları"), host));
+    col->addWidget(kit::formOverline(QStringLiteral("Katılım payı satırları"), host));
     col->addWidget(
         sgkFieldNote(QStringLiteral("Faturadaki \"Elden\" satırı aslında elden + aylıktan TOPLAMIDIR; "
                                     "ayrımı yalnız Medula verir. Buraya faturada yazan tutarı girin."),
@@ -189,7 +190,7 @@ SgkInvoiceFormScreen::SgkInvoiceFormScreen(std::optional<SgkInvoice> invoice, QW
     col->addWidget(examinationShareTotal_);
     col->addWidget(prescriptionShareTotal_);
 
-    col->addWidget(sgkFormHeading(QStringLiteral("Diğer"), host));
+    col->addWidget(kit::formOverline(QStringLiteral("Diğer"), host));
     ettn_ = keyedTextField(QStringLiteral("fatura-ettn"), QStringLiteral("ETTN (e-fatura numarası)"),
                            shown.ettn.value_or(QString()), host,
                            QStringLiteral("Toplu aktarımda tekilleştirme için kullanılır."));

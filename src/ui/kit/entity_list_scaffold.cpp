@@ -16,39 +16,71 @@
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/themed_icon.h"
 #include "utils/mask_home_dir.h"
 #include "utils/turkish_text.h"
 
 namespace davo {
 
+namespace {
+
+QToolButton* floatingButton(QWidget* screen, const QString& key, const QString& icon,
+                            std::function<void()> onClick) {
+    auto* button = new QToolButton(screen);
+    button->setObjectName(key);
+    setRole(button, "fab");
+    button->setFixedHeight(56);
+    setThemedIcon(button, icon, Ink::Fab, 24);
+    QObject::connect(button, &QToolButton::clicked, screen, std::move(onClick));
+    return button;
+}
+
+}  // namespace
+
 QToolButton* floatingAddButton(QWidget* screen, const QString& key, const QString& tooltip,
                                std::function<void()> onClick) {
-    auto* add = new QToolButton(screen);
-    add->setObjectName(key);
+    QToolButton* add = floatingButton(screen, key, QStringLiteral("add"), std::move(onClick));
     add->setToolTip(tooltip);
-    setRole(add, "fab");
-    add->setIconSize(QSize(24, 24));
-    add->setFixedSize(56, 56);
-    QObject::connect(add, &QToolButton::clicked, screen, std::move(onClick));
-    const auto paint = [add] {
-        add->setIcon(MaterialIcons::icon(QStringLiteral("add"), currentTheme().fabForeground));
-    };
-    paint();
-    whenThemeChanges(add, paint);
+    add->setFixedWidth(56);
     new FloatingButtonPlacement(screen, add);
     add->raise();
     return add;
 }
 
+QToolButton* floatingTextButton(QWidget* screen, const QString& key, const QString& icon, const QString& text,
+                                std::function<void()> onClick, int minWidth) {
+    QToolButton* button = floatingButton(screen, key, icon, std::move(onClick));
+    button->setText(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    if (minWidth > 0) button->setMinimumWidth(qMax(button->sizeHint().width() + 24, minWidth));
+    button->adjustSize();
+    new FloatingButtonPlacement(screen, button);
+    button->raise();
+    return button;
+}
+
 QLineEdit* listSearchField(const QString& key, const QString& hint, QWidget* parent, int iconSize) {
+    SearchFieldLook look;
+    look.iconSize = iconSize;
+    return listSearchField(key, hint, parent, look);
+}
+
+QLineEdit* listSearchField(const QString& key, const QString& hint, QWidget* parent,
+                           const SearchFieldLook& look) {
     auto* search = new QLineEdit(parent);
     search->setObjectName(key);
     search->setPlaceholderText(hint);
     search->setClearButtonEnabled(true);
     QAction* icon = search->addAction(QIcon(), QLineEdit::LeadingPosition);
-    const auto paint = [icon, iconSize] {
+    const auto paint = [search, icon, look] {
+        const ColorScheme& s = currentTheme().scheme;
         icon->setIcon(
-            MaterialIcons::icon(QStringLiteral("search"), currentTheme().scheme.onSurfaceVariant, iconSize));
+            MaterialIcons::icon(look.icon, look.rimPadding ? s.outline : s.onSurfaceVariant, look.iconSize));
+        if (look.rimPadding)
+            search->setStyleSheet(
+                QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 12px; padding: %2px; }")
+                    .arg(s.outline.name())
+                    .arg(*look.rimPadding));
     };
     paint();
     whenThemeChanges(search, paint);

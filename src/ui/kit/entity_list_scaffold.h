@@ -26,9 +26,25 @@ class AppBar;
 QToolButton* floatingAddButton(QWidget* screen, const QString& key, const QString& tooltip,
                                std::function<void()> onClick);
 
+// The floating button with `text` beside its `icon`, placed and painted as the add button. With a
+// `minWidth`, it gets 12 pixels of room either side of its content and is at least that wide.
+QToolButton* floatingTextButton(QWidget* screen, const QString& key, const QString& icon, const QString& text,
+                                std::function<void()> onClick, int minWidth = 0);
+
+// How a search field differs from a list's own.
+struct SearchFieldLook {
+    int iconSize = 24;
+    QString icon = QStringLiteral("search");
+    // A rim in the theme's outline colour, this many pixels of padding inside it, and the icon in
+    // the outline colour too; without it the field has the style's frame and a muted icon.
+    std::optional<int> rimPadding;
+};
+
 // The search field of a list: `hint` as placeholder, a clear button and the search icon (drawn at
 // `iconSize` pixels) in the theme's colours.
 QLineEdit* listSearchField(const QString& key, const QString& hint, QWidget* parent, int iconSize = 24);
+QLineEdit* listSearchField(const QString& key, const QString& hint, QWidget* parent,
+                           const SearchFieldLook& look);
 
 // A further entry of a row's menu.
 struct EntityRowAction {

@@ -10,25 +10,30 @@ namespace davo {
 FloatingButtonPlacement::FloatingButtonPlacement(QWidget* screen, QWidget* button)
     : QObject(screen), screen_(screen), button_(button) {
     screen->installEventFilter(this);
+    // A button made for a screen already on view is placed at once.
+    if (screen->isVisible()) follow();
 }
 
 bool FloatingButtonPlacement::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == screen_ && event->type() == QEvent::Show) {
-        // The host is found only once the screen stands in its window.
-        SnackBarHost* host = SnackBarHost::of(screen_);
-        if (host != host_) {
-            if (host_) host_->disconnect(this);
-            host_ = host;
-            if (host_) {
-                connect(host_, &SnackBarHost::shown, this, &FloatingButtonPlacement::place);
-                connect(host_, &SnackBarHost::hidden, this, &FloatingButtonPlacement::place);
-            }
-        }
+    if (watched == screen_ && event->type() == QEvent::Show)
+        follow();
+    else if (watched == screen_ && event->type() == QEvent::Resize)
         place();
-    } else if (watched == screen_ && event->type() == QEvent::Resize) {
-        place();
-    }
     return QObject::eventFilter(watched, event);
+}
+
+void FloatingButtonPlacement::follow() {
+    // The host is found only once the screen stands in its window.
+    SnackBarHost* host = SnackBarHost::of(screen_);
+    if (host != host_) {
+        if (host_) host_->disconnect(this);
+        host_ = host;
+        if (host_) {
+            connect(host_, &SnackBarHost::shown, this, &FloatingButtonPlacement::place);
+            connect(host_, &SnackBarHost::hidden, this, &FloatingButtonPlacement::place);
+        }
+    }
+    place();
 }
 
 void FloatingButtonPlacement::place() {

@@ -25,6 +25,12 @@ QColor inkOn(const QColor& color) {
     return qGray(color.rgb()) > 160 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
+QLabel* capitals(const QString& text, QWidget* parent, const FontStyle& style) {
+    auto* label = new QLabel(turkishUpper(text), parent);
+    setRelativeFont(label, style);
+    return label;
+}
+
 }  // namespace
 
 QLabel* heading(const QString& text, QWidget* parent, double scale, const QString& key,
@@ -38,8 +44,7 @@ QLabel* heading(const QString& text, QWidget* parent, double scale, const QStrin
 }
 
 QLabel* overline(const QString& text, QWidget* parent, const QColor& color) {
-    auto* label = new QLabel(turkishUpper(text), parent);
-    setRelativeFont(label, FontStyle(0.78, QFont::Bold, false, 0.6));
+    QLabel* label = capitals(text, parent, FontStyle(0.78, QFont::Bold, false, 0.6));
     if (!color.isValid()) {
         setRole(label, "muted");
         return label;
@@ -47,6 +52,14 @@ QLabel* overline(const QString& text, QWidget* parent, const QColor& color) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+    return label;
+}
+
+QLabel* formOverline(const QString& text, QWidget* parent) {
+    QLabel* label = capitals(text, parent, FontStyle(12.0 / 14.0, QFont::ExtraBold, false, 0.7));
+    label->setTextFormat(Qt::PlainText);
+    setRole(label, "primaryText");
+    label->setContentsMargins(0, 8, 0, 0);
     return label;
 }
 
@@ -89,11 +102,11 @@ QFrame* card(QWidget* parent, const QString& key, QVBoxLayout** column) {
     return frame;
 }
 
-QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int size) {
+QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int size, int room) {
     auto* label = new QLabel(parent);
     label->setPixmap(MaterialIcons::pixmap(name, color, size, parent ? parent->devicePixelRatioF() : 1.0));
     label->setAlignment(Qt::AlignCenter);
-    label->setFixedSize(size + 4, size + 4);
+    label->setFixedSize(size + room, size + room);
     return label;
 }
 

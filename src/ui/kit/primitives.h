@@ -23,6 +23,10 @@ QLabel* heading(const QString& text, QWidget* parent, double scale = 1.1, const 
 // A small title in capitals with a little letter spacing, in the muted colour or in `color`.
 QLabel* overline(const QString& text, QWidget* parent, const QColor& color = QColor());
 
+// The title in capitals over a part of a form: a little larger and heavier than the overline, in
+// the primary colour, with some room above.
+QLabel* formOverline(const QString& text, QWidget* parent);
+
 // A wrapped line in the muted colour; `scale` is relative to the program's font.
 QLabel* mutedText(const QString& text, QWidget* parent, const QString& key = QString(), double scale = 1.0);
 
@@ -36,8 +40,8 @@ QFrame* divider(QWidget* parent, const QColor& color = QColor());
 // space, handed back there.
 QFrame* card(QWidget* parent, const QString& key = QString(), QVBoxLayout** column = nullptr);
 
-// A Material icon in `color`, in a square a little larger than the glyph.
-QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int size = 22);
+// A Material icon in `color`, in a square `room` pixels larger than the glyph.
+QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int size = 22, int room = 4);
 
 // A rounded pill: small bold text in `color` on a faint tint of it, with a thin rim.
 QLabel* badge(const QString& text, const QColor& color, QWidget* parent, const QString& key = QString());

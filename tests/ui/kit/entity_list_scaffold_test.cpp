@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <stdexcept>
+#include <string>
 
 #include "support/ui_test_helpers.h"
 #include "utils/platform/app_folders.h"
@@ -238,21 +239,29 @@ TEST(EntityListScaffold, AReloadWhileTheDialogIsOpenKeepsTheChosenRecord) {
     EXPECT_EQ(f.shownNames(), QStringList({"B"}));
 }
 
-// The list's add button and the one a register screen lays out by hand are placed alike.
+// The list's add button, the one a register screen lays out by hand and a button with text made
+// only once its screen is on view are placed alike.
 TEST(EntityListScaffold, AddButtonRisesAboveASnackBar) {
-    for (bool ownScreen : {false, true}) {
-        SCOPED_TRACE(ownScreen ? "floatingAddButton" : "list");
+    for (const char* kind : {"list", "floatingAddButton", "floatingTextButton made later"}) {
+        SCOPED_TRACE(kind);
         test::ScreenHarness h;
         Fixture f;
         f.store = {{"A"}};
         QWidget* add = nullptr;
-        if (ownScreen) {
+        if (kind == std::string("floatingAddButton")) {
             auto* screen = new QWidget;
             add = floatingAddButton(screen, "kayit-ekle", "Ekle", [] {});
             h.push(screen);
-        } else {
+        } else if (kind == std::string("list")) {
             f.make(h);
             add = test::findByKey(f.list, "liste-ekle");
+        } else {
+            auto* screen = new QWidget;
+            h.push(screen);
+            add = floatingTextButton(
+                screen, "kayit-gonder", "upload", "Gönder", [] {}, 150);
+            add->show();
+            EXPECT_EQ(add->width(), 150);
         }
         const QWidget* screen = add->parentWidget();
         EXPECT_EQ(add->geometry().bottomRight() + QPoint(16, 16), screen->rect().bottomRight());
