@@ -244,6 +244,34 @@ TEST_F(EngineTest, FailedWriteOnANormalBoxIsUndoneInMemory) {
     }
 }
 
+TEST_F(EngineTest, FailedLargeBatchOverExistingKeysIsUndoneLikeAWatchedOne) {
+    // A large unwatched batch goes into the index while the file takes it; when a frame fails,
+    // the entries it replaced (one of them twice) come back, and the keys it added go again.
+    std::vector<std::pair<Key, Value>> old;
+    for (int i = 0; i < 100; ++i) old.emplace_back("k" + std::to_string(i), "old" + std::to_string(i));
+    std::vector<std::pair<Key, Value>> failing;
+    for (int i = 0; i < 3000; ++i) failing.emplace_back("k" + std::to_string(i), i);
+    failing.emplace_back("k5", "again");
+    failing[2500].second = Value::make<NoAdapterValue>();
+    std::vector<std::pair<std::vector<std::pair<Key, Value>>, int>> outcomes;
+    for (const bool watched : {true, false}) {
+        SCOPED_TRACE(watched);
+        auto box = engine.openBox(watched ? "bigundo" : "bigundo2");
+        if (watched) box->watch().subscribe([](const BoxEvent&) {});
+        box->putAll(old);
+        const auto before = box->toMap();
+        const auto size = std::filesystem::file_size(box->path());
+        EXPECT_THROW(box->putAll(failing), MurvError);
+        EXPECT_EQ(box->toMap(), before);
+        EXPECT_EQ(std::filesystem::file_size(box->path()), size);
+        outcomes.emplace_back(box->toMap(), box->keystore().staleFrameCount());
+        // The box goes on as before.
+        box->put("k5", "new");
+        EXPECT_EQ(box->get("k5"), Value("new"));
+    }
+    EXPECT_EQ(outcomes[0], outcomes[1]);
+}
+
 TEST_F(EngineTest, LargeBatchesAndFilesCrossTheWriteAndReadBlocks) {
     // A batch is written in pieces of about 1 MB and a file read in blocks of 1 MB: frames that
     // straddle a block, a value larger than a block, and a failure after pieces already reached
