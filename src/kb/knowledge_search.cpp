@@ -111,7 +111,7 @@ GlobalSearchResult searchAll(const QList<ContentItem>& contents, bool includeUnp
     noteIndex.ensure(contents, documentTexts);
     const std::vector<quint8>& flags = cache.flagsFor(noteIndex);
     // Body entries whose item is already a title hit (matched by id).
-    std::vector<char> titleHit(static_cast<size_t>(noteIndex.entries().size()), 0);
+    std::vector<char> titleHit(static_cast<size_t>(noteIndex.entryCount()), 0);
     const std::vector<int>& entryStarts = cache.entriesOfItems(noteIndex);
     for (const auto& hit : itemHits)
         for (int e = entryStarts[static_cast<size_t>(hit.second)];

@@ -62,17 +62,18 @@ std::optional<NoteIndexPlan> NoteSearchIndex::plan(const QList<ContentItem>& con
                                                    const QHash<QString, QString>& documentTexts) const {
     if (isReady(contents, documentTexts)) return std::nullopt;
     NoteIndexPlan p;
-    for (const ContentItem& i : contents) {
+    for (qint32 at = 0; at < contents.size(); ++at) {
+        const ContentItem& i = contents[at];
         if (i.type == ContentType::note && i.noteText && !i.noteText->isEmpty()) {
             p.source.texts << *i.noteText;
             p.source.kinds.append(char(1));
-            p.entries << i;
+            p.entries.push_back(at);
         } else if (i.type == ContentType::document && i.fileId) {
             const QString text = documentTexts.value(*i.fileId);
             if (text.isEmpty()) continue;
             p.source.texts << text;
             p.source.kinds.append(char(0));
-            p.entries << i;
+            p.entries.push_back(at);
         }
     }
     p.items = contents;
@@ -81,18 +82,18 @@ std::optional<NoteIndexPlan> NoteSearchIndex::plan(const QList<ContentItem>& con
 }
 
 void NoteSearchIndex::install(const NoteIndexPlan& plan, NoteIndexData data) {
-    entries_ = plan.entries;
+    entryItems_ = plan.entries;
     data_ = std::move(data);
     items_ = plan.items;
     docTextCount_ = plan.docTextCount;
     entriesById_.clear();
-    for (int k = 0; k < entries_.size(); ++k) entriesById_[entries_[k].id] << k;
+    for (int k = 0; k < entryCount(); ++k) entriesById_[entry(k).id] << k;
     // Longer texts hold more words by chance; scores are divided by this.
-    weights_.resize(static_cast<size_t>(entries_.size()));
-    isNote_.resize(static_cast<size_t>(entries_.size()));
+    weights_.resize(entryItems_.size());
+    isNote_.resize(entryItems_.size());
     for (size_t k = 0; k < weights_.size(); ++k) {
         weights_[k] = 1.0 + std::log2(1.0 + data_.lengths.value(static_cast<qsizetype>(k)) / 3000.0);
-        isNote_[k] = entries_[static_cast<qsizetype>(k)].type == ContentType::note ? 1 : 0;
+        isNote_[k] = entry(static_cast<int>(k)).type == ContentType::note ? 1 : 0;
     }
     std::vector<std::pair<double, int>>().swap(scored_);
     ++generation_;
@@ -133,14 +134,14 @@ QList<NoteSearchHit> NoteSearchIndex::searchCurrent(
     for (size_t i = 0; i < matches.texts.size(); ++i) {
         const int k = matches.texts[i];
         if (notesOnly && !isNote_[static_cast<size_t>(k)]) continue;
-        if (!accept(entries_[k], k)) continue;
+        if (!accept(entry(k), k)) continue;
         int sum = 0;
         for (size_t t = 0; t < tokenCount; ++t) sum += std::min<int>(counts[i * tokenCount + t], 10);
         scored.emplace_back(sum / weights_[static_cast<size_t>(k)], k);
     }
     const auto better = [this](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first > b.first;
-        return codeUnitLess(entries_[a.second].title, entries_[b.second].title);
+        return codeUnitLess(entry(a.second).title, entry(b.second).title);
     };
     if (total) *total = static_cast<int>(scored.size());
     size_t n = scored.size();
@@ -153,7 +154,7 @@ QList<NoteSearchHit> NoteSearchIndex::searchCurrent(
     std::stable_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(n), better);
     QList<NoteSearchHit> hits;
     hits.reserve(static_cast<qsizetype>(n));
-    for (size_t i = 0; i < n; ++i) hits << NoteSearchHit{entries_[scored[i].second], scored[i].first};
+    for (size_t i = 0; i < n; ++i) hits << NoteSearchHit{entry(scored[i].second), scored[i].first};
     return hits;
 }
 

@@ -44,7 +44,7 @@ struct NoteIndexData {
 struct NoteIndexPlan {
     NoteIndexSource source;
     QList<ContentItem> items;
-    QList<ContentItem> entries;
+    std::vector<qint32> entries;  // positions in `items`
     int docTextCount = 0;
 };
 
@@ -72,7 +72,8 @@ public:
                                        const std::function<bool(const ContentItem&, int entry)>& accept,
                                        int limit = -1, int* total = nullptr) const;
     // The indexed entries, in index order.
-    const QList<ContentItem>& entries() const { return entries_; }
+    int entryCount() const { return static_cast<int>(entryItems_.size()); }
+    const ContentItem& entry(int k) const { return (*items_)[entryItems_[static_cast<size_t>(k)]]; }
     const SubstringIndex& bodyIndex() const { return data_.index; }
     // Positions of the entries of one item id.
     QList<int> entriesWithId(const QString& id) const;
@@ -85,7 +86,8 @@ public:
 private:
     std::optional<QList<ContentItem>> items_;
     int docTextCount_ = 0;
-    QList<ContentItem> entries_;
+    // Per entry, its item's position in `items_`.
+    std::vector<qint32> entryItems_;
     NoteIndexData data_;
     QHash<QString, QList<int>> entriesById_;
     std::vector<double> weights_;

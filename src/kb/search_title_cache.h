@@ -96,10 +96,9 @@ struct TitleCache {
     }
     const std::vector<quint8>& flagsFor(const NoteSearchIndex& index) {
         if (!entryFlagsValid || entryFlagsGeneration != index.generation()) {
-            const auto& entries = index.entries();
-            entryFlags.assign(static_cast<size_t>(entries.size()), 0);
-            for (int k = 0; k < entries.size(); ++k) {
-                const QString& node = entries[k].menuNodeId;
+            entryFlags.assign(static_cast<size_t>(index.entryCount()), 0);
+            for (int k = 0; k < index.entryCount(); ++k) {
+                const QString& node = index.entry(k).menuNodeId;
                 quint8 f = 0;
                 if (excluded.contains(node) || node == QLatin1String(kExcludedBranchRoot)) f |= 1;
                 if (hidden(node)) f |= 2;
