@@ -14,21 +14,27 @@
 
 namespace davo {
 
-NoteField::NoteField(const QString& key, const QString& label, const QString& text, QWidget* parent)
-    : QWidget(parent) {
-    auto* col = new QVBoxLayout(this);
+QVBoxLayout* captionedColumn(QWidget* box, const QString& caption, QWidget* input) {
+    auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(4);
-    auto* caption = new QLabel(label, this);
-    setRole(caption, "muted");
+    auto* label = new QLabel(caption, box);
+    setRole(label, "muted");
+    label->setBuddy(input);
+    if (input->parentWidget() != box) input->setParent(box);
+    col->addWidget(label);
+    col->addWidget(input);
+    return col;
+}
+
+NoteField::NoteField(const QString& key, const QString& label, const QString& text, QWidget* parent)
+    : QWidget(parent) {
     input_ = new QPlainTextEdit(text, this);
     input_->setObjectName(key);
     input_->setAccessibleName(label);
     input_->setTabChangesFocus(true);
     input_->setFixedHeight(input_->fontMetrics().lineSpacing() * 2 + 20);
-    caption->setBuddy(input_);
-    col->addWidget(caption);
-    col->addWidget(input_);
+    captionedColumn(this, label, input_);
 }
 
 QString NoteField::text() const {
@@ -37,15 +43,7 @@ QString NoteField::text() const {
 
 QWidget* labelled(const QString& caption, QWidget* input, QWidget* parent, QWidget* hint) {
     auto* box = new QWidget(parent);
-    auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(4);
-    auto* label = new QLabel(caption, box);
-    setRole(label, "muted");
-    label->setBuddy(input);
-    input->setParent(box);
-    col->addWidget(label);
-    col->addWidget(input);
+    QVBoxLayout* col = captionedColumn(box, caption, input);
     if (hint) {
         hint->setParent(box);
         col->addWidget(hint);

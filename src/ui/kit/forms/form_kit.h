@@ -9,6 +9,7 @@
 #include <optional>
 
 class QPlainTextEdit;
+class QVBoxLayout;
 
 namespace davo {
 
@@ -27,6 +28,10 @@ public:
 private:
     QPlainTextEdit* input_;
 };
+
+// Lays out `box` as a field: a muted caption (the input's buddy) with `input` under it, 4 px apart.
+// Returns the column for what the field adds below (an error line, a hint).
+QVBoxLayout* captionedColumn(QWidget* box, const QString& caption, QWidget* input);
 
 // `input` under a muted caption, and `hint` (a line of help) under it when given.
 QWidget* labelled(const QString& caption, QWidget* input, QWidget* parent = nullptr, QWidget* hint = nullptr);
