@@ -289,6 +289,9 @@ TEST_F(EngineTest, LargeBatchesAndFilesCrossTheWriteAndReadBlocks) {
 
     batch.emplace_back("huge", std::string(3 << 20, 'h'));
     box->putAll(batch);
+    box->flush();
+    box->put("after", "the batch");
+    box->flush();
     const auto expected = box->toMap();
     box->close();
     auto again = engine.openBox("large");

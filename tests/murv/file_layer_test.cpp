@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "murv/io/background_sync.h"
 #include "murv/io/buffered_file.h"
 #include "murv/io/random_access_file.h"
 #include "murv_test_dir.h"
@@ -32,6 +33,30 @@ TEST(RandomAccessFile, AppendsReadsAtOffsetsAndTruncates) {
     EXPECT_EQ(out[0], 3);
     EXPECT_EQ(out[2], 5);
     EXPECT_THROW(RandomAccessFile(dir.file("missing"), RandomAccessFile::Mode::read), std::system_error);
+}
+
+TEST(BackgroundSync, SyncsWhileTheWriterGoesOnAndHandsBackAFailedSync) {
+    murv_test::TempDir dir;
+    RandomAccessFile file(dir.file("a.bin"), RandomAccessFile::Mode::append);
+    {
+        murv::BackgroundSync sync(file);
+        const std::vector<std::uint8_t> piece(64 * 1024, 7);
+        for (int i = 0; i < 16; ++i) {
+            file.write(piece.data(), piece.size());
+            sync.written();
+        }
+        EXPECT_EQ(sync.finish(), nullptr);
+        EXPECT_EQ(sync.finish(), nullptr);
+    }
+    EXPECT_EQ(file.length(), 16 * 64 * 1024);
+
+    // A handle the disk refuses: the failure comes back to the writer instead of being lost.
+    RandomAccessFile closed;
+    murv::BackgroundSync failing(closed);
+    failing.written();
+    const std::exception_ptr failure = failing.finish();
+    ASSERT_NE(failure, nullptr);
+    EXPECT_THROW(std::rethrow_exception(failure), std::system_error);
 }
 
 TEST(RandomAccessFile, ExclusiveLockRefusesAnotherProcessUntilReleased) {

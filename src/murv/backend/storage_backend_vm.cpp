@@ -10,6 +10,7 @@
 #include "murv/binary/binary_reader_impl.h"
 #include "murv/binary/binary_writer_impl.h"
 #include "murv/box/keystore.h"
+#include "murv/io/background_sync.h"
 #include "murv/io/buffered_file.h"
 #include "murv/io/frame_io_helper.h"
 #include "murv/registry/type_registry_impl.h"
@@ -181,9 +182,20 @@ StorageBackendVm::StorageBackendVm(std::string boxPath, std::string lockPath, bo
       crashRecovery_(crashRecovery),
       cipher_(std::move(cipher)) {}
 
-StorageBackendVm::~StorageBackendVm() = default;
+StorageBackendVm::~StorageBackendVm() {
+    settleSync();
+}
+
+void StorageBackendVm::settleSync() {
+    coveredBySync_ = false;
+    if (!sync_) return;
+    std::exception_ptr failure = sync_->finish();
+    sync_.reset();
+    if (failure && !syncError_) syncError_ = failure;
+}
 
 void StorageBackendVm::open() {
+    settleSync();
     readRaf_ = RandomAccessFile(boxPath_, RandomAccessFile::Mode::read);
     writeRaf_ = RandomAccessFile(boxPath_, RandomAccessFile::Mode::append);
     appendOffset_ = writeRaf_.length();
@@ -225,12 +237,19 @@ void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keysto
 }
 
 void StorageBackendVm::writeFrames(std::vector<Frame>& frames) {
+    settleSync();
     if (!writer_) writer_ = std::make_unique<BinaryWriterImpl>(*registry_);
     std::vector<std::uint32_t> lengths;
     bool written = false;
+    // The disk takes a large batch while the rest of it is encoded, instead of all of it at the
+    // flush. A crash in the middle leaves what it always could: the kernel writes dirty pages
+    // back whenever it likes, and opening the box drops a torn tail.
+    if (FrameIoHelper::isLargeBatch(frames.size())) sync_ = std::make_unique<BackgroundSync>(writeRaf_);
     try {
-        FrameIoHelper::framesToFile(writeRaf_, frames, *writer_, *registry_, cipher_.get(), lengths, written);
+        FrameIoHelper::framesToFile(writeRaf_, frames, *writer_, *registry_, cipher_.get(), lengths, written,
+                                    sync_.get());
     } catch (...) {
+        settleSync();
         writer_->rewind();
         // Pieces already written would sit in front of every later frame and make the next open
         // cut them all off as damage: take them back out.
@@ -250,6 +269,8 @@ void StorageBackendVm::writeFrames(std::vector<Frame>& frames) {
         frames[i].offset = appendOffset_;
         appendOffset_ += lengths[i];
     }
+    // Its last sync runs on while the caller takes the frames into its index.
+    coveredBySync_ = sync_ != nullptr;
 }
 
 Value StorageBackendVm::readValue(const Frame& frame) {
@@ -268,6 +289,7 @@ Value StorageBackendVm::readValue(const Frame& frame) {
 
 void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
     if (compactionRunning_) return;
+    settleSync();
     compactionRunning_ = true;
     struct Reset {
         bool& flag;
@@ -351,16 +373,22 @@ void StorageBackendVm::compact(const std::vector<Frame*>& frames) {
 }
 
 void StorageBackendVm::clear() {
+    settleSync();
     writeRaf_.truncate(0);
     writeRaf_.setPosition(0);
     appendOffset_ = 0;
 }
 
 void StorageBackendVm::flush() {
-    writeRaf_.flush();
+    const bool covered = coveredBySync_;
+    settleSync();
+    // A sync that failed may have left bytes off the disk that a new one would not report.
+    if (syncError_) std::rethrow_exception(std::exchange(syncError_, nullptr));
+    if (!covered) writeRaf_.flush();
 }
 
 void StorageBackendVm::closeHandles() {
+    settleSync();
     readRaf_.close();
     writeRaf_.close();
     // The lock file goes while the lock is still held, so that no other process can win a

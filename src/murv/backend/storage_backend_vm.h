@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ struct RecoveryReport {
     std::size_t intactFramesKept = 0;
     std::size_t damagedStretches = 0;
 };
+class BackgroundSync;
 class BinaryWriterImpl;
 class MurvCipher;
 class TypeRegistry;
@@ -78,6 +80,8 @@ private:
     void salvageTail(std::int64_t badOffset, Keystore& keystore, bool lazy, RecoveryReport& report);
     void closeHandles();
     void lock();
+    // Waits for a sync still running after a large batch and keeps its failure for flush().
+    void settleSync();
 
     std::string boxPath_;
     std::string lockPath_;
@@ -92,6 +96,11 @@ private:
     bool locked_ = false;
     std::optional<RecoveryReport> recovery_;
     std::unique_ptr<BinaryWriterImpl> writer_;  // kept between writes
+    // A large batch is synced while it is written and the last of it after writeFrames returns;
+    // flush() waits for that instead of syncing again when nothing touched the file since.
+    std::unique_ptr<BackgroundSync> sync_;
+    std::exception_ptr syncError_;
+    bool coveredBySync_ = false;
 };
 
 // The length a frame has in the file; MurvError "Frame has no length." when it was never

@@ -12,6 +12,7 @@
 #include "murv/binary/frame_helper.h"
 #include "murv/box/keystore.h"
 #include "murv/crypto/murv_cipher.h"
+#include "murv/io/background_sync.h"
 #include "murv/io/buffered_file.h"
 #include "murv/io/random_access_file.h"
 #include "murv/registry/type_registry_impl.h"
@@ -218,8 +219,8 @@ struct EncodedRun {
 
 void FrameIoHelper::framesToFile(RandomAccessFile& file, const std::vector<Frame>& frames,
                                  BinaryWriterImpl& writer, const TypeRegistry& registry,
-                                 const MurvCipher* cipher, std::vector<std::uint32_t>& lengths,
-                                 bool& written) {
+                                 const MurvCipher* cipher, std::vector<std::uint32_t>& lengths, bool& written,
+                                 BackgroundSync* sync) {
     lengths.clear();
     lengths.reserve(frames.size());
     writer.rewind();
@@ -228,6 +229,7 @@ void FrameIoHelper::framesToFile(RandomAccessFile& file, const std::vector<Frame
         written = true;
         file.write(from.toBytes().data(), from.position());
         from.rewind();
+        if (sync) sync->written();
     };
     const auto writeHere = [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
@@ -237,7 +239,7 @@ void FrameIoHelper::framesToFile(RandomAccessFile& file, const std::vector<Frame
         writeBuffer(writer);
     };
     const std::size_t threads = helperThreads();
-    if (frames.size() < encodeAheadFrom || threads < 2) {
+    if (!isLargeBatch(frames.size())) {
         writeHere(0, frames.size());
         return;
     }
@@ -279,6 +281,10 @@ void FrameIoHelper::framesToFile(RandomAccessFile& file, const std::vector<Frame
         spare.push_back(std::move(run));
         while (next < frames.size() && pending.size() < inFlight) submit();
     }
+}
+
+bool FrameIoHelper::isLargeBatch(std::size_t frames) {
+    return frames >= encodeAheadFrom && helperThreads() >= 2;
 }
 
 std::int64_t FrameIoHelper::framesFromFile(RandomAccessFile& file, Keystore& keystore,

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace murv {
 
+class BackgroundSync;
 class BinaryWriterImpl;
 class Keystore;
 class MurvCipher;
@@ -25,10 +27,15 @@ struct FrameIoHelper {
 
     // Writes the frames one after another where the file stands, through `writer` (rewound
     // first), and gives each frame's stored length in `lengths`. `written` turns true as soon as
-    // any byte went to the file, so that a caller can take a failed batch back out.
+    // any byte went to the file, so that a caller can take a failed batch back out. With `sync`,
+    // every piece written is handed on to it.
     static void framesToFile(RandomAccessFile& file, const std::vector<Frame>& frames,
                              BinaryWriterImpl& writer, const TypeRegistry& registry, const MurvCipher* cipher,
-                             std::vector<std::uint32_t>& lengths, bool& written);
+                             std::vector<std::uint32_t>& lengths, bool& written,
+                             BackgroundSync* sync = nullptr);
+    // Whether framesToFile encodes this many frames on helper threads: a batch that large is
+    // worth syncing while it is written.
+    static bool isLargeBatch(std::size_t frames);
 };
 
 }  // namespace murv
