@@ -1,10 +1,12 @@
 #include "kb/ui/list_card.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 #include "kb/code_titles.h"
@@ -50,15 +52,37 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         {
             QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(tint_);
-            painter.drawEllipse(rect());
+            painter.drawPixmap(0, 0, plate(tint_, size(), devicePixelRatioF()));
         }
         QLabel::paintEvent(event);
     }
 
 private:
+    // A smooth disc is costly to rasterise and a list paints dozens at every keystroke, all in
+    // a few tints and one size: each is drawn once and kept.
+    static QPixmap plate(const QColor& tint, const QSize& size, qreal ratio) {
+        static QHash<QString, QPixmap> plates;
+        const QString key = QStringLiteral("%1/%2x%3@%4")
+                                .arg(tint.rgba(), 8, 16, QLatin1Char('0'))
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(ratio);
+        auto found = plates.constFind(key);
+        if (found != plates.constEnd()) return *found;
+        QPixmap pixmap(size * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(tint);
+            painter.drawEllipse(QRect(QPoint(0, 0), size));
+        }
+        if (plates.size() > 64) plates.clear();  // tints of themes no longer shown
+        return plates.insert(key, pixmap).value();
+    }
+
     QColor tint_;
 };
 
