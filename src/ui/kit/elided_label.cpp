@@ -11,7 +11,14 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, pa
 }
 
 QString ElidedLabel::shownText() const {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    const int width = contentsRect().width();
+    if (width != shownWidth_ || text() != shownFrom_ || font() != shownFont_) {
+        shownFrom_ = text();
+        shownFont_ = font();
+        shownWidth_ = width;
+        shown_ = fontMetrics().elidedText(shownFrom_, Qt::ElideRight, width);
+    }
+    return shown_;
 }
 
 QSize ElidedLabel::minimumSizeHint() const {

@@ -17,6 +17,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Cutting the text lays it out in the font; a list repaints its labels far more often than
+    // their text, width or font change, so the last cut is kept.
+    mutable QString shown_;
+    mutable QString shownFrom_;
+    mutable QFont shownFont_;
+    mutable int shownWidth_ = -1;
 };
 
 }  // namespace davo
