@@ -316,6 +316,8 @@ void benchTabGroups(const PharmacyAnalysis& analysis, const QDateTime& now) {
         print(label.constData(), f);
     }
     std::printf("goal: every group at most 500 ms: %s\n", slowestMedian <= 500 ? "met" : "MISSED");
+    std::printf("largest tab group: median %.1f ms (goal: at most 300 ms): %s\n", slowestMedian,
+                slowestMedian <= 300 ? "met" : "MISSED");
 
     // One keystroke over the largest sort: the folded texts exist from the first search on.
     QElapsedTimer t;
