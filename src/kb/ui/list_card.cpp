@@ -95,6 +95,12 @@ void setTextColor(QWidget* label, const QColor& color) {
     label->setPalette(p);
 }
 
+// A layout shows a widget it takes on a later turn of the event loop; a card refilled at a
+// keystroke would then be laid out and painted once without it and once more with it.
+void showNow(QWidget* w) {
+    if (!(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))) w->setVisible(true);
+}
+
 }  // namespace
 
 QColor stripeColor(std::optional<int> position) {
@@ -178,6 +184,7 @@ void ListCard::setContent(const Content& content) {
         if (detail_) {
             detail_->setParent(this);
             texts_->addWidget(detail_);
+            showNow(detail_);
         }
     }
     if (content.trailing != trailing_) {
@@ -192,6 +199,7 @@ void ListCard::setContent(const Content& content) {
             trailing_->setParent(this);
             row_->addSpacing(4);
             row_->addWidget(trailing_, 0, Qt::AlignVCenter);
+            showNow(trailing_);
         }
     }
     update();
