@@ -11,6 +11,7 @@
 #include "kb/ui/kb_openers.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
@@ -140,8 +141,7 @@ HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QFrame(parent) {
         setStyleSheet(QStringLiteral("QFrame#home-cases-panel { background: %1; border-radius: 14px; }"
                                      "QFrame#home-cases-divider { color: %2; }")
                           .arg(t.surfaceContainerHighest.name(), t.outlineVariant.name()));
-        for (const auto& [label, colour] : tinted)
-            label->setStyleSheet(QStringLiteral("color: %1;").arg(colour(t).name()));
+        for (const auto& [label, colour] : tinted) kit::setTextColor(label, colour(t));
     };
     paint();
     whenThemeChanges(this, paint);

@@ -24,6 +24,7 @@
 #include "ui/kit/forms/register_pdf.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "utils/money_format.h"
@@ -191,8 +192,7 @@ QWidget* FinancialDocumentsScreen::card(const FinancialDocument& d, QWidget* par
     if (!d.isPaid) {
         QLabel* status =
             card->addLine(d.statusLine(), QStringLiteral("cek-durum"), d.isOverdue() ? nullptr : "muted");
-        if (d.isOverdue())
-            status->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(lateRed().name()));
+        if (d.isOverdue()) kit::setTextColor(status, lateRed(), 600);
         if (d.docType == FinancialDocType::senet)
             card->addLine(
                 QStringLiteral("3 gün esneklikle son ödeme: ") + formatDateLong(d.lastPayableDate()),

@@ -167,7 +167,7 @@ QWidget* conditionRow(const RetirementCondition& c, const QDate& today, QWidget*
     auto* right = calcLine(state, row, 13, c.met ? QFont::DemiBold : -1);
     right->setObjectName("retirement-condition-state");
     right->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    if (c.met) right->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(metColor())));
+    if (c.met) kit::setTextColor(right, metColor());
     layout->addWidget(right, 2, Qt::AlignTop);
     return row;
 }
@@ -224,7 +224,7 @@ QWidget* resultView(const RetirementResult& r, const QDate& today, const QDate& 
         }
     }
     auto* earliest = calcLine(answer, card, 28, QFont::Bold, QStringLiteral("retirement-earliest"));
-    earliest->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(currentTheme().scheme.primary)));
+    kit::setTextColor(earliest, currentTheme().scheme.primary);
     c->addWidget(earliest);
     if (!below.isEmpty())
         c->addWidget(calcLine(below, card, 13.5, -1, QStringLiteral("retirement-earliest-path")));

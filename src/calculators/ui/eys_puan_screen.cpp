@@ -53,7 +53,7 @@ QLabel* roundedBox(const QString& key, const QColor& fill, const QColor& ink, co
     row->setSpacing(10);
     row->addWidget(calcIcon(icon, iconColor, 20, box), 0, Qt::AlignTop);
     QLabel* label = calcLine(text, box, 13, semiBold ? QFont::DemiBold : -1, key + QStringLiteral("-text"));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(ink)));
+    kit::setTextColor(label, ink);
     row->addWidget(label, 1);
     *frame = box;
     return label;
@@ -173,7 +173,7 @@ public:
         auto* header = new QHBoxLayout;
         header->addWidget(calcIcon(QStringLiteral("flag"), s.primary, 20, this));
         QLabel* title = calcLine(QStringLiteral("Geçmiş dönem taban puanları"), this, 14.5, QFont::Bold);
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.primary)));
+        kit::setTextColor(title, s.primary);
         header->addWidget(title, 1);
         col->addLayout(header);
         auto* periodRow = new QHBoxLayout;
@@ -284,7 +284,7 @@ EysRowCard::EysRowCard(std::function<void()> onCalculate, QWidget* parent) : QFr
     col->setSpacing(8);
     auto* head = new QHBoxLayout;
     heading_ = calcLine({}, this, 14, QFont::Bold);
-    heading_->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.primary)));
+    kit::setTextColor(heading_, s.primary);
     head->addWidget(heading_, 1);
     remove_ = new QToolButton(this);
     remove_->setIcon(MaterialIcons::icon(QStringLiteral("close"), s.onSurfaceVariant, 20));

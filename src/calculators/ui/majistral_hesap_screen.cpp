@@ -54,7 +54,7 @@ QHBoxLayout* iconTitle(QWidget* card, const QString& icon, const QColor& iconCol
     row->setSpacing(8);
     row->addWidget(calcIcon(icon, iconColor, 22, card), 0, Qt::AlignTop);
     auto* text = calcLine(title, card, 14, QFont::DemiBold);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(textColor)));
+    kit::setTextColor(text, textColor);
     row->addWidget(text, 1);
     return row;
 }
@@ -111,7 +111,7 @@ void MajistralHesapScreen::buildContent() {
                 "ürününü çoğaltmak olurdu. Güncel tarifeden yalnız kullandığınız preparat türlerinin "
                 "tutarlarını bir kez girin — sonra hesap kendiliğinden çalışır."),
             card, 13);
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.onErrorContainer)));
+        kit::setTextColor(text, s.onErrorContainer);
         c->addWidget(text);
         auto* go = new QPushButton(MaterialIcons::icon(QStringLiteral("edit"), s.onPrimary, 18),
                                    QStringLiteral("Tarife tutarlarını gir"), card);
@@ -382,7 +382,7 @@ QWidget* MajistralHesapScreen::resultCard(const MajistralSonuc& r) {
         left->addWidget(calcLine(label, card, 14));
         if (!second.isEmpty()) {
             auto* sub = calcLine(second, card, 11);
-            sub->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.onSurfaceVariant)));
+            kit::setTextColor(sub, s.onSurfaceVariant);
             left->addWidget(sub);
         }
         row->addLayout(left, 1);
@@ -410,7 +410,7 @@ QWidget* MajistralHesapScreen::resultCard(const MajistralSonuc& r) {
     total->addWidget(calcLine(QStringLiteral("GENEL TOPLAM"), card, 14, QFont::Bold), 1);
     auto* sum = calcLine(majistralTl(r.genelToplam) + QStringLiteral(" TL"), card, 14, QFont::Bold,
                          QStringLiteral("majistral-genel-toplam"));
-    sum->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.primary)));
+    kit::setTextColor(sum, s.primary);
     sum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     total->addWidget(sum);
     card->column()->addLayout(total);

@@ -65,13 +65,12 @@ QWidget* entryCard(const SourceEntry& entry, QWidget* parent) {
 
     auto* statuses = new QWidget(card);
     auto* flow = new FlowLayout(statuses, 12, 2);
-    const QString primary = currentTheme().scheme.primary.name();
     for (const auto& [status, count] : entry.statusCounts) {
         QLabel* s =
             label(SourceRegistryScreen::statusLabel(status) + QStringLiteral(": ") + QString::number(count),
                   "kaynak-durum", statuses, {0.85, QFont::DemiBold});
         s->setWordWrap(false);
-        s->setStyleSheet(QStringLiteral("color: %1;").arg(primary));
+        kit::setTextColor(s, currentTheme().scheme.primary);
         flow->addWidget(s);
     }
     col->addWidget(statuses);

@@ -13,6 +13,7 @@
 #include "feedback/tasarim_notu.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -198,7 +199,7 @@ void WorkListStrip::rebuild() {
         auto* heading = new QLabel(QStringLiteral("%1 · %2").arg(s.title).arg(s.items.size()), this);
         heading->setObjectName("is-listesi-bolum");
         setRelativeFont(heading, {1.0, QFont::Bold});
-        heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.primary.name()));
+        kit::setTextColor(heading, theme.scheme.primary);
         column_->addWidget(heading);
         for (const WorkItem& item : s.items) {
             auto* row = new QHBoxLayout();

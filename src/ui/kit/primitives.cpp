@@ -152,4 +152,10 @@ QFrame* iconBadge(const QString& icon, const QString& text, const QColor& color,
     return pill;
 }
 
+void setTextColor(QWidget* widget, const QColor& color, int weight) {
+    const QString ink = color.alpha() == 255 ? color.name() : color.name(QColor::HexArgb);
+    widget->setStyleSheet(weight > 0 ? QStringLiteral("color: %1; font-weight: %2;").arg(ink).arg(weight)
+                                     : QStringLiteral("color: %1;").arg(ink));
+}
+
 }  // namespace davo::kit

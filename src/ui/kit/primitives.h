@@ -51,4 +51,8 @@ QLabel* badge(const QString& text, const QColor& color, QWidget* parent, const Q
 QFrame* iconBadge(const QString& icon, const QString& text, const QColor& color, QWidget* parent,
                   const QString& key, bool solid = false);
 
+// Writes `widget`'s text in `color` (kept translucent where it is) through a style sheet of its
+// own, with `weight` (CSS, e.g. 600) when one is given. The colour stays until it is set again.
+void setTextColor(QWidget* widget, const QColor& color, int weight = 0);
+
 }  // namespace davo::kit
