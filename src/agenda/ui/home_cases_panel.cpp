@@ -28,12 +28,6 @@ QLabel* label(QWidget* parent, const QString& text, const QString& key = QString
     return l;
 }
 
-QLabel* icon(QWidget* parent, const QString& name, Ink ink, int size) {
-    auto* l = new QLabel(parent);
-    setThemedIcon(l, name, ink, size);
-    return l;
-}
-
 void openCandidates(QWidget* from) {
     if (Navigator* nav = Navigator::of(from)) nav->push(new CaseCandidatesScreen);
 }
@@ -59,7 +53,7 @@ HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QFrame(parent) {
         }
         auto* head = new QHBoxLayout();
         head->setSpacing(8);
-        head->addWidget(icon(this, QStringLiteral("gavel"), Ink::Primary, 22));
+        head->addWidget(kit::iconLabel(this, QStringLiteral("gavel"), Ink::Primary, 22));
         QLabel* title = label(this, QStringLiteral("Eczacı Davaları"));
         setRelativeFont(title, FontStyle(17.0 / 14.0, QFont::Bold));
         head->addWidget(title, 1);
@@ -102,7 +96,7 @@ HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QFrame(parent) {
         const bool any = c.count > 0;
         tinted.append({count, [any](const ColorScheme& t) { return any ? t.primary : t.outline; }});
         h->addWidget(count);
-        h->addWidget(icon(row, QStringLiteral("chevron_right"), Ink::OnSurfaceVariant, 20));
+        h->addWidget(kit::iconLabel(row, QStringLiteral("chevron_right"), Ink::OnSurfaceVariant, 20));
         const MenuNode node = c.node;
         connect(row, &TapCard::clicked, this, [this, node] { openMenuScreen(this, node.id, node.title); });
         col->addWidget(row);
@@ -122,8 +116,8 @@ HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QFrame(parent) {
                                  : QStringLiteral("home-cases-scan"));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(6, 6, 2, 6);
-    h->addWidget(icon(row, fresh > 0 ? QStringLiteral("fiber_new") : QStringLiteral("search"),
-                      fresh > 0 ? Ink::Error : Ink::Primary, 20));
+    h->addWidget(kit::iconLabel(row, fresh > 0 ? QStringLiteral("fiber_new") : QStringLiteral("search"),
+                                fresh > 0 ? Ink::Error : Ink::Primary, 20));
     QLabel* text = label(row,
                          fresh > 0 ? QStringLiteral("%1 yeni aday karar (Danıştay)").arg(fresh)
                                    : QStringLiteral("Danıştay'da yeni karar tara"),
@@ -132,7 +126,7 @@ HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QFrame(parent) {
     setRelativeFont(text, FontStyle(13.0 / 14.0, QFont::DemiBold));
     if (fresh > 0) tinted.append({text, [](const ColorScheme& t) { return t.error; }});
     h->addWidget(text, 1);
-    h->addWidget(icon(row, QStringLiteral("chevron_right"), Ink::OnSurfaceVariant, 20));
+    h->addWidget(kit::iconLabel(row, QStringLiteral("chevron_right"), Ink::OnSurfaceVariant, 20));
     connect(row, &TapCard::clicked, this, [this] { openCandidates(this); });
     col->addWidget(row);
 

@@ -44,10 +44,7 @@ QString capitalisedWords(const QString& text) {
 QLabel* roundedBox(const QString& key, const QColor& fill, const QColor& ink, const QString& icon,
                    const QColor& iconColor, const QString& text, bool semiBold, QWidget* parent,
                    QFrame** frame) {
-    auto* box = new QFrame(parent);
-    box->setObjectName(key);
-    box->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }").arg(key, calcCss(fill)));
+    QFrame* box = kit::filledCard(parent, key, fill);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);

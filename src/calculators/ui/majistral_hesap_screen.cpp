@@ -40,14 +40,6 @@ void emptyLayout(QLayout* layout) {
     }
 }
 
-QFrame* filledCard(const QString& key, const QColor& background, QWidget* parent) {
-    auto* card = new QFrame(parent);
-    card->setObjectName(key);
-    card->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }").arg(key, calcCss(background)));
-    return card;
-}
-
 QHBoxLayout* iconTitle(QWidget* card, const QString& icon, const QColor& iconColor, const QString& title,
                        const QColor& textColor) {
     auto* row = new QHBoxLayout;
@@ -100,7 +92,7 @@ void MajistralHesapScreen::buildContent() {
     quantityHolder_ = rowsHolder_ = resultArea_ = nullptr;
     const ColorScheme& s = currentTheme().scheme;
     if (tarife_.bos()) {
-        QFrame* card = filledCard(QStringLiteral("majistral-tarife-yok"), s.errorContainer, content_);
+        QFrame* card = kit::filledCard(content_, QStringLiteral("majistral-tarife-yok"), s.errorContainer);
         auto* c = new QVBoxLayout(card);
         c->setContentsMargins(16, 16, 16, 16);
         c->addLayout(iconTitle(card, QStringLiteral("price_change"), s.onErrorContainer,
@@ -123,7 +115,7 @@ void MajistralHesapScreen::buildContent() {
         return;
     }
 
-    QFrame* warn = filledCard(QStringLiteral("majistral-uyari"), s.surfaceContainerHighest, content_);
+    QFrame* warn = kit::filledCard(content_, QStringLiteral("majistral-uyari"), s.surfaceContainerHighest);
     auto* w = new QVBoxLayout(warn);
     w->setContentsMargins(16, 16, 16, 16);
     w->addLayout(iconTitle(warn, QStringLiteral("warning_amber"), s.onTertiaryContainer,
