@@ -179,11 +179,13 @@ QWidget* FinancialDocumentsScreen::card(const FinancialDocument& d, QWidget* par
     supplier->setToolTip(d.supplierNameFallback);
     card->titleRow()->addWidget(supplier, 1);
     if (d.isLate()) {
-        auto* late = new QLabel(QStringLiteral("GECİKTİ"), card);
-        late->setObjectName("cek-gecikti");
-        late->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 4px;"
-                                           " padding: 1px 6px; font-size: 8pt; font-weight: bold; }")
-                                .arg(lateRed().name()));
+        QLabel* late =
+            kit::pill(QStringLiteral("GECİKTİ"), {QColor(Qt::white), lateRed(), {}, 4, 1, 6, std::nullopt},
+                      card, QStringLiteral("cek-gecikti"));
+        QFont font = late->font();
+        font.setPointSize(8);
+        font.setBold(true);
+        late->setFont(font);
         card->titleRow()->addWidget(late);
     }
     QString due = QStringLiteral("Vade: ") + formatDateLong(d.dueDate);

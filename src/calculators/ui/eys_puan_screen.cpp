@@ -134,9 +134,7 @@ private:
             QLabel* chip =
                 calcLine(QString::number(d.level) + QStringLiteral(". kademe"), entry, 11.5, QFont::DemiBold);
             chip->setWordWrap(false);
-            chip->setStyleSheet(
-                QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;")
-                    .arg(calcCss(s.secondaryContainer), calcCss(s.onSecondaryContainer)));
+            kit::stylePill(chip, {s.onSecondaryContainer, s.secondaryContainer, {}, 8, 2, 8, std::nullopt});
             row->addWidget(chip, 0, Qt::AlignVCenter);
             for (QWidget* child : entry->findChildren<QWidget*>())
                 child->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -146,11 +146,10 @@ void WorkListStrip::rebuild() {
     head->addWidget(title);
     head->addWidget(count);
     if (list.decisions() > 0) {
-        auto* badge = new QLabel(QStringLiteral("%1 karar bekliyor").arg(list.decisions()), header_);
-        badge->setObjectName("is-listesi-karar");
-        badge->setStyleSheet(
-            QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 1px 8px;")
-                .arg(theme.scheme.errorContainer.name(), theme.scheme.onErrorContainer.name()));
+        QLabel* badge =
+            kit::pill(QStringLiteral("%1 karar bekliyor").arg(list.decisions()),
+                      {theme.scheme.onErrorContainer, theme.scheme.errorContainer, {}, 8, 1, 8, std::nullopt},
+                      header_, QStringLiteral("is-listesi-karar"));
         head->addWidget(badge);
     }
     head->addStretch(1);

@@ -139,6 +139,11 @@ QLabel* pill(const QString& text, const PillLook& look, QWidget* parent, const Q
     auto* label = new QLabel(text, parent);
     if (!key.isEmpty()) label->setObjectName(key);
     label->setTextFormat(Qt::PlainText);
+    stylePill(label, look);
+    return label;
+}
+
+void stylePill(QLabel* label, const PillLook& look) {
     if (look.font) setRelativeFont(label, *look.font);
     const QString rim =
         look.rim.isValid() ? QStringLiteral(" border: 1px solid %1;").arg(cssColor(look.rim)) : QString();
@@ -148,7 +153,6 @@ QLabel* pill(const QString& text, const PillLook& look, QWidget* parent, const Q
                              .arg(look.radius)
                              .arg(look.padY)
                              .arg(look.padX));
-    return label;
 }
 
 QLabel* badge(const QString& text, const QColor& color, QWidget* parent, const QString& key) {

@@ -69,6 +69,8 @@ struct PillLook {
 
 // A rounded pill in `look`.
 QLabel* pill(const QString& text, const PillLook& look, QWidget* parent, const QString& key = QString());
+// Gives `label`, made elsewhere, the look of a pill.
+void stylePill(QLabel* label, const PillLook& look);
 
 // A rounded pill: small bold text in `color` on a faint tint of it, with a thin rim.
 QLabel* badge(const QString& text, const QColor& color, QWidget* parent, const QString& key = QString());
