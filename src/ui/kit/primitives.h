@@ -56,7 +56,8 @@ QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int
 QLabel* iconLabel(QWidget* parent, const QString& name, Ink ink, int size);
 
 // How a pill looks: text in `ink` on `fill`, with a one-pixel rim where `rim` is valid. Without a
-// `font` the pill keeps the font it is given.
+// `font` the pill keeps the font it is given. With more room and rounder corners the same look
+// makes the boxes of highlighted text under a form's fields.
 struct PillLook {
     QColor ink;
     QColor fill;
