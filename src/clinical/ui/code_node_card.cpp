@@ -170,8 +170,7 @@ void CodeNodeCard::build() {
         auto* row = new QHBoxLayout(empty);
         row->setContentsMargins(20, 16, 20, 0);
         row->setSpacing(10);
-        auto* icon = new QLabel(empty);
-        setThemedIcon(icon, QStringLiteral("info_outline"), Ink::OnSurfaceVariant, 22);
+        QLabel* icon = kit::iconLabel(empty, QStringLiteral("info_outline"), Ink::OnSurfaceVariant, 22);
         row->addWidget(icon, 0, Qt::AlignTop);
         QLabel* text =
             textLabel(QStringLiteral("Bu kod için uygulamada başka bir kayıt bulunamadı. Kod listeleri "

@@ -238,9 +238,8 @@ QWidget* AlislarimdaEnUcuzScreen::buildEmptyState() {
     QVBoxLayout* col = centredColumn(inner, 520, 24);
     col->setSpacing(12);
     col->addStretch(1);
-    auto* icon = new QLabel(inner);
+    QLabel* icon = kit::iconLabel(inner, QStringLiteral("price_check"), Ink::Primary, 56);
     icon->setAlignment(Qt::AlignCenter);
-    setThemedIcon(icon, QStringLiteral("price_check"), Ink::Primary, 56);
     col->addWidget(icon);
     QLabel* title =
         line(QStringLiteral("Alım verisi yüklenmemiş"), inner, QStringLiteral("purchase-best-empty-title"));
