@@ -41,7 +41,7 @@ MembershipGateScreen::MembershipGateScreen(QWidget* parent) : QWidget(parent) {
     text_->setObjectName("gate-text");
     text_->setAlignment(Qt::AlignCenter);
     text_->setWordWrap(true);
-    text_->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.onSurfaceVariant.name()));
+    kit::setTextColor(text_, scheme.onSurfaceVariant);
     col->addWidget(text_);
     col->addSpacing(12);
     auto* login = new QPushButton(QStringLiteral("Giriş Yap"), column);

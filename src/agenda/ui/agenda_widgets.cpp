@@ -109,7 +109,7 @@ QFrame* messageBox(QWidget* parent, const QString& key, const QString& text, boo
     auto* label = new QLabel(text, box);
     label->setObjectName(key + QStringLiteral("-text"));
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(fg.name()));
+    kit::setTextColor(label, fg);
     static_cast<QBoxLayout*>(box->layout())->addWidget(label, 1);
     return box;
 }

@@ -12,6 +12,7 @@
 #include "agenda/ui/agenda_widgets.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 
@@ -112,7 +113,7 @@ void AnnouncementList::rebuild() {
             if (a.isRecall()) {
                 QLabel* recall = line(c, QStringLiteral("GERİ ÇEKME / BLOKAJ"), true, 0.85,
                                       QStringLiteral("duyuru-geri-cekme"));
-                recall->setStyleSheet(QStringLiteral("color: %1;").arg(s.error.name()));
+                kit::setTextColor(recall, s.error);
                 first->addWidget(recall);
             }
             first->addStretch(1);

@@ -227,11 +227,9 @@ QWidget* CaseCandidatesScreen::card(const CaseCandidate& c, int n, bool seen) {
     setRelativeFont(court, FontStyle(1.0, QFont::ExtraBold));
     head->addWidget(court, 1);
     if (!seen) {
-        auto* fresh = new QLabel(QStringLiteral("Yeni"), frame);
-        fresh->setObjectName(QStringLiteral("case-new-%1").arg(n));
-        fresh->setStyleSheet(
-            QStringLiteral("QLabel { background: %1; color: %2; border-radius: 10px; padding: 2px 10px; }")
-                .arg(s.tertiaryContainer.name(), s.onTertiaryContainer.name()));
+        QLabel* fresh = kit::pill(QStringLiteral("Yeni"),
+                                  {s.onTertiaryContainer, s.tertiaryContainer, {}, 10, 2, 10, std::nullopt},
+                                  frame, QStringLiteral("case-new-%1").arg(n));
         head->addWidget(fresh, 0, Qt::AlignTop);
     }
     v->addLayout(head);

@@ -48,7 +48,7 @@ QFrame* warningBox(QWidget* parent, const QString& key, const QString& text) {
     auto* label = new QLabel(text, box);
     label->setObjectName(key + QStringLiteral("-text"));
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(t.scheme.onSurface.name()));
+    kit::setTextColor(label, t.scheme.onSurface);
     static_cast<QBoxLayout*>(box->layout())->addWidget(label, 1);
     return box;
 }
@@ -300,7 +300,7 @@ void DutyPharmacyScreen::rebuildBody() {
             col->addWidget(line(card, p.address, false, 0.95, QStringLiteral("duty-address")));
         if (!p.note.isEmpty()) {
             QLabel* note = line(card, p.note, true, 0.9, QStringLiteral("duty-note-text"));
-            note->setStyleSheet(QStringLiteral("color: %1;").arg(s.primary.name()));
+            kit::setTextColor(note, s.primary);
             col->addWidget(note);
         }
         auto* buttonsHost = new QWidget(card);

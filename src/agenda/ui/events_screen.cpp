@@ -43,13 +43,7 @@ const QString kNote = QStringLiteral(
 // A small rounded tag on a card.
 QLabel* pill(QWidget* parent, const QString& text, const QColor& background, const QColor& foreground,
              const QString& key = {}) {
-    auto* label = new QLabel(text, parent);
-    if (!key.isEmpty()) label->setObjectName(key);
-    label->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 9px; padding: 1px 8px; }")
-            .arg(background.name(), foreground.name()));
-    setRelativeFont(label, {0.88});
-    return label;
+    return kit::pill(text, {foreground, background, {}, 9, 1, 8, FontStyle(0.88)}, parent, key);
 }
 
 // One line of the details sheet: an icon and a wrapped text.

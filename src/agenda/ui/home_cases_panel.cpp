@@ -11,6 +11,7 @@
 #include "kb/ui/kb_openers.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
@@ -24,12 +25,6 @@ QLabel* label(QWidget* parent, const QString& text, const QString& key = QString
     auto* l = new QLabel(text, parent);
     if (!key.isEmpty()) l->setObjectName(key);
     l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-QLabel* icon(QWidget* parent, const QString& name, Ink ink, int size) {
-    auto* l = new QLabel(parent);
-    setThemedIcon(l, name, ink, size);
     return l;
 }
 
@@ -58,7 +53,7 @@ HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QFrame(parent) {
         }
         auto* head = new QHBoxLayout();
         head->setSpacing(8);
-        head->addWidget(icon(this, QStringLiteral("gavel"), Ink::Primary, 22));
+        head->addWidget(kit::iconLabel(this, QStringLiteral("gavel"), Ink::Primary, 22));
         QLabel* title = label(this, QStringLiteral("Eczacı Davaları"));
         setRelativeFont(title, FontStyle(17.0 / 14.0, QFont::Bold));
         head->addWidget(title, 1);
@@ -101,7 +96,7 @@ HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QFrame(parent) {
         const bool any = c.count > 0;
         tinted.append({count, [any](const ColorScheme& t) { return any ? t.primary : t.outline; }});
         h->addWidget(count);
-        h->addWidget(icon(row, QStringLiteral("chevron_right"), Ink::OnSurfaceVariant, 20));
+        h->addWidget(kit::iconLabel(row, QStringLiteral("chevron_right"), Ink::OnSurfaceVariant, 20));
         const MenuNode node = c.node;
         connect(row, &TapCard::clicked, this, [this, node] { openMenuScreen(this, node.id, node.title); });
         col->addWidget(row);
@@ -121,8 +116,8 @@ HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QFrame(parent) {
                                  : QStringLiteral("home-cases-scan"));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(6, 6, 2, 6);
-    h->addWidget(icon(row, fresh > 0 ? QStringLiteral("fiber_new") : QStringLiteral("search"),
-                      fresh > 0 ? Ink::Error : Ink::Primary, 20));
+    h->addWidget(kit::iconLabel(row, fresh > 0 ? QStringLiteral("fiber_new") : QStringLiteral("search"),
+                                fresh > 0 ? Ink::Error : Ink::Primary, 20));
     QLabel* text = label(row,
                          fresh > 0 ? QStringLiteral("%1 yeni aday karar (Danıştay)").arg(fresh)
                                    : QStringLiteral("Danıştay'da yeni karar tara"),
@@ -131,7 +126,7 @@ HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QFrame(parent) {
     setRelativeFont(text, FontStyle(13.0 / 14.0, QFont::DemiBold));
     if (fresh > 0) tinted.append({text, [](const ColorScheme& t) { return t.error; }});
     h->addWidget(text, 1);
-    h->addWidget(icon(row, QStringLiteral("chevron_right"), Ink::OnSurfaceVariant, 20));
+    h->addWidget(kit::iconLabel(row, QStringLiteral("chevron_right"), Ink::OnSurfaceVariant, 20));
     connect(row, &TapCard::clicked, this, [this] { openCandidates(this); });
     col->addWidget(row);
 
@@ -140,8 +135,7 @@ HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QFrame(parent) {
         setStyleSheet(QStringLiteral("QFrame#home-cases-panel { background: %1; border-radius: 14px; }"
                                      "QFrame#home-cases-divider { color: %2; }")
                           .arg(t.surfaceContainerHighest.name(), t.outlineVariant.name()));
-        for (const auto& [label, colour] : tinted)
-            label->setStyleSheet(QStringLiteral("color: %1;").arg(colour(t).name()));
+        for (const auto& [label, colour] : tinted) kit::setTextColor(label, colour(t));
     };
     paint();
     whenThemeChanges(this, paint);

@@ -263,8 +263,7 @@ void LegalCaseFormScreen::refreshDocument() {
     QFrame* row = kit::card(this, QStringLiteral("lc-doc"));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(12, 8, 6, 8);
-    auto* icon = new QLabel(row);
-    setThemedIcon(icon, QStringLiteral("attach_file"), Ink::Primary, 22);
+    QLabel* icon = kit::iconLabel(row, QStringLiteral("attach_file"), Ink::Primary, 22);
     h->addWidget(icon);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(2);

@@ -9,6 +9,7 @@
 #include "backup/backup_password.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 
@@ -28,7 +29,7 @@ QLabel* errorLine(QWidget* parent, const QString& key) {
     auto* error = new QLabel(parent);
     error->setObjectName(key);
     error->setWordWrap(true);
-    error->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.error.name()));
+    kit::setTextColor(error, currentTheme().scheme.error);
     error->hide();
     return error;
 }

@@ -247,10 +247,10 @@ QWidget* BackupSettingsScreen::cloudWarningBanner(const QList<BackupDestination>
     auto* texts = new QVBoxLayout();
     auto* title = new QLabel(QStringLiteral("Bulut yedekleri şifresiz"), banner);
     setRelativeFont(title, {1.0, QFont::Black});
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(s.onErrorContainer.name()));
+    kit::setTextColor(title, s.onErrorContainer);
     auto* text = bodyText(cloudBannerText(cloud), banner);
     text->setObjectName("backup-cloud-unencrypted-text");
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(s.onErrorContainer.name()));
+    kit::setTextColor(text, s.onErrorContainer);
     texts->addWidget(title);
     texts->addWidget(text);
     row->addLayout(texts, 1);
@@ -327,7 +327,7 @@ QWidget* BackupSettingsScreen::destinationCard(const BackupDestination& d) {
                        card);
         missing->setObjectName(QStringLiteral("backup-dest-missing-") + d.id);
         missing->setWordWrap(true);
-        missing->setStyleSheet(QStringLiteral("color: %1;").arg(s.error.name()));
+        kit::setTextColor(missing, s.error);
         setRelativeFont(missing, {0.85});
         missingRow->addWidget(missing, 1);
         col->addLayout(missingRow);
@@ -474,7 +474,7 @@ void BackupSettingsScreen::showResults(const QList<BackupWriteResult>& results) 
         const bool ok = r.outcome == BackupWriteOutcome::success;
         auto* row = new QHBoxLayout();
         row->addWidget(kit::iconLabel(&dialog, ok ? QStringLiteral("check_circle") : QStringLiteral("error"),
-                                      ok ? QColor(0x38, 0x8E, 0x3C) : s.error, 20, 0),
+                                      ok ? currentTheme().okColor : s.error, 20, 0),
                        0, Qt::AlignTop);
         auto* text =
             new QLabel(ok ? r.destination.label + QStringLiteral(": kaydedildi")
@@ -483,7 +483,7 @@ void BackupSettingsScreen::showResults(const QList<BackupWriteResult>& results) 
         text->setObjectName(QStringLiteral("backup-result-") + r.destination.id);
         text->setWordWrap(true);
         text->setMaximumWidth(480);
-        if (!ok) text->setStyleSheet(QStringLiteral("color: %1;").arg(s.error.name()));
+        if (!ok) kit::setTextColor(text, s.error);
         row->addWidget(text, 1);
         dialog.content()->addLayout(row);
     }

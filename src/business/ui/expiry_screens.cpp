@@ -23,6 +23,7 @@
 #include "ui/kit/forms/register_kit.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -205,7 +206,7 @@ void ExpiryScreen::paintTiles(const ExpiryCounts& counts) {
         f.setBold(true);
         f.setPointSizeF(QFont().pointSizeF() * 2.0);
         tileCounts_[i]->setFont(f);
-        tileCounts_[i]->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
+        kit::setTextColor(tileCounts_[i], c);
     }
 }
 

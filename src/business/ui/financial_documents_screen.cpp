@@ -24,6 +24,7 @@
 #include "ui/kit/forms/register_pdf.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "utils/money_format.h"
@@ -178,11 +179,13 @@ QWidget* FinancialDocumentsScreen::card(const FinancialDocument& d, QWidget* par
     supplier->setToolTip(d.supplierNameFallback);
     card->titleRow()->addWidget(supplier, 1);
     if (d.isLate()) {
-        auto* late = new QLabel(QStringLiteral("GECİKTİ"), card);
-        late->setObjectName("cek-gecikti");
-        late->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 4px;"
-                                           " padding: 1px 6px; font-size: 8pt; font-weight: bold; }")
-                                .arg(lateRed().name()));
+        QLabel* late =
+            kit::pill(QStringLiteral("GECİKTİ"), {QColor(Qt::white), lateRed(), {}, 4, 1, 6, std::nullopt},
+                      card, QStringLiteral("cek-gecikti"));
+        QFont font = late->font();
+        font.setPointSize(8);
+        font.setBold(true);
+        late->setFont(font);
         card->titleRow()->addWidget(late);
     }
     QString due = QStringLiteral("Vade: ") + formatDateLong(d.dueDate);
@@ -191,8 +194,7 @@ QWidget* FinancialDocumentsScreen::card(const FinancialDocument& d, QWidget* par
     if (!d.isPaid) {
         QLabel* status =
             card->addLine(d.statusLine(), QStringLiteral("cek-durum"), d.isOverdue() ? nullptr : "muted");
-        if (d.isOverdue())
-            status->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(lateRed().name()));
+        if (d.isOverdue()) kit::setTextColor(status, lateRed(), 600);
         if (d.docType == FinancialDocType::senet)
             card->addLine(
                 QStringLiteral("3 gün esneklikle son ödeme: ") + formatDateLong(d.lastPayableDate()),

@@ -133,8 +133,7 @@ QWidget* InsuranceListScreen::card(const InsuranceRecord& r, QWidget* parent) {
     } else {
         QLabel* state = card->addLine(r.dueStateText(), QStringLiteral("sigorta-durum"));
         if (r.isOverdue())
-            for (QLabel* line : {dueLine, state})
-                line->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(lateRed().name()));
+            for (QLabel* line : {dueLine, state}) kit::setTextColor(line, lateRed(), 600);
     }
     if (r.note && !r.note->isEmpty()) card->addLine(*r.note, QStringLiteral("sigorta-not"));
 

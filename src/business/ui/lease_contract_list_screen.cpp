@@ -11,6 +11,7 @@
 #include "ui/kit/forms/register_card.h"
 #include "ui/kit/forms/register_kit.h"
 #include "ui/kit/forms/register_pdf.h"
+#include "ui/kit/primitives.h"
 #include "utils/clock.h"
 
 namespace davo {
@@ -18,14 +19,15 @@ namespace davo {
 namespace {
 
 QLabel* increasePill(QWidget* parent) {
-    auto* pill = new QLabel(QStringLiteral("ARTIŞ DÖNEMİ"), parent);
-    pill->setObjectName("kira-artis");
     const bool dark = currentTheme().brightness == Brightness::Dark;
     const QColor ink = dark ? QColor(0xEF, 0x9A, 0x9A) : QColor(0xC6, 0x28, 0x28);
     const QColor ground = dark ? QColor(0x5D, 0x1F, 0x1F) : QColor(0xFF, 0xEB, 0xEE);
-    pill->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px;"
-                                       " padding: 2px 8px; font-weight: bold; font-size: 8pt; }")
-                            .arg(ink.name(), ground.name()));
+    QLabel* pill = kit::pill(QStringLiteral("ARTIŞ DÖNEMİ"), {ink, ground, {}, 10, 2, 8, std::nullopt},
+                             parent, QStringLiteral("kira-artis"));
+    QFont font = pill->font();
+    font.setPointSize(8);
+    font.setBold(true);
+    pill->setFont(font);
     return pill;
 }
 

@@ -16,6 +16,7 @@
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/record_choice_field.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
 
@@ -125,9 +126,9 @@ void LeaveRecordFormScreen::showDayCount() {
     estimateNote_->setText(estimate);
     estimateNote_->setVisible(!estimate.isEmpty());
     const ColorScheme& s = currentTheme().scheme;
-    dayCount_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; "
-                                            "padding: 10px 12px; font-weight: 600; }")
-                                 .arg(s.primaryContainer.name(), s.onPrimaryContainer.name()));
+    kit::stylePill(
+        dayCount_,
+        {s.onPrimaryContainer, s.primaryContainer, {}, 12, 10, 12, FontStyle(1.0, QFont::DemiBold)});
     estimateNote_->setStyleSheet(
         QStringLiteral("QLabel { color: %1; font-size: 12px; }").arg(s.onSurfaceVariant.name()));
 }

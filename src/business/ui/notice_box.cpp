@@ -1,6 +1,7 @@
 #include "business/ui/notice_box.h"
 
 #include "ui/kit/app_theme.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 
@@ -21,9 +22,7 @@ void NoticeBox::paintColours() {
     const AppTheme& t = currentTheme();
     const QColor back = warning_ ? t.scheme.errorContainer : t.scheme.surfaceContainerHigh;
     const QColor ink = warning_ ? t.scheme.onErrorContainer : t.scheme.onSurfaceVariant;
-    setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; padding: 10px 12px; }")
-            .arg(back.name(), ink.name()));
+    kit::stylePill(this, {ink, back, {}, 12, 10, 12, std::nullopt});
 }
 
 }  // namespace davo

@@ -2,6 +2,7 @@
 
 #include "business/ui/attachment_picker_field.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 
 namespace davo {
@@ -12,9 +13,9 @@ QLabel* formHighlight(const QString& key, QWidget* parent) {
     label->setWordWrap(true);
     auto paint = [label] {
         const ColorScheme& s = currentTheme().scheme;
-        label->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; "
-                                            "padding: 10px 12px; font-weight: 600; }")
-                                 .arg(s.primaryContainer.name(), s.onPrimaryContainer.name()));
+        kit::stylePill(
+            label,
+            {s.onPrimaryContainer, s.primaryContainer, {}, 12, 10, 12, FontStyle(1.0, QFont::DemiBold)});
     };
     paint();
     whenThemeChanges(label, paint);

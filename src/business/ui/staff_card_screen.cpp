@@ -250,7 +250,7 @@ QWidget* StaffCardScreen::rulesCard() {
         list->addWidget(text(rule.durationLine(), inside));
         if (rule.explanation) list->addWidget(text(*rule.explanation, inside, {0.88}, "muted"));
         QLabel* reference = text(rule.reference, inside, {0.88});
-        reference->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.outline.name()));
+        kit::setTextColor(reference, currentTheme().scheme.outline);
         list->addWidget(reference);
     }
     list->addSpacing(10);

@@ -18,6 +18,7 @@
 #include "ui/kit/forms/register_card.h"
 #include "ui/kit/forms/register_kit.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
@@ -137,9 +138,8 @@ void StaffDialog::refresh() {
                                "kartında «Tazminat hesapla»)"));
         else
             estimate_->setText(QStringLiteral("Tahminî kıdem yükü: 0 (bir yıl dolmadı — 1475 m.14)"));
-        estimate_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px;"
-                                                " padding: 10px 12px; }")
-                                     .arg(s.secondaryContainer.name(), s.onSecondaryContainer.name()));
+        kit::stylePill(estimate_,
+                       {s.onSecondaryContainer, s.secondaryContainer, {}, 12, 10, 12, std::nullopt});
     } else {
         estimate_->setText(
             QStringLiteral("Tazminat hesaplanabilmesi için işe giriş tarihi, çıkış tarihi ve "

@@ -20,7 +20,7 @@ namespace {
 
 QLabel* labelLine(const QString& text, QWidget* parent, const QString& key = {}) {
     QLabel* label = calcLine(text, parent, 13.5, QFont::DemiBold, key);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(currentTheme().scheme.onSurfaceVariant)));
+    kit::setTextColor(label, currentTheme().scheme.onSurfaceVariant);
     return label;
 }
 

@@ -13,6 +13,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 
@@ -63,7 +64,7 @@ QWidget* calcResultRow(const QString& label, const QString& value, QWidget* pare
     layout->setContentsMargins(0, 2, 0, 2);
     auto* name = calcLine(label, row, 13.5);
     const ColorScheme& s = currentTheme().scheme;
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(labelColor.value_or(s.onSurfaceVariant))));
+    kit::setTextColor(name, labelColor.value_or(s.onSurfaceVariant));
     auto* shown = calcLine(value, row, 14, strong ? QFont::ExtraBold : QFont::DemiBold, key);
     shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     layout->addWidget(name, 1);
@@ -287,7 +288,7 @@ CalcWarningLine::CalcWarningLine(const QString& text, QWidget* parent) : QWidget
     auto* label = new QLabel(text, this);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(error)));
+    kit::setTextColor(label, error);
     setCalcFont(label, 13.5);
     row->addWidget(label, 1);
 }
@@ -307,7 +308,7 @@ CalcSourcesCard::CalcSourcesCard(const QStringList& sources, QWidget* parent)
     header->setSpacing(6);
     header->addWidget(calcIcon("menu_book", s.primary, 16, this));
     auto* title = new QLabel(QStringLiteral("Kaynaklar"), this);
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.primary)));
+    kit::setTextColor(title, s.primary);
     setCalcFont(title, 14, QFont::ExtraBold);
     header->addWidget(title);
     header->addStretch(1);
@@ -316,7 +317,7 @@ CalcSourcesCard::CalcSourcesCard(const QStringList& sources, QWidget* parent)
         auto* row = new QHBoxLayout;
         row->setSpacing(0);
         auto* bullet = new QLabel(QStringLiteral("•  "), this);
-        bullet->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.outline)));
+        kit::setTextColor(bullet, s.outline);
         row->addWidget(bullet, 0, Qt::AlignTop);
         auto* text = new QLabel(this);
         text->setObjectName(QStringLiteral("calc-source-%1").arg(i));
@@ -324,7 +325,7 @@ CalcSourcesCard::CalcSourcesCard(const QStringList& sources, QWidget* parent)
         text->setTextFormat(Qt::RichText);
         text->setText(QStringLiteral("<p style=\"line-height:135%\">%1</p>").arg(sources[i].toHtmlEscaped()));
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(currentTheme().mutedText)));
+        kit::setTextColor(text, currentTheme().mutedText);
         setCalcFont(text, 12.5);
         row->addWidget(text, 1);
         col->addLayout(row);

@@ -17,6 +17,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/tap_card.h"
 
 namespace davo {
@@ -35,7 +36,7 @@ QWidget* linesArea(QFrame* card, const QString& key) {
 
 QLabel* mutedLine(const QString& text, QWidget* parent, const QString& key) {
     QLabel* label = calcLine(text, parent, 13.5, -1, key);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(currentTheme().scheme.onSurfaceVariant)));
+    kit::setTextColor(label, currentTheme().scheme.onSurfaceVariant);
     return label;
 }
 
@@ -235,7 +236,7 @@ void DozAyariScreen::refreshKidney() {
         case KidneyLines::Kind::pediatric: {
             QLabel* warning = calcLine(kKidneyPediatric, kidneyArea_, 14, QFont::DemiBold,
                                        QStringLiteral("doz-kidney-pediatric"));
-            warning->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(currentTheme().scheme.error)));
+            kit::setTextColor(warning, currentTheme().scheme.error);
             area->addWidget(warning);
             return;
         }
@@ -307,7 +308,7 @@ void DozAyariScreen::refreshDrug() {
     auto* chipRow = new QHBoxLayout(chip);
     chipRow->setContentsMargins(14, 4, 4, 4);
     QLabel* name = calcLine(drug_->name, chip, 14, QFont::DemiBold, QStringLiteral("doz-drug-chip-name"));
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.onSecondaryContainer)));
+    kit::setTextColor(name, s.onSecondaryContainer);
     chipRow->addWidget(name, 1);
     auto* remove = new QToolButton(chip);
     remove->setObjectName("doz-drug-remove");
@@ -344,7 +345,7 @@ void DozAyariScreen::refreshDrug() {
         col->setContentsMargins(14, 10, 14, 10);
         col->setSpacing(4);
         QLabel* title = calcLine(item.title, card, 14, QFont::Bold, QStringLiteral("doz-note-title"));
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.primary)));
+        kit::setTextColor(title, s.primary);
         col->addWidget(title);
         for (const QString& sentence : hits[i].sentences)
             col->addWidget(calcLine(QStringLiteral("• ") + sentence, card, 13.5, -1,

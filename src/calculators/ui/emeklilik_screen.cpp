@@ -26,14 +26,8 @@ namespace davo {
 
 namespace {
 
-const QColor kGreen{0x2E, 0x7D, 0x32};
-const QColor kGreenDark{0x81, 0xC7, 0x84};
 const QDate kPickerFirst{1920, 1, 1};
 const QList<InsuranceStatus> kStatuses{InsuranceStatus::a, InsuranceStatus::b, InsuranceStatus::c};
-
-QColor metColor() {
-    return currentTheme().brightness == Brightness::Dark ? kGreenDark : kGreen;
-}
 
 QString longDay(const QDate& d) {
     return formatDateLong(QDateTime(d, QTime(0, 0)));
@@ -148,7 +142,7 @@ QWidget* conditionRow(const RetirementCondition& c, const QDate& today, QWidget*
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(8);
-    layout->addWidget(c.met ? calcIcon(QStringLiteral("check_circle"), metColor(), 18, row)
+    layout->addWidget(c.met ? calcIcon(QStringLiteral("check_circle"), currentTheme().okColor, 18, row)
                             : calcIcon(QStringLiteral("schedule"), s.primary, 18, row),
                       0, Qt::AlignTop);
     auto* label = calcLine(c.label, row, 13.5);
@@ -167,7 +161,7 @@ QWidget* conditionRow(const RetirementCondition& c, const QDate& today, QWidget*
     auto* right = calcLine(state, row, 13, c.met ? QFont::DemiBold : -1);
     right->setObjectName("retirement-condition-state");
     right->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    if (c.met) right->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(metColor())));
+    if (c.met) kit::setTextColor(right, currentTheme().okColor);
     layout->addWidget(right, 2, Qt::AlignTop);
     return row;
 }
@@ -224,7 +218,7 @@ QWidget* resultView(const RetirementResult& r, const QDate& today, const QDate& 
         }
     }
     auto* earliest = calcLine(answer, card, 28, QFont::Bold, QStringLiteral("retirement-earliest"));
-    earliest->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(currentTheme().scheme.primary)));
+    kit::setTextColor(earliest, currentTheme().scheme.primary);
     c->addWidget(earliest);
     if (!below.isEmpty())
         c->addWidget(calcLine(below, card, 13.5, -1, QStringLiteral("retirement-earliest-path")));

@@ -533,7 +533,7 @@ QWidget* EnteralBeslenmeScreen::planCard(const EnteralPlan& plan) {
     const QString unit =
         result_->product.form == ProductForm::liquid ? QStringLiteral("mL") : QStringLiteral("g");
     auto* caption = calcLine(QStringLiteral("Günlük ürün miktarı"), cardFrame, 13);
-    caption->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.outline)));
+    kit::setTextColor(caption, s.outline);
     col->addWidget(caption);
     col->addWidget(calcLine(enteralNumber(plan.dailyAmount, 1) + " " + unit + QStringLiteral(" / gün"),
                             cardFrame, 26, QFont::ExtraBold, "enteral-plan-daily"));

@@ -44,16 +44,13 @@ QString capitalisedWords(const QString& text) {
 QLabel* roundedBox(const QString& key, const QColor& fill, const QColor& ink, const QString& icon,
                    const QColor& iconColor, const QString& text, bool semiBold, QWidget* parent,
                    QFrame** frame) {
-    auto* box = new QFrame(parent);
-    box->setObjectName(key);
-    box->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }").arg(key, calcCss(fill)));
+    QFrame* box = kit::filledCard(parent, key, fill);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
     row->addWidget(calcIcon(icon, iconColor, 20, box), 0, Qt::AlignTop);
     QLabel* label = calcLine(text, box, 13, semiBold ? QFont::DemiBold : -1, key + QStringLiteral("-text"));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(ink)));
+    kit::setTextColor(label, ink);
     row->addWidget(label, 1);
     *frame = box;
     return label;
@@ -137,9 +134,7 @@ private:
             QLabel* chip =
                 calcLine(QString::number(d.level) + QStringLiteral(". kademe"), entry, 11.5, QFont::DemiBold);
             chip->setWordWrap(false);
-            chip->setStyleSheet(
-                QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 2px 8px;")
-                    .arg(calcCss(s.secondaryContainer), calcCss(s.onSecondaryContainer)));
+            kit::stylePill(chip, {s.onSecondaryContainer, s.secondaryContainer, {}, 8, 2, 8, std::nullopt});
             row->addWidget(chip, 0, Qt::AlignVCenter);
             for (QWidget* child : entry->findChildren<QWidget*>())
                 child->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -173,7 +168,7 @@ public:
         auto* header = new QHBoxLayout;
         header->addWidget(calcIcon(QStringLiteral("flag"), s.primary, 20, this));
         QLabel* title = calcLine(QStringLiteral("Geçmiş dönem taban puanları"), this, 14.5, QFont::Bold);
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.primary)));
+        kit::setTextColor(title, s.primary);
         header->addWidget(title, 1);
         col->addLayout(header);
         auto* periodRow = new QHBoxLayout;
@@ -284,7 +279,7 @@ EysRowCard::EysRowCard(std::function<void()> onCalculate, QWidget* parent) : QFr
     col->setSpacing(8);
     auto* head = new QHBoxLayout;
     heading_ = calcLine({}, this, 14, QFont::Bold);
-    heading_->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.primary)));
+    kit::setTextColor(heading_, s.primary);
     head->addWidget(heading_, 1);
     remove_ = new QToolButton(this);
     remove_->setIcon(MaterialIcons::icon(QStringLiteral("close"), s.onSurfaceVariant, 20));

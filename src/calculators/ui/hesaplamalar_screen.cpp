@@ -35,6 +35,7 @@
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 
 namespace davo {
 
@@ -259,7 +260,7 @@ SourceCoverageSheet::SourceCoverageSheet(const QList<CalculatorEntry>& entries, 
 
     auto* percent = new QLabel(coverage.percentText(), this);
     percent->setObjectName("sources-percent");
-    percent->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.primary)));
+    kit::setTextColor(percent, s.primary);
     setCalcFont(percent, 40, QFont::ExtraBold);
     col->addWidget(percent);
     auto* summary = new QLabel(coverage.summaryText(), this);
@@ -317,7 +318,7 @@ SourceCoverageSheet::SourceCoverageSheet(const QList<CalculatorEntry>& entries, 
         header->addWidget(calcIcon(g.icon, g.color, 18, group));
         auto* title = new QLabel(QStringLiteral("%1 (%2)").arg(g.title).arg(members.size()), group);
         title->setObjectName("sources-group-title");
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(g.color)));
+        kit::setTextColor(title, g.color);
         setCalcFont(title, 14, QFont::ExtraBold);
         header->addWidget(title, 1);
         gcol->addLayout(header);

@@ -255,7 +255,7 @@ QWidget* KrediHesaplamaScreen::resultCard(const LoanResult& r) const {
     auto* heading =
         calcLine(equalPrincipal ? QStringLiteral("İlk taksit → son taksit") : QStringLiteral("Aylık taksit"),
                  card, 14, QFont::DemiBold);
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(currentTheme().scheme.onSurfaceVariant)));
+    kit::setTextColor(heading, currentTheme().scheme.onSurfaceVariant);
     col->addWidget(heading);
     auto* payment = new FittedLabel(
         equalPrincipal
@@ -264,7 +264,7 @@ QWidget* KrediHesaplamaScreen::resultCard(const LoanResult& r) const {
         card);
     payment->setObjectName("loan-payment");
     setCalcFont(payment, 30, QFont::ExtraBold);
-    payment->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(currentTheme().scheme.primary)));
+    kit::setTextColor(payment, currentTheme().scheme.primary);
     col->addWidget(payment);
     col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
 

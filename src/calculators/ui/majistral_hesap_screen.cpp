@@ -40,21 +40,13 @@ void emptyLayout(QLayout* layout) {
     }
 }
 
-QFrame* filledCard(const QString& key, const QColor& background, QWidget* parent) {
-    auto* card = new QFrame(parent);
-    card->setObjectName(key);
-    card->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }").arg(key, calcCss(background)));
-    return card;
-}
-
 QHBoxLayout* iconTitle(QWidget* card, const QString& icon, const QColor& iconColor, const QString& title,
                        const QColor& textColor) {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     row->addWidget(calcIcon(icon, iconColor, 22, card), 0, Qt::AlignTop);
     auto* text = calcLine(title, card, 14, QFont::DemiBold);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(textColor)));
+    kit::setTextColor(text, textColor);
     row->addWidget(text, 1);
     return row;
 }
@@ -100,7 +92,7 @@ void MajistralHesapScreen::buildContent() {
     quantityHolder_ = rowsHolder_ = resultArea_ = nullptr;
     const ColorScheme& s = currentTheme().scheme;
     if (tarife_.bos()) {
-        QFrame* card = filledCard(QStringLiteral("majistral-tarife-yok"), s.errorContainer, content_);
+        QFrame* card = kit::filledCard(content_, QStringLiteral("majistral-tarife-yok"), s.errorContainer);
         auto* c = new QVBoxLayout(card);
         c->setContentsMargins(16, 16, 16, 16);
         c->addLayout(iconTitle(card, QStringLiteral("price_change"), s.onErrorContainer,
@@ -111,7 +103,7 @@ void MajistralHesapScreen::buildContent() {
                 "ürününü çoğaltmak olurdu. Güncel tarifeden yalnız kullandığınız preparat türlerinin "
                 "tutarlarını bir kez girin — sonra hesap kendiliğinden çalışır."),
             card, 13);
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.onErrorContainer)));
+        kit::setTextColor(text, s.onErrorContainer);
         c->addWidget(text);
         auto* go = new QPushButton(MaterialIcons::icon(QStringLiteral("edit"), s.onPrimary, 18),
                                    QStringLiteral("Tarife tutarlarını gir"), card);
@@ -123,7 +115,7 @@ void MajistralHesapScreen::buildContent() {
         return;
     }
 
-    QFrame* warn = filledCard(QStringLiteral("majistral-uyari"), s.surfaceContainerHighest, content_);
+    QFrame* warn = kit::filledCard(content_, QStringLiteral("majistral-uyari"), s.surfaceContainerHighest);
     auto* w = new QVBoxLayout(warn);
     w->setContentsMargins(16, 16, 16, 16);
     w->addLayout(iconTitle(warn, QStringLiteral("warning_amber"), s.onTertiaryContainer,
@@ -382,7 +374,7 @@ QWidget* MajistralHesapScreen::resultCard(const MajistralSonuc& r) {
         left->addWidget(calcLine(label, card, 14));
         if (!second.isEmpty()) {
             auto* sub = calcLine(second, card, 11);
-            sub->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.onSurfaceVariant)));
+            kit::setTextColor(sub, s.onSurfaceVariant);
             left->addWidget(sub);
         }
         row->addLayout(left, 1);
@@ -410,7 +402,7 @@ QWidget* MajistralHesapScreen::resultCard(const MajistralSonuc& r) {
     total->addWidget(calcLine(QStringLiteral("GENEL TOPLAM"), card, 14, QFont::Bold), 1);
     auto* sum = calcLine(majistralTl(r.genelToplam) + QStringLiteral(" TL"), card, 14, QFont::Bold,
                          QStringLiteral("majistral-genel-toplam"));
-    sum->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.primary)));
+    kit::setTextColor(sum, s.primary);
     sum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     total->addWidget(sum);
     card->column()->addLayout(total);

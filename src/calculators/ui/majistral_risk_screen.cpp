@@ -8,6 +8,7 @@
 #include "calculators/calculator_catalog.h"
 #include "calculators/ui/calc_kit.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/segmented_choice.h"
 
 namespace davo {
@@ -50,10 +51,7 @@ public:
 };
 
 QFrame* cardFrame(const QString& key, QWidget* parent) {
-    auto* card = new QFrame(parent);
-    card->setObjectName(key);
-    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 14px; }")
-                            .arg(key, calcCss(currentTheme().scheme.surfaceContainerLow)));
+    QFrame* card = kit::filledCard(parent, key, currentTheme().scheme.surfaceContainerLow, 14);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(14, 12, 14, 12);
     col->setSpacing(6);

@@ -11,6 +11,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/date_picker.h"
+#include "ui/kit/primitives.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
 
@@ -166,7 +167,7 @@ void OvulasyonScreen::showState() {
                                     "güvenilirliği düşer. Düzensiz veya çok kısa/uzun döngülerde bir "
                                     "hekime danışın."),
                      nullptr, 12.5, -1, QStringLiteral("ovu-irregular"));
-        note->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(currentTheme().scheme.error)));
+        kit::setTextColor(note, currentTheme().scheme.error);
         area->addWidget(note);
     }
     area->addWidget(cycleStrip(first, shownCycleLength_));

@@ -225,9 +225,7 @@ PediatrikDozScreen::PediatrikDozScreen(QWidget* parent)
                        "gösterir (ör. 40 kg × 15 mg/kg × 4 doz = 2.400 mg). Prospektüsteki günlük "
                        "üst sınırı yazın."),
         body(), 12.5, -1, QStringLiteral("ped-tavan-uyari"));
-    auto colourNote = [this] {
-        capNote_->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(currentTheme().scheme.error)));
-    };
+    auto colourNote = [this] { kit::setTextColor(capNote_, currentTheme().scheme.error); };
     colourNote();
     whenThemeChanges(this, colourNote);
     column()->addWidget(capNote_);
@@ -325,7 +323,7 @@ QWidget* PediatrikDozScreen::doseCard(const PediatricDoseResult& r) {
     if (r.capped) {
         auto* raw = calcLine(QStringLiteral("Sınırlandırılmadan önceki günlük doz: ") + doseMg(r.rawDailyMg),
                              card, 12.5, QFont::Bold, QStringLiteral("ped-raw"));
-        raw->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.error)));
+        kit::setTextColor(raw, s.error);
         col->addWidget(raw);
     }
     return card;

@@ -6,6 +6,7 @@
 
 #include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/primitives.h"
 #include "utils/money_format.h"
 
 namespace davo {
@@ -76,7 +77,7 @@ QWidget* VkiBmiScreen::resultCard(const AdultBmiCalculation& c) {
     auto* measures = calcLine(bmiOneDecimal(c.heightCm) + QStringLiteral(" cm · ") +
                                   bmiOneDecimal(c.weightKg) + QStringLiteral(" kg"),
                               card, 14, -1, QStringLiteral("bmi-measures"));
-    measures->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.outline)));
+    kit::setTextColor(measures, s.outline);
     card->column()->addWidget(measures);
     card->column()->addWidget(calcLine(QStringLiteral("VKİ skoru"), card, 14, QFont::DemiBold));
     card->column()->addWidget(calcLine(formatFixed(r.bmi, 1) + QStringLiteral(" kg/m²"), card, 34,
@@ -94,7 +95,7 @@ QWidget* VkiBmiScreen::resultCard(const AdultBmiCalculation& c) {
                                     "Yetişkin sınıflaması bu yaşta geçerli değildir; \"") +
                          kGrowthTool + QStringLiteral("\" aracını kullanın."),
                      box, 14, -1, QStringLiteral("bmi-child-note"));
-        text->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.onTertiaryContainer)));
+        kit::setTextColor(text, s.onTertiaryContainer);
         h->addWidget(text, 1);
         card->column()->addWidget(box);
         return card;
@@ -104,7 +105,7 @@ QWidget* VkiBmiScreen::resultCard(const AdultBmiCalculation& c) {
     auto* bannerRow = new QHBoxLayout(banner);
     bannerRow->setContentsMargins(12, 10, 12, 10);
     auto* label = calcLine(look.label, banner, 15, QFont::ExtraBold, QStringLiteral("bmi-category"));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(QColor::fromRgba(look.text))));
+    kit::setTextColor(label, QColor::fromRgba(look.text));
     bannerRow->addWidget(label, 1);
     card->column()->addWidget(banner);
     card->column()->addWidget(calcLine(QStringLiteral("Boyunuza göre sağlıklı kilo aralığınız ") +

@@ -8,6 +8,7 @@
 #include "calculators/ui/who_load_failure.h"
 #include "calculators/who_lms_tables.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/primitives.h"
 #include "utils/money_format.h"
 
 namespace davo {
@@ -214,7 +215,7 @@ void WhoGrowthExtraScreen::showState() {
     col->addWidget(calcLine(result_->classification, card, 15, QFont::DemiBold, "sonuc-sinif"));
     if (!result_->note.isEmpty()) {
         auto* note = calcLine(result_->note, card, 13, -1, "sonuc-not");
-        note->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.onSurfaceVariant)));
+        kit::setTextColor(note, s.onSurfaceVariant);
         col->addWidget(note);
     }
     area->addWidget(card);

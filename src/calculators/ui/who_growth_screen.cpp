@@ -128,7 +128,7 @@ QWidget* indicatorCard(const IndicatorCardData& data) {
         col->addWidget(calcLine(data.badge.note, card, 13, -1, data.key + "-badge-note"));
     if (!data.note.isEmpty()) {
         auto* note = calcLine(data.note, card, 12.5, -1, data.key + "-note");
-        note->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.outline)));
+        kit::setTextColor(note, s.outline);
         col->addWidget(note);
     }
     col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));

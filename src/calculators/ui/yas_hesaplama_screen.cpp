@@ -11,6 +11,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
 
@@ -41,7 +42,7 @@ QWidget* resultTile(const QString& key, const QString& icon, const QString& titl
     text->addWidget(calcLine(title, tile, 14, QFont::DemiBold));
     text->addWidget(calcLine(value, tile, 24, QFont::ExtraBold, key + "-value"));
     auto* noteLabel = calcLine(note, tile, 12.5, -1, key + "-note");
-    noteLabel->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.outline)));
+    kit::setTextColor(noteLabel, s.outline);
     text->addWidget(noteLabel);
     row->addLayout(text, 1);
     return tile;
@@ -133,7 +134,7 @@ void YasHesaplamaScreen::refresh() {
         auto* hint = calcLine(
             QStringLiteral("Sonuç için doğum tarihini seçin. Ölçüm tarihi varsayılan olarak bugündür."),
             result_, 14, -1, QStringLiteral("age-hint"));
-        hint->setStyleSheet(QStringLiteral("color: %1;").arg(calcCss(s.outline)));
+        kit::setTextColor(hint, s.outline);
         area->addWidget(hint);
         return;
     }

@@ -17,6 +17,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/themed_icon.h"
@@ -107,8 +108,7 @@ void CodeNodeCard::build() {
     QLabel* badge = textLabel(info_.code, frame, 0.95, QFont::Bold);
     badge->setObjectName("code-node-code");
     badge->setWordWrap(false);
-    badge->setStyleSheet(QStringLiteral("background:%1; color:%2; border-radius:6px; padding:2px 8px;")
-                             .arg(s.primary.name(), s.onPrimary.name()));
+    kit::stylePill(badge, {s.onPrimary, s.primary, {}, 6, 2, 8, std::nullopt});
     top->addWidget(badge);
     QLabel* tree = textLabel(codeTreeName(info_.tree), frame, 0.9, QFont::DemiBold);
     tree->setObjectName("code-node-tree");
@@ -170,8 +170,7 @@ void CodeNodeCard::build() {
         auto* row = new QHBoxLayout(empty);
         row->setContentsMargins(20, 16, 20, 0);
         row->setSpacing(10);
-        auto* icon = new QLabel(empty);
-        setThemedIcon(icon, QStringLiteral("info_outline"), Ink::OnSurfaceVariant, 22);
+        QLabel* icon = kit::iconLabel(empty, QStringLiteral("info_outline"), Ink::OnSurfaceVariant, 22);
         row->addWidget(icon, 0, Qt::AlignTop);
         QLabel* text =
             textLabel(QStringLiteral("Bu kod için uygulamada başka bir kayıt bulunamadı. Kod listeleri "

@@ -354,8 +354,7 @@ QWidget* LabParamViewScreen::attachedDocumentBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(14, 8, 10, 8);
     row->setSpacing(10);
-    auto* icon = new QLabel(bar);
-    setThemedIcon(icon, QStringLiteral("attach_file"), Ink::Primary, 22);
+    QLabel* icon = kit::iconLabel(bar, QStringLiteral("attach_file"), Ink::Primary, 22);
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);

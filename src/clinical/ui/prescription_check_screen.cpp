@@ -61,9 +61,7 @@ QColor badgeColour(InteractionSeverity severity) {
 QLabel* severityChip(const QString& text, InteractionSeverity severity, QWidget* parent) {
     QLabel* chip = drugText(text, parent, 12, QFont::Bold);
     chip->setObjectName("rx-badge");
-    chip->setStyleSheet(
-        QStringLiteral("QLabel { color: white; background: %1; border-radius: 6px; padding: 2px 7px; }")
-            .arg(badgeColour(severity).name()));
+    kit::stylePill(chip, {QColor(Qt::white), badgeColour(severity), {}, 6, 2, 7, std::nullopt});
     chip->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return chip;
 }

@@ -7,6 +7,7 @@
 
 #include "drugs/ui/drug_card_kit.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 
@@ -16,12 +17,9 @@ namespace {
 
 constexpr int kMaxLines = 2;
 
-QString rgba(const QColor& colour, double opacity) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(qRound(opacity * 255));
+QColor faded(QColor colour, double opacity) {
+    colour.setAlphaF(opacity);
+    return colour;
 }
 
 int lineCount(QTextDocument& doc) {
@@ -40,10 +38,7 @@ SeverityBadge::SeverityBadge(InteractionSeverity severity, std::optional<QString
     : QLabel(textFor(severity, range), parent) {
     setRelativeFont(this, {11.5 / 14.0, QFont::ExtraBold});
     const QColor c = colourOf(severity);
-    setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 8px;"
-                       " padding: 3px 8px; }")
-            .arg(c.name(), rgba(c, 0.14), rgba(c, 0.60)));
+    kit::stylePill(this, {c, faded(c, 0.14), faded(c, 0.60), 8, 3, 8, std::nullopt});
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 

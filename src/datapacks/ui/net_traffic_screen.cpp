@@ -51,7 +51,7 @@ QWidget* figure(const QString& value, const QString& caption, const QString& key
     QLabel* number = label(value, box, key);
     number->setAlignment(Qt::AlignCenter);
     setRelativeFont(number, {1.8, QFont::Bold});
-    if (color.isValid()) number->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    if (color.isValid()) kit::setTextColor(number, color);
     QLabel* under = smallMuted(caption, box);
     under->setAlignment(Qt::AlignCenter);
     col->addWidget(number);

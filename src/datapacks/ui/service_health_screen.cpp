@@ -66,7 +66,7 @@ QWidget* probeCard(const ServiceProbe& probe, const std::optional<ServiceResult>
     auto* status = new QLabel(word, card);
     status->setObjectName(QStringLiteral("servis-durum-") + probe.id);
     setRelativeFont(status, {0.9, QFont::DemiBold});
-    status->setStyleSheet(QStringLiteral("color: %1;").arg(look.color.name()));
+    kit::setTextColor(status, look.color);
     head->addWidget(name);
     head->addWidget(status);
     head->addStretch(1);
@@ -82,7 +82,7 @@ QWidget* probeCard(const ServiceProbe& probe, const std::optional<ServiceResult>
         note->setWordWrap(true);
         note->setTextInteractionFlags(Qt::TextSelectableByMouse);
         setRelativeFont(note, {0.9, -1, true});
-        note->setStyleSheet(QStringLiteral("color: %1;").arg(look.color.name()));
+        kit::setTextColor(note, look.color);
         col->addWidget(note);
     }
     row->addLayout(col, 1);
@@ -178,8 +178,7 @@ void ServiceHealthScreen::refresh() {
         summary_->setText(problems > 0
                               ? QStringLiteral("%1 servisten %2 tanesinde sorun var.").arg(n).arg(problems)
                               : QStringLiteral("%1 servisin hepsi çalışıyor.").arg(n));
-        summary_->setStyleSheet(
-            QStringLiteral("color: %1;").arg((problems > 0 ? t.scheme.error : t.okColor).name()));
+        kit::setTextColor(summary_, problems > 0 ? t.scheme.error : t.okColor);
     }
     summary_->setVisible(finishedAt_.has_value());
 

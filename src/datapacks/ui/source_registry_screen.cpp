@@ -33,13 +33,8 @@ QString dateText(const std::optional<QDate>& date) {
 
 QWidget* chip(const QString& text, QWidget* parent) {
     const ColorScheme& s = currentTheme().scheme;
-    auto* c = new QLabel(text, parent);
-    c->setObjectName("kaynak-cip");
-    setRelativeFont(c, {0.75, QFont::Bold});
-    c->setStyleSheet(
-        QStringLiteral("QLabel { background: %1; color: %2; border-radius: 6px; padding: 1px 6px; }")
-            .arg(s.errorContainer.name(), s.onErrorContainer.name()));
-    return c;
+    return kit::pill(text, {s.onErrorContainer, s.errorContainer, {}, 6, 1, 6, FontStyle(0.75, QFont::Bold)},
+                     parent, QStringLiteral("kaynak-cip"));
 }
 
 QWidget* entryCard(const SourceEntry& entry, QWidget* parent) {
@@ -65,13 +60,12 @@ QWidget* entryCard(const SourceEntry& entry, QWidget* parent) {
 
     auto* statuses = new QWidget(card);
     auto* flow = new FlowLayout(statuses, 12, 2);
-    const QString primary = currentTheme().scheme.primary.name();
     for (const auto& [status, count] : entry.statusCounts) {
         QLabel* s =
             label(SourceRegistryScreen::statusLabel(status) + QStringLiteral(": ") + QString::number(count),
                   "kaynak-durum", statuses, {0.85, QFont::DemiBold});
         s->setWordWrap(false);
-        s->setStyleSheet(QStringLiteral("color: %1;").arg(primary));
+        kit::setTextColor(s, currentTheme().scheme.primary);
         flow->addWidget(s);
     }
     col->addWidget(statuses);

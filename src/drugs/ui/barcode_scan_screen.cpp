@@ -13,6 +13,7 @@
 #include "drugs/ui/paid_drug_detail_screen.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/themed_icon.h"
 
@@ -38,8 +39,7 @@ BarcodeScanScreen::BarcodeScanScreen(QWidget* parent) : QWidget(parent) {
 
     QVBoxLayout* col = ScreenPage::fill(this, QStringLiteral("Barkod Okut"), 640);
     col->setSpacing(14);
-    auto* icon = new QLabel(this);
-    setThemedIcon(icon, QStringLiteral("qr_code_scanner"), Ink::Primary, 72);
+    QLabel* icon = kit::iconLabel(this, QStringLiteral("qr_code_scanner"), Ink::Primary, 72);
     col->addWidget(icon, 0, Qt::AlignHCenter);
 
     auto* caption = new QLabel(QStringLiteral("Barkod (USB okuyucuyla okutun ya da yazın)"), this);

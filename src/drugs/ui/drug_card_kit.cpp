@@ -6,6 +6,7 @@
 
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 
 namespace davo {
@@ -32,7 +33,7 @@ QLabel* drugText(const QString& text, QWidget* parent, double size, int weight, 
 }
 
 void setTextColor(QLabel* label, const QColor& color) {
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    kit::setTextColor(label, color);
 }
 
 QLabel* drugIcon(const QString& name, const QColor& color, int size, QWidget* parent) {

@@ -8,6 +8,7 @@
 #include "drugs/drug_price_repository.h"
 #include "drugs/ui/drug_card_kit.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "utils/money_format.h"
 
@@ -246,7 +247,7 @@ void DrugPriceSection::rebuild() {
     if (rows.size() > 1) {
         auto* divider = new QFrame(this);
         divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.outlineVariant.name()));
+        kit::setTextColor(divider, currentTheme().scheme.outlineVariant);
         column->addSpacing(10);
         column->addWidget(divider);
         column->addSpacing(10);

@@ -37,8 +37,7 @@ DrugRelatedPanel::DrugRelatedPanel(const PaidDrug& drug, QWidget* parent) : QFra
     QVBoxLayout* column = setUpDrugCard(this, QStringLiteral("drug-related"), 8);
     auto* header = new QHBoxLayout();
     header->setSpacing(8);
-    auto* icon = new QLabel(this);
-    setThemedIcon(icon, QStringLiteral("hub"), Ink::Primary, 20);
+    QLabel* icon = kit::iconLabel(this, QStringLiteral("hub"), Ink::Primary, 20);
     header->addWidget(icon);
     header->addWidget(drugText(QStringLiteral("İlgili bilgiler (diğer modüller)"), this, 14, QFont::Bold), 1);
     column->addLayout(header);

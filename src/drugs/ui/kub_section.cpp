@@ -7,6 +7,7 @@
 #include "accounts/usage_service.h"
 #include "drugs/ui/drug_card_kit.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/progress_ring.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
@@ -70,8 +71,7 @@ KubBelgeSatiri::KubBelgeSatiri(KubRepository& repository, const QString& kind, c
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(10);
-    auto* icon = new QLabel(this);
-    setThemedIcon(icon, QStringLiteral("picture_as_pdf"), Ink::Error, 22);
+    QLabel* icon = kit::iconLabel(this, QStringLiteral("picture_as_pdf"), Ink::Error, 22);
     row->addWidget(icon);
     auto* texts = new QVBoxLayout();
     texts->setSpacing(1);

@@ -57,13 +57,10 @@ QLabel* drugBadge(const DrugBadge& b, int place, QWidget* parent) {
 
 // The panel of the agency's flags and of the WHO entry.
 QFrame* flagPanel(const QString& key, QWidget* parent) {
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(key);
     const AppTheme& t = currentTheme();
     const QColor fill = t.scheme.surfaceContainerHighest.isValid() ? t.scheme.surfaceContainerHighest
                                                                    : t.palette.color(QPalette::Base);
-    panel->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }").arg(key, fill.name()));
+    QFrame* panel = kit::filledCard(parent, key, fill);
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(12, 12, 12, 12);
     col->setSpacing(0);

@@ -118,7 +118,7 @@ QWidget* LibrarySubmissionsScreen::row(const LibraryEntry& entry, bool canReview
     auto* status = new QLabel(r.durum ? librarySubmissionStatusLabel(*r.durum) : QString(), card);
     status->setObjectName("gonderi-durum");
     setRelativeFont(status, {0.85, QFont::Bold});
-    status->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    kit::setTextColor(status, color);
     head->addWidget(icon, 0, Qt::AlignTop);
     head->addWidget(title, 1);
     head->addWidget(status, 0, Qt::AlignTop);
@@ -140,7 +140,7 @@ QWidget* LibrarySubmissionsScreen::row(const LibraryEntry& entry, bool canReview
         note->setObjectName("gonderi-degerlendirme");
         note->setWordWrap(true);
         setRelativeFont(note, {0.9, -1, true});
-        note->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+        kit::setTextColor(note, color);
         col->addWidget(note);
     }
     if (canReview && r.durum == LibrarySubmissionStatus::pending) {

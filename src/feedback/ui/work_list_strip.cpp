@@ -13,6 +13,7 @@
 #include "feedback/tasarim_notu.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -145,11 +146,10 @@ void WorkListStrip::rebuild() {
     head->addWidget(title);
     head->addWidget(count);
     if (list.decisions() > 0) {
-        auto* badge = new QLabel(QStringLiteral("%1 karar bekliyor").arg(list.decisions()), header_);
-        badge->setObjectName("is-listesi-karar");
-        badge->setStyleSheet(
-            QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 1px 8px;")
-                .arg(theme.scheme.errorContainer.name(), theme.scheme.onErrorContainer.name()));
+        QLabel* badge =
+            kit::pill(QStringLiteral("%1 karar bekliyor").arg(list.decisions()),
+                      {theme.scheme.onErrorContainer, theme.scheme.errorContainer, {}, 8, 1, 8, std::nullopt},
+                      header_, QStringLiteral("is-listesi-karar"));
         head->addWidget(badge);
     }
     head->addStretch(1);
@@ -198,7 +198,7 @@ void WorkListStrip::rebuild() {
         auto* heading = new QLabel(QStringLiteral("%1 · %2").arg(s.title).arg(s.items.size()), this);
         heading->setObjectName("is-listesi-bolum");
         setRelativeFont(heading, {1.0, QFont::Bold});
-        heading->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.primary.name()));
+        kit::setTextColor(heading, theme.scheme.primary);
         column_->addWidget(heading);
         for (const WorkItem& item : s.items) {
             auto* row = new QHBoxLayout();

@@ -10,7 +10,6 @@
 #include "kb/tool_keys.h"
 #include "kb/ui/tool_screens.h"
 #include "reminders/ui/hatirlatma_listem_screen.h"
-#include "reminders/ui/reminder_widgets.h"
 #include "reminders/ui/reminders_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
@@ -140,7 +139,7 @@ void VazedOrivuzuHayatimHubScreen::rebuild() {
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(14, 14, 14, 14);
         row->setSpacing(14);
-        row->addWidget(tintedIconBadge(card, def.icon, def.color, 52));
+        row->addWidget(kit::iconLabel(card, def.icon, def.color, 28, 24, 0.18));
         auto* text = new QVBoxLayout();
         text->setSpacing(2);
         auto* title = new QLabel(def.title, card);

@@ -138,7 +138,7 @@ QWidget* InvestmentAnalysisScreen::cushionCard(QWidget* parent) {
                              cushion.shortTerm, false, QStringLiteral("likidite-kisa")));
     auto* divider = new QFrame(box);
     divider->setFrameShape(QFrame::HLine);
-    divider->setStyleSheet(QStringLiteral("color: %1;").arg(t.scheme.outlineVariant.name()));
+    kit::setTextColor(divider, t.scheme.outlineVariant);
     col->addWidget(divider);
     col->addWidget(amountRow(box, QStringLiteral("Toplam"), QString(), cushion.immediate + cushion.shortTerm,
                              true, QStringLiteral("likidite-toplam")));

@@ -21,7 +21,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/confirm_dialogs.h"
 #include "ui/kit/dialog_seam.h"
-#include "ui/kit/floating_button.h"
+#include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
@@ -106,23 +106,10 @@ InvestmentListScreen::InvestmentListScreen(QWidget* parent) : QWidget(parent) {
     connect(f5, &QAction::triggered, this, [this] { refreshPrices(); });
     addAction(f5);
 
-    add_ = new QToolButton(this);
-    add_->setObjectName("yatirim-ekle");
-    add_->setText(QStringLiteral("Varlık Ekle"));
+    add_ = floatingTextButton(this, QStringLiteral("yatirim-ekle"), QStringLiteral("add"),
+                              QStringLiteral("Varlık Ekle"), [this] { openForm(std::nullopt); });
     add_->setToolTip(QStringLiteral("Varlık Ekle"));
-    add_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    setRole(add_, "fab");
-    add_->setIconSize(QSize(24, 24));
-    add_->setFixedHeight(56);
-    const auto paintAdd = [this] { add_->setIcon(MaterialIcons::icon("add", currentTheme().fabForeground)); };
-    paintAdd();
-    add_->adjustSize();
-    connect(add_, &QToolButton::clicked, this, [this] { openForm(std::nullopt); });
-    new FloatingButtonPlacement(this, add_);
-    whenThemeChanges(this, [this, paintAdd] {
-        paintAdd();
-        rebuild();
-    });
+    whenThemeChanges(this, [this] { rebuild(); });
     reload();
 }
 

@@ -14,6 +14,7 @@
 #include "ui/kit/entity_form_scaffold.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/money_field.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
 #include "utils/money_format.h"
@@ -110,9 +111,7 @@ void LoanFormScreen::showPreview() {
                           .arg(formatMoneyDisplay(plan->monthlyPayment).toHtmlEscaped(),
                                formatMoneyDisplay(total).toHtmlEscaped()));
     const ColorScheme& s = currentTheme().scheme;
-    preview_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; "
-                                           "padding: 10px 12px; }")
-                                .arg(s.primaryContainer.name(), s.onPrimaryContainer.name()));
+    kit::stylePill(preview_, {s.onPrimaryContainer, s.primaryContainer, {}, 12, 10, 12, std::nullopt});
 }
 
 std::optional<QString> LoanFormScreen::precheck() const {

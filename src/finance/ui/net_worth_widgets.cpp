@@ -7,6 +7,7 @@
 
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/progress_ring.h"
 #include "ui/kit/relative_font.h"
 #include "utils/money_format.h"
@@ -18,7 +19,7 @@ QLabel* tintedText(const QString& text, const QColor& color, QWidget* parent, do
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     setRelativeFont(l, FontStyle(factor, bold ? QFont::Bold : -1));
-    if (color.isValid()) l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    if (color.isValid()) kit::setTextColor(l, color);
     return l;
 }
 

@@ -19,6 +19,7 @@
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -55,8 +56,7 @@ public:
           contentId_(std::move(contentId)),
           contentTitle_(std::move(contentTitle)) {
         setObjectName("serh-editor");
-        titleLabel()->setStyleSheet(
-            QStringLiteral("color:%1; font-weight:700;").arg(currentTheme().scheme.primary.name()));
+        kit::setTextColor(titleLabel(), currentTheme().scheme.primary, 700);
         const bool locked = AnnotationRepository::locked();
         auto* lead = new QLabel(QStringLiteral("Bu not yalnızca size aittir; resmî metne dokunmaz ve içerik "
                                                "güncellenince silinmez."),
@@ -89,7 +89,7 @@ public:
             remove->setObjectName("serh-sil");
             remove->setAutoDefault(false);
             remove->setIcon(MaterialIcons::icon(QStringLiteral("delete"), currentTheme().scheme.error, 18));
-            remove->setStyleSheet(QStringLiteral("color:%1;").arg(currentTheme().scheme.error.name()));
+            kit::setTextColor(remove, currentTheme().scheme.error);
             setRole(remove, "textButton");
             remove->setEnabled(!locked);
             connect(remove, &QPushButton::clicked, this, [this] { removeAnnotation(); });
@@ -163,7 +163,7 @@ AnnotationCard::AnnotationCard(const Annotation& annotation, std::function<void(
     head->setSpacing(6);
     head->addWidget(noteIcon(this));
     auto* label = new QLabel(QStringLiteral("Şerhim"), this);
-    label->setStyleSheet(QStringLiteral("color:%1; font-weight:700;").arg(kAnnotationColour.name()));
+    kit::setTextColor(label, kAnnotationColour, 700);
     setRelativeFont(label, {0.92});
     head->addWidget(label);
     head->addStretch(1);
@@ -263,7 +263,7 @@ void AnnotationsScreen::fill() {
         auto* title = new ElidedLabel(
             a.contentTitle.isEmpty() ? QStringLiteral("(başlıksız içerik)") : a.contentTitle, card);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
-        title->setStyleSheet(QStringLiteral("color:%1; font-weight:700;").arg(s.primary.name()));
+        kit::setTextColor(title, s.primary, 700);
         setRelativeFont(title, {1.0});
         head->addWidget(title, 1);
         auto* date = new QLabel(formatDateLong(a.updatedAt), card);

@@ -31,6 +31,7 @@
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 
 namespace davo {
@@ -76,18 +77,12 @@ QColor lowestSurface() {
 }
 
 QLabel* redBadge(const QString& text, const QString& icon, const QString& key, QWidget* parent) {
-    auto* badge = new QLabel(parent);
-    badge->setObjectName(key);
-    badge->setTextFormat(Qt::RichText);
-    QString html = text.toHtmlEscaped();
-    if (!icon.isEmpty()) html = QStringLiteral("⚠ ") + html;
-    badge->setText(html);
+    QLabel* badge = kit::pill(icon.isEmpty() ? text : QStringLiteral("⚠ ") + text,
+                              {QColor(Qt::white), QColor("#D32F2F"), {}, 6, 1, 5, std::nullopt}, parent, key);
     QFont f = badge->font();
     f.setPointSizeF(8.5 * 0.75);
     f.setWeight(QFont::Black);
     badge->setFont(f);
-    badge->setStyleSheet(QStringLiteral(
-        "QLabel { background: #D32F2F; color: white; border-radius: 6px; padding: 1px 5px; }"));
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     return badge;
 }

@@ -11,6 +11,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_panels_registry.h"
 #include "ui/kit/module_screens.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/settings_rows.h"
 
@@ -41,7 +42,7 @@ void addMenuSeedReport(const SettingsRowContext& c) {
                                    block);
         missing->setObjectName("menu-seed-missing");
         missing->setWordWrap(true);
-        missing->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.error.name()));
+        kit::setTextColor(missing, currentTheme().scheme.error);
         b->addWidget(missing);
     }
     c.column->addWidget(block);

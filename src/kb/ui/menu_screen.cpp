@@ -44,6 +44,7 @@
 #include "ui/kit/material_icons.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/shell_context.h"
 
@@ -322,7 +323,7 @@ QWidget* MenuScreen::buildPane() {
     if (!paneItem_) {
         auto* empty =
             centredText(QStringLiteral("Soldan bir içerik seçin"), QStringLiteral("pane-bos"), this);
-        empty->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.onSurfaceVariant.name()));
+        kit::setTextColor(empty, currentTheme().scheme.onSurfaceVariant);
         return empty;
     }
     QWidget* viewer = paneItem_->noteText.value_or(QString()).startsWith(kLabNoteMarker)

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "ui/kit/app_theme.h"
+#include "ui/kit/primitives.h"
 
 namespace davo {
 
@@ -32,7 +33,7 @@ MenuStatsLine::MenuStatsLine(const MenuStats& stats, double pointSize, std::opti
     f.setPointSizeF(pointSize * 0.75);  // the sizes are given in logical pixels
     setFont(f);
     const QColor fg = color.value_or(currentTheme().scheme.outline);
-    setStyleSheet(QStringLiteral("color: %1;").arg(fg.name()));
+    kit::setTextColor(this, fg);
     // With a line limit the line stays one line and is cut; without one it wraps.
     setWordWrap(!maxLines);
     if (maxLines) setMaximumHeight(fontMetrics().lineSpacing() * *maxLines + 2);
@@ -53,7 +54,7 @@ EmptyMenuLegend::EmptyMenuLegend(QWidget* parent) : QWidget(parent) {
     QFont f = text->font();
     f.setPointSizeF(11.5 * 0.75);
     text->setFont(f);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().scheme.outline.name()));
+    kit::setTextColor(text, currentTheme().scheme.outline);
     row->addWidget(stripe, 0, Qt::AlignVCenter);
     row->addWidget(text, 1);
 }

@@ -15,6 +15,7 @@
 #include "kb/note_image.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 
 namespace davo {
@@ -117,7 +118,7 @@ void NoteImage::resolve() {
         auto* missing = new QLabel(noteImageMissingText(path_), this);
         missing->setObjectName("note-image-missing");
         missing->setWordWrap(true);
-        missing->setStyleSheet(QStringLiteral("color:%1;").arg(muted.name()));
+        kit::setTextColor(missing, muted);
         setRelativeFont(missing, {13.0 / 14.0});
         column_->addWidget(missing);
         return;
@@ -129,7 +130,7 @@ void NoteImage::resolve() {
         caption->setObjectName("note-image-caption");
         caption->setAlignment(Qt::AlignCenter);
         caption->setWordWrap(true);
-        caption->setStyleSheet(QStringLiteral("color:%1;").arg(muted.name()));
+        kit::setTextColor(caption, muted);
         setRelativeFont(caption, {12.5 / 14.0});
         column_->addWidget(caption);
     }

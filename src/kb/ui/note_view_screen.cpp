@@ -40,6 +40,7 @@
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
@@ -474,7 +475,7 @@ void NoteViewScreen::showOutline() {
     icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("list"), s.primary, 22, devicePixelRatioF()));
     head->addWidget(icon);
     auto* title = new QLabel(QStringLiteral("İçindekiler"), &sheet);
-    title->setStyleSheet(QStringLiteral("color:%1; font-weight:800;").arg(s.primary.name()));
+    kit::setTextColor(title, s.primary, 800);
     head->addWidget(title);
     head->addStretch(1);
     auto* count = new QLabel(QStringLiteral("%1 başlık").arg(index_.outline.size()), &sheet);

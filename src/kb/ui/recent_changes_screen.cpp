@@ -14,6 +14,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "utils/tr_date.h"
@@ -104,11 +105,11 @@ void RecentChangesScreen::reload() {
                                    this);
         heading->setContentsMargins(16, 14, 16, 6);
         setRelativeFont(heading, {1.0, QFont::Bold});
-        heading->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.primary.name()));
+        kit::setTextColor(heading, scheme.primary);
         list_->addWidget(heading);
         for (const NoteChange& c : day.changes) {
             auto* detail = new QLabel(detailLine(c));
-            detail->setStyleSheet(QStringLiteral("color: %1;").arg(scheme.outline.name()));
+            kit::setTextColor(detail, scheme.outline);
             auto* chevron = new QLabel;
             chevron->setPixmap(MaterialIcons::pixmap(QStringLiteral("chevron_right"), scheme.outline, 20,
                                                      devicePixelRatioF()));

@@ -280,7 +280,7 @@ QWidget* PatientDetailScreen::header(const Patient& p) {
                                     box, "detail-next");
         next->setProperty("due", due);
         if (due) {
-            next->setStyleSheet(QStringLiteral("color: %1;").arg(s.error.name()));
+            kit::setTextColor(next, s.error);
             next->setFont(bold(next->font()));
         }
         col->addWidget(next);

@@ -45,10 +45,6 @@ QLabel* line(const QString& text, QWidget* parent, const QString& key = {}) {
     return label;
 }
 
-void paint(QLabel* label, const QColor& color) {
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
-}
-
 QString cardKey(const ProductPurchases& p) {
     return QStringLiteral("purchase-best-") + p.barcode + QLatin1Char('-') + p.name;
 }
@@ -87,7 +83,7 @@ void fillDetails(QVBoxLayout* col, QWidget* host, const ProductPurchases& p) {
         QLabel* heading = line(d.depot + QStringLiteral(" (%1 alış)").arg(d.count), block,
                                QStringLiteral("purchase-best-depot-heading"));
         setRelativeFont(heading, FontStyle(1.0, QFont::Bold));
-        if (i == 0) paint(heading, kBestGreen);
+        if (i == 0) kit::setTextColor(heading, kBestGreen);
         b->addWidget(heading);
         b->addWidget(line(QStringLiteral("Son alış: ") + purchaseLineText(*d.newest), block,
                           QStringLiteral("purchase-best-depot-last")));
@@ -120,12 +116,12 @@ QWidget* productCard(const ProductPurchases& p, QWidget* parent) {
     texts->addWidget(title);
     QLabel* best = line(bestLineText(p), tile, QStringLiteral("purchase-best-best"));
     setRelativeFont(best, FontStyle(0.95, QFont::DemiBold));
-    paint(best, kBestGreen);
+    kit::setTextColor(best, kBestGreen);
     texts->addWidget(best);
     QLabel* last = line(lastLineText(p), tile, QStringLiteral("purchase-best-last"));
     setRelativeFont(last, FontStyle(0.95));
     const AppTheme& t = currentTheme();
-    paint(last, purchaseSpread(p) > kSpreadShown ? t.scheme.error : t.mutedText);
+    kit::setTextColor(last, purchaseSpread(p) > kSpreadShown ? t.scheme.error : t.mutedText);
     texts->addWidget(last);
     row->addLayout(texts, 1);
     auto* chevron = new QLabel(tile);
@@ -242,9 +238,8 @@ QWidget* AlislarimdaEnUcuzScreen::buildEmptyState() {
     QVBoxLayout* col = centredColumn(inner, 520, 24);
     col->setSpacing(12);
     col->addStretch(1);
-    auto* icon = new QLabel(inner);
+    QLabel* icon = kit::iconLabel(inner, QStringLiteral("price_check"), Ink::Primary, 56);
     icon->setAlignment(Qt::AlignCenter);
-    setThemedIcon(icon, QStringLiteral("price_check"), Ink::Primary, 56);
     col->addWidget(icon);
     QLabel* title =
         line(QStringLiteral("Alım verisi yüklenmemiş"), inner, QStringLiteral("purchase-best-empty-title"));

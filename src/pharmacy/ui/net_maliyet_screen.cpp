@@ -262,8 +262,7 @@ QWidget* NetMaliyetScreen::resultCard(int index) {
                 pct(comparison_->differenceRatio(index)) + QStringLiteral(") pahalı");
     }
     QLabel* diffLine = calcLine(diff, card, 13, -1, QStringLiteral("net-diff-%1").arg(index));
-    diffLine->setStyleSheet(
-        QStringLiteral("color: %1;").arg(calcCss(best ? kCheapestGreen : currentTheme().mutedText)));
+    kit::setTextColor(diffLine, best ? kCheapestGreen : currentTheme().mutedText);
     col->addWidget(diffLine);
     col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
 

@@ -19,6 +19,7 @@
 #include "ui/kit/chip.h"
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/progress_ring.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/tap_card.h"
@@ -200,7 +201,7 @@ QWidget* PazaryeriScreen::productTile(const MarketProduct& product) {
     auto* details = bodyText(marketProductDetails(product), card);
     details->setObjectName("market-product-details");
     setRole(details, "muted");
-    details->setStyleSheet(QStringLiteral("color: %1;").arg(s.onSurfaceVariant.name()));
+    kit::setTextColor(details, s.onSurfaceVariant);
     text->addWidget(details);
     if (product.lowestPrice || product.isSample) {
         auto* priceRow = new QHBoxLayout;
@@ -211,7 +212,7 @@ QWidget* PazaryeriScreen::productTile(const MarketProduct& product) {
             price->setObjectName("market-product-price");
             setRole(price, "primaryText");
             // Inside the tile's own style sheet the role's palette does not reach the label.
-            price->setStyleSheet(QStringLiteral("color: %1;").arg(s.primary.name()));
+            kit::setTextColor(price, s.primary);
             setRelativeFont(price, FontStyle(1.0, QFont::Bold));
             priceRow->addWidget(price);
         }

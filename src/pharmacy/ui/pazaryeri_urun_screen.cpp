@@ -10,6 +10,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/progress_ring.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/snack_bar_host.h"
@@ -167,7 +168,7 @@ QWidget* PazaryeriUrunScreen::offerCard(const MarketOffer& offer, int index) {
     if (out) {
         // Inside the card's own style sheet the role's palette does not reach the label.
         setRole(price, "muted");
-        price->setStyleSheet(QStringLiteral("color: %1;").arg(s.onSurfaceVariant.name()));
+        kit::setTextColor(price, s.onSurfaceVariant);
     }
     text->addWidget(price);
 
@@ -177,7 +178,7 @@ QWidget* PazaryeriUrunScreen::offerCard(const MarketOffer& offer, int index) {
                                 card);
         diff->setObjectName("market-offer-diff");
         setRole(diff, "muted");
-        diff->setStyleSheet(QStringLiteral("color: %1;").arg(s.onSurfaceVariant.name()));
+        kit::setTextColor(diff, s.onSurfaceVariant);
         text->addWidget(diff);
     }
 
@@ -185,7 +186,7 @@ QWidget* PazaryeriUrunScreen::offerCard(const MarketOffer& offer, int index) {
     details->setObjectName("market-offer-details");
     if (out) {
         setRole(details, "errorText");
-        details->setStyleSheet(QStringLiteral("color: %1;").arg(s.error.name()));
+        kit::setTextColor(details, s.error);
     }
     text->addWidget(details);
     row->addLayout(text, 1);

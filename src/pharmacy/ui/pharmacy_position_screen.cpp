@@ -38,7 +38,7 @@ QLabel* text(const QString& value, QWidget* parent, const QString& key, double s
 }
 
 void paint(QLabel* label, const QColor& color) {
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    kit::setTextColor(label, color);
 }
 
 QLabel* muted(const QString& value, QWidget* parent, const QString& key, double size) {

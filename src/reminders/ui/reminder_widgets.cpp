@@ -17,30 +17,13 @@
 
 namespace davo {
 
-QLabel* tintedIconBadge(QWidget* parent, const QString& icon, const QColor& color, int diameter) {
-    auto* badge = new QLabel(parent);
-    badge->setFixedSize(diameter, diameter);
-    badge->setAlignment(Qt::AlignCenter);
-    QColor tint = color;
-    tint.setAlphaF(0.18);
-    badge->setStyleSheet(QStringLiteral("background: rgba(%1, %2, %3, %4); border-radius: %5px;")
-                             .arg(tint.red())
-                             .arg(tint.green())
-                             .arg(tint.blue())
-                             .arg(tint.alphaF(), 0, 'f', 2)
-                             .arg(diameter / 2));
-    badge->setPixmap(MaterialIcons::pixmap(icon, color, diameter / 2 + 2, badge->devicePixelRatioF()));
-    return badge;
-}
-
 QLabel* countBadge(QWidget* parent, int count, const QString& key) {
-    auto* badge = new QLabel(QString::number(count), parent);
-    badge->setObjectName(key);
+    QLabel* badge =
+        kit::pill(QString::number(count),
+                  {QColor(Qt::white), currentTheme().alertColor, {}, 10, 1, 6, FontStyle(1.0, QFont::Bold)},
+                  parent, key);
     badge->setAlignment(Qt::AlignCenter);
     badge->setMinimumWidth(22);
-    badge->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold;"
-                                        "border-radius: 10px; padding: 1px 6px;")
-                             .arg(currentTheme().alertColor.name()));
     return badge;
 }
 
@@ -74,7 +57,7 @@ TapCard* countedModuleCard(const QString& key, const QString& title, const QStri
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
-    row->addWidget(tintedIconBadge(card, icon, color, 44));
+    row->addWidget(kit::iconLabel(card, icon, color, 24, 20, 0.18));
     auto* text = new QVBoxLayout();
     text->setSpacing(2);
     text->addWidget(home_card::boldText(card, title));

@@ -12,8 +12,6 @@ namespace davo {
 class AppBar;
 class TapCard;
 
-// A round badge: the icon in `color` on the same colour at 18 % opacity.
-QLabel* tintedIconBadge(QWidget* parent, const QString& icon, const QColor& color, int diameter = 40);
 // A small red count, as on the bell and the feature cards.
 QLabel* countBadge(QWidget* parent, int count, const QString& key);
 

@@ -11,6 +11,7 @@
 #include "reminders/ui/reminder_widgets.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 
@@ -130,7 +131,7 @@ QWidget* RemindersScreen::card(const ReminderEntry& entry) {
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
-    row->addWidget(tintedIconBadge(card, entry.icon, entry.color), 0, Qt::AlignTop);
+    row->addWidget(kit::iconLabel(card, entry.icon, entry.color, 22, 18, 0.18), 0, Qt::AlignTop);
     auto* text = new QVBoxLayout();
     text->setSpacing(2);
     auto* subtitle = home_card::boldText(card, entry.subtitle);

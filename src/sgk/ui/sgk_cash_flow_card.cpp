@@ -30,7 +30,7 @@ QLabel* cell(QWidget* parent, const QString& text, const QString& key, const QCo
     l->setObjectName(key);
     l->setTextFormat(Qt::PlainText);
     if (bold) setRelativeFont(l, {1.0, QFont::Bold});
-    if (color.isValid()) l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    if (color.isValid()) kit::setTextColor(l, color);
     return l;
 }
 

@@ -55,7 +55,7 @@ QWidget* sgkFieldNote(const QString& text, SgkNoteLook look, QWidget* parent, co
         icon->setPixmap(MaterialIcons::pixmap(
             look == SgkNoteLook::warning ? QStringLiteral("warning_amber") : QStringLiteral("info_outline"),
             color, 15, icon->devicePixelRatioF()));
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+        kit::setTextColor(label, color);
     };
     paint();
     whenThemeChanges(note, paint);
@@ -68,7 +68,7 @@ QLabel* sgkLabel(const QString& text, QWidget* parent, const QString& key, doubl
     label->setObjectName(key);
     label->setTextFormat(Qt::PlainText);
     if (factor != 1.0 || weight >= 0) setRelativeFont(label, {factor, weight});
-    if (color.isValid()) label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    if (color.isValid()) kit::setTextColor(label, color);
     return label;
 }
 

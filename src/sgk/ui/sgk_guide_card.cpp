@@ -194,8 +194,8 @@ void SgkGuideCard::paint() {
     icon_->setProperty("iconColor", iconColor);
     icon_->setPixmap(MaterialIcons::pixmap(iconName, iconColor, 28, devicePixelRatioF()));
     const QColor fg = step_ ? s.onPrimaryContainer : s.onSurface;
-    title_->setStyleSheet(QStringLiteral("color: %1;").arg(fg.name()));
-    text_->setStyleSheet(QStringLiteral("color: %1;").arg(fg.name()));
+    kit::setTextColor(title_, fg);
+    kit::setTextColor(text_, fg);
     fold_->setIcon(MaterialIcons::icon(open_ ? QStringLiteral("expand_less") : QStringLiteral("expand_more"),
                                        s.onSurfaceVariant, 22));
     fold_->setToolTip(open_ ? QStringLiteral("Kapat") : QStringLiteral("Nasıl çalışır?"));

@@ -20,6 +20,11 @@ QString cssColor(QColor color, double alpha) {
     return color.name(QColor::HexArgb);
 }
 
+// `color` as a style-sheet value, with its alpha only where it is translucent.
+QString cssColor(const QColor& color) {
+    return color.alpha() == 255 ? color.name() : color.name(QColor::HexArgb);
+}
+
 // The ink that reads on a fill of `color`.
 QColor inkOn(const QColor& color) {
     return qGray(color.rgb()) > 160 ? QColor(Qt::black) : QColor(Qt::white);
@@ -102,24 +107,59 @@ QFrame* card(QWidget* parent, const QString& key, QVBoxLayout** column) {
     return frame;
 }
 
-QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int size, int room) {
+QFrame* filledCard(QWidget* parent, const QString& key, const QColor& fill, int radius) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(key);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: %3px; }")
+                             .arg(key, cssColor(fill))
+                             .arg(radius));
+    return frame;
+}
+
+QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int size, int room,
+                  double tint) {
     auto* label = new QLabel(parent);
     label->setPixmap(MaterialIcons::pixmap(name, color, size, parent ? parent->devicePixelRatioF() : 1.0));
     label->setAlignment(Qt::AlignCenter);
     label->setFixedSize(size + room, size + room);
+    if (tint > 0)
+        label->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                                 .arg(cssColor(color, tint))
+                                 .arg((size + room) / 2));
     return label;
 }
 
-QLabel* badge(const QString& text, const QColor& color, QWidget* parent, const QString& key) {
+QLabel* iconLabel(QWidget* parent, const QString& name, Ink ink, int size) {
+    auto* label = new QLabel(parent);
+    setThemedIcon(label, name, ink, size);
+    return label;
+}
+
+QLabel* pill(const QString& text, const PillLook& look, QWidget* parent, const QString& key) {
     auto* label = new QLabel(text, parent);
     if (!key.isEmpty()) label->setObjectName(key);
     label->setTextFormat(Qt::PlainText);
-    setRelativeFont(label, FontStyle(12.0 / 14.0, QFont::Bold));
-    label->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: %2; border: 1px solid %3; border-radius: 9px;"
-                       " padding: 2px 8px; }")
-            .arg(color.name(), cssColor(color, 0.12), cssColor(color, 0.5)));
+    stylePill(label, look);
     return label;
+}
+
+void stylePill(QLabel* label, const PillLook& look) {
+    if (look.font) setRelativeFont(label, *look.font);
+    const QString rim =
+        look.rim.isValid() ? QStringLiteral(" border: 1px solid %1;").arg(cssColor(look.rim)) : QString();
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;%3 border-radius: %4px;"
+                                        " padding: %5px %6px; }")
+                             .arg(cssColor(look.ink), cssColor(look.fill), rim)
+                             .arg(look.radius)
+                             .arg(look.padY)
+                             .arg(look.padX));
+}
+
+QLabel* badge(const QString& text, const QColor& color, QWidget* parent, const QString& key) {
+    QColor fill = color, rim = color;
+    fill.setAlphaF(0.12);
+    rim.setAlphaF(0.5);
+    return pill(text, {color, fill, rim}, parent, key);
 }
 
 QFrame* iconBadge(const QString& icon, const QString& text, const QColor& color, QWidget* parent,
@@ -150,6 +190,12 @@ QFrame* iconBadge(const QString& icon, const QString& text, const QColor& color,
     setRelativeFont(label, FontStyle(solid ? 1.0 : 12.0 / 14.0, QFont::Bold));
     row->addWidget(label, solid ? 1 : 0);
     return pill;
+}
+
+void setTextColor(QWidget* widget, const QColor& color, int weight) {
+    const QString ink = cssColor(color);
+    widget->setStyleSheet(weight > 0 ? QStringLiteral("color: %1; font-weight: %2;").arg(ink).arg(weight)
+                                     : QStringLiteral("color: %1;").arg(ink));
 }
 
 }  // namespace davo::kit

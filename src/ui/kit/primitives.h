@@ -3,6 +3,10 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <optional>
+
+#include "ui/kit/relative_font.h"
+#include "ui/kit/themed_icon.h"
 
 class QFrame;
 class QLabel;
@@ -40,8 +44,34 @@ QFrame* divider(QWidget* parent, const QColor& color = QColor());
 // space, handed back there.
 QFrame* card(QWidget* parent, const QString& key = QString(), QVBoxLayout** column = nullptr);
 
-// A Material icon in `color`, in a square `room` pixels larger than the glyph.
-QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int size = 22, int room = 4);
+// A flat panel filled with `fill` (kept translucent where it is), its corners rounded by `radius`;
+// the style sheet names it by `key`, so what is put on it keeps its own look.
+QFrame* filledCard(QWidget* parent, const QString& key, const QColor& fill, int radius = 12);
+
+// A Material icon in `color`, in a square `room` pixels larger than the glyph. With a `tint`
+// (0..1) the square becomes a disc of `color` at that opacity behind the glyph.
+QLabel* iconLabel(QWidget* parent, const QString& name, const QColor& color, int size = 22, int room = 4,
+                  double tint = 0);
+// A Material icon in a colour of the theme, painted again when the theme changes.
+QLabel* iconLabel(QWidget* parent, const QString& name, Ink ink, int size);
+
+// How a pill looks: text in `ink` on `fill`, with a one-pixel rim where `rim` is valid. Without a
+// `font` the pill keeps the font it is given. With more room and rounder corners the same look
+// makes the boxes of highlighted text under a form's fields.
+struct PillLook {
+    QColor ink;
+    QColor fill;
+    QColor rim;
+    int radius = 9;
+    int padY = 2;
+    int padX = 8;
+    std::optional<FontStyle> font = FontStyle(12.0 / 14.0, QFont::Bold);
+};
+
+// A rounded pill in `look`.
+QLabel* pill(const QString& text, const PillLook& look, QWidget* parent, const QString& key = QString());
+// Gives `label`, made elsewhere, the look of a pill.
+void stylePill(QLabel* label, const PillLook& look);
 
 // A rounded pill: small bold text in `color` on a faint tint of it, with a thin rim.
 QLabel* badge(const QString& text, const QColor& color, QWidget* parent, const QString& key = QString());
@@ -50,5 +80,9 @@ QLabel* badge(const QString& text, const QColor& color, QWidget* parent, const Q
 // and writes on it in black or white, whichever reads better: a verdict rather than a tag.
 QFrame* iconBadge(const QString& icon, const QString& text, const QColor& color, QWidget* parent,
                   const QString& key, bool solid = false);
+
+// Writes `widget`'s text in `color` (kept translucent where it is) through a style sheet of its
+// own, with `weight` (CSS, e.g. 600) when one is given. The colour stays until it is set again.
+void setTextColor(QWidget* widget, const QColor& color, int weight = 0);
 
 }  // namespace davo::kit

@@ -143,7 +143,7 @@ TEST_F(CheapestPurchaseTest, SpreadShowsFromAboveFiveHundredthsOfAPercent) {
     EXPECT_EQ(text(aspirin, "purchase-best-last"), "Son alış: 100,04 TL · 01.05.2025 · 2 depo");
     EXPECT_EQ(text(beloc, "purchase-best-last"),
               "Son alış: 100,06 TL · 01.05.2025 · en iyiden %0,1 pahalı · 1 depo");
-    const QString error = currentTheme().scheme.error.name(QColor::HexArgb);
+    const QString error = currentTheme().scheme.error.name();
     EXPECT_TRUE(findByKey<QLabel>(beloc, "purchase-best-last")->styleSheet().contains(error));
     EXPECT_FALSE(findByKey<QLabel>(aspirin, "purchase-best-last")->styleSheet().contains(error));
 }
@@ -219,9 +219,8 @@ TEST_F(CheapestPurchaseTest, DepotBlocksPrintEachLine) {
               "Son alış: 01.02.2025 · 44,00 TL · 2,50 kutu, MF yok");
     // Newest and cheapest are one line there: no "En iyi" line.
     EXPECT_EQ(findByKey<QWidget>(second, "purchase-best-depot-best"), nullptr);
-    EXPECT_TRUE(findByKey<QLabel>(first, "purchase-best-depot-heading")->styleSheet().contains("#ff388e3c"));
-    EXPECT_FALSE(
-        findByKey<QLabel>(second, "purchase-best-depot-heading")->styleSheet().contains("#ff388e3c"));
+    EXPECT_TRUE(findByKey<QLabel>(first, "purchase-best-depot-heading")->styleSheet().contains("#388e3c"));
+    EXPECT_FALSE(findByKey<QLabel>(second, "purchase-best-depot-heading")->styleSheet().contains("#388e3c"));
 }
 
 TEST_F(CheapestPurchaseTest, Pictures) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/text_form_field.h"
 
 using namespace davo;
@@ -96,4 +98,20 @@ TEST(AppTheme, KitScreensTakeTheNewColoursWhenTheThemeChanges) {
 
     applyAppTheme(Brightness::Light);
     settings.setThemeMode(before);
+}
+
+TEST(KitPrimitives, TextColourKeepsItsAlphaAndWeight) {
+    struct Case {
+        QColor color;
+        int weight;
+    };
+    for (const Case& c :
+         {Case{QColor("#2E7D32"), 0}, Case{QColor(255, 255, 255, 128), 0}, Case{QColor("#B3261E"), 600}}) {
+        QLabel label("Metin");
+        kit::setTextColor(&label, c.color, c.weight);
+        label.ensurePolished();
+        EXPECT_EQ(label.palette().color(QPalette::WindowText).rgba(), c.color.rgba())
+            << c.color.name().toStdString();
+        EXPECT_EQ(label.font().weight(), c.weight ? QFont::DemiBold : QApplication::font().weight());
+    }
 }
