@@ -89,7 +89,7 @@ void AlcoholTab::addContractionAlertAndNotes(QVBoxLayout* area, const QString& t
     row->setSpacing(10);
     row->addWidget(calcIcon(QStringLiteral("warning"), s.error, 22, box), 0, Qt::AlignTop);
     QLabel* label = calcLine(text, box, 13.5, QFont::DemiBold, QStringLiteral("alkol-contraction-text"));
-    label->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(calcCss(s.onErrorContainer)));
+    kit::setTextColor(label, s.onErrorContainer, QStringLiteral("border: none;"));
     row->addWidget(label, 1);
     area->addWidget(box);
     area->addWidget(makeRelatedNotesButton(QStringLiteral("alkol"), false), 0, Qt::AlignLeft);

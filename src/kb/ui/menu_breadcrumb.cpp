@@ -10,6 +10,7 @@
 #include "kb/menu_repository.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 
 namespace davo {
 
@@ -95,7 +96,7 @@ MenuBreadcrumb::MenuBreadcrumb(const std::optional<QString>& nodeId,
             auto* current = new QLabel(node.title, rowHost);
             current->setObjectName("breadcrumb-current");
             current->setFont(stepFont(current, QFont::ExtraBold));
-            current->setStyleSheet(QStringLiteral("color: %1; padding: 2px 4px;").arg(s.onSurface.name()));
+            kit::setTextColor(current, s.onSurface, QStringLiteral("padding: 2px 4px;"));
             row->addWidget(current);
         } else {
             auto* step = stepButton(rowHost, node.title, QString(), QStringLiteral("breadcrumb-") + node.id);

@@ -198,4 +198,8 @@ void setTextColor(QWidget* widget, const QColor& color, int weight) {
                                      : QStringLiteral("color: %1;").arg(ink));
 }
 
+void setTextColor(QWidget* widget, const QColor& color, const QString& more) {
+    widget->setStyleSheet(QStringLiteral("color: %1; %2").arg(cssColor(color), more));
+}
+
 }  // namespace davo::kit

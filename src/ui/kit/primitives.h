@@ -84,5 +84,7 @@ QFrame* iconBadge(const QString& icon, const QString& text, const QColor& color,
 // Writes `widget`'s text in `color` (kept translucent where it is) through a style sheet of its
 // own, with `weight` (CSS, e.g. 600) when one is given. The colour stays until it is set again.
 void setTextColor(QWidget* widget, const QColor& color, int weight = 0);
+// The same, with `more` declarations (e.g. "border: none;") written after the colour in that sheet.
+void setTextColor(QWidget* widget, const QColor& color, const QString& more);
 
 }  // namespace davo::kit

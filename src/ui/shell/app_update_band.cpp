@@ -71,7 +71,7 @@ void AppUpdateBand::refresh() {
         auto* update = new QPushButton(QStringLiteral("Güncelle"), this);
         update->setObjectName("app-update-open");
         update->setFlat(true);
-        update->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(fg.name()));
+        kit::setTextColor(update, fg, 700);
         connect(update, &QPushButton::clicked, this, [url = *link] { openExternal(url); });
         layout()->addWidget(update);
     }

@@ -92,7 +92,7 @@ QWidget* checkCard(const HealthCheck& check, const QString& key, QWidget* parent
     auto* summary = new QLabel(check.summary, card);
     summary->setObjectName("saglik-durum");
     setRelativeFont(summary, {0.85, QFont::DemiBold});
-    summary->setStyleSheet(QStringLiteral("color: %1;").arg(levelColor(check.level).name()));
+    kit::setTextColor(summary, levelColor(check.level));
     head->addWidget(title);
     head->addStretch(1);
     head->addWidget(summary);

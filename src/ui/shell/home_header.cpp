@@ -29,6 +29,7 @@
 #include "ui/kit/material_icons.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
@@ -165,8 +166,7 @@ HeaderClock::HeaderClock(QWidget* parent) : QWidget(parent) {
     setRelativeFont(hourMinute_, mono(1.6, QFont::Bold));
     setRelativeFont(seconds_, mono(1.0, QFont::Normal));
     setRelativeFont(date_, {0.85});
-    for (QLabel* l : {hourMinute_, seconds_, date_})
-        l->setStyleSheet(QStringLiteral("color: %1;").arg(kAmber.name()));
+    for (QLabel* l : {hourMinute_, seconds_, date_}) kit::setTextColor(l, kAmber);
     top->addStretch(1);
     top->addWidget(hourMinute_, 0, Qt::AlignBaseline);
     top->addWidget(seconds_, 0, Qt::AlignBaseline);
@@ -302,11 +302,11 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     wcol->setSpacing(0);
     auto* hello = new QLabel(QStringLiteral("Hoşgeldiniz"), welcome_);
     setRelativeFont(hello, {1.0, QFont::Bold});
-    hello->setStyleSheet(QStringLiteral("color: white;"));
+    kit::setTextColor(hello, Qt::white);
     username_ = new ElidedLabel(QString(), welcome_);
     username_->setObjectName("home-username");
     setRelativeFont(username_, {0.9, QFont::Bold, true});
-    username_->setStyleSheet(QStringLiteral("color: white;"));
+    kit::setTextColor(username_, Qt::white);
     wcol->addWidget(hello);
     wcol->addWidget(username_);
     wrow->addWidget(cross_);
@@ -327,7 +327,7 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     auto* subtitle = new ElidedLabel(kProductSubtitle, brand_);
     subtitle->setObjectName("home-brand-subtitle");
     setRelativeFont(subtitle, {0.8, -1, true});
-    subtitle->setStyleSheet(QStringLiteral("color: #D0D4DC;"));
+    kit::setTextColor(subtitle, QColor(0xD0, 0xD4, 0xDC));
     subtitle->setAlignment(Qt::AlignCenter);
     bcol->addWidget(name);
     bcol->addWidget(subtitle);

@@ -111,14 +111,14 @@ QFrame* noticeCard(const DataPackAnnouncement& notice, QWidget* parent, std::fun
     title->setFont(tf);
     texts->addWidget(title);
     auto* text = bodyText(notice.text, card);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(fg.name()));
+    kit::setTextColor(text, fg);
     texts->addWidget(text);
     if (notice.date) {
         auto* date = bodyText(formatDateShort(*notice.date), card);
         date->setObjectName("notice-date");
         QColor faded = fg;
         faded.setAlphaF(0.7f);
-        date->setStyleSheet(QStringLiteral("color: %1;").arg(faded.name(QColor::HexArgb)));
+        kit::setTextColor(date, faded);
         setRelativeFont(date, {0.85});
         texts->addWidget(date);
     }
@@ -148,7 +148,7 @@ QFrame* accountStoreCard(QWidget* parent) {
                                          "yükleyebilirsiniz."),
                           card);
     text->setObjectName("notice-accounts-standby-text");
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(s.onErrorContainer.name()));
+    kit::setTextColor(text, s.onErrorContainer);
     texts->addWidget(text);
     static_cast<QHBoxLayout*>(card->layout())->addLayout(texts, 1);
     auto* restore = new QPushButton(QStringLiteral("Yedekten Geri Yükle"), card);

@@ -9,6 +9,7 @@
 #include "core/life_day.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 #include "utils/clock.h"
 
 namespace davo {
@@ -48,7 +49,7 @@ QWidget* greeting(QWidget* parent, const QString& key, const QString& icon, cons
     QFont f = t->font();
     f.setBold(true);
     t->setFont(f);
-    t->setStyleSheet(QStringLiteral("color: %1;").arg(primary.name()));
+    kit::setTextColor(t, primary);
     h->addStretch(1);
     h->addWidget(i);
     h->addWidget(t);

@@ -28,6 +28,7 @@
 #include "ui/kit/material_icons.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/progress_ring.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
@@ -46,10 +47,10 @@ VersionFooter::VersionFooter(QWidget* parent) : QFrame(parent) {
     row->setContentsMargins(12, 4, 12, 4);
     auto* name = new QLabel(QStringLiteral("DAVO\u00a0\u00a0"), this);
     name->setObjectName("version-footer-name");
-    name->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
+    kit::setTextColor(name, Qt::white, 700);
     auto* subtitle = new ElidedLabel(kProductSubtitle, this);
     subtitle->setObjectName("version-footer-subtitle");
-    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(kAmber.name()));
+    kit::setTextColor(subtitle, kAmber);
     auto* pill = new QPushButton(this);
     pill->setObjectName("version-footer-pill");
     pill->setText(QStringLiteral("sürüm v") + appVersion());

@@ -115,3 +115,13 @@ TEST(KitPrimitives, TextColourKeepsItsAlphaAndWeight) {
         EXPECT_EQ(label.font().weight(), c.weight ? QFont::DemiBold : QApplication::font().weight());
     }
 }
+
+// Declarations handed in beside the colour take effect in the same sheet, and the colour holds.
+TEST(KitPrimitives, TextColourTakesFurtherDeclarations) {
+    QLabel label("Metin");
+    label.resize(80, 30);
+    kit::setTextColor(&label, QColor("#B3261E"), QStringLiteral("background: #00FF00;"));
+    label.ensurePolished();
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor("#B3261E"));
+    EXPECT_EQ(label.grab().toImage().pixelColor(1, 1), QColor("#00FF00"));
+}
