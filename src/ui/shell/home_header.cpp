@@ -49,9 +49,9 @@ namespace davo {
 
 namespace {
 
-const QColor kHeaderLeft(0x1E, 0x34, 0x63);
-const QColor kHeaderRight(0x2C, 0x4A, 0x8A);
-const QColor kAmber(0xFF, 0xC1, 0x07);
+using home_card::kAmber;
+using home_card::kHeaderLeft;
+using home_card::kHeaderRight;
 const QColor kIconDark(0x14, 0x18, 0x1E);
 
 QPointer<QLineEdit>& searchFocus() {
