@@ -301,6 +301,7 @@ std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens(
     auto hot = std::make_shared<HotTokens>();
     const int rows = static_cast<int>(costly.size());
     hot->counts.assign(static_cast<size_t>(rows) * static_cast<size_t>(textCount_), 0);
+    hot->texts.assign(static_cast<size_t>(rows), 0);
     for (int r = 0; r < rows; ++r) hot->rows.insert(costly[static_cast<size_t>(r)].token, r);
     forEachRange(0, rows, threadsFor(rows, 4), [&](int, int begin, int end) {
         std::vector<quint32> sums(static_cast<size_t>(textCount_), 0);
@@ -310,22 +311,23 @@ std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens(
                 for (qint32 p = postingStarts_[w]; p < postingStarts_[w + 1]; ++p)
                     sums[postings_[p] >> 4] += n * (postings_[p] & 15u);
             quint8* row = hot->counts.data() + static_cast<size_t>(r) * static_cast<size_t>(textCount_);
-            for (int t = 0; t < textCount_; ++t)
+            qint64 texts = 0;
+            for (int t = 0; t < textCount_; ++t) {
                 row[t] = static_cast<quint8>(std::min<quint32>(255u, sums[static_cast<size_t>(t)]));
+                texts += row[t] != 0 ? 1 : 0;
+            }
+            hot->texts[static_cast<size_t>(r)] = texts;
         }
     });
     return hot;
 }
 
-std::shared_ptr<const SubstringIndex::TextCounts> SubstringIndex::hotTexts(const QString& token) const {
+const quint8* SubstringIndex::hotRow(const QString& token, qint64* texts) const {
     if (!hot_ || token.isEmpty() || token.size() > 3) return nullptr;
     const auto it = hot_->rows.constFind(token);
     if (it == hot_->rows.constEnd()) return nullptr;
-    const quint8* row = hot_->counts.data() + static_cast<size_t>(*it) * static_cast<size_t>(textCount_);
-    auto out = std::make_shared<TextCounts>();
-    for (int t = 0; t < textCount_; ++t)
-        if (row[t] != 0) out->emplace_back(t, row[t]);
-    return out;
+    *texts = hot_->texts[static_cast<size_t>(*it)];
+    return hot_->counts.data() + static_cast<size_t>(*it) * static_cast<size_t>(textCount_);
 }
 
 bool SubstringIndex::isCached(const QString& token) const {
@@ -514,19 +516,21 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
     Matches result;
     const size_t tokenCount = static_cast<size_t>(tokens.size());
     if (tokenCount == 0 || textCount_ == 0) return result;
-    // Per token, its texts from the cache of recent tokens, or the words that hold it.
+    // Per token, its texts from the cache of recent tokens, its row of counts made ahead, or the
+    // words that hold it.
     struct Plan {
         size_t position;
         std::shared_ptr<const TextCounts> texts;
+        const quint8* row = nullptr;
         std::vector<std::pair<qint32, quint32>> words;
-        qint64 cost = 0;  // postings to visit, or cached texts to merge
+        qint64 cost = 0;  // postings to visit, or texts that hold the token
     };
     auto& recent = cache_->texts;
     std::vector<Plan> order;
     order.reserve(tokenCount);
     for (size_t i = 0; i < tokenCount; ++i) {
         const QString& token = tokens[static_cast<qsizetype>(i)];
-        Plan plan{i, nullptr, {}};
+        Plan plan{i, nullptr, nullptr, {}};
         for (int e = 0; e < recent.size(); ++e) {
             if (recent[e].first == token) {
                 plan.texts = recent[e].second;
@@ -534,81 +538,102 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
                 break;
             }
         }
-        if (!plan.texts) plan.texts = hotTexts(token);
         if (plan.texts) {
-            if (plan.texts->empty()) return result;
             plan.cost = static_cast<qint64>(plan.texts->size());
-        } else {
+        } else if ((plan.row = hotRow(token, &plan.cost)) == nullptr) {
             plan.words = wordsWith(token);
-            if (plan.words.empty()) return result;
             for (const auto& [w, n] : plan.words) plan.cost += postingStarts_[w + 1] - postingStarts_[w];
         }
+        if (plan.cost == 0) return result;
         order.push_back(std::move(plan));
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const Plan& a, const Plan& b) { return a.cost < b.cost; });
-    const auto remember = [&](const QString& token, std::shared_ptr<const TextCounts> texts) {
-        if (recent.size() >= kCacheSize) recent.removeFirst();
-        recent.append({token, std::move(texts)});
-    };
 
     // The rarest token gives the texts in the running.
-    Plan& first = order[0];
-    if (!first.texts) {
-        first.texts = textsOf(first.words);
-        remember(tokens[static_cast<qsizetype>(first.position)], first.texts);
-    }
     std::vector<int> candidates;
-    candidates.reserve(first.texts->size());
-    std::vector<quint32> counts(first.texts->size() * tokenCount, 0);
-    for (size_t i = 0; i < first.texts->size(); ++i) {
-        candidates.push_back((*first.texts)[i].first);
-        counts[i * tokenCount + first.position] = (*first.texts)[i].second;
+    std::vector<quint32> counts;
+    Plan& first = order[0];
+    if (first.row) {
+        candidates.reserve(static_cast<size_t>(first.cost));
+        counts.reserve(static_cast<size_t>(first.cost) * tokenCount);
+        for (int t = 0; t < textCount_; ++t) {
+            if (first.row[t] == 0) continue;
+            candidates.push_back(t);
+            counts.resize(counts.size() + tokenCount, 0);
+            counts[counts.size() - tokenCount + first.position] = first.row[t];
+        }
+    } else {
+        if (!first.texts) {
+            first.texts = textsOf(first.words);
+            if (recent.size() >= kCacheSize) recent.removeFirst();
+            recent.append({tokens[static_cast<qsizetype>(first.position)], first.texts});
+        }
+        candidates.reserve(first.texts->size());
+        counts.assign(first.texts->size() * tokenCount, 0);
+        for (size_t i = 0; i < first.texts->size(); ++i) {
+            candidates.push_back((*first.texts)[i].first);
+            counts[i * tokenCount + first.position] = (*first.texts)[i].second;
+        }
     }
 
-    // Each further token only for the texts still in the running. When they are few, each is
-    // looked up in the postings of the token's words; otherwise the token's texts are made (and
-    // kept for the next query) and merged with them.
+    // Each further token only for the texts still in the running: read from its row, looked up
+    // in its cached texts, looked up in the postings of its words when the texts in the running
+    // are few, or else every posting of its words is read and kept only for the texts in the
+    // running.
     const quint32* postings = postings_.constData();
     for (size_t k = 1; k < order.size() && !candidates.empty(); ++k) {
         Plan& plan = order[k];
-        std::vector<quint32> found(candidates.size(), 0);
-        const double probes =
-            plan.texts ? 0.0
-                       : static_cast<double>(candidates.size()) * static_cast<double>(plan.words.size()) *
-                             (2.0 + std::log2(1.0 + static_cast<double>(plan.cost) /
-                                                        static_cast<double>(plan.words.size())));
-        if (!plan.texts && probes < static_cast<double>(plan.cost)) {
-            for (const auto& [w, n] : plan.words) {
-                const quint32* p = postings + postingStarts_[w];
-                const quint32* end = postings + postingStarts_[w + 1];
-                for (size_t i = 0; i < candidates.size() && p != end; ++i) {
-                    p = std::lower_bound(p, end, static_cast<quint32>(candidates[i]) << 4);
-                    if (p != end && (*p >> 4) == static_cast<quint32>(candidates[i]))
-                        found[i] += n * (*p & 15u);
-                }
-            }
-        } else {
-            if (!plan.texts) {
-                plan.texts = textsOf(plan.words);
-                remember(tokens[static_cast<qsizetype>(plan.position)], plan.texts);
-            }
+        // found[i + 1] is the count in candidates[i]; found[0] takes the postings of other texts.
+        std::vector<quint32> found(candidates.size() + 1, 0);
+        if (plan.row) {
+            for (size_t i = 0; i < candidates.size(); ++i) found[i + 1] = plan.row[candidates[i]];
+        } else if (plan.texts) {
             const TextCounts& list = *plan.texts;
             auto it = list.begin();
             for (size_t i = 0; i < candidates.size() && it != list.end(); ++i) {
                 it = std::lower_bound(
                     it, list.end(), candidates[i],
                     [](const std::pair<int, quint32>& e, int text) { return e.first < text; });
-                if (it != list.end() && it->first == candidates[i]) found[i] = it->second;
+                if (it != list.end() && it->first == candidates[i]) found[i + 1] = it->second;
+            }
+        } else {
+            const double probes =
+                static_cast<double>(candidates.size()) * static_cast<double>(plan.words.size()) *
+                (2.0 +
+                 std::log2(1.0 + static_cast<double>(plan.cost) / static_cast<double>(plan.words.size())));
+            if (probes < static_cast<double>(plan.cost)) {
+                for (const auto& [w, n] : plan.words) {
+                    const quint32* p = postings + postingStarts_[w];
+                    const quint32* end = postings + postingStarts_[w + 1];
+                    for (size_t i = 0; i < candidates.size() && p != end; ++i) {
+                        p = std::lower_bound(p, end, static_cast<quint32>(candidates[i]) << 4);
+                        if (p != end && (*p >> 4) == static_cast<quint32>(candidates[i]))
+                            found[i + 1] += n * (*p & 15u);
+                    }
+                }
+            } else {
+                std::vector<quint32>& slots = cache_->slots;
+                if (slots.size() != static_cast<size_t>(textCount_))
+                    slots.assign(static_cast<size_t>(textCount_), 0);
+                for (size_t i = 0; i < candidates.size(); ++i)
+                    slots[static_cast<size_t>(candidates[i])] = static_cast<quint32>(i + 1);
+                quint32* into = found.data();
+                const quint32* slot = slots.data();
+                for (const auto& [w, n] : plan.words)
+                    for (const quint32* p = postings + postingStarts_[w];
+                         p != postings + postingStarts_[w + 1]; ++p)
+                        into[slot[*p >> 4]] += n * (*p & 15u);
+                for (int c : candidates) slots[static_cast<size_t>(c)] = 0;
             }
         }
         size_t kept = 0;
         for (size_t i = 0; i < candidates.size(); ++i) {
-            if (found[i] == 0) continue;
+            if (found[i + 1] == 0) continue;
             candidates[kept] = candidates[i];
             std::copy_n(counts.begin() + static_cast<std::ptrdiff_t>(i * tokenCount), tokenCount,
                         counts.begin() + static_cast<std::ptrdiff_t>(kept * tokenCount));
-            counts[kept * tokenCount + plan.position] = found[i];
+            counts[kept * tokenCount + plan.position] = found[i + 1];
             ++kept;
         }
         candidates.resize(kept);

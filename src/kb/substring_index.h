@@ -74,15 +74,19 @@ private:
     struct HotTokens {
         QHash<QString, int> rows;
         std::vector<quint8> counts;  // rows x textCount, saturating at 255
+        std::vector<qint64> texts;   // per row, the texts with a count
     };
     std::shared_ptr<const HotTokens> countHotTokens() const;
-    std::shared_ptr<const TextCounts> hotTexts(const QString& token) const;
+    // The token's row of counts made ahead (null when it has none), and how many texts hold it.
+    const quint8* hotRow(const QString& token, qint64* texts) const;
 
     struct CountCache {
         QList<std::pair<QString, QByteArray>> entries;  // oldest first
         // matchAll's texts of recent tokens, oldest first
         QList<std::pair<QString, std::shared_ptr<const std::vector<std::pair<int, quint32>>>>> texts;
         std::vector<quint32> sums;  // per text, all zero between calls
+        // Per text, its place among the texts in the running plus one; all zero between calls.
+        std::vector<quint32> slots;
     };
     int textCount_ = 0;
     QVector<char16_t> chars_;
