@@ -485,6 +485,28 @@ std::shared_ptr<const SubstringIndex::TextCounts> SubstringIndex::textsOf(
     std::vector<quint32>& sums = cache_->sums;
     if (sums.size() != static_cast<size_t>(textCount_)) sums.assign(static_cast<size_t>(textCount_), 0);
     const quint32* postings = postings_.constData();
+    qint64 cost = 0;
+    for (const auto& [w, n] : words) cost += postingStarts_[w + 1] - postingStarts_[w];
+    auto out = std::make_shared<TextCounts>();
+    if (cost * 16 > textCount_) {
+        // Likely many texts: no list of the touched ones, but one pass over all texts that keeps
+        // every text with a sum, written without a branch per text.
+        for (const auto& [w, n] : words)
+            for (const quint32* p = postings + postingStarts_[w]; p != postings + postingStarts_[w + 1]; ++p)
+                sums[*p >> 4] += n * (*p & 15u);
+        size_t held = 0;
+        for (quint32 sum : sums) held += sum != 0 ? 1 : 0;
+        out->resize(held + 1);
+        std::pair<int, quint32>* into = out->data();
+        size_t at = 0;
+        for (int t = 0; t < textCount_; ++t) {
+            into[at] = {t, sums[static_cast<size_t>(t)]};
+            at += sums[static_cast<size_t>(t)] != 0 ? 1 : 0;
+        }
+        out->pop_back();
+        std::fill(sums.begin(), sums.end(), 0u);
+        return out;
+    }
     std::vector<int> touched;
     for (const auto& [w, n] : words) {
         for (const quint32* p = postings + postingStarts_[w]; p != postings + postingStarts_[w + 1]; ++p) {
@@ -493,18 +515,8 @@ std::shared_ptr<const SubstringIndex::TextCounts> SubstringIndex::textsOf(
             sum += n * (*p & 15u);
         }
     }
-    auto out = std::make_shared<TextCounts>();
-    out->reserve(touched.size());
-    if (touched.size() * 16 > sums.size()) {
-        // Many texts: one pass over all of them is cheaper than sorting the touched ones.
-        for (size_t t = 0; t < sums.size(); ++t) {
-            if (sums[t] == 0) continue;
-            out->emplace_back(static_cast<int>(t), sums[t]);
-            sums[t] = 0;
-        }
-        return out;
-    }
     std::sort(touched.begin(), touched.end());
+    out->reserve(touched.size());
     for (int t : touched) {
         out->emplace_back(t, sums[static_cast<size_t>(t)]);
         sums[static_cast<size_t>(t)] = 0;
