@@ -1,8 +1,10 @@
 #include "kb/substring_index.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "utils/parallel_ranges.h"
@@ -251,63 +253,84 @@ SubstringIndex SubstringIndex::build(int n, const std::function<QString(int)>& t
 std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens() const {
     // Only a large index has tokens costly enough to be worth keeping.
     if (textCount_ < kHotMinTexts) return nullptr;
-    // Every code unit and every run of two code units inside a word, like the runs of three.
-    std::vector<std::pair<quint64, qint32>> singles, pairs;
-    singles.reserve(static_cast<size_t>(chars_.size()));
-    pairs.reserve(static_cast<size_t>(chars_.size()));
-    const char16_t* c = chars_.constData();
-    const int words = static_cast<int>(wordStarts_.size()) - 1;
-    for (qint32 w = 0; w < words; ++w) {
-        for (qint32 i = wordStarts_[w]; i + 1 < wordStarts_[w + 1]; ++i)
-            singles.emplace_back(quint64{c[i]}, w);
-        for (qint32 i = wordStarts_[w]; i + 2 < wordStarts_[w + 1]; ++i)
-            pairs.emplace_back((quint64{c[i]} << 16) | quint64{c[i + 1]}, w);
-    }
-    for (auto* runs : {&singles, &pairs}) {
-        std::sort(runs->begin(), runs->end());
-        runs->erase(std::unique(runs->begin(), runs->end()), runs->end());
-    }
-
-    // A token's cost is the postings of the words holding it; the costliest are counted now.
+    // A token's cost is the postings of the words holding it; the costliest are counted now. The
+    // costs of runs of one, two and four code units are summed word by word (each word once per
+    // run), those of runs of three read from their sorted list.
     struct Candidate {
         qint64 cost;
-        QString token;
+        int length;
+        quint64 key;  // the code units, 16 bits each, first unit highest
     };
     std::vector<Candidate> costly;
     const qint64 threshold = qint64{kHotCostPerText} * textCount_;
-    const auto collect = [&](const std::vector<std::pair<quint64, qint32>>& runs, int length) {
-        for (size_t i = 0; i < runs.size();) {
-            size_t j = i;
-            qint64 cost = 0;
-            for (; j < runs.size() && runs[j].first == runs[i].first; ++j)
-                cost += postingStarts_[runs[j].second + 1] - postingStarts_[runs[j].second];
-            if (cost >= threshold) {
-                QString token(length, Qt::Uninitialized);
-                for (int k = 0; k < length; ++k)
-                    token[k] = QChar(static_cast<char16_t>(runs[i].first >> (16 * (length - 1 - k))));
-                costly.push_back({cost, token});
-            }
-            i = j;
-        }
+    struct Sum {
+        qint64 cost = 0;
+        qint32 lastWord = -1;
     };
-    collect(singles, 1);
-    collect(pairs, 2);
-    collect(trigrams_, 3);
+    std::vector<Sum> singles(65536);
+    std::unordered_map<quint64, Sum> pairs, fours;
+    pairs.reserve(1 << 14);
+    fours.reserve(1 << 16);
+    const char16_t* c = chars_.constData();
+    const int words = static_cast<int>(wordStarts_.size()) - 1;
+    const auto add = [](Sum& sum, qint32 w, qint64 cost) {
+        if (sum.lastWord == w) return;
+        sum.lastWord = w;
+        sum.cost += cost;
+    };
+    for (qint32 w = 0; w < words; ++w) {
+        const qint64 cost = postingStarts_[w + 1] - postingStarts_[w];
+        const qint32 end = wordStarts_[w + 1] - 1;  // without the terminator
+        for (qint32 i = wordStarts_[w]; i < end; ++i) {
+            add(singles[c[i]], w, cost);
+            if (i + 2 <= end) add(pairs[(quint64{c[i]} << 16) | quint64{c[i + 1]}], w, cost);
+            if (i + 4 <= end)
+                add(fours[(quint64{c[i]} << 48) | (quint64{c[i + 1]} << 32) | (quint64{c[i + 2]} << 16) |
+                          quint64{c[i + 3]}],
+                    w, cost);
+        }
+    }
+    for (size_t u = 0; u < singles.size(); ++u)
+        if (singles[u].cost >= threshold) costly.push_back({singles[u].cost, 1, u});
+    for (const auto& [key, sum] : pairs)
+        if (sum.cost >= threshold) costly.push_back({sum.cost, 2, key});
+    for (size_t i = 0; i < trigrams_.size();) {
+        size_t j = i;
+        qint64 cost = 0;
+        for (; j < trigrams_.size() && trigrams_[j].first == trigrams_[i].first; ++j)
+            cost += postingStarts_[trigrams_[j].second + 1] - postingStarts_[trigrams_[j].second];
+        if (cost >= threshold) costly.push_back({cost, 3, trigrams_[i].first});
+        i = j;
+    }
+    for (const auto& [key, sum] : fours)
+        if (sum.cost >= threshold) costly.push_back({sum.cost, 4, key});
     if (costly.empty()) return nullptr;
-    std::stable_sort(costly.begin(), costly.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.cost > b.cost; });
+    std::sort(costly.begin(), costly.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.cost != b.cost) return a.cost > b.cost;
+        return a.length != b.length ? a.length < b.length : a.key < b.key;
+    });
     if (costly.size() > kHotMaxTokens) costly.resize(kHotMaxTokens);
+    std::vector<QString> tokens;
+    for (const Candidate& k : costly) {
+        QString token(k.length, Qt::Uninitialized);
+        for (int i = 0; i < k.length; ++i)
+            token[i] = QChar(static_cast<char16_t>(k.key >> (16 * (k.length - 1 - i))));
+        tokens.push_back(token);
+    }
 
     auto hot = std::make_shared<HotTokens>();
     const int rows = static_cast<int>(costly.size());
     hot->counts.assign(static_cast<size_t>(rows) * static_cast<size_t>(textCount_), 0);
     hot->texts.assign(static_cast<size_t>(rows), 0);
-    for (int r = 0; r < rows; ++r) hot->rows.insert(costly[static_cast<size_t>(r)].token, r);
-    forEachRange(0, rows, threadsFor(rows, 4), [&](int, int begin, int end) {
+    for (int r = 0; r < rows; ++r) hot->rows.insert(tokens[static_cast<size_t>(r)], r);
+    // The rows go costliest first to whichever thread is free, so no thread is left with all the
+    // single letters.
+    std::atomic<int> next{0};
+    forEachRange(0, rows, threadsFor(rows, 4), [&](int, int, int) {
         std::vector<quint32> sums(static_cast<size_t>(textCount_), 0);
-        for (int r = begin; r < end; ++r) {
+        for (int r = next++; r < rows; r = next++) {
             std::fill(sums.begin(), sums.end(), 0u);
-            for (const auto& [w, n] : wordsWith(costly[static_cast<size_t>(r)].token))
+            for (const auto& [w, n] : wordsWith(tokens[static_cast<size_t>(r)]))
                 for (qint32 p = postingStarts_[w]; p < postingStarts_[w + 1]; ++p)
                     sums[postings_[p] >> 4] += n * (postings_[p] & 15u);
             quint8* row = hot->counts.data() + static_cast<size_t>(r) * static_cast<size_t>(textCount_);
@@ -323,7 +346,7 @@ std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens(
 }
 
 const quint8* SubstringIndex::hotRow(const QString& token, qint64* texts) const {
-    if (!hot_ || token.isEmpty() || token.size() > 3) return nullptr;
+    if (!hot_ || token.isEmpty() || token.size() > 4) return nullptr;
     const auto it = hot_->rows.constFind(token);
     if (it == hot_->rows.constEnd()) return nullptr;
     *texts = hot_->texts[static_cast<size_t>(*it)];
@@ -567,14 +590,20 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
     std::vector<quint32> counts;
     Plan& first = order[0];
     if (first.row) {
-        candidates.reserve(static_cast<size_t>(first.cost));
-        counts.reserve(static_cast<size_t>(first.cost) * tokenCount);
+        // The row says how many texts hold the token: each text is written to the next place and
+        // the place moves on only when the text holds it, with no branch per text.
+        const size_t held = static_cast<size_t>(first.cost);
+        candidates.resize(held + 1);
+        counts.assign((held + 1) * tokenCount, 0);
+        size_t at = 0;
         for (int t = 0; t < textCount_; ++t) {
-            if (first.row[t] == 0) continue;
-            candidates.push_back(t);
-            counts.resize(counts.size() + tokenCount, 0);
-            counts[counts.size() - tokenCount + first.position] = first.row[t];
+            const quint8 n = first.row[t];
+            candidates[at] = t;
+            counts[at * tokenCount + first.position] = n;
+            at += n != 0 ? 1 : 0;
         }
+        candidates.resize(held);
+        counts.resize(held * tokenCount);
     } else {
         if (!first.texts) {
             first.texts = textsOf(first.words);

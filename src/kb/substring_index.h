@@ -36,7 +36,7 @@ public:
     const QVector<qint32>& postingStarts() const { return postingStarts_; }
     const QVector<quint32>& postings() const { return postings_; }
 
-    // Tokens of two or three code units whose counting would visit the most postings; their
+    // Tokens of one to four code units whose counting would visit the most postings; their
     // counts are made with the index (see HotTokens).
     int hotTokenCount() const { return hot_ ? static_cast<int>(hot_->rows.size()) : 0; }
 
@@ -63,14 +63,15 @@ private:
     using TextCounts = std::vector<std::pair<int, quint32>>;
     std::shared_ptr<const TextCounts> textsOf(const std::vector<std::pair<qint32, quint32>>& words) const;
 
-    // The counts of the costliest short tokens (single code units and runs of two or three found
+    // The counts of the costliest short tokens (single code units and runs of two to four found
     // in words whose postings add up to kHotCostPerText per text or more), at most kHotMaxTokens
     // of them, made when a large index is built: a query of a common syllable such as "lar", or a
     // last word of one letter still being typed, then reads one row instead of visiting millions
-    // of postings.
+    // of postings, and a common token beside a rarer one reads only the row's entries of the
+    // texts in the running.
     static constexpr int kHotMinTexts = 2048;
-    static constexpr int kHotCostPerText = 16;
-    static constexpr size_t kHotMaxTokens = 320;
+    static constexpr int kHotCostPerText = 2;
+    static constexpr size_t kHotMaxTokens = 512;
     struct HotTokens {
         QHash<QString, int> rows;
         std::vector<quint8> counts;  // rows x textCount, saturating at 255
