@@ -3,7 +3,9 @@
 // and p50/p99 query latency (median and spread over several runs), the process's peak memory
 // once the index is built and searched, the same queries answered by two peers that fold every
 // note once (a UTF-16 scan and a UTF-8 byte search), the ratios, and whether the index finds
-// exactly the notes the scans find. SEARCH_BENCH_RUNS sets the runs.
+// exactly the notes the scans find. SEARCH_BENCH_RUNS sets the runs, SEARCH_BENCH_NO_PEERS leaves
+// the peers out, SEARCH_BENCH_SLOWEST prints the 15 slowest queries with what they read, and
+// SEARCH_BENCH_DUMP=<file> writes every query's shown results there, to compare two builds.
 //
 //   search_bench [--notes N]     (default 20000)
 //
@@ -246,6 +248,64 @@ int main(int argc, char** argv) {
             (long long)body.postings().size(), body.hotTokenCount());
     }
 
+    // SEARCH_BENCH_DUMP=file: every query's shown results, to compare two builds.
+    if (qEnvironmentVariableIsSet("SEARCH_BENCH_DUMP")) {
+        QFile out(qEnvironmentVariable("SEARCH_BENCH_DUMP"));
+        if (out.open(QIODevice::WriteOnly)) {
+            for (const QString& q : queries + QStringList{"a", "il", "ilaç", "la ma", "e a", "ka la ni"}) {
+                const auto r = searchAll(items, false, menus, q);
+                QStringList l{q, QString::number(r.moreTitles), QString::number(r.moreNotes)};
+                for (const auto& m : r.menus) l << m.id;
+                l << "|";
+                for (const auto& i : r.items) l << i.id;
+                l << "|";
+                for (const auto& h : r.noteHits) l << h.item.id + ":" + QString::number(h.score, 'g', 17);
+                out.write(l.join(' ').toUtf8() + "\n");
+            }
+        }
+    }
+    // SEARCH_BENCH_SLOWEST: the 15 slowest queries (median over the runs) and what they read.
+    if (qEnvironmentVariableIsSet("SEARCH_BENCH_SLOWEST")) {
+        std::vector<std::vector<double>> each(static_cast<size_t>(queries.size()));
+        for (int run = 0; run < passes; ++run)
+            for (qsizetype q = 0; q < queries.size(); ++q) {
+                timer.restart();
+                searchAll(items, false, menus, queries[q]);
+                each[static_cast<size_t>(q)].push_back(msSince(timer));
+            }
+        std::vector<std::pair<double, qsizetype>> slow;
+        for (qsizetype q = 0; q < queries.size(); ++q)
+            slow.emplace_back(percentile(each[static_cast<size_t>(q)], 0.5), q);
+        std::sort(slow.begin(), slow.end(), std::greater<>());
+        const SubstringIndex& body = NoteSearchIndex::shared().bodyIndex();
+        const QStringView all(body.chars().constData(), body.chars().size());
+        for (size_t i = 0; i < 15 && i < slow.size(); ++i) {
+            const QString& q = queries[slow[i].second];
+            const QStringList tokens = searchTokens(q);
+            int total = 0;
+            NoteSearchIndex::shared().searchCurrent(
+                tokens, {}, [](const ContentItem&, int) { return true; }, 60, &total);
+            QString kinds;
+            for (const QString& t : tokens) {
+                long long words = 0, postings = 0;
+                for (qsizetype w = 0; w + 1 < body.wordStarts().size(); ++w) {
+                    const QStringView word =
+                        all.mid(body.wordStarts()[w], body.wordStarts()[w + 1] - body.wordStarts()[w] - 1);
+                    if (word.contains(t)) {
+                        ++words;
+                        postings += body.postingStarts()[w + 1] - body.postingStarts()[w];
+                    }
+                }
+                kinds += QStringLiteral(" [%1: len %2, %3 words, %4 postings]")
+                             .arg(t)
+                             .arg(t.size())
+                             .arg(words)
+                             .arg(postings);
+            }
+            std::printf("  slow %6.3f ms  %-28s matches %6d%s\n", slow[i].first, qPrintable(q), total,
+                        qPrintable(kinds));
+        }
+    }
     // The search box: 200 words of six letters, typed key by key.
     QStringList words;
     for (const QString& w : vocabulary)

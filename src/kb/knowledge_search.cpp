@@ -85,9 +85,11 @@ GlobalSearchResult searchAll(const QList<ContentItem>& contents, bool includeUnp
         if (!includeUnpublished && cache.hidden(n.id)) continue;
         menuHits.push_back(k);
     }
+    const std::vector<qint32>& menuRanks = cache.menuRanks;
     firstInOrder(menuHits, GlobalSearchResult::kMaxMenus, [&](int a, int b) {
-        const int c = QString::compare(menuList[a].title, menuList[b].title, Qt::CaseSensitive);
-        return c != 0 ? c < 0 : a < b;
+        const qint32 ra = menuRanks[static_cast<size_t>(a)];
+        const qint32 rb = menuRanks[static_cast<size_t>(b)];
+        return ra != rb ? ra < rb : a < b;
     });
 
     const SubstringIndex& contentIndex = cache.contentIndexFor(contents);
@@ -100,10 +102,12 @@ GlobalSearchResult searchAll(const QList<ContentItem>& contents, bool includeUnp
         if (f & itemBlocked) continue;
         itemHits.emplace_back((f & 4) ? 1 : 0, k);
     }
+    const std::vector<qint32>& itemRanks = cache.contentRanks;
     firstInOrder(itemHits, GlobalSearchResult::kMaxItems, [&](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first < b.first;
-        const int c = QString::compare(itemList[a.second].title, itemList[b.second].title, Qt::CaseSensitive);
-        return c != 0 ? c < 0 : a.second < b.second;
+        const qint32 ra = itemRanks[static_cast<size_t>(a.second)];
+        const qint32 rb = itemRanks[static_cast<size_t>(b.second)];
+        return ra != rb ? ra < rb : a.second < b.second;
     });
 
     int bodyTotal = 0;

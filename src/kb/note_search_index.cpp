@@ -129,29 +129,40 @@ QList<NoteSearchHit> NoteSearchIndex::searchCurrent(
     const size_t tokenCount = static_cast<size_t>(tokens.size());
     std::vector<std::pair<double, int>>& scored = scored_;
     scored.clear();
-    scored.reserve(matches.texts.size());
+    // Score first, then title, then position in the index: one order for any cut.
+    const auto better = [this](const std::pair<double, int>& a, const std::pair<double, int>& b) {
+        if (a.first != b.first) return a.first > b.first;
+        const int c = QString::compare(entry(a.second).title, entry(b.second).title, Qt::CaseSensitive);
+        return c != 0 ? c < 0 : a.second < b.second;
+    };
+    // With a limit, only the best `limit` so far are kept, the worst of them on top of a heap:
+    // most hits lose to it on the score alone and are never stored.
+    const bool cut = limit >= 0 && static_cast<size_t>(limit) < matches.texts.size();
+    scored.reserve(cut ? static_cast<size_t>(limit) : matches.texts.size());
     const quint8* counts = matches.counts.data();
+    int accepted = 0;
     for (size_t i = 0; i < matches.texts.size(); ++i) {
         const int k = matches.texts[i];
         if (notesOnly && !isNote_[static_cast<size_t>(k)]) continue;
         if (!accept(entry(k), k)) continue;
+        ++accepted;
         int sum = 0;
         for (size_t t = 0; t < tokenCount; ++t) sum += std::min<int>(counts[i * tokenCount + t], 10);
-        scored.emplace_back(sum / weights_[static_cast<size_t>(k)], k);
+        const std::pair<double, int> hit{sum / weights_[static_cast<size_t>(k)], k};
+        if (!cut) {
+            scored.push_back(hit);
+        } else if (scored.size() < static_cast<size_t>(limit)) {
+            scored.push_back(hit);
+            std::push_heap(scored.begin(), scored.end(), better);
+        } else if (limit > 0 && better(hit, scored.front())) {
+            std::pop_heap(scored.begin(), scored.end(), better);
+            scored.back() = hit;
+            std::push_heap(scored.begin(), scored.end(), better);
+        }
     }
-    const auto better = [this](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first > b.first;
-        return codeUnitLess(entry(a.second).title, entry(b.second).title);
-    };
-    if (total) *total = static_cast<int>(scored.size());
-    size_t n = scored.size();
-    if (limit >= 0 && static_cast<size_t>(limit) < n) {
-        // Only the best `limit` are shown: select them, then order just those.
-        n = static_cast<size_t>(limit);
-        std::nth_element(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(n), scored.end(),
-                         better);
-    }
-    std::stable_sort(scored.begin(), scored.begin() + static_cast<std::ptrdiff_t>(n), better);
+    if (total) *total = accepted;
+    std::sort(scored.begin(), scored.end(), better);
+    const size_t n = scored.size();
     QList<NoteSearchHit> hits;
     hits.reserve(static_cast<qsizetype>(n));
     for (size_t i = 0; i < n; ++i) hits << NoteSearchHit{entry(scored[i].second), scored[i].first};

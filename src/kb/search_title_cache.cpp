@@ -1,16 +1,30 @@
 #include "kb/search_title_cache.h"
 
+#include <algorithm>
+
 #include "kb/knowledge_search.h"
 #include "utils/search_text.h"
 #include "utils/turkish_text.h"
 
 namespace davo::search_detail {
 
-SubstringIndex titleIndex(const QStringList& titles) {
+TitleIndex titleIndex(const QStringList& titles) {
     QStringList lowered;
     lowered.reserve(titles.size());
     for (const QString& t : titles) lowered << searchLower(t);
-    return SubstringIndex::build(static_cast<int>(lowered.size()), [&](int k) { return lowered[k]; });
+    TitleIndex out;
+    out.index = SubstringIndex::build(static_cast<int>(lowered.size()), [&](int k) { return lowered[k]; });
+    std::vector<qint32> order(static_cast<size_t>(titles.size()));
+    for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<qint32>(k);
+    std::sort(order.begin(), order.end(),
+              [&](qint32 a, qint32 b) { return codeUnitLess(titles[a], titles[b]); });
+    out.ranks.resize(order.size());
+    qint32 rank = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && titles[order[i - 1]] != titles[order[i]]) ++rank;
+        out.ranks[static_cast<size_t>(order[i])] = rank;
+    }
+    return out;
 }
 
 QSet<QString> descendants(const QList<MenuNode>& menus, const QStringList& roots, bool includeRoots) {

@@ -19,7 +19,13 @@ namespace davo::search_detail {
 
 inline constexpr int kWalkLimit = 64;
 
-SubstringIndex titleIndex(const QStringList& titles);
+// The index of a list of titles, and each title's place in the order of their UTF-16 code units
+// (equal titles share one), so hits are put in title order without comparing texts.
+struct TitleIndex {
+    SubstringIndex index;
+    std::vector<qint32> ranks;
+};
+TitleIndex titleIndex(const QStringList& titles);
 QSet<QString> descendants(const QList<MenuNode>& menus, const QStringList& roots, bool includeRoots);
 // Walks up from a node; an unpublished node on the way hides the entry.
 bool hiddenByWalk(const QHash<QString, MenuNode>& byId, std::optional<QString> id);
@@ -29,11 +35,13 @@ bool codeUnitLess(const QString& a, const QString& b);
 struct TitleCache {
     std::optional<QList<MenuNode>> menus;
     SubstringIndex menuIndex;
+    std::vector<qint32> menuRanks;
     QHash<QString, MenuNode> menuById;
     QSet<QString> excluded;
     QSet<QString> demoted;
     std::optional<QList<ContentItem>> contents;
     SubstringIndex contentIndex;
+    std::vector<qint32> contentRanks;
     // Whether the walk up from a node hides what lies under it; filled as nodes are asked for.
     mutable QHash<QString, bool> hiddenFrom;
     // Per body-index entry: 1 = in the excluded branch, 2 = hidden by the walk. Kept for one menu
@@ -66,9 +74,10 @@ struct TitleCache {
     bool contentsCurrent(const QList<ContentItem>& list) const {
         return contents && sameList(*contents, list) && contentIndex.textCount() == list.size();
     }
-    void setMenus(const QList<MenuNode>& list, SubstringIndex index) {
+    void setMenus(const QList<MenuNode>& list, TitleIndex index) {
         menus = list;
-        menuIndex = std::move(index);
+        menuIndex = std::move(index.index);
+        menuRanks = std::move(index.ranks);
         QHash<QString, MenuNode> byId;
         byId.reserve(list.size());
         for (const MenuNode& n : list) byId.insert(n.id, n);
@@ -79,9 +88,10 @@ struct TitleCache {
         excluded = descendants(list, {kExcludedBranchRoot}, false);
         demoted = descendants(list, {kDemotedBranchRoot}, true);
     }
-    void setContents(const QList<ContentItem>& list, SubstringIndex index) {
+    void setContents(const QList<ContentItem>& list, TitleIndex index) {
         contents = list;
-        contentIndex = std::move(index);
+        contentIndex = std::move(index.index);
+        contentRanks = std::move(index.ranks);
         itemFlagsValid = false;
         itemEntriesValid = false;
     }

@@ -10,6 +10,7 @@
 #include "kb/content_item.h"
 #include "kb/menu_node.h"
 #include "kb/note_search_index.h"
+#include "kb/search_title_cache.h"
 #include "kb/search_vocabulary.h"
 #include "kb/substring_index.h"
 
@@ -25,8 +26,8 @@ struct SearchIndexJob {
 };
 
 struct SearchIndexParts {
-    std::optional<SubstringIndex> menuIndex;
-    std::optional<SubstringIndex> itemIndex;
+    std::optional<search_detail::TitleIndex> menuIndex;
+    std::optional<search_detail::TitleIndex> itemIndex;
     std::optional<NoteIndexData> noteData;
     std::optional<SearchVocabulary> vocabulary;
 };

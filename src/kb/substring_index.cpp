@@ -1,8 +1,10 @@
 #include "kb/substring_index.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "utils/parallel_ranges.h"
@@ -251,81 +253,104 @@ SubstringIndex SubstringIndex::build(int n, const std::function<QString(int)>& t
 std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens() const {
     // Only a large index has tokens costly enough to be worth keeping.
     if (textCount_ < kHotMinTexts) return nullptr;
-    // Every code unit and every run of two code units inside a word, like the runs of three.
-    std::vector<std::pair<quint64, qint32>> singles, pairs;
-    singles.reserve(static_cast<size_t>(chars_.size()));
-    pairs.reserve(static_cast<size_t>(chars_.size()));
-    const char16_t* c = chars_.constData();
-    const int words = static_cast<int>(wordStarts_.size()) - 1;
-    for (qint32 w = 0; w < words; ++w) {
-        for (qint32 i = wordStarts_[w]; i + 1 < wordStarts_[w + 1]; ++i)
-            singles.emplace_back(quint64{c[i]}, w);
-        for (qint32 i = wordStarts_[w]; i + 2 < wordStarts_[w + 1]; ++i)
-            pairs.emplace_back((quint64{c[i]} << 16) | quint64{c[i + 1]}, w);
-    }
-    for (auto* runs : {&singles, &pairs}) {
-        std::sort(runs->begin(), runs->end());
-        runs->erase(std::unique(runs->begin(), runs->end()), runs->end());
-    }
-
-    // A token's cost is the postings of the words holding it; the costliest are counted now.
+    // A token's cost is the postings of the words holding it; the costliest are counted now. The
+    // costs of runs of one, two and four code units are summed word by word (each word once per
+    // run), those of runs of three read from their sorted list.
     struct Candidate {
         qint64 cost;
-        QString token;
+        int length;
+        quint64 key;  // the code units, 16 bits each, first unit highest
     };
     std::vector<Candidate> costly;
     const qint64 threshold = qint64{kHotCostPerText} * textCount_;
-    const auto collect = [&](const std::vector<std::pair<quint64, qint32>>& runs, int length) {
-        for (size_t i = 0; i < runs.size();) {
-            size_t j = i;
-            qint64 cost = 0;
-            for (; j < runs.size() && runs[j].first == runs[i].first; ++j)
-                cost += postingStarts_[runs[j].second + 1] - postingStarts_[runs[j].second];
-            if (cost >= threshold) {
-                QString token(length, Qt::Uninitialized);
-                for (int k = 0; k < length; ++k)
-                    token[k] = QChar(static_cast<char16_t>(runs[i].first >> (16 * (length - 1 - k))));
-                costly.push_back({cost, token});
-            }
-            i = j;
-        }
+    struct Sum {
+        qint64 cost = 0;
+        qint32 lastWord = -1;
     };
-    collect(singles, 1);
-    collect(pairs, 2);
-    collect(trigrams_, 3);
+    std::vector<Sum> singles(65536);
+    std::unordered_map<quint64, Sum> pairs, fours;
+    pairs.reserve(1 << 14);
+    fours.reserve(1 << 16);
+    const char16_t* c = chars_.constData();
+    const int words = static_cast<int>(wordStarts_.size()) - 1;
+    const auto add = [](Sum& sum, qint32 w, qint64 cost) {
+        if (sum.lastWord == w) return;
+        sum.lastWord = w;
+        sum.cost += cost;
+    };
+    for (qint32 w = 0; w < words; ++w) {
+        const qint64 cost = postingStarts_[w + 1] - postingStarts_[w];
+        const qint32 end = wordStarts_[w + 1] - 1;  // without the terminator
+        for (qint32 i = wordStarts_[w]; i < end; ++i) {
+            add(singles[c[i]], w, cost);
+            if (i + 2 <= end) add(pairs[(quint64{c[i]} << 16) | quint64{c[i + 1]}], w, cost);
+            if (i + 4 <= end)
+                add(fours[(quint64{c[i]} << 48) | (quint64{c[i + 1]} << 32) | (quint64{c[i + 2]} << 16) |
+                          quint64{c[i + 3]}],
+                    w, cost);
+        }
+    }
+    for (size_t u = 0; u < singles.size(); ++u)
+        if (singles[u].cost >= threshold) costly.push_back({singles[u].cost, 1, u});
+    for (const auto& [key, sum] : pairs)
+        if (sum.cost >= threshold) costly.push_back({sum.cost, 2, key});
+    for (size_t i = 0; i < trigrams_.size();) {
+        size_t j = i;
+        qint64 cost = 0;
+        for (; j < trigrams_.size() && trigrams_[j].first == trigrams_[i].first; ++j)
+            cost += postingStarts_[trigrams_[j].second + 1] - postingStarts_[trigrams_[j].second];
+        if (cost >= threshold) costly.push_back({cost, 3, trigrams_[i].first});
+        i = j;
+    }
+    for (const auto& [key, sum] : fours)
+        if (sum.cost >= threshold) costly.push_back({sum.cost, 4, key});
     if (costly.empty()) return nullptr;
-    std::stable_sort(costly.begin(), costly.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.cost > b.cost; });
+    std::sort(costly.begin(), costly.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.cost != b.cost) return a.cost > b.cost;
+        return a.length != b.length ? a.length < b.length : a.key < b.key;
+    });
     if (costly.size() > kHotMaxTokens) costly.resize(kHotMaxTokens);
+    std::vector<QString> tokens;
+    for (const Candidate& k : costly) {
+        QString token(k.length, Qt::Uninitialized);
+        for (int i = 0; i < k.length; ++i)
+            token[i] = QChar(static_cast<char16_t>(k.key >> (16 * (k.length - 1 - i))));
+        tokens.push_back(token);
+    }
 
     auto hot = std::make_shared<HotTokens>();
     const int rows = static_cast<int>(costly.size());
     hot->counts.assign(static_cast<size_t>(rows) * static_cast<size_t>(textCount_), 0);
-    for (int r = 0; r < rows; ++r) hot->rows.insert(costly[static_cast<size_t>(r)].token, r);
-    forEachRange(0, rows, threadsFor(rows, 4), [&](int, int begin, int end) {
+    hot->texts.assign(static_cast<size_t>(rows), 0);
+    for (int r = 0; r < rows; ++r) hot->rows.insert(tokens[static_cast<size_t>(r)], r);
+    // The rows go costliest first to whichever thread is free, so no thread is left with all the
+    // single letters.
+    std::atomic<int> next{0};
+    forEachRange(0, rows, threadsFor(rows, 4), [&](int, int, int) {
         std::vector<quint32> sums(static_cast<size_t>(textCount_), 0);
-        for (int r = begin; r < end; ++r) {
+        for (int r = next++; r < rows; r = next++) {
             std::fill(sums.begin(), sums.end(), 0u);
-            for (const auto& [w, n] : wordsWith(costly[static_cast<size_t>(r)].token))
+            for (const auto& [w, n] : wordsWith(tokens[static_cast<size_t>(r)]))
                 for (qint32 p = postingStarts_[w]; p < postingStarts_[w + 1]; ++p)
                     sums[postings_[p] >> 4] += n * (postings_[p] & 15u);
             quint8* row = hot->counts.data() + static_cast<size_t>(r) * static_cast<size_t>(textCount_);
-            for (int t = 0; t < textCount_; ++t)
+            qint64 texts = 0;
+            for (int t = 0; t < textCount_; ++t) {
                 row[t] = static_cast<quint8>(std::min<quint32>(255u, sums[static_cast<size_t>(t)]));
+                texts += row[t] != 0 ? 1 : 0;
+            }
+            hot->texts[static_cast<size_t>(r)] = texts;
         }
     });
     return hot;
 }
 
-std::shared_ptr<const SubstringIndex::TextCounts> SubstringIndex::hotTexts(const QString& token) const {
-    if (!hot_ || token.isEmpty() || token.size() > 3) return nullptr;
+const quint8* SubstringIndex::hotRow(const QString& token, qint64* texts) const {
+    if (!hot_ || token.isEmpty() || token.size() > 4) return nullptr;
     const auto it = hot_->rows.constFind(token);
     if (it == hot_->rows.constEnd()) return nullptr;
-    const quint8* row = hot_->counts.data() + static_cast<size_t>(*it) * static_cast<size_t>(textCount_);
-    auto out = std::make_shared<TextCounts>();
-    for (int t = 0; t < textCount_; ++t)
-        if (row[t] != 0) out->emplace_back(t, row[t]);
-    return out;
+    *texts = hot_->texts[static_cast<size_t>(*it)];
+    return hot_->counts.data() + static_cast<size_t>(*it) * static_cast<size_t>(textCount_);
 }
 
 bool SubstringIndex::isCached(const QString& token) const {
@@ -483,6 +508,28 @@ std::shared_ptr<const SubstringIndex::TextCounts> SubstringIndex::textsOf(
     std::vector<quint32>& sums = cache_->sums;
     if (sums.size() != static_cast<size_t>(textCount_)) sums.assign(static_cast<size_t>(textCount_), 0);
     const quint32* postings = postings_.constData();
+    qint64 cost = 0;
+    for (const auto& [w, n] : words) cost += postingStarts_[w + 1] - postingStarts_[w];
+    auto out = std::make_shared<TextCounts>();
+    if (cost * 16 > textCount_) {
+        // Likely many texts: no list of the touched ones, but one pass over all texts that keeps
+        // every text with a sum, written without a branch per text.
+        for (const auto& [w, n] : words)
+            for (const quint32* p = postings + postingStarts_[w]; p != postings + postingStarts_[w + 1]; ++p)
+                sums[*p >> 4] += n * (*p & 15u);
+        size_t held = 0;
+        for (quint32 sum : sums) held += sum != 0 ? 1 : 0;
+        out->resize(held + 1);
+        std::pair<int, quint32>* into = out->data();
+        size_t at = 0;
+        for (int t = 0; t < textCount_; ++t) {
+            into[at] = {t, sums[static_cast<size_t>(t)]};
+            at += sums[static_cast<size_t>(t)] != 0 ? 1 : 0;
+        }
+        out->pop_back();
+        std::fill(sums.begin(), sums.end(), 0u);
+        return out;
+    }
     std::vector<int> touched;
     for (const auto& [w, n] : words) {
         for (const quint32* p = postings + postingStarts_[w]; p != postings + postingStarts_[w + 1]; ++p) {
@@ -491,18 +538,8 @@ std::shared_ptr<const SubstringIndex::TextCounts> SubstringIndex::textsOf(
             sum += n * (*p & 15u);
         }
     }
-    auto out = std::make_shared<TextCounts>();
-    out->reserve(touched.size());
-    if (touched.size() * 16 > sums.size()) {
-        // Many texts: one pass over all of them is cheaper than sorting the touched ones.
-        for (size_t t = 0; t < sums.size(); ++t) {
-            if (sums[t] == 0) continue;
-            out->emplace_back(static_cast<int>(t), sums[t]);
-            sums[t] = 0;
-        }
-        return out;
-    }
     std::sort(touched.begin(), touched.end());
+    out->reserve(touched.size());
     for (int t : touched) {
         out->emplace_back(t, sums[static_cast<size_t>(t)]);
         sums[static_cast<size_t>(t)] = 0;
@@ -514,19 +551,21 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
     Matches result;
     const size_t tokenCount = static_cast<size_t>(tokens.size());
     if (tokenCount == 0 || textCount_ == 0) return result;
-    // Per token, its texts from the cache of recent tokens, or the words that hold it.
+    // Per token, its texts from the cache of recent tokens, its row of counts made ahead, or the
+    // words that hold it.
     struct Plan {
         size_t position;
         std::shared_ptr<const TextCounts> texts;
+        const quint8* row = nullptr;
         std::vector<std::pair<qint32, quint32>> words;
-        qint64 cost = 0;  // postings to visit, or cached texts to merge
+        qint64 cost = 0;  // postings to visit, or texts that hold the token
     };
     auto& recent = cache_->texts;
     std::vector<Plan> order;
     order.reserve(tokenCount);
     for (size_t i = 0; i < tokenCount; ++i) {
         const QString& token = tokens[static_cast<qsizetype>(i)];
-        Plan plan{i, nullptr, {}};
+        Plan plan{i, nullptr, nullptr, {}};
         for (int e = 0; e < recent.size(); ++e) {
             if (recent[e].first == token) {
                 plan.texts = recent[e].second;
@@ -534,81 +573,108 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
                 break;
             }
         }
-        if (!plan.texts) plan.texts = hotTexts(token);
         if (plan.texts) {
-            if (plan.texts->empty()) return result;
             plan.cost = static_cast<qint64>(plan.texts->size());
-        } else {
+        } else if ((plan.row = hotRow(token, &plan.cost)) == nullptr) {
             plan.words = wordsWith(token);
-            if (plan.words.empty()) return result;
             for (const auto& [w, n] : plan.words) plan.cost += postingStarts_[w + 1] - postingStarts_[w];
         }
+        if (plan.cost == 0) return result;
         order.push_back(std::move(plan));
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const Plan& a, const Plan& b) { return a.cost < b.cost; });
-    const auto remember = [&](const QString& token, std::shared_ptr<const TextCounts> texts) {
-        if (recent.size() >= kCacheSize) recent.removeFirst();
-        recent.append({token, std::move(texts)});
-    };
 
     // The rarest token gives the texts in the running.
-    Plan& first = order[0];
-    if (!first.texts) {
-        first.texts = textsOf(first.words);
-        remember(tokens[static_cast<qsizetype>(first.position)], first.texts);
-    }
     std::vector<int> candidates;
-    candidates.reserve(first.texts->size());
-    std::vector<quint32> counts(first.texts->size() * tokenCount, 0);
-    for (size_t i = 0; i < first.texts->size(); ++i) {
-        candidates.push_back((*first.texts)[i].first);
-        counts[i * tokenCount + first.position] = (*first.texts)[i].second;
+    std::vector<quint32> counts;
+    Plan& first = order[0];
+    if (first.row) {
+        // The row says how many texts hold the token: each text is written to the next place and
+        // the place moves on only when the text holds it, with no branch per text.
+        const size_t held = static_cast<size_t>(first.cost);
+        candidates.resize(held + 1);
+        counts.assign((held + 1) * tokenCount, 0);
+        size_t at = 0;
+        for (int t = 0; t < textCount_; ++t) {
+            const quint8 n = first.row[t];
+            candidates[at] = t;
+            counts[at * tokenCount + first.position] = n;
+            at += n != 0 ? 1 : 0;
+        }
+        candidates.resize(held);
+        counts.resize(held * tokenCount);
+    } else {
+        if (!first.texts) {
+            first.texts = textsOf(first.words);
+            if (recent.size() >= kCacheSize) recent.removeFirst();
+            recent.append({tokens[static_cast<qsizetype>(first.position)], first.texts});
+        }
+        candidates.reserve(first.texts->size());
+        counts.assign(first.texts->size() * tokenCount, 0);
+        for (size_t i = 0; i < first.texts->size(); ++i) {
+            candidates.push_back((*first.texts)[i].first);
+            counts[i * tokenCount + first.position] = (*first.texts)[i].second;
+        }
     }
 
-    // Each further token only for the texts still in the running. When they are few, each is
-    // looked up in the postings of the token's words; otherwise the token's texts are made (and
-    // kept for the next query) and merged with them.
+    // Each further token only for the texts still in the running: read from its row, looked up
+    // in its cached texts, looked up in the postings of its words when the texts in the running
+    // are few, or else every posting of its words is read and kept only for the texts in the
+    // running.
     const quint32* postings = postings_.constData();
     for (size_t k = 1; k < order.size() && !candidates.empty(); ++k) {
         Plan& plan = order[k];
-        std::vector<quint32> found(candidates.size(), 0);
-        const double probes =
-            plan.texts ? 0.0
-                       : static_cast<double>(candidates.size()) * static_cast<double>(plan.words.size()) *
-                             (2.0 + std::log2(1.0 + static_cast<double>(plan.cost) /
-                                                        static_cast<double>(plan.words.size())));
-        if (!plan.texts && probes < static_cast<double>(plan.cost)) {
-            for (const auto& [w, n] : plan.words) {
-                const quint32* p = postings + postingStarts_[w];
-                const quint32* end = postings + postingStarts_[w + 1];
-                for (size_t i = 0; i < candidates.size() && p != end; ++i) {
-                    p = std::lower_bound(p, end, static_cast<quint32>(candidates[i]) << 4);
-                    if (p != end && (*p >> 4) == static_cast<quint32>(candidates[i]))
-                        found[i] += n * (*p & 15u);
-                }
-            }
-        } else {
-            if (!plan.texts) {
-                plan.texts = textsOf(plan.words);
-                remember(tokens[static_cast<qsizetype>(plan.position)], plan.texts);
-            }
+        // found[i + 1] is the count in candidates[i]; found[0] takes the postings of other texts.
+        std::vector<quint32> found(candidates.size() + 1, 0);
+        if (plan.row) {
+            for (size_t i = 0; i < candidates.size(); ++i) found[i + 1] = plan.row[candidates[i]];
+        } else if (plan.texts) {
             const TextCounts& list = *plan.texts;
             auto it = list.begin();
             for (size_t i = 0; i < candidates.size() && it != list.end(); ++i) {
                 it = std::lower_bound(
                     it, list.end(), candidates[i],
                     [](const std::pair<int, quint32>& e, int text) { return e.first < text; });
-                if (it != list.end() && it->first == candidates[i]) found[i] = it->second;
+                if (it != list.end() && it->first == candidates[i]) found[i + 1] = it->second;
+            }
+        } else {
+            const double probes =
+                static_cast<double>(candidates.size()) * static_cast<double>(plan.words.size()) *
+                (2.0 +
+                 std::log2(1.0 + static_cast<double>(plan.cost) / static_cast<double>(plan.words.size())));
+            if (probes < static_cast<double>(plan.cost)) {
+                for (const auto& [w, n] : plan.words) {
+                    const quint32* p = postings + postingStarts_[w];
+                    const quint32* end = postings + postingStarts_[w + 1];
+                    for (size_t i = 0; i < candidates.size() && p != end; ++i) {
+                        p = std::lower_bound(p, end, static_cast<quint32>(candidates[i]) << 4);
+                        if (p != end && (*p >> 4) == static_cast<quint32>(candidates[i]))
+                            found[i + 1] += n * (*p & 15u);
+                    }
+                }
+            } else {
+                std::vector<quint32>& slots = cache_->slots;
+                if (slots.size() != static_cast<size_t>(textCount_))
+                    slots.assign(static_cast<size_t>(textCount_), 0);
+                for (size_t i = 0; i < candidates.size(); ++i)
+                    slots[static_cast<size_t>(candidates[i])] = static_cast<quint32>(i + 1);
+                quint32* into = found.data();
+                const quint32* slot = slots.data();
+                for (const auto& [w, n] : plan.words)
+                    for (const quint32* p = postings + postingStarts_[w];
+                         p != postings + postingStarts_[w + 1]; ++p)
+                        into[slot[*p >> 4]] += n * (*p & 15u);
+                for (int c : candidates) slots[static_cast<size_t>(c)] = 0;
             }
         }
         size_t kept = 0;
         for (size_t i = 0; i < candidates.size(); ++i) {
-            if (found[i] == 0) continue;
+            if (found[i + 1] == 0) continue;
             candidates[kept] = candidates[i];
             std::copy_n(counts.begin() + static_cast<std::ptrdiff_t>(i * tokenCount), tokenCount,
                         counts.begin() + static_cast<std::ptrdiff_t>(kept * tokenCount));
-            counts[kept * tokenCount + plan.position] = found[i];
+            counts[kept * tokenCount + plan.position] = found[i + 1];
             ++kept;
         }
         candidates.resize(kept);

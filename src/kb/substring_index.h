@@ -36,7 +36,7 @@ public:
     const QVector<qint32>& postingStarts() const { return postingStarts_; }
     const QVector<quint32>& postings() const { return postings_; }
 
-    // Tokens of two or three code units whose counting would visit the most postings; their
+    // Tokens of one to four code units whose counting would visit the most postings; their
     // counts are made with the index (see HotTokens).
     int hotTokenCount() const { return hot_ ? static_cast<int>(hot_->rows.size()) : 0; }
 
@@ -63,26 +63,31 @@ private:
     using TextCounts = std::vector<std::pair<int, quint32>>;
     std::shared_ptr<const TextCounts> textsOf(const std::vector<std::pair<qint32, quint32>>& words) const;
 
-    // The counts of the costliest short tokens (single code units and runs of two or three found
+    // The counts of the costliest short tokens (single code units and runs of two to four found
     // in words whose postings add up to kHotCostPerText per text or more), at most kHotMaxTokens
     // of them, made when a large index is built: a query of a common syllable such as "lar", or a
     // last word of one letter still being typed, then reads one row instead of visiting millions
-    // of postings.
+    // of postings, and a common token beside a rarer one reads only the row's entries of the
+    // texts in the running.
     static constexpr int kHotMinTexts = 2048;
-    static constexpr int kHotCostPerText = 16;
-    static constexpr size_t kHotMaxTokens = 320;
+    static constexpr int kHotCostPerText = 2;
+    static constexpr size_t kHotMaxTokens = 512;
     struct HotTokens {
         QHash<QString, int> rows;
         std::vector<quint8> counts;  // rows x textCount, saturating at 255
+        std::vector<qint64> texts;   // per row, the texts with a count
     };
     std::shared_ptr<const HotTokens> countHotTokens() const;
-    std::shared_ptr<const TextCounts> hotTexts(const QString& token) const;
+    // The token's row of counts made ahead (null when it has none), and how many texts hold it.
+    const quint8* hotRow(const QString& token, qint64* texts) const;
 
     struct CountCache {
         QList<std::pair<QString, QByteArray>> entries;  // oldest first
         // matchAll's texts of recent tokens, oldest first
         QList<std::pair<QString, std::shared_ptr<const std::vector<std::pair<int, quint32>>>>> texts;
         std::vector<quint32> sums;  // per text, all zero between calls
+        // Per text, its place among the texts in the running plus one; all zero between calls.
+        std::vector<quint32> slots;
     };
     int textCount_ = 0;
     QVector<char16_t> chars_;

@@ -144,6 +144,46 @@ TEST_F(SearchTest, CutsAndMoreFlags) {
     EXPECT_FALSE(r.moreNotes);
 }
 
+// Hits beyond a cut: titles in the order of their code units (capitals first, Turkish letters
+// last), equal titles and equal scores in list order, and only the first ones shown.
+TEST_F(SearchTest, CutHitsFollowTitleCodeUnitsThenListOrder) {
+    const QStringList letters = {"b", "B", "ç", "a", "Ç", "c", "A", "b", "ı", "I"};
+    QList<MenuNode> menus;
+    QList<ContentItem> items;
+    for (int i = 0; i < 90; ++i) {
+        const QString letter = letters[(i * 7) % letters.size()];
+        menus << menu(QStringLiteral("m%1").arg(i), "konu " + letter);
+        items << item(QStringLiteral("i%1").arg(i), "m0", "konu " + letter);
+        items << item(QStringLiteral("n%1").arg(i), "m0", letter + " not", QStringLiteral("aspirin aspirin"));
+    }
+    const auto expected = [](QList<int> positions, const auto& titleOf, int shown) {
+        std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+            return QString::compare(titleOf(a), titleOf(b), Qt::CaseSensitive) < 0;
+        });
+        return positions.mid(0, shown);
+    };
+    QList<int> all;
+    for (int i = 0; i < 90; ++i) all << i;
+    const auto r = searchAll(items, false, menus, "konu");
+    QStringList menuIds, itemIds;
+    for (int k : expected(
+             all, [&](int k) { return menus[k].title; }, 40))
+        menuIds << menus[k].id;
+    for (int k : expected(
+             all, [&](int k) { return items[2 * k].title; }, 80))
+        itemIds << items[2 * k].id;
+    EXPECT_EQ(ids(r.menus), menuIds);
+    EXPECT_EQ(ids(r.items), itemIds);
+
+    const auto body = searchAll(items, false, menus, "aspirin");
+    QStringList noteIds;
+    for (int k : expected(
+             all, [&](int k) { return items[2 * k + 1].title; }, 60))
+        noteIds << items[2 * k + 1].id;
+    EXPECT_EQ(ids(body.noteHits), noteIds);
+    EXPECT_TRUE(body.moreNotes);
+}
+
 TEST_F(SearchTest, TitleHitIsNeverAlsoABodyHitAndScoresFavourShortDenseTexts) {
     const QList<MenuNode> menus = {menu("m", "Menü")};
     QList<ContentItem> items;
