@@ -75,5 +75,29 @@ TEST(WorkerPool, PooledJobRunsOnceOnWhicheverThreadComesFirst) {
     EXPECT_NE(ranOn, std::this_thread::get_id());
 }
 
+// A caller leaving early abandons its jobs: one no thread has started never runs, one already
+// running is waited for, so the buffers they work on can go right after.
+TEST(WorkerPool, AbandonDropsAJobNotStartedAndWaitsForARunningOne) {
+    WorkerPool pool(1);
+    std::promise<void> started;
+    std::atomic<bool> runningDone{false};
+    std::atomic<int> queuedRuns{0};
+    PooledJob running, queued;
+    running.start(pool, [&] {
+        started.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        runningDone = true;
+    });
+    queued.start(pool, [&] { ++queuedRuns; });
+    started.get_future().wait();
+    queued.abandon(pool);
+    running.abandon(pool);
+    EXPECT_TRUE(runningDone);
+    std::promise<void> drained;
+    pool.submit([&] { drained.set_value(); });
+    drained.get_future().wait();
+    EXPECT_EQ(queuedRuns, 0);
+}
+
 }  // namespace
 }  // namespace murv

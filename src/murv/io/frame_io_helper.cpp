@@ -88,6 +88,27 @@ std::size_t helperThreads() {
     return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 6);
 }
 
+// The helpers every box shares, started on first use and kept for the whole run: starting and
+// joining threads for each large batch or open cost milliseconds, as much as a good part of the
+// work they share. Never destroyed, so no exit waits on them. A caller whose job no helper has
+// started yet takes it back and runs it itself, so boxes using the pool at once never wait on
+// each other for long.
+WorkerPool& helperPool() {
+    static WorkerPool* const pool = new WorkerPool(helperThreads());
+    return *pool;
+}
+
+// Leaving early (a bad frame, a failed write), a caller still owns the buffers its jobs work on:
+// the jobs not started are taken back and the running ones waited for before those go.
+template <class Queue>
+struct SettleOnExit {
+    WorkerPool& pool;
+    Queue& pending;
+    ~SettleOnExit() {
+        for (auto& item : pending) item->job.abandon(pool);
+    }
+};
+
 // framesFromFile for a large box. The calling thread reads and checks the frames as before and
 // gathers their stored values in batches; workers decrypt (in an encrypted box) and decode the
 // batches while it puts the frames of earlier ones into the keystore, in file order. The result
@@ -103,8 +124,8 @@ std::int64_t framesDecodedAhead(RandomAccessFile& file, Keystore& keystore, cons
     // Decoded batches wait here to be filled again: fresh buffers of this size would come from
     // the system each time and cost a page fault per page.
     std::vector<std::unique_ptr<SealedBatch>> spare;
-    // Declared after all of these, so its threads are stopped and joined before they go.
-    WorkerPool pool(helperThreads());
+    WorkerPool& pool = helperPool();
+    const SettleOnExit<decltype(pending)> settle{pool, pending};
     // Two batches a worker: enough to keep them busy, few enough that the stored copies in flight
     // stay a small part of the box's memory.
     const std::size_t inFlight = 2 * pool.size();
@@ -238,7 +259,6 @@ void FrameIoHelper::framesToFile(RandomAccessFile& file, const std::vector<Frame
         }
         writeBuffer(writer);
     };
-    const std::size_t threads = helperThreads();
     if (!isLargeBatch(frames.size())) {
         writeHere(0, frames.size());
         return;
@@ -246,9 +266,8 @@ void FrameIoHelper::framesToFile(RandomAccessFile& file, const std::vector<Frame
 
     std::deque<std::unique_ptr<EncodedRun>> pending;
     std::vector<std::unique_ptr<EncodedRun>> spare;
-    // Declared after all of these, so its threads are stopped and joined before they go, also
-    // when a failed frame ends the batch early.
-    WorkerPool pool(threads);
+    WorkerPool& pool = helperPool();
+    const SettleOnExit<decltype(pending)> settle{pool, pending};
     const std::size_t inFlight = 2 * pool.size();
     std::size_t next = 0;
     const auto submit = [&] {

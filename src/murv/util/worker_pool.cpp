@@ -74,4 +74,10 @@ void PooledJob::finish(WorkerPool& pool) {
     done_.wait(lock, [this] { return finished_; });
 }
 
+void PooledJob::abandon(WorkerPool& pool) {
+    if (pool.withdraw(ticket_)) return;
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return finished_; });
+}
+
 }  // namespace murv

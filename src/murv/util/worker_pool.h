@@ -53,6 +53,9 @@ public:
     void start(WorkerPool& pool, std::function<void()> work);
     // Returns once the work has run, on whichever thread.
     void finish(WorkerPool& pool);
+    // Takes the work back when no thread has started it, or waits for the thread that has: for a
+    // caller that leaves early and no longer wants the result.
+    void abandon(WorkerPool& pool);
 
 private:
     std::function<void()> work_;
