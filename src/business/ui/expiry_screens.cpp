@@ -37,17 +37,18 @@ namespace davo {
 namespace {
 
 QColor levelColor(ExpiryLevel level) {
+    const StatusColors& c = currentTheme().status;
     switch (level) {
         case ExpiryLevel::expired:
-            return QColor(0xD3, 0x2F, 0x2F);
+            return c.danger;
         case ExpiryLevel::within30:
-            return QColor(0xF4, 0x51, 0x1E);
+            return c.warn;
         case ExpiryLevel::within90:
-            return QColor(0xFF, 0x8F, 0x00);
+            return c.caution;
         case ExpiryLevel::ok:
             break;
     }
-    return QColor(0x38, 0x8E, 0x3C);
+    return c.ok;
 }
 
 struct Tile {

@@ -69,7 +69,7 @@ void CreditCardListScreen::togglePaid(CreditCard card) {
 QWidget* CreditCardListScreen::buildRow(QWidget* parent, const CreditCard& card, EntityRowActions* actions) {
     const QDateTime today = Clock::now();
     const bool paid = card.isPaidForCurrentCycle(today);
-    const QColor green = currentTheme().okColor;
+    const QColor green = currentTheme().status.ok;
     auto* row = new RegisterCard(
         QStringLiteral("kart-") + card.id, [this, card] { openForm(card); }, parent);
     row->setAvatar(QStringLiteral("credit_card"), paid ? std::optional<QColor>(green) : std::nullopt);
