@@ -171,9 +171,10 @@ QWidget* FinancialDocumentsScreen::card(const FinancialDocument& d, QWidget* par
     supplier->setToolTip(d.supplierNameFallback);
     card->titleRow()->addWidget(supplier, 1);
     if (d.isLate()) {
-        QLabel* late = kit::pill(QStringLiteral("GECİKTİ"),
-                                 {QColor(Qt::white), currentTheme().status.danger, {}, 4, 1, 6, std::nullopt},
-                                 card, QStringLiteral("cek-gecikti"));
+        QLabel* late =
+            kit::pill(QStringLiteral("GECİKTİ"),
+                      {QColor(Qt::white), currentTheme().statusFill.danger, {}, 4, 1, 6, std::nullopt}, card,
+                      QStringLiteral("cek-gecikti"));
         QFont font = late->font();
         font.setPointSize(8);
         font.setBold(true);

@@ -119,7 +119,7 @@ QWidget* InsuranceListScreen::card(const InsuranceRecord& r, QWidget* parent) {
     auto* card = new RegisterCard(
         QStringLiteral("sigorta-") + r.id, [this, r] { openForm(r); }, parent);
     if (r.isPaid)
-        card->setAvatar(QStringLiteral("check"), currentTheme().status.ok);
+        card->setAvatar(QStringLiteral("check"), currentTheme().statusFill.ok);
     else
         card->setAvatar(QStringLiteral("shield"));
     card->setTitle(r.companyName);

@@ -81,7 +81,7 @@ QWidget* TaxDeadlineListScreen::buildRow(QWidget* parent, const TaxDeadlineItem&
     auto* card = new RegisterCard(
         QStringLiteral("vergi-") + item.id, [this, item] { openForm(item); }, parent);
     if (isDone)
-        card->setAvatar(QStringLiteral("event_available"), currentTheme().status.ok);
+        card->setAvatar(QStringLiteral("event_available"), currentTheme().statusFill.ok);
     else
         card->setAvatar(QStringLiteral("event_available"));
     card->setTitle(item.title);

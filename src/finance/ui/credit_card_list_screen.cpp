@@ -72,7 +72,8 @@ QWidget* CreditCardListScreen::buildRow(QWidget* parent, const CreditCard& card,
     const QColor green = currentTheme().status.ok;
     auto* row = new RegisterCard(
         QStringLiteral("kart-") + card.id, [this, card] { openForm(card); }, parent);
-    row->setAvatar(QStringLiteral("credit_card"), paid ? std::optional<QColor>(green) : std::nullopt);
+    row->setAvatar(QStringLiteral("credit_card"),
+                   paid ? std::optional<QColor>(currentTheme().statusFill.ok) : std::nullopt);
     row->setTitle(card.bankNameFallback + QStringLiteral(" · ") + card.maskedNumber());
     QString due = QStringLiteral("Son ödeme: ") + formatDateLong(card.nextDueDate(today));
     if (paid) due += QStringLiteral(" · Bu ay ödendi");
