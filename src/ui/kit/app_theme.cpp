@@ -109,9 +109,14 @@ AppTheme buildAppTheme(Brightness brightness) {
     t.snackAction = light ? QColor("#D0BCFF") : QColor("#6750A4");
     t.matchHighlight = QColor("#FFEB3B");
     t.currentMatchHighlight = QColor("#FFAB40");
+    t.diffInserted = light ? QColor("#C8E6C9") : QColor("#1B5E20");
+    t.diffRemoved = light ? QColor("#FFCDD2") : QColor("#7F1D1D");
     t.headerStart = QColor("#1E3463");
     t.headerEnd = QColor("#2C4A8A");
     t.headerAccent = QColor("#FFC107");
+    t.headerInk = QColor("#14181E");
+    t.headerHint = QColor("#5F6368");
+    t.headerSubtitle = QColor("#D0D4DC");
     t.palette = buildPalette(t.scheme);
     return t;
 }

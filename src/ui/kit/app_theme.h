@@ -72,11 +72,19 @@ struct AppTheme {
     // A search match and the current one; the text on them is black in both themes.
     QColor matchHighlight;
     QColor currentMatchHighlight;
+    // Behind inserted and removed text when two versions are compared.
+    QColor diffInserted;
+    QColor diffRemoved;
     // The home header's blue band and its amber accent (clock, date, notices), the same in both
     // themes.
     QColor headerStart;
     QColor headerEnd;
     QColor headerAccent;
+    // On the header's white boxes (search field, icon buttons): text and icons, and the quieter
+    // search icons; the subtitle on the band.
+    QColor headerInk;
+    QColor headerHint;
+    QColor headerSubtitle;
     QPalette palette;
 };
 

@@ -49,8 +49,6 @@ namespace davo {
 
 namespace {
 
-const QColor kIconDark(0x14, 0x18, 0x1E);
-
 QPointer<QLineEdit>& searchFocus() {
     static QPointer<QLineEdit> field;
     return field;
@@ -217,7 +215,8 @@ void HomeHeaderActions::rebuild() {
     const bool loggedIn = AuthController::instance().currentUser().has_value();
     auto icon = [this, row](const QString& key, const QString& name, const QString& tooltip,
                             std::function<void()> tap, std::optional<QColor> fill = std::nullopt) {
-        auto* box = new HeaderIconBox(name, fill ? QColor(Qt::white) : kIconDark, tooltip, fill, row_);
+        auto* box =
+            new HeaderIconBox(name, fill ? QColor(Qt::white) : currentTheme().headerInk, tooltip, fill, row_);
         box->setObjectName(key);
         connect(box, &QToolButton::clicked, this, std::move(tap));
         row->addWidget(box);
@@ -324,7 +323,7 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     auto* subtitle = new ElidedLabel(kProductSubtitle, brand_);
     subtitle->setObjectName("home-brand-subtitle");
     setRelativeFont(subtitle, {0.8, -1, true});
-    kit::setTextColor(subtitle, QColor(0xD0, 0xD4, 0xDC));
+    kit::setTextColor(subtitle, currentTheme().headerSubtitle);
     subtitle->setAlignment(Qt::AlignCenter);
     bcol->addWidget(name);
     bcol->addWidget(subtitle);
@@ -335,18 +334,18 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     searchBox_->setAttribute(Qt::WA_StyledBackground);
     searchBox_->setStyleSheet(
         QStringLiteral("QWidget#home-search-box { background: white; border-radius: 10px; }"
-                       "QLineEdit { background: transparent; border: none; color: #14181E; "
-                       "padding: 6px 2px; }"));
+                       "QLineEdit { background: transparent; border: none; color: %1; padding: 6px 2px; }")
+            .arg(currentTheme().headerInk.name()));
     auto* srow = new QHBoxLayout(searchBox_);
     srow->setContentsMargins(8, 0, 4, 0);
     magnifier_ = new QLabel(searchBox_);
-    magnifier_->setPixmap(MaterialIcons::pixmap("search", QColor(0x5F, 0x63, 0x68), 18));
+    magnifier_->setPixmap(MaterialIcons::pixmap("search", currentTheme().headerHint, 18));
     search_ = new QLineEdit(searchBox_);
     search_->setObjectName("home-search");
     search_->setPlaceholderText(QStringLiteral("Ara... (tüm uygulamada)"));
     clear_ = new QToolButton(searchBox_);
     clear_->setObjectName("home-search-clear");
-    clear_->setIcon(MaterialIcons::icon("close", QColor(0x5F, 0x63, 0x68), 16));
+    clear_->setIcon(MaterialIcons::icon("close", currentTheme().headerHint, 16));
     clear_->setAutoRaise(true);
     clear_->setToolTip(QStringLiteral("Temizle"));
     clear_->hide();
@@ -489,7 +488,7 @@ void HomeHeader::applyScale(double factor) {
     }
     cross_->setFixedSize(px(30), px(30));
     cross_->setPixmap(MaterialIcons::pixmap("local_pharmacy", currentTheme().headerStart, px(22)));
-    magnifier_->setPixmap(MaterialIcons::pixmap("search", QColor(0x5F, 0x63, 0x68), px(18)));
+    magnifier_->setPixmap(MaterialIcons::pixmap("search", currentTheme().headerHint, px(18)));
     lines_->setContentsMargins(px(kSideMargin), 8, px(kSideMargin), 8);
     scaleLeading();
 }
