@@ -60,6 +60,7 @@ LibrarySubmissionsScreen::LibrarySubmissionsScreen(QWidget* parent) : QWidget(pa
         this, QStringLiteral("eser-gonder"), QStringLiteral("upload"), QStringLiteral("Eserimi gönder"),
         [this] { newSubmission(); }, 150);
     reload();
+    whenThemeChanges(this, [this] { reload(); });
 }
 
 QString LibrarySubmissionsScreen::user() const {

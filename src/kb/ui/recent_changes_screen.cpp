@@ -65,6 +65,7 @@ RecentChangesScreen::RecentChangesScreen(QWidget* parent) : QWidget(parent) {
     column->addStretch();
     connect(range_, &QComboBox::currentIndexChanged, this, [this] { reload(); });
     reload();
+    whenThemeChanges(this, [this] { reload(); });
 }
 
 void RecentChangesScreen::showEvent(QShowEvent* event) {

@@ -8,6 +8,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/primitives.h"
+#include "ui/kit/screen_page.h"
 #include "utils/platform/window_notices.h"
 #include "utils/tr_date.h"
 
@@ -21,6 +22,7 @@ DesktopNoticePanel::DesktopNoticePanel(QWidget* parent) : QWidget(parent) {
     outer->setContentsMargins(0, 0, 0, 0);
     connect(&WindowNotices::instance(), &WindowNotices::changed, this, [this] { rebuild(); });
     rebuild();
+    whenThemeChanges(this, [this] { rebuild(); });
 }
 
 void DesktopNoticePanel::rebuild() {
