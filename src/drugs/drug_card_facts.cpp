@@ -6,6 +6,7 @@ namespace davo {
 
 namespace {
 
+// The colours of the prescription forms.
 const QColor kGrey{0x61, 0x61, 0x61};
 const QColor kGreen{0x2E, 0x7D, 0x32};
 const QColor kRed{0xC6, 0x28, 0x28};
@@ -36,22 +37,22 @@ QColor prescriptionTypeColor(const QString& type) {
     return kGrey;
 }
 
-QColor vehicleLevelColor(int level) {
-    if (level == 1) return QColor(0xF9, 0xA8, 0x25);
-    if (level == 2) return kOrange;
-    return kRed;
+StatusTone vehicleLevelTone(int level) {
+    if (level == 1) return StatusTone::caution;
+    if (level == 2) return StatusTone::warn;
+    return StatusTone::danger;
 }
 
-QColor awareColor(AwareGroup group) {
+StatusTone awareTone(AwareGroup group) {
     switch (group) {
         case AwareGroup::Access:
-            return kGreen;
+            return StatusTone::ok;
         case AwareGroup::Watch:
-            return kOrange;
+            return StatusTone::warn;
         case AwareGroup::Reserve:
             break;
     }
-    return kRed;
+    return StatusTone::danger;
 }
 
 DrugFlags drugFlagsFor(const PaidDrug& drug) {
@@ -80,25 +81,26 @@ QList<DrugBadge> drugBadges(const PaidDrug& drug, const DrugFlags& flags) {
     if (drug.prescriptionType)
         badges.append({*drug.prescriptionType + QStringLiteral(" reçete"),
                        prescriptionTypeColor(*drug.prescriptionType), QString()});
-    if (!drug.inEk4a) badges.append({QStringLiteral("EK-4/A dışı"), QColor(0x60, 0x7D, 0x8B), QString()});
+    if (!drug.inEk4a)
+        badges.append({QStringLiteral("EK-4/A dışı"), QColor(), QString(), StatusTone::neutral});
     if (drug.inEk4a && !drug.paymentActive)
-        badges.append({QStringLiteral("ÖDENMİYOR (pasif)"), QColor(0xF4, 0x43, 0x36), QString()});
+        badges.append({QStringLiteral("ÖDENMİYOR (pasif)"), QColor(), QString(), StatusTone::danger});
     if (drug.eRxStatus == QStringLiteral("Pasif"))
-        badges.append({QStringLiteral("e-reçetede pasif"), QColor(0xFF, 0x98, 0x00), QString()});
+        badges.append({QStringLiteral("e-reçetede pasif"), QColor(), QString(), StatusTone::warn});
     if (flags.monitoring)
         badges.append(
             {QStringLiteral("▼ EK İZLEME"), QColor(0x67, 0x3A, 0xB7), QStringLiteral("rozet-ek-izleme")});
     if (flags.vehicle) {
         const int level = flags.vehicle->maxLevel();
-        badges.append({QStringLiteral("ARAÇ UYARISI %1. SEVİYE").arg(level), vehicleLevelColor(level),
-                       QStringLiteral("rozet-arac-uyari")});
+        badges.append({QStringLiteral("ARAÇ UYARISI %1. SEVİYE").arg(level), QColor(),
+                       QStringLiteral("rozet-arac-uyari"), vehicleLevelTone(level)});
     }
     if (flags.who) {
         badges.append(
             {QStringLiteral("DSÖ TEMEL İLAÇ"), QColor(0x00, 0x69, 0x5C), QStringLiteral("rozet-who-eml")});
         if (flags.who->aware)
-            badges.append({QStringLiteral("AWaRe: ") + awareLabel(*flags.who->aware),
-                           awareColor(*flags.who->aware), QStringLiteral("rozet-aware")});
+            badges.append({QStringLiteral("AWaRe: ") + awareLabel(*flags.who->aware), QColor(),
+                           QStringLiteral("rozet-aware"), awareTone(*flags.who->aware)});
     }
     return badges;
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "core/status_tone.h"
 #include "drugs/paid_drug.h"
 #include "drugs/regulatory_flags.h"
 #include "drugs/who_eml.h"
@@ -15,11 +16,12 @@ namespace davo {
 
 // What the drug card and the drug list show about a product, apart from the drawing.
 
-// The colour of a prescription type ("Yeşil", "Kırmızı", "Mor", "Turuncu"; grey for any other).
+// The colour of a prescription type, the colour of its form ("Yeşil", "Kırmızı", "Mor",
+// "Turuncu"; grey for any other).
 QColor prescriptionTypeColor(const QString& type);
-// The vehicle-warning badge's colour for its highest level.
-QColor vehicleLevelColor(int level);
-QColor awareColor(AwareGroup group);
+// The vehicle-warning badge's tone for its highest level.
+StatusTone vehicleLevelTone(int level);
+StatusTone awareTone(AwareGroup group);
 
 // The flags the card looks up for a product: the agency's two lists by ATC code and substance,
 // and the WHO entry by ATC code or else by substance name.
@@ -35,12 +37,13 @@ DrugFlags drugFlagsFor(const PaidDrug& drug);
 // The card's one line for a drug some partial table says nothing about.
 QString partialTableLine();
 
-// One chip of the card's header. The category badge has no colour of its own (the theme's
-// primary colour is used); the others carry theirs.
+// One chip of the card's header: a status tone, or else a colour of its own; the category badge
+// has neither (the theme's primary colour is used).
 struct DrugBadge {
     QString text;
     QColor color;  // invalid for the theme's primary colour
     QString key;   // empty for badges without a key
+    std::optional<StatusTone> tone = std::nullopt;
 };
 QList<DrugBadge> drugBadges(const PaidDrug& drug, const DrugFlags& flags);
 

@@ -65,9 +65,9 @@ int previousNoteMatch(int current, int count) {
     return count == 0 ? -1 : (current - 1 + count) % count;
 }
 
-QTextCharFormat noteMatchFormat(const QTextCharFormat& base, bool current) {
+QTextCharFormat noteMatchFormat(const QTextCharFormat& base, const QColor& background) {
     QTextCharFormat f = base;
-    f.setBackground(current ? QColor(0xFF, 0xAB, 0x40) : QColor(Qt::yellow));
+    f.setBackground(background);
     f.setForeground(QColor(Qt::black));
     return f;
 }
@@ -76,7 +76,7 @@ namespace {
 
 // Appends one piece of a line, cut at the matches that overlap it.
 void appendPiece(QList<TextSpan>& out, const QString& text, qsizetype pieceStart,
-                 const QTextCharFormat& format, const NoteLineHighlight& h) {
+                 const QTextCharFormat& format, const NoteLineHighlight& h, const NoteLineStyle& style) {
     if (text.isEmpty()) return;
     const qsizetype pieceEnd = pieceStart + text.size();
     if (!h.matches || h.matches->isEmpty() || h.length <= 0) {
@@ -94,7 +94,7 @@ void appendPiece(QList<TextSpan>& out, const QString& text, qsizetype pieceStart
         if (from > c) out.append({text.mid(c - pieceStart, from - c), format, nullptr, std::nullopt, {}});
         const bool current = int(it - m.begin()) == h.current;
         out.append({text.mid(from - pieceStart, to - from),
-                    noteMatchFormat(format, current),
+                    noteMatchFormat(format, current ? style.currentMatch : style.match),
                     nullptr,
                     std::nullopt,
                     {}});
@@ -118,12 +118,13 @@ QList<TextSpan> noteLineSpans(
     if (kind.kind == LegislationLineStyle::clauseSubheading) {
         QTextCharFormat accent = bold;
         accent.setForeground(style.accent);
-        appendPiece(spans, text, start, accent, highlight);
+        appendPiece(spans, text, start, accent, highlight, style);
     } else if (kind.kind == LegislationLineStyle::articleHeader) {
-        appendPiece(spans, text.left(kind.headerLength), start, bold, highlight);
-        appendPiece(spans, text.mid(kind.headerLength), start + kind.headerLength, style.base, highlight);
+        appendPiece(spans, text.left(kind.headerLength), start, bold, highlight, style);
+        appendPiece(spans, text.mid(kind.headerLength), start + kind.headerLength, style.base, highlight,
+                    style);
     } else {
-        appendPiece(spans, text, start, style.base, highlight);
+        appendPiece(spans, text, start, style.base, highlight, style);
     }
     const QList<NoteLink> links = index.linksByLine.value(line);
     if (links.isEmpty()) return spans;

@@ -46,8 +46,10 @@ int previousNoteMatch(int current, int count);
 // The colours and base style of a line.
 struct NoteLineStyle {
     QTextCharFormat base;
-    QColor accent;       // clause subheadings and existing link targets
-    QColor missingLink;  // links whose target is gone
+    QColor accent;        // clause subheadings and existing link targets
+    QColor missingLink;   // links whose target is gone
+    QColor match;         // behind a search match
+    QColor currentMatch;  // behind the current one
 };
 
 // The search highlight within a line: matches in display offsets, the current one in orange.
@@ -57,9 +59,9 @@ struct NoteLineHighlight {
     qsizetype length = 0;  // length of the folded query
 };
 
-// Format of a highlighted stretch: yellow (the current match orange) behind black text, keeping
-// the rest of the piece's style.
-QTextCharFormat noteMatchFormat(const QTextCharFormat& base, bool current);
+// Format of a highlighted stretch: `background` behind black text, keeping the rest of the
+// piece's style.
+QTextCharFormat noteMatchFormat(const QTextCharFormat& base, const QColor& background);
 
 // One display line as styled runs: a clause subheading bold in the accent colour, an article
 // header's prefix bold, matches highlighted, then the links styled on top (`exists` and

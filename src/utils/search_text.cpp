@@ -35,18 +35,19 @@ QList<TextRange> highlightRanges(const QString& text, const QStringList& tokens)
     return merged;
 }
 
-QTextCharFormat highlightFormat(const QTextCharFormat& base) {
+QTextCharFormat highlightFormat(const QTextCharFormat& base, const QColor& background) {
     QTextCharFormat format = base;
-    format.setBackground(QColor::fromRgba(0xFFFFEB3B));
+    format.setBackground(background);
     format.setForeground(Qt::black);
     format.setFontWeight(700);
     return format;
 }
 
-QList<TextSpan> highlightSpans(const QString& text, const QStringList& tokens, const QTextCharFormat& base) {
+QList<TextSpan> highlightSpans(const QString& text, const QStringList& tokens, const QTextCharFormat& base,
+                               const QColor& background) {
     const QList<TextRange> ranges = highlightRanges(text, tokens);
     if (ranges.isEmpty()) return {TextSpan{text, base, nullptr, std::nullopt, {}}};
-    const QTextCharFormat highlight = highlightFormat(base);
+    const QTextCharFormat highlight = highlightFormat(base, background);
     QList<TextSpan> runs;
     qsizetype p = 0;
     for (const auto& [start, end] : ranges) {

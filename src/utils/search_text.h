@@ -17,10 +17,11 @@ using TextRange = std::pair<qsizetype, qsizetype>;
 // ranges merged. Empty when folding would change the text's length.
 QList<TextRange> highlightRanges(const QString& text, const QStringList& tokens);
 
-// The base format with the match highlight: opaque yellow background, black bold text.
-QTextCharFormat highlightFormat(const QTextCharFormat& base);
+// The base format with the match highlight: `background`, black bold text.
+QTextCharFormat highlightFormat(const QTextCharFormat& base, const QColor& background);
 
 // The whole text as runs in `base`, matches of the tokens in the highlight format.
-QList<TextSpan> highlightSpans(const QString& text, const QStringList& tokens, const QTextCharFormat& base);
+QList<TextSpan> highlightSpans(const QString& text, const QStringList& tokens, const QTextCharFormat& base,
+                               const QColor& background);
 
 }  // namespace davo

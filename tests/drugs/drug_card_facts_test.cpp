@@ -71,23 +71,23 @@ TEST_F(DrugCardFactsTest, BadgesComeInOrderWithTheirColoursAndKeys) {
                            "▼ EK İZLEME", "ARAÇ UYARISI 3. SEVİYE", "DSÖ TEMEL İLAÇ", "AWaRe: Access"}));
     EXPECT_FALSE(badges[0].color.isValid());  // the theme's primary colour
     EXPECT_EQ(badges[1].color, QColor("#C62828"));
-    EXPECT_EQ(badges[2].color, QColor("#F44336"));
-    EXPECT_EQ(badges[3].color, QColor("#FF9800"));
+    EXPECT_EQ(badges[2].tone, StatusTone::danger);
+    EXPECT_EQ(badges[3].tone, StatusTone::warn);
     EXPECT_EQ(badges[4].key, "rozet-ek-izleme");
     EXPECT_EQ(badges[4].color, QColor("#673AB7"));
     EXPECT_EQ(badges[5].key, "rozet-arac-uyari");
-    EXPECT_EQ(badges[5].color, QColor("#C62828"));
+    EXPECT_EQ(badges[5].tone, StatusTone::danger);
     EXPECT_EQ(badges[6].key, "rozet-who-eml");
     EXPECT_EQ(badges[6].color, QColor("#00695C"));
     EXPECT_EQ(badges[7].key, "rozet-aware");
-    EXPECT_EQ(badges[7].color, QColor("#2E7D32"));
+    EXPECT_EQ(badges[7].tone, StatusTone::ok);
 
     // Outside EK-4/A: its own badge and never the unpaid one.
     PaidDrug outside = drug("2", "DIŞ");
     outside.inEk4a = false;
     outside.paymentActive = false;
     EXPECT_EQ(texts(drugBadges(outside, {})), (QStringList{"Reçeteli", "EK-4/A dışı"}));
-    EXPECT_EQ(drugBadges(outside, {})[1].color, QColor("#607D8B"));
+    EXPECT_EQ(drugBadges(outside, {})[1].tone, StatusTone::neutral);
 }
 
 TEST_F(DrugCardFactsTest, ColoursByTypeLevelAndGroup) {
@@ -96,17 +96,17 @@ TEST_F(DrugCardFactsTest, ColoursByTypeLevelAndGroup) {
                                                {"Normal", "#616161"}, {"yeşil", "#616161"}};
     for (const auto& [type, colour] : types)
         EXPECT_EQ(prescriptionTypeColor(type), QColor(colour)) << type.toStdString();
-    EXPECT_EQ(vehicleLevelColor(1), QColor("#F9A825"));
-    EXPECT_EQ(vehicleLevelColor(2), QColor("#EF6C00"));
-    EXPECT_EQ(vehicleLevelColor(3), QColor("#C62828"));
-    EXPECT_EQ(awareColor(AwareGroup::Watch), QColor("#EF6C00"));
-    EXPECT_EQ(awareColor(AwareGroup::Reserve), QColor("#C62828"));
+    EXPECT_EQ(vehicleLevelTone(1), StatusTone::caution);
+    EXPECT_EQ(vehicleLevelTone(2), StatusTone::warn);
+    EXPECT_EQ(vehicleLevelTone(3), StatusTone::danger);
+    EXPECT_EQ(awareTone(AwareGroup::Watch), StatusTone::warn);
+    EXPECT_EQ(awareTone(AwareGroup::Reserve), StatusTone::danger);
 
     PaidDrug esomeprazol = drug("3", "ESO");
     esomeprazol.atc = QStringLiteral("A02BC05");
     const DrugFlags flags = drugFlagsFor(esomeprazol);
     ASSERT_TRUE(flags.vehicle);
-    EXPECT_EQ(drugBadges(esomeprazol, flags).last().color, QColor("#EF6C00"));
+    EXPECT_EQ(drugBadges(esomeprazol, flags).last().tone, StatusTone::warn);
 }
 
 TEST_F(DrugCardFactsTest, PanelTextsOfTheFlags) {

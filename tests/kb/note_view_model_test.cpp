@@ -65,6 +65,8 @@ TEST(NoteViewModel, LineSpansStyleLegislationHighlightsAndLinks) {
     NoteLineStyle style;
     style.accent = QColor("#5e35b1");
     style.missingLink = QColor("#999999");
+    style.match = QColor(Qt::yellow);
+    style.currentMatch = QColor(0xFF, 0xAB, 0x40);
     const auto exists = [](const NoteLink&) { return false; };
 
     const QList<TextSpan> header = noteLineSpans(index, 0, style, {}, exists, {});
@@ -82,13 +84,13 @@ TEST(NoteViewModel, LineSpansStyleLegislationHighlightsAndLinks) {
     // An image line of a plain note is shown as the text it is.
     EXPECT_EQ(texts(noteLineSpans(index, 2, style, {}, exists, {})), QStringList({"[[resim:a.jpg]]"}));
 
-    // "12/a" is found across the bold prefix; the current match is orange, the others yellow.
+    // "12/a" is found across the bold prefix; the current match has its own background.
     const QList<qsizetype> matches = findNoteMatches(index.folded, "a");
     const NoteLineHighlight h{&matches, 1, 1};
     const QList<TextSpan> lit = noteLineSpans(index, 0, style, h, exists, {});
     EXPECT_EQ(texts(lit).join('|'), "M|A|DDE 12/|A|- B|a|şvuru |ek");
-    EXPECT_EQ(lit[1].format.background().color(), QColor(Qt::yellow));
-    EXPECT_EQ(lit[3].format.background().color(), QColor(0xFF, 0xAB, 0x40));
+    EXPECT_EQ(lit[1].format.background().color(), style.match);
+    EXPECT_EQ(lit[3].format.background().color(), style.currentMatch);
     EXPECT_EQ(lit[3].format.fontWeight(), 700);  // keeps the header's bold
     EXPECT_EQ(lit[3].format.foreground().color(), QColor(Qt::black));
 }

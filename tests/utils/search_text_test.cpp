@@ -30,15 +30,16 @@ TEST(SearchText, HighlightRangesMergeOverlapsAndTouches) {
 TEST(SearchText, HighlightSpans) {
     QTextCharFormat base;
     base.setFontItalic(true);
-    const QTextCharFormat hl = highlightFormat(base);
-    EXPECT_EQ(hl.background().color().rgba(), 0xFFFFEB3Bu);
+    const QColor yellow(0xFF, 0xEB, 0x3B);
+    const QTextCharFormat hl = highlightFormat(base, yellow);
+    EXPECT_EQ(hl.background().color(), yellow);
     EXPECT_EQ(hl.foreground().color(), QColor(Qt::black));
     EXPECT_EQ(hl.fontWeight(), 700);
     EXPECT_TRUE(hl.fontItalic());
 
-    EXPECT_EQ(highlightSpans("hiç yok", {"zz"}, base),
+    EXPECT_EQ(highlightSpans("hiç yok", {"zz"}, base, yellow),
               (QList<TextSpan>{{"hiç yok", base, nullptr, std::nullopt, {}}}));
-    EXPECT_EQ(highlightSpans("Kalp ve kalp", {"kalp"}, base),
+    EXPECT_EQ(highlightSpans("Kalp ve kalp", {"kalp"}, base, yellow),
               (QList<TextSpan>{{"Kalp", hl, nullptr, std::nullopt, {}},
                                {" ve ", base, nullptr, std::nullopt, {}},
                                {"kalp", hl, nullptr, std::nullopt, {}}}));

@@ -37,14 +37,14 @@ namespace {
 // A notice in warning colours: the warning colour over the surface, text in the surface's colour.
 QFrame* warningBox(QWidget* parent, const QString& key, const QString& text) {
     const AppTheme& t = currentTheme();
-    QColor tint = t.warnColor;
+    QColor tint = t.status.warn;
     const QColor surface = t.scheme.surface;
     const double a = t.brightness == Brightness::Dark ? 0.30 : 0.16;
     tint = QColor::fromRgbF(surface.redF() * (1 - a) + tint.redF() * a,
                             surface.greenF() * (1 - a) + tint.greenF() * a,
                             surface.blueF() * (1 - a) + tint.blueF() * a);
     QFrame* box = home_card::tintedCard(parent, key, tint);
-    box->layout()->addWidget(kit::iconLabel(box, QStringLiteral("warning_amber"), t.warnColor, 20));
+    box->layout()->addWidget(kit::iconLabel(box, QStringLiteral("warning_amber"), t.status.warn, 20));
     auto* label = new QLabel(text, box);
     label->setObjectName(key + QStringLiteral("-text"));
     label->setWordWrap(true);

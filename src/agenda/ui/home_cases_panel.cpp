@@ -104,8 +104,7 @@ HomeCasesPanel::HomeCasesPanel(QWidget* parent) : QFrame(parent) {
 
     const bool alone = categories.isEmpty() && fresh == 0;
     if (!alone) {
-        auto* divider = new QFrame(this);
-        divider->setFrameShape(QFrame::HLine);
+        QFrame* divider = kit::divider(this);
         divider->setObjectName(QStringLiteral("home-cases-divider"));
         col->addWidget(divider);
     }

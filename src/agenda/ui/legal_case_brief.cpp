@@ -22,7 +22,7 @@ namespace davo {
 namespace {
 
 QColor resultColor(const QString& result, const ColorScheme& s) {
-    if (result == u"Kabul" || result == u"İptal" || result == u"Beraat") return currentTheme().okColor;
+    if (result == u"Kabul" || result == u"İptal" || result == u"Beraat") return currentTheme().status.ok;
     if (result == u"Ret" || result == u"Mahkûmiyet") return s.error;
     return s.primary;
 }
@@ -71,7 +71,7 @@ void LegalCaseBrief::build() {
                                          QStringLiteral("case-result-badge")));
     if (level == CaseRelevance::uncertain)
         badges->addWidget(kit::iconBadge(QStringLiteral("help_outline"), QStringLiteral("İlgisi şüpheli"),
-                                         currentTheme().warnColor, this,
+                                         currentTheme().status.warn, this,
                                          QStringLiteral("case-uncertain-badge")));
     if (level == CaseRelevance::unrelated)
         badges->addWidget(kit::iconBadge(QStringLiteral("help_outline"), QStringLiteral("İlgisiz görünüyor"),

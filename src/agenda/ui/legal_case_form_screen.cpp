@@ -60,18 +60,6 @@ private:
     int lines_;
 };
 
-QLabel* sectionCaption(QWidget* parent, const QString& text, const QString& hint = QString()) {
-    auto* l = new QLabel(parent);
-    l->setWordWrap(true);
-    l->setTextFormat(Qt::RichText);
-    QString html = QStringLiteral("<b>%1</b>").arg(text.toHtmlEscaped());
-    if (!hint.isEmpty())
-        html += QStringLiteral("<br><span style=\"font-size:small\">%1</span>").arg(hint.toHtmlEscaped());
-    l->setText(html);
-    l->setContentsMargins(0, 8, 0, 0);
-    return l;
-}
-
 QString inputText(const QWidget* input) {
     if (auto* line = qobject_cast<const QLineEdit*>(input)) return line->text();
     if (auto* box = qobject_cast<const QPlainTextEdit*>(input)) return box->toPlainText();
@@ -127,7 +115,7 @@ LegalCaseFormScreen::LegalCaseFormScreen(std::optional<ContentItem> item, std::o
     whenThemeChanges(notice, paintNotice);
     col->addWidget(notice);
 
-    col->addWidget(sectionCaption(body, QStringLiteral("Künye")));
+    col->addWidget(kit::formOverline(QStringLiteral("Künye"), body));
     col->addWidget(new QLabel(QStringLiteral("Dava türü (kayıt bu başlığın altına konur)"), body));
     auto* type = new QComboBox(body);
     type->setObjectName(QStringLiteral("lc-type"));
@@ -166,7 +154,7 @@ LegalCaseFormScreen::LegalCaseFormScreen(std::optional<ContentItem> item, std::o
     col->addWidget(result);
     col->addWidget(textField(QStringLiteral("parties"), QStringLiteral("Taraflar (anonim)"), 2));
 
-    col->addWidget(sectionCaption(body, QStringLiteral("İçerik")));
+    col->addWidget(kit::formOverline(QStringLiteral("İçerik"), body));
     col->addWidget(textField(QStringLiteral("subject"), QStringLiteral("Konu / uyuşmazlık"), 2));
     col->addWidget(textField(QStringLiteral("summary"), QStringLiteral("Olay özeti"), 4));
     col->addWidget(
@@ -179,9 +167,10 @@ LegalCaseFormScreen::LegalCaseFormScreen(std::optional<ContentItem> item, std::o
     col->addWidget(textField(QStringLiteral("source"),
                              QStringLiteral("Kaynak (UYAP emsal, Yargıtay/Danıştay, yayın, tarih)"), 2));
 
-    col->addWidget(sectionCaption(body, QStringLiteral("Karar belgesi"),
-                                  QStringLiteral("Belge veritabanına yüklenir; veri paketi ve yedekle diğer "
-                                                 "cihazlara taşınır.")));
+    col->addWidget(kit::formOverline(QStringLiteral("Karar belgesi"), body));
+    col->addWidget(kit::caption(
+        QStringLiteral("Belge veritabanına yüklenir; veri paketi ve yedekle diğer cihazlara taşınır."),
+        body));
     docBox_ = new QVBoxLayout();
     docBox_->setContentsMargins(0, 0, 0, 0);
     col->addLayout(docBox_);

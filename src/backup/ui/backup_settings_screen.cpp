@@ -474,7 +474,7 @@ void BackupSettingsScreen::showResults(const QList<BackupWriteResult>& results) 
         const bool ok = r.outcome == BackupWriteOutcome::success;
         auto* row = new QHBoxLayout();
         row->addWidget(kit::iconLabel(&dialog, ok ? QStringLiteral("check_circle") : QStringLiteral("error"),
-                                      ok ? currentTheme().okColor : s.error, 20, 0),
+                                      ok ? currentTheme().status.ok : s.error, 20, 0),
                        0, Qt::AlignTop);
         auto* text =
             new QLabel(ok ? r.destination.label + QStringLiteral(": kaydedildi")

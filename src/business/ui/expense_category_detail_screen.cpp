@@ -133,9 +133,7 @@ QWidget* ExpenseCategoryDetailScreen::card(const Expense& e, QWidget* parent) {
         QStringLiteral("masraf-") + e.id, [this, e] { openForm(e); }, parent);
     // The white receipt needs a dark ground: the dark theme's primary is a light shade.
     if (e.includeInTotal)
-        card->setAvatar(QStringLiteral("receipt_long"), currentTheme().brightness == Brightness::Dark
-                                                            ? QColor(0x5E, 0x35, 0xB1)
-                                                            : currentTheme().scheme.primary);
+        card->setAvatar(QStringLiteral("receipt_long"), currentTheme().fabBackground);
     else
         card->setAvatar(QStringLiteral("receipt_long"));
     card->setTitle(formatMoneyDisplay(e.amount));

@@ -36,18 +36,19 @@ namespace davo {
 
 namespace {
 
-QColor levelColor(ExpiryLevel level) {
+// In `c`: the theme's status colours for text, its fills for a disc under a white icon.
+QColor levelColor(ExpiryLevel level, const StatusColors& c) {
     switch (level) {
         case ExpiryLevel::expired:
-            return QColor(0xD3, 0x2F, 0x2F);
+            return c.danger;
         case ExpiryLevel::within30:
-            return QColor(0xF4, 0x51, 0x1E);
+            return c.warn;
         case ExpiryLevel::within90:
-            return QColor(0xFF, 0x8F, 0x00);
+            return c.caution;
         case ExpiryLevel::ok:
             break;
     }
-    return QColor(0x38, 0x8E, 0x3C);
+    return c.ok;
 }
 
 struct Tile {
@@ -195,7 +196,7 @@ void ExpiryScreen::setHistoryShown(bool shown) {
 void ExpiryScreen::paintTiles(const ExpiryCounts& counts) {
     const int values[] = {counts.expired, counts.within30, counts.within90};
     for (int i = 0; i < tiles_.size(); ++i) {
-        const QColor c = levelColor(kTiles[i].level);
+        const QColor c = levelColor(kTiles[i].level, currentTheme().status);
         const bool current = !history_ && filter_ == kTiles[i].filter;
         tiles_[i]->setStyleSheet(
             QStringLiteral("QPushButton { background: %1; border: %2; border-radius: 12px; }")
@@ -248,7 +249,7 @@ QWidget* ExpiryScreen::row(const ExpiryItem& item, const QDateTime& now, QWidget
         QStringLiteral("exp-") + item.id,
         inHistory ? std::function<void()>() : std::function<void()>([this, item] { openForm(item); }),
         parent);
-    const QColor color = levelColor(item.level(now));
+    const QColor color = levelColor(item.level(now), currentTheme().statusFill);
     card->setAvatar(inHistory ? QStringLiteral("inventory_2") : QStringLiteral("event_busy"), color);
     card->setTitle(item.name);
     QStringList parts{QStringLiteral("SKT ") + item.monthText()};

@@ -32,14 +32,6 @@
 
 namespace davo {
 
-namespace {
-
-QColor pendingYellow() {
-    return QColor(0xF9, 0xA8, 0x25);
-}
-
-}  // namespace
-
 FinancialDocumentsScreen::FinancialDocumentsScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("financial-documents-screen");
     auto* col = new QVBoxLayout(this);
@@ -164,7 +156,7 @@ void FinancialDocumentsScreen::rebuild() {
 QWidget* FinancialDocumentsScreen::card(const FinancialDocument& d, QWidget* parent) {
     auto* card = new RegisterCard(
         QStringLiteral("cek-") + d.id, [this, d] { openForm(d); }, parent);
-    card->setEdgeColor(d.isPaid ? paidGreen() : pendingYellow());
+    card->setEdgeColor(d.isPaid ? currentTheme().status.ok : currentTheme().status.caution);
     auto* type = new QLabel(financialDocTypeLabel(d.docType), card);
     type->setObjectName("cek-tur");
     QFont bold = type->font();
@@ -180,8 +172,9 @@ QWidget* FinancialDocumentsScreen::card(const FinancialDocument& d, QWidget* par
     card->titleRow()->addWidget(supplier, 1);
     if (d.isLate()) {
         QLabel* late =
-            kit::pill(QStringLiteral("GECİKTİ"), {QColor(Qt::white), lateRed(), {}, 4, 1, 6, std::nullopt},
-                      card, QStringLiteral("cek-gecikti"));
+            kit::pill(QStringLiteral("GECİKTİ"),
+                      {QColor(Qt::white), currentTheme().statusFill.danger, {}, 4, 1, 6, std::nullopt}, card,
+                      QStringLiteral("cek-gecikti"));
         QFont font = late->font();
         font.setPointSize(8);
         font.setBold(true);
@@ -194,7 +187,7 @@ QWidget* FinancialDocumentsScreen::card(const FinancialDocument& d, QWidget* par
     if (!d.isPaid) {
         QLabel* status =
             card->addLine(d.statusLine(), QStringLiteral("cek-durum"), d.isOverdue() ? nullptr : "muted");
-        if (d.isOverdue()) kit::setTextColor(status, lateRed(), 600);
+        if (d.isOverdue()) kit::setTextColor(status, currentTheme().status.danger, 600);
         if (d.docType == FinancialDocType::senet)
             card->addLine(
                 QStringLiteral("3 gün esneklikle son ödeme: ") + formatDateLong(d.lastPayableDate()),

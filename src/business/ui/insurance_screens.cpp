@@ -119,7 +119,7 @@ QWidget* InsuranceListScreen::card(const InsuranceRecord& r, QWidget* parent) {
     auto* card = new RegisterCard(
         QStringLiteral("sigorta-") + r.id, [this, r] { openForm(r); }, parent);
     if (r.isPaid)
-        card->setAvatar(QStringLiteral("check"), paidGreen());
+        card->setAvatar(QStringLiteral("check"), currentTheme().statusFill.ok);
     else
         card->setAvatar(QStringLiteral("shield"));
     card->setTitle(r.companyName);
@@ -133,7 +133,7 @@ QWidget* InsuranceListScreen::card(const InsuranceRecord& r, QWidget* parent) {
     } else {
         QLabel* state = card->addLine(r.dueStateText(), QStringLiteral("sigorta-durum"));
         if (r.isOverdue())
-            for (QLabel* line : {dueLine, state}) kit::setTextColor(line, lateRed(), 600);
+            for (QLabel* line : {dueLine, state}) kit::setTextColor(line, currentTheme().status.danger, 600);
     }
     if (r.note && !r.note->isEmpty()) card->addLine(*r.note, QStringLiteral("sigorta-not"));
 

@@ -19,9 +19,9 @@ namespace davo {
 namespace {
 
 QLabel* increasePill(QWidget* parent) {
-    const bool dark = currentTheme().brightness == Brightness::Dark;
-    const QColor ink = dark ? QColor(0xEF, 0x9A, 0x9A) : QColor(0xC6, 0x28, 0x28);
-    const QColor ground = dark ? QColor(0x5D, 0x1F, 0x1F) : QColor(0xFF, 0xEB, 0xEE);
+    const QColor ink = currentTheme().status.danger;
+    QColor ground = ink;
+    ground.setAlphaF(0.12);
     QLabel* pill = kit::pill(QStringLiteral("ARTIŞ DÖNEMİ"), {ink, ground, {}, 10, 2, 8, std::nullopt},
                              parent, QStringLiteral("kira-artis"));
     QFont font = pill->font();

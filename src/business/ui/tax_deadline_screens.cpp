@@ -25,11 +25,7 @@
 
 namespace davo {
 
-namespace {
-
-const QColor kDoneGreen(0x43, 0xA0, 0x47);
-
-}  // namespace
+namespace {}  // namespace
 
 // ---- list ----
 
@@ -85,7 +81,7 @@ QWidget* TaxDeadlineListScreen::buildRow(QWidget* parent, const TaxDeadlineItem&
     auto* card = new RegisterCard(
         QStringLiteral("vergi-") + item.id, [this, item] { openForm(item); }, parent);
     if (isDone)
-        card->setAvatar(QStringLiteral("event_available"), kDoneGreen);
+        card->setAvatar(QStringLiteral("event_available"), currentTheme().statusFill.ok);
     else
         card->setAvatar(QStringLiteral("event_available"));
     card->setTitle(item.title);
@@ -105,7 +101,7 @@ QWidget* TaxDeadlineListScreen::buildRow(QWidget* parent, const TaxDeadlineItem&
                              : QStringLiteral("Bu dönem tamamlandı"));
     check->setIcon(
         MaterialIcons::icon(isDone ? QStringLiteral("check_circle") : QStringLiteral("check_circle_outline"),
-                            isDone ? kDoneGreen : currentTheme().scheme.onSurfaceVariant, 24));
+                            isDone ? currentTheme().status.ok : currentTheme().scheme.onSurfaceVariant, 24));
     connect(check, &QToolButton::clicked, this, [this, item] { toggleCompleted(item); });
     row->addWidget(check);
     row->addWidget(actions);

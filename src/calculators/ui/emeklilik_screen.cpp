@@ -142,7 +142,7 @@ QWidget* conditionRow(const RetirementCondition& c, const QDate& today, QWidget*
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(8);
-    layout->addWidget(c.met ? calcIcon(QStringLiteral("check_circle"), currentTheme().okColor, 18, row)
+    layout->addWidget(c.met ? calcIcon(QStringLiteral("check_circle"), currentTheme().status.ok, 18, row)
                             : calcIcon(QStringLiteral("schedule"), s.primary, 18, row),
                       0, Qt::AlignTop);
     auto* label = calcLine(c.label, row, 13.5);
@@ -161,7 +161,7 @@ QWidget* conditionRow(const RetirementCondition& c, const QDate& today, QWidget*
     auto* right = calcLine(state, row, 13, c.met ? QFont::DemiBold : -1);
     right->setObjectName("retirement-condition-state");
     right->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    if (c.met) kit::setTextColor(right, currentTheme().okColor);
+    if (c.met) kit::setTextColor(right, currentTheme().status.ok);
     layout->addWidget(right, 2, Qt::AlignTop);
     return row;
 }

@@ -105,7 +105,7 @@ QWidget* segmentRow(QPushButton* first, QPushButton* second, QWidget* parent) {
 
 // Green when a criterion holds, orange when it does not.
 QColor verdictColor(bool positive) {
-    return positive ? currentTheme().okColor : currentTheme().warnColor;
+    return positive ? currentTheme().status.ok : currentTheme().status.warn;
 }
 
 QWidget* verdictBadge(bool positive, const QString& text, const QString& key, QWidget* parent) {

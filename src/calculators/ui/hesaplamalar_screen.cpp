@@ -41,8 +41,6 @@ namespace davo {
 
 namespace {
 
-const QColor kGreen700{0x38, 0x8E, 0x3C};
-
 // The entry's icon in the primary colour on a faint primary circle.
 QLabel* leadingCircle(const QString& icon, QWidget* parent) {
     const QColor primary = currentTheme().scheme.primary;
@@ -91,7 +89,7 @@ QPushButton* hubCard(const CalculatorEntry& entry, int index, QWidget* parent) {
     if (status == SourceStatus::cited || status == SourceStatus::missing) {
         const bool cited = status == SourceStatus::cited;
         auto* mark = calcIcon(cited ? QStringLiteral("verified") : QStringLiteral("help_outline"),
-                              cited ? kGreen700 : s.error, 18, card);
+                              cited ? currentTheme().status.ok : s.error, 18, card);
         mark->setObjectName(cited ? "calc-hub-cited" : "calc-hub-missing");
         mark->setToolTip(cited ? QStringLiteral("Kaynak belirtilmiş")
                                : QStringLiteral("Kaynak belirtilmemiş"));
@@ -297,7 +295,8 @@ SourceCoverageSheet::SourceCoverageSheet(const QList<CalculatorEntry>& entries, 
     col->addWidget(explain);
 
     const Group groups[] = {
-        {SourceStatus::cited, QStringLiteral("Kaynak belirtilmiş"), kGreen700, QStringLiteral("verified")},
+        {SourceStatus::cited, QStringLiteral("Kaynak belirtilmiş"), currentTheme().status.ok,
+         QStringLiteral("verified")},
         {SourceStatus::missing, QStringLiteral("Kaynak eksik"), s.error, QStringLiteral("help_outline")},
         {SourceStatus::notNeeded, QStringLiteral("Kaynak gerekmez"), s.outline, QStringLiteral("functions")},
         {SourceStatus::notReady, QStringLiteral("Henüz hazır değil"), s.outline,

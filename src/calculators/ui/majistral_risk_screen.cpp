@@ -15,9 +15,6 @@ namespace davo {
 
 namespace {
 
-const QColor kLowRisk{0x2E, 0x7D, 0x32};
-const QColor kHighRisk{0xC6, 0x28, 0x28};
-
 template <typename E>
 std::optional<int> indexOf(const std::optional<E>& value) {
     if (!value) return std::nullopt;
@@ -221,7 +218,7 @@ QWidget* MajistralRiskScreen::quantityCard() {
 }
 
 QWidget* MajistralRiskScreen::resultCard(const MajistralRiskSonucu& r) {
-    const QColor color = r.yuksekRisk() ? kHighRisk : kLowRisk;
+    const QColor color = r.yuksekRisk() ? currentTheme().status.danger : currentTheme().status.ok;
     auto* card = new CalcResultCard(color, 1.5, 16, result_->parentWidget());
     card->setObjectName("mr-sonuc");
     QVBoxLayout* col = card->column();

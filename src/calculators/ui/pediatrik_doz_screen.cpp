@@ -16,7 +16,6 @@ namespace davo {
 
 namespace {
 
-const QColor kCapRed{0xD3, 0x2F, 0x2F};
 const QColor kPulseDark{0xB7, 0x1C, 0x1C};
 const QColor kPulseBright{0xFF, 0x17, 0x44};
 
@@ -296,7 +295,7 @@ void PediatrikDozScreen::showState() {
 
 QWidget* PediatrikDozScreen::doseCard(const PediatricDoseResult& r) {
     const ColorScheme& s = currentTheme().scheme;
-    const QColor color = r.capped ? kCapRed : s.primary;
+    const QColor color = r.capped ? currentTheme().status.danger : s.primary;
     auto* card = new CalcResultCard(color, 2, 12);
     card->setObjectName("ped-card");
     auto* col = card->column();

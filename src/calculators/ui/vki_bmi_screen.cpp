@@ -16,14 +16,6 @@ namespace {
 // The name of the growth calculator as the hub lists it.
 const QString kGrowthTool = QString(tool_keys::kGrowthForAge);
 
-QFrame* roundedBox(const QString& key, const QColor& fill, QWidget* parent) {
-    auto* box = new QFrame(parent);
-    box->setObjectName(key);
-    box->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }").arg(key, calcCss(fill)));
-    return box;
-}
-
 }  // namespace
 
 VkiBmiScreen::VkiBmiScreen(QWidget* parent) : CalculatorPage(QStringLiteral("VKİ / BMI Hesabı"), parent) {
@@ -84,7 +76,7 @@ QWidget* VkiBmiScreen::resultCard(const AdultBmiCalculation& c) {
                                        QFont::ExtraBold, QStringLiteral("bmi-value")));
 
     if (c.underEighteen) {
-        auto* box = roundedBox(QStringLiteral("bmi-child"), s.tertiaryContainer, card);
+        auto* box = kit::filledCard(card, QStringLiteral("bmi-child"), s.tertiaryContainer, 10);
         auto* h = new QHBoxLayout(box);
         h->setContentsMargins(12, 10, 12, 10);
         h->setSpacing(10);
@@ -101,7 +93,7 @@ QWidget* VkiBmiScreen::resultCard(const AdultBmiCalculation& c) {
         return card;
     }
 
-    auto* banner = roundedBox(QStringLiteral("bmi-banner"), classColor, card);
+    auto* banner = kit::filledCard(card, QStringLiteral("bmi-banner"), classColor, 10);
     auto* bannerRow = new QHBoxLayout(banner);
     bannerRow->setContentsMargins(12, 10, 12, 10);
     auto* label = calcLine(look.label, banner, 15, QFont::ExtraBold, QStringLiteral("bmi-category"));

@@ -277,9 +277,10 @@ QWidget* LabParamViewScreen::fieldSegment(const LabelledField& field, int positi
     heading->setTextFormat(Qt::RichText);
     heading->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QList<std::shared_ptr<TapRecognizer>> none;
-    heading->setText(QStringLiteral("<span style=\"white-space:pre-wrap;\">") +
-                     spansToHtml(highlightSpans(field.label, words_, headingFormat), none) +
-                     QStringLiteral("</span>"));
+    heading->setText(
+        QStringLiteral("<span style=\"white-space:pre-wrap;\">") +
+        spansToHtml(highlightSpans(field.label, words_, headingFormat, currentTheme().matchHighlight), none) +
+        QStringLiteral("</span>"));
     setRelativeFont(heading, {18.0 / 14.0, QFont::Bold});
     column->addWidget(heading);
 
@@ -323,13 +324,14 @@ QWidget* LabParamViewScreen::textBlock(const QStringList& lines, const QString& 
         const ParsedNoteLinks parsed = parseNoteLinks(piece.paragraph->body);
         QList<TextSpan> spans;
         if (piece.paragraph->heading)
-            spans += highlightSpans(*piece.paragraph->heading + QLatin1Char(' '), words_, leadFormat);
+            spans += highlightSpans(*piece.paragraph->heading + QLatin1Char(' '), words_, leadFormat,
+                                    currentTheme().matchHighlight);
         const QString key = keyPrefix + QLatin1Char(':') + QString::number(p);
-        spans += applyNoteLinks(highlightSpans(parsed.text, words_, QTextCharFormat()), parsed.links, exists,
-                                s.primary, s.outline, [this, &key](const NoteLink& link) {
-                                    return linkTaps_.of(key + QLatin1Char(':') + QString::number(link.start),
-                                                        link.ref);
-                                });
+        spans += applyNoteLinks(
+            highlightSpans(parsed.text, words_, QTextCharFormat(), currentTheme().matchHighlight),
+            parsed.links, exists, s.primary, s.outline, [this, &key](const NoteLink& link) {
+                return linkTaps_.of(key + QLatin1Char(':') + QString::number(link.start), link.ref);
+            });
         auto* label = new QLabel(box);
         label->setObjectName("lab-paragraph");
         label->setWordWrap(true);

@@ -39,23 +39,26 @@ QString cut(const QString& text, int length) {
     return text.size() > length ? text.left(length) + QStringLiteral("…") : text;
 }
 
-// The badge colours of this screen (a darker set than the drug card's).
+// The badge colours of this screen, filled with white text: both X and D in red, the rest one
+// step down the scale from the drug card's.
 QColor badgeColour(InteractionSeverity severity) {
+    const AppTheme& t = currentTheme();
+    const StatusColors& c = t.statusFill;
     switch (severity) {
         case InteractionSeverity::x:
-            return QColor(0xB7, 0x1C, 0x1C);
+            return c.danger;
         case InteractionSeverity::d:
-            return QColor(0xE5, 0x39, 0x35);
+            return t.alertColor;
         case InteractionSeverity::c:
-            return QColor(0xF5, 0x7C, 0x00);
+            return c.warn;
         case InteractionSeverity::b:
-            return QColor(0x19, 0x76, 0xD2);
+            return c.info;
         case InteractionSeverity::a:
-            return QColor(0x38, 0x8E, 0x3C);
+            return c.ok;
         case InteractionSeverity::unknown:
             break;
     }
-    return QColor(0x61, 0x61, 0x61);
+    return c.neutral;
 }
 
 QLabel* severityChip(const QString& text, InteractionSeverity severity, QWidget* parent) {
@@ -68,19 +71,20 @@ QLabel* severityChip(const QString& text, InteractionSeverity severity, QWidget*
 
 struct StateLook {
     const char* icon;
-    QColor colour;  // shade 700 of the Material palette
+    QColor colour;
 };
 
 StateLook lookOf(CheckState state) {
+    const StatusColors& c = currentTheme().status;
     switch (state) {
         case CheckState::ok:
-            return {"check_circle_outline", QColor(0x38, 0x8E, 0x3C)};
+            return {"check_circle_outline", c.ok};
         case CheckState::warn:
-            return {"warning_amber", QColor(0xE6, 0x4A, 0x19)};
+            return {"warning_amber", c.warn};
         case CheckState::info:
             break;
     }
-    return {"info_outline", QColor(0x19, 0x76, 0xD2)};
+    return {"info_outline", c.info};
 }
 
 QLabel* wrapped(QLabel* label) {

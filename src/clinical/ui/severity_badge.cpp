@@ -35,11 +35,16 @@ int lineCount(QTextDocument& doc) {
 // ---- badge
 
 SeverityBadge::SeverityBadge(InteractionSeverity severity, std::optional<QString> range, QWidget* parent)
-    : QLabel(textFor(severity, range), parent) {
+    : QLabel(textFor(severity, range), parent), severity_(severity) {
     setRelativeFont(this, {11.5 / 14.0, QFont::ExtraBold});
-    const QColor c = colourOf(severity);
-    kit::stylePill(this, {c, faded(c, 0.14), faded(c, 0.60), 8, 3, 8, std::nullopt});
+    paint();
+    whenThemeChanges(this, [this] { paint(); });
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+void SeverityBadge::paint() {
+    const QColor c = colourOf(severity_);
+    kit::stylePill(this, {c, faded(c, 0.14), faded(c, 0.60), 8, 3, 8, std::nullopt});
 }
 
 QString SeverityBadge::textFor(InteractionSeverity severity, const std::optional<QString>& range) {
@@ -49,20 +54,21 @@ QString SeverityBadge::textFor(InteractionSeverity severity, const std::optional
 }
 
 QColor SeverityBadge::colourOf(InteractionSeverity severity) {
+    const StatusColors& c = currentTheme().status;
     switch (severity) {
         case InteractionSeverity::x:
-            return QColor(0xC6, 0x28, 0x28);
+            return c.danger;
         case InteractionSeverity::d:
-            return QColor(0xEF, 0x6C, 0x00);
+            return c.warn;
         case InteractionSeverity::c:
-            return QColor(0xF9, 0xA8, 0x25);
+            return c.caution;
         case InteractionSeverity::b:
         case InteractionSeverity::a:
-            return QColor(0x2E, 0x7D, 0x32);
+            return c.ok;
         case InteractionSeverity::unknown:
             break;
     }
-    return QColor(0x61, 0x61, 0x61);
+    return c.neutral;
 }
 
 // ---- source line

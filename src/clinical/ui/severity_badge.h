@@ -18,7 +18,13 @@ public:
                            QWidget* parent = nullptr);
 
     static QString textFor(InteractionSeverity severity, const std::optional<QString>& range);
+    // In the current theme.
     static QColor colourOf(InteractionSeverity severity);
+
+private:
+    void paint();
+
+    InteractionSeverity severity_;
 };
 
 // Where a rule comes from and how far it was reviewed, in at most two muted lines. An unreviewed

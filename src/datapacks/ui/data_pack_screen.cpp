@@ -298,7 +298,7 @@ QWidget* DataPackScreen::extraCard(const DataPackExtra& extra) {
     auto* icon = new QLabel(box);
     icon->setObjectName(QStringLiteral("extra-mark-") + extra.id);
     icon->setPixmap(MaterialIcons::pixmap(QString::fromLatin1(mark),
-                                          installed ? theme.okColor : theme.scheme.onSurfaceVariant, 24,
+                                          installed ? theme.status.ok : theme.scheme.onSurfaceVariant, 24,
                                           devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout();

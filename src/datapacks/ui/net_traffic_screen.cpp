@@ -259,7 +259,7 @@ void NetTrafficScreen::addRecent() {
         line->setContentsMargins(4, 6, 4, 6);
         line->setSpacing(12);
         line->addWidget(kit::iconLabel(row, e.failed() ? "error" : "check_circle",
-                                       e.failed() ? t.scheme.error : t.okColor, 20),
+                                       e.failed() ? t.scheme.error : t.status.ok, 20),
                         0, Qt::AlignTop);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(1);

@@ -32,9 +32,9 @@ RowLook lookOf(const std::optional<ServiceResult>& result, bool running) {
                 running ? QStringLiteral("bekliyor") : QStringLiteral("denetlenmedi")};
     switch (result->status) {
         case ServiceStatus::ok:
-            return {"check_circle", t.okColor, QStringLiteral("çalışıyor")};
+            return {"check_circle", t.status.ok, QStringLiteral("çalışıyor")};
         case ServiceStatus::degraded:
-            return {"warning", t.warnColor, QStringLiteral("sorunlu")};
+            return {"warning", t.status.warn, QStringLiteral("sorunlu")};
         case ServiceStatus::down:
             break;
     }
@@ -178,7 +178,7 @@ void ServiceHealthScreen::refresh() {
         summary_->setText(problems > 0
                               ? QStringLiteral("%1 servisten %2 tanesinde sorun var.").arg(n).arg(problems)
                               : QStringLiteral("%1 servisin hepsi çalışıyor.").arg(n));
-        kit::setTextColor(summary_, problems > 0 ? t.scheme.error : t.okColor);
+        kit::setTextColor(summary_, problems > 0 ? t.scheme.error : t.status.ok);
     }
     summary_->setVisible(finishedAt_.has_value());
 

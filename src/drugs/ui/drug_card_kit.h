@@ -30,9 +30,6 @@ QLabel* drugIcon(const QString& name, const QColor& color, int size, QWidget* pa
 QPushButton* tappableRow(const QString& key, QWidget* parent);
 void fitToContent(QPushButton* row);
 
-// The fixed colours of the card.
-inline const QColor kDrugGreen{0x38, 0x8E, 0x3C};
-inline const QColor kDrugOrange{0xEF, 0x6C, 0x00};
 // The theme's muted text colour.
 QColor drugMuted();
 // A colour with an opacity as a style-sheet value ("rgba(…)").

@@ -20,7 +20,7 @@ QColor statusColor(MarketStatus status) {
     const AppTheme& t = currentTheme();
     switch (status) {
         case MarketStatus::Available:
-            return kDrugGreen;
+            return currentTheme().status.ok;
         case MarketStatus::Unavailable:
             return t.scheme.error;
         case MarketStatus::Unknown:
@@ -42,24 +42,9 @@ const char* statusIcon(MarketStatus status) {
 }
 
 QColor tierColor(int tier) {
-    if (tier == 1) return kDrugGreen;
-    if (tier == 2) return kDrugOrange;
+    if (tier == 1) return currentTheme().status.ok;
+    if (tier == 2) return currentTheme().status.warn;
     return currentTheme().scheme.error;
-}
-
-// The market status chip, keyed "piyasa-" and the status's name.
-QWidget* marketBadge(MarketStatus status, QWidget* parent) {
-    const QColor color = statusColor(status);
-    auto* chip = new QFrame(parent);
-    chip->setObjectName(QStringLiteral("piyasa-") + marketStatusName(status));
-    chip->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 8px; }")
-                            .arg(chip->objectName(), cssColor(color, 0.12)));
-    auto* row = new QHBoxLayout(chip);
-    row->setContentsMargins(8, 4, 8, 4);
-    row->setSpacing(5);
-    row->addWidget(drugIcon(QString::fromLatin1(statusIcon(status)), color, 14, chip));
-    row->addWidget(drugText(marketStatusLabel(status), chip, 11, QFont::Bold, color));
-    return chip;
 }
 
 QWidget* warning(const QString& text, const QColor& color, QWidget* parent) {
@@ -150,7 +135,7 @@ QWidget* equivalentRow(const EquivalentPriceRow& r, bool own, bool perUnit, QWid
     row->setSpacing(6);
     const bool dearer = isDearer(r, perUnit);
     if (showsSavings(r, perUnit)) {
-        QLabel* icon = drugIcon(QStringLiteral("savings"), kDrugGreen, 15, box);
+        QLabel* icon = drugIcon(QStringLiteral("savings"), currentTheme().status.ok, 15, box);
         icon->setObjectName(QStringLiteral("esdeger-tasarruf-") + r.barcode);
         row->addWidget(icon, 0, Qt::AlignTop);
     } else {
@@ -174,7 +159,8 @@ QWidget* equivalentRow(const EquivalentPriceRow& r, bool own, bool perUnit, QWid
     prices->addWidget(drugText(formatMoneyDisplay(r.price.retail), box, 12.5, QFont::Bold), 0,
                       Qt::AlignRight);
     if (const auto diff = unitDiffText(r)) {
-        QLabel* label = drugText(*diff, box, 10.5, QFont::Bold, dearer ? t.scheme.error : kDrugGreen);
+        QLabel* label =
+            drugText(*diff, box, 10.5, QFont::Bold, dearer ? t.scheme.error : currentTheme().status.ok);
         label->setObjectName(QStringLiteral("esdeger-fark-") + r.barcode);
         prices->addWidget(label, 0, Qt::AlignRight);
     }
@@ -222,12 +208,16 @@ void DrugPriceSection::rebuild() {
     retail->addWidget(price);
     retail->addWidget(drugText(QStringLiteral("KDV dahil"), this, 11, -1, drugMuted()));
     top->addLayout(retail, 1);
-    top->addWidget(marketBadge(p.market, this), 0, Qt::AlignBottom);
+    // The market status chip, keyed "piyasa-" and the status's name.
+    top->addWidget(
+        kit::iconBadge(QString::fromLatin1(statusIcon(p.market)), marketStatusLabel(p.market),
+                       statusColor(p.market), this, QStringLiteral("piyasa-") + marketStatusName(p.market)),
+        0, Qt::AlignBottom);
     column->addLayout(top);
 
     if (const auto w = priceListWarning(store.meta())) {
         column->addSpacing(8);
-        column->addWidget(warning(w->text, w->computed ? kDrugOrange : drugMuted(), this));
+        column->addWidget(warning(w->text, w->computed ? currentTheme().status.warn : drugMuted(), this));
     }
     column->addSpacing(12);
     if (QWidget* m = margins(p, this)) {
@@ -245,11 +235,8 @@ void DrugPriceSection::rebuild() {
     }
 
     if (rows.size() > 1) {
-        auto* divider = new QFrame(this);
-        divider->setFrameShape(QFrame::HLine);
-        kit::setTextColor(divider, currentTheme().scheme.outlineVariant);
         column->addSpacing(10);
-        column->addWidget(divider);
+        column->addWidget(kit::divider(this, currentTheme().scheme.outlineVariant));
         column->addSpacing(10);
         auto* block = new QWidget(this);
         block->setObjectName("esdeger-karsilastirma");

@@ -155,12 +155,13 @@ KubSection::KubSection(const PaidDrug& drug, QWidget* parent) : QFrame(parent) {
         if (!belge->ekBilgi.isEmpty()) text += QStringLiteral(" · ") + belge->ekBilgi;
         text += QStringLiteral(" — eşleşme: ") + belge->eslesmeAciklamasi() + QStringLiteral(".");
         const bool check = belge->kontrolEdilmeli();
-        QLabel* product = drugText(text, this, 12, -1, check ? kDrugOrange : drugMuted());
+        const auto productColor = [check] { return check ? currentTheme().status.warn : drugMuted(); };
+        QLabel* product = drugText(text, this, 12, -1, productColor());
         product->setObjectName("kub-urun");
         product->setWordWrap(true);
         product->setTextInteractionFlags(Qt::TextSelectableByMouse);
         column->addWidget(product);
-        if (!check) whenThemeChanges(product, [product] { setTextColor(product, drugMuted()); });
+        whenThemeChanges(product, [product, productColor] { setTextColor(product, productColor()); });
     }
     if (const auto kunye = repository.kunye()) {
         QString text = QStringLiteral("Kaynak: ") + kunye->kaynak;
@@ -190,7 +191,7 @@ void KubKisayollari::refresh() {
     clearLayout(layout());
     if (!belge_ || (!belge_->kubUrl && !belge_->ktUrl)) return;
     const bool check = belge_->kontrolEdilmeli();
-    const QColor color = check ? kDrugOrange : currentTheme().scheme.primary;
+    const QColor color = check ? currentTheme().status.warn : currentTheme().scheme.primary;
     auto add = [&](const QString& kind, const QString& label, const QString& title, const QString& address,
                    const std::optional<QDate>& date) {
         auto* button = new QPushButton(this);

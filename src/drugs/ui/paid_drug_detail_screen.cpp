@@ -31,8 +31,6 @@ namespace davo {
 
 namespace {
 
-const QColor kUnpaidRed{0xF4, 0x43, 0x36};
-
 // A card of the page with an optional title; gives its column.
 QVBoxLayout* section(QWidget* page, QVBoxLayout* column, const QString& key,
                      const QString& title = QString()) {
@@ -48,7 +46,8 @@ QVBoxLayout* section(QWidget* page, QVBoxLayout* column, const QString& key,
 }
 
 QLabel* drugBadge(const DrugBadge& b, int place, QWidget* parent) {
-    const QColor color = b.color.isValid() ? b.color : currentTheme().scheme.primary;
+    const AppTheme& t = currentTheme();
+    const QColor color = b.tone ? t.status.of(*b.tone) : b.color.isValid() ? b.color : t.scheme.primary;
     QLabel* chip =
         kit::badge(b.text, color, parent, b.key.isEmpty() ? QStringLiteral("rozet-%1").arg(place) : b.key);
     chip->setProperty("badgeColor", color);
@@ -200,7 +199,7 @@ void PaidDrugDetailScreen::addHeader() {
         if (flags.who->aware) {
             p->addSpacing(6);
             p->addWidget(drugText(QStringLiteral("AWaRe — ") + awareLabel(*flags.who->aware), panel, 13,
-                                  QFont::Bold, awareColor(*flags.who->aware)));
+                                  QFont::Bold, currentTheme().status.of(awareTone(*flags.who->aware))));
             p->addWidget(panelText(awareMeaning(*flags.who->aware), panel));
         }
         p->addSpacing(6);
@@ -369,7 +368,8 @@ void PaidDrugDetailScreen::addEquivalents(const QList<PaidDrug>& equivalents) {
         category->setObjectName("equivalent-category");
         line->addWidget(category);
         if (!other.paymentActive) {
-            QLabel* unpaid = drugText(QStringLiteral("  ÖDENMİYOR"), row, 11, -1, kUnpaidRed);
+            QLabel* unpaid =
+                drugText(QStringLiteral("  ÖDENMİYOR"), row, 11, -1, currentTheme().status.danger);
             unpaid->setObjectName("equivalent-unpaid");
             line->addWidget(unpaid);
         }

@@ -149,13 +149,13 @@ QWidget* drugTile(const PaidDrug& drug, int place, QWidget* parent) {
                       prescriptionTypeColor(*drug.prescriptionType), 11.5, QFont::Bold, tile, "tile-rx"),
             0, Qt::AlignRight);
     if (!drug.paymentActive)
-        right->addWidget(sideLabel(QStringLiteral("ÖDENMİYOR"), QColor(0xF4, 0x43, 0x36), 11.5, QFont::Bold,
-                                   tile, "tile-unpaid"),
-                         0, Qt::AlignRight);
+        right->addWidget(
+            sideLabel(QStringLiteral("ÖDENMİYOR"), t.status.danger, 11.5, QFont::Bold, tile, "tile-unpaid"),
+            0, Qt::AlignRight);
     if (drug.eRxStatus == QStringLiteral("Pasif"))
         right->addWidget(
-            sideLabel(QStringLiteral("e-reçete pasif"), QColor(0xFF, 0x98, 0x00), 11.5, -1, tile, "tile-erx"),
-            0, Qt::AlignRight);
+            sideLabel(QStringLiteral("e-reçete pasif"), t.status.warn, 11.5, -1, tile, "tile-erx"), 0,
+            Qt::AlignRight);
     right->addStretch(1);
     row->addLayout(right);
     row->addWidget(new KubKisayollari(drug, tile), 0, Qt::AlignVCenter);

@@ -141,7 +141,7 @@ TurkFarmakopesiSection::TurkFarmakopesiSection(const std::optional<QString>& etk
                        "» tuz ya da hidrat yazımı farklı monograflarla eşleşti — ürünün etkin maddesini "
                        "kontrol edin.");
         if (!note.isEmpty()) {
-            QLabel* l = drugText(note, this, 12, -1, kDrugOrange);
+            QLabel* l = drugText(note, this, 12, -1, currentTheme().status.warn);
             l->setObjectName("tf-not");
             l->setWordWrap(true);
             column->addWidget(l);

@@ -97,14 +97,13 @@ QWidget* SuggestionsScreen::card(const FeedbackItem& item) {
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     col->addWidget(message);
     if (item.isAnswered()) {
-        auto* line = new QFrame(card);
-        line->setFrameShape(QFrame::HLine);
+        QFrame* line = kit::divider(card);
         line->setObjectName("oneri-ayrac");
         col->addWidget(line);
         auto* row = new QHBoxLayout();
         row->setSpacing(8);
         auto* icon = new QLabel(card);
-        icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("reply"), QColor(0x60, 0x7D, 0x8B), 18,
+        icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("reply"), currentTheme().status.neutral, 18,
                                               card->devicePixelRatioF()));
         icon->setAlignment(Qt::AlignTop);
         auto* reply = bodyText(*item.reply, card);

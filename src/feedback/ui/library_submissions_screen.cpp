@@ -29,28 +29,17 @@ namespace davo {
 
 namespace {
 
-const QColor kApprovedGreen(0x38, 0x8E, 0x3C);
-const QColor kPendingOrange(0xEF, 0x6C, 0x00);
-
 QColor statusColor(const std::optional<LibrarySubmissionStatus>& s) {
-    if (s == LibrarySubmissionStatus::approved) return kApprovedGreen;
-    if (s == LibrarySubmissionStatus::rejected) return currentTheme().scheme.error;
-    return kPendingOrange;
+    const AppTheme& t = currentTheme();
+    if (s == LibrarySubmissionStatus::approved) return t.status.ok;
+    if (s == LibrarySubmissionStatus::rejected) return t.scheme.error;
+    return t.status.warn;
 }
 
 QString statusIcon(const std::optional<LibrarySubmissionStatus>& s) {
     if (s == LibrarySubmissionStatus::approved) return QStringLiteral("check_circle_outline");
     if (s == LibrarySubmissionStatus::rejected) return QStringLiteral("highlight_off");
     return QStringLiteral("schedule");
-}
-
-QLabel* smallLine(const QString& text, QWidget* parent, const char* key) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(key));
-    l->setWordWrap(true);
-    setRole(l, "muted");
-    setRelativeFont(l, {0.85});
-    return l;
 }
 
 }  // namespace
@@ -71,6 +60,7 @@ LibrarySubmissionsScreen::LibrarySubmissionsScreen(QWidget* parent) : QWidget(pa
         this, QStringLiteral("eser-gonder"), QStringLiteral("upload"), QStringLiteral("Eserimi gönder"),
         [this] { newSubmission(); }, 150);
     reload();
+    whenThemeChanges(this, [this] { reload(); });
 }
 
 QString LibrarySubmissionsScreen::user() const {
@@ -123,10 +113,12 @@ QWidget* LibrarySubmissionsScreen::row(const LibraryEntry& entry, bool canReview
     head->addWidget(title, 1);
     head->addWidget(status, 0, Qt::AlignTop);
     col->addLayout(head);
-    col->addWidget(smallLine(r.subtitle(), card, "gonderi-alt"));
-    col->addWidget(smallLine(QStringLiteral("Gönderen: ") + r.submittedBy, card, "gonderi-gonderen"));
+    col->addWidget(kit::mutedText(r.subtitle(), card, QStringLiteral("gonderi-alt"), 0.85));
+    col->addWidget(kit::mutedText(QStringLiteral("Gönderen: ") + r.submittedBy, card,
+                                  QStringLiteral("gonderi-gonderen"), 0.85));
     if (entry.item.fileName && !entry.item.fileName->isEmpty())
-        col->addWidget(smallLine(QStringLiteral("Dosya: ") + *entry.item.fileName, card, "gonderi-dosya"));
+        col->addWidget(kit::mutedText(QStringLiteral("Dosya: ") + *entry.item.fileName, card,
+                                      QStringLiteral("gonderi-dosya"), 0.85));
     if (!r.summary.trimmed().isEmpty()) {
         QString summary = r.summary.trimmed();
         const QStringList lines = summary.split(QLatin1Char('\n'));

@@ -69,10 +69,11 @@ void CreditCardListScreen::togglePaid(CreditCard card) {
 QWidget* CreditCardListScreen::buildRow(QWidget* parent, const CreditCard& card, EntityRowActions* actions) {
     const QDateTime today = Clock::now();
     const bool paid = card.isPaidForCurrentCycle(today);
-    const QColor green = currentTheme().okColor;
+    const QColor green = currentTheme().status.ok;
     auto* row = new RegisterCard(
         QStringLiteral("kart-") + card.id, [this, card] { openForm(card); }, parent);
-    row->setAvatar(QStringLiteral("credit_card"), paid ? std::optional<QColor>(green) : std::nullopt);
+    row->setAvatar(QStringLiteral("credit_card"),
+                   paid ? std::optional<QColor>(currentTheme().statusFill.ok) : std::nullopt);
     row->setTitle(card.bankNameFallback + QStringLiteral(" · ") + card.maskedNumber());
     QString due = QStringLiteral("Son ödeme: ") + formatDateLong(card.nextDueDate(today));
     if (paid) due += QStringLiteral(" · Bu ay ödendi");

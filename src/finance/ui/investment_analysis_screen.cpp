@@ -115,7 +115,7 @@ QWidget* InvestmentAnalysisScreen::cushionCard(QWidget* parent) {
     const LiquidityCushion cushion = computeLiquidityCushion(items_, monthlyExpense_);
     const std::optional<double> months = cushion.months();
     const QColor tone =
-        !months ? t.scheme.onSurfaceVariant : (*months >= kCushionMonths ? t.okColor : t.warnColor);
+        !months ? t.scheme.onSurfaceVariant : (*months >= kCushionMonths ? t.status.ok : t.status.warn);
     QFrame* box = homeCard(parent, QStringLiteral("likidite-karti"));
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(16, 14, 16, 14);
@@ -136,10 +136,7 @@ QWidget* InvestmentAnalysisScreen::cushionCard(QWidget* parent) {
                              QStringLiteral("likidite-aninda")));
     col->addWidget(amountRow(box, QStringLiteral("Birkaç iş gününde"), QStringLiteral("Hisse, fon"),
                              cushion.shortTerm, false, QStringLiteral("likidite-kisa")));
-    auto* divider = new QFrame(box);
-    divider->setFrameShape(QFrame::HLine);
-    kit::setTextColor(divider, t.scheme.outlineVariant);
-    col->addWidget(divider);
+    col->addWidget(kit::divider(box, t.scheme.outlineVariant));
     col->addWidget(amountRow(box, QStringLiteral("Toplam"), QString(), cushion.immediate + cushion.shortTerm,
                              true, QStringLiteral("likidite-toplam")));
     QString note =
@@ -157,7 +154,7 @@ QWidget* InvestmentAnalysisScreen::courseCard(QWidget* parent) {
     const AppTheme& t = currentTheme();
     const NetWorthChange change = *overallChange(series_);
     const bool up = change.change >= 0;
-    const QColor tone = up ? t.okColor : t.scheme.error;
+    const QColor tone = up ? t.status.ok : t.scheme.error;
     QFrame* box = homeCard(parent, QStringLiteral("seyir-karti"));
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(16, 14, 16, 14);
@@ -250,7 +247,7 @@ void InvestmentAnalysisScreen::addReturns(QWidget* parent) {
     const AppTheme& t = currentTheme();
     column_->addWidget(new SectionHeader(QStringLiteral("Getiri"), parent));
     const PortfolioReturn p = portfolioReturn(items_);
-    const QColor edge = p.gain >= 0 ? t.okColor : t.scheme.error;
+    const QColor edge = p.gain >= 0 ? t.status.ok : t.scheme.error;
     auto* box = new QFrame(parent);
     box->setObjectName("portfoy-getiri");
     box->setAttribute(Qt::WA_StyledBackground);
@@ -279,7 +276,7 @@ void InvestmentAnalysisScreen::addReturns(QWidget* parent) {
     column_->addWidget(box);
 
     for (const InvestmentReturn& r : returns) {
-        const QColor tone = r.gain >= 0 ? t.okColor : t.scheme.error;
+        const QColor tone = r.gain >= 0 ? t.status.ok : t.scheme.error;
         auto* row = new QWidget(parent);
         row->setObjectName(QStringLiteral("getiri-") + r.investment.id);
         auto* line = new QHBoxLayout(row);
@@ -326,7 +323,7 @@ void InvestmentAnalysisScreen::addStale(QWidget* parent) {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(4, 2, 4, 2);
         line->setSpacing(8);
-        line->addWidget(kit::iconLabel(row, QStringLiteral("schedule"), t.warnColor, 18));
+        line->addWidget(kit::iconLabel(row, QStringLiteral("schedule"), t.status.warn, 18));
         line->addWidget(tintedText(i.title, QColor(), row), 1);
         auto* when =
             tintedText(i.valuedAt ? formatDateShort(*i.valuedAt) : QStringLiteral("hiç"), t.mutedText, row);

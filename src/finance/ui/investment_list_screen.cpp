@@ -183,7 +183,7 @@ QWidget* InvestmentListScreen::tile(const Investment& i, QWidget* parent) {
     subtitle->setObjectName("yatirim-alt");
     texts->addWidget(subtitle);
     if (const std::optional<QString> gain = investmentGainText(i)) {
-        auto* line = tintedText(*gain, *i.gain() >= 0 ? t.okColor : t.warnColor, card, 0.9);
+        auto* line = tintedText(*gain, *i.gain() >= 0 ? t.status.ok : t.status.warn, card, 0.9);
         line->setObjectName("yatirim-getiri");
         texts->addWidget(line);
     }

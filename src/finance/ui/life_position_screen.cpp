@@ -128,7 +128,7 @@ void LifePositionScreen::rebuild() {
         row->setContentsMargins(16, 12, 10, 12);
         auto* lines = new QVBoxLayout();
         lines->setSpacing(4);
-        fillSection(assets, lines, QStringLiteral("Varlıklar"), w.totalAssets(), w.assets, t.okColor);
+        fillSection(assets, lines, QStringLiteral("Varlıklar"), w.totalAssets(), w.assets, t.status.ok);
         row->addLayout(lines, 1);
         auto* arrow = new QLabel(assets);
         arrow->setPixmap(

@@ -176,10 +176,7 @@ void LoanDetailScreen::build() {
     if (loan.downPaymentAmount > 0)
         addFigure(figures, "kredi-pesin", QStringLiteral("Peşin Ödeme"),
                   formatMoneyDisplay(loan.downPaymentAmount), false);
-    auto* divider = new QFrame(body);
-    divider->setFrameShape(QFrame::HLine);
-    setRole(divider, "divider");
-    figures->addWidget(divider);
+    figures->addWidget(kit::divider(body));
     addFigure(figures, "kredi-aylik", QStringLiteral("Aylık Taksit Tutarı"),
               formatMoneyDisplay(loan.monthlyPayment()), true);
     addFigure(figures, "kredi-odenen", QStringLiteral("Ödenen Taksit"),
@@ -190,7 +187,7 @@ void LoanDetailScreen::build() {
         auto* done = new QLabel(QStringLiteral("Bu kredi tamamen ödenmiştir."), body);
         done->setObjectName("kredi-tamam");
         done->setStyleSheet(
-            QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(theme.okColor.name()));
+            QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(theme.status.ok.name()));
         figures->addWidget(done);
     }
 

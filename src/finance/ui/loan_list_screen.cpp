@@ -70,7 +70,7 @@ QWidget* LoanListScreen::buildRow(QWidget* parent, const Loan& loan, EntityRowAc
     auto* row = new RegisterCard(
         QStringLiteral("kredi-") + loan.id, [this, id = loan.id] { openDetail(id); }, parent);
     if (paid)
-        row->setAvatar(QStringLiteral("check_circle"), currentTheme().okColor);
+        row->setAvatar(QStringLiteral("check_circle"), currentTheme().statusFill.ok);
     else
         row->setAvatar(QStringLiteral("account_balance"));
     row->setTitle(loan.bankNameFallback);

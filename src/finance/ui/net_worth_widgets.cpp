@@ -93,10 +93,10 @@ NetWorthCard::NetWorthCard(const NetWorth& worth, QWidget* parent) : QFrame(pare
         col->addWidget(box);
     };
     section(QStringLiteral("Varlıklar"), QStringLiteral("net-deger-varliklar"), worth.totalAssets(),
-            worth.assets, t.okColor);
+            worth.assets, t.status.ok);
     if (!worth.debts.isEmpty())
         section(QStringLiteral("Borçlar"), QStringLiteral("net-deger-borclar"), worth.totalDebts(),
-                worth.debts, t.warnColor);
+                worth.debts, t.status.warn);
     if (const std::optional<QString> ratio = debtRatioSentence(worth)) {
         auto* line = tintedText(*ratio, QColor(), this, 0.95);
         line->setObjectName("borc-orani");

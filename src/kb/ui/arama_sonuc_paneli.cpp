@@ -103,7 +103,7 @@ void SearchSnippet::layOut(QTextLayout& layout, const QString& text, int width) 
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     QList<QTextLayout::FormatRange> formats;
-    const QTextCharFormat mark = highlightFormat(QTextCharFormat());
+    const QTextCharFormat mark = highlightFormat(QTextCharFormat(), currentTheme().matchHighlight);
     for (const TextRange& r : highlightRanges(text, tokens_))
         formats.append({static_cast<int>(r.first), static_cast<int>(r.second - r.first), mark});
     layout.setFormats(formats);

@@ -77,8 +77,9 @@ QColor lowestSurface() {
 }
 
 QLabel* redBadge(const QString& text, const QString& icon, const QString& key, QWidget* parent) {
-    QLabel* badge = kit::pill(icon.isEmpty() ? text : QStringLiteral("⚠ ") + text,
-                              {QColor(Qt::white), QColor("#D32F2F"), {}, 6, 1, 5, std::nullopt}, parent, key);
+    QLabel* badge =
+        kit::pill(icon.isEmpty() ? text : QStringLiteral("⚠ ") + text,
+                  {QColor(Qt::white), currentTheme().alertColor, {}, 6, 1, 5, std::nullopt}, parent, key);
     QFont f = badge->font();
     f.setPointSizeF(8.5 * 0.75);
     f.setWeight(QFont::Black);

@@ -9,7 +9,6 @@ namespace davo {
 
 namespace {
 
-const QColor kEmptyRed = QColor::fromRgba(0xFFD32F2F);
 const QString kSeparator = QStringLiteral("  ·  ");
 
 }  // namespace
@@ -23,9 +22,9 @@ MenuStatsLine::MenuStatsLine(const MenuStats& stats, double pointSize, std::opti
     QStringList html;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QString text = parts[i].toHtmlEscaped();
-        html << ((redTail && i == parts.size() - 1)
-                     ? QStringLiteral("<b style=\"color:%1\">%2</b>").arg(kEmptyRed.name(), text)
-                     : text);
+        html << ((redTail && i == parts.size() - 1) ? QStringLiteral("<b style=\"color:%1\">%2</b>")
+                                                          .arg(currentTheme().status.danger.name(), text)
+                                                    : text);
     }
     setTextFormat(Qt::RichText);
     setText(QStringLiteral("<div style=\"line-height:125%\">%1</div>").arg(html.join(kSeparator)));
@@ -47,7 +46,7 @@ EmptyMenuLegend::EmptyMenuLegend(QWidget* parent) : QWidget(parent) {
     auto* stripe = new QWidget(this);
     stripe->setFixedSize(5, 14);
     stripe->setAttribute(Qt::WA_StyledBackground);
-    stripe->setStyleSheet(QStringLiteral("background: %1;").arg(kEmptyRed.name()));
+    stripe->setStyleSheet(QStringLiteral("background: %1;").arg(currentTheme().status.danger.name()));
     auto* text = new QLabel(
         QStringLiteral("Kırmızı şerit: altında hiç içerik olmayan menü (yalnızca yönetici görür)"), this);
     text->setWordWrap(true);

@@ -334,10 +334,12 @@ void NoteViewScreen::rebuildViewIndex() {
 }
 
 void NoteViewScreen::renderLines() {
-    const ColorScheme& s = currentTheme().scheme;
+    const AppTheme& t = currentTheme();
     NoteLineStyle style;
-    style.accent = s.primary;
-    style.missingLink = s.outline;
+    style.accent = t.scheme.primary;
+    style.missingLink = t.scheme.outline;
+    style.match = t.matchHighlight;
+    style.currentMatch = t.currentMatchHighlight;
     NoteLineHighlight highlight{&matches_, current_, matchLength_};
     const auto exists = [this](const NoteLink& link) {
         auto it = linkExists_.constFind(link.ref);

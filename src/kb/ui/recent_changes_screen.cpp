@@ -23,9 +23,6 @@ namespace davo {
 
 namespace {
 
-const QColor kGrowth(0x2E, 0x7D, 0x32);  // green
-const QColor kShrink(0xE6, 0x4A, 0x19);  // deep orange
-
 QString emptyText() {
     return QStringLiteral(
         "Henüz kayıtlı bir içerik değişikliği yok.\n\nBir SUT maddesi ya da mevzuat notu güncellendiğinde "
@@ -68,6 +65,7 @@ RecentChangesScreen::RecentChangesScreen(QWidget* parent) : QWidget(parent) {
     column->addStretch();
     connect(range_, &QComboBox::currentIndexChanged, this, [this] { reload(); });
     reload();
+    whenThemeChanges(this, [this] { reload(); });
 }
 
 void RecentChangesScreen::showEvent(QShowEvent* event) {
@@ -117,7 +115,7 @@ void RecentChangesScreen::reload() {
             ListCard::Content content;
             content.icon = c.delta() >= 0 ? QStringLiteral("add_circle_outline")
                                           : QStringLiteral("remove_circle_outline");
-            content.accent = c.delta() >= 0 ? kGrowth : kShrink;
+            content.accent = c.delta() >= 0 ? currentTheme().status.ok : currentTheme().status.warn;
             content.title = item.title;
             content.subtitle = c.path;
             content.detail = detail;

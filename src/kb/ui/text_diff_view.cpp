@@ -16,11 +16,6 @@ namespace davo {
 
 namespace {
 
-const QColor kInsertedLight(0xC8, 0xE6, 0xC9);
-const QColor kRemovedLight(0xFF, 0xCD, 0xD2);
-const QColor kInsertedDark(0x1B, 0x5E, 0x20);
-const QColor kRemovedDark(0x7F, 0x1D, 0x1D);
-
 QCoro::Task<void> fill(QPointer<TextDiffView> view, QString before, QString after) {
     QList<DiffChunk> chunks;
     bool ok = true;
@@ -98,9 +93,8 @@ void TextDiffView::showChunks(const QList<DiffChunk>& chunks) {
     setRelativeFont(summary, {1.0, QFont::Bold});
     column_->addWidget(summary);
 
-    const bool dark = currentTheme().brightness == Brightness::Dark;
-    const QColor inserted = dark ? kInsertedDark : kInsertedLight;
-    const QColor removed = dark ? kRemovedDark : kRemovedLight;
+    const QColor inserted = currentTheme().diffInserted;
+    const QColor removed = currentTheme().diffRemoved;
     auto* legend = new QWidget(this);
     auto* legendRow = new QHBoxLayout(legend);
     legendRow->setContentsMargins(0, 4, 0, 4);

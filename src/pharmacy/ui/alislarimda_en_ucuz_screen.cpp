@@ -35,7 +35,6 @@ namespace {
 constexpr int kCardsPerBatch = 30;
 // Below this the newest purchase counts as the best one (rounding of imported prices).
 constexpr double kSpreadShown = 0.0005;
-const QColor kBestGreen = QColor::fromRgba(0xFF388E3C);
 
 QLabel* line(const QString& text, QWidget* parent, const QString& key = {}) {
     auto* label = new QLabel(text, parent);
@@ -83,7 +82,7 @@ void fillDetails(QVBoxLayout* col, QWidget* host, const ProductPurchases& p) {
         QLabel* heading = line(d.depot + QStringLiteral(" (%1 alış)").arg(d.count), block,
                                QStringLiteral("purchase-best-depot-heading"));
         setRelativeFont(heading, FontStyle(1.0, QFont::Bold));
-        if (i == 0) kit::setTextColor(heading, kBestGreen);
+        if (i == 0) kit::setTextColor(heading, currentTheme().status.ok);
         b->addWidget(heading);
         b->addWidget(line(QStringLiteral("Son alış: ") + purchaseLineText(*d.newest), block,
                           QStringLiteral("purchase-best-depot-last")));
@@ -116,7 +115,7 @@ QWidget* productCard(const ProductPurchases& p, QWidget* parent) {
     texts->addWidget(title);
     QLabel* best = line(bestLineText(p), tile, QStringLiteral("purchase-best-best"));
     setRelativeFont(best, FontStyle(0.95, QFont::DemiBold));
-    kit::setTextColor(best, kBestGreen);
+    kit::setTextColor(best, currentTheme().status.ok);
     texts->addWidget(best);
     QLabel* last = line(lastLineText(p), tile, QStringLiteral("purchase-best-last"));
     setRelativeFont(last, FontStyle(0.95));

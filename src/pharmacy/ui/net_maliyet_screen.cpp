@@ -21,8 +21,6 @@ namespace davo {
 
 namespace {
 
-const QColor kCheapestGreen = QColor::fromRgba(0xFF388E3C);
-
 const QString kFormula = QStringLiteral(
     "Net birim maliyet = birim fiyat × (1 − iskonto/100) × a/(a+b) ÷ (1 + aylık oran/100 × vade/30). Son "
     "bölme vadeli ödemenin bugünkü değeridir (basit faiz, ay 30 gün). Kargo, asgari sipariş tutarı ve miad "
@@ -235,7 +233,7 @@ QWidget* NetMaliyetScreen::resultCard(int index) {
     const NetCostResult& r = comparison_->results[index];
     const PurchaseCondition& c = conditions_[index];
     const bool best = index == comparison_->bestIndex;
-    auto* card = new CalcResultCard(best ? kCheapestGreen : s.outline, best ? 2 : 1, 12);
+    auto* card = new CalcResultCard(best ? currentTheme().status.ok : s.outline, best ? 2 : 1, 12);
     card->setObjectName(QStringLiteral("net-result-%1").arg(index));
     QVBoxLayout* col = card->column();
 
@@ -247,8 +245,8 @@ QWidget* NetMaliyetScreen::resultCard(int index) {
             calcLine(QStringLiteral("EN UCUZ"), card, 11, QFont::Bold, QStringLiteral("net-cheapest"));
         badge->setWordWrap(false);
         badge->setContentsMargins(8, 2, 8, 2);
-        badge->setStyleSheet(
-            QStringLiteral("background: %1; color: white; border-radius: 6px;").arg(calcCss(kCheapestGreen)));
+        badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 6px;")
+                                 .arg(calcCss(currentTheme().statusFill.ok)));
         head->addWidget(badge, 0, Qt::AlignTop);
     }
     col->addLayout(head);
@@ -262,7 +260,7 @@ QWidget* NetMaliyetScreen::resultCard(int index) {
                 pct(comparison_->differenceRatio(index)) + QStringLiteral(") pahalı");
     }
     QLabel* diffLine = calcLine(diff, card, 13, -1, QStringLiteral("net-diff-%1").arg(index));
-    kit::setTextColor(diffLine, best ? kCheapestGreen : currentTheme().mutedText);
+    kit::setTextColor(diffLine, best ? currentTheme().status.ok : currentTheme().mutedText);
     col->addWidget(diffLine);
     col->addWidget(kit::divider(card, currentTheme().scheme.outlineVariant));
 

@@ -292,7 +292,7 @@ QWidget* PharmacyDataImportScreen::needRow(const PharmacyDataNeed& need,
         statusRole = "primaryText";
     } else if (!stored.isEmpty()) {
         mark = QStringLiteral("check_circle");
-        markColor = currentTheme().okColor;
+        markColor = currentTheme().status.ok;
         status = loadedText(stored);
     } else if (need.required) {
         mark = QStringLiteral("error");
@@ -363,7 +363,7 @@ QWidget* PharmacyDataImportScreen::transferStep(const QList<PharmacyDataset>& st
     QLabel* status = nullptr;
     if (result_) {
         auto* row = new QHBoxLayout();
-        row->addWidget(kit::iconLabel(box, QStringLiteral("check_circle"), currentTheme().okColor, 20), 0,
+        row->addWidget(kit::iconLabel(box, QStringLiteral("check_circle"), currentTheme().status.ok, 20), 0,
                        Qt::AlignTop);
         status = text(
             *result_ + (missing.isEmpty() ? QStringLiteral(" Gerekli veriler tamam; analize dönebilirsiniz.")

@@ -41,9 +41,10 @@ void paint(QLabel* label, const QColor& color) {
     kit::setTextColor(label, color);
 }
 
+// Notes come from the registers: never read as markup.
 QLabel* muted(const QString& value, QWidget* parent, const QString& key, double size) {
-    QLabel* label = text(value, parent, key, size);
-    setRole(label, "muted");
+    QLabel* label = kit::mutedText(value, parent, key, size);
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -131,8 +132,8 @@ void PharmacyPositionScreen::rebuild() {
     column_->addWidget(netCard());
     if (!position_.receivables.isEmpty())
         column_->addWidget(section(QStringLiteral("bolum-alacaklar"), QStringLiteral("Alacaklar"),
-                                   position_.totalReceivables(), positiveColor(), position_.receivables,
-                                   QString(), true));
+                                   position_.totalReceivables(), currentTheme().status.ok,
+                                   position_.receivables, QString(), true));
     if (!position_.liabilities.isEmpty())
         column_->addWidget(section(QStringLiteral("bolum-yukumlulukler"), QStringLiteral("Yükümlülükler"),
                                    position_.totalLiabilities(), theme.scheme.error, position_.liabilities,
@@ -165,14 +166,14 @@ QWidget* PharmacyPositionScreen::netCard() {
                         1.0, QFont::DemiBold));
     const double net = position_.net();
     QLabel* figure = text(money(net), frame, QStringLiteral("isletme-net"), 2.0, QFont::Bold);
-    paint(figure, net >= 0 ? positiveColor() : theme.scheme.error);
+    paint(figure, net >= 0 ? currentTheme().status.ok : theme.scheme.error);
     col->addWidget(figure);
     col->addWidget(muted(QStringLiteral("Alacaklar ") + money(position_.totalReceivables()) +
                              QStringLiteral(" \u2212 yükümlülükler ") + money(position_.totalLiabilities()),
                          frame, QStringLiteral("isletme-net-detay"), 0.85));
     if (const std::optional<QString> line = coverageLine(position_)) {
         QLabel* coverage = text(*line, frame, QStringLiteral("isletme-karsilama"), 0.9, QFont::DemiBold);
-        paint(coverage, *position_.coverageRatio() > 100 ? theme.scheme.error : positiveColor());
+        paint(coverage, *position_.coverageRatio() > 100 ? theme.scheme.error : currentTheme().status.ok);
         col->addWidget(coverage);
     }
     return frame;

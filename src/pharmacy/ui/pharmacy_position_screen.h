@@ -41,8 +41,6 @@ public:
     // The line under the net figure, none when there is nothing to compare: liabilities beyond
     // the receivables by their excess percentage, otherwise as a share of them.
     static std::optional<QString> coverageLine(const PharmacyPosition& position);
-    // Money owed to the pharmacy and a net of 0 or more.
-    static QColor positiveColor() { return QColor(0x38, 0x8E, 0x3C); }
 
 private:
     void rebuild();

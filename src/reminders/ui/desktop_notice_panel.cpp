@@ -5,8 +5,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/primitives.h"
+#include "ui/kit/screen_page.h"
 #include "utils/platform/window_notices.h"
 #include "utils/tr_date.h"
 
@@ -20,6 +22,7 @@ DesktopNoticePanel::DesktopNoticePanel(QWidget* parent) : QWidget(parent) {
     outer->setContentsMargins(0, 0, 0, 0);
     connect(&WindowNotices::instance(), &WindowNotices::changed, this, [this] { rebuild(); });
     rebuild();
+    whenThemeChanges(this, [this] { rebuild(); });
 }
 
 void DesktopNoticePanel::rebuild() {
@@ -32,7 +35,8 @@ void DesktopNoticePanel::rebuild() {
     layout()->addWidget(card_);
     auto* col = new QVBoxLayout(card_);
     auto* head = new QHBoxLayout();
-    head->addWidget(kit::iconLabel(card_, QStringLiteral("notifications"), kAmber, 20));
+    head->addWidget(
+        kit::iconLabel(card_, QStringLiteral("notifications"), currentTheme().status.caution, 20));
     head->addWidget(boldText(card_, QStringLiteral("Bildirimler")), 1);
     auto* clear = new QPushButton(QStringLiteral("Temizle"), card_);
     clear->setObjectName("desktop-notice-clear");
@@ -40,10 +44,10 @@ void DesktopNoticePanel::rebuild() {
     head->addWidget(clear);
     col->addLayout(head);
     for (const WindowNotices::Notice& n : notices) {
-        auto* line =
-            new QLabel(QStringLiteral("<b>%1</b> · %2 <span style='color:gray'>(%3)</span>")
-                           .arg(n.title.toHtmlEscaped(), n.body.toHtmlEscaped(), formatDateTimeShort(n.at)),
-                       card_);
+        auto* line = new QLabel(QStringLiteral("<b>%1</b> · %2 <span style='color:%4'>(%3)</span>")
+                                    .arg(n.title.toHtmlEscaped(), n.body.toHtmlEscaped(),
+                                         formatDateTimeShort(n.at), currentTheme().mutedText.name()),
+                                card_);
         line->setObjectName("desktop-notice");
         line->setWordWrap(true);
         line->setTextFormat(Qt::RichText);

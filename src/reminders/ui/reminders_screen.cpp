@@ -9,6 +9,7 @@
 #include "kb/tool_keys.h"
 #include "reminders/notification_service.h"
 #include "reminders/ui/reminder_widgets.h"
+#include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
@@ -23,13 +24,13 @@ struct Section {
     ReminderUrgency urgency;
     const char* label;
     const char* key;
-    QRgb color;
+    StatusTone tone;
 };
 
 const Section kSections[] = {
-    {ReminderUrgency::overdue, "Geciken", "bolum-geciken", 0xFFE53935},
-    {ReminderUrgency::today, "Bugün", "bolum-bugun", 0xFFFB8C00},
-    {ReminderUrgency::soon, "Yaklaşan", "bolum-yaklasan", 0xFF43A047},
+    {ReminderUrgency::overdue, "Geciken", "bolum-geciken", StatusTone::danger},
+    {ReminderUrgency::today, "Bugün", "bolum-bugun", StatusTone::warn},
+    {ReminderUrgency::soon, "Yaklaşan", "bolum-yaklasan", StatusTone::ok},
 };
 
 struct ModuleScreen {
@@ -58,6 +59,7 @@ RemindersScreen::RemindersScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("reminders-screen");
     column_ = ScreenPage::fill(this, QString(tool_keys::kReminders), 760);
     reload();
+    whenThemeChanges(this, [this] { rebuild(); });
     // Started, not waited for: the list is already on screen.
     QTimer::singleShot(0, this, [] { NotificationService::resync(); });
 }
@@ -116,7 +118,7 @@ void RemindersScreen::rebuild() {
         if (inSection.isEmpty()) continue;
         auto* heading = home_card::boldText(
             nullptr, QStringLiteral("%1 (%2)").arg(QString::fromUtf8(s.label)).arg(inSection.size()),
-            QColor::fromRgba(s.color));
+            currentTheme().status.of(s.tone));
         heading->setObjectName(s.key);
         heading->setContentsMargins(4, 12, 4, 4);
         column_->addWidget(heading);

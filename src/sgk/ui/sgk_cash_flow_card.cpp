@@ -9,7 +9,6 @@
 
 #include "business/ui/financial_documents_screen.h"
 #include "kb/tool_keys.h"
-#include "sgk/ui/sgk_colors.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
@@ -71,7 +70,7 @@ void SgkCashFlowCard::rebuild() {
     else
         setAttribute(Qt::WA_WState_ExplicitShowHide, false);
     const AppTheme& t = currentTheme();
-    const QColor green = sgkGreen();
+    const QColor green = currentTheme().status.ok;
     const QColor error = t.scheme.error;
 
     auto* head = new QHBoxLayout();

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "sgk/ui/sgk_colors.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/forms/money_field.h"
 #include "ui/kit/material_icons.h"
@@ -51,7 +50,8 @@ QWidget* sgkFieldNote(const QString& text, SgkNoteLook look, QWidget* parent, co
     row->addWidget(icon, 0, Qt::AlignTop);
     row->addWidget(label, 1);
     auto paint = [icon, label, look] {
-        const QColor color = look == SgkNoteLook::info ? currentTheme().mutedText : sgkOrange();
+        const QColor color =
+            look == SgkNoteLook::info ? currentTheme().mutedText : currentTheme().status.warn;
         icon->setPixmap(MaterialIcons::pixmap(
             look == SgkNoteLook::warning ? QStringLiteral("warning_amber") : QStringLiteral("info_outline"),
             color, 15, icon->devicePixelRatioF()));

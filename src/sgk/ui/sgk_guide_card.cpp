@@ -7,7 +7,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "sgk/ui/sgk_colors.h"
 #include "sgk/ui/sgk_form_parts.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
@@ -189,7 +188,7 @@ void SgkGuideCard::paint() {
     setStyleSheet(
         QStringLiteral("QFrame#sgk-rehber { background: %1; border-radius: 16px; }").arg(background.name()));
     const QString iconName = step_ ? step_->icon : QStringLiteral("check_circle");
-    const QColor iconColor = step_ ? s.primary : sgkGreen();
+    const QColor iconColor = step_ ? s.primary : currentTheme().status.ok;
     icon_->setProperty("iconName", iconName);
     icon_->setProperty("iconColor", iconColor);
     icon_->setPixmap(MaterialIcons::pixmap(iconName, iconColor, 28, devicePixelRatioF()));

@@ -14,7 +14,6 @@
 
 #include "core/user_text.h"
 #include "sgk/sgk_import_file.h"
-#include "sgk/ui/sgk_colors.h"
 #include "sgk/ui/sgk_form_parts.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
@@ -70,9 +69,9 @@ QString actionWord(SgkImportAction action) {
 QColor actionColor(SgkImportAction action) {
     switch (action) {
         case SgkImportAction::add:
-            return sgkGreen();
+            return currentTheme().status.ok;
         case SgkImportAction::update:
-            return sgkOrange();
+            return currentTheme().status.warn;
         case SgkImportAction::skip:
             break;
     }
@@ -270,11 +269,12 @@ void SgkImportScreen::build() {
         QFrame* summary = sgkCard(QStringLiteral("sgk-import-ozet"), host);
         auto* col = static_cast<QVBoxLayout*>(summary->layout());
         summaryLine(col, summary, QStringLiteral("ozet-yeni-fatura"), QStringLiteral("Yeni fatura"),
-                    preview_->invoicesToAdd(), sgkGreen());
+                    preview_->invoicesToAdd(), currentTheme().status.ok);
         summaryLine(col, summary, QStringLiteral("ozet-guncellenecek-fatura"),
-                    QStringLiteral("Güncellenecek fatura"), preview_->invoicesToUpdate(), sgkOrange());
+                    QStringLiteral("Güncellenecek fatura"), preview_->invoicesToUpdate(),
+                    currentTheme().status.warn);
         summaryLine(col, summary, QStringLiteral("ozet-yeni-hareket"), QStringLiteral("Yeni banka hareketi"),
-                    preview_->paymentsToAdd(), sgkGreen());
+                    preview_->paymentsToAdd(), currentTheme().status.ok);
         summaryLine(col, summary, QStringLiteral("ozet-atlanacak"), QStringLiteral("Zaten var, atlanacak"),
                     preview_->paymentsSkipped(), theme.mutedText);
         // With nothing to count (every invoice unchanged) the box would be an empty strip.

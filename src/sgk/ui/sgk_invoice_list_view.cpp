@@ -6,7 +6,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "sgk/ui/sgk_colors.h"
 #include "sgk/ui/sgk_form_parts.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/flow_layout.h"
@@ -28,11 +27,11 @@ QColor sgkInvoiceStatusColor(SgkInvoiceStatus status) {
         case SgkInvoiceStatus::overdue:
             return t.scheme.error;
         case SgkInvoiceStatus::settled:
-            return sgkGreen();
+            return currentTheme().status.ok;
         case SgkInvoiceStatus::paidNoMedula:
             return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
         case SgkInvoiceStatus::paidUnreconciled:
-            return sgkOrange();
+            return currentTheme().status.warn;
     }
     return t.scheme.onSurface;
 }
@@ -131,7 +130,7 @@ void SgkInvoiceListView::rebuild() {
                   host),
         1);
     boxes->addWidget(totalsBox(QStringLiteral("sgk-alinan"), QStringLiteral("Alınan"), totals.receivedAmount,
-                               totals.receivedCount, sgkGreen(), QString(), host),
+                               totals.receivedCount, currentTheme().status.ok, QString(), host),
                      1);
     column_->addLayout(boxes);
 

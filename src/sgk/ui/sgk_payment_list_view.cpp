@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "sgk/ui/sgk_colors.h"
 #include "sgk/ui/sgk_form_parts.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
@@ -106,7 +105,7 @@ void SgkPaymentListView::rebuild() {
         }
     }
 
-    const QColor green = sgkGreen();
+    const QColor green = currentTheme().status.ok;
     const QColor muted = currentTheme().mutedText;
     double total = 0;
     for (const SgkPayment& p : shown) total += p.amount;

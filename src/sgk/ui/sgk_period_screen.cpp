@@ -9,7 +9,6 @@
 
 #include "core/user_text.h"
 #include "sgk/ui/sgk_attachments.h"
-#include "sgk/ui/sgk_colors.h"
 #include "sgk/ui/sgk_form_parts.h"
 #include "sgk/ui/sgk_medula_form_screen.h"
 #include "ui/kit/app_bar.h"
@@ -75,8 +74,10 @@ TileStatus statusOf(const InvoiceReconciliation& r) {
     if (r.payments.isEmpty())
         return {QStringLiteral("Ödeme bekliyor"), QStringLiteral("schedule"), t.mutedText};
     if (difference && std::abs(*difference) < kSgkMoneyTolerance)
-        return {QStringLiteral("Mutabık"), QStringLiteral("check_circle"), sgkGreen()};
-    if (!r.medula) return {QStringLiteral("Medula detayı gerekiyor"), QStringLiteral("help"), sgkOrange()};
+        return {QStringLiteral("Mutabık"), QStringLiteral("check_circle"), currentTheme().status.ok};
+    if (!r.medula)
+        return {QStringLiteral("Medula detayı gerekiyor"), QStringLiteral("help"),
+                currentTheme().status.warn};
     return {QStringLiteral("Fark var"), QStringLiteral("error"), t.scheme.error};
 }
 
@@ -135,8 +136,8 @@ void SgkPeriodScreen::rebuild() {
             auto* row = new QHBoxLayout();
             row->setSpacing(12);
             auto* icon = new QLabel(card);
-            icon->setPixmap(
-                MaterialIcons::pixmap(QStringLiteral("south_east"), sgkGreen(), 20, devicePixelRatioF()));
+            icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("south_east"), currentTheme().status.ok, 20,
+                                                  devicePixelRatioF()));
             row->addWidget(icon);
             auto* texts = new QVBoxLayout();
             texts->setSpacing(0);
@@ -176,7 +177,7 @@ QWidget* SgkPeriodScreen::summary(const PeriodReconciliation& p, QWidget* parent
                                   t.scheme.primary, card));
     else
         col->addWidget(summaryRow(QStringLiteral("sgk-ozet-tahsil"), QStringLiteral("Tahsil edildi"),
-                                  p.received(), true, sgkGreen(), card));
+                                  p.received(), true, currentTheme().status.ok, card));
     col->addWidget(
         sgkLabel(QStringLiteral("Fatura son gönderim: ") + formatDateShort(sgkInvoiceDueDate(p.period)), card,
                  QStringLiteral("sgk-ozet-son-gonderim"), 11.0 / 14.0, -1, t.mutedText));

@@ -14,7 +14,6 @@
 #include "kb/tool_keys.h"
 #include "sgk/ui/sgk_attachments.h"
 #include "sgk/ui/sgk_cash_flow_card.h"
-#include "sgk/ui/sgk_colors.h"
 #include "sgk/ui/sgk_form_parts.h"
 #include "sgk/ui/sgk_guide_card.h"
 #include "sgk/ui/sgk_invoice_form_screen.h"
@@ -305,7 +304,8 @@ QWidget* SgkReceivablesScreen::summaryCard(QWidget* parent) {
              QStringLiteral("%1 faturada beklenen tutar gelmedi").arg(unbalanced), t.scheme.error);
     if (needingMedula > 0)
         flag(QStringLiteral("sgk-bayrak-medula"), QStringLiteral("help"),
-             QStringLiteral("%1 fatura için Medula detayı gerekiyor").arg(needingMedula), sgkOrange());
+             QStringLiteral("%1 fatura için Medula detayı gerekiyor").arg(needingMedula),
+             currentTheme().status.warn);
     return card;
 }
 
@@ -320,7 +320,7 @@ QWidget* SgkReceivablesScreen::periodTile(const PeriodReconciliation& p, QWidget
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(12);
     const QString iconName = paid ? QStringLiteral("check_circle") : QStringLiteral("schedule");
-    const QColor iconColor = paid ? sgkGreen() : (late ? t.scheme.error : t.scheme.primary);
+    const QColor iconColor = paid ? currentTheme().status.ok : (late ? t.scheme.error : t.scheme.primary);
     auto* icon = new QLabel(card);
     icon->setObjectName("sgk-donem-ikon");
     icon->setProperty("iconName", iconName);

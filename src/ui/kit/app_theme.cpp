@@ -32,6 +32,16 @@ ColorScheme darkScheme() {
             QColor("#E8DEF8"), QColor("#633B48"), QColor("#FFD8E4"), QColor("#8C1D18"), QColor("#F9DEDC")};
 }
 
+StatusColors lightStatus() {
+    return {QColor("#2E7D32"), QColor("#EF6C00"), QColor("#C62828"),
+            QColor("#F9A825"), QColor("#1976D2"), QColor("#616161")};
+}
+
+StatusColors darkStatus() {
+    return {QColor("#81C784"), QColor("#FFB74D"), QColor("#EF5350"),
+            QColor("#FFD54F"), QColor("#64B5F6"), QColor("#938F99")};
+}
+
 QPalette buildPalette(const ColorScheme& s) {
     QPalette p;
     p.setColor(QPalette::Window, s.surface);
@@ -63,6 +73,24 @@ AppTheme& current() {
 
 }  // namespace
 
+const QColor& StatusColors::of(StatusTone tone) const {
+    switch (tone) {
+        case StatusTone::ok:
+            return ok;
+        case StatusTone::warn:
+            return warn;
+        case StatusTone::danger:
+            return danger;
+        case StatusTone::caution:
+            return caution;
+        case StatusTone::info:
+            return info;
+        case StatusTone::neutral:
+            break;
+    }
+    return neutral;
+}
+
 AppTheme buildAppTheme(Brightness brightness) {
     AppTheme t;
     t.brightness = brightness;
@@ -73,12 +101,22 @@ AppTheme buildAppTheme(Brightness brightness) {
     t.fabBackground = light ? t.scheme.primary : t.scheme.primaryContainer;
     t.fabForeground = light ? QColor(Qt::white) : t.scheme.onPrimaryContainer;
     t.mutedText = t.scheme.onSurfaceVariant;
-    t.okColor = light ? QColor("#2E7D32") : QColor("#81C784");
-    t.warnColor = light ? QColor("#EF6C00") : QColor("#FFB74D");
+    t.status = light ? lightStatus() : darkStatus();
+    t.statusFill = lightStatus();
     t.alertColor = QColor("#E53935");
     t.urgentCard = QColor("#FFF3E0");
     t.onUrgentCard = QColor("#3E2723");
     t.snackAction = light ? QColor("#D0BCFF") : QColor("#6750A4");
+    t.matchHighlight = QColor("#FFEB3B");
+    t.currentMatchHighlight = QColor("#FFAB40");
+    t.diffInserted = light ? QColor("#C8E6C9") : QColor("#1B5E20");
+    t.diffRemoved = light ? QColor("#FFCDD2") : QColor("#7F1D1D");
+    t.headerStart = QColor("#1E3463");
+    t.headerEnd = QColor("#2C4A8A");
+    t.headerAccent = QColor("#FFC107");
+    t.headerInk = QColor("#14181E");
+    t.headerHint = QColor("#5F6368");
+    t.headerSubtitle = QColor("#D0D4DC");
     t.palette = buildPalette(t.scheme);
     return t;
 }

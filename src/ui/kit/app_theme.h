@@ -5,6 +5,8 @@
 #include <QPalette>
 #include <QString>
 
+#include "core/status_tone.h"
+
 class QWidget;
 
 namespace davo {
@@ -35,6 +37,20 @@ struct ColorScheme {
     QColor onErrorContainer;
 };
 
+// Colours that say how something stands. As `AppTheme::status` they are text and icon colours
+// readable on the theme's surfaces; as `AppTheme::statusFill` they stay the light theme's in both
+// themes, for a chip or band with white text on it.
+struct StatusColors {
+    QColor ok;       // done, paid, in order, the cheapest
+    QColor warn;     // needs attention soon
+    QColor danger;   // late, expired, not paid, contraindicated
+    QColor caution;  // pending, moderate
+    QColor info;
+    QColor neutral;  // no verdict
+
+    const QColor& of(StatusTone tone) const;
+};
+
 // The light or dark look of the whole program: the palette and the colours that the program's
 // style and the screens paint with (bars, floating buttons, muted text, status colours).
 struct AppTheme {
@@ -45,14 +61,30 @@ struct AppTheme {
     QColor fabBackground;
     QColor fabForeground;
     QColor mutedText;
-    QColor okColor;    // dark green
-    QColor warnColor;  // dark orange
+    StatusColors status;
+    StatusColors statusFill;
     // The same in both themes: a red count badge or urgent mark with white on it, and a light
     // warm card for what is urgent, whose text stays dark.
     QColor alertColor;
     QColor urgentCard;
     QColor onUrgentCard;
     QColor snackAction;
+    // A search match and the current one; the text on them is black in both themes.
+    QColor matchHighlight;
+    QColor currentMatchHighlight;
+    // Behind inserted and removed text when two versions are compared.
+    QColor diffInserted;
+    QColor diffRemoved;
+    // The home header's blue band and its amber accent (clock, date, notices), the same in both
+    // themes.
+    QColor headerStart;
+    QColor headerEnd;
+    QColor headerAccent;
+    // On the header's white boxes (search field, icon buttons): text and icons, and the quieter
+    // search icons; the subtitle on the band.
+    QColor headerInk;
+    QColor headerHint;
+    QColor headerSubtitle;
     QPalette palette;
 };
 

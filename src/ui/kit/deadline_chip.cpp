@@ -6,16 +6,16 @@
 namespace davo {
 
 QColor deadlineLevelColor(DeadlineLevel level) {
-    const bool dark = currentTheme().brightness == Brightness::Dark;
+    const StatusColors& c = currentTheme().status;
     switch (level) {
         case DeadlineLevel::red:
-            return dark ? QColor(0xEF, 0x53, 0x50) : QColor(0xC6, 0x28, 0x28);
+            return c.danger;
         case DeadlineLevel::orange:
-            return dark ? QColor(0xFF, 0xA7, 0x26) : QColor(0xE6, 0x51, 0x00);
+            return c.warn;
         case DeadlineLevel::green:
             break;
     }
-    return dark ? QColor(0x66, 0xBB, 0x6A) : QColor(0x2E, 0x7D, 0x32);
+    return c.ok;
 }
 
 DeadlineChip::DeadlineChip(const QDateTime& date, int warnDays, int dangerDays, QWidget* parent)

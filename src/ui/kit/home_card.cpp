@@ -27,10 +27,6 @@ QFrame* homeCard(QWidget* parent, const QString& key) {
 
 namespace home_card {
 
-const QColor kHeaderLeft(0x1E, 0x34, 0x63);
-const QColor kHeaderRight(0x2C, 0x4A, 0x8A);
-const QColor kAmber(0xFF, 0xC1, 0x07);
-
 // Without a colour the text takes the palette's.
 QLabel* boldText(QWidget* parent, const QString& text, const QColor& color) {
     auto* l = new QLabel(text, parent);

@@ -22,9 +22,6 @@ QFrame* homeCard(QWidget* parent, const QString& key = QString());
 
 // The pieces the home panels are built from.
 namespace home_card {
-extern const QColor kHeaderLeft;
-extern const QColor kHeaderRight;
-extern const QColor kAmber;
 // Without a colour the text takes the palette's.
 QLabel* boldText(QWidget* parent, const QString& text, const QColor& color = QColor());
 // A tinted card with a row inside.

@@ -15,7 +15,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/relative_font.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/themed_icon.h"
@@ -32,12 +32,6 @@ namespace {
 
 constexpr double kStep = 0.05;
 constexpr int kSteps = 13;
-
-QLabel* sectionTitle(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    setRelativeFont(l, {1.1, QFont::ExtraBold});
-    return l;
-}
 
 int stepOf(double scale) {
     return int(std::lround((AppSettings::clampTextScale(scale) - AppSettings::kMinTextScale) / kStep));
@@ -62,7 +56,7 @@ AppearanceScreen::AppearanceScreen(QWidget* parent) : QWidget(parent) {
         guardedWrite(this, write, QStringLiteral("Ayar kaydedilemedi"));
     };
 
-    col->addWidget(sectionTitle(body, QStringLiteral("Tema")));
+    col->addWidget(kit::heading(QStringLiteral("Tema"), body, 1.1, {}, QFont::ExtraBold));
     col->addSpacing(8);
     auto* segments = new QHBoxLayout();
     segments->setSpacing(0);
@@ -90,7 +84,7 @@ AppearanceScreen::AppearanceScreen(QWidget* parent) : QWidget(parent) {
     col->addLayout(segments);
 
     col->addSpacing(24);
-    col->addWidget(sectionTitle(body, QStringLiteral("Yazı boyutu")));
+    col->addWidget(kit::heading(QStringLiteral("Yazı boyutu"), body, 1.1, {}, QFont::ExtraBold));
     auto* sliderRow = new QHBoxLayout();
     slider_ = new QSlider(Qt::Horizontal, body);
     slider_->setObjectName("text-scale-slider");

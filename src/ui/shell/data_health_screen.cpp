@@ -43,9 +43,9 @@ LevelLook look(HealthLevel level) {
     const AppTheme& t = currentTheme();
     switch (level) {
         case HealthLevel::ok:
-            return {"check_circle", t.okColor, QStringLiteral("Her şey yolunda")};
+            return {"check_circle", t.status.ok, QStringLiteral("Her şey yolunda")};
         case HealthLevel::warn:
-            return {"warning", t.warnColor, QStringLiteral("Bakılması gereken noktalar var")};
+            return {"warning", t.status.warn, QStringLiteral("Bakılması gereken noktalar var")};
         case HealthLevel::bad:
             return {"error", t.scheme.error, QStringLiteral("Acil ilgi gerekiyor")};
         case HealthLevel::unknown:

@@ -6,6 +6,7 @@
 
 #include "core/encryption_status.h"
 #include "core/personal_boxes.h"
+#include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 
 namespace davo {
@@ -23,8 +24,8 @@ EncryptionStatusTile::EncryptionStatusTile(const PersonalBoxesReport& report, QW
     row->setSpacing(16);
     auto* icon = new QLabel(this);
     icon->setObjectName("encryption-status-icon");
-    const QColor color =
-        status.locked ? QColor(0x2e, 0x7d, 0x32) : QColor(0xe6, 0x4a, 0x19);  // green / deep orange
+    const StatusColors& tone = currentTheme().status;
+    const QColor color = status.locked ? tone.ok : tone.warn;
     icon->setPixmap(
         MaterialIcons::pixmap(status.locked ? "lock" : "lock_open", color, 24, devicePixelRatioF()));
     icon->setProperty("locked", status.locked);

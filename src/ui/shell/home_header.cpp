@@ -49,11 +49,6 @@ namespace davo {
 
 namespace {
 
-using home_card::kAmber;
-using home_card::kHeaderLeft;
-using home_card::kHeaderRight;
-const QColor kIconDark(0x14, 0x18, 0x1E);
-
 QPointer<QLineEdit>& searchFocus() {
     static QPointer<QLineEdit> field;
     return field;
@@ -166,7 +161,7 @@ HeaderClock::HeaderClock(QWidget* parent) : QWidget(parent) {
     setRelativeFont(hourMinute_, mono(1.6, QFont::Bold));
     setRelativeFont(seconds_, mono(1.0, QFont::Normal));
     setRelativeFont(date_, {0.85});
-    for (QLabel* l : {hourMinute_, seconds_, date_}) kit::setTextColor(l, kAmber);
+    for (QLabel* l : {hourMinute_, seconds_, date_}) kit::setTextColor(l, currentTheme().headerAccent);
     top->addStretch(1);
     top->addWidget(hourMinute_, 0, Qt::AlignBaseline);
     top->addWidget(seconds_, 0, Qt::AlignBaseline);
@@ -220,7 +215,8 @@ void HomeHeaderActions::rebuild() {
     const bool loggedIn = AuthController::instance().currentUser().has_value();
     auto icon = [this, row](const QString& key, const QString& name, const QString& tooltip,
                             std::function<void()> tap, std::optional<QColor> fill = std::nullopt) {
-        auto* box = new HeaderIconBox(name, fill ? QColor(Qt::white) : kIconDark, tooltip, fill, row_);
+        auto* box =
+            new HeaderIconBox(name, fill ? QColor(Qt::white) : currentTheme().headerInk, tooltip, fill, row_);
         box->setObjectName(key);
         connect(box, &QToolButton::clicked, this, std::move(tap));
         row->addWidget(box);
@@ -246,7 +242,7 @@ void HomeHeaderActions::rebuild() {
              [this] { push(ModuleScreens::make(QStringLiteral("backup-settings"))); });
         icon(
             "header-logout", "power_settings_new", QStringLiteral("Programdan çıkış (oturumu kapat)"),
-            [this] { logout(); }, QColor(0xD3, 0x2F, 0x2F));
+            [this] { logout(); }, currentTheme().statusFill.danger);
     }
     row_->show();
 }
@@ -297,7 +293,7 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     cross_->setFixedSize(30, 30);
     cross_->setAlignment(Qt::AlignCenter);
     cross_->setStyleSheet(QStringLiteral("background: white; border-radius: 6px;"));
-    cross_->setPixmap(MaterialIcons::pixmap("local_pharmacy", kHeaderLeft, 22));
+    cross_->setPixmap(MaterialIcons::pixmap("local_pharmacy", currentTheme().headerStart, 22));
     auto* wcol = new QVBoxLayout();
     wcol->setSpacing(0);
     auto* hello = new QLabel(QStringLiteral("Hoşgeldiniz"), welcome_);
@@ -321,13 +317,13 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     name->setObjectName("home-brand-name");
     name->setTextFormat(Qt::RichText);
     name->setText(QStringLiteral("<span style=\"color:white\">DA</span><span style=\"color:%1\">VO</span>")
-                      .arg(kAmber.name()));
+                      .arg(currentTheme().headerAccent.name()));
     setRelativeFont(name, {2.0, QFont::Black});
     name->setAlignment(Qt::AlignCenter);
     auto* subtitle = new ElidedLabel(kProductSubtitle, brand_);
     subtitle->setObjectName("home-brand-subtitle");
     setRelativeFont(subtitle, {0.8, -1, true});
-    kit::setTextColor(subtitle, QColor(0xD0, 0xD4, 0xDC));
+    kit::setTextColor(subtitle, currentTheme().headerSubtitle);
     subtitle->setAlignment(Qt::AlignCenter);
     bcol->addWidget(name);
     bcol->addWidget(subtitle);
@@ -338,18 +334,18 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     searchBox_->setAttribute(Qt::WA_StyledBackground);
     searchBox_->setStyleSheet(
         QStringLiteral("QWidget#home-search-box { background: white; border-radius: 10px; }"
-                       "QLineEdit { background: transparent; border: none; color: #14181E; "
-                       "padding: 6px 2px; }"));
+                       "QLineEdit { background: transparent; border: none; color: %1; padding: 6px 2px; }")
+            .arg(currentTheme().headerInk.name()));
     auto* srow = new QHBoxLayout(searchBox_);
     srow->setContentsMargins(8, 0, 4, 0);
     magnifier_ = new QLabel(searchBox_);
-    magnifier_->setPixmap(MaterialIcons::pixmap("search", QColor(0x5F, 0x63, 0x68), 18));
+    magnifier_->setPixmap(MaterialIcons::pixmap("search", currentTheme().headerHint, 18));
     search_ = new QLineEdit(searchBox_);
     search_->setObjectName("home-search");
     search_->setPlaceholderText(QStringLiteral("Ara... (tüm uygulamada)"));
     clear_ = new QToolButton(searchBox_);
     clear_->setObjectName("home-search-clear");
-    clear_->setIcon(MaterialIcons::icon("close", QColor(0x5F, 0x63, 0x68), 16));
+    clear_->setIcon(MaterialIcons::icon("close", currentTheme().headerHint, 16));
     clear_->setAutoRaise(true);
     clear_->setToolTip(QStringLiteral("Temizle"));
     clear_->hide();
@@ -491,8 +487,8 @@ void HomeHeader::applyScale(double factor) {
         box->setIconSize(QSize(px(18), px(18)));
     }
     cross_->setFixedSize(px(30), px(30));
-    cross_->setPixmap(MaterialIcons::pixmap("local_pharmacy", kHeaderLeft, px(22)));
-    magnifier_->setPixmap(MaterialIcons::pixmap("search", QColor(0x5F, 0x63, 0x68), px(18)));
+    cross_->setPixmap(MaterialIcons::pixmap("local_pharmacy", currentTheme().headerStart, px(22)));
+    magnifier_->setPixmap(MaterialIcons::pixmap("search", currentTheme().headerHint, px(18)));
     lines_->setContentsMargins(px(kSideMargin), 8, px(kSideMargin), 8);
     scaleLeading();
 }
@@ -508,8 +504,8 @@ void HomeHeader::scaleLeading() {
 void HomeHeader::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QLinearGradient g(0, 0, width(), 0);
-    g.setColorAt(0, kHeaderLeft);
-    g.setColorAt(1, kHeaderRight);
+    g.setColorAt(0, currentTheme().headerStart);
+    g.setColorAt(1, currentTheme().headerEnd);
     p.fillRect(rect(), g);
 }
 

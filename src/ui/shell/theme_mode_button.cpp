@@ -14,7 +14,6 @@ std::function<bool()>& darkProbe() {
     static std::function<bool()> probe;
     return probe;
 }
-const QColor kIconColor(0x14, 0x18, 0x1E);
 }  // namespace
 
 bool platformIsDark() {
@@ -32,7 +31,7 @@ ThemeModeButton::ThemeModeButton(QWidget* parent) : QWidget(parent) {
     setObjectName("theme-toggle-box");
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    box_ = new HeaderIconBox("dark_mode", kIconColor, QString(), std::nullopt, this);
+    box_ = new HeaderIconBox("dark_mode", currentTheme().headerInk, QString(), std::nullopt, this);
     box_->setObjectName("theme-toggle");
     row->addWidget(box_);
     connect(box_, &QToolButton::clicked, this, [this] {
@@ -53,7 +52,7 @@ bool ThemeModeButton::showsDark() const {
 
 void ThemeModeButton::refresh() {
     const bool dark = showsDark();
-    box_->setIconName(dark ? "light_mode" : "dark_mode", kIconColor);
+    box_->setIconName(dark ? "light_mode" : "dark_mode", currentTheme().headerInk);
     box_->setToolTip(dark ? QStringLiteral("Gündüz moduna geç") : QStringLiteral("Gece moduna geç"));
 }
 

@@ -50,7 +50,7 @@ VersionFooter::VersionFooter(QWidget* parent) : QFrame(parent) {
     kit::setTextColor(name, Qt::white, 700);
     auto* subtitle = new ElidedLabel(kProductSubtitle, this);
     subtitle->setObjectName("version-footer-subtitle");
-    kit::setTextColor(subtitle, kAmber);
+    kit::setTextColor(subtitle, currentTheme().headerAccent);
     auto* pill = new QPushButton(this);
     pill->setObjectName("version-footer-pill");
     pill->setText(QStringLiteral("sürüm v") + appVersion());
@@ -70,8 +70,8 @@ VersionFooter::VersionFooter(QWidget* parent) : QFrame(parent) {
 void VersionFooter::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QLinearGradient g(0, 0, width(), 0);
-    g.setColorAt(0, kHeaderLeft);
-    g.setColorAt(1, kHeaderRight);
+    g.setColorAt(0, currentTheme().headerStart);
+    g.setColorAt(1, currentTheme().headerEnd);
     p.fillRect(rect(), g);
 }
 

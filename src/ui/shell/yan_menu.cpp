@@ -366,11 +366,7 @@ void YanMenu::build() {
         for (const AracTanimi& t : tools) toolRow(t);
     }
     for (const AracTanimi& t : gorunurAraclar(AracGrubu::destek, std::nullopt, true)) {
-        auto* line = new QFrame(body);
-        line->setFrameShape(QFrame::HLine);
-        line->setFixedHeight(1);
-        line->setStyleSheet(
-            QStringLiteral("background: %1; border: none;").arg(theme.scheme.outlineVariant.name()));
+        QFrame* line = kit::divider(body, theme.scheme.outlineVariant);
         col->addSpacing(6);
         col->addWidget(line);
         col->addSpacing(6);

@@ -13,6 +13,7 @@
 #include "calculators/ui/hesaplamalar_screen.h"
 #include "calculators/ui/majistral_risk_screen.h"
 #include "support/ui_test_helpers.h"
+#include "ui/kit/app_theme.h"
 
 using namespace davo;
 using namespace davo::test;
@@ -54,7 +55,7 @@ TEST(MajistralRiskScreen, PromptUntilFourCriteriaThenLiveResult) {
     EXPECT_EQ(shownText(s, "mr-risk"), "Yüksek riskli preparat (> 100)");
     EXPECT_EQ(shownText(s, "mr-kalite"),
               "Kalite sistemi: GMP Kılavuzu (iyi üretim uygulamaları) esas alınmalı.");
-    EXPECT_EQ(shownByKey<CalcResultCard>(s, "mr-sonuc")->borderColor(), QColor(0xC6, 0x28, 0x28));
+    EXPECT_EQ(shownByKey<CalcResultCard>(s, "mr-sonuc")->borderColor(), currentTheme().status.danger);
 
     // The quantity and a changed choice recompute at once; exactly 100 is green and GPP.
     pick(s, "mr-preparat", 4);  // kutan/transdermal 4
@@ -64,7 +65,7 @@ TEST(MajistralRiskScreen, PromptUntilFourCriteriaThenLiveResult) {
     EXPECT_EQ(shownText(s, "mr-risk"), "Düşük riskli preparat (≤ 100)");
     EXPECT_EQ(shownText(s, "mr-kalite"),
               "Kalite sistemi: PIC/S GPP Kılavuzu (PE 010, iyi hazırlama uygulamaları) esas alınmalı.");
-    EXPECT_EQ(shownByKey<CalcResultCard>(s, "mr-sonuc")->borderColor(), QColor(0x2E, 0x7D, 0x32));
+    EXPECT_EQ(shownByKey<CalcResultCard>(s, "mr-sonuc")->borderColor(), currentTheme().status.ok);
     EXPECT_TRUE(findByKey<QPushButton>(s, "mr-miktar-4")->isChecked());
     EXPECT_TRUE(findByKey<QPushButton>(s, "mr-preparat-4")->isChecked());
     EXPECT_FALSE(findByKey<QPushButton>(s, "mr-preparat-0")->isChecked());

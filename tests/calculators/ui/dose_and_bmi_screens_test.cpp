@@ -173,7 +173,7 @@ TEST(PediatrikDozScreen, CapPulsesRedAndStopsWhenRemoved) {
     EXPECT_EQ(shownText(s, "ped-cap-text"),
               "DİKKAT: Hesaplanan doz maksimum günlük dozu aşmaktadır. Doz, güvenlik sınırına (2000 mg) "
               "düşürülmüştür!");
-    EXPECT_EQ(shownByKey<CalcResultCard>(s, "ped-card")->borderColor(), QColor(0xD3, 0x2F, 0x2F));
+    EXPECT_EQ(shownByKey<CalcResultCard>(s, "ped-card")->borderColor(), currentTheme().status.danger);
     EXPECT_EQ(shownByKey<QLabel>(s, "ped-daily")->accessibleName(), "2000 mg");
     EXPECT_EQ(shownByKey<QLabel>(s, "ped-per-dose")->accessibleName(), "500 mg");
     EXPECT_EQ(shownText(s, "ped-raw"), "Sınırlandırılmadan önceki günlük doz: 2400 mg");

@@ -129,7 +129,7 @@ TEST(EnteralBeslenmeScreen, AdultHintsChipsAndCards) {
     findByKey<QCheckBox>(s, "enteral-exempt")->setChecked(true);
     EXPECT_EQ(shownText(s, "enteral-adult-badge-text"),
               "Malnütrisyon koşulu aranmaz (yatan/kanser/tüple beslenen)");
-    EXPECT_EQ(shownByKey<CalcResultCard>(s, "enteral-adult-card")->borderColor(), currentTheme().okColor);
+    EXPECT_EQ(shownByKey<CalcResultCard>(s, "enteral-adult-card")->borderColor(), currentTheme().status.ok);
 
     typeInto(s, "enteral-daily", "1500");
     typeInto(s, "enteral-energy", "150");

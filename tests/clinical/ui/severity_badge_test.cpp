@@ -70,12 +70,18 @@ TEST(SeverityBadge, RangeLetterAndOpenSeverity) {
     EXPECT_EQ(SeverityBadge(InteractionSeverity::c).text(), "C · " + c);
     const SeverityBadge open(InteractionSeverity::unknown, QStringLiteral("B–C"));
     EXPECT_EQ(open.text(), "ŞİDDET NOTTA");
-    EXPECT_TRUE(open.styleSheet().contains("#616161"));
-    const struct {
-        InteractionSeverity severity;
-        const char* colour;
-    } colours[] = {{InteractionSeverity::x, "#c62828"}, {InteractionSeverity::d, "#ef6c00"},
-                   {InteractionSeverity::c, "#f9a825"}, {InteractionSeverity::b, "#2e7d32"},
-                   {InteractionSeverity::a, "#2e7d32"}, {InteractionSeverity::unknown, "#616161"}};
-    for (const auto& k : colours) EXPECT_EQ(SeverityBadge::colourOf(k.severity).name(), k.colour);
+    EXPECT_TRUE(open.styleSheet().contains(currentTheme().status.neutral.name()));
+    for (const Brightness b : {Brightness::Light, Brightness::Dark}) {
+        applyAppTheme(b);
+        const StatusColors& s = currentTheme().status;
+        const struct {
+            InteractionSeverity severity;
+            QColor colour;
+        } colours[] = {{InteractionSeverity::x, s.danger},  {InteractionSeverity::d, s.warn},
+                       {InteractionSeverity::c, s.caution}, {InteractionSeverity::b, s.ok},
+                       {InteractionSeverity::a, s.ok},      {InteractionSeverity::unknown, s.neutral}};
+        for (const auto& k : colours) EXPECT_EQ(SeverityBadge::colourOf(k.severity), k.colour);
+    }
+    // A badge already shown takes the new theme's colour.
+    EXPECT_TRUE(open.styleSheet().contains(currentTheme().status.neutral.name()));
 }

@@ -89,7 +89,7 @@ TEST_F(DrugPriceSectionTest, ShowsPriceMarginsChainAndUnitPrice) {
     EXPECT_EQ(text(&section, "pay-eczaci-tutar"), "16,00 TL");
     EXPECT_EQ(text(&section, "pay-depocu-oran"), "%9.0");
     EXPECT_EQ(text(&section, "pay-depocu-tutar"), "9,00 TL");
-    EXPECT_TRUE(inColour(&section, "pay-eczaci-oran", kDrugGreen));
+    EXPECT_TRUE(inColour(&section, "pay-eczaci-oran", currentTheme().status.ok));
     EXPECT_EQ(text(&section, "fiyat-birim"), "Birim başına: 0.0138 TL / mg");
     // Without priced equivalents there is nothing to compare; a fresh list warns of nothing.
     EXPECT_FALSE(findByKey(&section, "esdeger-karsilastirma"));
@@ -97,8 +97,9 @@ TEST_F(DrugPriceSectionTest, ShowsPriceMarginsChainAndUnitPrice) {
 }
 
 TEST_F(DrugPriceSectionTest, TierColoursAndHiddenMargins) {
-    const QList<QPair<double, QColor>> tiers{
-        {440.66, kDrugOrange}, {882.67, currentTheme().scheme.error}, {440.65, kDrugGreen}};
+    const QList<QPair<double, QColor>> tiers{{440.66, currentTheme().status.warn},
+                                             {882.67, currentTheme().scheme.error},
+                                             {440.65, currentTheme().status.ok}};
     for (const auto& [firm, colour] : tiers) {
         DrugPrice p = tablet("1", 2000, 20);
         p.firm = firm;
@@ -127,7 +128,7 @@ TEST_F(DrugPriceSectionTest, ListWarningsCalculatedFirst) {
     store({tablet("1", 27.5, 20)}, old, true);
     DrugPriceSection section(drug("1", "ÖRNEK"), {});
     EXPECT_TRUE(text(&section, "fiyat-uyari-metin").startsWith("Bu fiyat kararnameye göre HESAPLANDI"));
-    EXPECT_TRUE(inColour(&section, "fiyat-uyari-metin", kDrugOrange));
+    EXPECT_TRUE(inColour(&section, "fiyat-uyari-metin", currentTheme().status.warn));
     EXPECT_EQ(section.findChildren<QWidget*>("fiyat-uyari").size(), 1);
 }
 

@@ -12,6 +12,7 @@
 #include "support/run_task.h"
 #include "support/temp_documents.h"
 #include "support/ui_test_helpers.h"
+#include "ui/kit/app_theme.h"
 #include "utils/platform/link_opener.h"
 
 using namespace davo;
@@ -143,7 +144,7 @@ TEST_F(KubSectionTest, MatchWordsUnmatchedProductsAndEmptyIndex) {
         ASSERT_TRUE(product);
         EXPECT_TRUE(product->text().endsWith(
             "eşleşme: marka ve doz aynı (firma ya da etkin madde yazımı farklı) — ürünü kontrol edin."));
-        EXPECT_TRUE(product->styleSheet().contains("#ef6c00"));
+        EXPECT_TRUE(product->styleSheet().contains(currentTheme().status.warn.name()));
 
         QWidget host;
         KubSection other(drug("2"), &host);

@@ -19,6 +19,7 @@
 #include "support/drug_data.h"
 #include "support/drug_fixture.h"
 #include "support/ui_test_helpers.h"
+#include "ui/kit/app_theme.h"
 
 using namespace davo;
 using davo::test::click;
@@ -128,7 +129,7 @@ TEST_F(DrugCardTest, AnUnpaidDrugOnEk4aWithTiersFlagsAndCodes) {
                                              "ARAÇ UYARISI 3. SEVİYE"}));
     const auto* vehicle = findByKey<QLabel>(card, "rozet-arac-uyari");
     ASSERT_TRUE(vehicle);
-    EXPECT_EQ(vehicle->property("badgeColor").value<QColor>(), QColor("#C62828"));
+    EXPECT_EQ(vehicle->property("badgeColor").value<QColor>(), currentTheme().status.danger);
     EXPECT_TRUE(findByKey(card, "rozet-ek-izleme"));
     EXPECT_TRUE(text(card, "drug-vehicle-text").startsWith("N05AA01 Klorpromazin — Oral · Parenteral."));
     EXPECT_TRUE(findByKey(card, "drug-flags"));
@@ -174,7 +175,7 @@ TEST_F(DrugCardTest, WhoEntryByNameWhenTheCodeFindsNone) {
     EXPECT_EQ(badgeTexts(card), (QStringList{"DSÖ TEMEL İLAÇ", "AWaRe: Access"}));
     EXPECT_EQ(text(card, "drug-who-text"), "Amoxicillin · Access group antibiotics");
     EXPECT_EQ(findByKey<QLabel>(card, "rozet-aware")->property("badgeColor").value<QColor>(),
-              QColor("#2E7D32"));
+              currentTheme().status.ok);
 }
 
 // The product of the sample pack with that ATC code, as the pack stores it.

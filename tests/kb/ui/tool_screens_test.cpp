@@ -7,6 +7,7 @@
 #include "kb/ui/menu_stats_line.h"
 #include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
+#include "ui/kit/app_theme.h"
 #include "ui/shell/area_registrations.h"
 
 using namespace davo;
@@ -60,8 +61,9 @@ TEST_F(ToolScreensTest, UnbuiltToolsOpenThePlaceholderAndRegisteredOnesTheirScre
 
 TEST(MenuStatsLine, PartsAndTheRedEmptyCount) {
     MenuStatsLine withEmpty(MenuStats{2, 5, 1}, 12, std::nullopt, true, std::nullopt);
-    EXPECT_TRUE(
-        withEmpty.text().contains("2 alt menü  ·  5 içerik  ·  <b style=\"color:#d32f2f\">1 boş menü</b>"));
+    EXPECT_TRUE(withEmpty.text().contains(
+        QStringLiteral("2 alt menü  ·  5 içerik  ·  <b style=\"color:%1\">1 boş menü</b>")
+            .arg(currentTheme().status.danger.name())));
     EXPECT_TRUE(withEmpty.wordWrap());
     MenuStatsLine card(MenuStats{0, 5, 1}, 10.5, QColor(Qt::gray), false, 1);
     EXPECT_FALSE(card.text().contains("boş"));

@@ -219,8 +219,12 @@ TEST_F(CheapestPurchaseTest, DepotBlocksPrintEachLine) {
               "Son alış: 01.02.2025 · 44,00 TL · 2,50 kutu, MF yok");
     // Newest and cheapest are one line there: no "En iyi" line.
     EXPECT_EQ(findByKey<QWidget>(second, "purchase-best-depot-best"), nullptr);
-    EXPECT_TRUE(findByKey<QLabel>(first, "purchase-best-depot-heading")->styleSheet().contains("#388e3c"));
-    EXPECT_FALSE(findByKey<QLabel>(second, "purchase-best-depot-heading")->styleSheet().contains("#388e3c"));
+    EXPECT_TRUE(findByKey<QLabel>(first, "purchase-best-depot-heading")
+                    ->styleSheet()
+                    .contains(currentTheme().status.ok.name()));
+    EXPECT_FALSE(findByKey<QLabel>(second, "purchase-best-depot-heading")
+                     ->styleSheet()
+                     .contains(currentTheme().status.ok.name()));
 }
 
 TEST_F(CheapestPurchaseTest, Pictures) {

@@ -106,7 +106,7 @@ TEST_F(PharmacyPositionScreenTest, OnlyMonthlyCostsLeaveANetOfNothing) {
     sources.leases = {lease(12500)};
     auto* screen = open();
     EXPECT_EQ(text(screen, "isletme-net"), "0,00 TL");
-    EXPECT_TRUE(painted(screen, "isletme-net", QColor(0x38, 0x8E, 0x3C)));
+    EXPECT_TRUE(painted(screen, "isletme-net", currentTheme().status.ok));
     EXPECT_EQ(text(screen, "isletme-net-detay"), "Alacaklar 0,00 TL \u2212 yükümlülükler 0,00 TL");
     EXPECT_EQ(findByKey(screen, "isletme-karsilama"), nullptr);
     EXPECT_EQ(findByKey(screen, "bolum-alacaklar"), nullptr);
@@ -152,12 +152,11 @@ TEST_F(PharmacyPositionScreenTest, TheNetAndItsCoverageLine) {
         if (c.liability > 0) sources.cards = {businessCard(c.liability)};
         auto* screen = open();
         EXPECT_EQ(text(screen, "isletme-net"), QString::fromUtf8(c.net));
-        EXPECT_TRUE(painted(screen, "isletme-net",
-                            c.netPositive ? PharmacyPositionScreen::positiveColor() : error()));
+        EXPECT_TRUE(painted(screen, "isletme-net", c.netPositive ? currentTheme().status.ok : error()));
         if (*c.coverage) {
             EXPECT_EQ(text(screen, "isletme-karsilama"), QString::fromUtf8(c.coverage));
             EXPECT_TRUE(painted(screen, "isletme-karsilama",
-                                c.coveragePositive ? PharmacyPositionScreen::positiveColor() : error()));
+                                c.coveragePositive ? currentTheme().status.ok : error()));
         } else {
             EXPECT_EQ(findByKey(screen, "isletme-karsilama"), nullptr);
         }
@@ -179,7 +178,7 @@ TEST_F(PharmacyPositionScreenTest, SectionsInTheirOrderWithTheirLinesAndTheCashF
     auto* receivables = findByKey<TapCard>(screen, "bolum-alacaklar");
     ASSERT_NE(receivables, nullptr);
     EXPECT_NE(findByKey(receivables, "bolum-alacaklar-ok"), nullptr);
-    EXPECT_TRUE(painted(receivables, "bolum-alacaklar-toplam", PharmacyPositionScreen::positiveColor()));
+    EXPECT_TRUE(painted(receivables, "bolum-alacaklar-toplam", currentTheme().status.ok));
     EXPECT_EQ(text(receivables, "pozisyon-not"), "1 dönem");
 
     auto* liabilities = findByKey(screen, "bolum-yukumlulukler");

@@ -12,7 +12,6 @@
 #include "business/supplier.h"
 #include "business/ui/financial_documents_screen.h"
 #include "reminders/dashboard_visibility.h"
-#include "sgk/ui/sgk_colors.h"
 #include "support/temp_documents.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
@@ -104,7 +103,7 @@ TEST_F(SgkCashFlowCardTest, RowsAndTheWarningOfATightCollection) {
     EXPECT_EQ(text("sgk-nakit-0-tarih"), "16.06.2025");
     EXPECT_EQ(text("sgk-nakit-0-donem"), "SGK Mart 2025 dönemi");
     EXPECT_EQ(text("sgk-nakit-0-tutar"), "+800,00 TL");
-    EXPECT_TRUE(colourOf("sgk-nakit-0-tutar").contains(sgkGreen().name()));
+    EXPECT_TRUE(colourOf("sgk-nakit-0-tutar").contains(currentTheme().status.ok.name()));
     EXPECT_EQ(text("sgk-nakit-0-cek-senet"), "1 çek/senet vadesi");
     EXPECT_EQ(text("sgk-nakit-0-cikis"), QString::fromUtf8("\u22121.000,00 TL"));
     EXPECT_TRUE(colourOf("sgk-nakit-0-cikis").contains(t.scheme.error.name()));
@@ -123,7 +122,7 @@ TEST_F(SgkCashFlowCardTest, RowsAndTheWarningOfATightCollection) {
     // Papers that the collection covers: "kalan" in green, no warning.
     card->setWindows({window("2025-03", QDate(2025, 6, 16), 800, {paper("c", QDate(2025, 6, 10), 300)})});
     EXPECT_EQ(text("sgk-nakit-0-kalan"), "500,00 TL");
-    EXPECT_TRUE(colourOf("sgk-nakit-0-kalan").contains(sgkGreen().name()));
+    EXPECT_TRUE(colourOf("sgk-nakit-0-kalan").contains(currentTheme().status.ok.name()));
     EXPECT_EQ(findByKey(card, "sgk-nakit-uyari"), nullptr);
 }
 

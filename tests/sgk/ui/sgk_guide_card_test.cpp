@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "sgk/ui/sgk_colors.h"
 #include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
+#include "ui/kit/app_theme.h"
 
 using namespace davo;
 using namespace davo::test;
@@ -46,7 +46,7 @@ TEST_F(SgkGuideCardTest, EverythingInPlaceAndTheExplanationFoldsOut) {
               "Faturalar, ödemeler ve mutabakat güncel.");
     const auto* icon = findByKey<QLabel>(&card, "sgk-rehber-ikon");
     EXPECT_EQ(icon->property("iconName").toString(), "check_circle");
-    EXPECT_EQ(icon->property("iconColor").value<QColor>(), sgkGreen());
+    EXPECT_EQ(icon->property("iconColor").value<QColor>(), currentTheme().status.ok);
     EXPECT_FALSE(card.styleSheet().contains(currentTheme().scheme.primaryContainer.name()));
 
     auto* fold = findByKey<QToolButton>(&card, "sgk-rehber-ac");

@@ -3,7 +3,6 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
-#include "sgk/ui/sgk_colors.h"
 #include "sgk/ui/sgk_medula_form_screen.h"
 #include "sgk/ui/sgk_screen_fixture.h"
 #include "ui/kit/app_bar.h"
@@ -76,8 +75,8 @@ TEST_F(SgkPeriodScreenTest, FourStatusesWithTheirColoursAndDifferences) {
         QColor color;
     };
     const Expect expected[] = {{"W1", "Ödeme bekliyor", "schedule", t.mutedText},
-                               {"M1", "Mutabık", "check_circle", sgkGreen()},
-                               {"N1", "Medula detayı gerekiyor", "help", sgkOrange()},
+                               {"M1", "Mutabık", "check_circle", currentTheme().status.ok},
+                               {"N1", "Medula detayı gerekiyor", "help", currentTheme().status.warn},
                                {"D1", "Fark var", "error", t.scheme.error}};
     for (const Expect& e : expected) {
         QWidget* tile = findByKey(screen, QStringLiteral("sgk-fatura-") + e.no);

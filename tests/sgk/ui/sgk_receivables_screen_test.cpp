@@ -3,7 +3,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "sgk/ui/sgk_colors.h"
 #include "sgk/ui/sgk_invoice_form_screen.h"
 #include "sgk/ui/sgk_invoice_list_view.h"
 #include "sgk/ui/sgk_payment_list_view.h"

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 
 #include "core/app_settings.h"
 #include "support/ui_test_helpers.h"
@@ -45,6 +47,54 @@ TEST(AppTheme, LightAndDarkBars) {
     applyAppTheme(Brightness::Dark);
     EXPECT_EQ(currentTheme().brightness, Brightness::Dark);
     applyAppTheme(Brightness::Light);
+}
+
+namespace {
+// Contrast of two colours by their relative luminance, as accessibility guidelines measure it.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+}  // namespace
+
+// A status colour is told apart from its surface (3:1, the bar for icons and large text) in
+// both themes, on the plain surface and on cards; its fill carries white text.
+// The light theme's orange and amber stay as the screens always showed them, a little under the
+// bar on white; they stand beside a word or an icon that says the same.
+TEST(AppTheme, StatusColoursStandOutInBothThemes) {
+    const AppTheme light = buildAppTheme(Brightness::Light);
+    const AppTheme dark = buildAppTheme(Brightness::Dark);
+    const struct {
+        const char* name;
+        StatusTone tone;
+        bool lightReads;
+    } roles[] = {{"ok", StatusTone::ok, true},         {"warn", StatusTone::warn, false},
+                 {"danger", StatusTone::danger, true}, {"caution", StatusTone::caution, false},
+                 {"info", StatusTone::info, true},     {"neutral", StatusTone::neutral, true}};
+    for (const auto& r : roles) {
+        SCOPED_TRACE(r.name);
+        const QColor& onLight = light.status.of(r.tone);
+        const QColor& onDark = dark.status.of(r.tone);
+        EXPECT_NE(onLight, onDark);
+        for (const QColor& surface : {dark.scheme.surface, dark.scheme.surfaceContainerHighest}) {
+            EXPECT_GE(contrast(onDark, surface), 3.0);
+        }
+        if (r.lightReads) {
+            for (const QColor& surface : {light.scheme.surface, light.scheme.surfaceContainerLow}) {
+                EXPECT_GE(contrast(onLight, surface), 3.0);
+            }
+        }
+        if (r.tone != StatusTone::caution) {
+            EXPECT_GE(contrast(light.statusFill.of(r.tone), Qt::white), 3.0);
+        }
+        EXPECT_EQ(dark.statusFill.of(r.tone), onLight);
+    }
 }
 
 namespace {

@@ -160,7 +160,7 @@ TEST(DataHealthScreen, TakesTheNewColoursWhenTheThemeChanges) {
     applyAppTheme(Brightness::Dark);
     settings.setThemeMode(AppSettings::ThemeMode::Dark);
     test::ScreenHarness::settle();
-    const QString warn = currentTheme().warnColor.name();
+    const QString warn = currentTheme().status.warn.name();
     auto* schedule = test::findByKey(screen, "saglik-kontrol-0");
     EXPECT_TRUE(test::findByKey<QLabel>(schedule, "saglik-durum")->styleSheet().contains(warn));
     applyAppTheme(Brightness::Light);

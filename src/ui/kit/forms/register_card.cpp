@@ -116,16 +116,6 @@ void RegisterCard::keyPressEvent(QKeyEvent* event) {
     QFrame::keyPressEvent(event);
 }
 
-QColor paidGreen() {
-    return currentTheme().brightness == Brightness::Dark ? QColor(0x66, 0xBB, 0x6A)
-                                                         : QColor(0x2E, 0x7D, 0x32);
-}
-
-QColor lateRed() {
-    return currentTheme().brightness == Brightness::Dark ? QColor(0xEF, 0x53, 0x50)
-                                                         : QColor(0xC6, 0x28, 0x28);
-}
-
 QToolButton* paidCheckButton(bool isPaid, const QString& key, QWidget* parent) {
     auto* check = new QToolButton(parent);
     check->setObjectName(key);
@@ -134,7 +124,7 @@ QToolButton* paidCheckButton(bool isPaid, const QString& key, QWidget* parent) {
     check->setToolTip(isPaid ? QStringLiteral("Ödenmedi olarak işaretle") : QStringLiteral("Ödedim"));
     check->setIcon(MaterialIcons::icon(
         isPaid ? QStringLiteral("check_circle") : QStringLiteral("radio_button_unchecked"),
-        isPaid ? paidGreen() : currentTheme().scheme.onSurfaceVariant, 26));
+        isPaid ? currentTheme().status.ok : currentTheme().scheme.onSurfaceVariant, 26));
     return check;
 }
 

@@ -51,10 +51,6 @@ private:
     QVBoxLayout* trailing_;
 };
 
-// The colours of a payment's state on its card: paid green, overdue red (lighter in the dark theme).
-QColor paidGreen();
-QColor lateRed();
-
 // The check button of a payment's card: an empty circle with the tooltip "Ödedim" while unpaid,
 // a filled green check with "Ödenmedi olarak işaretle" once paid.
 QToolButton* paidCheckButton(bool isPaid, const QString& key, QWidget* parent);
