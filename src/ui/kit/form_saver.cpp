@@ -1,6 +1,7 @@
 #include "ui/kit/form_saver.h"
 
 #include <QPushButton>
+#include <QTimer>
 
 #include "core/user_text.h"
 #include "ui/kit/app_theme.h"
@@ -88,6 +89,15 @@ bool FormSaver::saveAndLeave(const std::function<void()>& write, const QVariant&
     if (!save(write)) return false;
     leave(result);
     return true;
+}
+
+void FormSaver::saveAndLeaveSoon(std::function<void()> write, QVariant result) {
+    if (saving_) return;
+    setSaving(true);
+    QTimer::singleShot(0, this, [this, write = std::move(write), result = std::move(result)] {
+        saving_ = false;
+        saveAndLeave(write, result);
+    });
 }
 
 }  // namespace davo

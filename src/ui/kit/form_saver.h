@@ -52,6 +52,8 @@ public:
     void leave(const QVariant& result = true) const;
     // save, then leave with `result` once it stored.
     bool saveAndLeave(const std::function<void()>& write, const QVariant& result = true);
+    // saveAndLeave on the next turn, so that the busy button is seen before the write.
+    void saveAndLeaveSoon(std::function<void()> write, QVariant result = true);
 
 private:
     void failed(const std::exception_ptr& failure);
