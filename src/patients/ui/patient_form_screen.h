@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace davo {
 
+class FormSaver;
 class DateField;
 class FlowLayout;
 class TextFormField;
@@ -68,8 +69,7 @@ private:
     QList<MedEntry> entries_;
     QCheckBox* consent_;
     QLabel* consentText_;
-    QPushButton* save_;
-    bool saving_ = false;
+    FormSaver* saver_;
 };
 
 }  // namespace davo

@@ -18,6 +18,7 @@ class QVBoxLayout;
 
 namespace davo {
 
+class FormSaver;
 class DateField;
 class TextFormField;
 
@@ -70,8 +71,7 @@ private:
     DateField* followUp_;
     QToolButton* clearFollowUp_;
     QLabel* followUpText_;
-    QPushButton* save_;
-    bool saving_ = false;
+    FormSaver* saver_;
 };
 
 }  // namespace davo
