@@ -27,28 +27,22 @@ std::optional<QString> sgkShareWarning(const QString& label, double sum, double 
 
 namespace {
 
-struct ShareFields {
-    TextFormField* cash;
-    TextFormField* salary;
-    QVBoxLayout* warningSlot;
-};
-
 // One share of the invoice: a heading with what the invoice prints, the cash and salary parts, and
 // a slot under them for the warning when they do not add up.
-ShareFields addShareFields(QVBoxLayout* col, QWidget* host, const QString& heading, const QString& keyPart,
-                           double invoiceTotal, double cash, double salary) {
+void addShareFields(QVBoxLayout* col, QWidget* host, const QString& heading, const QString& keyPart,
+                    double invoiceTotal, std::pair<double, double> cashAndSalary, TextFormField*& cash,
+                    TextFormField*& salary, QVBoxLayout*& warningSlot) {
     col->addWidget(kit::heading(
         heading + QStringLiteral("  (faturada ") + formatMoneyDisplay(invoiceTotal) + QStringLiteral(")"),
         host, 13.0 / 14.0));
-    ShareFields f{
-        sgkMoneyField(QStringLiteral("medula-%1-elden").arg(keyPart), QStringLiteral("Elden"), cash, host),
-        sgkMoneyField(QStringLiteral("medula-%1-aylik").arg(keyPart), QStringLiteral("Aylıktan"), salary,
-                      host),
-        new QVBoxLayout()};
-    col->addWidget(f.cash);
-    col->addWidget(f.salary);
-    col->addLayout(f.warningSlot);
-    return f;
+    cash = sgkMoneyField(QStringLiteral("medula-%1-elden").arg(keyPart), QStringLiteral("Elden"),
+                         cashAndSalary.first, host);
+    salary = sgkMoneyField(QStringLiteral("medula-%1-aylik").arg(keyPart), QStringLiteral("Aylıktan"),
+                           cashAndSalary.second, host);
+    warningSlot = new QVBoxLayout();
+    col->addWidget(cash);
+    col->addWidget(salary);
+    col->addLayout(warningSlot);
 }
 
 }  // namespace
@@ -99,18 +93,12 @@ SgkMedulaFormScreen::SgkMedulaFormScreen(SgkInvoice invoice, std::optional<SgkMe
     auto money = [host](const QString& key, const QString& label, double amount) {
         return sgkMoneyField(key, label, amount, host);
     };
-    const ShareFields examination =
-        addShareFields(col, host, QStringLiteral("Muayene katılım payı"), QStringLiteral("mua"),
-                       invoice_.examinationShareTotal, d.examinationShareCash, d.examinationShareSalary);
-    examinationCash_ = examination.cash;
-    examinationSalary_ = examination.salary;
-    examinationSlot_ = examination.warningSlot;
-    const ShareFields prescription =
-        addShareFields(col, host, QStringLiteral("Reçete katılım payı"), QStringLiteral("rec"),
-                       invoice_.prescriptionShareTotal, d.prescriptionShareCash, d.prescriptionShareSalary);
-    prescriptionCash_ = prescription.cash;
-    prescriptionSalary_ = prescription.salary;
-    prescriptionSlot_ = prescription.warningSlot;
+    addShareFields(col, host, QStringLiteral("Muayene katılım payı"), QStringLiteral("mua"),
+                   invoice_.examinationShareTotal, {d.examinationShareCash, d.examinationShareSalary},
+                   examinationCash_, examinationSalary_, examinationSlot_);
+    addShareFields(col, host, QStringLiteral("Reçete katılım payı"), QStringLiteral("rec"),
+                   invoice_.prescriptionShareTotal, {d.prescriptionShareCash, d.prescriptionShareSalary},
+                   prescriptionCash_, prescriptionSalary_, prescriptionSlot_);
 
     QLabel* payable = kit::heading(QStringLiteral("Son Ödenecek Tutar"), host, 13.0 / 14.0);
     setRole(payable, "primaryText");
