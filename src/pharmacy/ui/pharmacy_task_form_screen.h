@@ -10,7 +10,6 @@
 class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
-class QPushButton;
 class QToolButton;
 
 namespace davo {

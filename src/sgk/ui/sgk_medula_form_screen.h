@@ -7,7 +7,6 @@
 #include "sgk/sgk_records.h"
 #include "sgk/sgk_repository.h"
 
-class QPushButton;
 class QVBoxLayout;
 
 namespace davo {

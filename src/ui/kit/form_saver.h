@@ -43,10 +43,10 @@ public:
     bool isSaving() const { return saving_; }
     void setSaving(bool saving);
 
-    // Runs `write` with the buttons held; answers whether it stored. Nothing runs while a save is
-    // under way.
+    // Runs `write` with the buttons held and answers true once it stored while the screen is still
+    // there; the buttons are free again either way. Nothing runs while a save is under way.
     bool save(const std::function<void()>& write);
-    // The same for a write that waits; answers false as well when the screen went away meanwhile.
+    // The same for a write that waits.
     QCoro::Task<bool> saveAsync(SaveOperation write);
     // Closes the screen with `result`.
     void leave(const QVariant& result = true) const;
