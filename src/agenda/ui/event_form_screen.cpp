@@ -11,13 +11,11 @@
 #include <QVBoxLayout>
 
 #include "agenda/events_service.h"
-#include "core/user_text.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
-#include "ui/kit/navigator.h"
+#include "ui/kit/form_saver.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
-#include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
@@ -129,6 +127,19 @@ EventFormScreen::EventFormScreen(const std::optional<PharmaEvent>& event, const 
     saveButton->setObjectName("ev-save");
     setRole(saveButton, "filled");
     connect(saveButton, &QPushButton::clicked, this, &EventFormScreen::save);
+    saver_ = new FormSaver(this, saveButton);
+    // A record the calendar cannot take is said under the fields.
+    saver_->setOwnFailure([this](const std::exception_ptr& failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const EventFormatError& error) {
+            error_->setText(error.message());
+            error_->show();
+            return true;
+        } catch (...) {
+            return false;
+        }
+    });
     column->addWidget(saveButton);
     column->addStretch(1);
 }
@@ -224,17 +235,7 @@ void EventFormScreen::save() {
     e.note = text("note");
     if (verified_->isChecked())
         e.verifiedAt = editing_ && editing_->verifiedAt ? *editing_->verifiedAt : now_.date();
-    try {
-        EventsService::instance().saveLocal(e);
-    } catch (const EventFormatError& error) {
-        error_->setText(error.message());
-        error_->show();
-        return;
-    } catch (...) {
-        showSaveError(this, userText(std::current_exception()));
-        return;
-    }
-    if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
+    saver_->saveAndLeave([&] { EventsService::instance().saveLocal(e); });
 }
 
 }  // namespace davo

@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace davo {
 
+class FormSaver;
+
 // Adds an event, or edits one, and saves it as a local event. Editing a shipped or remote event
 // saves a local event under the same id, which then stands in its place in the calendar. Closes
 // with the result true after a save.
@@ -54,6 +56,7 @@ private:
     QCheckBox* online_;
     QCheckBox* verified_;
     QLabel* error_;
+    FormSaver* saver_;
 };
 
 }  // namespace davo

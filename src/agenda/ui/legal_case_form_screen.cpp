@@ -19,11 +19,10 @@
 #include "kb/document_store.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
+#include "ui/kit/form_saver.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
-#include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/themed_icon.h"
@@ -182,12 +181,24 @@ LegalCaseFormScreen::LegalCaseFormScreen(std::optional<ContentItem> item, std::o
     col->addWidget(pick_, 0, Qt::AlignLeft);
 
     col->addSpacing(12);
-    save_ = new QPushButton(QStringLiteral("Kaydet"), body);
-    save_->setObjectName(QStringLiteral("lc-save"));
-    setRole(save_, "filled");
-    setThemedIcon(save_, QStringLiteral("check"), Ink::OnPrimary, 18);
-    connect(save_, &QPushButton::clicked, this, &LegalCaseFormScreen::save);
-    col->addWidget(save_);
+    auto* saveButton = new QPushButton(QStringLiteral("Kaydet"), body);
+    saveButton->setObjectName(QStringLiteral("lc-save"));
+    setRole(saveButton, "filled");
+    setThemedIcon(saveButton, QStringLiteral("check"), Ink::OnPrimary, 18);
+    connect(saveButton, &QPushButton::clicked, this, &LegalCaseFormScreen::save);
+    col->addWidget(saveButton);
+    saver_ = new FormSaver(this, saveButton);
+    // What the service refuses (a missing field, a file it cannot take) is said as it stands.
+    saver_->setOwnFailure([this](const std::exception_ptr& failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::invalid_argument& e) {
+            showSnackBar(this, userText(e));
+            return true;
+        } catch (...) {
+            return false;
+        }
+    });
     col->addStretch(1);
     refreshDocument();
 }
@@ -316,13 +327,11 @@ void LegalCaseFormScreen::takeDocument(const QByteArray& bytes, const QString& n
 }
 
 void LegalCaseFormScreen::save() {
-    if (saving_) return;
+    if (saver_->isSaving()) return;
     const bool courtOk = !inputText(inputs_.value(QStringLiteral("court"))).trimmed().isEmpty();
     courtError_->setText(courtOk ? QString() : QStringLiteral("Mahkeme zorunlu"));
     courtError_->setVisible(!courtOk);
     if (!courtOk) return;
-    saving_ = true;
-    save_->setEnabled(false);
     case_.title = inputText(inputs_.value(QStringLiteral("title")));
     case_.court = inputText(inputs_.value(QStringLiteral("court")));
     case_.caseNo = inputText(inputs_.value(QStringLiteral("caseNo")));
@@ -334,23 +343,13 @@ void LegalCaseFormScreen::save() {
     case_.legislation = inputText(inputs_.value(QStringLiteral("legislation")));
     case_.takeaways = inputText(inputs_.value(QStringLiteral("takeaways")));
     case_.source = inputText(inputs_.value(QStringLiteral("source")));
-    try {
-        LegalCaseService service;
-        const ContentItem stored = service.save(case_, pickedBytes_, pickedName_, item_, removed_);
-        saving_ = false;
-        QPointer<LegalCaseFormScreen> self(this);
-        Q_EMIT saved(stored);
-        if (self)
-            if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, stored.toMap());
-        return;
-    } catch (const std::invalid_argument& e) {
-        showSnackBar(this, userText(e));
-    } catch (const std::exception& e) {
-        // Any other failure keeps the input and lets the user try again.
-        showSaveError(this, userText(e));
-    }
-    saving_ = false;
-    save_->setEnabled(true);
+    ContentItem stored;
+    const bool ok = saver_->save(
+        [&] { stored = LegalCaseService().save(case_, pickedBytes_, pickedName_, item_, removed_); });
+    if (!ok) return;
+    QPointer<LegalCaseFormScreen> self(this);
+    Q_EMIT saved(stored);
+    if (self) saver_->leave(stored.toMap());
 }
 
 }  // namespace davo

@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace davo {
 
 class DateField;
+class FormSaver;
 
 // Creates or edits one court case and its decision document. Saving files the case through
 // LegalCaseService and closes the screen with the stored item (as its map); leaving otherwise
@@ -51,10 +52,9 @@ private:
     std::optional<QByteArray> pickedBytes_;
     std::optional<QString> pickedName_;
     bool removed_ = false;
-    bool saving_ = false;
     QVBoxLayout* docBox_ = nullptr;
     QPushButton* pick_ = nullptr;
-    QPushButton* save_ = nullptr;
+    FormSaver* saver_ = nullptr;
 };
 
 }  // namespace davo

@@ -492,7 +492,6 @@ void BackupSettingsScreen::showResults(const QList<BackupWriteResult>& results) 
 }
 
 QCoro::Task<void> BackupSettingsScreen::backupDatabase() {
-    QPointer<BackupSettingsScreen> self(this);
     QList<BackupDestination> manual;
     for (const BackupDestination& d : destinations())
         if (d.manualEnabled) manual << d;
@@ -501,28 +500,8 @@ QCoro::Task<void> BackupSettingsScreen::backupDatabase() {
         co_await std::move(picking);
         co_return;
     }
-    if (!cloudWithoutPasswordGate(manual) || !self) co_return;
-    QPointer<BackupBusyDialog> busy = openBackupBusyDialog(this, kBusyText, kBusyKey);
-    std::exception_ptr failure;
-    QList<BackupWriteResult> results;
-    try {
-        const QDateTime now = Clock::now();
-        const BackupScope scope = defaultBackupScope();
-        QCoro::Task<QList<BackupWriteResult>> writing =
-            backupToDestinations(manual, manualBackupFileName(now, scope), scope);
-        results = co_await std::move(writing);
-        if (anySuccess(results)) AutoBackupSettingsRepository().setLastBackupAt(now);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    finishBusy(busy);
-    if (!self) co_return;
-    if (failure) {
-        showFailure(failure);
-        co_return;
-    }
-    rebuild();
-    showResults(results);
+    QCoro::Task<void> writing = writeBackupTo(manual, manualBackupFileName);
+    co_await std::move(writing);
 }
 
 QCoro::Task<void> BackupSettingsScreen::backupToPickedFile() {
@@ -553,19 +532,29 @@ QCoro::Task<void> BackupSettingsScreen::backupToPickedFile() {
 }
 
 QCoro::Task<void> BackupSettingsScreen::runAutoDestinationsNow() {
-    QPointer<BackupSettingsScreen> self(this);
     QList<BackupDestination> automatic;
     for (const BackupDestination& d : destinations())
         if (d.autoEnabled) automatic << d;
     if (automatic.isEmpty()) co_return;
-    if (!cloudWithoutPasswordGate(automatic) || !self) co_return;
+    QCoro::Task<void> writing =
+        writeBackupTo(automatic, [](const QDateTime& at, BackupScope) { return autoNowBackupFileName(at); });
+    co_await std::move(writing);
+}
+
+// One backup to each of `targets` with the busy dialog up, then what became of each; the backup
+// time is kept once any of them took it.
+QCoro::Task<void> BackupSettingsScreen::writeBackupTo(QList<BackupDestination> targets,
+                                                      BackupFileName fileName) {
+    QPointer<BackupSettingsScreen> self(this);
+    if (!cloudWithoutPasswordGate(targets) || !self) co_return;
     QPointer<BackupBusyDialog> busy = openBackupBusyDialog(this, kBusyText, kBusyKey);
     std::exception_ptr failure;
     QList<BackupWriteResult> results;
     try {
         const QDateTime now = Clock::now();
+        const BackupScope scope = defaultBackupScope();
         QCoro::Task<QList<BackupWriteResult>> writing =
-            backupToDestinations(automatic, autoNowBackupFileName(now), defaultBackupScope());
+            backupToDestinations(targets, fileName(now, scope), scope);
         results = co_await std::move(writing);
         if (anySuccess(results)) AutoBackupSettingsRepository().setLastBackupAt(now);
     } catch (...) {

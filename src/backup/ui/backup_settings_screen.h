@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "backup/backup_destination.h"
@@ -39,6 +40,8 @@ private:
     void loadPasswordState();
     QList<BackupDestination> destinations() const;
     QCoro::Task<void> backupToPickedFile();
+    using BackupFileName = std::function<QString(const QDateTime& at, BackupScope scope)>;
+    QCoro::Task<void> writeBackupTo(QList<BackupDestination> targets, BackupFileName fileName);
     bool cloudWithoutPasswordGate(const QList<BackupDestination>& targets);
     void showResults(const QList<BackupWriteResult>& results);
     void showFailure(const std::exception_ptr& failure);

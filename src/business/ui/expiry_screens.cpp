@@ -18,6 +18,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/entity_list_scaffold.h"
+#include "ui/kit/form_saver.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/register_card.h"
 #include "ui/kit/forms/register_kit.h"
@@ -391,6 +392,7 @@ ExpiryFormScreen::ExpiryFormScreen(const std::optional<ExpiryItem>& item, const 
     saveButton->setObjectName("exp-save");
     setRole(saveButton, "filled");
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    saver_ = new FormSaver(this, saveButton);
     col->addWidget(saveButton);
     col->addStretch(1);
 }
@@ -427,9 +429,9 @@ void ExpiryFormScreen::save() {
     item.quantity = quantity_->text().trimmed().toInt();
     item.year = year;
     item.month = month;
-    if (!guardedWrite(this, [&] { repository_.save(item); })) return;
+    if (!saver_->save([&] { repository_.save(item); })) return;
     item_ = item;
-    if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
+    saver_->leave();
 }
 
 }  // namespace davo

@@ -81,6 +81,7 @@ private:
     TextFormField* lot_;
     TextFormField* location_;
     class NoteField* note_;
+    class FormSaver* saver_;
 };
 
 }  // namespace davo

@@ -15,7 +15,7 @@
 #include "core/user_text.h"
 #include "feedback/central_services.h"
 #include "ui/kit/app_theme.h"
-#include "ui/kit/navigator.h"
+#include "ui/kit/form_saver.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
@@ -144,12 +144,33 @@ LibraryResourceFormScreen::LibraryResourceFormScreen(bool submission, std::optio
     errorBox_->setWordWrap(true);
     setRole(errorBox_, "errorText");
     col->addWidget(errorBox_);
-    save_ = new QPushButton(body);
-    save_->setObjectName("kaynak-kaydet");
-    setRole(save_, "filled");
-    setThemedIcon(save_, submission ? QStringLiteral("send") : QStringLiteral("save"), Ink::OnPrimary, 18);
-    connect(save_, &QPushButton::clicked, this, &LibraryResourceFormScreen::save);
-    col->addWidget(save_, 0, Qt::AlignLeft);
+    auto* saveButton = new QPushButton(body);
+    saveButton->setObjectName("kaynak-kaydet");
+    setRole(saveButton, "filled");
+    setThemedIcon(saveButton, submission ? QStringLiteral("send") : QStringLiteral("save"), Ink::OnPrimary,
+                  18);
+    connect(saveButton, &QPushButton::clicked, this, &LibraryResourceFormScreen::save);
+    col->addWidget(saveButton, 0, Qt::AlignLeft);
+    saver_ = submission ? new FormSaver(this, saveButton, QStringLiteral("Onaya Gönder"),
+                                        QStringLiteral("Gönderiliyor…"))
+                        : new FormSaver(this, saveButton);
+    saver_->setSaving(false);
+    saver_->hold(file_);
+    saver_->hold(rights_);
+    // The form shows why a save failed in its own error line.
+    saver_->setOwnFailure([this](const std::exception_ptr& failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::invalid_argument& e) {
+            error_ = QString::fromStdString(e.what());
+        } catch (const std::exception& e) {
+            error_ = QStringLiteral("Kaydedilemedi: ") + maskHomeDir(userText(e));
+        } catch (...) {
+            return false;
+        }
+        refresh();
+        return true;
+    });
     col->addStretch(1);
     refresh();
 }
@@ -158,21 +179,14 @@ void LibraryResourceFormScreen::refresh() {
     if (file_) {
         file_->setText(docBytes_ ? QStringLiteral("Dosyayı değiştir")
                                  : QStringLiteral("Eser dosyası ekle (isteğe bağlı)"));
-        file_->setEnabled(!saving_);
         fileInfo_->setVisible(docBytes_.has_value());
         if (docBytes_)
             fileInfo_->setText(docName_ + QStringLiteral(" · ") +
                                QString::number(docBytes_->size() / 1024.0 / 1024.0, 'f', 1) +
                                QStringLiteral(" MB"));
-        rights_->setEnabled(!saving_);
     }
     errorBox_->setText(error_);
     errorBox_->setVisible(!error_.isEmpty());
-    if (submission_)
-        save_->setText(saving_ ? QStringLiteral("Gönderiliyor…") : QStringLiteral("Onaya Gönder"));
-    else
-        save_->setText(saving_ ? QStringLiteral("Kaydediliyor…") : QStringLiteral("Kaydet"));
-    save_->setEnabled(!saving_);
 }
 
 void LibraryResourceFormScreen::chooseDocument() {
@@ -204,9 +218,8 @@ void LibraryResourceFormScreen::takeDocument(const QByteArray& bytes, const QStr
 }
 
 void LibraryResourceFormScreen::save() {
-    if (saving_) return;
+    if (saver_->isSaving()) return;
     if (!validateFields({title_})) return;
-    saving_ = true;
     error_.clear();
     refresh();
     LibraryResource r;
@@ -220,7 +233,7 @@ void LibraryResourceFormScreen::save() {
     r.audience = audience_->text().trimmed();
     r.url = url_->text().trimmed();
     r.source = source_->text().trimmed();
-    try {
+    saver_->saveAndLeave([&] {
         if (submission_) {
             const ContentItem item =
                 service_.submit(r, docBytes_, docBytes_ ? std::optional(docName_) : std::nullopt,
@@ -237,16 +250,7 @@ void LibraryResourceFormScreen::save() {
         } else {
             service_.save(r, std::nullopt);
         }
-        saving_ = false;
-        if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
-        return;
-    } catch (const std::invalid_argument& e) {
-        error_ = QString::fromStdString(e.what());
-    } catch (const std::exception& e) {
-        error_ = QStringLiteral("Kaydedilemedi: ") + maskHomeDir(userText(e));
-    }
-    saving_ = false;
-    refresh();
+    });
 }
 
 }  // namespace davo

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace davo {
 
+class FormSaver;
 class TextFormField;
 
 // The form that puts a resource into the library: straight under its type (from the menu's
@@ -41,7 +42,6 @@ private:
     LibraryService service_;
     std::optional<QByteArray> docBytes_;
     QString docName_;
-    bool saving_ = false;
     QString error_;
 
     TextFormField* title_;
@@ -58,7 +58,7 @@ private:
     QLabel* fileInfo_ = nullptr;
     QCheckBox* rights_ = nullptr;
     QLabel* errorBox_;
-    QPushButton* save_;
+    FormSaver* saver_;
 };
 
 }  // namespace davo

@@ -4,19 +4,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/user_text.h"
 #include "finance/ui/net_worth_widgets.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
+#include "ui/kit/form_saver.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/money_field.h"
 #include "ui/kit/keyed_text_field.h"
-#include "ui/kit/navigator.h"
-#include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/segmented_choice.h"
 #include "utils/clock.h"
@@ -116,11 +113,13 @@ InvestmentFormScreen::InvestmentFormScreen(const std::optional<Investment>& inve
     note_->input()->setFixedHeight(note_->input()->fontMetrics().lineSpacing() * 3 + 20);
     col->addWidget(note_);
 
-    save_ = new QPushButton(editing ? QStringLiteral("Kaydet") : QStringLiteral("Ekle"), body);
-    save_->setObjectName("yatirim-kaydet");
-    setRole(save_, "filled");
-    connect(save_, &QPushButton::clicked, this, [this] { save(); });
-    col->addWidget(save_);
+    const QString saveText = editing ? QStringLiteral("Kaydet") : QStringLiteral("Ekle");
+    auto* saveButton = new QPushButton(saveText, body);
+    saveButton->setObjectName("yatirim-kaydet");
+    setRole(saveButton, "filled");
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    col->addWidget(saveButton);
+    saver_ = new FormSaver(this, saveButton, saveText);
     col->addStretch(1);
 }
 
@@ -131,10 +130,8 @@ void InvestmentFormScreen::chooseKind(InvestmentKind kind) {
 }
 
 void InvestmentFormScreen::save() {
-    if (saving_) return;
+    if (saver_->isSaving()) return;
     if (!validateFields({title_})) return;
-    saving_ = true;
-    save_->setEnabled(false);
     const std::optional<double> purchase = parseTurkishMoney(purchase_->text());
     const std::optional<double> current = parseTurkishMoney(current_->text());
     const std::optional<double> income = parseTurkishMoney(income_->text());
@@ -144,8 +141,7 @@ void InvestmentFormScreen::save() {
         purchaseDate_->value() ? std::optional<QDateTime>(QDateTime(*purchaseDate_->value(), QTime(0, 0)))
                                : std::nullopt;
     const InvestmentRepository repository;
-    QPointer<InvestmentFormScreen> self(this);
-    try {
+    saver_->saveAndLeave([&] {
         if (!investment_) {
             InvestmentInput in;
             in.kind = kind_;
@@ -173,15 +169,7 @@ void InvestmentFormScreen::save() {
             repository.update(edited);
             investment_ = edited;
         }
-    } catch (...) {
-        saving_ = false;
-        save_->setEnabled(true);
-        showSaveError(this, userText(std::current_exception()));
-        return;
-    }
-    if (!self) return;
-    saving_ = false;
-    if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
+    });
 }
 
 }  // namespace davo

@@ -7,11 +7,11 @@
 
 class QCheckBox;
 class QLabel;
-class QPushButton;
 
 namespace davo {
 
 class DateField;
+class FormSaver;
 class NoteField;
 class SegmentedChoice;
 class TextFormField;
@@ -42,8 +42,7 @@ private:
     TextFormField* income_;
     QCheckBox* include_;
     NoteField* note_;
-    QPushButton* save_;
-    bool saving_ = false;
+    FormSaver* saver_;
 };
 
 // The label of the place field for a kind: "Konum / ada-parsel", "Banka / hesap" or "Açıklama".

@@ -19,10 +19,9 @@
 #include "ui/kit/chip.h"
 #include "ui/kit/date_field.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/form_saver.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
-#include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/text_form_field.h"
@@ -200,13 +199,25 @@ PatientFormScreen::PatientFormScreen(const Patient& patient, bool isNew, QWidget
     consentNote->setContentsMargins(24, 0, 0, 0);
     column_->addWidget(consentNote);
 
-    save_ = new QPushButton(QStringLiteral("Kaydet"), this);
-    save_->setObjectName("save-patient");
-    save_->setIcon(MaterialIcons::icon("check", currentTheme().scheme.onPrimary));
-    setRole(save_, "filled");
-    connect(save_, &QPushButton::clicked, this, &PatientFormScreen::save);
+    auto* saveButton = new QPushButton(QStringLiteral("Kaydet"), this);
+    saveButton->setObjectName("save-patient");
+    saveButton->setIcon(MaterialIcons::icon("check", currentTheme().scheme.onPrimary));
+    setRole(saveButton, "filled");
+    connect(saveButton, &QPushButton::clicked, this, &PatientFormScreen::save);
+    saver_ = new FormSaver(this, saveButton);
+    // A code taken by another patient is a refusal, said as it stands.
+    saver_->setOwnFailure([this](const std::exception_ptr& failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const DuplicatePatientCodeError& e) {
+            showSnackBar(this, userText(e));
+            return true;
+        } catch (...) {
+            return false;
+        }
+    });
     column_->addSpacing(8);
-    column_->addWidget(save_);
+    column_->addWidget(saveButton);
     column_->addStretch(1);
 }
 
@@ -307,11 +318,9 @@ void PatientFormScreen::renumberMedications() {
 }
 
 void PatientFormScreen::save() {
-    if (saving_) return;
+    if (saver_->isSaving()) return;
     bool ok = validateFields({code_, first_, last_});
     if (!ok) return;
-    saving_ = true;
-    save_->setEnabled(false);
 
     Patient p = p_;
     p.code = code_->text().trimmed();
@@ -332,25 +341,15 @@ void PatientFormScreen::save() {
         p.consentAt = Clock::now();
 
     const PatientRepository repo;
-    try {
+    const bool stored = saver_->save([&] {
         if (isNew_)
             repo.add(p);
         else
             repo.update(p);
-    } catch (const DuplicatePatientCodeError& e) {
-        saving_ = false;
-        save_->setEnabled(true);
-        showSnackBar(this, userText(e));
-        return;
-    } catch (const std::exception& e) {
-        // A failed write leaves the form open for another try.
-        saving_ = false;
-        save_->setEnabled(true);
-        showSaveError(this, userText(e));
-        return;
-    }
+    });
+    if (!stored) return;
     p_ = p;
-    if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, p.id);
+    saver_->leave(p.id);
 }
 
 }  // namespace davo

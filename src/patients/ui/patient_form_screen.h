@@ -9,12 +9,12 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
-class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
 namespace davo {
 
+class FormSaver;
 class DateField;
 class FlowLayout;
 class TextFormField;
@@ -68,8 +68,7 @@ private:
     QList<MedEntry> entries_;
     QCheckBox* consent_;
     QLabel* consentText_;
-    QPushButton* save_;
-    bool saving_ = false;
+    FormSaver* saver_;
 };
 
 }  // namespace davo

@@ -12,17 +12,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/user_text.h"
 #include "patients/patient_repository.h"
 #include "patients/ui/patient_activity.h"
 #include "patients/ui/patient_widgets.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/form_saver.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
-#include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
 #include "utils/clock.h"
@@ -200,13 +198,14 @@ PatientVisitFormScreen::PatientVisitFormScreen(const Patient& patient,
     column_->addWidget(followUpText_);
     setFollowUp(v_.nextFollowUp);
 
-    save_ = new QPushButton(QStringLiteral("Kaydet"), this);
-    save_->setObjectName("save-visit");
-    save_->setIcon(MaterialIcons::icon("check", currentTheme().scheme.onPrimary));
-    setRole(save_, "filled");
-    connect(save_, &QPushButton::clicked, this, &PatientVisitFormScreen::save);
+    auto* saveButton = new QPushButton(QStringLiteral("Kaydet"), this);
+    saveButton->setObjectName("save-visit");
+    saveButton->setIcon(MaterialIcons::icon("check", currentTheme().scheme.onPrimary));
+    setRole(saveButton, "filled");
+    connect(saveButton, &QPushButton::clicked, this, &PatientVisitFormScreen::save);
+    saver_ = new FormSaver(this, saveButton);
     column_->addSpacing(8);
-    column_->addWidget(save_);
+    column_->addWidget(saveButton);
     column_->addStretch(1);
 }
 
@@ -273,7 +272,7 @@ void PatientVisitFormScreen::setFollowUp(const std::optional<QDateTime>& next) {
 }
 
 void PatientVisitFormScreen::save() {
-    if (saving_) return;
+    if (saver_->isSaving()) return;
     bool ok = true;
     for (const MeasurementField& f : fields_) {
         const QString text = f.input->text().trimmed();
@@ -284,8 +283,6 @@ void PatientVisitFormScreen::save() {
         ok = ok && valid;
     }
     if (!ok) return;
-    saving_ = true;
-    save_->setEnabled(false);
 
     PatientVisit v = v_;
     v.measurements.clear();
@@ -297,17 +294,10 @@ void PatientVisitFormScreen::save() {
     v.patientNote = patientNote_->toPlainText().trimmed();
     v.internalNote = internal_->toPlainText().trimmed();
     v.referralReason = v.referral ? referralReason_->text().trimmed() : QString();
-    try {
-        PatientRepository().saveVisit(v);
-    } catch (const std::exception& e) {
-        // A failed write (the vault locked meanwhile) leaves the form open for another try.
-        saving_ = false;
-        save_->setEnabled(true);
-        showSaveError(this, userText(e));
-        return;
-    }
+    // A failed write (the vault locked meanwhile) leaves the form open for another try.
+    if (!saver_->save([&] { PatientRepository().saveVisit(v); })) return;
     v_ = v;
-    if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
+    saver_->leave();
 }
 
 }  // namespace davo

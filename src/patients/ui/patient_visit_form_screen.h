@@ -12,12 +12,12 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
 namespace davo {
 
+class FormSaver;
 class DateField;
 class TextFormField;
 
@@ -70,8 +70,7 @@ private:
     DateField* followUp_;
     QToolButton* clearFollowUp_;
     QLabel* followUpText_;
-    QPushButton* save_;
-    bool saving_ = false;
+    FormSaver* saver_;
 };
 
 }  // namespace davo

@@ -6,18 +6,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/user_text.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/confirm_dialogs.h"
 #include "ui/kit/date_field.h"
+#include "ui/kit/form_saver.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
@@ -129,16 +127,21 @@ PharmacyTaskFormScreen::PharmacyTaskFormScreen(const std::optional<PharmacyTask>
         col->addWidget(sub);
     }
 
-    saveButton_ = new QPushButton(body);
-    saveButton_->setObjectName("is-kaydet");
-    setRole(saveButton_, "filled");
-    connect(saveButton_, &QPushButton::clicked, this, &PharmacyTaskFormScreen::save);
-    col->addWidget(saveButton_);
+    auto* saveButton = new QPushButton(QStringLiteral("Kaydet"), body);
+    saveButton->setObjectName("is-kaydet");
+    setRole(saveButton, "filled");
+    connect(saveButton, &QPushButton::clicked, this, &PharmacyTaskFormScreen::save);
+    col->addWidget(saveButton);
     col->addStretch(1);
+    saver_ = new FormSaver(this, saveButton);
+    saver_->hold(deleteAction_);
 
-    setSaving(false);
     showRuleFields();
-    whenThemeChanges(this, [this] { setSaving(saving_); });
+    auto paintIcon = [saveButton] {
+        saveButton->setIcon(MaterialIcons::icon(QStringLiteral("save"), currentTheme().scheme.onPrimary, 20));
+    };
+    paintIcon();
+    whenThemeChanges(this, paintIcon);
 }
 
 void PharmacyTaskFormScreen::showRuleFields() {
@@ -147,59 +150,41 @@ void PharmacyTaskFormScreen::showRuleFields() {
     dateField_->setVisible(repeat_ == TaskRepeat::once);
 }
 
-void PharmacyTaskFormScreen::setSaving(bool saving) {
-    saving_ = saving;
-    saveButton_->setText(saving ? QStringLiteral("Kaydediliyor…") : QStringLiteral("Kaydet"));
-    saveButton_->setIcon(MaterialIcons::icon(QStringLiteral("save"), currentTheme().scheme.onPrimary, 20));
-    saveButton_->setEnabled(!saving);
-    if (deleteAction_) deleteAction_->setEnabled(!saving);
+bool PharmacyTaskFormScreen::isSaving() const {
+    return saver_->isSaving();
 }
 
 void PharmacyTaskFormScreen::save() {
-    if (saving_ || !validateFields({title_})) return;
-    setSaving(true);
-    // The write runs on the next turn so the button shows that it is at work.
-    QTimer::singleShot(0, this, &PharmacyTaskFormScreen::writeNow);
+    if (saver_->isSaving() || !validateFields({title_})) return;
+    saver_->saveAndLeaveSoon([this] { write(); });
 }
 
-void PharmacyTaskFormScreen::writeNow() {
-    try {
-        if (task_) {
-            PharmacyTask edited = *task_;
-            edited.title = title_->text().trimmed();
-            edited.note = note_->toPlainText().trimmed();
-            edited.repeat = repeat_;
-            edited.time = time_;
-            edited.weekday = weekday_;
-            edited.monthDay = monthDay_;
-            edited.onDate = date_;
-            edited.active = active_;
-            repository_.save(edited);
-        } else {
-            repository_.add(title_->text(), note_->toPlainText(), repeat_, time_, weekday_, monthDay_, date_);
-        }
-    } catch (...) {
-        showSaveError(this, userText(std::current_exception()));
-        setSaving(false);
-        return;
+void PharmacyTaskFormScreen::write() {
+    if (task_) {
+        PharmacyTask edited = *task_;
+        edited.title = title_->text().trimmed();
+        edited.note = note_->toPlainText().trimmed();
+        edited.repeat = repeat_;
+        edited.time = time_;
+        edited.weekday = weekday_;
+        edited.monthDay = monthDay_;
+        edited.onDate = date_;
+        edited.active = active_;
+        repository_.save(edited);
+    } else {
+        repository_.add(title_->text(), note_->toPlainText(), repeat_, time_, weekday_, monthDay_, date_);
     }
-    setSaving(false);
-    if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
 }
 
 void PharmacyTaskFormScreen::remove() {
-    if (!task_ || saving_) return;
+    if (!task_ || saver_->isSaving()) return;
     const bool yes = showDeleteConfirm(this, task_->title,
                                        QStringLiteral("Geçmiş işaretleri de silinir. Yalnız bir süre "
                                                       "kullanmayacaksanız silmek yerine kapatabilirsiniz."));
     if (!yes) return;
-    try {
-        repository_.deleteTask(task_->id);
-    } catch (...) {
-        showSaveError(this, userText(std::current_exception()), QStringLiteral("Silinemedi"));
-        return;
-    }
-    if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
+    if (guardedWrite(
+            this, [this] { repository_.deleteTask(task_->id); }, QStringLiteral("Silinemedi")))
+        saver_->leave();
 }
 
 }  // namespace davo

@@ -10,12 +10,12 @@
 class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
-class QPushButton;
 class QToolButton;
 
 namespace davo {
 
 class DateField;
+class FormSaver;
 class TextFormField;
 
 // Adds a task to the daily list, or edits, switches off or deletes one. Works on its own copy:
@@ -26,21 +26,19 @@ class PharmacyTaskFormScreen : public QWidget {
 public:
     explicit PharmacyTaskFormScreen(const std::optional<PharmacyTask>& task, QWidget* parent = nullptr);
 
-    bool isSaving() const { return saving_; }
+    bool isSaving() const;
     TaskRepeat repeat() const { return repeat_; }
 
 public Q_SLOTS:
     void save();
 
 private:
-    void writeNow();
+    void write();
     void remove();
-    void setSaving(bool saving);
     void showRuleFields();
 
     std::optional<PharmacyTask> task_;
     PharmacyTaskRepository repository_;
-    bool saving_ = false;
     TaskTime time_ = TaskTime::day;
     TaskRepeat repeat_ = TaskRepeat::workdays;
     int weekday_ = 1;
@@ -56,8 +54,8 @@ private:
     QWidget* monthDayRow_;
     DateField* dateField_;
     QCheckBox* activeBox_ = nullptr;
-    QPushButton* saveButton_;
     QToolButton* deleteAction_ = nullptr;
+    FormSaver* saver_;
 };
 
 }  // namespace davo

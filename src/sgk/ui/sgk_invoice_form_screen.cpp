@@ -10,17 +10,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/user_text.h"
 #include "sgk/ui/sgk_form_parts.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/confirm_dialogs.h"
 #include "ui/kit/date_picker.h"
+#include "ui/kit/form_saver.h"
 #include "ui/kit/keyed_text_field.h"
 #include "ui/kit/material_icons.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
-#include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
@@ -206,6 +204,8 @@ SgkInvoiceFormScreen::SgkInvoiceFormScreen(std::optional<SgkInvoice> invoice, QW
     save_->setObjectName("fatura-kaydet");
     setRole(save_, "filled");
     connect(save_, &QPushButton::clicked, this, &SgkInvoiceFormScreen::save);
+    saver_ = new FormSaver(this, save_);
+    saver_->hold(delete_);
     col->addSpacing(8);
     col->addWidget(save_);
     col->addStretch(1);
@@ -260,21 +260,16 @@ void SgkInvoiceFormScreen::pickDate(bool invoiceDate) {
     refresh();
 }
 
-void SgkInvoiceFormScreen::setSaving(bool saving) {
-    saving_ = saving;
-    save_->setEnabled(!saving);
-    save_->setText(saving ? QStringLiteral("Kaydediliyor…") : QStringLiteral("Kaydet"));
-    if (delete_) delete_->setEnabled(!saving);
+bool SgkInvoiceFormScreen::isSaving() const {
+    return saver_->isSaving();
 }
 
 void SgkInvoiceFormScreen::save() {
-    if (saving_) return;
+    if (saver_->isSaving()) return;
     const bool valid = validateFields({invoiceNo_});
     refresh();
     if (!valid) return;
-    setSaving(true);
-    QPointer<SgkInvoiceFormScreen> self(this);
-    try {
+    saver_->saveAndLeave([this] {
         SgkInvoice record;
         if (invoice_) {
             record = *invoice_;
@@ -305,33 +300,17 @@ void SgkInvoiceFormScreen::save() {
         record.examinationShareTotal = sgkMoneyValue(examinationShareTotal_);
         record.prescriptionShareTotal = sgkMoneyValue(prescriptionShareTotal_);
         repo_.saveInvoice(record);
-    } catch (...) {
-        if (!self) return;
-        showSaveError(this, userText(std::current_exception()));
-        setSaving(false);
-        return;
-    }
-    if (!self) return;
-    if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
+    });
 }
 
 void SgkInvoiceFormScreen::confirmDelete() {
-    if (!invoice_ || saving_) return;
+    if (!invoice_ || saver_->isSaving()) return;
     QPointer<SgkInvoiceFormScreen> self(this);
     const bool confirmed = showDeleteConfirm(
         this, invoice_->invoiceNo,
         QStringLiteral("Bu faturaya bağlanan banka hareketleri silinmez, yalnız eşleşmesiz kalır."));
     if (!confirmed || !self) return;
-    setSaving(true);
-    try {
-        repo_.deleteInvoice(invoice_->id);
-    } catch (...) {
-        if (!self) return;
-        showSaveError(this, userText(std::current_exception()));
-        setSaving(false);
-        return;
-    }
-    if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
+    saver_->saveAndLeave([this] { repo_.deleteInvoice(invoice_->id); });
 }
 
 }  // namespace davo

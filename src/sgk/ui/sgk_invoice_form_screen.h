@@ -14,6 +14,7 @@ class QToolButton;
 
 namespace davo {
 
+class FormSaver;
 class SgkChoiceRow;
 class TextFormField;
 
@@ -27,7 +28,7 @@ public:
     explicit SgkInvoiceFormScreen(std::optional<SgkInvoice> invoice = std::nullopt,
                                   QWidget* parent = nullptr);
 
-    bool isSaving() const { return saving_; }
+    bool isSaving() const;
     QString period() const { return period_; }
     SgkInvoiceGroup group() const { return group_; }
 
@@ -37,12 +38,10 @@ public:
     void pickDate(bool invoiceDate);
 
 private:
-    void setSaving(bool saving);
     void refresh();
 
     std::optional<SgkInvoice> invoice_;
     SgkRepository repo_;
-    bool saving_ = false;
     QString period_;
     SgkInvoiceGroup group_ = SgkInvoiceGroup::aGrubu;
     QDateTime invoiceDate_;
@@ -70,6 +69,7 @@ private:
     QComboBox* groupChoice_;
     QPushButton* save_;
     QToolButton* delete_ = nullptr;
+    FormSaver* saver_;
 };
 
 }  // namespace davo

@@ -2,19 +2,16 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "core/user_text.h"
 #include "sgk/ui/sgk_form_parts.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
+#include "ui/kit/form_saver.h"
 #include "ui/kit/keyed_text_field.h"
-#include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
-#include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
 #include "utils/money_format.h"
@@ -28,7 +25,27 @@ std::optional<QString> sgkShareWarning(const QString& label, double sum, double 
            QStringLiteral(", faturada ") + formatMoneyDisplay(invoiceAmount) + QStringLiteral(" yazıyor.");
 }
 
-namespace {}  // namespace
+namespace {
+
+// One share of the invoice: a heading with what the invoice prints, the cash and salary parts, and
+// a slot under them for the warning when they do not add up.
+void addShareFields(QVBoxLayout* col, QWidget* host, const QString& heading, const QString& keyPart,
+                    double invoiceTotal, std::pair<double, double> cashAndSalary, TextFormField*& cash,
+                    TextFormField*& salary, QVBoxLayout*& warningSlot) {
+    col->addWidget(kit::heading(
+        heading + QStringLiteral("  (faturada ") + formatMoneyDisplay(invoiceTotal) + QStringLiteral(")"),
+        host, 13.0 / 14.0));
+    cash = sgkMoneyField(QStringLiteral("medula-%1-elden").arg(keyPart), QStringLiteral("Elden"),
+                         cashAndSalary.first, host);
+    salary = sgkMoneyField(QStringLiteral("medula-%1-aylik").arg(keyPart), QStringLiteral("Aylıktan"),
+                           cashAndSalary.second, host);
+    warningSlot = new QVBoxLayout();
+    col->addWidget(cash);
+    col->addWidget(salary);
+    col->addLayout(warningSlot);
+}
+
+}  // namespace
 
 SgkMedulaFormScreen::SgkMedulaFormScreen(SgkInvoice invoice, std::optional<SgkMedulaDetail> detail,
                                          QWidget* parent)
@@ -76,29 +93,12 @@ SgkMedulaFormScreen::SgkMedulaFormScreen(SgkInvoice invoice, std::optional<SgkMe
     auto money = [host](const QString& key, const QString& label, double amount) {
         return sgkMoneyField(key, label, amount, host);
     };
-    col->addWidget(kit::heading(QStringLiteral("Muayene katılım payı  (faturada ") +
-                                    formatMoneyDisplay(invoice_.examinationShareTotal) + QStringLiteral(")"),
-                                host, 13.0 / 14.0));
-    examinationCash_ =
-        money(QStringLiteral("medula-mua-elden"), QStringLiteral("Elden"), d.examinationShareCash);
-    examinationSalary_ =
-        money(QStringLiteral("medula-mua-aylik"), QStringLiteral("Aylıktan"), d.examinationShareSalary);
-    col->addWidget(examinationCash_);
-    col->addWidget(examinationSalary_);
-    examinationSlot_ = new QVBoxLayout();
-    col->addLayout(examinationSlot_);
-
-    col->addWidget(kit::heading(QStringLiteral("Reçete katılım payı  (faturada ") +
-                                    formatMoneyDisplay(invoice_.prescriptionShareTotal) + QStringLiteral(")"),
-                                host, 13.0 / 14.0));
-    prescriptionCash_ =
-        money(QStringLiteral("medula-rec-elden"), QStringLiteral("Elden"), d.prescriptionShareCash);
-    prescriptionSalary_ =
-        money(QStringLiteral("medula-rec-aylik"), QStringLiteral("Aylıktan"), d.prescriptionShareSalary);
-    col->addWidget(prescriptionCash_);
-    col->addWidget(prescriptionSalary_);
-    prescriptionSlot_ = new QVBoxLayout();
-    col->addLayout(prescriptionSlot_);
+    addShareFields(col, host, QStringLiteral("Muayene katılım payı"), QStringLiteral("mua"),
+                   invoice_.examinationShareTotal, {d.examinationShareCash, d.examinationShareSalary},
+                   examinationCash_, examinationSalary_, examinationSlot_);
+    addShareFields(col, host, QStringLiteral("Reçete katılım payı"), QStringLiteral("rec"),
+                   invoice_.prescriptionShareTotal, {d.prescriptionShareCash, d.prescriptionShareSalary},
+                   prescriptionCash_, prescriptionSalary_, prescriptionSlot_);
 
     QLabel* payable = kit::heading(QStringLiteral("Son Ödenecek Tutar"), host, 13.0 / 14.0);
     setRole(payable, "primaryText");
@@ -142,12 +142,13 @@ SgkMedulaFormScreen::SgkMedulaFormScreen(SgkInvoice invoice, std::optional<SgkMe
     date->setObjectName("medula-kesinti-tarihi");
     col->addWidget(date);
 
-    save_ = new QPushButton(QStringLiteral("Kaydet"), host);
-    save_->setObjectName("medula-kaydet");
-    setRole(save_, "filled");
-    connect(save_, &QPushButton::clicked, this, &SgkMedulaFormScreen::save);
+    auto* saveButton = new QPushButton(QStringLiteral("Kaydet"), host);
+    saveButton->setObjectName("medula-kaydet");
+    setRole(saveButton, "filled");
+    connect(saveButton, &QPushButton::clicked, this, &SgkMedulaFormScreen::save);
+    saver_ = new FormSaver(this, saveButton);
     col->addSpacing(8);
-    col->addWidget(save_);
+    col->addWidget(saveButton);
     col->addStretch(1);
 
     for (TextFormField* f : {examinationCash_, examinationSalary_, prescriptionCash_, prescriptionSalary_})
@@ -177,14 +178,12 @@ void SgkMedulaFormScreen::checkShares() {
                           invoice_.prescriptionShareTotal));
 }
 
-void SgkMedulaFormScreen::setSaving(bool saving) {
-    saving_ = saving;
-    save_->setEnabled(!saving);
+bool SgkMedulaFormScreen::isSaving() const {
+    return saver_->isSaving();
 }
 
 void SgkMedulaFormScreen::save() {
-    if (saving_) return;
-    setSaving(true);
+    if (saver_->isSaving()) return;
     SgkMedulaDetail d;
     d.id = detail_ ? detail_->id : SgkRepository::newId();
     d.fileNo = invoice_.fileNo.value_or(QString());
@@ -210,17 +209,7 @@ void SgkMedulaFormScreen::save() {
     d.returnedPrescriptionCount = 0;
     d.createdAt = detail_ ? detail_->createdAt : Clock::now();
 
-    QPointer<SgkMedulaFormScreen> self(this);
-    try {
-        repo_.saveMedula(d);
-    } catch (...) {
-        if (!self) return;
-        showSaveError(this, userText(std::current_exception()));
-        setSaving(false);
-        return;
-    }
-    if (!self) return;
-    if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
+    saver_->saveAndLeave([&] { repo_.saveMedula(d); });
 }
 
 }  // namespace davo

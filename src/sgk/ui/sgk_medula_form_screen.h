@@ -7,11 +7,11 @@
 #include "sgk/sgk_records.h"
 #include "sgk/sgk_repository.h"
 
-class QPushButton;
 class QVBoxLayout;
 
 namespace davo {
 
+class FormSaver;
 class TextFormField;
 
 // A warning when the cash and salary parts of a share do not add up to what the invoice prints:
@@ -27,17 +27,15 @@ class SgkMedulaFormScreen : public QWidget {
 public:
     SgkMedulaFormScreen(SgkInvoice invoice, std::optional<SgkMedulaDetail> detail, QWidget* parent = nullptr);
 
-    bool isSaving() const { return saving_; }
+    bool isSaving() const;
     void save();
 
 private:
     void checkShares();
-    void setSaving(bool saving);
 
     SgkInvoice invoice_;
     std::optional<SgkMedulaDetail> detail_;
     SgkRepository repo_;
-    bool saving_ = false;
     std::optional<QDate> deductionDate_;
 
     TextFormField* examinationCash_;
@@ -54,7 +52,7 @@ private:
     QWidget* prescriptionWarning_ = nullptr;
     QVBoxLayout* examinationSlot_;
     QVBoxLayout* prescriptionSlot_;
-    QPushButton* save_;
+    FormSaver* saver_;
 };
 
 }  // namespace davo

@@ -5,12 +5,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/user_text.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
-#include "ui/kit/navigator.h"
-#include "ui/kit/progress_ring.h"
-#include "ui/kit/save_error.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/text_form_field.h"
 
@@ -55,13 +51,13 @@ EntityFormScaffold::EntityFormScaffold(const QString& title, const QList<QWidget
     scroll->setWidget(body);
     col->addWidget(scroll, 1);
 
-    ring_ = new ProgressRing(save_, 20, 2.0);
-    ring_->hide();
+    saver_ = new FormSaver(this, save_);
+    saver_->showRingWhileSaving();
     connect(save_, &QPushButton::clicked, this, &EntityFormScaffold::save);
 }
 
 void EntityFormScaffold::save() {
-    if (saving_) return;
+    if (saver_->isSaving()) return;
     runSave();
 }
 
@@ -76,15 +72,6 @@ bool EntityFormScaffold::validateFields() {
     return davo::validateFields(all);
 }
 
-void EntityFormScaffold::setSaving(bool saving) {
-    saving_ = saving;
-    save_->setEnabled(!saving);
-    save_->setText(saving ? QString() : QStringLiteral("Kaydet"));
-    ring_->setColor(currentTheme().scheme.onSurfaceVariant);  // the theme may have changed meanwhile
-    ring_->move((save_->width() - ring_->width()) / 2, (save_->height() - ring_->height()) / 2);
-    ring_->setVisible(saving);
-}
-
 QCoro::Task<void> EntityFormScaffold::runSave() {
     if (!validateFields()) co_return;
     if (precheck_) {
@@ -93,25 +80,11 @@ QCoro::Task<void> EntityFormScaffold::runSave() {
             co_return;
         }
     }
-    setSaving(true);
     QPointer<EntityFormScaffold> self(this);
-    // Kept in the frame: the operation must outlive this screen if it is closed meanwhile.
-    SaveOperation op = onSave_;
-    std::exception_ptr failure;
-    try {
-        co_await op();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    setSaving(false);
-    if (failure) {
-        showSaveError(this, userText(failure));
-        co_return;
-    }
+    QCoro::Task<bool> saving = saver_->saveAsync(onSave_);
+    if (!co_await std::move(saving) || !self) co_return;
     Q_EMIT saved();
-    if (!self) co_return;
-    if (Navigator* nav = Navigator::of(this)) nav->popScreen(this, true);
+    if (self) saver_->leave();
 }
 
 }  // namespace davo

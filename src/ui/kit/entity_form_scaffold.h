@@ -7,14 +7,13 @@
 #include <functional>
 #include <optional>
 
+#include "ui/kit/form_saver.h"
+
 class QPushButton;
 
 namespace davo {
 
 class AppBar;
-class ProgressRing;
-
-using SaveOperation = std::function<QCoro::Task<void>()>;
 
 // A save operation made of a plain synchronous write.
 SaveOperation syncSave(std::function<void()> write);
@@ -32,7 +31,7 @@ public:
     EntityFormScaffold(const QString& title, const QList<QWidget*>& fields, Precheck precheck,
                        SaveOperation onSave, QWidget* parent = nullptr);
 
-    bool isSaving() const { return saving_; }
+    bool isSaving() const { return saver_->isSaving(); }
     QPushButton* saveButton() const { return save_; }
 
 public Q_SLOTS:
@@ -45,15 +44,13 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> runSave();
     bool validateFields();
-    void setSaving(bool saving);
 
     AppBar* bar_;
     QList<QWidget*> fields_;
     Precheck precheck_;
     SaveOperation onSave_;
     QPushButton* save_;
-    ProgressRing* ring_;
-    bool saving_ = false;
+    FormSaver* saver_;
 };
 
 }  // namespace davo
