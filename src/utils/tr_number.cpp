@@ -1,7 +1,9 @@
 #include "utils/tr_number.h"
 
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 #include "utils/text_pattern.h"
 
@@ -9,20 +11,52 @@ namespace davo {
 
 namespace {
 
-// Sign, digits with at most one point (digits on at least one side), optional exponent.
-const QRegularExpression& decimalWithExponent() {
-    static const QRegularExpression re(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\z"));
-    return re;
+enum class Exponent { allowed, refused };
+
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-const QRegularExpression& decimalOnly() {
-    static const QRegularExpression re(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)\\z"));
-    return re;
+// Sign, digits with at most one point (digits on at least one side), and where allowed an
+// exponent: what a file or a form may hold as a plain decimal. Checked by hand, as the readers
+// run once per cell of an import of many thousand rows.
+bool isPlainDecimal(QStringView s, Exponent exponent) {
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) ++i;
+    qsizetype digits = 0;
+    while (i < n && isDigit(s[i])) ++i, ++digits;
+    if (i < n && s[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && isDigit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && exponent == Exponent::allowed && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) ++i;
+        const qsizetype first = i;
+        while (i < n && isDigit(s[i])) ++i;
+        if (i == first) return false;
+    }
+    return i == n;
 }
 
-std::optional<double> readMatching(const QString& s, const QRegularExpression& syntax) {
-    if (!syntax.match(s).hasMatch()) return std::nullopt;
+std::optional<double> readMatching(QStringView s, Exponent exponent) {
+    if (!isPlainDecimal(s, exponent)) return std::nullopt;
+    // The text is plain ASCII now: read it straight, correctly rounded, without the general
+    // number parser's detours. Out of range, the general parser has the last word.
+    char bytes[64];
+    if (s.size() < qsizetype(sizeof bytes)) {
+        const qsizetype n = s.size();
+        for (qsizetype i = 0; i < n; ++i) bytes[i] = static_cast<char>(s[i].unicode());
+        const char* first = bytes + (n > 0 && bytes[0] == '+' ? 1 : 0);
+        double value = 0;
+        const std::from_chars_result r = std::from_chars(first, bytes + n, value);
+        if (r.ec == std::errc() && r.ptr == bytes + n) {
+            if (!std::isfinite(value)) return std::nullopt;
+            return value;
+        }
+    }
     bool ok = false;
     const double value = s.toDouble(&ok);
     // An overflow to infinity must never reach a message or a formula.
@@ -36,13 +70,13 @@ std::optional<double> readTurkishMoney(const QString& text) {
     QString s = text.trimmed();
     s.remove(QChar('.'));
     s.replace(QChar(','), QChar('.'));
-    return readMatching(s, decimalWithExponent());
+    return readMatching(s, Exponent::allowed);
 }
 
 std::optional<double> readPlainDecimal(const QString& text) {
     QString s = text.trimmed();
     s.replace(QChar(','), QChar('.'));
-    return readMatching(s, decimalWithExponent());
+    return readMatching(s, Exponent::allowed);
 }
 
 std::optional<double> readPercent(const QString& text) {
@@ -74,18 +108,18 @@ std::optional<double> readStatementAmount(const QString& text) {
     if (!grouped.match(s).hasMatch()) return std::nullopt;
     s.remove(QChar('.'));
     s.replace(QChar(','), QChar('.'));
-    return readMatching(s, decimalOnly());
+    return readMatching(s, Exponent::refused);
 }
 
 std::optional<double> readFileDecimal(QStringView text) {
-    return readMatching(text.toString(), decimalWithExponent());
+    return readMatching(text, Exponent::allowed);
 }
 
 double readTariffNumber(const QString& text) {
     QString s = text.trimmed();
     s.remove(QChar('.'));
     s.replace(QChar(','), QChar('.'));
-    return readMatching(s, decimalOnly()).value_or(0);
+    return readMatching(s, Exponent::refused).value_or(0);
 }
 
 }  // namespace davo

@@ -57,3 +57,22 @@ TEST(TrNumberTest, BlanksAndCommas) {
     EXPECT_EQ(readStatementAmount("12.50"), no);  // a decimal dot is not statement notation
     EXPECT_EQ(readFileDecimal(u" 1.5"), no);      // cells are read as they stand
 }
+
+// The shape a file decimal may take, edge by edge: a sign, digits on at least one side of one
+// point, an exponent with digits; anything else (other digit scripts included) does not read.
+TEST(TrNumberTest, FileDecimalShape) {
+    const std::vector<std::pair<QString, std::optional<double>>> cases{
+        {".5", 0.5},      {"5.", 5},      {"+5", 5},
+        {"-0.25", -0.25}, {"1E-2", 0.01}, {"2e+3", 2000},
+        {".", no},        {"+", no},      {"-.", no},
+        {"1e", no},       {"1e+", no},    {"e5", no},
+        {"+-1", no},      {"1.2.3", no},  {"1,5", no},
+        {"5 ", no},       {"0x10", no},   {"inf", no},
+        {"nan", no},      {"١٢", no},     {"1e-400", no},
+        {"-1e999", no},   {"0.1", 0.1},   {"123456789012345678901234567890", 1.2345678901234568e29},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(readFileDecimal(text), expected);
+    }
+}
