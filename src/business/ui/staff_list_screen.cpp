@@ -32,7 +32,6 @@ namespace {
 // Hire and leaving dates reach back far enough for the staff whose long service the 26-day
 // minimum concerns.
 const QDate kFirstServiceDate(1950, 1, 1);
-const QColor kFormerStaffGrey(0xBD, 0xBD, 0xBD);
 
 // A whole number of days that is not negative; none for anything else ("12,5", "-1", "").
 std::optional<int> leaveDays(const QString& text) {
@@ -219,6 +218,8 @@ StaffListScreen::StaffListScreen(bool pickMode, QWidget* parent) : QWidget(paren
     c.searchHint = QStringLiteral("Ada, telefona veya SGK numarasına göre ara");
     list_ = fillWithList(this, std::move(c));
     reload();
+    // A former member's avatar takes its grey from the theme.
+    whenThemeChanges(this, [this] { reload(); });
 }
 
 void StaffListScreen::reload() {
@@ -243,7 +244,7 @@ QWidget* StaffListScreen::buildRow(QWidget* parent, const StaffMember& member, E
         QStringLiteral("personel-") + member.id,
         [this, member] { pick_.tap(this, member, [&] { openCard(member); }); }, parent);
     if (member.hasLeft())
-        card->setAvatar(QStringLiteral("badge"), kFormerStaffGrey);
+        card->setAvatar(QStringLiteral("badge"), currentTheme().inactiveAvatar);
     else
         card->setAvatar(QStringLiteral("badge"));
     card->setTitle(member.fullName);

@@ -19,9 +19,6 @@ namespace davo {
 
 namespace {
 
-const QColor kFertileIcon{0x38, 0x8E, 0x3C};
-const QColor kPeak{0x43, 0xA0, 0x47};
-const QColor kFertile{0xA5, 0xD6, 0xA7};
 constexpr int kStripColumns = 10;
 
 QWidget* resultRow(const QString& icon, const QColor& iconColor, const QString& label, const QString& value,
@@ -183,11 +180,11 @@ QWidget* OvulasyonScreen::resultCard(const OvulationCycle& c) {
                              ovulationDayLong(c.ovulation) + QStringLiteral(" (döngünün ") +
                                  QString::number(c.ovulationDay) + QStringLiteral(". günü)"),
                              QStringLiteral("ovu-ovulation"), card));
-    col->addWidget(
-        resultRow(QStringLiteral("favorite"), kFertileIcon, QStringLiteral("Verimli pencere (6 gün)"),
-                  ovulationRange(c.fertileStart, c.fertileEnd) + QStringLiteral(" · en verimli: ") +
-                      ovulationRange(c.peakStart, c.fertileEnd),
-                  QStringLiteral("ovu-fertile"), card));
+    col->addWidget(resultRow(
+        QStringLiteral("favorite"), currentTheme().fertileIcon, QStringLiteral("Verimli pencere (6 gün)"),
+        ovulationRange(c.fertileStart, c.fertileEnd) + QStringLiteral(" · en verimli: ") +
+            ovulationRange(c.peakStart, c.fertileEnd),
+        QStringLiteral("ovu-fertile"), card));
     col->addWidget(resultRow(QStringLiteral("event"), primary, QStringLiteral("Bir sonraki adet (beklenen)"),
                              ovulationDayLong(c.nextPeriod), QStringLiteral("ovu-next"), card));
     col->addWidget(resultRow(QStringLiteral("science"), primary, QStringLiteral("Gebelik testi için"),
@@ -202,7 +199,8 @@ QWidget* OvulasyonScreen::resultCard(const OvulationCycle& c) {
 }
 
 QWidget* OvulasyonScreen::cycleStrip(const OvulationCycle& c, int n) {
-    const ColorScheme& s = currentTheme().scheme;
+    const AppTheme& theme = currentTheme();
+    const ColorScheme& s = theme.scheme;
     auto* box = new QWidget;
     auto* col = new QVBoxLayout(box);
     col->setContentsMargins(0, 0, 0, 0);
@@ -222,12 +220,12 @@ QWidget* OvulasyonScreen::cycleStrip(const OvulationCycle& c, int n) {
         QColor ink = s.onSurface;
         if (d == c.ovulationDay) {
             fill = s.primary;
-            ink = Qt::white;
+            ink = s.onPrimary;
         } else if (d >= c.ovulationDay - 2 && d < c.ovulationDay) {
-            fill = kPeak;
+            fill = theme.fertilePeak;
             ink = Qt::white;
         } else if (d >= c.ovulationDay - 5 && d < c.ovulationDay - 2) {
-            fill = kFertile;
+            fill = theme.fertileDay;
         }
         QLabel* day = square(QString::number(d), fill, ink,
                              d == todayDay ? std::optional<QColor>(s.error) : std::nullopt, strip);
@@ -248,9 +246,9 @@ QWidget* OvulasyonScreen::cycleStrip(const OvulationCycle& c, int n) {
     };
     addKey(square({}, s.primary, Qt::white, std::nullopt, box, 12), QStringLiteral("Ovulasyon"),
            QStringLiteral("ovu-legend-ovulation"));
-    addKey(square({}, kPeak, Qt::white, std::nullopt, box, 12), QStringLiteral("En verimli"),
+    addKey(square({}, theme.fertilePeak, Qt::white, std::nullopt, box, 12), QStringLiteral("En verimli"),
            QStringLiteral("ovu-legend-peak"));
-    addKey(square({}, kFertile, Qt::white, std::nullopt, box, 12), QStringLiteral("Verimli"),
+    addKey(square({}, theme.fertileDay, Qt::white, std::nullopt, box, 12), QStringLiteral("Verimli"),
            QStringLiteral("ovu-legend-fertile"));
     if (todayDay >= 1 && todayDay <= n)
         addKey(square({}, Qt::transparent, Qt::white, s.error, box, 12), QStringLiteral("Bugün"),

@@ -16,9 +16,6 @@ namespace davo {
 
 namespace {
 
-const QColor kPulseDark{0xB7, 0x1C, 0x1C};
-const QColor kPulseBright{0xFF, 0x17, 0x44};
-
 QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
                             a.blueF() + (b.blueF() - a.blueF()) * t);
@@ -122,7 +119,7 @@ void CapWarningBox::paintEvent(QPaintEvent*) {
     const double border = 2 + 2 * phase_;
     const QRectF r = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
     p.setPen(QPen(Qt::white, border));
-    p.setBrush(mix(kPulseDark, kPulseBright, phase_));
+    p.setBrush(mix(currentTheme().pulseLow, currentTheme().pulseHigh, phase_));
     p.drawRoundedRect(r, 12, 12);
 }
 

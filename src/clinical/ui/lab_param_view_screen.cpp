@@ -41,8 +41,6 @@ namespace davo {
 
 namespace {
 
-const QColor kLeadAmber(0xFF, 0x8F, 0x00);
-
 // Paints the bottom of a folded value from transparent (at 72 % of its height) to the frame's
 // background, so the cut reads as "more below".
 class FadeMask : public QWidget {
@@ -312,7 +310,7 @@ QWidget* LabParamViewScreen::textBlock(const QStringList& lines, const QString& 
     column->setSpacing(6);
     QTextCharFormat leadFormat;
     leadFormat.setFontWeight(QFont::Bold);
-    leadFormat.setForeground(kLeadAmber);
+    leadFormat.setForeground(currentTheme().annotation);
     const auto exists = [](const NoteLink& link) { return noteLinkExists(link.ref); };
     int p = 0;
     for (const LabTextPiece& piece : labTextPieces(lines)) {

@@ -11,23 +11,11 @@
 #include "core/user_text.h"
 #include "datapacks/data_pack_service.h"
 #include "ui/kit/app_theme.h"
-#include "ui/kit/material_icons.h"
+#include "ui/kit/primitives.h"
 
 namespace davo {
 
 namespace {
-
-// An icon in a colour of the theme, painted again whenever the theme changes.
-QLabel* iconOf(const QString& name, QColor ColorScheme::*color, QWidget* parent) {
-    auto* icon = new QLabel(parent);
-    icon->setAlignment(Qt::AlignCenter);
-    auto paint = [icon, name, color] {
-        icon->setPixmap(MaterialIcons::pixmap(name, currentTheme().scheme.*color, 56));
-    };
-    paint();
-    QObject::connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, icon, paint);
-    return icon;
-}
 
 QLabel* centred(const QString& text, QWidget* parent, const char* name) {
     auto* label = new QLabel(text, parent);
@@ -64,7 +52,8 @@ DataPackInstallScreen::DataPackInstallScreen(std::function<void()> onDone, QWidg
     holder->addStretch(1);
     auto* col = new QVBoxLayout(inner);
     col->setSpacing(12);
-    col->addWidget(iconOf(QStringLiteral("medication"), &ColorScheme::primary, inner));
+    col->addWidget(kit::iconLabel(inner, QStringLiteral("medication"), Ink::Primary, 56), 0,
+                   Qt::AlignHCenter);
     auto* title = centred(QStringLiteral("DAVO"), inner, "data-pack-install-title");
     QFont tf = title->font();
     tf.setPointSizeF(tf.pointSizeF() * 2.0);
@@ -97,7 +86,8 @@ DataPackInstallScreen::DataPackInstallScreen(std::function<void()> onDone, QWidg
     failed_ = new QWidget(inner);
     auto* fc = new QVBoxLayout(failed_);
     fc->setContentsMargins(0, 8, 0, 0);
-    fc->addWidget(iconOf(QStringLiteral("error_outline"), &ColorScheme::error, failed_));
+    fc->addWidget(kit::iconLabel(failed_, QStringLiteral("error_outline"), Ink::Error, 56), 0,
+                  Qt::AlignHCenter);
     auto* headline =
         centred(QStringLiteral("Veri kurulumu tamamlanamadı."), failed_, "data-pack-install-failed");
     QFont hf = headline->font();

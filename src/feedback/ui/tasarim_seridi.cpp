@@ -28,8 +28,6 @@ namespace {
 constexpr int kMaxText = 2000;
 constexpr int kShownNotes = 5;
 constexpr int kShownChars = 160;
-const QString kYellow = QStringLiteral("#FFD166");
-const QString kInk = QStringLiteral("#1B1400");
 
 struct TypeText {
     const char* tur;
@@ -50,12 +48,12 @@ const TypeText& typeText(const QString& tur) {
     return kTypeTexts[0];
 }
 
-bool isDark() {
-    return currentTheme().brightness == Brightness::Dark;
+const StickyNoteColors& note() {
+    return currentTheme().stickyNote;
 }
 
 QString lineColor() {
-    return isDark() ? QStringLiteral("#8A6D3B") : QStringLiteral("#E6C36A");
+    return note().line.name();
 }
 
 QString mutedColor() {
@@ -70,12 +68,14 @@ QPushButton* bandButton(const QString& text, const QString& key, QWidget* parent
 }
 
 void styleButton(QPushButton* b, bool filled, bool small) {
-    const QString fg = filled ? kInk : (isDark() ? QStringLiteral("#FFE7A8") : kInk);
+    const StickyNoteColors& c = note();
+    const QString fg = (filled ? c.onFill : c.ink).name();
     b->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
                        " padding: %4; font-weight: %5; }"
                        "QPushButton:disabled { color: %6; }")
-            .arg(filled ? kYellow : QStringLiteral("transparent"), fg, filled ? kYellow : lineColor(),
+            .arg(filled ? c.fill.name() : QStringLiteral("transparent"), fg,
+                 filled ? c.fill.name() : lineColor(),
                  small ? QStringLiteral("2px 8px") : QStringLiteral("4px 12px"),
                  filled ? QStringLiteral("600") : QStringLiteral("normal"), mutedColor()));
 }
@@ -293,10 +293,10 @@ void TasarimSeridi::build() {
 
 void TasarimSeridi::paintTheme() {
     setStyleSheet(QStringLiteral("#tasarim-seridi { background: %1; border-top: 1px solid %2; }")
-                      .arg(isDark() ? QStringLiteral("#3B2F1A") : QStringLiteral("#FFF8E1"), lineColor()));
+                      .arg(note().band.name(), lineColor()));
     badge_->setStyleSheet(QStringLiteral("background: %1; color: %2; font-weight: 800; letter-spacing: 1px;"
                                          " padding: 2px 6px; border-radius: 4px;")
-                              .arg(kYellow, kInk));
+                              .arg(note().fill.name(), note().onFill.name()));
     for (QLabel* c : {screenChip_, versionChip_, systemChip_, userChip_})
         c->setStyleSheet(
             QStringLiteral("border: 1px solid %1; border-radius: 10px; padding: 1px 8px;").arg(lineColor()));

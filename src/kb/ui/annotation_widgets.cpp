@@ -36,13 +36,14 @@ const QString kLockedNotice = QStringLiteral(
 QWidget* colourBar(int height, QWidget* parent) {
     auto* bar = new QFrame(parent);
     bar->setFixedSize(3, height);
-    bar->setStyleSheet(QStringLiteral("background:%1; border-radius:1px;").arg(kAnnotationColour.name()));
+    bar->setStyleSheet(
+        QStringLiteral("background:%1; border-radius:1px;").arg(currentTheme().annotation.name()));
     return bar;
 }
 
 QLabel* noteIcon(QWidget* parent) {
     auto* icon = new QLabel(parent);
-    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("sticky_note_2"), kAnnotationColour, 16,
+    icon->setPixmap(MaterialIcons::pixmap(QStringLiteral("sticky_note_2"), currentTheme().annotation, 16,
                                           parent ? parent->devicePixelRatioF() : 1.0));
     return icon;
 }
@@ -146,7 +147,7 @@ AnnotationCard::AnnotationCard(const Annotation& annotation, std::function<void(
     : QFrame(parent), onTap_(std::move(onTap)) {
     setObjectName("serh-karti");
     setCursor(Qt::PointingHandCursor);
-    QColor tint = kAnnotationColour;
+    QColor tint = currentTheme().annotation;
     tint.setAlphaF(0.07);
     setStyleSheet(QStringLiteral("#serh-karti { background: rgba(%1,%2,%3,%4); border-radius: 12px; }")
                       .arg(tint.red())
@@ -163,7 +164,7 @@ AnnotationCard::AnnotationCard(const Annotation& annotation, std::function<void(
     head->setSpacing(6);
     head->addWidget(noteIcon(this));
     auto* label = new QLabel(QStringLiteral("Şerhim"), this);
-    kit::setTextColor(label, kAnnotationColour, 700);
+    kit::setTextColor(label, currentTheme().annotation, 700);
     setRelativeFont(label, {0.92});
     head->addWidget(label);
     head->addStretch(1);

@@ -12,9 +12,6 @@ class QVBoxLayout;
 
 namespace davo {
 
-// Amber 800: the colour of everything that shows the user's own annotations.
-inline const QColor kAnnotationColour{0xFF, 0x8F, 0x00};
-
 // The card above a note's text (key "serh-karti"); a tap runs `onTap`.
 class AnnotationCard : public QFrame {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/save_error.h"
+#include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 
 namespace davo {
@@ -19,12 +20,13 @@ FavoriteButton::FavoriteButton(const QString& ref, QWidget* parent) : QToolButto
         favorite_ = false;  // without the settings box nothing is a favourite
     }
     paint();
+    whenThemeChanges(this, [this] { paint(); });
     connect(this, &QToolButton::clicked, this, &FavoriteButton::toggle);
 }
 
 void FavoriteButton::paint() {
     if (favorite_) {
-        setIcon(MaterialIcons::icon(QStringLiteral("star"), kAmber, 22));
+        setIcon(MaterialIcons::icon(QStringLiteral("star"), currentTheme().favourite, 22));
         setToolTip(QStringLiteral("Favorilerden çıkar"));
     } else {
         setIcon(MaterialIcons::icon(QStringLiteral("star_border"), currentTheme().appBarForeground, 22));

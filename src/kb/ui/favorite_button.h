@@ -9,8 +9,6 @@ namespace davo {
 class FavoriteButton : public QToolButton {
     Q_OBJECT
 public:
-    static inline const QColor kAmber{0xFF, 0xB3, 0x00};
-
     explicit FavoriteButton(const QString& ref, QWidget* parent = nullptr);
     bool isFavorite() const { return favorite_; }
 

@@ -189,6 +189,7 @@ NoteViewScreen::NoteViewScreen(ContentItem item, bool forceEdit, std::optional<Q
     setEditing(editing_);
     connect(searchField_, &QLineEdit::textChanged, this, [this] { onSearchTextChanged(); });
     whenThemeChanges(this, [this] {
+        refreshAnnotationCard();
         buildBar();
         renderLines();
     });
@@ -223,7 +224,7 @@ void NoteViewScreen::buildBar() {
         bar->addAction(new FavoriteButton(QStringLiteral("i:") + item_.id, bar));
         if (AnnotationRepository::available()) {
             QToolButton* note =
-                annotation_ ? barButton(bar, QStringLiteral("sticky_note_2"), kAnnotationColour,
+                annotation_ ? barButton(bar, QStringLiteral("sticky_note_2"), currentTheme().annotation,
                                         QStringLiteral("Şerhimi düzenle"), QStringLiteral("serh-dugmesi"))
                             : barButton(bar, QStringLiteral("note_add"), fg, QStringLiteral("Şerh ekle"),
                                         QStringLiteral("serh-dugmesi"));

@@ -138,7 +138,7 @@ QuickAccessCard::QuickAccessCard(OpenMenuAction openMenu, bool showWhenEmpty, QW
     };
     if (!favorites_.isEmpty()) {
         col->addWidget(
-            groupLabel(this, QStringLiteral("star"), FavoriteButton::kAmber, QStringLiteral("Favoriler")));
+            groupLabel(this, QStringLiteral("star"), currentTheme().favourite, QStringLiteral("Favoriler")));
         addRows(favorites_, QStringLiteral("quick-fav-"));
     }
     if (!recents_.isEmpty()) {
@@ -210,7 +210,7 @@ void QuickAccessScreen::reload() {
                 star->setObjectName(QStringLiteral("quick-unstar-") + e.ref);
                 star->setAutoRaise(true);
                 star->setToolTip(QStringLiteral("Favorilerden çıkar"));
-                star->setIcon(MaterialIcons::icon(QStringLiteral("star"), FavoriteButton::kAmber, 22));
+                star->setIcon(MaterialIcons::icon(QStringLiteral("star"), currentTheme().favourite, 22));
                 connect(star, &QToolButton::clicked, this, [this, ref = e.ref] {
                     appNavHistory().toggleFavorite(ref);
                     reload();

@@ -117,6 +117,20 @@ AppTheme buildAppTheme(Brightness brightness) {
     t.headerInk = QColor("#14181E");
     t.headerHint = QColor("#5F6368");
     t.headerSubtitle = QColor("#D0D4DC");
+    t.headerBoxHover = QColor("#E6E8EC");
+    t.favourite = light ? QColor("#FFB300") : QColor("#FFCA28");
+    t.annotation = light ? QColor("#FF8F00") : QColor("#FFB74D");
+    t.knowledgeHeading = light ? QColor("#8E44AD") : QColor("#B07CC6");
+    t.inactiveAvatar = light ? QColor("#BDBDBD") : QColor("#616161");
+    t.fertileIcon = light ? QColor("#388E3C") : QColor("#81C784");
+    t.fertilePeak = QColor("#43A047");
+    t.fertileDay = light ? QColor("#A5D6A7") : QColor("#1B5E20");
+    t.pulseLow = QColor("#B71C1C");
+    t.pulseHigh = QColor("#FF1744");
+    t.stickyNote = light ? StickyNoteColors{QColor("#FFF8E1"), QColor("#E6C36A"), QColor("#FFD166"),
+                                            QColor("#1B1400"), QColor("#1B1400")}
+                         : StickyNoteColors{QColor("#3B2F1A"), QColor("#8A6D3B"), QColor("#FFD166"),
+                                            QColor("#1B1400"), QColor("#FFE7A8")};
     t.palette = buildPalette(t.scheme);
     return t;
 }

@@ -51,6 +51,15 @@ struct StatusColors {
     const QColor& of(StatusTone tone) const;
 };
 
+// The yellow of the design-stage band where testers leave notes on a screen.
+struct StickyNoteColors {
+    QColor band;    // behind the band
+    QColor line;    // its rims and dividers
+    QColor fill;    // the badge and the filled buttons, the same in both themes
+    QColor onFill;  // text on `fill`
+    QColor ink;     // text of the outlined buttons on the band
+};
+
 // The light or dark look of the whole program: the palette and the colours that the program's
 // style and the screens paint with (bars, floating buttons, muted text, status colours).
 struct AppTheme {
@@ -85,6 +94,24 @@ struct AppTheme {
     QColor headerInk;
     QColor headerHint;
     QColor headerSubtitle;
+    // Under the pointer, the header's white boxes; the same in both themes.
+    QColor headerBoxHover;
+    // Accents that say what a thing is rather than how it stands: the star of a favourite, the
+    // user's own annotations (and the lead words of a lab value's lines), the knowledge base's
+    // heading in the side menu, and the avatar of someone no longer on the staff (white icon).
+    QColor favourite;
+    QColor annotation;
+    QColor knowledgeHeading;
+    QColor inactiveAvatar;
+    // The fertility calendar: the fertile window's icon, its peak days (white numbers) and its
+    // other days (numbers in onSurface).
+    QColor fertileIcon;
+    QColor fertilePeak;
+    QColor fertileDay;
+    // The dose warning pulses between these two reds with white text and rim, in both themes.
+    QColor pulseLow;
+    QColor pulseHigh;
+    StickyNoteColors stickyNote;
     QPalette palette;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/kit/header_icon_box.h"
 
+#include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/relative_font.h"
 
@@ -16,9 +17,10 @@ HeaderIconBox::HeaderIconBox(const QString& iconName, const QColor& iconColor, c
     setCursor(Qt::PointingHandCursor);
     const QString background = fill ? fill->name() : QStringLiteral("rgba(255,255,255,240)");
     const QString border = fill ? QStringLiteral("rgba(255,255,255,60)") : QStringLiteral("white");
-    setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 7px; }"
-                                 "QToolButton:hover { background: %3; }")
-                      .arg(background, border, fill ? fill->darker(115).name() : QStringLiteral("#E6E8EC")));
+    setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: 1px solid %2; border-radius: 7px; }"
+                       "QToolButton:hover { background: %3; }")
+            .arg(background, border, fill ? fill->darker(115).name() : currentTheme().headerBoxHover.name()));
     setIconName(iconName, iconColor);
 }
 

@@ -276,7 +276,7 @@ void YanMenu::build() {
     QList<MenuNode> shownRoots;
     for (const MenuNode& n : roots)
         if (n.isPublished || editing) shownRoots << n;
-    col->addWidget(groupHeading(body, QStringLiteral("BİLGİ BANKASI"), kKnowledgeHeading));
+    col->addWidget(groupHeading(body, QStringLiteral("BİLGİ BANKASI"), theme.knowledgeHeading));
     for (const MenuNode& root : shownRoots) {
         const QColor stripe = stripeOf(colorForNode(root));
         YanMenuRow::Look look{root.title, stripe};

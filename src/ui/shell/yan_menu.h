@@ -70,8 +70,6 @@ public:
         std::function<void()> goHome;
     };
 
-    static inline const QColor kKnowledgeHeading{0x8E, 0x44, 0xAD};
-
     explicit YanMenu(Actions actions, QWidget* parent = nullptr);
 
     // The shell's current place: the menu id after "menu:", the tool path after "arac:". Builds
