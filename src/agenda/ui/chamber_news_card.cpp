@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "agenda/ui/agenda_widgets.h"
+#include "core/user_text.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
@@ -75,7 +76,7 @@ void ChamberNewsCard::reload(bool force) {
             result = co_await load;
         } catch (const std::exception& e) {
             // Fetch and feed failures end in a stored result; this is the store failing.
-            failure = QString::fromUtf8(e.what());
+            failure = userText(e);
         }
         if (!self || self->chamber_.name != chamber.name) co_return;
         if (result) self->cache_ = result;

@@ -15,6 +15,7 @@
 #include "agenda/chambers.h"
 #include "agenda/ui/agenda_widgets.h"
 #include "core/net/http_fetch.h"
+#include "core/user_text.h"
 #include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
@@ -150,7 +151,7 @@ void DutyPharmacyScreen::load(bool force) {
             try {
                 std::rethrow_exception(other);
             } catch (const std::exception& e) {
-                showSnackBar(self, QStringLiteral("Liste kaydedilemedi: ") + QString::fromUtf8(e.what()));
+                showSnackBar(self, QStringLiteral("Liste kaydedilemedi: ") + userText(e));
             } catch (...) {
             }
         }

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "agenda/ui/agenda_widgets.h"
+#include "core/user_text.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
 #include "ui/kit/flow_layout.h"
@@ -46,7 +47,7 @@ void NewsScreen::refreshNow() {
         } catch (const std::exception& e) {
             // A refresh reports its sources' failures in its result; anything else (a failed
             // write of the list) is shown the same way.
-            errors << qMakePair(QStringLiteral("Haberler"), QString::fromUtf8(e.what()));
+            errors << qMakePair(QStringLiteral("Haberler"), userText(e));
         }
         if (!self) co_return;
         self->errors_ = errors;

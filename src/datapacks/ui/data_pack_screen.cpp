@@ -49,7 +49,7 @@ QString installedCounts() {
 }
 
 QString errorText(const std::exception& e) {
-    return QString::fromUtf8(e.what());
+    return userText(e);
 }
 
 // A dialog of the program's frame with a text; true when the filled button was chosen.

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "core/user_text.h"
 #include "kb/tool_keys.h"
 #include "reminders/notification_service.h"
 #include "reminders/ui/reminder_widgets.h"
@@ -93,7 +94,7 @@ void RemindersScreen::reload() {
         entries_ = service_.collect();
     } catch (const std::exception& e) {
         entries_.clear();
-        error_ = QStringLiteral("Hatırlatmalar okunamadı: ") + QString::fromUtf8(e.what());
+        error_ = QStringLiteral("Hatırlatmalar okunamadı: ") + userText(e);
     }
     rebuild();
 }
