@@ -41,6 +41,14 @@ QString replaceImages(const QString& line) {
     return out;
 }
 
+// Whether "[[" occurs: a scan for single brackets, which are rare, is much faster than one for
+// the pair.
+bool holdsDoubleBracket(QStringView text) {
+    for (qsizetype at = text.indexOf(u'['); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'[', at + 1))
+        if (text[at + 1] == u'[') return true;
+    return false;
+}
+
 }  // namespace
 
 QString plainNoteText(const QString& noteText) {
@@ -83,7 +91,7 @@ void searchFormOfNote(const QString& noteText, QString& out) {
     // white space, so its key is made straight from the stored text, one code unit at a time.
     const NoteKind kind = noteKindOf(noteText);
     const QStringView all(noteText);
-    if (kind != NoteKind::labelled && !all.contains(u"[[")) {
+    if (kind != NoteKind::labelled && !holdsDoubleBracket(all)) {
         out.resize(all.size());  // never longer than the note
         char16_t* to = reinterpret_cast<char16_t*>(out.data());
         qsizetype at = 0;

@@ -373,23 +373,31 @@ SubstringIndex SubstringIndex::buildFromViews(int n, const TextView& viewOf, int
         index.postings_.reset(new quint16[static_cast<size_t>(std::max<qint64>(1, index.postingTotal_))]);
         quint16* out = index.postings_.get();
         std::vector<qint32> next(index.runStarts_.begin(), index.runStarts_.end() - 1);
+        // Within a part, each thread copies the words it owns, so each word's runs are only ever
+        // touched by one thread.
+        const int copiers = large ? threadsFor(index.postingTotal_, 1 << 20) : 1;
         for (size_t p = 0; p < parts.size(); ++p) {
-            for (const Batch& b : parts[p].batches) {
-                const quint16 block = static_cast<quint16>(blockOf(b));
-                const quint16* from = b.postings;
-                for (size_t i = 0; i < b.wordCount; ++i) {
-                    const size_t g = static_cast<size_t>(global[p][static_cast<size_t>(b.words[i])]);
-                    const quint16 length = b.lengths[i];
-                    std::copy_n(from, length, out + at[g]);
-                    from += length;
-                    const qint32 r = next[g];
-                    if (r > index.runStarts_[g] && index.runs_[static_cast<size_t>(r) - 1].block == block)
-                        index.runs_[static_cast<size_t>(r) - 1].length += length;
-                    else
-                        index.runs_[static_cast<size_t>(next[g]++)] = Run{at[g], block, length};
-                    at[g] += length;
+            forEachRange(0, copiers, copiers, [&](int c, int, int) {
+                for (const Batch& b : parts[p].batches) {
+                    const quint16 block = static_cast<quint16>(blockOf(b));
+                    const quint16* from = b.postings;
+                    for (size_t i = 0; i < b.wordCount; ++i) {
+                        const size_t g = static_cast<size_t>(global[p][static_cast<size_t>(b.words[i])]);
+                        const quint16 length = b.lengths[i];
+                        if (static_cast<int>(g % static_cast<size_t>(copiers)) == c) {
+                            std::copy_n(from, length, out + at[g]);
+                            const qint32 r = next[g];
+                            if (r > index.runStarts_[g] &&
+                                index.runs_[static_cast<size_t>(r) - 1].block == block)
+                                index.runs_[static_cast<size_t>(r) - 1].length += length;
+                            else
+                                index.runs_[static_cast<size_t>(next[g]++)] = Run{at[g], block, length};
+                            at[g] += length;
+                        }
+                        from += length;
+                    }
                 }
-            }
+            });
             parts[p].slabs.reset();
             parts[p].batches = {};
         }
