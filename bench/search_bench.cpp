@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
             "body index: %lld distinct words, %lld code units, %lld postings, %d short tokens counted "
             "ahead\n",
             (long long)body.wordStarts().size() - 1, (long long)body.chars().size(),
-            (long long)body.postings().size(), body.hotTokenCount());
+            (long long)body.postingCount(), body.hotTokenCount());
     }
 
     // SEARCH_BENCH_DUMP=file: every query's shown results, to compare two builds.
@@ -293,7 +293,7 @@ int main(int argc, char** argv) {
                         all.mid(body.wordStarts()[w], body.wordStarts()[w + 1] - body.wordStarts()[w] - 1);
                     if (word.contains(t)) {
                         ++words;
-                        postings += body.postingStarts()[w + 1] - body.postingStarts()[w];
+                        postings += body.postingCount(static_cast<qint32>(w));
                     }
                 }
                 kinds += QStringLiteral(" [%1: len %2, %3 words, %4 postings]")

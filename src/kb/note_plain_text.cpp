@@ -41,6 +41,14 @@ QString replaceImages(const QString& line) {
     return out;
 }
 
+// Whether "[[" occurs: a scan for single brackets, which are rare, is much faster than one for
+// the pair.
+bool holdsDoubleBracket(QStringView text) {
+    for (qsizetype at = text.indexOf(u'['); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'[', at + 1))
+        if (text[at + 1] == u'[') return true;
+    return false;
+}
+
 }  // namespace
 
 QString plainNoteText(const QString& noteText) {
@@ -76,6 +84,40 @@ QString plainNoteText(const QString& noteText) {
         written = true;
     }
     return out;
+}
+
+void searchFormOfNote(const QString& noteText, QString& out) {
+    // Without images, links or labelled fields every line is kept as it stands, less its trailing
+    // white space, so its key is made straight from the stored text, one code unit at a time.
+    const NoteKind kind = noteKindOf(noteText);
+    const QStringView all(noteText);
+    if (kind != NoteKind::labelled && !holdsDoubleBracket(all)) {
+        out.resize(all.size());  // never longer than the note
+        char16_t* to = reinterpret_cast<char16_t*>(out.data());
+        qsizetype at = 0;
+        bool written = false;
+        bool keyed = true;
+        for (qsizetype begin = 0; begin <= all.size() && keyed;) {
+            qsizetype end = all.indexOf(u'\n', begin);
+            if (end < 0) end = all.size();
+            const QStringView raw = all.mid(begin, end - begin);
+            begin = end + 1;
+            if (raw == kLabNoteMarker || raw == kDrugListMarker) continue;
+            if (kind == NoteKind::drugList && raw.trimmed().startsWith(QLatin1String("recete="))) continue;
+            qsizetype length = raw.size();
+            while (length > 0 && raw[length - 1].isSpace()) --length;
+            if (length == 0) continue;
+            if (written) to[at++] = u'\n';
+            keyed = searchLowerEachUnit(raw.first(length), to + at);
+            at += length;
+            written = true;
+        }
+        if (keyed) {
+            out.resize(at);
+            return;
+        }
+    }
+    out = searchLower(plainNoteText(noteText));
 }
 
 std::optional<QString> noteSearchSnippet(const QString& noteText, const QStringList& tokens) {

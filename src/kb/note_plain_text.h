@@ -11,6 +11,10 @@ namespace davo {
 // and trailing blanks cut (indentation stays).
 QString plainNoteText(const QString& noteText);
 
+// searchLower(plainNoteText(noteText)), written into `out` so that its memory serves text after
+// text.
+void searchFormOfNote(const QString& noteText, QString& out);
+
 // A one-line excerpt of the note's plain text around the earliest match of any token, with "… "
 // and " …" where it was cut; none without tokens, without a match, or when case folding would
 // move offsets.

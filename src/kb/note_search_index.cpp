@@ -25,21 +25,32 @@ qint64 NoteIndexSource::totalLength() const {
 
 NoteIndexData buildNoteIndexData(const NoteIndexSource& source) {
     const int n = static_cast<int>(source.texts.size());
-    const auto prepare = [&](int i) {
+    // Each text's search form is made into the reading thread's own buffer, straight from the
+    // stored text: no copy of a text outlives its reading, and none is made for the common note.
+    const auto prepare = [&](int i, QString& into) {
         const QString& text = source.texts[i];
-        return searchLower(source.kinds.at(i) == 1 ? plainNoteText(text) : text);
+        if (source.kinds.at(i) == 1) {
+            searchFormOfNote(text, into);
+        } else {
+            into.resize(text.size());
+            if (!searchLowerEachUnit(text, reinterpret_cast<char16_t*>(into.data())))
+                into = searchLower(text);
+        }
     };
     NoteIndexData data;
     data.lengths.resize(n);
     qint32* lengths = data.lengths.data();
-    // Each text is folded by the thread that reads it into the index, and dropped once read:
-    // folding is most of the work, and no folded copy of every text is ever held at once. The
-    // first text goes alone, so the shared patterns are made before the threads start.
-    const QString first = n > 0 ? prepare(0) : QString();
-    data.index = SubstringIndex::build(n, [&](int k) {
-        QString p = k == 0 ? first : prepare(k);
-        lengths[k] = static_cast<qint32>(p.size());
-        return p;
+    // The first text goes alone, so the shared patterns are made before the threads start.
+    QString first;
+    if (n > 0) prepare(0, first);
+    data.index = SubstringIndex::buildFromViews(n, [&](int k, QString& scratch) {
+        if (k == 0) {
+            lengths[0] = static_cast<qint32>(first.size());
+            return QStringView(first);
+        }
+        prepare(k, scratch);
+        lengths[k] = static_cast<qint32>(scratch.size());
+        return QStringView(scratch);
     });
     return data;
 }

@@ -4,10 +4,14 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
 #include "utils/parallel_ranges.h"
+#include "utils/platform/freed_memory.h"
 
 namespace davo {
 
@@ -15,213 +19,392 @@ namespace {
 constexpr int kCacheSize = 16;
 constexpr char16_t kTerminator = 10;
 
-// The words and postings of one run of texts, word numbers local to the run. Each word's postings
-// are kept in a list of their own as the texts are read, in ascending text order, so nothing has
-// to be regrouped afterwards.
-struct IndexPart {
-    QVector<char16_t> chars;
-    QVector<qint32> starts;  // one closing entry more once the run is read
-    QVector<quint32> hashes;
-    // Per word: its postings, and the last text that had it (-1 for none), side by side so that
-    // a word met again touches one place.
-    struct WordPostings {
-        qint32 lastText = -1;
-        std::vector<quint32> list;
-    };
-    std::vector<WordPostings> postings;
-};
+// Words that differ only in their last letters have neighbouring hashes; taken as they are, they
+// would fill runs of neighbouring slots and every look-up would walk the run.
+quint32 spread(quint32 h) {
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h;
+}
 
-// A word table with open addressing over the words of `chars`, numbered from 1 (0 = empty slot).
-class WordTable {
+// Memory for the work of one build, taken in slabs so large that the allocator maps each one
+// from the system and gives it back whole when it is freed. What a thread needs only while it
+// reads, and each thread's batches once they are copied into the index, leave nothing behind;
+// freed into the allocator's pools, they would stay in the program's footprint. A slab's pages
+// are only taken as they are written, so room can be set aside generously.
+class Slabs {
 public:
-    WordTable() : table_(2048, 0) {}
-
-    // The number of the word [u, u + len) with hash h, or -1 with `slot` left where it goes.
-    qint32 find(const char16_t* u, int len, quint32 h, const QVector<char16_t>& chars,
-                const QVector<qint32>& starts, const QVector<quint32>& hashes, int& slot) const {
-        const int mask = table_.size() - 1;
-        slot = static_cast<int>(spread(h) & static_cast<quint32>(mask));
-        while (table_[slot] != 0) {
-            const qint32 w = table_[slot] - 1;
-            if (hashes[w] == h) {
-                const int s = starts[w];
-                if (s + len < chars.size() && chars[s + len] == kTerminator &&
-                    std::equal(u, u + len, chars.constData() + s))
-                    return w;
-            }
-            slot = (slot + 1) & mask;
+    explicit Slabs(bool large) : slabBytes_(large ? (size_t{32} << 20) + 4096 : size_t{1} << 18) {}
+    template <typename T>
+    T* take(size_t n) {
+        const size_t bytes = (n * sizeof(T) + 7) & ~size_t{7};
+        if (slabs_.empty() || used_ + bytes > size_) {
+            size_ = std::max(slabBytes_, bytes);
+            slabs_.push_back(std::unique_ptr<char[]>(new char[size_]));
+            used_ = 0;
         }
-        return -1;
-    }
-    // Puts word `number` at `slot` (from find) and grows the table when half full.
-    void insert(int slot, qint32 number, const QVector<quint32>& hashes) {
-        table_[slot] = number + 1;
-        if (2 * (number + 1) > table_.size()) {
-            QVector<qint32> bigger(table_.size() * 2, 0);
-            const int mask = bigger.size() - 1;
-            for (qint32 w = 0; w <= number; ++w) {
-                int s = static_cast<int>(spread(hashes[w]) & static_cast<quint32>(mask));
-                while (bigger[s] != 0) s = (s + 1) & mask;
-                bigger[s] = w + 1;
-            }
-            table_.swap(bigger);
-        }
+        T* p = reinterpret_cast<T*>(slabs_.back().get() + used_);
+        used_ += bytes;
+        return p;
     }
 
 private:
-    // Words that differ only in their last letters have neighbouring hashes; taken as they are,
-    // they would fill runs of neighbouring slots and every look-up would walk the run.
-    static quint32 spread(quint32 h) {
-        h ^= h >> 15;
-        h *= 0x2C1B3C6Du;
-        h ^= h >> 12;
-        return h;
-    }
-    QVector<qint32> table_;
+    size_t slabBytes_;
+    std::vector<std::unique_ptr<char[]>> slabs_;
+    size_t size_ = 0;
+    size_t used_ = 0;
 };
 
-void appendUnits(QVector<char16_t>& to, const char16_t* from, qsizetype n) {
-    const qsizetype at = to.size();
-    if (to.capacity() < at + n) to.reserve(std::max(2 * to.capacity(), at + n));
-    to.resize(at + n);
-    std::copy_n(from, n, to.data() + at);
+// Vectors whose memory comes from slabs; what they give up stays in the slab until it goes.
+template <typename T>
+struct SlabAllocator {
+    using value_type = T;
+    Slabs* slabs;
+    explicit SlabAllocator(Slabs* s) : slabs(s) {}
+    template <typename U>
+    SlabAllocator(const SlabAllocator<U>& other) : slabs(other.slabs) {}
+    T* allocate(size_t n) { return slabs->take<T>(n); }
+    void deallocate(T*, size_t) {}
+    bool operator==(const SlabAllocator& other) const { return slabs == other.slabs; }
+};
+template <typename T>
+using SlabVector = std::vector<T, SlabAllocator<T>>;
+
+template <typename T>
+SlabVector<T> slabVector(Slabs& slabs, bool large, size_t room) {
+    SlabVector<T> v{SlabAllocator<T>(&slabs)};
+    if (large) v.reserve(room);
+    return v;
 }
 
-IndexPart buildPart(int begin, int end, const std::function<QString(int)>& textOf) {
-    IndexPart part;
-    QVector<char16_t>& chars = part.chars;
-    QVector<qint32>& starts = part.starts;
-    QVector<quint32>& hashes = part.hashes;
-    std::vector<IndexPart::WordPostings>& postings = part.postings;
-    chars.reserve(4096);
-    starts.reserve(1024);
-    hashes.reserve(1024);
-    postings.reserve(1024);
-    WordTable table;
+// Distinct words, each with its line feed after it, in order of first appearance, and a table with
+// open addressing that finds a word's number by its text.
+class WordList {
+public:
+    WordList(Slabs& slabs, bool large)
+        : chars(slabVector<char16_t>(slabs, large, size_t{1} << 22)),
+          starts(slabVector<qint32>(slabs, large, size_t{1} << 20)),
+          hashes(slabVector<quint32>(slabs, large, size_t{1} << 20)),
+          slots_(2048, Slot{0, -1, 0}, SlabAllocator<Slot>(&slabs)) {}
 
-    for (int k = begin; k < end; ++k) {
-        const QString text = textOf(k);
-        const char16_t* u = reinterpret_cast<const char16_t*>(text.utf16());
-        const int len = text.size();
-        int i = 0;
-        while (i < len) {
-            while (i < len && SubstringIndex::isWhiteSpace(u[i])) ++i;
-            if (i >= len) break;
-            const int wordBegin = i;
-            quint32 h = 0;
-            while (i < len && !SubstringIndex::isWhiteSpace(u[i])) {
-                h = (h * 31 + u[i]) & 0x3FFFFFFF;
-                ++i;
-            }
-            int slot = 0;
-            qint32 word = table.find(u + wordBegin, i - wordBegin, h, chars, starts, hashes, slot);
-            if (word < 0) {
-                word = static_cast<qint32>(starts.size());
-                starts.append(static_cast<qint32>(chars.size()));
-                appendUnits(chars, u + wordBegin, i - wordBegin);
-                chars.append(kTerminator);
-                hashes.append(h);
-                postings.emplace_back();
-                table.insert(slot, word, hashes);
-            }
-            IndexPart::WordPostings& w = postings[static_cast<size_t>(word)];
-            if (w.lastText == k) {
-                quint32& p = w.list.back();
-                if ((p & 15u) < 15u) ++p;
-            } else {
-                w.lastText = k;
-                w.list.push_back(static_cast<quint32>(k) * 16u + 1u);
+    SlabVector<char16_t> chars;
+    SlabVector<qint32> starts;  // one closing entry more once complete
+    SlabVector<quint32> hashes;
+
+    int size() const { return static_cast<int>(starts.size()); }
+    // The number of the word [u, u + len) with hash h, added when new (`added` then set).
+    qint32 numberOf(const char16_t* u, int len, quint32 h, bool& added) {
+        const size_t mask = slots_.size() - 1;
+        size_t slot = spread(h) & mask;
+        for (; slots_[slot].word >= 0; slot = (slot + 1) & mask) {
+            const Slot& at = slots_[slot];
+            if (at.hash != h) continue;
+            const size_t end = at.start + static_cast<size_t>(len);
+            if (end < chars.size() && chars[end] == kTerminator &&
+                std::equal(u, u + len, chars.data() + at.start)) {
+                added = false;
+                return at.word;
             }
         }
+        const qint32 word = size();
+        slots_[slot] = Slot{h, word, static_cast<quint32>(chars.size())};
+        starts.push_back(static_cast<qint32>(chars.size()));
+        chars.insert(chars.end(), u, u + len);
+        chars.push_back(kTerminator);
+        hashes.push_back(h);
+        if (4 * static_cast<size_t>(size()) > 3 * slots_.size()) grow();
+        added = true;
+        return word;
     }
-    starts.append(static_cast<qint32>(chars.size()));
-    return part;
-}
 
-// The words and postings of all texts, as the index keeps them.
-struct MergedParts {
-    QVector<char16_t> chars;
-    QVector<qint32> starts;  // one closing entry more
-    QVector<qint32> postingStarts;
-    QVector<quint32> postings;
+private:
+    // The word's text is where the slot says, so a look-up reads nothing else.
+    struct Slot {
+        quint32 hash;
+        qint32 word;  // -1: empty
+        quint32 start;
+    };
+    void grow() {
+        SlabVector<Slot> bigger(slots_.size() * 2, Slot{0, -1, 0}, slots_.get_allocator());
+        const size_t mask = bigger.size() - 1;
+        for (const Slot& s : slots_) {
+            if (s.word < 0) continue;
+            size_t at = spread(s.hash) & mask;
+            while (bigger[at].word >= 0) at = (at + 1) & mask;
+            bigger[at] = s;
+        }
+        slots_.swap(bigger);
+    }
+    SlabVector<Slot> slots_;
 };
 
-// Joins parts made over consecutive runs of texts, in order: the words keep their order of first
-// appearance and each word's postings stay ascending, exactly as one pass over all texts gives.
-// The words are joined on one thread; the postings are copied into place by one thread per part,
-// and each part's lists are dropped as soon as they are copied.
-MergedParts mergeParts(std::vector<IndexPart>& parts) {
-    MergedParts all;
-    QVector<quint32> hashes;
-    all.chars.reserve(parts.front().chars.size() * 2);
-    WordTable table;
-    std::vector<std::vector<qint32>> global(parts.size());  // local word -> merged word
-    std::vector<qint64> counts;
-    // Where each part's postings of a word go, relative to the word's first posting.
-    std::vector<std::vector<qint64>> offsets(parts.size());
-    for (size_t p = 0; p < parts.size(); ++p) {
-        const IndexPart& part = parts[p];
-        const int words = static_cast<int>(part.starts.size()) - 1;
-        global[p].resize(static_cast<size_t>(words));
-        offsets[p].resize(static_cast<size_t>(words));
-        for (int w = 0; w < words; ++w) {
-            const char16_t* u = part.chars.constData() + part.starts[w];
-            const int len = part.starts[w + 1] - part.starts[w] - 1;
-            int slot = 0;
-            qint32 g = table.find(u, len, part.hashes[w], all.chars, all.starts, hashes, slot);
-            if (g < 0) {
-                g = static_cast<qint32>(all.starts.size());
-                all.starts.append(static_cast<qint32>(all.chars.size()));
-                appendUnits(all.chars, u, len + 1);  // with its terminator
-                hashes.append(part.hashes[w]);
-                counts.push_back(0);
-                table.insert(slot, g, hashes);
-            }
-            global[p][static_cast<size_t>(w)] = g;
-            offsets[p][static_cast<size_t>(w)] = counts[static_cast<size_t>(g)];
-            counts[static_cast<size_t>(g)] +=
-                static_cast<qint64>(part.postings[static_cast<size_t>(w)].list.size());
-        }
+// A batch of texts as one thread read it, its word numbers the thread's own: per word met, in
+// order of first appearance, how many of the batch's texts hold it, and their postings grouped by
+// word in the same order.
+struct Batch {
+    qint32 firstText = 0;
+    size_t wordCount = 0;
+    const qint32* words = nullptr;
+    const quint16* lengths = nullptr;
+    const quint16* postings = nullptr;
+};
+
+// Entries kept in blocks of a fixed size: growing never copies them nor holds twice their room.
+class EntryList {
+public:
+    explicit EntryList(Slabs& slabs) : slabs_(slabs) {}
+    size_t size() const { return size_; }
+    void clear() { size_ = 0; }  // the blocks stay for the next use
+    void push_back(quint32 e) {
+        if ((size_ >> kShift) == blocks_.size()) blocks_.push_back(slabs_.take<quint32>(size_t{1} << kShift));
+        (*this)[size_++] = e;
     }
-    const int words = static_cast<int>(all.starts.size());
-    all.starts.append(static_cast<qint32>(all.chars.size()));
-    all.postingStarts = QVector<qint32>(words + 1, 0);
-    for (int w = 0; w < words; ++w)
-        all.postingStarts[w + 1] = all.postingStarts[w] + static_cast<qint32>(counts[static_cast<size_t>(w)]);
-    all.postings = QVector<quint32>(all.postingStarts[words]);
-    quint32* out = all.postings.data();
-    const qint32* firsts = all.postingStarts.constData();
-    forEachRange(0, static_cast<int>(parts.size()), static_cast<int>(parts.size()), [&](int p, int, int) {
-        IndexPart& part = parts[static_cast<size_t>(p)];
-        for (size_t w = 0; w < part.postings.size(); ++w) {
-            std::vector<quint32>& list = part.postings[w].list;
-            std::copy(list.begin(), list.end(),
-                      out + firsts[global[static_cast<size_t>(p)][w]] + offsets[static_cast<size_t>(p)][w]);
-            std::vector<quint32>().swap(list);
+    quint32& operator[](size_t i) { return blocks_[i >> kShift][i & ((size_t{1} << kShift) - 1)]; }
+
+private:
+    static constexpr int kShift = 16;
+    Slabs& slabs_;
+    std::vector<quint32*> blocks_;
+    size_t size_ = 0;
+};
+
+// One thread's run of texts, read batch by batch into the thread's own word list.
+struct ThreadPart {
+    explicit ThreadPart(bool large)
+        : large(large),
+          wordSlabs(std::make_unique<Slabs>(large)),
+          words(std::in_place, *wordSlabs, large),
+          slabs(std::make_unique<Slabs>(large)) {}
+    bool large;
+    std::unique_ptr<Slabs> wordSlabs;
+    std::optional<WordList> words;
+    std::vector<Batch> batches;
+    std::unique_ptr<Slabs> slabs;  // the batches' memory
+};
+
+// Reads texts [begin, end) in batches of at most `batchTexts` that do not cross a block of the
+// index. Each text's distinct words go to one list of (word * 16 + occurrences) as they are met,
+// kept only while its batch is read; the batch's postings are then put in place by word.
+void readTexts(int begin, int end, int batchTexts, const SubstringIndex::TextView& viewOf, ThreadPart& part) {
+    WordList& words = *part.words;
+    Slabs scratchSlabs(part.large);
+    // Per word of the thread: the last text that had it (-1: none) and where its entry is.
+    struct Seen {
+        qint32 text = -1;
+        quint32 at = 0;
+    };
+    SlabVector<Seen> seen = slabVector<Seen>(scratchSlabs, part.large, size_t{1} << 20);
+    EntryList perText(scratchSlabs);  // the batch's entries, text after text
+    // Where each text's entries begin, one closing entry more.
+    SlabVector<quint32> textStarts = slabVector<quint32>(scratchSlabs, part.large, size_t(batchTexts) + 1);
+    // Per word, its postings in the batch, then where the next goes.
+    SlabVector<quint32> place = slabVector<quint32>(scratchSlabs, part.large, size_t{1} << 20);
+    // The batch's words, in order of first appearance.
+    SlabVector<qint32> present = slabVector<qint32>(scratchSlabs, part.large, size_t{1} << 20);
+    QString scratch;
+    for (int first = begin; first < end;) {
+        const int blockEnd = (first / SubstringIndex::kBlockTexts + 1) * SubstringIndex::kBlockTexts;
+        const int last = std::min({end, first + batchTexts, blockEnd});
+        perText.clear();
+        textStarts.clear();
+        for (int k = first; k < last; ++k) {
+            textStarts.push_back(static_cast<quint32>(perText.size()));
+            const QStringView text = viewOf(k, scratch);
+            const char16_t* u = text.utf16();
+            const int len = static_cast<int>(text.size());
+            int i = 0;
+            while (i < len) {
+                while (i < len && SubstringIndex::isWhiteSpace(u[i])) ++i;
+                if (i >= len) break;
+                const int wordBegin = i;
+                quint32 h = 0;
+                while (i < len && !SubstringIndex::isWhiteSpace(u[i])) {
+                    h = (h * 31 + u[i]) & 0x3FFFFFFF;
+                    ++i;
+                }
+                bool added = false;
+                const qint32 word = words.numberOf(u + wordBegin, i - wordBegin, h, added);
+                if (added) {
+                    seen.emplace_back();
+                    place.push_back(0);
+                }
+                Seen& w = seen[static_cast<size_t>(word)];
+                if (w.text == k) {
+                    quint32& e = perText[w.at];
+                    if ((e & 15u) < 15u) ++e;
+                } else {
+                    w.text = k;
+                    w.at = static_cast<quint32>(perText.size());
+                    perText.push_back(static_cast<quint32>(word) * 16u + 1u);
+                }
+            }
         }
-        part = IndexPart();
-    });
-    return all;
+        textStarts.push_back(static_cast<quint32>(perText.size()));
+
+        Batch batch;
+        batch.firstText = first;
+        present.clear();
+        for (size_t i = 0; i < perText.size(); ++i) {
+            const quint32 e = perText[i];
+            if (place[e >> 4]++ == 0) present.push_back(static_cast<qint32>(e >> 4));
+        }
+        batch.wordCount = present.size();
+        qint32* batchWords = part.slabs->take<qint32>(present.size());
+        quint16* lengths = part.slabs->take<quint16>(present.size());
+        std::copy(present.begin(), present.end(), batchWords);
+        quint32 at = 0;
+        for (size_t i = 0; i < present.size(); ++i) {
+            const size_t w = static_cast<size_t>(present[i]);
+            const quint32 n = place[w];
+            lengths[i] = static_cast<quint16>(n);
+            place[w] = at;
+            at += n;
+        }
+        batch.words = batchWords;
+        batch.lengths = lengths;
+        // Texts are numbered from their block's first text.
+        const quint32 offset = static_cast<quint32>(first % SubstringIndex::kBlockTexts);
+        quint16* out = part.slabs->take<quint16>(perText.size());
+        batch.postings = out;
+        for (int t = 0; t < last - first; ++t)
+            for (quint32 i = textStarts[static_cast<size_t>(t)]; i < textStarts[static_cast<size_t>(t) + 1];
+                 ++i) {
+                const quint32 e = perText[i];
+                out[place[e >> 4]++] =
+                    static_cast<quint16>(((offset + static_cast<quint32>(t)) << 4) | (e & 15u));
+            }
+        for (qint32 w : present) place[static_cast<size_t>(w)] = 0;
+        part.batches.push_back(std::move(batch));
+        first = last;
+    }
+    words.starts.push_back(static_cast<qint32>(words.chars.size()));
 }
 }  // namespace
 
-SubstringIndex::SubstringIndex()
-    : wordStarts_{0}, postingStarts_{0}, cache_(std::make_shared<CountCache>()) {}
+SubstringIndex::SubstringIndex() : wordStarts_{0}, runStarts_{0}, cache_(std::make_shared<CountCache>()) {}
 
 SubstringIndex SubstringIndex::build(int n, const std::function<QString(int)>& textOf, int threads) {
+    return buildFromViews(
+        n,
+        [&](int k, QString& scratch) {
+            scratch = textOf(k);
+            return QStringView(scratch);
+        },
+        threads);
+}
+
+SubstringIndex SubstringIndex::buildFromViews(int n, const TextView& viewOf, int threads) {
     SubstringIndex index;
     index.textCount_ = n;
+    if (static_cast<qint64>(n) > qint64{65535} * kBlockTexts) throw std::length_error("too many texts");
+    const bool large = n >= 4 * kBatchTexts;
+    // What an index built before left free goes back first, so that it does not add to this one.
+    if (large) returnFreedMemory();
     // Runs of texts are read on their own threads and joined in order; small sets go in one.
     if (threads <= 0) threads = n < 512 ? 1 : threadsFor(n, 256);
-    std::vector<IndexPart> parts(static_cast<size_t>(std::clamp(threads, 1, std::max(1, n))));
-    forEachRange(0, n, static_cast<int>(parts.size()), [&](int p, int begin, int end) {
-        parts[static_cast<size_t>(p)] = buildPart(begin, end, textOf);
+    // Each thread reads whole batches, so that only blocks shared by two threads are read in
+    // two pieces.
+    const int batchCount = (n + kBatchTexts - 1) / kBatchTexts;
+    const int partCount = std::clamp(threads, 1, std::max(1, batchCount));
+    std::vector<ThreadPart> parts;
+    parts.reserve(static_cast<size_t>(partCount));
+    for (int p = 0; p < partCount; ++p) parts.emplace_back(large);
+    forEachRange(0, batchCount, partCount, [&](int p, int begin, int end) {
+        readTexts(begin * kBatchTexts, std::min(n, end * kBatchTexts), kBatchTexts, viewOf,
+                  parts[static_cast<size_t>(p)]);
     });
-    MergedParts all = mergeParts(parts);
-    QVector<char16_t>& chars = all.chars;
-    const QVector<qint32>& starts = all.starts;
-    const int words = static_cast<int>(starts.size()) - 1;
-    chars.squeeze();
+
+    // The threads' words joined in order keep the order of first appearance over all texts.
+    std::optional<Slabs> allSlabs(std::in_place, large);
+    std::optional<WordList> all(std::in_place, *allSlabs, large);
+    std::vector<std::vector<qint32>> global(parts.size());  // thread's word -> word of the index
+    for (size_t p = 0; p < parts.size(); ++p) {
+        const WordList& words = *parts[p].words;
+        global[p].resize(static_cast<size_t>(words.size() - 1));
+        for (int w = 0; w + 1 < words.size(); ++w) {
+            const qint32 s = words.starts[static_cast<size_t>(w)];
+            const int len = words.starts[static_cast<size_t>(w) + 1] - s - 1;
+            bool added = false;
+            global[p][static_cast<size_t>(w)] =
+                all->numberOf(words.chars.data() + s, len, words.hashes[static_cast<size_t>(w)], added);
+        }
+        parts[p].words.reset();
+        parts[p].wordSlabs.reset();
+    }
+    const int words = all->size();
+    index.chars_ = QVector<char16_t>(all->chars.begin(), all->chars.end());
+    index.wordStarts_.resize(words + 1);
+    std::copy(all->starts.begin(), all->starts.end(), index.wordStarts_.begin());
+    index.wordStarts_[words] = static_cast<qint32>(all->chars.size());
+    all.reset();
+    allSlabs.reset();
+
+    if (large) returnFreedMemory();  // what the reading held
+    // Each word's postings go to one place of one array, block after block, with one run per
+    // block that holds it. The batches are copied in order and each is dropped once copied, so the
+    // array fills about as fast as the batches go and the two are never both held whole.
+    index.runStarts_.assign(static_cast<size_t>(words) + 1, 0);
+    index.wordPostings_.assign(static_cast<size_t>(words), 0);
+    const auto blockOf = [](const Batch& b) { return static_cast<qint32>(b.firstText / kBlockTexts); };
+    {
+        std::vector<qint32> lastBlock(static_cast<size_t>(words), -1);
+        for (size_t p = 0; p < parts.size(); ++p)
+            for (const Batch& b : parts[p].batches)
+                for (size_t i = 0; i < b.wordCount; ++i) {
+                    const size_t g = static_cast<size_t>(global[p][static_cast<size_t>(b.words[i])]);
+                    if (lastBlock[g] != blockOf(b)) ++index.runStarts_[g + 1];
+                    lastBlock[g] = blockOf(b);
+                    index.wordPostings_[g] += b.lengths[i];
+                }
+    }
+    for (int w = 0; w < words; ++w)
+        index.runStarts_[static_cast<size_t>(w) + 1] += index.runStarts_[static_cast<size_t>(w)];
+    index.runs_.resize(static_cast<size_t>(index.runStarts_[static_cast<size_t>(words)]));
+    {
+        std::vector<quint32> at(static_cast<size_t>(words));
+        for (int w = 0; w < words; ++w) {
+            at[static_cast<size_t>(w)] = static_cast<quint32>(index.postingTotal_);
+            index.postingTotal_ += index.wordPostings_[static_cast<size_t>(w)];
+        }
+        if (index.postingTotal_ > std::numeric_limits<quint32>::max())
+            throw std::length_error("too many postings");
+        // Not cleared: every place is written once, and the pages are taken as they are written.
+        index.postings_.reset(new quint16[static_cast<size_t>(std::max<qint64>(1, index.postingTotal_))]);
+        quint16* out = index.postings_.get();
+        std::vector<qint32> next(index.runStarts_.begin(), index.runStarts_.end() - 1);
+        // Within a part, each thread copies the words it owns, so each word's runs are only ever
+        // touched by one thread.
+        const int copiers = large ? threadsFor(index.postingTotal_, 1 << 20) : 1;
+        for (size_t p = 0; p < parts.size(); ++p) {
+            forEachRange(0, copiers, copiers, [&](int c, int, int) {
+                for (const Batch& b : parts[p].batches) {
+                    const quint16 block = static_cast<quint16>(blockOf(b));
+                    const quint16* from = b.postings;
+                    for (size_t i = 0; i < b.wordCount; ++i) {
+                        const size_t g = static_cast<size_t>(global[p][static_cast<size_t>(b.words[i])]);
+                        const quint16 length = b.lengths[i];
+                        if (static_cast<int>(g % static_cast<size_t>(copiers)) == c) {
+                            std::copy_n(from, length, out + at[g]);
+                            const qint32 r = next[g];
+                            if (r > index.runStarts_[g] &&
+                                index.runs_[static_cast<size_t>(r) - 1].block == block)
+                                index.runs_[static_cast<size_t>(r) - 1].length += length;
+                            else
+                                index.runs_[static_cast<size_t>(next[g]++)] = Run{at[g], block, length};
+                            at[g] += length;
+                        }
+                        from += length;
+                    }
+                }
+            });
+            parts[p].slabs.reset();
+            parts[p].batches = {};
+        }
+    }
+
+    const QVector<char16_t>& chars = index.chars_;
+    const QVector<qint32>& starts = index.wordStarts_;
     {
         std::vector<qint32> histogram(65536, 0);
         for (char16_t u : chars) ++histogram[u];
@@ -242,12 +425,17 @@ SubstringIndex SubstringIndex::build(int n, const std::function<QString(int)>& t
         runs.shrink_to_fit();
         index.trigrams_ = std::move(runs);
     }
-    index.chars_ = std::move(chars);
-    index.wordStarts_ = std::move(all.starts);
-    index.postingStarts_ = std::move(all.postingStarts);
-    index.postings_ = std::move(all.postings);
+    // What the joining held is given back before the rows of the common tokens take their room.
+    if (large) returnFreedMemory();
     index.hot_ = index.countHotTokens();
     return index;
+}
+
+std::vector<std::pair<int, int>> SubstringIndex::postingsOf(qint32 word) const {
+    std::vector<std::pair<int, int>> out;
+    out.reserve(static_cast<size_t>(postingCount(word)));
+    forEachPosting(word, [&](int text, quint32 n) { out.emplace_back(text, static_cast<int>(n)); });
+    return out;
 }
 
 std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens() const {
@@ -279,7 +467,7 @@ std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens(
         sum.cost += cost;
     };
     for (qint32 w = 0; w < words; ++w) {
-        const qint64 cost = postingStarts_[w + 1] - postingStarts_[w];
+        const qint64 cost = wordPostings_[static_cast<size_t>(w)];
         const qint32 end = wordStarts_[w + 1] - 1;  // without the terminator
         for (qint32 i = wordStarts_[w]; i < end; ++i) {
             add(singles[c[i]], w, cost);
@@ -298,7 +486,7 @@ std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens(
         size_t j = i;
         qint64 cost = 0;
         for (; j < trigrams_.size() && trigrams_[j].first == trigrams_[i].first; ++j)
-            cost += postingStarts_[trigrams_[j].second + 1] - postingStarts_[trigrams_[j].second];
+            cost += wordPostings_[static_cast<size_t>(trigrams_[j].second)];
         if (cost >= threshold) costly.push_back({cost, 3, trigrams_[i].first});
         i = j;
     }
@@ -320,28 +508,88 @@ std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens(
 
     auto hot = std::make_shared<HotTokens>();
     const int rows = static_cast<int>(costly.size());
-    hot->counts.assign(static_cast<size_t>(rows) * static_cast<size_t>(textCount_), 0);
+    const size_t rowBytes = hotRowBytes();
+    hot->counts.assign(static_cast<size_t>(rows) * rowBytes, 0);
     hot->texts.assign(static_cast<size_t>(rows), 0);
     for (int r = 0; r < rows; ++r) hot->rows.insert(tokens[static_cast<size_t>(r)], r);
-    // The rows go costliest first to whichever thread is free, so no thread is left with all the
-    // single letters.
-    std::atomic<int> next{0};
-    forEachRange(0, rows, threadsFor(rows, 4), [&](int, int, int) {
-        std::vector<quint32> sums(static_cast<size_t>(textCount_), 0);
-        for (int r = next++; r < rows; r = next++) {
-            std::fill(sums.begin(), sums.end(), 0u);
-            for (const auto& [w, n] : wordsWith(tokens[static_cast<size_t>(r)]))
-                for (qint32 p = postingStarts_[w]; p < postingStarts_[w + 1]; ++p)
-                    sums[postings_[p] >> 4] += n * (postings_[p] & 15u);
-            quint8* row = hot->counts.data() + static_cast<size_t>(r) * static_cast<size_t>(textCount_);
-            qint64 texts = 0;
-            for (int t = 0; t < textCount_; ++t) {
-                row[t] = static_cast<quint8>(std::min<quint32>(255u, sums[static_cast<size_t>(t)]));
-                texts += row[t] != 0 ? 1 : 0;
-            }
-            hot->texts[static_cast<size_t>(r)] = texts;
+    // Per word, the rows of the tokens it holds, each with its occurrences in the word (any
+    // number from kMaxCount on counts the same: the rows saturate there).
+    struct Held {
+        quint16 row;
+        quint16 times;
+    };
+    std::vector<qint32> heldStarts(static_cast<size_t>(words) + 1, 0);
+    std::vector<Held> held;
+    {
+        std::vector<std::vector<std::pair<qint32, quint32>>> found(static_cast<size_t>(rows));
+        std::atomic<int> next{0};
+        forEachRange(0, rows, threadsFor(rows, 16), [&](int, int, int) {
+            for (int r = next++; r < rows; r = next++)
+                found[static_cast<size_t>(r)] = wordsWith(tokens[static_cast<size_t>(r)]);
+        });
+        for (const auto& list : found)
+            for (const auto& [w, n] : list) ++heldStarts[static_cast<size_t>(w) + 1];
+        for (int w = 0; w < words; ++w)
+            heldStarts[static_cast<size_t>(w) + 1] += heldStarts[static_cast<size_t>(w)];
+        held.resize(static_cast<size_t>(heldStarts[static_cast<size_t>(words)]));
+        std::vector<qint32> at(heldStarts.begin(), heldStarts.end() - 1);
+        for (int r = 0; r < rows; ++r) {
+            for (const auto& [w, n] : found[static_cast<size_t>(r)])
+                held[static_cast<size_t>(at[static_cast<size_t>(w)]++)] =
+                    Held{static_cast<quint16>(r), static_cast<quint16>(std::min<quint32>(n, kMaxCount))};
+            std::vector<std::pair<qint32, quint32>>().swap(found[static_cast<size_t>(r)]);
         }
+    }
+    // Block by block, each posting adds to every row its word holds, in a table of the block's
+    // texts by rows small enough to stay in the cache; the table is then copied out into the rows.
+    // Threads take runs of blocks, and keep for each word its next run.
+    const int blockCount = (textCount_ + kBlockTexts - 1) / kBlockTexts;
+    std::vector<std::vector<qint64>> textsPerThread;
+    std::mutex textsLock;
+    forEachRange(0, blockCount, threadsFor(postingTotal_, 1 << 20), [&](int, int first, int last) {
+        std::vector<qint32> nextRun(runStarts_.begin(), runStarts_.end() - 1);
+        std::vector<quint8> block(static_cast<size_t>(kBlockTexts) * static_cast<size_t>(rows), 0);
+        std::vector<qint64> texts(static_cast<size_t>(rows), 0);
+        for (int b = first; b < last; ++b) {
+            for (qint32 w = 0; w < words; ++w) {
+                qint32& r = nextRun[static_cast<size_t>(w)];
+                while (r < runStarts_[static_cast<size_t>(w) + 1] && runs_[static_cast<size_t>(r)].block < b)
+                    ++r;
+                if (r == runStarts_[static_cast<size_t>(w) + 1] || runs_[static_cast<size_t>(r)].block != b)
+                    continue;
+                const Held* from = held.data() + heldStarts[static_cast<size_t>(w)];
+                const Held* to = held.data() + heldStarts[static_cast<size_t>(w) + 1];
+                if (from == to) continue;
+                const Run& run = runs_[static_cast<size_t>(r)];
+                const quint16* p = postings_.get() + run.begin;
+                for (const quint16* end = p + run.length; p != end; ++p) {
+                    quint8* line = block.data() + static_cast<size_t>(*p >> 4) * static_cast<size_t>(rows);
+                    const quint32 n = *p & 15u;
+                    for (const Held* h = from; h != to; ++h) {
+                        quint8& c = line[h->row];
+                        c = static_cast<quint8>(std::min<quint32>(kMaxCount, c + n * h->times));
+                    }
+                }
+            }
+            // Two texts to a byte; a block begins at an even text, so no byte is shared by two.
+            const int firstText = b * kBlockTexts;
+            for (int t = 0; t < std::min(kBlockTexts, textCount_ - firstText); ++t) {
+                quint8* line = block.data() + static_cast<size_t>(t) * static_cast<size_t>(rows);
+                const size_t text = static_cast<size_t>(firstText + t);
+                const int shift = (t & 1) * 4;
+                for (int r = 0; r < rows; ++r) {
+                    hot->counts[static_cast<size_t>(r) * rowBytes + text / 2] |=
+                        static_cast<quint8>(line[r] << shift);
+                    texts[static_cast<size_t>(r)] += line[r] != 0 ? 1 : 0;
+                    line[r] = 0;
+                }
+            }
+        }
+        const std::lock_guard<std::mutex> lock(textsLock);
+        textsPerThread.push_back(std::move(texts));
     });
+    for (const auto& texts : textsPerThread)
+        for (int r = 0; r < rows; ++r) hot->texts[static_cast<size_t>(r)] += texts[static_cast<size_t>(r)];
     return hot;
 }
 
@@ -350,7 +598,7 @@ const quint8* SubstringIndex::hotRow(const QString& token, qint64* texts) const 
     const auto it = hot_->rows.constFind(token);
     if (it == hot_->rows.constEnd()) return nullptr;
     *texts = hot_->texts[static_cast<size_t>(*it)];
-    return hot_->counts.data() + static_cast<size_t>(*it) * static_cast<size_t>(textCount_);
+    return hot_->counts.data() + static_cast<size_t>(*it) * hotRowBytes();
 }
 
 bool SubstringIndex::isCached(const QString& token) const {
@@ -382,9 +630,9 @@ QByteArray SubstringIndex::counts(const QString& token) const {
         auto flush = [&] {
             if (current < 0 || occurrences == 0) return;
             touched = true;
-            const quint32* p = postings_.constData() + postingStarts_[current];
-            const quint32* end = postings_.constData() + postingStarts_[current + 1];
-            for (; p != end; ++p) sums[*p >> 4] += occurrences * (*p & 15u);
+            forEachPosting(current, [&](int text, quint32 times) {
+                sums[static_cast<size_t>(text)] += occurrences * times;
+            });
         };
         // Look for the token's rarest code unit with a vectorised scan, then compare around it.
         // Candidates come in ascending order, so taking each one that starts at or after the end
@@ -424,7 +672,7 @@ QByteArray SubstringIndex::counts(const QString& token) const {
         if (touched) {
             auto* counts = reinterpret_cast<unsigned char*>(out.data());
             for (int k = 0; k < textCount_; ++k)
-                counts[k] = static_cast<unsigned char>(std::min<quint32>(255u, sums[k]));
+                counts[k] = static_cast<unsigned char>(std::min<quint32>(kMaxCount, sums[k]));
         }
     }
     if (entries.size() >= kCacheSize) entries.removeFirst();
@@ -507,16 +755,15 @@ std::shared_ptr<const SubstringIndex::TextCounts> SubstringIndex::textsOf(
     const std::vector<std::pair<qint32, quint32>>& words) const {
     std::vector<quint32>& sums = cache_->sums;
     if (sums.size() != static_cast<size_t>(textCount_)) sums.assign(static_cast<size_t>(textCount_), 0);
-    const quint32* postings = postings_.constData();
     qint64 cost = 0;
-    for (const auto& [w, n] : words) cost += postingStarts_[w + 1] - postingStarts_[w];
+    for (const auto& [w, n] : words) cost += wordPostings_[static_cast<size_t>(w)];
     auto out = std::make_shared<TextCounts>();
     if (cost * 16 > textCount_) {
         // Likely many texts: no list of the touched ones, but one pass over all texts that keeps
         // every text with a sum, written without a branch per text.
         for (const auto& [w, n] : words)
-            for (const quint32* p = postings + postingStarts_[w]; p != postings + postingStarts_[w + 1]; ++p)
-                sums[*p >> 4] += n * (*p & 15u);
+            forEachPosting(
+                w, [&, n = n](int text, quint32 times) { sums[static_cast<size_t>(text)] += n * times; });
         size_t held = 0;
         for (quint32 sum : sums) held += sum != 0 ? 1 : 0;
         out->resize(held + 1);
@@ -532,11 +779,11 @@ std::shared_ptr<const SubstringIndex::TextCounts> SubstringIndex::textsOf(
     }
     std::vector<int> touched;
     for (const auto& [w, n] : words) {
-        for (const quint32* p = postings + postingStarts_[w]; p != postings + postingStarts_[w + 1]; ++p) {
-            quint32& sum = sums[*p >> 4];
-            if (sum == 0) touched.push_back(static_cast<int>(*p >> 4));
-            sum += n * (*p & 15u);
-        }
+        forEachPosting(w, [&, n = n](int text, quint32 times) {
+            quint32& sum = sums[static_cast<size_t>(text)];
+            if (sum == 0) touched.push_back(text);
+            sum += n * times;
+        });
     }
     std::sort(touched.begin(), touched.end());
     out->reserve(touched.size());
@@ -577,7 +824,7 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
             plan.cost = static_cast<qint64>(plan.texts->size());
         } else if ((plan.row = hotRow(token, &plan.cost)) == nullptr) {
             plan.words = wordsWith(token);
-            for (const auto& [w, n] : plan.words) plan.cost += postingStarts_[w + 1] - postingStarts_[w];
+            for (const auto& [w, n] : plan.words) plan.cost += wordPostings_[static_cast<size_t>(w)];
         }
         if (plan.cost == 0) return result;
         order.push_back(std::move(plan));
@@ -597,7 +844,7 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
         counts.assign((held + 1) * tokenCount, 0);
         size_t at = 0;
         for (int t = 0; t < textCount_; ++t) {
-            const quint8 n = first.row[t];
+            const quint8 n = hotCount(first.row, t);
             candidates[at] = t;
             counts[at * tokenCount + first.position] = n;
             at += n != 0 ? 1 : 0;
@@ -622,13 +869,12 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
     // in its cached texts, looked up in the postings of its words when the texts in the running
     // are few, or else every posting of its words is read and kept only for the texts in the
     // running.
-    const quint32* postings = postings_.constData();
     for (size_t k = 1; k < order.size() && !candidates.empty(); ++k) {
         Plan& plan = order[k];
         // found[i + 1] is the count in candidates[i]; found[0] takes the postings of other texts.
         std::vector<quint32> found(candidates.size() + 1, 0);
         if (plan.row) {
-            for (size_t i = 0; i < candidates.size(); ++i) found[i + 1] = plan.row[candidates[i]];
+            for (size_t i = 0; i < candidates.size(); ++i) found[i + 1] = hotCount(plan.row, candidates[i]);
         } else if (plan.texts) {
             const TextCounts& list = *plan.texts;
             auto it = list.begin();
@@ -644,13 +890,25 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
                 (2.0 +
                  std::log2(1.0 + static_cast<double>(plan.cost) / static_cast<double>(plan.words.size())));
             if (probes < static_cast<double>(plan.cost)) {
+                // Block by block, each candidate in the block looked up in the word's run.
                 for (const auto& [w, n] : plan.words) {
-                    const quint32* p = postings + postingStarts_[w];
-                    const quint32* end = postings + postingStarts_[w + 1];
-                    for (size_t i = 0; i < candidates.size() && p != end; ++i) {
-                        p = std::lower_bound(p, end, static_cast<quint32>(candidates[i]) << 4);
-                        if (p != end && (*p >> 4) == static_cast<quint32>(candidates[i]))
-                            found[i + 1] += n * (*p & 15u);
+                    size_t i = 0;
+                    const Run* end = runs_.data() + runStarts_[static_cast<size_t>(w) + 1];
+                    for (const Run* r = runs_.data() + runStarts_[static_cast<size_t>(w)];
+                         r != end && i < candidates.size(); ++r) {
+                        const int firstText = r->block * kBlockTexts;
+                        i = static_cast<size_t>(
+                            std::lower_bound(candidates.begin() + static_cast<std::ptrdiff_t>(i),
+                                             candidates.end(), firstText) -
+                            candidates.begin());
+                        const quint16* p = postings_.get() + r->begin;
+                        const quint16* last = p + r->length;
+                        for (; i < candidates.size() && candidates[i] < firstText + kBlockTexts && p != last;
+                             ++i) {
+                            const quint32 t = static_cast<quint32>(candidates[i] - firstText);
+                            p = std::lower_bound(p, last, static_cast<quint16>(t << 4));
+                            if (p != last && (*p >> 4) == t) found[i + 1] += n * (*p & 15u);
+                        }
                     }
                 }
             } else {
@@ -662,9 +920,9 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
                 quint32* into = found.data();
                 const quint32* slot = slots.data();
                 for (const auto& [w, n] : plan.words)
-                    for (const quint32* p = postings + postingStarts_[w];
-                         p != postings + postingStarts_[w + 1]; ++p)
-                        into[slot[*p >> 4]] += n * (*p & 15u);
+                    forEachPosting(w, [&, n = n](int text, quint32 times) {
+                        into[slot[static_cast<size_t>(text)]] += n * times;
+                    });
                 for (int c : candidates) slots[static_cast<size_t>(c)] = 0;
             }
         }
@@ -683,7 +941,7 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
     result.texts = std::move(candidates);
     result.counts.resize(counts.size());
     for (size_t i = 0; i < counts.size(); ++i)
-        result.counts[i] = static_cast<quint8>(std::min<quint32>(255u, counts[i]));
+        result.counts[i] = static_cast<quint8>(std::min<quint32>(kMaxCount, counts[i]));
     return result;
 }
 

@@ -52,17 +52,22 @@ QString searchLower(const QString& text) {
     // their neighbours, so each one maps alone exactly as inside the text.
     const qsizetype n = text.size();
     if (n == 0) return searchLowerByRules(text);
-    const auto& table = searchLowerTable();
     QString out(n, Qt::Uninitialized);
-    const char16_t* from = reinterpret_cast<const char16_t*>(text.utf16());
-    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    if (!searchLowerEachUnit(text, reinterpret_cast<char16_t*>(out.data()))) return searchLowerByRules(text);
+    return out;
+}
+
+bool searchLowerEachUnit(QStringView text, char16_t* to) {
+    const auto& table = searchLowerTable();
+    const char16_t* from = text.utf16();
+    const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = from[i];
         const char16_t key = u < kTableEnd ? table[u] : char16_t(0);
-        if (key == 0 && u != 0) return searchLowerByRules(text);
+        if (key == 0 && u != 0) return false;
         to[i] = key;
     }
-    return out;
+    return true;
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "utils/turkish_text.h"
+
 using namespace davo;
 
 TEST(NotePlainText, PlainNoteTextTable) {
@@ -26,6 +28,28 @@ TEST(NotePlainText, PlainNoteTextTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note.toStdString());
         EXPECT_EQ(plainNoteText(c.note), c.plain);
+    }
+}
+
+// The search form is made straight from the note, into a buffer that keeps a longer note's text:
+// it is the plain text in search form for every kind of note, including letters whose key is not
+// made one unit at a time.
+TEST(NotePlainText, SearchFormIsThePlainTextInSearchForm) {
+    const QStringList notes{
+        "İLAÇ Işık\nDİKKAT  \n\n  Gİrinti\t\nson",
+        "§§ILACDB§§\n  recete=Kırmızı\nKırmızı REÇETE",
+        "§§LAB§§\nEtken madde | Parasetamol",
+        "önce\n[[resim:a.jpg::Şekil]]\nsonra",
+        "metin [[ köşeli",
+        "§§LAB§§",
+        QString("Stra") + QChar(0x1E9E) + "e " + QChar(0xD83D) + QChar(0xDE00) + " GROSS",
+        "",
+    };
+    QString buffer = QString(200, QChar('x'));
+    for (const QString& note : notes) {
+        SCOPED_TRACE(note.toStdString());
+        searchFormOfNote(note, buffer);
+        EXPECT_EQ(buffer, searchLower(plainNoteText(note)));
     }
 }
 

@@ -23,8 +23,9 @@ TEST(SubstringIndex, LayoutOfTheTwoTextExample) {
     const auto index = indexOf({"aa ab aa", "ab"});
     EXPECT_EQ(QString::fromUtf16(index.chars().constData(), index.chars().size()), QString("aa\nab\n"));
     EXPECT_EQ(index.wordStarts(), (QVector<qint32>{0, 3, 6}));
-    EXPECT_EQ(index.postingStarts(), (QVector<qint32>{0, 1, 3}));
-    EXPECT_EQ(index.postings(), (QVector<quint32>{2, 1, 17}));
+    EXPECT_EQ(index.postingsOf(0), (std::vector<std::pair<int, int>>{{0, 2}}));
+    EXPECT_EQ(index.postingsOf(1), (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}}));
+    EXPECT_EQ(index.postingCount(), 3);
     EXPECT_EQ(countsOf(index, "a"), (std::vector<int>{5, 1}));
     EXPECT_EQ(countsOf(index, "aa"), (std::vector<int>{2, 0}));
     EXPECT_EQ(countsOf(index, "b"), (std::vector<int>{1, 1}));
@@ -37,11 +38,11 @@ TEST(SubstringIndex, CountsDoNotOverlapAndSaturate) {
     const auto index = indexOf({"aaaa", "aaa", QStringList(20, "kelime").join(' '), many.join(' ')});
     EXPECT_EQ(countsOf(index, "aa"), (std::vector<int>{2, 1, 0, 0}));
     EXPECT_EQ(countsOf(index, "kelime")[2], 15);
-    EXPECT_EQ(countsOf(index, "y")[3], 255);
+    EXPECT_EQ(countsOf(index, "y")[3], 15);
     const auto both = index.matchAll({"kelime", "elim"});
     EXPECT_EQ(both.texts, std::vector<int>{2});
     EXPECT_EQ(both.counts, (std::vector<quint8>{15, 15}));
-    EXPECT_EQ(index.matchAll({"y"}).counts, std::vector<quint8>{255});
+    EXPECT_EQ(index.matchAll({"y"}).counts, std::vector<quint8>{15});
 }
 
 TEST(SubstringIndex, MatchesNeverCrossWordsAndAllWhiteSpaceSeparates) {
@@ -72,7 +73,7 @@ TEST(SubstringIndex, GrowsItsWordTableWithoutLosingWords) {
 
 // The index against the definition, on random texts over a tiny alphabet where tokens overlap
 // and repeat a lot: the count of a token in a text is the sum over the text's distinct words of
-// (non-overlapping occurrences in the word) x (times the word occurs, at most 15), at most 255.
+// (non-overlapping occurrences in the word) x (times the word occurs, at most 15), at most 15.
 TEST(SubstringIndex, AgreesWithTheDefinitionOnRandomTexts) {
     std::srand(7);
     auto randomWord = [](int maxLen) {
@@ -104,7 +105,7 @@ TEST(SubstringIndex, AgreesWithTheDefinitionOnRandomTexts) {
             int expected = 0;
             for (auto it = wordTimes.begin(); it != wordTimes.end(); ++it)
                 expected += occurrences(it.key(), token) * std::min(it.value(), 15);
-            ASSERT_EQ(got[static_cast<size_t>(k)], std::min(expected, 255))
+            ASSERT_EQ(got[static_cast<size_t>(k)], std::min(expected, 15))
                 << token.toStdString() << " in text " << k;
         }
     }
@@ -133,14 +134,15 @@ TEST(SubstringIndex, AgreesWithTheDefinitionOnRandomTexts) {
     }
 }
 
-// A large set over a tiny alphabet: read in several runs and joined, it has the layout of one
-// pass, and the short tokens counted ahead give what counting them at query time gives.
+// A large set over a tiny alphabet, more than one block of texts: read in several runs and
+// joined, it has the layout of one pass, and the short tokens counted ahead give what counting
+// them at query time gives.
 TEST(SubstringIndex, LargeSetsReadInRunsAndCountCommonTokensAhead) {
     std::srand(11);
     QStringList texts;
-    for (int k = 0; k < 2100; ++k) {
+    for (int k = 0; k < SubstringIndex::kBlockTexts + 700; ++k) {
         QStringList words;
-        const int n = 150 + std::rand() % 50;
+        const int n = 60 + std::rand() % 30;
         for (int i = 0; i < n; ++i) {
             QString w;
             const int len = 1 + std::rand() % 5;
@@ -155,8 +157,7 @@ TEST(SubstringIndex, LargeSetsReadInRunsAndCountCommonTokensAhead) {
         static_cast<int>(texts.size()), [&](int k) { return texts[k]; }, 5);
     EXPECT_EQ(runs.chars(), one.chars());
     EXPECT_EQ(runs.wordStarts(), one.wordStarts());
-    EXPECT_EQ(runs.postingStarts(), one.postingStarts());
-    EXPECT_EQ(runs.postings(), one.postings());
+    for (qint32 w = 0; w < one.wordCount(); ++w) ASSERT_EQ(runs.postingsOf(w), one.postingsOf(w)) << w;
 
     ASSERT_GT(runs.hotTokenCount(), 0);
     for (const QString token : {"aa", "ab", "aaa", "ça", "ıa", "abc", "a", "aab", "zz", "aaaa"}) {
