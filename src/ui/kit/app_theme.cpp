@@ -196,8 +196,11 @@ void applyAppTheme(Brightness brightness) {
         QEvent changed(QEvent::ApplicationPaletteChange);
         QCoreApplication::sendEvent(window, &changed);
     }
-    for (QWidget* w : QApplication::allWidgets())
-        if (w->property("role").isValid()) applyRolePalette(w);
+    const auto paintRoles = [] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->property("role").isValid()) applyRolePalette(w);
+    };
+    paintRoles();
 
     // Screens that restyle themselves do so first; the sheets nobody touched are set again after.
     QHash<QWidget*, QString> before;
@@ -206,6 +209,9 @@ void applyAppTheme(Brightness brightness) {
     Q_EMIT ThemeNotifier::instance().changed();
     for (const QPointer<QWidget>& w : sheets)
         if (w && w->styleSheet() == before.value(w.data())) w->setStyleSheet(w->styleSheet());
+    // A sheet set again hands the widgets under it back the palette they had when it was first
+    // set, the old theme's: the roles are painted once more on top.
+    paintRoles();
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/primitives.h"
+#include "ui/kit/screen_page.h"
 #include "ui/kit/text_form_field.h"
 
 using namespace davo;
@@ -148,6 +150,31 @@ TEST(AppTheme, KitScreensTakeTheNewColoursWhenTheThemeChanges) {
 
     applyAppTheme(Brightness::Light);
     settings.setThemeMode(before);
+}
+
+// A muted text inside a box whose own style sheet is set again on every theme change (as many
+// cards do) shows the new theme's muted colour, not the one it had when the sheet was first set.
+TEST(AppTheme, RoleTextUnderARestyledBoxFollowsTheTheme) {
+    applyAppTheme(Brightness::Light);
+    QWidget window;
+    auto* box = new QFrame(&window);
+    box->setObjectName("kutu");
+    const auto paint = [box] {
+        box->setStyleSheet(QStringLiteral("QFrame#kutu { background: %1; }")
+                               .arg(currentTheme().scheme.surfaceContainerHighest.name()));
+    };
+    paint();
+    whenThemeChanges(box, paint);
+    QLabel* hint = kit::mutedText(QStringLiteral("İpucu"), box);
+    window.show();
+    test::ScreenHarness::settle();
+
+    applyAppTheme(Brightness::Dark);
+    test::ScreenHarness::settle();
+    EXPECT_EQ(hint->palette().color(QPalette::WindowText), currentTheme().mutedText);
+    applyAppTheme(Brightness::Light);
+    test::ScreenHarness::settle();
+    EXPECT_EQ(hint->palette().color(QPalette::WindowText), currentTheme().mutedText);
 }
 
 TEST(KitPrimitives, TextColourKeepsItsAlphaAndWeight) {
