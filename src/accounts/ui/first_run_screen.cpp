@@ -93,6 +93,9 @@ FirstRunScreen::FirstRunScreen(std::function<void()> onCreated, QWidget* parent)
                          QStringLiteral("En az 3 karakter"));
     eye_ = new QToolButton(box);
     eye_->setObjectName("first-run-password-eye");
+    // Tab goes from field to field, as with the other password fields' eye: made before the
+    // field, the button would otherwise come between the user name and the password.
+    eye_->setFocusPolicy(Qt::NoFocus);
     password_ = addField(col, box, "first-run-password", QStringLiteral("Şifre"),
                          QStringLiteral("En az 8 karakter, bir harf ve bir rakam"), eye_);
     repeat_ = addField(col, box, "first-run-repeat", QStringLiteral("Şifre (tekrar)"));

@@ -61,6 +61,11 @@ TEST_F(RootGateTest, FreshInstallGoesThroughSetupAndTermsIntoTheShell) {
     EXPECT_EQ(findByKey<QLabel>(screen, "first-run-title")->text(), "DAVO'ya Hoş Geldiniz");
     ScreenHarness::settle();
     EXPECT_TRUE(findByKey<QLineEdit>(screen, "first-run-username")->hasFocus());
+    // Tab walks the fields in order.
+    QTest::keyClick(findByKey<QLineEdit>(screen, "first-run-username"), Qt::Key_Tab);
+    EXPECT_TRUE(findByKey<QLineEdit>(screen, "first-run-password")->hasFocus());
+    QTest::keyClick(findByKey<QLineEdit>(screen, "first-run-password"), Qt::Key_Tab);
+    EXPECT_TRUE(findByKey<QLineEdit>(screen, "first-run-repeat")->hasFocus());
     // The eye shows and hides both passwords.
     auto* eye = findByKey<QToolButton>(screen, "first-run-password-eye");
     EXPECT_EQ(eye->toolTip(), "Şifreyi göster");
