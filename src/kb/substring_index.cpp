@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -148,6 +149,7 @@ struct Batch {
     const qint32* words = nullptr;
     const quint16* lengths = nullptr;
     const quint16* postings = nullptr;
+    std::shared_ptr<Slabs> memory;  // the batch's own, so it can go as soon as it is copied
 };
 
 // Entries kept in blocks of a fixed size: growing never copies them nor holds twice their room.
@@ -172,15 +174,11 @@ private:
 // One thread's run of texts, read batch by batch into the thread's own word list.
 struct ThreadPart {
     explicit ThreadPart(bool large)
-        : large(large),
-          wordSlabs(std::make_unique<Slabs>(large)),
-          words(std::in_place, *wordSlabs, large),
-          slabs(std::make_unique<Slabs>(large)) {}
+        : large(large), wordSlabs(std::make_unique<Slabs>(large)), words(std::in_place, *wordSlabs, large) {}
     bool large;
     std::unique_ptr<Slabs> wordSlabs;
     std::optional<WordList> words;
     std::vector<Batch> batches;
-    std::unique_ptr<Slabs> slabs;  // the batches' memory
 };
 
 // Reads texts [begin, end) in batches of at most `batchTexts` that do not cross a block of the
@@ -250,8 +248,9 @@ void readTexts(int begin, int end, int batchTexts, const SubstringIndex::TextVie
             if (place[e >> 4]++ == 0) present.push_back(static_cast<qint32>(e >> 4));
         }
         batch.wordCount = present.size();
-        qint32* batchWords = part.slabs->take<qint32>(present.size());
-        quint16* lengths = part.slabs->take<quint16>(present.size());
+        batch.memory = std::make_shared<Slabs>(part.large);
+        qint32* batchWords = batch.memory->take<qint32>(present.size());
+        quint16* lengths = batch.memory->take<quint16>(present.size());
         std::copy(present.begin(), present.end(), batchWords);
         quint32 at = 0;
         for (size_t i = 0; i < present.size(); ++i) {
@@ -265,7 +264,7 @@ void readTexts(int begin, int end, int batchTexts, const SubstringIndex::TextVie
         batch.lengths = lengths;
         // Texts are numbered from their block's first text.
         const quint32 offset = static_cast<quint32>(first % SubstringIndex::kBlockTexts);
-        quint16* out = part.slabs->take<quint16>(perText.size());
+        quint16* out = batch.memory->take<quint16>(perText.size());
         batch.postings = out;
         for (int t = 0; t < last - first; ++t)
             for (quint32 i = textStarts[static_cast<size_t>(t)]; i < textStarts[static_cast<size_t>(t) + 1];
@@ -373,34 +372,49 @@ SubstringIndex SubstringIndex::buildFromViews(int n, const TextView& viewOf, int
         index.postings_.reset(new quint16[static_cast<size_t>(std::max<qint64>(1, index.postingTotal_))]);
         quint16* out = index.postings_.get();
         std::vector<qint32> next(index.runStarts_.begin(), index.runStarts_.end() - 1);
-        // Within a part, each thread copies the words it owns, so each word's runs are only ever
-        // touched by one thread.
+        // Each thread copies the words it owns, a run of words whose postings lie together in the
+        // array, so each word's runs are only ever touched by one thread and each thread writes
+        // to its own stretch of the array. The threads go through the parts in order; the last
+        // one done with a part drops it.
         const int copiers = large ? threadsFor(index.postingTotal_, 1 << 20) : 1;
-        for (size_t p = 0; p < parts.size(); ++p) {
-            forEachRange(0, copiers, copiers, [&](int c, int, int) {
-                for (const Batch& b : parts[p].batches) {
-                    const quint16 block = static_cast<quint16>(blockOf(b));
-                    const quint16* from = b.postings;
-                    for (size_t i = 0; i < b.wordCount; ++i) {
-                        const size_t g = static_cast<size_t>(global[p][static_cast<size_t>(b.words[i])]);
-                        const quint16 length = b.lengths[i];
-                        if (static_cast<int>(g % static_cast<size_t>(copiers)) == c) {
-                            std::copy_n(from, length, out + at[g]);
-                            const qint32 r = next[g];
-                            if (r > index.runStarts_[g] &&
-                                index.runs_[static_cast<size_t>(r) - 1].block == block)
-                                index.runs_[static_cast<size_t>(r) - 1].length += length;
-                            else
-                                index.runs_[static_cast<size_t>(next[g]++)] = Run{at[g], block, length};
-                            at[g] += length;
-                        }
-                        from += length;
-                    }
-                }
-            });
-            parts[p].slabs.reset();
-            parts[p].batches = {};
+        std::vector<qint32> owned(static_cast<size_t>(copiers) + 1, words);
+        for (int c = 0, w = 0; c < copiers; ++c) {
+            const qint64 from = index.postingTotal_ * c / copiers;
+            while (w < words && at[static_cast<size_t>(w)] < from) ++w;
+            owned[static_cast<size_t>(c)] = w;
         }
+        // The batches in order; all threads finish one before any starts the next, and it is
+        // dropped then, so the array's pages are taken about as fast as the batches' pages go.
+        std::vector<std::pair<size_t, Batch*>> order;
+        for (size_t p = 0; p < parts.size(); ++p)
+            for (Batch& b : parts[p].batches) order.emplace_back(p, &b);
+        size_t copied = 0;
+        std::barrier sync(copiers, [&]() noexcept { order[copied++].second->memory.reset(); });
+        forEachRange(0, copiers, copiers, [&](int c, int, int) {
+            const size_t lo = static_cast<size_t>(owned[static_cast<size_t>(c)]);
+            const size_t hi = static_cast<size_t>(owned[static_cast<size_t>(c) + 1]);
+            for (const auto& [p, batch] : order) {
+                const Batch& b = *batch;
+                const quint16 block = static_cast<quint16>(blockOf(b));
+                const quint16* from = b.postings;
+                for (size_t i = 0; i < b.wordCount; ++i) {
+                    const size_t g = static_cast<size_t>(global[p][static_cast<size_t>(b.words[i])]);
+                    const quint16 length = b.lengths[i];
+                    if (g >= lo && g < hi) {
+                        std::copy_n(from, length, out + at[g]);
+                        const qint32 r = next[g];
+                        if (r > index.runStarts_[g] && index.runs_[static_cast<size_t>(r) - 1].block == block)
+                            index.runs_[static_cast<size_t>(r) - 1].length += length;
+                        else
+                            index.runs_[static_cast<size_t>(next[g]++)] = Run{at[g], block, length};
+                        at[g] += length;
+                    }
+                    from += length;
+                }
+                sync.arrive_and_wait();
+            }
+        });
+        for (ThreadPart& part : parts) part.batches = {};
     }
 
     const QVector<char16_t>& chars = index.chars_;
@@ -420,7 +434,27 @@ SubstringIndex SubstringIndex::buildFromViews(int n, const TextView& viewOf, int
             for (qint32 i = starts[w]; i + 3 < starts[w + 1]; ++i)
                 runs.emplace_back((quint64{c[i]} << 32) | (quint64{c[i + 1]} << 16) | quint64{c[i + 2]}, w);
         }
-        std::sort(runs.begin(), runs.end());
+        // Sorted in pieces on several threads, then the pieces merged pairwise, also in parallel.
+        const int pieces = large ? threadsFor(static_cast<long long>(runs.size()), 1 << 16) : 1;
+        std::vector<size_t> bounds(static_cast<size_t>(pieces) + 1);
+        for (int k = 0; k <= pieces; ++k)
+            bounds[static_cast<size_t>(k)] =
+                runs.size() * static_cast<size_t>(k) / static_cast<size_t>(pieces);
+        forEachRange(0, pieces, pieces, [&](int k, int, int) {
+            std::sort(runs.begin() + static_cast<std::ptrdiff_t>(bounds[static_cast<size_t>(k)]),
+                      runs.begin() + static_cast<std::ptrdiff_t>(bounds[static_cast<size_t>(k) + 1]));
+        });
+        for (int width = 1; width < pieces; width *= 2) {
+            const int merges = (pieces + 2 * width - 1) / (2 * width);
+            forEachRange(0, merges, merges, [&](int m, int, int) {
+                const size_t first = static_cast<size_t>(2 * width * m);
+                const size_t middle = static_cast<size_t>(std::min(pieces, 2 * width * m + width));
+                const size_t last = static_cast<size_t>(std::min(pieces, 2 * width * (m + 1)));
+                std::inplace_merge(runs.begin() + static_cast<std::ptrdiff_t>(bounds[first]),
+                                   runs.begin() + static_cast<std::ptrdiff_t>(bounds[middle]),
+                                   runs.begin() + static_cast<std::ptrdiff_t>(bounds[last]));
+            });
+        }
         runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
         runs.shrink_to_fit();
         index.trigrams_ = std::move(runs);
@@ -540,30 +574,41 @@ std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens(
             std::vector<std::pair<qint32, quint32>>().swap(found[static_cast<size_t>(r)]);
         }
     }
-    // Block by block, each posting adds to every row its word holds, in a table of the block's
-    // texts by rows small enough to stay in the cache; the table is then copied out into the rows.
-    // Threads take runs of blocks, and keep for each word its next run.
-    const int blockCount = (textCount_ + kBlockTexts - 1) / kBlockTexts;
+    // Stretch by stretch of texts, each posting adds to every row its word holds, in a table of the
+    // stretch's texts by rows small enough to stay in the cache; the table is then copied out into
+    // the rows. Threads take the next stretch as they become free, so they take them in ascending
+    // order and keep for each word its next run.
+    constexpr int kSpan = kBlockTexts / 4;
+    const int spanCount = (textCount_ + kSpan - 1) / kSpan;
+    std::atomic<int> nextSpan{0};
     std::vector<std::vector<qint64>> textsPerThread;
     std::mutex textsLock;
-    forEachRange(0, blockCount, threadsFor(postingTotal_, 1 << 20), [&](int, int first, int last) {
+    forEachRange(0, spanCount, threadsFor(postingTotal_, 1 << 20), [&](int, int, int) {
         std::vector<qint32> nextRun(runStarts_.begin(), runStarts_.end() - 1);
-        std::vector<quint8> block(static_cast<size_t>(kBlockTexts) * static_cast<size_t>(rows), 0);
+        std::vector<quint8> table(static_cast<size_t>(kSpan) * static_cast<size_t>(rows), 0);
         std::vector<qint64> texts(static_cast<size_t>(rows), 0);
-        for (int b = first; b < last; ++b) {
+        for (int s = nextSpan++; s < spanCount; s = nextSpan++) {
+            const int firstText = s * kSpan;
+            const int b = firstText / kBlockTexts;
+            // The stretch's postings in a run: from `low` up to but not including `high`.
+            const quint16 low = static_cast<quint16>((firstText % kBlockTexts) << 4);
+            const quint32 high = static_cast<quint32>(low) + (quint32{kSpan} << 4);
             for (qint32 w = 0; w < words; ++w) {
+                const Held* from = held.data() + heldStarts[static_cast<size_t>(w)];
+                const Held* to = held.data() + heldStarts[static_cast<size_t>(w) + 1];
+                if (from == to) continue;
                 qint32& r = nextRun[static_cast<size_t>(w)];
                 while (r < runStarts_[static_cast<size_t>(w) + 1] && runs_[static_cast<size_t>(r)].block < b)
                     ++r;
                 if (r == runStarts_[static_cast<size_t>(w) + 1] || runs_[static_cast<size_t>(r)].block != b)
                     continue;
-                const Held* from = held.data() + heldStarts[static_cast<size_t>(w)];
-                const Held* to = held.data() + heldStarts[static_cast<size_t>(w) + 1];
-                if (from == to) continue;
                 const Run& run = runs_[static_cast<size_t>(r)];
-                const quint16* p = postings_.get() + run.begin;
-                for (const quint16* end = p + run.length; p != end; ++p) {
-                    quint8* line = block.data() + static_cast<size_t>(*p >> 4) * static_cast<size_t>(rows);
+                const quint16* begin = postings_.get() + run.begin;
+                const quint16* end = begin + run.length;
+                const quint16* p = low == 0 ? begin : std::lower_bound(begin, end, low);
+                for (; p != end && *p < high; ++p) {
+                    quint8* line = table.data() +
+                                   static_cast<size_t>((*p >> 4) - (low >> 4)) * static_cast<size_t>(rows);
                     const quint32 n = *p & 15u;
                     for (const Held* h = from; h != to; ++h) {
                         quint8& c = line[h->row];
@@ -571,10 +616,9 @@ std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens(
                     }
                 }
             }
-            // Two texts to a byte; a block begins at an even text, so no byte is shared by two.
-            const int firstText = b * kBlockTexts;
-            for (int t = 0; t < std::min(kBlockTexts, textCount_ - firstText); ++t) {
-                quint8* line = block.data() + static_cast<size_t>(t) * static_cast<size_t>(rows);
+            // Two texts to a byte; a stretch begins at an even text, so no byte is shared by two.
+            for (int t = 0; t < std::min(kSpan, textCount_ - firstText); ++t) {
+                quint8* line = table.data() + static_cast<size_t>(t) * static_cast<size_t>(rows);
                 const size_t text = static_cast<size_t>(firstText + t);
                 const int shift = (t & 1) * 4;
                 for (int r = 0; r < rows; ++r) {
