@@ -237,16 +237,30 @@ void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keysto
 }
 
 void StorageBackendVm::writeFrames(std::vector<Frame>& frames) {
+    std::vector<std::uint32_t> lengths;
+    std::int64_t offset = append(frames, lengths);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        frames[i].length = lengths[i];
+        frames[i].offset = offset;
+        offset += lengths[i];
+    }
+}
+
+std::int64_t StorageBackendVm::writeEntries(const std::vector<std::pair<Key, Value>>& entries,
+                                            std::vector<std::uint32_t>& lengths) {
+    return append(entries, lengths);
+}
+
+std::int64_t StorageBackendVm::append(const FrameBatch& batch, std::vector<std::uint32_t>& lengths) {
     settleSync();
     if (!writer_) writer_ = std::make_unique<BinaryWriterImpl>(*registry_);
-    std::vector<std::uint32_t> lengths;
     bool written = false;
     // The disk takes a large batch while the rest of it is encoded, instead of all of it at the
     // flush. A crash in the middle leaves what it always could: the kernel writes dirty pages
     // back whenever it likes, and opening the box drops a torn tail.
-    if (FrameIoHelper::isLargeBatch(frames.size())) sync_ = std::make_unique<BackgroundSync>(writeRaf_);
+    if (FrameIoHelper::isLargeBatch(batch.size())) sync_ = std::make_unique<BackgroundSync>(writeRaf_);
     try {
-        FrameIoHelper::framesToFile(writeRaf_, frames, *writer_, *registry_, cipher_.get(), lengths, written,
+        FrameIoHelper::framesToFile(writeRaf_, batch, *writer_, *registry_, cipher_.get(), lengths, written,
                                     sync_.get());
     } catch (...) {
         settleSync();
@@ -264,13 +278,11 @@ void StorageBackendVm::writeFrames(std::vector<Frame>& frames) {
     }
     // Many boxes stay open for the whole run: a buffer grown by a large batch is not kept.
     if (writer_->capacity() > 64 * 1024) writer_.reset();
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        frames[i].length = lengths[i];
-        frames[i].offset = appendOffset_;
-        appendOffset_ += lengths[i];
-    }
+    const std::int64_t start = appendOffset_;
+    for (const std::uint32_t length : lengths) appendOffset_ += length;
     // Its last sync runs on while the caller takes the frames into its index.
     coveredBySync_ = sync_ != nullptr;
+    return start;
 }
 
 Value StorageBackendVm::readValue(const Frame& frame) {

@@ -32,6 +32,7 @@ struct RecoveryReport {
 };
 class BackgroundSync;
 class BinaryWriterImpl;
+class FrameBatch;
 class MurvCipher;
 class TypeRegistry;
 
@@ -64,6 +65,10 @@ public:
     // gives each its length and offset. On failure (of encoding or of the disk) the file is cut
     // back to where it was and nothing is changed.
     void writeFrames(std::vector<Frame>& frames);
+    // Appends a value frame of every key and value, as writeFrames does, and gives each frame's
+    // length in `lengths` and the offset of the first frame.
+    std::int64_t writeEntries(const std::vector<std::pair<Key, Value>>& entries,
+                              std::vector<std::uint32_t>& lengths);
     // The value of a lazy box's frame, read with one positioned read.
     Value readValue(const Frame& frame);
     // Rewrites the box file with only these frames' bytes and gives them their new offsets.
@@ -80,6 +85,8 @@ private:
     void salvageTail(std::int64_t badOffset, Keystore& keystore, bool lazy, RecoveryReport& report);
     void closeHandles();
     void lock();
+    // Appends the batch and gives where it begins; the append position moves on past it.
+    std::int64_t append(const FrameBatch& batch, std::vector<std::uint32_t>& lengths);
     // Waits for a sync still running after a large batch and keeps its failure for flush().
     void settleSync();
 

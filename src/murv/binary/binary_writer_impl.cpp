@@ -292,19 +292,27 @@ void BinaryWriterImpl::writeKey(const Key& key) {
 }
 
 std::size_t BinaryWriterImpl::writeFrame(const Frame& frame, const MurvCipher* cipher) {
+    return writeFrameOf(frame.key, frame.deleted ? nullptr : &frame.value, cipher);
+}
+
+std::size_t BinaryWriterImpl::writeFrame(const Key& key, const Value& value, const MurvCipher* cipher) {
+    return writeFrameOf(key, &value, cipher);
+}
+
+std::size_t BinaryWriterImpl::writeFrameOf(const Key& key, const Value* value, const MurvCipher* cipher) {
     const std::size_t start = position_;
     // On any error the half-written frame is dropped, so the buffer only ever holds whole frames.
     try {
         claim(4);
-        writeKey(frame.key);
-        if (!frame.deleted) {
+        writeKey(key);
+        if (value) {
             if (!cipher) {
-                write(frame.value);
+                write(*value);
             } else {
                 // One scratch writer for all values of a batch, not a fresh buffer per frame.
                 if (!plain_) plain_ = std::make_unique<BinaryWriterImpl>(registry_);
                 plain_->position_ = 0;
-                plain_->write(frame.value);
+                plain_->write(*value);
                 const auto encoded = plain_->toBytes();
                 ensure(cipher->encryptedSizeBound(encoded.size()));
                 position_ += cipher->encrypt(encoded.data(), encoded.size(), buffer_.get(), position_);

@@ -63,6 +63,8 @@ public:
     void writeKey(const Key& key);
     // Appends a whole frame (with its value unless it is a deletion) and returns its length.
     std::size_t writeFrame(const Frame& frame, const MurvCipher* cipher = nullptr);
+    // The same for the value frame of a key and value that are not held in a Frame.
+    std::size_t writeFrame(const Key& key, const Value& value, const MurvCipher* cipher = nullptr);
 
     // The bytes written so far; valid until the next write.
     std::span<const std::uint8_t> toBytes() const { return {buffer_.get(), position_}; }
@@ -92,6 +94,8 @@ private:
         return p;
     }
     void writeValueList(const std::vector<Value>& items);
+    // A deletion frame when value is null.
+    std::size_t writeFrameOf(const Key& key, const Value* value, const MurvCipher* cipher);
 
     const TypeRegistry& registry_;
     struct Free {

@@ -62,6 +62,7 @@ void BoxBaseImpl::put(const Key& key, const Value& value) {
 void BoxBaseImpl::putAll(const std::vector<std::pair<Key, Value>>& entries) {
     checkOpen();
     for (const auto& entry : entries) checkKey(entry.first);
+    if (writeEntries(entries)) return;
     std::vector<Frame> frames;
     frames.reserve(entries.size());
     for (const auto& [key, value] : entries) frames.push_back(Frame::withValue(key, value));
@@ -154,25 +155,34 @@ std::vector<std::pair<Key, Value>> BoxImpl::toMap() const {
     return out;
 }
 
-void BoxImpl::writeFrames(std::vector<Frame> frames) {
+bool BoxImpl::writeEntries(const std::vector<std::pair<Key, Value>>& entries) {
     // With nobody watching and no write pending, only the outcome can be seen: write the file
-    // first and then move the frames into the index, instead of copying every value into it
-    // and keeping a transaction to undo. A failed write leaves the index exactly as the
-    // transaction below leaves it.
-    const bool allValues =
-        std::none_of(frames.begin(), frames.end(), [](const Frame& f) { return f.deleted; });
-    if (allValues && !frames.empty() && !keystore_.hasListeners() && keystore_.pendingTransactions() == 0) {
-        try {
-            backend_->writeFrames(frames);
-        } catch (...) {
-            if (keystore_.beginTransaction(frames)) keystore_.cancelTransaction();
-            throw;
-        }
-        for (Frame& frame : frames) keystore_.insert(std::move(frame), false, false);
-        performCompactionIfNeeded();
-        return;
+    // first and then put the entries into the index, instead of copying every value into it
+    // and keeping a transaction to undo. Going straight from the pairs to the file, the first
+    // bytes reach the disk without waiting for a frame to be made of every pair. A failed
+    // write leaves the index exactly as the transaction in writeFrames leaves it.
+    if (entries.empty() || keystore_.hasListeners() || keystore_.pendingTransactions() != 0) return false;
+    std::vector<std::uint32_t> lengths;
+    std::int64_t offset;
+    try {
+        offset = backend_->writeEntries(entries, lengths);
+    } catch (...) {
+        std::vector<Frame> frames;
+        frames.reserve(entries.size());
+        for (const auto& [key, value] : entries) frames.push_back(Frame::withValue(key, value));
+        if (keystore_.beginTransaction(frames)) keystore_.cancelTransaction();
+        throw;
     }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        keystore_.insert(Frame::withValue(entries[i].first, entries[i].second, lengths[i], offset), false,
+                         false);
+        offset += lengths[i];
+    }
+    performCompactionIfNeeded();
+    return true;
+}
 
+void BoxImpl::writeFrames(std::vector<Frame> frames) {
     // Applied in memory first, so the new values read back at once; undone if the file says no.
     // A batch is all values or all deletions, so no index copy goes away within it.
     std::vector<Frame*> stored;

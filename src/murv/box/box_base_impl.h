@@ -66,6 +66,9 @@ public:
 protected:
     void checkOpen() const;
     virtual void writeFrames(std::vector<Frame> frames) = 0;
+    // Writes a putAll's keys and values without making frames of them first where the box can;
+    // false when it cannot and the frames are needed.
+    virtual bool writeEntries(const std::vector<std::pair<Key, Value>>&) { return false; }
 
     MurvImpl& engine_;
     std::string name_;
@@ -91,6 +94,7 @@ public:
 
 protected:
     void writeFrames(std::vector<Frame> frames) override;
+    bool writeEntries(const std::vector<std::pair<Key, Value>>& entries) override;
 };
 
 // A box that keeps only where each frame lies and reads a value from the file when asked.

@@ -224,12 +224,12 @@ struct EncodedRun {
     std::exception_ptr error;
     PooledJob job;
 
-    void encode(const std::vector<Frame>& frames, const MurvCipher* cipher) {
+    void encode(const FrameBatch& frames, const MurvCipher* cipher) {
         try {
             writer->rewind();
             lengths.clear();
             for (encoded = begin; encoded < end && writer->position() < runBytesCap; ++encoded)
-                lengths.push_back(static_cast<std::uint32_t>(writer->writeFrame(frames[encoded], cipher)));
+                lengths.push_back(static_cast<std::uint32_t>(frames.writeTo(*writer, encoded, cipher)));
         } catch (...) {
             error = std::current_exception();
         }
@@ -238,10 +238,15 @@ struct EncodedRun {
 
 }  // namespace
 
-void FrameIoHelper::framesToFile(RandomAccessFile& file, const std::vector<Frame>& frames,
-                                 BinaryWriterImpl& writer, const TypeRegistry& registry,
-                                 const MurvCipher* cipher, std::vector<std::uint32_t>& lengths, bool& written,
-                                 BackgroundSync* sync) {
+std::size_t FrameBatch::writeTo(BinaryWriterImpl& writer, std::size_t i, const MurvCipher* cipher) const {
+    if (frames_) return writer.writeFrame((*frames_)[i], cipher);
+    const auto& [key, value] = (*entries_)[i];
+    return writer.writeFrame(key, value, cipher);
+}
+
+void FrameIoHelper::framesToFile(RandomAccessFile& file, const FrameBatch& frames, BinaryWriterImpl& writer,
+                                 const TypeRegistry& registry, const MurvCipher* cipher,
+                                 std::vector<std::uint32_t>& lengths, bool& written, BackgroundSync* sync) {
     lengths.clear();
     lengths.reserve(frames.size());
     writer.rewind();
@@ -254,7 +259,7 @@ void FrameIoHelper::framesToFile(RandomAccessFile& file, const std::vector<Frame
     };
     const auto writeHere = [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            lengths.push_back(static_cast<std::uint32_t>(writer.writeFrame(frames[i], cipher)));
+            lengths.push_back(static_cast<std::uint32_t>(frames.writeTo(writer, i, cipher)));
             if (writer.position() >= writePiece) writeBuffer(writer);
         }
         writeBuffer(writer);

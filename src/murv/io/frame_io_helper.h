@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "murv/binary/frame.h"
 
 namespace murv {
 
@@ -14,10 +17,24 @@ class MurvCipher;
 class RandomAccessFile;
 class TypeRegistry;
 
+// The frames of one append: frames as they are, or keys with their values, each of which
+// becomes a value frame (so that a large putAll needs no copy of every pair as a frame first).
+class FrameBatch {
+public:
+    FrameBatch(const std::vector<Frame>& frames) : frames_(&frames) {}
+    FrameBatch(const std::vector<std::pair<Key, Value>>& entries) : entries_(&entries) {}
+
+    std::size_t size() const { return frames_ ? frames_->size() : entries_->size(); }
+    // Appends frame i to the writer and gives its length.
+    std::size_t writeTo(BinaryWriterImpl& writer, std::size_t i, const MurvCipher* cipher) const;
+
+private:
+    const std::vector<Frame>* frames_ = nullptr;
+    const std::vector<std::pair<Key, Value>>* entries_ = nullptr;
+};
+
 // Loading a box file into its keystore, with events off. Both give the offset of the first
 // frame that is not good, or -1 when every byte made good frames.
-struct Frame;
-
 struct FrameIoHelper {
     // Normal box: read front to back in blocks, every value decoded.
     static std::int64_t framesFromFile(RandomAccessFile& file, Keystore& keystore,
@@ -29,8 +46,8 @@ struct FrameIoHelper {
     // first), and gives each frame's stored length in `lengths`. `written` turns true as soon as
     // any byte went to the file, so that a caller can take a failed batch back out. With `sync`,
     // every piece written is handed on to it.
-    static void framesToFile(RandomAccessFile& file, const std::vector<Frame>& frames,
-                             BinaryWriterImpl& writer, const TypeRegistry& registry, const MurvCipher* cipher,
+    static void framesToFile(RandomAccessFile& file, const FrameBatch& frames, BinaryWriterImpl& writer,
+                             const TypeRegistry& registry, const MurvCipher* cipher,
                              std::vector<std::uint32_t>& lengths, bool& written,
                              BackgroundSync* sync = nullptr);
     // Whether framesToFile encodes this many frames on helper threads: a batch that large is
