@@ -39,21 +39,23 @@ TEST(BackgroundSync, SyncsWhileTheWriterGoesOnAndHandsBackAFailedSync) {
     murv_test::TempDir dir;
     RandomAccessFile file(dir.file("a.bin"), RandomAccessFile::Mode::append);
     {
-        murv::BackgroundSync sync(file);
-        const std::vector<std::uint8_t> piece(64 * 1024, 7);
+        murv::BackgroundSync sync(file, 0);
+        // Past a megabyte the writer also starts the bytes on their way itself.
+        const std::vector<std::uint8_t> piece(192 * 1024, 7);
         for (int i = 0; i < 16; ++i) {
             file.write(piece.data(), piece.size());
-            sync.written();
+            sync.written(piece.size());
         }
         EXPECT_EQ(sync.finish(), nullptr);
         EXPECT_EQ(sync.finish(), nullptr);
     }
-    EXPECT_EQ(file.length(), 16 * 64 * 1024);
+    EXPECT_EQ(file.length(), 16 * 192 * 1024);
 
-    // A handle the disk refuses: the failure comes back to the writer instead of being lost.
+    // A handle the disk refuses: the failure comes back to the writer instead of being lost,
+    // also when the bytes were started on their way first.
     RandomAccessFile closed;
-    murv::BackgroundSync failing(closed);
-    failing.written();
+    murv::BackgroundSync failing(closed, 0);
+    failing.written(2 << 20);
     const std::exception_ptr failure = failing.finish();
     ASSERT_NE(failure, nullptr);
     EXPECT_THROW(std::rethrow_exception(failure), std::system_error);

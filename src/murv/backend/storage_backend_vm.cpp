@@ -258,7 +258,8 @@ std::int64_t StorageBackendVm::append(const FrameBatch& batch, std::vector<std::
     // The disk takes a large batch while the rest of it is encoded, instead of all of it at the
     // flush. A crash in the middle leaves what it always could: the kernel writes dirty pages
     // back whenever it likes, and opening the box drops a torn tail.
-    if (FrameIoHelper::isLargeBatch(batch.size())) sync_ = std::make_unique<BackgroundSync>(writeRaf_);
+    if (FrameIoHelper::isLargeBatch(batch.size()))
+        sync_ = std::make_unique<BackgroundSync>(writeRaf_, appendOffset_);
     try {
         FrameIoHelper::framesToFile(writeRaf_, batch, *writer_, *registry_, cipher_.get(), lengths, written,
                                     sync_.get());

@@ -4,13 +4,29 @@
 
 namespace murv {
 
-BackgroundSync::BackgroundSync(RandomAccessFile& file) : file_(file), thread_([this] { run(); }) {}
+namespace {
+
+// Bytes started on their way to the disk at a time.
+constexpr std::int64_t writeBackPiece = 1 << 20;
+
+}  // namespace
+
+BackgroundSync::BackgroundSync(RandomAccessFile& file, std::int64_t from)
+    : file_(file), written_(from), started_(from), thread_([this] { run(); }) {}
 
 BackgroundSync::~BackgroundSync() {
     finish();
 }
 
-void BackgroundSync::written() {
+void BackgroundSync::written(std::size_t count) {
+    written_ += static_cast<std::int64_t>(count);
+    // Started here, the bytes travel to the disk while a sync still waits for it to confirm the
+    // ones before them, and the next sync mostly only has to confirm them. Bytes that could not
+    // be started here are written by that sync all the same.
+    if (written_ - started_ >= writeBackPiece) {
+        file_.startWriteBack(started_, written_ - started_);
+        started_ = written_;
+    }
     bool wake = false;
     {
         std::lock_guard lock(mutex_);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -14,13 +16,16 @@ class RandomAccessFile;
 // must outlive this object; its destructor waits for the sync under way.
 class BackgroundSync {
 public:
-    explicit BackgroundSync(RandomAccessFile& file);
+    // Bytes appended from `from` on are the ones handed on.
+    BackgroundSync(RandomAccessFile& file, std::int64_t from);
     ~BackgroundSync();
     BackgroundSync(const BackgroundSync&) = delete;
     BackgroundSync& operator=(const BackgroundSync&) = delete;
 
-    // Bytes went to the file: a sync that begins after this call covers them.
-    void written();
+    // `count` more bytes went to the file: a sync that begins after this call covers them. Every
+    // megabyte or so is also started on its way to the disk at once, on the caller's thread, so
+    // that a sync finds it there already and only has to confirm it.
+    void written(std::size_t count);
     // Lets the last sync asked for run to its end and stops the thread. Gives the first failure
     // of any sync (the bytes it covered may not be on the disk), or null.
     std::exception_ptr finish();
@@ -29,6 +34,8 @@ private:
     void run();
 
     RandomAccessFile& file_;
+    std::int64_t written_;  // the file's end, and the end of the bytes started on their way
+    std::int64_t started_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool pending_ = false;

@@ -254,8 +254,8 @@ void FrameIoHelper::framesToFile(RandomAccessFile& file, const FrameBatch& frame
         if (from.position() == 0) return;
         written = true;
         file.write(from.toBytes().data(), from.position());
+        if (sync) sync->written(from.position());
         from.rewind();
-        if (sync) sync->written();
     };
     const auto writeHere = [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {

@@ -164,6 +164,8 @@ void RandomAccessFile::flush() {
     if (!FlushFileBuffers(handle_)) fail("Flush failed");
 }
 
+void RandomAccessFile::startWriteBack(std::int64_t, std::int64_t) noexcept {}
+
 void RandomAccessFile::lockExclusive() {
     OVERLAPPED ov{};
     if (!LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &ov))
@@ -295,6 +297,18 @@ void RandomAccessFile::flush() {
         rc = ::fdatasync(handle_);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) fail("Flush failed");
+}
+
+void RandomAccessFile::startWriteBack(std::int64_t offset, std::int64_t length) noexcept {
+#if defined(__linux__)
+    // Its own failure needs no report: the bytes are still written back by the next flush,
+    // which gives the disk's verdict on them.
+    static_cast<void>(::sync_file_range(handle_, static_cast<off_t>(offset), static_cast<off_t>(length),
+                                        SYNC_FILE_RANGE_WRITE));
+#else
+    static_cast<void>(offset);
+    static_cast<void>(length);
+#endif
 }
 
 void RandomAccessFile::lockExclusive() {

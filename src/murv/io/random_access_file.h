@@ -41,6 +41,10 @@ public:
     void truncate(std::int64_t length);
     // Hands the written bytes to the disk.
     void flush();
+    // Starts the written bytes of the range on their way to the disk without waiting for them;
+    // a later flush() waits for them and reports any failure. Does nothing where the system has
+    // no such call.
+    void startWriteBack(std::int64_t offset, std::int64_t length) noexcept;
     // Exclusive lock on the whole file that fails at once when another process holds it.
     void lockExclusive();
     // Whether the file at the path is still the one this handle has open.
