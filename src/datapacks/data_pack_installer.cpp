@@ -16,6 +16,7 @@
 #include "core/ordered_record.h"
 #include "core/stored_entries.h"
 #include "core/stored_number.h"
+#include "datapacks/background_file_sync.h"
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/pack_digest.h"
 #include "datapacks/pack_values.h"
@@ -38,7 +39,7 @@ constexpr qsizetype kBatchChars = 1048576;
 constexpr qsizetype kBatchLines = 2000;
 constexpr qsizetype kHeavyChars = 262144;
 constexpr qsizetype kPutBatch = 400;
-constexpr qsizetype kFlushEvery = 4000;
+constexpr qsizetype kSyncEvery = 4000;
 constexpr qint64 kProgressEvery = 500;
 // Longest stretch of writing before the UI thread gets a turn.
 constexpr qint64 kSliceMs = 8;
@@ -80,16 +81,18 @@ QVariant storedField(const QVariant& record, const char* key) {
 }
 
 // Pending upserts of one kind, written 400 at a time; a repeated id keeps its place and takes
-// the later value. The box is synced every few thousand records, so the sync at the end has
-// little left to write and never holds the UI thread long. (Larger batches measured no faster:
-// each write then spends its gain on starting the store's helper threads, and stalls longer.)
+// the later value. Every few thousand records the box files are handed to the disk in the
+// background, so the flushes at the end have little left to write and never hold the UI thread
+// long, and the UI thread never waits for the disk in between. (Larger batches measured no
+// faster: the store syncs each large batch before the next write.)
 struct Pending {
     DataBox* box = nullptr;
+    BackgroundFileSync* sync = nullptr;
     std::vector<StoredEntry> entries;
     // Where each pending id stands; built only once an id repeats, which real packs hardly do.
     std::unordered_map<murv::Key, std::size_t, murv::KeyHash> at;
     bool indexed = false;
-    qsizetype sinceFlush = 0;
+    qsizetype sinceSync = 0;
 
     void put(const QString& id, const QVariant& value, bool repeated) {
         put(toStoredEntry(id, value), repeated);
@@ -110,16 +113,16 @@ struct Pending {
     void write() {
         if (entries.empty()) return;
         putStoredEntries(*box, entries);
-        sinceFlush += static_cast<qsizetype>(entries.size());
+        sinceSync += static_cast<qsizetype>(entries.size());
         // The written values are freed on a worker, not between the UI thread's turns.
         (void)QtConcurrent::run([done = std::move(entries)] {});
         entries = {};
         entries.reserve(static_cast<std::size_t>(kPutBatch));
         at.clear();
         indexed = false;
-        if (sinceFlush >= kFlushEvery) {
-            box->flush();
-            sinceFlush = 0;
+        if (sinceSync >= kSyncEvery) {
+            sync->written();
+            sinceSync = 0;
         }
     }
 
@@ -168,6 +171,8 @@ public:
         pendingContents_.box = &contents_;
         pendingDrugs_.box = &drugs_;
         pendingCodes_.box = &codeLists_;
+        for (Pending* p : {&pendingMenus_, &pendingContents_, &pendingDrugs_, &pendingCodes_})
+            p->sync = &sync_;
     }
 
     void computeProtectedSets() {
@@ -209,6 +214,9 @@ public:
         if (options_.scopeRoot) return extraSteps();
         return fullSteps();
     }
+
+    // Finishes when the files handed to the disk so far are on it.
+    QFuture<void> syncsSettled() const { return sync_.settled(); }
 
     // The boxes to flush, in this order, one step each so the UI thread can run between them.
     QList<std::function<void()>> flushSteps() {
@@ -583,6 +591,7 @@ private:
     qint64 deletes_ = -1;
     qint64 applied_ = 0;
     QSet<QString> seenMenus_, seenContents_, seenDrugs_, seenCodes_, seenFiles_, seenVersions_;
+    BackgroundFileSync sync_{{menus_.path(), contents_.path(), drugs_.path(), codeLists_.path()}};
     Pending pendingMenus_, pendingContents_, pendingDrugs_, pendingCodes_;
     QHash<QString, QStringList> deletions_;
 };
@@ -830,7 +839,12 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
     }
 
     installer.finishReading();
-    for (const auto& step : installer.endSteps() + installer.flushSteps()) {
+    for (const auto& step : installer.endSteps()) {
+        co_await yieldNow();
+        step();
+    }
+    co_await installer.syncsSettled();
+    for (const auto& step : installer.flushSteps()) {
         co_await yieldNow();
         step();
     }

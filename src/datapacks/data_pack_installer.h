@@ -47,7 +47,8 @@ using DataPackProgress = std::function<void(qint64 done, qint64 total)>;
 // Streams the pack into the boxes, batch by batch, and deletes what the pack no longer carries
 // only after its last line, once the header's counts agree. Writes on the UI thread; the pack is
 // read (gunzip, lines) on a thread of its own, and heavy batches are decoded in workers while
-// earlier ones are written, so `pack` is read off the calling thread and must allow that. Every
+// earlier ones are written, so `pack` is read off the calling thread and must allow that. The
+// written box files go to the disk in the background meanwhile; each box is flushed at the end. Every
 // failure is thrown and leaves what was written (nothing is deleted). Call it inside
 // withFullBoxTask, one install at a time.
 QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBox& codeLists,

@@ -533,12 +533,10 @@ TEST_F(InstallerTest, BoxesAreFlushedInOrderAndLargePacksDecodeInTheBackground) 
             {{"id", QString("c%1").arg(i, 5, 10, QChar('0'))}, {"menuNodeId", "m"}, {"noteText", filler}}));
     runTask(
         installDataPack(chunkedBytes(w.gzip()), *wx, *wc, *wd, *wdm, watchedDocs, *wm, {}, {}, wv.get(), {}));
-    // A big box is also synced while it is written (every 4,000 records), so the closing syncs,
-    // in this order, have little left to do.
-    ASSERT_EQ(order.size(), 8);
-    EXPECT_EQ(order.first(), "content_items");
-    EXPECT_EQ(order.mid(1), (QStringList{"menu_nodes", "content_items", "paid_drugs", "paid_drug_meta",
-                                         "code_lists", "content_files", "content_versions"}));
+    // The files go to the disk in the background while they are written; the boxes themselves
+    // are flushed once each, at the end, in this order.
+    EXPECT_EQ(order, (QStringList{"menu_nodes", "content_items", "paid_drugs", "paid_drug_meta", "code_lists",
+                                  "content_files", "content_versions"}));
     EXPECT_EQ(contents->length(), 6000);
     EXPECT_EQ(contents->get("c05999").toMap().value("noteText").toString(), filler);
 }
