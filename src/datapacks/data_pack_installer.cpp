@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <array>
 #include <chrono>
 #include <deque>
 #include <unordered_map>
@@ -234,11 +235,54 @@ public:
         return {*header_, seenMenus_.size(), seenContents_.size(), seenDrugs_.size()};
     }
 
+    // Notes the ids of a decoded batch's menu, content, drug and code-list lines as seen, and
+    // marks each line whose id an earlier line carried. Runs off the UI thread, batch after batch
+    // in the pack's order and each batch before it is applied; the seen sets are the noting's
+    // alone until the last batch is noted. A line that applying refuses may be noted: the install
+    // then fails and the sets are not read.
+    void noteIds(QList<PackLine>& batch) {
+        for (PackLine& line : batch) {
+            if (!notedFirst_) {
+                // The first line is the header, never a record; its counts size the sets.
+                notedFirst_ = true;
+                reserveSeen(line);
+                continue;
+            }
+            if (line.prepared) {
+                line.repeated = seenBefore(seenOf(line.prepared->kind), line.prepared->id);
+                continue;
+            }
+            if (line.bad || !isJsonObject(line.value)) continue;
+            const QVariant kind = jsonMember(line.value, u"k");
+            if (!isText(kind)) continue;
+            const QString k = kind.toString();
+            QStringView idKey;
+            if (k == u"m" || k == u"c")
+                idKey = u"id";
+            else if (k == u"d")
+                idKey = u"barcode";
+            else if (k == u"x")
+                idKey = u"m";
+            else
+                continue;
+            const QVariant v = jsonMember(line.value, u"v");
+            if (!isJsonObject(v)) continue;
+            const QVariant id = jsonMember(v, idKey);
+            if (isText(id)) line.repeated = seenBefore(seenOf(k.front().toLatin1()), id.toString());
+        }
+    }
+
+    // The seen sets are large: they are freed on a worker once the install is done with them.
+    void releaseSeenSets() {
+        (void)QtConcurrent::run([sets = std::array{std::move(seenMenus_), std::move(seenContents_),
+                                                   std::move(seenDrugs_), std::move(seenCodes_)}] {});
+    }
+
     void applyLine(PackLine& line) {
         if (line.prepared) {
             // A record line has no "format" member, so it cannot stand first.
             if (!header_) failNotAPack();
-            applyPrepared(*line.prepared);
+            applyPrepared(line);
         } else {
             if (line.bad) fail(QStringLiteral("Veri paketi bozuk: geçersiz satır."));
             if (!isJsonObject(line.value)) fail(QStringLiteral("Veri paketi bozuk: satır bir nesne değil."));
@@ -282,14 +326,36 @@ private:
         if (options_.scopeRoot && parsed.extraRoot != options_.scopeRoot)
             fail(QStringLiteral("Ek paket bu menüye ait değil ya da ek paket değil; kurulmadı."));
         header_ = std::move(parsed);
-        // The counts are the pack's own claim: room for them saves rehashing, within reason.
-        auto reserveFor = [](QSet<QString>& set, qint64 claimed) {
-            set.reserve(static_cast<qsizetype>(std::clamp<qint64>(claimed, 0, kMostReserved)));
-        };
-        reserveFor(seenMenus_, header_->menus);
-        reserveFor(seenContents_, header_->contents);
-        reserveFor(seenDrugs_, header_->drugs);
-        reserveFor(seenCodes_, header_->codes);
+    }
+
+    // The counts are the pack's own claim: room for them saves rehashing, within reason. A
+    // header that is not one is refused when it is applied.
+    void reserveSeen(const PackLine& first) {
+        if (first.bad || !isJsonObject(first.value)) return;
+        try {
+            const DataPackHeader h = DataPackHeader::fromMap(first.value);
+            auto reserveFor = [](QSet<QString>& set, qint64 claimed) {
+                set.reserve(static_cast<qsizetype>(std::clamp<qint64>(claimed, 0, kMostReserved)));
+            };
+            reserveFor(seenMenus_, h.menus);
+            reserveFor(seenContents_, h.contents);
+            reserveFor(seenDrugs_, h.drugs);
+            reserveFor(seenCodes_, h.codes);
+        } catch (const std::exception&) {
+        }
+    }
+
+    QSet<QString>& seenOf(char kind) {
+        switch (kind) {
+            case 'm':
+                return seenMenus_;
+            case 'c':
+                return seenContents_;
+            case 'd':
+                return seenDrugs_;
+            default:
+                return seenCodes_;
+        }
     }
 
     // Notes the id as seen; true when the install has met it before.
@@ -299,19 +365,20 @@ private:
         return seen.size() == before;
     }
 
-    void applyPrepared(PreparedRecord& record) {
+    void applyPrepared(PackLine& line) {
+        PreparedRecord& record = *line.prepared;
         switch (record.kind) {
             case 'm':
-                pendingMenus_.put(std::move(record.entry), seenBefore(seenMenus_, record.id));
+                pendingMenus_.put(std::move(record.entry), line.repeated);
                 break;
             case 'c':
-                pendingContents_.put(std::move(record.entry), seenBefore(seenContents_, record.id));
+                pendingContents_.put(std::move(record.entry), line.repeated);
                 break;
             case 'd':
-                pendingDrugs_.put(std::move(record.entry), seenBefore(seenDrugs_, record.id));
+                pendingDrugs_.put(std::move(record.entry), line.repeated);
                 break;
             default:
-                pendingCodes_.put(std::move(record.entry), seenBefore(seenCodes_, record.id));
+                pendingCodes_.put(std::move(record.entry), line.repeated);
                 break;
         }
     }
@@ -323,17 +390,17 @@ private:
         const QVariant v = jsonMember(line.value, u"v");
         if (k == u"m") {
             const QString id = keyOf(v, u"id", k);
-            pendingMenus_.put(id, v, seenBefore(seenMenus_, id));
+            pendingMenus_.put(id, v, line.repeated);
         } else if (k == u"c") {
             const QString id = keyOf(v, u"id", k);
-            pendingContents_.put(id, v, seenBefore(seenContents_, id));
+            pendingContents_.put(id, v, line.repeated);
         } else if (k == u"d") {
             const QString id = keyOf(v, u"barcode", k);
-            pendingDrugs_.put(id, v, seenBefore(seenDrugs_, id));
+            pendingDrugs_.put(id, v, line.repeated);
         } else if (k == u"x") {
             const QString id = keyOf(v, u"m", k);
             const QStringList entries = textList(jsonMember(v, u"e"), QStringLiteral("x kaydı.e"));
-            pendingCodes_.put(id, entries, seenBefore(seenCodes_, id));
+            pendingCodes_.put(id, entries, line.repeated);
         } else if (k == u"v") {
             const QString id = keyOf(v, u"id", k);
             seenVersions_.insert(id);
@@ -590,7 +657,10 @@ private:
     QVariant result_;
     qint64 deletes_ = -1;
     qint64 applied_ = 0;
-    QSet<QString> seenMenus_, seenContents_, seenDrugs_, seenCodes_, seenFiles_, seenVersions_;
+    // Filled by noteIds, off the UI thread.
+    bool notedFirst_ = false;
+    QSet<QString> seenMenus_, seenContents_, seenDrugs_, seenCodes_;
+    QSet<QString> seenFiles_, seenVersions_;
     BackgroundFileSync sync_{{menus_.path(), contents_.path(), drugs_.path(), codeLists_.path()}};
     Pending pendingMenus_, pendingContents_, pendingDrugs_, pendingCodes_;
     QHash<QString, QStringList> deletions_;
@@ -781,6 +851,29 @@ struct Reads {
     }
 };
 
+// The thread that notes the ids of decoded batches: one, so batches are noted in the order they
+// are handed to it.
+QThreadPool& notingThread() {
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    return pool;
+}
+
+// The decoded batch whose ids are being noted while the one before it is written. Waited for on
+// the way out when the install ends early: the noting works on the installer's sets.
+struct Noting {
+    std::optional<QFuture<DecodedBatch>> next;
+
+    ~Noting() {
+        if (!next) return;
+        try {
+            next->waitForFinished();
+        } catch (...) {
+            // The install is already ending with its own error.
+        }
+    }
+};
+
 }  // namespace
 
 QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBox& codeLists,
@@ -794,6 +887,7 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
 
     Reads reads{std::make_shared<BatchReader>(std::move(pack)), {}};
     std::deque<QFuture<DecodedBatch>> inFlight;
+    Noting noting;
     QElapsedTimer slice;
     slice.start();
 
@@ -809,15 +903,29 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
         }
     };
 
-    // Writes the oldest decoded batch. Its lines are handed back to a worker to be freed.
-    auto applyOldest = [&]() -> QCoro::Task<void> {
-        QFuture<DecodedBatch> oldest = std::move(inFlight.front());
-        inFlight.pop_front();
-        const DecodedBatch result = co_await oldest;
+    // Writes a batch once its ids are noted. Its lines are handed back to a worker to be freed.
+    auto applyNoted = [&](QFuture<DecodedBatch> noted) -> QCoro::Task<void> {
+        const DecodedBatch result = co_await noted;
         QList<PackLine> decoded = std::move(*result);
         auto writing = applyBatch(decoded);
         co_await writing;
         if (decoded.size() > 1) (void)QtConcurrent::run([done = std::move(decoded)] {});
+    };
+
+    // Takes the oldest decoded batch to have its ids noted, and writes the one noted before it.
+    auto applyOldest = [&]() -> QCoro::Task<void> {
+        QFuture<DecodedBatch> oldest = std::move(inFlight.front());
+        inFlight.pop_front();
+        const DecodedBatch decoded = co_await oldest;
+        QFuture<DecodedBatch> noted = QtConcurrent::run(&notingThread(), [&installer, decoded] {
+            installer.noteIds(*decoded);
+            return decoded;
+        });
+        std::optional<QFuture<DecodedBatch>> before = std::exchange(noting.next, std::move(noted));
+        if (before) {
+            auto writing = applyNoted(std::move(*before));
+            co_await writing;
+        }
     };
 
     // Later batches are read while earlier ones are decoded and older ones still are written.
@@ -837,6 +945,10 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
         auto writing = applyOldest();
         co_await writing;
     }
+    if (std::optional<QFuture<DecodedBatch>> last = std::exchange(noting.next, std::nullopt)) {
+        auto writing = applyNoted(std::move(*last));
+        co_await writing;
+    }
 
     installer.finishReading();
     for (const auto& step : installer.endSteps()) {
@@ -848,7 +960,9 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
         co_await yieldNow();
         step();
     }
-    co_return installer.summary();
+    const DataPackInstallSummary summary = installer.summary();
+    installer.releaseSeenSets();
+    co_return summary;
 }
 
 // --- subtree functions -------------------------------------------------------------------------

@@ -95,6 +95,7 @@ struct PackLine {
     std::optional<QByteArray> bytes;           // decoded bytes of an "f" line
     std::optional<QString> digest;             // their SHA-256, lower-case hex
     std::shared_ptr<PreparedRecord> prepared;  // its entry is moved out when written
+    bool repeated = false;                     // an earlier line of the pack carried its id (set in order)
 };
 // Strict UTF-8 (DataPackDecodeError), then JSON; an "f" line's Base64 decoded and digested.
 PackLine decodePackLine(const QByteArray& raw);

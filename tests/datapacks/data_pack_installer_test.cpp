@@ -302,6 +302,24 @@ TEST_F(InstallerTest, RepeatedIdsCountOnceAndTheLastValueWins) {
     for (const auto& [id, title] : QList<std::pair<QString, QString>>{
              {"m001", "üçüncü"}, {"m003", "sonra"}, {"m007", "tekrar"}, {"m008", "ilk"}, {"m449", "ilk"}})
         EXPECT_EQ(menus->get(id).toMap().value("title").toString(), title) << id.toStdString();
+
+    // Repeats across batches decoded apart, and record lines that carry a "format" member too
+    // (read by the installer itself, not ahead of it): one repeats an id, one brings a new one.
+    QByteArray text = R"({"format":"davo-data-pack","version":"v2","counts":{"menus":2501}})"
+                      "\n";
+    auto line = [](const char* extra, const QString& id, const char* title) {
+        return QString(R"({%1"k":"m","v":{"id":"%2","title":"%3"}})").arg(extra, id, title).toUtf8() + '\n';
+    };
+    for (int i = 0; i < 2500; ++i) {
+        text += line("", QString("n%1").arg(i, 4, 10, QChar('0')), "ilk");
+        if (i == 10) text += line(R"("format":"x",)", "n0003", "kendi");
+        if (i == 2300) text += line("", "n0004", "sonra");
+        if (i == 2400) text += line(R"("format":"x",)", "yeni", "yeni");
+    }
+    EXPECT_EQ(install(gzipBytes(text)).menus, 2501);
+    for (const auto& [id, title] : QList<std::pair<QString, QString>>{
+             {"n0003", "kendi"}, {"n0004", "sonra"}, {"yeni", "yeni"}, {"n2499", "ilk"}})
+        EXPECT_EQ(menus->get(id).toMap().value("title").toString(), title) << id.toStdString();
 }
 
 TEST_F(InstallerTest, DeletionListInAFullPackIsSkippedButCountsForProgress) {
