@@ -21,6 +21,7 @@
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/pack_digest.h"
 #include "datapacks/pack_values.h"
+#include "datapacks/record_line_reader.h"
 #include "kb/document_store.h"
 #include "utils/clock.h"
 #include "utils/number_range.h"
@@ -721,6 +722,13 @@ void prepareRecord(PackLine& line) {
 }  // namespace
 
 PackLine decodePackLine(const QByteArray& raw) {
+    // Most lines are plain records: read straight into the store's values.
+    if (std::optional<RecordLine> record = readRecordLine(raw)) {
+        PackLine line;
+        line.prepared = std::make_shared<PreparedRecord>(
+            PreparedRecord{record->kind, std::move(record->id), std::move(record->entry)});
+        return line;
+    }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(raw);
     if (utf8.hasError()) throw DataPackDecodeError(QStringLiteral("Veri paketi geçerli UTF-8 metni değil."));
