@@ -795,10 +795,19 @@ std::vector<std::pair<qint32, quint32>> SubstringIndex::wordsWith(const QString&
     return out;
 }
 
+namespace {
+// Adds `add` to a count that stops at the most any reader needs.
+inline void addCapped(quint8& count, quint32 add) {
+    const quint32 sum = count + add;
+    count = static_cast<quint8>(sum < SubstringIndex::kMaxCount ? sum : SubstringIndex::kMaxCount);
+}
+}  // namespace
+
 std::shared_ptr<const SubstringIndex::TextCounts> SubstringIndex::textsOf(
     const std::vector<std::pair<qint32, quint32>>& words) const {
-    std::vector<quint32>& sums = cache_->sums;
-    if (sums.size() != static_cast<size_t>(textCount_)) sums.assign(static_cast<size_t>(textCount_), 0);
+    std::vector<quint8>& tally = cache_->tally;
+    if (tally.size() != static_cast<size_t>(textCount_)) tally.assign(static_cast<size_t>(textCount_), 0);
+    quint8* sums = tally.data();
     qint64 cost = 0;
     for (const auto& [w, n] : words) cost += wordPostings_[static_cast<size_t>(w)];
     auto out = std::make_shared<TextCounts>();
@@ -806,34 +815,34 @@ std::shared_ptr<const SubstringIndex::TextCounts> SubstringIndex::textsOf(
         // Likely many texts: no list of the touched ones, but one pass over all texts that keeps
         // every text with a sum, written without a branch per text.
         for (const auto& [w, n] : words)
-            forEachPosting(
-                w, [&, n = n](int text, quint32 times) { sums[static_cast<size_t>(text)] += n * times; });
+            forEachPosting(w, [sums, n = std::min(n, kMaxCount)](int text, quint32 times) {
+                addCapped(sums[text], n * times);
+            });
         size_t held = 0;
-        for (quint32 sum : sums) held += sum != 0 ? 1 : 0;
+        for (int t = 0; t < textCount_; ++t) held += sums[t] != 0 ? 1 : 0;
         out->resize(held + 1);
         std::pair<int, quint32>* into = out->data();
         size_t at = 0;
         for (int t = 0; t < textCount_; ++t) {
-            into[at] = {t, sums[static_cast<size_t>(t)]};
-            at += sums[static_cast<size_t>(t)] != 0 ? 1 : 0;
+            into[at] = {t, sums[t]};
+            at += sums[t] != 0 ? 1 : 0;
         }
         out->pop_back();
-        std::fill(sums.begin(), sums.end(), 0u);
+        std::fill(tally.begin(), tally.end(), quint8{0});
         return out;
     }
     std::vector<int> touched;
     for (const auto& [w, n] : words) {
-        forEachPosting(w, [&, n = n](int text, quint32 times) {
-            quint32& sum = sums[static_cast<size_t>(text)];
-            if (sum == 0) touched.push_back(text);
-            sum += n * times;
+        forEachPosting(w, [&, n = std::min(n, kMaxCount)](int text, quint32 times) {
+            if (sums[text] == 0) touched.push_back(text);
+            addCapped(sums[text], n * times);
         });
     }
     std::sort(touched.begin(), touched.end());
-    out->reserve(touched.size());
-    for (int t : touched) {
-        out->emplace_back(t, sums[static_cast<size_t>(t)]);
-        sums[static_cast<size_t>(t)] = 0;
+    out->resize(touched.size());
+    for (size_t i = 0; i < touched.size(); ++i) {
+        (*out)[i] = {touched[i], sums[touched[i]]};
+        sums[touched[i]] = 0;
     }
     return out;
 }
@@ -876,9 +885,10 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
     std::stable_sort(order.begin(), order.end(),
                      [](const Plan& a, const Plan& b) { return a.cost < b.cost; });
 
-    // The rarest token gives the texts in the running.
+    // The texts in the running, ascending, and a row of counts for each, one per token; counts
+    // stop at kMaxCount from the start.
     std::vector<int> candidates;
-    std::vector<quint32> counts;
+    std::vector<quint8> counts;
     Plan& first = order[0];
     if (first.row) {
         // The row says how many texts hold the token: each text is written to the next place and
@@ -901,32 +911,62 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
             if (recent.size() >= kCacheSize) recent.removeFirst();
             recent.append({tokens[static_cast<qsizetype>(first.position)], first.texts});
         }
-        candidates.reserve(first.texts->size());
-        counts.assign(first.texts->size() * tokenCount, 0);
-        for (size_t i = 0; i < first.texts->size(); ++i) {
-            candidates.push_back((*first.texts)[i].first);
-            counts[i * tokenCount + first.position] = (*first.texts)[i].second;
+        const TextCounts& list = *first.texts;
+        candidates.resize(list.size());
+        counts.assign(list.size() * tokenCount, 0);
+        int* text = candidates.data();
+        quint8* count = counts.data() + first.position;
+        for (size_t i = 0; i < list.size(); ++i) {
+            text[i] = list[i].first;
+            count[i * tokenCount] = static_cast<quint8>(std::min(list[i].second, kMaxCount));
         }
     }
 
+    // Keeps the candidates for which countOf(i) is not zero, with that count as the token's.
+    const auto keepFound = [&](size_t position, auto countOf) {
+        size_t kept = 0;
+        quint8* rows = counts.data();
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            const quint8 n = countOf(i);
+            if (n == 0) continue;
+            candidates[kept] = candidates[i];
+            if (kept != i)
+                for (size_t t = 0; t < tokenCount; ++t)
+                    rows[kept * tokenCount + t] = rows[i * tokenCount + t];
+            rows[kept * tokenCount + position] = n;
+            ++kept;
+        }
+        candidates.resize(kept);
+        counts.resize(kept * tokenCount);
+    };
+    std::vector<quint8>& tally = cache_->tally;
+    if (tally.size() != static_cast<size_t>(textCount_)) tally.assign(static_cast<size_t>(textCount_), 0);
+    quint8* perText = tally.data();
+
     // Each further token only for the texts still in the running: read from its row, looked up
     // in its cached texts, looked up in the postings of its words when the texts in the running
-    // are few, or else every posting of its words is read and kept only for the texts in the
-    // running.
+    // are few, or else every posting of its words is counted per text and read for the texts in
+    // the running.
     for (size_t k = 1; k < order.size() && !candidates.empty(); ++k) {
         Plan& plan = order[k];
-        // found[i + 1] is the count in candidates[i]; found[0] takes the postings of other texts.
-        std::vector<quint32> found(candidates.size() + 1, 0);
         if (plan.row) {
-            for (size_t i = 0; i < candidates.size(); ++i) found[i + 1] = hotCount(plan.row, candidates[i]);
+            keepFound(plan.position, [&](size_t i) { return hotCount(plan.row, candidates[i]); });
         } else if (plan.texts) {
             const TextCounts& list = *plan.texts;
-            auto it = list.begin();
-            for (size_t i = 0; i < candidates.size() && it != list.end(); ++i) {
-                it = std::lower_bound(
-                    it, list.end(), candidates[i],
-                    [](const std::pair<int, quint32>& e, int text) { return e.first < text; });
-                if (it != list.end() && it->first == candidates[i]) found[i + 1] = it->second;
+            if (candidates.size() * 16 < list.size()) {
+                auto it = list.begin();
+                keepFound(plan.position, [&](size_t i) -> quint8 {
+                    it = std::lower_bound(
+                        it, list.end(), candidates[i],
+                        [](const std::pair<int, quint32>& e, int text) { return e.first < text; });
+                    return it != list.end() && it->first == candidates[i]
+                               ? static_cast<quint8>(std::min(it->second, kMaxCount))
+                               : quint8{0};
+                });
+            } else {
+                for (const auto& [t, n] : list) perText[t] = static_cast<quint8>(std::min(n, kMaxCount));
+                keepFound(plan.position, [&](size_t i) { return perText[candidates[i]]; });
+                for (const auto& e : list) perText[e.first] = 0;
             }
         } else {
             const double probes =
@@ -935,7 +975,9 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
                  std::log2(1.0 + static_cast<double>(plan.cost) / static_cast<double>(plan.words.size())));
             if (probes < static_cast<double>(plan.cost)) {
                 // Block by block, each candidate in the block looked up in the word's run.
+                std::vector<quint8> found(candidates.size(), 0);
                 for (const auto& [w, n] : plan.words) {
+                    const quint32 times = std::min(n, kMaxCount);
                     size_t i = 0;
                     const Run* end = runs_.data() + runStarts_[static_cast<size_t>(w) + 1];
                     for (const Run* r = runs_.data() + runStarts_[static_cast<size_t>(w)];
@@ -951,41 +993,23 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
                              ++i) {
                             const quint32 t = static_cast<quint32>(candidates[i] - firstText);
                             p = std::lower_bound(p, last, static_cast<quint16>(t << 4));
-                            if (p != last && (*p >> 4) == t) found[i + 1] += n * (*p & 15u);
+                            if (p != last && (*p >> 4) == t) addCapped(found[i], times * (*p & 15u));
                         }
                     }
                 }
+                keepFound(plan.position, [&](size_t i) { return found[i]; });
             } else {
-                std::vector<quint32>& slots = cache_->slots;
-                if (slots.size() != static_cast<size_t>(textCount_))
-                    slots.assign(static_cast<size_t>(textCount_), 0);
-                for (size_t i = 0; i < candidates.size(); ++i)
-                    slots[static_cast<size_t>(candidates[i])] = static_cast<quint32>(i + 1);
-                quint32* into = found.data();
-                const quint32* slot = slots.data();
                 for (const auto& [w, n] : plan.words)
-                    forEachPosting(w, [&, n = n](int text, quint32 times) {
-                        into[slot[static_cast<size_t>(text)]] += n * times;
+                    forEachPosting(w, [perText, n = std::min(n, kMaxCount)](int text, quint32 times) {
+                        addCapped(perText[text], n * times);
                     });
-                for (int c : candidates) slots[static_cast<size_t>(c)] = 0;
+                keepFound(plan.position, [&](size_t i) { return perText[candidates[i]]; });
+                std::fill(tally.begin(), tally.end(), quint8{0});
             }
         }
-        size_t kept = 0;
-        for (size_t i = 0; i < candidates.size(); ++i) {
-            if (found[i + 1] == 0) continue;
-            candidates[kept] = candidates[i];
-            std::copy_n(counts.begin() + static_cast<std::ptrdiff_t>(i * tokenCount), tokenCount,
-                        counts.begin() + static_cast<std::ptrdiff_t>(kept * tokenCount));
-            counts[kept * tokenCount + plan.position] = found[i + 1];
-            ++kept;
-        }
-        candidates.resize(kept);
-        counts.resize(kept * tokenCount);
     }
     result.texts = std::move(candidates);
-    result.counts.resize(counts.size());
-    for (size_t i = 0; i < counts.size(); ++i)
-        result.counts[i] = static_cast<quint8>(std::min<quint32>(kMaxCount, counts[i]));
+    result.counts = std::move(counts);
     return result;
 }
 

@@ -77,7 +77,8 @@ private:
     // Words holding the token, ascending, each with its non-overlapping occurrences in the word.
     std::vector<std::pair<qint32, quint32>> wordsWith(const QString& token) const;
     std::vector<std::pair<qint32, quint32>> wordsByScan(const QString& token) const;
-    // The texts holding any of these words, ascending, with the summed occurrences (not capped).
+    // The texts holding any of these words, ascending, with the summed occurrences (capped at
+    // kMaxCount).
     using TextCounts = std::vector<std::pair<int, quint32>>;
     std::shared_ptr<const TextCounts> textsOf(const std::vector<std::pair<qint32, quint32>>& words) const;
 
@@ -107,9 +108,7 @@ private:
         QList<std::pair<QString, QByteArray>> entries;  // oldest first
         // matchAll's texts of recent tokens, oldest first
         QList<std::pair<QString, std::shared_ptr<const std::vector<std::pair<int, quint32>>>>> texts;
-        std::vector<quint32> sums;  // per text, all zero between calls
-        // Per text, its place among the texts in the running plus one; all zero between calls.
-        std::vector<quint32> slots;
+        std::vector<quint8> tally;  // per text, a count capped at kMaxCount; all zero between calls
     };
     // A word's postings in one block: `length` postings from `begin` in `postings_`.
     struct Run {
