@@ -340,48 +340,75 @@ SubstringIndex SubstringIndex::buildFromViews(int n, const TextView& viewOf, int
     allSlabs.reset();
 
     if (large) returnFreedMemory();  // what the reading held
-    // Each word's postings go to one place of one array, block after block, with one run per
-    // block that holds it. The batches are copied in order and each is dropped once copied, so the
-    // array fills about as fast as the batches go and the two are never both held whole.
+    // Each word's postings go to one array, with one run per block that holds it. The blocks fall
+    // in a few zones, and the array holds zone after zone, each word's postings of a zone together:
+    // a scan of a word jumps only from zone to zone. The batches are copied in order and each is
+    // dropped once copied; a zone's pages are only taken while its batches are copied, so the
+    // array fills about as fast as the batches go and the two are never both held whole. (Were
+    // each word's postings all together, every page of the array would be taken by the first
+    // batches: nearly every word is met early, and most words' postings fill less than a page.)
     index.runStarts_.assign(static_cast<size_t>(words) + 1, 0);
     index.wordPostings_.assign(static_cast<size_t>(words), 0);
     const auto blockOf = [](const Batch& b) { return static_cast<qint32>(b.firstText / kBlockTexts); };
+    const int blocks = (n + kBlockTexts - 1) / kBlockTexts;
+    const int zones = large ? std::min(blocks, kZones) : 1;
+    const auto zoneOf = [&](qint32 block) { return static_cast<int>(qint64{block} * zones / blocks); };
+    // Per zone and word, the word's postings in the zone.
+    std::vector<qint32> zonePostings(static_cast<size_t>(zones) * static_cast<size_t>(words), 0);
     {
         std::vector<qint32> lastBlock(static_cast<size_t>(words), -1);
         for (size_t p = 0; p < parts.size(); ++p)
-            for (const Batch& b : parts[p].batches)
+            for (const Batch& b : parts[p].batches) {
+                qint32* inZone = zonePostings.data() + static_cast<size_t>(zoneOf(blockOf(b))) * words;
                 for (size_t i = 0; i < b.wordCount; ++i) {
                     const size_t g = static_cast<size_t>(global[p][static_cast<size_t>(b.words[i])]);
                     if (lastBlock[g] != blockOf(b)) ++index.runStarts_[g + 1];
                     lastBlock[g] = blockOf(b);
                     index.wordPostings_[g] += b.lengths[i];
+                    inZone[g] += b.lengths[i];
                 }
+            }
     }
     for (int w = 0; w < words; ++w)
         index.runStarts_[static_cast<size_t>(w) + 1] += index.runStarts_[static_cast<size_t>(w)];
     index.runs_.resize(static_cast<size_t>(index.runStarts_[static_cast<size_t>(words)]));
     {
+        // Where each word's next posting goes, zone after zone; a zone's places are set when the
+        // copy reaches it.
         std::vector<quint32> at(static_cast<size_t>(words));
-        for (int w = 0; w < words; ++w) {
-            at[static_cast<size_t>(w)] = static_cast<quint32>(index.postingTotal_);
-            index.postingTotal_ += index.wordPostings_[static_cast<size_t>(w)];
-        }
+        for (qint32 c : zonePostings) index.postingTotal_ += c;
         if (index.postingTotal_ > std::numeric_limits<quint32>::max())
             throw std::length_error("too many postings");
+        std::vector<qint64> zoneStarts(static_cast<size_t>(zones) + 1, 0);
+        for (int z = 0; z < zones; ++z) {
+            qint64 sum = 0;
+            for (int w = 0; w < words; ++w) sum += zonePostings[static_cast<size_t>(z) * words + w];
+            zoneStarts[static_cast<size_t>(z) + 1] = zoneStarts[static_cast<size_t>(z)] + sum;
+        }
+        const auto enterZone = [&](int z) {
+            quint32 place = static_cast<quint32>(zoneStarts[static_cast<size_t>(z)]);
+            const qint32* inZone = zonePostings.data() + static_cast<size_t>(z) * words;
+            for (int w = 0; w < words; ++w) {
+                at[static_cast<size_t>(w)] = place;
+                place += static_cast<quint32>(inZone[w]);
+            }
+        };
         // Not cleared: every place is written once, and the pages are taken as they are written.
         index.postings_.reset(new quint16[static_cast<size_t>(std::max<qint64>(1, index.postingTotal_))]);
         quint16* out = index.postings_.get();
         std::vector<qint32> next(index.runStarts_.begin(), index.runStarts_.end() - 1);
-        // Each thread copies the words it owns, a run of words whose postings lie together in the
-        // array, so each word's runs are only ever touched by one thread and each thread writes
-        // to its own stretch of the array. The threads go through the parts in order; the last
-        // one done with a part drops it.
+        // Each thread copies the words it owns, a run of words whose postings lie together in each
+        // zone, so each word's runs are only ever touched by one thread and each thread writes to
+        // its own stretch of the zone. The threads go through the batches in order.
         const int copiers = large ? threadsFor(index.postingTotal_, 1 << 20) : 1;
         std::vector<qint32> owned(static_cast<size_t>(copiers) + 1, words);
-        for (int c = 0, w = 0; c < copiers; ++c) {
-            const qint64 from = index.postingTotal_ * c / copiers;
-            while (w < words && at[static_cast<size_t>(w)] < from) ++w;
-            owned[static_cast<size_t>(c)] = w;
+        {
+            qint64 sum = 0;
+            for (int c = 0, w = 0; c < copiers; ++c) {
+                const qint64 from = index.postingTotal_ * c / copiers;
+                while (w < words && sum < from) sum += index.wordPostings_[static_cast<size_t>(w++)];
+                owned[static_cast<size_t>(c)] = w;
+            }
         }
         // The batches in order; all threads finish one before any starts the next, and it is
         // dropped then, so the array's pages are taken about as fast as the batches' pages go.
@@ -389,7 +416,14 @@ SubstringIndex SubstringIndex::buildFromViews(int n, const TextView& viewOf, int
         for (size_t p = 0; p < parts.size(); ++p)
             for (Batch& b : parts[p].batches) order.emplace_back(p, &b);
         size_t copied = 0;
-        std::barrier sync(copiers, [&]() noexcept { order[copied++].second->memory.reset(); });
+        if (!order.empty()) enterZone(zoneOf(blockOf(*order[0].second)));
+        std::barrier sync(copiers, [&]() noexcept {
+            order[copied++].second->memory.reset();
+            if (copied < order.size()) {
+                const int z = zoneOf(blockOf(*order[copied].second));
+                if (z != zoneOf(blockOf(*order[copied - 1].second))) enterZone(z);
+            }
+        });
         forEachRange(0, copiers, copiers, [&](int c, int, int) {
             const size_t lo = static_cast<size_t>(owned[static_cast<size_t>(c)]);
             const size_t hi = static_cast<size_t>(owned[static_cast<size_t>(c) + 1]);
