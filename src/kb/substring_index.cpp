@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kb/parallel_sort.h"
 #include "utils/parallel_ranges.h"
 #include "utils/platform/freed_memory.h"
 
@@ -468,27 +469,8 @@ SubstringIndex SubstringIndex::buildFromViews(int n, const TextView& viewOf, int
             for (qint32 i = starts[w]; i + 3 < starts[w + 1]; ++i)
                 runs.emplace_back((quint64{c[i]} << 32) | (quint64{c[i + 1]} << 16) | quint64{c[i + 2]}, w);
         }
-        // Sorted in pieces on several threads, then the pieces merged pairwise, also in parallel.
-        const int pieces = large ? threadsFor(static_cast<long long>(runs.size()), 1 << 16) : 1;
-        std::vector<size_t> bounds(static_cast<size_t>(pieces) + 1);
-        for (int k = 0; k <= pieces; ++k)
-            bounds[static_cast<size_t>(k)] =
-                runs.size() * static_cast<size_t>(k) / static_cast<size_t>(pieces);
-        forEachRange(0, pieces, pieces, [&](int k, int, int) {
-            std::sort(runs.begin() + static_cast<std::ptrdiff_t>(bounds[static_cast<size_t>(k)]),
-                      runs.begin() + static_cast<std::ptrdiff_t>(bounds[static_cast<size_t>(k) + 1]));
-        });
-        for (int width = 1; width < pieces; width *= 2) {
-            const int merges = (pieces + 2 * width - 1) / (2 * width);
-            forEachRange(0, merges, merges, [&](int m, int, int) {
-                const size_t first = static_cast<size_t>(2 * width * m);
-                const size_t middle = static_cast<size_t>(std::min(pieces, 2 * width * m + width));
-                const size_t last = static_cast<size_t>(std::min(pieces, 2 * width * (m + 1)));
-                std::inplace_merge(runs.begin() + static_cast<std::ptrdiff_t>(bounds[first]),
-                                   runs.begin() + static_cast<std::ptrdiff_t>(bounds[middle]),
-                                   runs.begin() + static_cast<std::ptrdiff_t>(bounds[last]));
-            });
-        }
+        sortInPieces(runs, large ? threadsFor(static_cast<long long>(runs.size()), 1 << 16) : 1,
+                     std::less<>());
         runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
         runs.shrink_to_fit();
         index.trigrams_ = std::move(runs);
