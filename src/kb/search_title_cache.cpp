@@ -3,26 +3,48 @@
 #include <algorithm>
 
 #include "kb/knowledge_search.h"
+#include "kb/parallel_sort.h"
 #include "utils/search_text.h"
 #include "utils/turkish_text.h"
 
 namespace davo::search_detail {
 
 TitleIndex titleIndex(const QStringList& titles) {
-    QStringList lowered;
-    lowered.reserve(titles.size());
-    for (const QString& t : titles) lowered << searchLower(t);
     TitleIndex out;
-    out.index = SubstringIndex::build(static_cast<int>(lowered.size()), [&](int k) { return lowered[k]; });
-    std::vector<qint32> order(static_cast<size_t>(titles.size()));
-    for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<qint32>(k);
-    std::sort(order.begin(), order.end(),
-              [&](qint32 a, qint32 b) { return codeUnitLess(titles[a], titles[b]); });
+    // Each title's key is made by the reading thread into its own buffer.
+    out.index = SubstringIndex::buildFromViews(static_cast<int>(titles.size()), [&](int k, QString& scratch) {
+        const QString& title = titles[k];
+        scratch.resize(title.size());
+        if (!searchLowerEachUnit(title, reinterpret_cast<char16_t*>(scratch.data())))
+            scratch = searchLower(title);
+        return QStringView(scratch);
+    });
+    // Titles in code-unit order, compared by their first eight units packed in two numbers; only
+    // titles that share those are compared in full. Sorted on several threads.
+    struct Keyed {
+        quint64 high;
+        quint64 low;
+        qint32 at;
+    };
+    std::vector<Keyed> order(static_cast<size_t>(titles.size()));
+    for (qsizetype k = 0; k < titles.size(); ++k) {
+        const char16_t* u = reinterpret_cast<const char16_t*>(titles[k].utf16());
+        const qsizetype n = std::min<qsizetype>(8, titles[k].size());
+        quint64 key[2] = {0, 0};
+        for (qsizetype i = 0; i < n; ++i) key[i / 4] |= quint64{u[i]} << (48 - 16 * (i % 4));
+        order[static_cast<size_t>(k)] = Keyed{key[0], key[1], static_cast<qint32>(k)};
+    }
+    sortInPieces(order, threadsFor(static_cast<long long>(order.size()), 1 << 13),
+                 [&](const Keyed& a, const Keyed& b) {
+                     if (a.high != b.high) return a.high < b.high;
+                     if (a.low != b.low) return a.low < b.low;
+                     return codeUnitLess(titles[a.at], titles[b.at]);
+                 });
     out.ranks.resize(order.size());
     qint32 rank = 0;
     for (size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && titles[order[i - 1]] != titles[order[i]]) ++rank;
-        out.ranks[static_cast<size_t>(order[i])] = rank;
+        if (i > 0 && titles[order[i - 1].at] != titles[order[i].at]) ++rank;
+        out.ranks[static_cast<size_t>(order[i].at)] = rank;
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kb/parallel_sort.h"
 #include "utils/parallel_ranges.h"
 #include "utils/platform/freed_memory.h"
 
@@ -340,48 +341,75 @@ SubstringIndex SubstringIndex::buildFromViews(int n, const TextView& viewOf, int
     allSlabs.reset();
 
     if (large) returnFreedMemory();  // what the reading held
-    // Each word's postings go to one place of one array, block after block, with one run per
-    // block that holds it. The batches are copied in order and each is dropped once copied, so the
-    // array fills about as fast as the batches go and the two are never both held whole.
+    // Each word's postings go to one array, with one run per block that holds it. The blocks fall
+    // in a few zones, and the array holds zone after zone, each word's postings of a zone together:
+    // a scan of a word jumps only from zone to zone. The batches are copied in order and each is
+    // dropped once copied; a zone's pages are only taken while its batches are copied, so the
+    // array fills about as fast as the batches go and the two are never both held whole. (Were
+    // each word's postings all together, every page of the array would be taken by the first
+    // batches: nearly every word is met early, and most words' postings fill less than a page.)
     index.runStarts_.assign(static_cast<size_t>(words) + 1, 0);
     index.wordPostings_.assign(static_cast<size_t>(words), 0);
     const auto blockOf = [](const Batch& b) { return static_cast<qint32>(b.firstText / kBlockTexts); };
+    const int blocks = (n + kBlockTexts - 1) / kBlockTexts;
+    const int zones = large ? std::min(blocks, kZones) : 1;
+    const auto zoneOf = [&](qint32 block) { return static_cast<int>(qint64{block} * zones / blocks); };
+    // Per zone and word, the word's postings in the zone.
+    std::vector<qint32> zonePostings(static_cast<size_t>(zones) * static_cast<size_t>(words), 0);
     {
         std::vector<qint32> lastBlock(static_cast<size_t>(words), -1);
         for (size_t p = 0; p < parts.size(); ++p)
-            for (const Batch& b : parts[p].batches)
+            for (const Batch& b : parts[p].batches) {
+                qint32* inZone = zonePostings.data() + static_cast<size_t>(zoneOf(blockOf(b))) * words;
                 for (size_t i = 0; i < b.wordCount; ++i) {
                     const size_t g = static_cast<size_t>(global[p][static_cast<size_t>(b.words[i])]);
                     if (lastBlock[g] != blockOf(b)) ++index.runStarts_[g + 1];
                     lastBlock[g] = blockOf(b);
                     index.wordPostings_[g] += b.lengths[i];
+                    inZone[g] += b.lengths[i];
                 }
+            }
     }
     for (int w = 0; w < words; ++w)
         index.runStarts_[static_cast<size_t>(w) + 1] += index.runStarts_[static_cast<size_t>(w)];
     index.runs_.resize(static_cast<size_t>(index.runStarts_[static_cast<size_t>(words)]));
     {
+        // Where each word's next posting goes, zone after zone; a zone's places are set when the
+        // copy reaches it.
         std::vector<quint32> at(static_cast<size_t>(words));
-        for (int w = 0; w < words; ++w) {
-            at[static_cast<size_t>(w)] = static_cast<quint32>(index.postingTotal_);
-            index.postingTotal_ += index.wordPostings_[static_cast<size_t>(w)];
-        }
+        for (qint32 c : zonePostings) index.postingTotal_ += c;
         if (index.postingTotal_ > std::numeric_limits<quint32>::max())
             throw std::length_error("too many postings");
+        std::vector<qint64> zoneStarts(static_cast<size_t>(zones) + 1, 0);
+        for (int z = 0; z < zones; ++z) {
+            qint64 sum = 0;
+            for (int w = 0; w < words; ++w) sum += zonePostings[static_cast<size_t>(z) * words + w];
+            zoneStarts[static_cast<size_t>(z) + 1] = zoneStarts[static_cast<size_t>(z)] + sum;
+        }
+        const auto enterZone = [&](int z) {
+            quint32 place = static_cast<quint32>(zoneStarts[static_cast<size_t>(z)]);
+            const qint32* inZone = zonePostings.data() + static_cast<size_t>(z) * words;
+            for (int w = 0; w < words; ++w) {
+                at[static_cast<size_t>(w)] = place;
+                place += static_cast<quint32>(inZone[w]);
+            }
+        };
         // Not cleared: every place is written once, and the pages are taken as they are written.
         index.postings_.reset(new quint16[static_cast<size_t>(std::max<qint64>(1, index.postingTotal_))]);
         quint16* out = index.postings_.get();
         std::vector<qint32> next(index.runStarts_.begin(), index.runStarts_.end() - 1);
-        // Each thread copies the words it owns, a run of words whose postings lie together in the
-        // array, so each word's runs are only ever touched by one thread and each thread writes
-        // to its own stretch of the array. The threads go through the parts in order; the last
-        // one done with a part drops it.
+        // Each thread copies the words it owns, a run of words whose postings lie together in each
+        // zone, so each word's runs are only ever touched by one thread and each thread writes to
+        // its own stretch of the zone. The threads go through the batches in order.
         const int copiers = large ? threadsFor(index.postingTotal_, 1 << 20) : 1;
         std::vector<qint32> owned(static_cast<size_t>(copiers) + 1, words);
-        for (int c = 0, w = 0; c < copiers; ++c) {
-            const qint64 from = index.postingTotal_ * c / copiers;
-            while (w < words && at[static_cast<size_t>(w)] < from) ++w;
-            owned[static_cast<size_t>(c)] = w;
+        {
+            qint64 sum = 0;
+            for (int c = 0, w = 0; c < copiers; ++c) {
+                const qint64 from = index.postingTotal_ * c / copiers;
+                while (w < words && sum < from) sum += index.wordPostings_[static_cast<size_t>(w++)];
+                owned[static_cast<size_t>(c)] = w;
+            }
         }
         // The batches in order; all threads finish one before any starts the next, and it is
         // dropped then, so the array's pages are taken about as fast as the batches' pages go.
@@ -389,7 +417,14 @@ SubstringIndex SubstringIndex::buildFromViews(int n, const TextView& viewOf, int
         for (size_t p = 0; p < parts.size(); ++p)
             for (Batch& b : parts[p].batches) order.emplace_back(p, &b);
         size_t copied = 0;
-        std::barrier sync(copiers, [&]() noexcept { order[copied++].second->memory.reset(); });
+        if (!order.empty()) enterZone(zoneOf(blockOf(*order[0].second)));
+        std::barrier sync(copiers, [&]() noexcept {
+            order[copied++].second->memory.reset();
+            if (copied < order.size()) {
+                const int z = zoneOf(blockOf(*order[copied].second));
+                if (z != zoneOf(blockOf(*order[copied - 1].second))) enterZone(z);
+            }
+        });
         forEachRange(0, copiers, copiers, [&](int c, int, int) {
             const size_t lo = static_cast<size_t>(owned[static_cast<size_t>(c)]);
             const size_t hi = static_cast<size_t>(owned[static_cast<size_t>(c) + 1]);
@@ -434,27 +469,8 @@ SubstringIndex SubstringIndex::buildFromViews(int n, const TextView& viewOf, int
             for (qint32 i = starts[w]; i + 3 < starts[w + 1]; ++i)
                 runs.emplace_back((quint64{c[i]} << 32) | (quint64{c[i + 1]} << 16) | quint64{c[i + 2]}, w);
         }
-        // Sorted in pieces on several threads, then the pieces merged pairwise, also in parallel.
-        const int pieces = large ? threadsFor(static_cast<long long>(runs.size()), 1 << 16) : 1;
-        std::vector<size_t> bounds(static_cast<size_t>(pieces) + 1);
-        for (int k = 0; k <= pieces; ++k)
-            bounds[static_cast<size_t>(k)] =
-                runs.size() * static_cast<size_t>(k) / static_cast<size_t>(pieces);
-        forEachRange(0, pieces, pieces, [&](int k, int, int) {
-            std::sort(runs.begin() + static_cast<std::ptrdiff_t>(bounds[static_cast<size_t>(k)]),
-                      runs.begin() + static_cast<std::ptrdiff_t>(bounds[static_cast<size_t>(k) + 1]));
-        });
-        for (int width = 1; width < pieces; width *= 2) {
-            const int merges = (pieces + 2 * width - 1) / (2 * width);
-            forEachRange(0, merges, merges, [&](int m, int, int) {
-                const size_t first = static_cast<size_t>(2 * width * m);
-                const size_t middle = static_cast<size_t>(std::min(pieces, 2 * width * m + width));
-                const size_t last = static_cast<size_t>(std::min(pieces, 2 * width * (m + 1)));
-                std::inplace_merge(runs.begin() + static_cast<std::ptrdiff_t>(bounds[first]),
-                                   runs.begin() + static_cast<std::ptrdiff_t>(bounds[middle]),
-                                   runs.begin() + static_cast<std::ptrdiff_t>(bounds[last]));
-            });
-        }
+        sortInPieces(runs, large ? threadsFor(static_cast<long long>(runs.size()), 1 << 16) : 1,
+                     std::less<>());
         runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
         runs.shrink_to_fit();
         index.trigrams_ = std::move(runs);
@@ -795,10 +811,19 @@ std::vector<std::pair<qint32, quint32>> SubstringIndex::wordsWith(const QString&
     return out;
 }
 
+namespace {
+// Adds `add` to a count that stops at the most any reader needs.
+inline void addCapped(quint8& count, quint32 add) {
+    const quint32 sum = count + add;
+    count = static_cast<quint8>(sum < SubstringIndex::kMaxCount ? sum : SubstringIndex::kMaxCount);
+}
+}  // namespace
+
 std::shared_ptr<const SubstringIndex::TextCounts> SubstringIndex::textsOf(
     const std::vector<std::pair<qint32, quint32>>& words) const {
-    std::vector<quint32>& sums = cache_->sums;
-    if (sums.size() != static_cast<size_t>(textCount_)) sums.assign(static_cast<size_t>(textCount_), 0);
+    std::vector<quint8>& tally = cache_->tally;
+    if (tally.size() != static_cast<size_t>(textCount_)) tally.assign(static_cast<size_t>(textCount_), 0);
+    quint8* sums = tally.data();
     qint64 cost = 0;
     for (const auto& [w, n] : words) cost += wordPostings_[static_cast<size_t>(w)];
     auto out = std::make_shared<TextCounts>();
@@ -806,34 +831,34 @@ std::shared_ptr<const SubstringIndex::TextCounts> SubstringIndex::textsOf(
         // Likely many texts: no list of the touched ones, but one pass over all texts that keeps
         // every text with a sum, written without a branch per text.
         for (const auto& [w, n] : words)
-            forEachPosting(
-                w, [&, n = n](int text, quint32 times) { sums[static_cast<size_t>(text)] += n * times; });
+            forEachPosting(w, [sums, n = std::min(n, kMaxCount)](int text, quint32 times) {
+                addCapped(sums[text], n * times);
+            });
         size_t held = 0;
-        for (quint32 sum : sums) held += sum != 0 ? 1 : 0;
+        for (int t = 0; t < textCount_; ++t) held += sums[t] != 0 ? 1 : 0;
         out->resize(held + 1);
         std::pair<int, quint32>* into = out->data();
         size_t at = 0;
         for (int t = 0; t < textCount_; ++t) {
-            into[at] = {t, sums[static_cast<size_t>(t)]};
-            at += sums[static_cast<size_t>(t)] != 0 ? 1 : 0;
+            into[at] = {t, sums[t]};
+            at += sums[t] != 0 ? 1 : 0;
         }
         out->pop_back();
-        std::fill(sums.begin(), sums.end(), 0u);
+        std::fill(tally.begin(), tally.end(), quint8{0});
         return out;
     }
     std::vector<int> touched;
     for (const auto& [w, n] : words) {
-        forEachPosting(w, [&, n = n](int text, quint32 times) {
-            quint32& sum = sums[static_cast<size_t>(text)];
-            if (sum == 0) touched.push_back(text);
-            sum += n * times;
+        forEachPosting(w, [&, n = std::min(n, kMaxCount)](int text, quint32 times) {
+            if (sums[text] == 0) touched.push_back(text);
+            addCapped(sums[text], n * times);
         });
     }
     std::sort(touched.begin(), touched.end());
-    out->reserve(touched.size());
-    for (int t : touched) {
-        out->emplace_back(t, sums[static_cast<size_t>(t)]);
-        sums[static_cast<size_t>(t)] = 0;
+    out->resize(touched.size());
+    for (size_t i = 0; i < touched.size(); ++i) {
+        (*out)[i] = {touched[i], sums[touched[i]]};
+        sums[touched[i]] = 0;
     }
     return out;
 }
@@ -876,9 +901,10 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
     std::stable_sort(order.begin(), order.end(),
                      [](const Plan& a, const Plan& b) { return a.cost < b.cost; });
 
-    // The rarest token gives the texts in the running.
+    // The texts in the running, ascending, and a row of counts for each, one per token; counts
+    // stop at kMaxCount from the start.
     std::vector<int> candidates;
-    std::vector<quint32> counts;
+    std::vector<quint8> counts;
     Plan& first = order[0];
     if (first.row) {
         // The row says how many texts hold the token: each text is written to the next place and
@@ -901,32 +927,62 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
             if (recent.size() >= kCacheSize) recent.removeFirst();
             recent.append({tokens[static_cast<qsizetype>(first.position)], first.texts});
         }
-        candidates.reserve(first.texts->size());
-        counts.assign(first.texts->size() * tokenCount, 0);
-        for (size_t i = 0; i < first.texts->size(); ++i) {
-            candidates.push_back((*first.texts)[i].first);
-            counts[i * tokenCount + first.position] = (*first.texts)[i].second;
+        const TextCounts& list = *first.texts;
+        candidates.resize(list.size());
+        counts.assign(list.size() * tokenCount, 0);
+        int* text = candidates.data();
+        quint8* count = counts.data() + first.position;
+        for (size_t i = 0; i < list.size(); ++i) {
+            text[i] = list[i].first;
+            count[i * tokenCount] = static_cast<quint8>(std::min(list[i].second, kMaxCount));
         }
     }
 
+    // Keeps the candidates for which countOf(i) is not zero, with that count as the token's.
+    const auto keepFound = [&](size_t position, auto countOf) {
+        size_t kept = 0;
+        quint8* rows = counts.data();
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            const quint8 n = countOf(i);
+            if (n == 0) continue;
+            candidates[kept] = candidates[i];
+            if (kept != i)
+                for (size_t t = 0; t < tokenCount; ++t)
+                    rows[kept * tokenCount + t] = rows[i * tokenCount + t];
+            rows[kept * tokenCount + position] = n;
+            ++kept;
+        }
+        candidates.resize(kept);
+        counts.resize(kept * tokenCount);
+    };
+    std::vector<quint8>& tally = cache_->tally;
+    if (tally.size() != static_cast<size_t>(textCount_)) tally.assign(static_cast<size_t>(textCount_), 0);
+    quint8* perText = tally.data();
+
     // Each further token only for the texts still in the running: read from its row, looked up
     // in its cached texts, looked up in the postings of its words when the texts in the running
-    // are few, or else every posting of its words is read and kept only for the texts in the
-    // running.
+    // are few, or else every posting of its words is counted per text and read for the texts in
+    // the running.
     for (size_t k = 1; k < order.size() && !candidates.empty(); ++k) {
         Plan& plan = order[k];
-        // found[i + 1] is the count in candidates[i]; found[0] takes the postings of other texts.
-        std::vector<quint32> found(candidates.size() + 1, 0);
         if (plan.row) {
-            for (size_t i = 0; i < candidates.size(); ++i) found[i + 1] = hotCount(plan.row, candidates[i]);
+            keepFound(plan.position, [&](size_t i) { return hotCount(plan.row, candidates[i]); });
         } else if (plan.texts) {
             const TextCounts& list = *plan.texts;
-            auto it = list.begin();
-            for (size_t i = 0; i < candidates.size() && it != list.end(); ++i) {
-                it = std::lower_bound(
-                    it, list.end(), candidates[i],
-                    [](const std::pair<int, quint32>& e, int text) { return e.first < text; });
-                if (it != list.end() && it->first == candidates[i]) found[i + 1] = it->second;
+            if (candidates.size() * 16 < list.size()) {
+                auto it = list.begin();
+                keepFound(plan.position, [&](size_t i) -> quint8 {
+                    it = std::lower_bound(
+                        it, list.end(), candidates[i],
+                        [](const std::pair<int, quint32>& e, int text) { return e.first < text; });
+                    return it != list.end() && it->first == candidates[i]
+                               ? static_cast<quint8>(std::min(it->second, kMaxCount))
+                               : quint8{0};
+                });
+            } else {
+                for (const auto& [t, n] : list) perText[t] = static_cast<quint8>(std::min(n, kMaxCount));
+                keepFound(plan.position, [&](size_t i) { return perText[candidates[i]]; });
+                for (const auto& e : list) perText[e.first] = 0;
             }
         } else {
             const double probes =
@@ -935,7 +991,9 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
                  std::log2(1.0 + static_cast<double>(plan.cost) / static_cast<double>(plan.words.size())));
             if (probes < static_cast<double>(plan.cost)) {
                 // Block by block, each candidate in the block looked up in the word's run.
+                std::vector<quint8> found(candidates.size(), 0);
                 for (const auto& [w, n] : plan.words) {
+                    const quint32 times = std::min(n, kMaxCount);
                     size_t i = 0;
                     const Run* end = runs_.data() + runStarts_[static_cast<size_t>(w) + 1];
                     for (const Run* r = runs_.data() + runStarts_[static_cast<size_t>(w)];
@@ -951,41 +1009,23 @@ SubstringIndex::Matches SubstringIndex::matchAll(const QStringList& tokens) cons
                              ++i) {
                             const quint32 t = static_cast<quint32>(candidates[i] - firstText);
                             p = std::lower_bound(p, last, static_cast<quint16>(t << 4));
-                            if (p != last && (*p >> 4) == t) found[i + 1] += n * (*p & 15u);
+                            if (p != last && (*p >> 4) == t) addCapped(found[i], times * (*p & 15u));
                         }
                     }
                 }
+                keepFound(plan.position, [&](size_t i) { return found[i]; });
             } else {
-                std::vector<quint32>& slots = cache_->slots;
-                if (slots.size() != static_cast<size_t>(textCount_))
-                    slots.assign(static_cast<size_t>(textCount_), 0);
-                for (size_t i = 0; i < candidates.size(); ++i)
-                    slots[static_cast<size_t>(candidates[i])] = static_cast<quint32>(i + 1);
-                quint32* into = found.data();
-                const quint32* slot = slots.data();
                 for (const auto& [w, n] : plan.words)
-                    forEachPosting(w, [&, n = n](int text, quint32 times) {
-                        into[slot[static_cast<size_t>(text)]] += n * times;
+                    forEachPosting(w, [perText, n = std::min(n, kMaxCount)](int text, quint32 times) {
+                        addCapped(perText[text], n * times);
                     });
-                for (int c : candidates) slots[static_cast<size_t>(c)] = 0;
+                keepFound(plan.position, [&](size_t i) { return perText[candidates[i]]; });
+                std::fill(tally.begin(), tally.end(), quint8{0});
             }
         }
-        size_t kept = 0;
-        for (size_t i = 0; i < candidates.size(); ++i) {
-            if (found[i + 1] == 0) continue;
-            candidates[kept] = candidates[i];
-            std::copy_n(counts.begin() + static_cast<std::ptrdiff_t>(i * tokenCount), tokenCount,
-                        counts.begin() + static_cast<std::ptrdiff_t>(kept * tokenCount));
-            counts[kept * tokenCount + plan.position] = found[i + 1];
-            ++kept;
-        }
-        candidates.resize(kept);
-        counts.resize(kept * tokenCount);
     }
     result.texts = std::move(candidates);
-    result.counts.resize(counts.size());
-    for (size_t i = 0; i < counts.size(); ++i)
-        result.counts[i] = static_cast<quint8>(std::min<quint32>(kMaxCount, counts[i]));
+    result.counts = std::move(counts);
     return result;
 }
 

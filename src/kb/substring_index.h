@@ -16,17 +16,20 @@ namespace davo {
 //
 // Layout: every distinct word is stored once in `chars`, each followed by a line feed, in order
 // of first appearance; `wordStarts[w]` is where word w begins (one closing entry more). The texts
-// fall in blocks of kBlockTexts; each word's postings lie together in one array, ascending by
-// text, one of 16 bits for each text that holds the word: `t * 16 + n`, t the text's place in its
-// block and n the word's occurrences in the text (at most 15). A word's runs say which block each
-// stretch of its postings belongs to. A token is found by one scan over the distinct words;
-// postings turn word hits into per-text counts.
+// fall in blocks of kBlockTexts, and the blocks in a few zones; the postings are in one array, zone
+// after zone, each word's postings of a zone together and ascending by text, one of 16 bits for
+// each text that holds the word: `t * 16 + n`, t the text's place in its block and n the word's
+// occurrences in the text (at most 15). A word's runs say where each of its blocks' postings lie.
+// A token is found by one scan over the distinct words; postings turn word hits into per-text
+// counts.
 class SubstringIndex {
 public:
     // Texts go in blocks of this many; a posting names its text by its place in the block.
     static constexpr int kBlockTexts = 4096;  // at most 4096: a posting has 12 bits for it
     // Texts a thread reads before it puts their postings in place.
     static constexpr int kBatchTexts = 1024;
+    // Zones of blocks in a large index: a word's postings lie together within each zone.
+    static constexpr int kZones = 2;
 
     SubstringIndex();  // the empty index
 
@@ -77,7 +80,8 @@ private:
     // Words holding the token, ascending, each with its non-overlapping occurrences in the word.
     std::vector<std::pair<qint32, quint32>> wordsWith(const QString& token) const;
     std::vector<std::pair<qint32, quint32>> wordsByScan(const QString& token) const;
-    // The texts holding any of these words, ascending, with the summed occurrences (not capped).
+    // The texts holding any of these words, ascending, with the summed occurrences (capped at
+    // kMaxCount).
     using TextCounts = std::vector<std::pair<int, quint32>>;
     std::shared_ptr<const TextCounts> textsOf(const std::vector<std::pair<qint32, quint32>>& words) const;
 
@@ -107,9 +111,7 @@ private:
         QList<std::pair<QString, QByteArray>> entries;  // oldest first
         // matchAll's texts of recent tokens, oldest first
         QList<std::pair<QString, std::shared_ptr<const std::vector<std::pair<int, quint32>>>>> texts;
-        std::vector<quint32> sums;  // per text, all zero between calls
-        // Per text, its place among the texts in the running plus one; all zero between calls.
-        std::vector<quint32> slots;
+        std::vector<quint8> tally;  // per text, a count capped at kMaxCount; all zero between calls
     };
     // A word's postings in one block: `length` postings from `begin` in `postings_`.
     struct Run {
@@ -117,9 +119,19 @@ private:
         quint16 block;
         quint16 length;
     };
+    // Asks for the start of the word's postings in each zone at once, so that the reads that follow
+    // wait for memory once and not once per zone.
+    void prefetchPostings(qint32 word) const {
+        const Run* first = runs_.data() + runStarts_[static_cast<size_t>(word)];
+        const Run* end = runs_.data() + runStarts_[static_cast<size_t>(word) + 1];
+        for (const Run* r = first; r != end; ++r)
+            if (r == first || r->begin != r[-1].begin + r[-1].length)
+                __builtin_prefetch(postings_.get() + r->begin);
+    }
     // Calls f(text, occurrences) for each of the word's postings, in ascending text order.
     template <typename F>
     void forEachPosting(qint32 word, F&& f) const {
+        prefetchPostings(word);
         const Run* r = runs_.data() + runStarts_[static_cast<size_t>(word)];
         const Run* end = runs_.data() + runStarts_[static_cast<size_t>(word) + 1];
         for (; r != end; ++r) {

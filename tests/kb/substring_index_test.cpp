@@ -158,6 +158,20 @@ TEST(SubstringIndex, LargeSetsReadInRunsAndCountCommonTokensAhead) {
     EXPECT_EQ(runs.chars(), one.chars());
     EXPECT_EQ(runs.wordStarts(), one.wordStarts());
     for (qint32 w = 0; w < one.wordCount(); ++w) ASSERT_EQ(runs.postingsOf(w), one.postingsOf(w)) << w;
+    // Each word's postings, over every block, are the texts that hold it.
+    QHash<QString, std::vector<std::pair<int, int>>> holders;
+    for (int k = 0; k < texts.size(); ++k) {
+        QHash<QString, int> times;
+        for (const QString& w : texts[k].split(' ')) ++times[w];
+        for (auto it = times.cbegin(); it != times.cend(); ++it)
+            holders[it.key()].emplace_back(k, std::min(*it, 15));
+    }
+    ASSERT_EQ(one.wordCount(), holders.size());
+    for (qint32 w = 0; w < one.wordCount(); ++w) {
+        const QString word = QString::fromUtf16(one.chars().constData() + one.wordStarts()[w],
+                                                one.wordStarts()[w + 1] - one.wordStarts()[w] - 1);
+        ASSERT_EQ(one.postingsOf(w), holders.value(word)) << word.toStdString();
+    }
 
     ASSERT_GT(runs.hotTokenCount(), 0);
     for (const QString token : {"aa", "ab", "aaa", "ça", "ıa", "abc", "a", "aab", "zz", "aaaa"}) {
