@@ -47,6 +47,8 @@ TEST(RecordLineReaderTest, PlainRecordsGiveWhatTheGeneralReaderGives) {
         EXPECT_TRUE(fast->entry.second == expected.second) << line.toStdString() << "\n"
                                                            << fast->entry.second.toString() << "\n"
                                                            << expected.second.toString();
+        // Members keep the pack's order, as the general reader keeps it (map equality ignores it).
+        EXPECT_EQ(fast->entry.second.toString(), expected.second.toString()) << line.toStdString();
         EXPECT_EQ(QString::fromStdString(std::string(fast->entry.first.asString())), fast->id);
     }
     EXPECT_EQ(readRecordLine(lines[3])->kind, 'x');
