@@ -4,6 +4,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <vector>
 
 #include "kb/content_repository.h"
@@ -55,6 +56,47 @@ NoteIndexData buildNoteIndexData(const NoteIndexSource& source) {
     return data;
 }
 
+EntriesOfItems entriesOfItems(const NoteIndexPlan& plan) {
+    const QList<ContentItem>& items = plan.items;
+    const auto n = static_cast<size_t>(items.size());
+    const std::vector<qint32>& entries = plan.entries;
+    // Ids of the entries' items; commonly each entry's id is its own, and an item is then only
+    // looked up when it has no entry of its own.
+    QHash<QString, int> firstWithId;
+    firstWithId.reserve(static_cast<qsizetype>(entries.size()));
+    std::vector<int> nextWithId(entries.size(), -1);
+    std::vector<int> lastWithId(entries.size(), -1);
+    std::vector<int> entryOf(n, -1);
+    for (size_t e = 0; e < entries.size(); ++e) {
+        const int k = static_cast<int>(e);
+        entryOf[static_cast<size_t>(entries[e])] = k;
+        auto it = firstWithId.constFind(items[entries[e]].id);
+        if (it == firstWithId.constEnd()) {
+            firstWithId.insert(items[entries[e]].id, k);
+            lastWithId[e] = k;
+        } else {
+            const size_t first = static_cast<size_t>(*it);
+            nextWithId[static_cast<size_t>(lastWithId[first])] = k;
+            lastWithId[first] = k;
+        }
+    }
+    EntriesOfItems out;
+    out.starts.assign(n + 1, 0);
+    out.list.reserve(entries.size());
+    for (size_t k = 0; k < n; ++k) {
+        int first = -1;
+        const int own = entryOf[k];
+        if (own >= 0 && lastWithId[static_cast<size_t>(own)] == own &&
+            nextWithId[static_cast<size_t>(own)] < 0)
+            first = own;  // the only entry with this id
+        else
+            first = firstWithId.value(items[static_cast<qsizetype>(k)].id, -1);
+        for (int e = first; e >= 0; e = nextWithId[static_cast<size_t>(e)]) out.list.push_back(e);
+        out.starts[k + 1] = static_cast<int>(out.list.size());
+    }
+    return out;
+}
+
 NoteSearchIndex& NoteSearchIndex::shared() {
     static NoteSearchIndex index;
     return index;
@@ -93,12 +135,15 @@ std::optional<NoteIndexPlan> NoteSearchIndex::plan(const QList<ContentItem>& con
 }
 
 void NoteSearchIndex::install(const NoteIndexPlan& plan, NoteIndexData data) {
+    install(plan, std::move(data), davo::entriesOfItems(plan));
+}
+
+void NoteSearchIndex::install(const NoteIndexPlan& plan, NoteIndexData data, EntriesOfItems entries) {
     entryItems_ = plan.entries;
     data_ = std::move(data);
     items_ = plan.items;
     docTextCount_ = plan.docTextCount;
-    entriesById_.clear();
-    for (int k = 0; k < entryCount(); ++k) entriesById_[entry(k).id] << k;
+    entriesOfItems_ = std::move(entries);
     // Longer texts hold more words by chance; scores are divided by this.
     weights_.resize(entryItems_.size());
     isNote_.resize(entryItems_.size());
@@ -110,13 +155,15 @@ void NoteSearchIndex::install(const NoteIndexPlan& plan, NoteIndexData data) {
     ++generation_;
 }
 
-QList<int> NoteSearchIndex::entriesWithId(const QString& id) const {
-    return entriesById_.value(id);
-}
-
 void NoteSearchIndex::ensure(const QList<ContentItem>& contents,
                              const QHash<QString, QString>& documentTexts) {
-    if (auto p = plan(contents, documentTexts)) install(*p, buildNoteIndexData(p->source));
+    if (auto p = plan(contents, documentTexts)) {
+        // Which entries each item has is worked out beside the reading of the texts.
+        std::future<EntriesOfItems> entries =
+            std::async(std::launch::async, [&plan = *p] { return davo::entriesOfItems(plan); });
+        NoteIndexData data = buildNoteIndexData(p->source);
+        install(*p, std::move(data), entries.get());
+    }
 }
 
 QList<NoteSearchHit> NoteSearchIndex::search(const QList<ContentItem>& contents, const QStringList& tokens,

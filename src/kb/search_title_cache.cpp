@@ -101,11 +101,18 @@ const std::vector<quint8>& TitleCache::flagsOfItems() {
 const std::vector<int>& TitleCache::entriesOfItems(const NoteSearchIndex& index) {
     if (!itemEntriesValid || itemEntriesGeneration != index.generation()) {
         const QList<ContentItem>& list = contents ? *contents : QList<ContentItem>();
-        itemEntryStarts.assign(static_cast<size_t>(list.size()) + 1, 0);
-        itemEntryList.clear();
-        for (int k = 0; k < list.size(); ++k) {
-            for (int entry : index.entriesWithId(list[k].id)) itemEntryList.push_back(entry);
-            itemEntryStarts[static_cast<size_t>(k) + 1] = static_cast<int>(itemEntryList.size());
+        if (index.madeFrom(list)) {
+            itemEntryStarts = index.entriesOfItems().starts;
+            itemEntryList = index.entriesOfItems().list;
+        } else {
+            QHash<QString, QList<int>> byId;
+            for (int k = 0; k < index.entryCount(); ++k) byId[index.entry(k).id] << k;
+            itemEntryStarts.assign(static_cast<size_t>(list.size()) + 1, 0);
+            itemEntryList.clear();
+            for (int k = 0; k < list.size(); ++k) {
+                for (int entry : byId.value(list[k].id)) itemEntryList.push_back(entry);
+                itemEntryStarts[static_cast<size_t>(k) + 1] = static_cast<int>(itemEntryList.size());
+            }
         }
         itemEntriesGeneration = index.generation();
         itemEntriesValid = true;

@@ -107,12 +107,19 @@ struct TitleCache {
     const std::vector<quint8>& flagsFor(const NoteSearchIndex& index) {
         if (!entryFlagsValid || entryFlagsGeneration != index.generation()) {
             entryFlags.assign(static_cast<size_t>(index.entryCount()), 0);
-            for (int k = 0; k < index.entryCount(); ++k) {
-                const QString& node = index.entry(k).menuNodeId;
-                quint8 f = 0;
-                if (excluded.contains(node) || node == QLatin1String(kExcludedBranchRoot)) f |= 1;
-                if (hidden(node)) f |= 2;
-                entryFlags[static_cast<size_t>(k)] = f;
+            if (contents && index.madeFrom(*contents)) {
+                // The entries' items are those of the title index: their flags are already known.
+                const std::vector<quint8>& items = flagsOfItems();
+                const std::vector<qint32>& of = index.entryItems();
+                for (size_t k = 0; k < of.size(); ++k) entryFlags[k] = items[static_cast<size_t>(of[k])] & 3;
+            } else {
+                for (int k = 0; k < index.entryCount(); ++k) {
+                    const QString& node = index.entry(k).menuNodeId;
+                    quint8 f = 0;
+                    if (excluded.contains(node) || node == QLatin1String(kExcludedBranchRoot)) f |= 1;
+                    if (hidden(node)) f |= 2;
+                    entryFlags[static_cast<size_t>(k)] = f;
+                }
             }
             entryFlagsGeneration = index.generation();
             entryFlagsValid = true;
