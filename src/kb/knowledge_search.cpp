@@ -19,6 +19,10 @@ using namespace search_detail;
 
 namespace {
 
+// Threads the item titles take while the body index is being made: it keeps the cores busy, and
+// every further thread holds memory of its own.
+constexpr int kTitleThreadsBesideBodies = 2;
+
 std::vector<int> matchingAll(const SubstringIndex& index, const QStringList& tokens) {
     return index.matchAll(tokens).texts;
 }
@@ -80,7 +84,7 @@ GlobalSearchResult searchAll(const QList<ContentItem>& contents, bool includeUnp
         // The item titles and their flags are made beside the body index, which leaves cores idle
         // while it waits between its stages. Nothing else touches the cache until both are done.
         std::future<void> titles = std::async(std::launch::async, [&] {
-            cache.contentIndexFor(contents);
+            cache.contentIndexFor(contents, kTitleThreadsBesideBodies);
             cache.flagsOfItems();
         });
         noteIndex.ensure(contents, documentTexts);

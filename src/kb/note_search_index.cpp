@@ -4,7 +4,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <vector>
 
 #include "kb/content_repository.h"
@@ -60,24 +59,32 @@ EntriesOfItems entriesOfItems(const NoteIndexPlan& plan) {
     const QList<ContentItem>& items = plan.items;
     const auto n = static_cast<size_t>(items.size());
     const std::vector<qint32>& entries = plan.entries;
-    // Ids of the entries' items; commonly each entry's id is its own, and an item is then only
-    // looked up when it has no entry of its own.
-    QHash<QString, int> firstWithId;
-    firstWithId.reserve(static_cast<qsizetype>(entries.size()));
+    const auto idOf = [&](int e) -> const QString& { return items[entries[static_cast<size_t>(e)]].id; };
+    // The first entry of each id, in an open table of entry numbers (-1: free) at most half full;
+    // the later entries of an id are chained to the first. Commonly each entry's id is its own,
+    // and an item is then only looked up when it has no entry of its own.
+    size_t slots = 16;
+    while (slots < 2 * entries.size()) slots *= 2;
+    std::vector<int> table(slots, -1);
+    const auto slotOf = [&](const QString& id) {
+        size_t at = qHash(id) & (slots - 1);
+        while (table[at] >= 0 && idOf(table[at]) != id) at = (at + 1) & (slots - 1);
+        return at;
+    };
     std::vector<int> nextWithId(entries.size(), -1);
     std::vector<int> lastWithId(entries.size(), -1);
     std::vector<int> entryOf(n, -1);
     for (size_t e = 0; e < entries.size(); ++e) {
         const int k = static_cast<int>(e);
         entryOf[static_cast<size_t>(entries[e])] = k;
-        auto it = firstWithId.constFind(items[entries[e]].id);
-        if (it == firstWithId.constEnd()) {
-            firstWithId.insert(items[entries[e]].id, k);
+        int& first = table[slotOf(idOf(k))];
+        if (first < 0) {
+            first = k;
             lastWithId[e] = k;
         } else {
-            const size_t first = static_cast<size_t>(*it);
-            nextWithId[static_cast<size_t>(lastWithId[first])] = k;
-            lastWithId[first] = k;
+            const auto f = static_cast<size_t>(first);
+            nextWithId[static_cast<size_t>(lastWithId[f])] = k;
+            lastWithId[f] = k;
         }
     }
     EntriesOfItems out;
@@ -89,8 +96,8 @@ EntriesOfItems entriesOfItems(const NoteIndexPlan& plan) {
         if (own >= 0 && lastWithId[static_cast<size_t>(own)] == own &&
             nextWithId[static_cast<size_t>(own)] < 0)
             first = own;  // the only entry with this id
-        else
-            first = firstWithId.value(items[static_cast<qsizetype>(k)].id, -1);
+        else if (!entries.empty())
+            first = table[slotOf(items[static_cast<qsizetype>(k)].id)];
         for (int e = first; e >= 0; e = nextWithId[static_cast<size_t>(e)]) out.list.push_back(e);
         out.starts[k + 1] = static_cast<int>(out.list.size());
     }
@@ -157,13 +164,7 @@ void NoteSearchIndex::install(const NoteIndexPlan& plan, NoteIndexData data, Ent
 
 void NoteSearchIndex::ensure(const QList<ContentItem>& contents,
                              const QHash<QString, QString>& documentTexts) {
-    if (auto p = plan(contents, documentTexts)) {
-        // Which entries each item has is worked out beside the reading of the texts.
-        std::future<EntriesOfItems> entries =
-            std::async(std::launch::async, [&plan = *p] { return davo::entriesOfItems(plan); });
-        NoteIndexData data = buildNoteIndexData(p->source);
-        install(*p, std::move(data), entries.get());
-    }
+    if (auto p = plan(contents, documentTexts)) install(*p, buildNoteIndexData(p->source));
 }
 
 QList<NoteSearchHit> NoteSearchIndex::search(const QList<ContentItem>& contents, const QStringList& tokens,

@@ -25,7 +25,8 @@ struct TitleIndex {
     SubstringIndex index;
     std::vector<qint32> ranks;
 };
-TitleIndex titleIndex(const QStringList& titles);
+// `threads`: as many as it is worth (0), or at most this many.
+TitleIndex titleIndex(const QStringList& titles, int threads = 0);
 QSet<QString> descendants(const QList<MenuNode>& menus, const QStringList& roots, bool includeRoots);
 // Walks up from a node; an unpublished node on the way hides the entry.
 bool hiddenByWalk(const QHash<QString, MenuNode>& byId, std::optional<QString> id);
@@ -129,12 +130,12 @@ struct TitleCache {
     // For the content list of the last contentIndexFor().
     const std::vector<quint8>& flagsOfItems();
     const std::vector<int>& entriesOfItems(const NoteSearchIndex& index);
-    const SubstringIndex& contentIndexFor(const QList<ContentItem>& list) {
+    const SubstringIndex& contentIndexFor(const QList<ContentItem>& list, int threads = 0) {
         if (!contentsCurrent(list)) {
             QStringList titles;
             titles.reserve(list.size());
             for (const ContentItem& i : list) titles << i.title;
-            setContents(list, titleIndex(titles));
+            setContents(list, titleIndex(titles, threads));
         }
         return contentIndex;
     }
