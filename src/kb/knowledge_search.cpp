@@ -4,6 +4,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "kb/content_repository.h"
 #include "kb/document_store.h"
@@ -17,6 +18,10 @@ namespace davo {
 using namespace search_detail;
 
 namespace {
+
+// Threads the item titles take while the body index is being made: it keeps the cores busy, and
+// every further thread holds memory of its own.
+constexpr int kTitleThreadsBesideBodies = 2;
 
 std::vector<int> matchingAll(const SubstringIndex& index, const QStringList& tokens) {
     return index.matchAll(tokens).texts;
@@ -74,6 +79,17 @@ GlobalSearchResult searchAll(const QList<ContentItem>& contents, bool includeUnp
     const SubstringIndex& menuIndex = cache.menuIndexFor(menus);
     const QHash<QString, MenuNode>& byId = cache.menuById;
     const QSet<QString>& excluded = cache.excluded;
+    NoteSearchIndex& noteIndex = NoteSearchIndex::shared();
+    if (!noteIndex.isReady(contents, documentTexts)) {
+        // The item titles and their flags are made beside the body index, which leaves cores idle
+        // while it waits between its stages. Nothing else touches the cache until both are done.
+        std::future<void> titles = std::async(std::launch::async, [&] {
+            cache.contentIndexFor(contents, kTitleThreadsBesideBodies);
+            cache.flagsOfItems();
+        });
+        noteIndex.ensure(contents, documentTexts);
+        titles.get();
+    }
 
     // Hits are kept as positions and ordered through them; only the shown ones are ordered in
     // full and copied out (position breaks ties, as a stable sort would).
@@ -111,7 +127,6 @@ GlobalSearchResult searchAll(const QList<ContentItem>& contents, bool includeUnp
     });
 
     int bodyTotal = 0;
-    NoteSearchIndex& noteIndex = NoteSearchIndex::shared();
     noteIndex.ensure(contents, documentTexts);
     const std::vector<quint8>& flags = cache.flagsFor(noteIndex);
     // Body entries whose item is already a title hit (matched by id).

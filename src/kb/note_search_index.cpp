@@ -55,6 +55,55 @@ NoteIndexData buildNoteIndexData(const NoteIndexSource& source) {
     return data;
 }
 
+EntriesOfItems entriesOfItems(const NoteIndexPlan& plan) {
+    const QList<ContentItem>& items = plan.items;
+    const auto n = static_cast<size_t>(items.size());
+    const std::vector<qint32>& entries = plan.entries;
+    const auto idOf = [&](int e) -> const QString& { return items[entries[static_cast<size_t>(e)]].id; };
+    // The first entry of each id, in an open table of entry numbers (-1: free) at most half full;
+    // the later entries of an id are chained to the first. Commonly each entry's id is its own,
+    // and an item is then only looked up when it has no entry of its own.
+    size_t slots = 16;
+    while (slots < 2 * entries.size()) slots *= 2;
+    std::vector<int> table(slots, -1);
+    const auto slotOf = [&](const QString& id) {
+        size_t at = qHash(id) & (slots - 1);
+        while (table[at] >= 0 && idOf(table[at]) != id) at = (at + 1) & (slots - 1);
+        return at;
+    };
+    std::vector<int> nextWithId(entries.size(), -1);
+    std::vector<int> lastWithId(entries.size(), -1);
+    std::vector<int> entryOf(n, -1);
+    for (size_t e = 0; e < entries.size(); ++e) {
+        const int k = static_cast<int>(e);
+        entryOf[static_cast<size_t>(entries[e])] = k;
+        int& first = table[slotOf(idOf(k))];
+        if (first < 0) {
+            first = k;
+            lastWithId[e] = k;
+        } else {
+            const auto f = static_cast<size_t>(first);
+            nextWithId[static_cast<size_t>(lastWithId[f])] = k;
+            lastWithId[f] = k;
+        }
+    }
+    EntriesOfItems out;
+    out.starts.assign(n + 1, 0);
+    out.list.reserve(entries.size());
+    for (size_t k = 0; k < n; ++k) {
+        int first = -1;
+        const int own = entryOf[k];
+        if (own >= 0 && lastWithId[static_cast<size_t>(own)] == own &&
+            nextWithId[static_cast<size_t>(own)] < 0)
+            first = own;  // the only entry with this id
+        else if (!entries.empty())
+            first = table[slotOf(items[static_cast<qsizetype>(k)].id)];
+        for (int e = first; e >= 0; e = nextWithId[static_cast<size_t>(e)]) out.list.push_back(e);
+        out.starts[k + 1] = static_cast<int>(out.list.size());
+    }
+    return out;
+}
+
 NoteSearchIndex& NoteSearchIndex::shared() {
     static NoteSearchIndex index;
     return index;
@@ -93,12 +142,15 @@ std::optional<NoteIndexPlan> NoteSearchIndex::plan(const QList<ContentItem>& con
 }
 
 void NoteSearchIndex::install(const NoteIndexPlan& plan, NoteIndexData data) {
+    install(plan, std::move(data), davo::entriesOfItems(plan));
+}
+
+void NoteSearchIndex::install(const NoteIndexPlan& plan, NoteIndexData data, EntriesOfItems entries) {
     entryItems_ = plan.entries;
     data_ = std::move(data);
     items_ = plan.items;
     docTextCount_ = plan.docTextCount;
-    entriesById_.clear();
-    for (int k = 0; k < entryCount(); ++k) entriesById_[entry(k).id] << k;
+    entriesOfItems_ = std::move(entries);
     // Longer texts hold more words by chance; scores are divided by this.
     weights_.resize(entryItems_.size());
     isNote_.resize(entryItems_.size());
@@ -108,10 +160,6 @@ void NoteSearchIndex::install(const NoteIndexPlan& plan, NoteIndexData data) {
     }
     std::vector<std::pair<double, int>>().swap(scored_);
     ++generation_;
-}
-
-QList<int> NoteSearchIndex::entriesWithId(const QString& id) const {
-    return entriesById_.value(id);
 }
 
 void NoteSearchIndex::ensure(const QList<ContentItem>& contents,

@@ -50,6 +50,14 @@ struct NoteIndexPlan {
 
 NoteIndexData buildNoteIndexData(const NoteIndexSource& source);
 
+// Per item of a plan's list (by position), the entries whose item has the same id: entries of
+// item k are list[starts[k]] .. list[starts[k + 1]].
+struct EntriesOfItems {
+    std::vector<int> starts;
+    std::vector<int> list;
+};
+EntriesOfItems entriesOfItems(const NoteIndexPlan& plan);
+
 class NoteSearchIndex {
 public:
     static NoteSearchIndex& shared();
@@ -58,6 +66,7 @@ public:
     std::optional<NoteIndexPlan> plan(const QList<ContentItem>& contents,
                                       const QHash<QString, QString>& documentTexts) const;
     void install(const NoteIndexPlan& plan, NoteIndexData data);
+    void install(const NoteIndexPlan& plan, NoteIndexData data, EntriesOfItems entries);
     void ensure(const QList<ContentItem>& contents, const QHash<QString, QString>& documentTexts);
     // Every hit, best first; with a limit only the first `limit` are made, and `total` tells how
     // many there were. `accept` is asked only for entries that hold every token; it also gets the
@@ -75,8 +84,12 @@ public:
     int entryCount() const { return static_cast<int>(entryItems_.size()); }
     const ContentItem& entry(int k) const { return (*items_)[entryItems_[static_cast<size_t>(k)]]; }
     const SubstringIndex& bodyIndex() const { return data_.index; }
-    // Positions of the entries of one item id.
-    QList<int> entriesWithId(const QString& id) const;
+    // Whether the entries were made from this very list (positions in it are the index's).
+    bool madeFrom(const QList<ContentItem>& list) const { return items_ && sameList(*items_, list); }
+    // Per item of that list, the entries whose item has its id.
+    const EntriesOfItems& entriesOfItems() const { return entriesOfItems_; }
+    // Per entry, its item's position in that list.
+    const std::vector<qint32>& entryItems() const { return entryItems_; }
     // Bumped whenever the indexed entries change.
     quint64 generation() const { return generation_; }
 
@@ -89,7 +102,7 @@ private:
     // Per entry, its item's position in `items_`.
     std::vector<qint32> entryItems_;
     NoteIndexData data_;
-    QHash<QString, QList<int>> entriesById_;
+    EntriesOfItems entriesOfItems_;
     std::vector<double> weights_;
     // Per entry: whether it is a note's text (not a document's), read without touching the item.
     std::vector<char> isNote_;

@@ -9,16 +9,19 @@
 
 namespace davo::search_detail {
 
-TitleIndex titleIndex(const QStringList& titles) {
+TitleIndex titleIndex(const QStringList& titles, int threads) {
     TitleIndex out;
     // Each title's key is made by the reading thread into its own buffer.
-    out.index = SubstringIndex::buildFromViews(static_cast<int>(titles.size()), [&](int k, QString& scratch) {
-        const QString& title = titles[k];
-        scratch.resize(title.size());
-        if (!searchLowerEachUnit(title, reinterpret_cast<char16_t*>(scratch.data())))
-            scratch = searchLower(title);
-        return QStringView(scratch);
-    });
+    out.index = SubstringIndex::buildFromViews(
+        static_cast<int>(titles.size()),
+        [&](int k, QString& scratch) {
+            const QString& title = titles[k];
+            scratch.resize(title.size());
+            if (!searchLowerEachUnit(title, reinterpret_cast<char16_t*>(scratch.data())))
+                scratch = searchLower(title);
+            return QStringView(scratch);
+        },
+        threads > 0 ? std::min(threads, threadsFor(titles.size(), 256)) : 0);
     // Titles in code-unit order, compared by their first eight units packed in two numbers; only
     // titles that share those are compared in full. Sorted on several threads.
     struct Keyed {
@@ -34,7 +37,8 @@ TitleIndex titleIndex(const QStringList& titles) {
         for (qsizetype i = 0; i < n; ++i) key[i / 4] |= quint64{u[i]} << (48 - 16 * (i % 4));
         order[static_cast<size_t>(k)] = Keyed{key[0], key[1], static_cast<qint32>(k)};
     }
-    sortInPieces(order, threadsFor(static_cast<long long>(order.size()), 1 << 13),
+    const int sorters = threadsFor(static_cast<long long>(order.size()), 1 << 13);
+    sortInPieces(order, threads > 0 ? std::min(threads, sorters) : sorters,
                  [&](const Keyed& a, const Keyed& b) {
                      if (a.high != b.high) return a.high < b.high;
                      if (a.low != b.low) return a.low < b.low;
@@ -101,11 +105,18 @@ const std::vector<quint8>& TitleCache::flagsOfItems() {
 const std::vector<int>& TitleCache::entriesOfItems(const NoteSearchIndex& index) {
     if (!itemEntriesValid || itemEntriesGeneration != index.generation()) {
         const QList<ContentItem>& list = contents ? *contents : QList<ContentItem>();
-        itemEntryStarts.assign(static_cast<size_t>(list.size()) + 1, 0);
-        itemEntryList.clear();
-        for (int k = 0; k < list.size(); ++k) {
-            for (int entry : index.entriesWithId(list[k].id)) itemEntryList.push_back(entry);
-            itemEntryStarts[static_cast<size_t>(k) + 1] = static_cast<int>(itemEntryList.size());
+        if (index.madeFrom(list)) {
+            itemEntryStarts = index.entriesOfItems().starts;
+            itemEntryList = index.entriesOfItems().list;
+        } else {
+            QHash<QString, QList<int>> byId;
+            for (int k = 0; k < index.entryCount(); ++k) byId[index.entry(k).id] << k;
+            itemEntryStarts.assign(static_cast<size_t>(list.size()) + 1, 0);
+            itemEntryList.clear();
+            for (int k = 0; k < list.size(); ++k) {
+                for (int entry : byId.value(list[k].id)) itemEntryList.push_back(entry);
+                itemEntryStarts[static_cast<size_t>(k) + 1] = static_cast<int>(itemEntryList.size());
+            }
         }
         itemEntriesGeneration = index.generation();
         itemEntriesValid = true;

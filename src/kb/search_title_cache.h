@@ -25,7 +25,8 @@ struct TitleIndex {
     SubstringIndex index;
     std::vector<qint32> ranks;
 };
-TitleIndex titleIndex(const QStringList& titles);
+// `threads`: as many as it is worth (0), or at most this many.
+TitleIndex titleIndex(const QStringList& titles, int threads = 0);
 QSet<QString> descendants(const QList<MenuNode>& menus, const QStringList& roots, bool includeRoots);
 // Walks up from a node; an unpublished node on the way hides the entry.
 bool hiddenByWalk(const QHash<QString, MenuNode>& byId, std::optional<QString> id);
@@ -107,12 +108,19 @@ struct TitleCache {
     const std::vector<quint8>& flagsFor(const NoteSearchIndex& index) {
         if (!entryFlagsValid || entryFlagsGeneration != index.generation()) {
             entryFlags.assign(static_cast<size_t>(index.entryCount()), 0);
-            for (int k = 0; k < index.entryCount(); ++k) {
-                const QString& node = index.entry(k).menuNodeId;
-                quint8 f = 0;
-                if (excluded.contains(node) || node == QLatin1String(kExcludedBranchRoot)) f |= 1;
-                if (hidden(node)) f |= 2;
-                entryFlags[static_cast<size_t>(k)] = f;
+            if (contents && index.madeFrom(*contents)) {
+                // The entries' items are those of the title index: their flags are already known.
+                const std::vector<quint8>& items = flagsOfItems();
+                const std::vector<qint32>& of = index.entryItems();
+                for (size_t k = 0; k < of.size(); ++k) entryFlags[k] = items[static_cast<size_t>(of[k])] & 3;
+            } else {
+                for (int k = 0; k < index.entryCount(); ++k) {
+                    const QString& node = index.entry(k).menuNodeId;
+                    quint8 f = 0;
+                    if (excluded.contains(node) || node == QLatin1String(kExcludedBranchRoot)) f |= 1;
+                    if (hidden(node)) f |= 2;
+                    entryFlags[static_cast<size_t>(k)] = f;
+                }
             }
             entryFlagsGeneration = index.generation();
             entryFlagsValid = true;
@@ -122,12 +130,12 @@ struct TitleCache {
     // For the content list of the last contentIndexFor().
     const std::vector<quint8>& flagsOfItems();
     const std::vector<int>& entriesOfItems(const NoteSearchIndex& index);
-    const SubstringIndex& contentIndexFor(const QList<ContentItem>& list) {
+    const SubstringIndex& contentIndexFor(const QList<ContentItem>& list, int threads = 0) {
         if (!contentsCurrent(list)) {
             QStringList titles;
             titles.reserve(list.size());
             for (const ContentItem& i : list) titles << i.title;
-            setContents(list, titleIndex(titles));
+            setContents(list, titleIndex(titles, threads));
         }
         return contentIndex;
     }

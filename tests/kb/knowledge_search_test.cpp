@@ -198,6 +198,22 @@ TEST_F(SearchTest, TitleHitIsNeverAlsoABodyHitAndScoresFavourShortDenseTexts) {
     EXPECT_DOUBLE_EQ(r.noteHits[0].score, 3.0 / (1.0 + std::log2(1.0 + 26.0 / 3000.0)));
 }
 
+TEST_F(SearchTest, TitleHitHidesTheBodyOfEveryItemWithItsId) {
+    const QList<MenuNode> menus = {menu("m", "Menü")};
+    ContentItem doc = item("y", "m", "Varfarin belgesi", std::nullopt, ContentType::document);
+    const QList<ContentItem> items = {
+        item("x", "m", "Başka", "varfarin dozu"),       // its title twin comes later
+        item("z", "m", "Zeta", "varfarin"),             // no twin: a body hit
+        doc,                                            // a title hit with no body entry
+        item("y", "m", "Yan", "varfarin etkisi"),       // hidden by the document's title
+        item("x", "m", "Varfarin notu", "başka"),       // a title hit with a body entry
+        item("x", "m", "Üçüncü", "varfarin varfarin"),  // a third item of that id
+    };
+    const auto r = searchAll(items, false, menus, "varfarin");
+    EXPECT_EQ(ids(r.items), (QStringList{"y", "x"}));
+    EXPECT_EQ(ids(r.noteHits), QStringList{"z"});
+}
+
 TEST_F(SearchTest, DocumentsNeedTheirTextsAndMarkerOnlyNotesNeverMatch) {
     const QList<MenuNode> menus = {menu("m", "Menü")};
     ContentItem doc = item("doc", "m", "Belge", std::nullopt, ContentType::document);
