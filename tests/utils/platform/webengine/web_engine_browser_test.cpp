@@ -113,10 +113,17 @@ TEST_F(WebEngineBrowserTest, KeepsLinksAndPopUpsInsideTheDomain) {
     EXPECT_EQ(requestsFor("/disari"), 0);
     EXPECT_EQ(run(QStringLiteral("location.pathname")).toString(), QStringLiteral("/eczane/login.jsp"));
 
-    // A pop-up inside the domain opens in the same view.
+    // A pop-up inside the domain opens in the same view. The page may finish while the script's
+    // answer is still awaited, so the spy is read before waiting on it.
+    const QUrl list(server.url("/eczane/liste.jsp"));
+    const auto listFinished = [&] {
+        for (const auto& args : finished)
+            if (args.first().toUrl() == list) return true;
+        return false;
+    };
     run(QStringLiteral("window.open('/eczane/liste.jsp'); true"));
-    ASSERT_TRUE(finished.wait(kWaitMs));
-    EXPECT_EQ(finished.last().first().toUrl(), QUrl(server.url("/eczane/liste.jsp")));
+    for (int i = 0; i < kWaitMs / 50 && !listFinished(); ++i) QTest::qWait(50);
+    EXPECT_TRUE(listFinished());
 }
 
 TEST_F(WebEngineBrowserTest, RefusesDownloads) {
