@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -146,6 +145,10 @@ private:
 // word in the same order.
 struct Batch {
     qint32 firstText = 0;
+    qint32 part = 0;
+    // The thread's words first met in this batch: [newWords, newWordsEnd) of its own numbers.
+    qint32 newWords = 0;
+    qint32 newWordsEnd = 0;
     size_t wordCount = 0;
     const qint32* words = nullptr;
     const quint16* lengths = nullptr;
@@ -182,10 +185,15 @@ struct ThreadPart {
     std::vector<Batch> batches;
 };
 
-// Reads texts [begin, end) in batches of at most `batchTexts` that do not cross a block of the
-// index. Each text's distinct words go to one list of (word * 16 + occurrences) as they are met,
-// kept only while its batch is read; the batch's postings are then put in place by word.
-void readTexts(int begin, int end, int batchTexts, const SubstringIndex::TextView& viewOf, ThreadPart& part) {
+// Reads the next batch of kBatchTexts texts not yet taken by any thread, until none is left: a
+// thread held up by others on the machine only takes fewer. Each text's distinct words go to one
+// list of (word * 16 + occurrences) as they are met, kept only while its batch is read; the
+// batch's postings are then put in place by word. A thread takes its batches in ascending order,
+// so the words it meets first in a batch were met in no earlier batch of its own.
+void readTexts(int n, int partNumber, std::atomic<int>& nextBatch, const SubstringIndex::TextView& viewOf,
+               ThreadPart& part) {
+    constexpr int batchTexts = SubstringIndex::kBatchTexts;
+    static_assert(SubstringIndex::kBlockTexts % batchTexts == 0, "a batch lies in one block");
     WordList& words = *part.words;
     Slabs scratchSlabs(part.large);
     // Per word of the thread: the last text that had it (-1: none) and where its entry is.
@@ -202,9 +210,10 @@ void readTexts(int begin, int end, int batchTexts, const SubstringIndex::TextVie
     // The batch's words, in order of first appearance.
     SlabVector<qint32> present = slabVector<qint32>(scratchSlabs, part.large, size_t{1} << 20);
     QString scratch;
-    for (int first = begin; first < end;) {
-        const int blockEnd = (first / SubstringIndex::kBlockTexts + 1) * SubstringIndex::kBlockTexts;
-        const int last = std::min({end, first + batchTexts, blockEnd});
+    for (int b = nextBatch++; qint64{b} * batchTexts < n; b = nextBatch++) {
+        const int first = b * batchTexts;
+        const int last = std::min(n, first + batchTexts);
+        const qint32 wordsBefore = words.size();
         perText.clear();
         textStarts.clear();
         for (int k = first; k < last; ++k) {
@@ -243,6 +252,9 @@ void readTexts(int begin, int end, int batchTexts, const SubstringIndex::TextVie
 
         Batch batch;
         batch.firstText = first;
+        batch.part = partNumber;
+        batch.newWords = wordsBefore;
+        batch.newWordsEnd = words.size();
         present.clear();
         for (size_t i = 0; i < perText.size(); ++i) {
             const quint32 e = perText[i];
@@ -276,7 +288,6 @@ void readTexts(int begin, int end, int batchTexts, const SubstringIndex::TextVie
             }
         for (qint32 w : present) place[static_cast<size_t>(w)] = 0;
         part.batches.push_back(std::move(batch));
-        first = last;
     }
     words.starts.push_back(static_cast<qint32>(words.chars.size()));
 }
@@ -301,36 +312,46 @@ SubstringIndex SubstringIndex::buildFromViews(int n, const TextView& viewOf, int
     const bool large = n >= 4 * kBatchTexts;
     // What an index built before left free goes back first, so that it does not add to this one.
     if (large) returnFreedMemory();
-    // Runs of texts are read on their own threads and joined in order; small sets go in one.
+    // Batches of texts are read on their own threads, each taking the next batch as it is free;
+    // small sets go in one.
     if (threads <= 0) threads = n < 512 ? 1 : threadsFor(n, 256);
-    // Each thread reads whole batches, so that only blocks shared by two threads are read in
-    // two pieces.
     const int batchCount = (n + kBatchTexts - 1) / kBatchTexts;
     const int partCount = std::clamp(threads, 1, std::max(1, batchCount));
     std::vector<ThreadPart> parts;
     parts.reserve(static_cast<size_t>(partCount));
     for (int p = 0; p < partCount; ++p) parts.emplace_back(large);
-    forEachRange(0, batchCount, partCount, [&](int p, int begin, int end) {
-        readTexts(begin * kBatchTexts, std::min(n, end * kBatchTexts), kBatchTexts, viewOf,
-                  parts[static_cast<size_t>(p)]);
-    });
+    std::atomic<int> nextBatch{0};
+    forEachRange(0, partCount, partCount,
+                 [&](int p, int, int) { readTexts(n, p, nextBatch, viewOf, parts[static_cast<size_t>(p)]); });
+    // Every batch, in the order of its texts.
+    std::vector<Batch*> order;
+    order.reserve(static_cast<size_t>(batchCount));
+    for (ThreadPart& part : parts)
+        for (Batch& b : part.batches) order.push_back(&b);
+    std::sort(order.begin(), order.end(),
+              [](const Batch* a, const Batch* b) { return a->firstText < b->firstText; });
 
-    // The threads' words joined in order keep the order of first appearance over all texts.
+    // The words each batch met first, joined in the batches' order, keep the order of first
+    // appearance over all texts: a word's first batch is the first of its thread that holds it.
     std::optional<Slabs> allSlabs(std::in_place, large);
     std::optional<WordList> all(std::in_place, *allSlabs, large);
     std::vector<std::vector<qint32>> global(parts.size());  // thread's word -> word of the index
-    for (size_t p = 0; p < parts.size(); ++p) {
-        const WordList& words = *parts[p].words;
-        global[p].resize(static_cast<size_t>(words.size() - 1));
-        for (int w = 0; w + 1 < words.size(); ++w) {
+    for (size_t p = 0; p < parts.size(); ++p)
+        global[p].resize(static_cast<size_t>(parts[p].words->size() - 1));
+    for (const Batch* b : order) {
+        const WordList& words = *parts[static_cast<size_t>(b->part)].words;
+        std::vector<qint32>& toGlobal = global[static_cast<size_t>(b->part)];
+        for (qint32 w = b->newWords; w < b->newWordsEnd; ++w) {
             const qint32 s = words.starts[static_cast<size_t>(w)];
             const int len = words.starts[static_cast<size_t>(w) + 1] - s - 1;
             bool added = false;
-            global[p][static_cast<size_t>(w)] =
+            toGlobal[static_cast<size_t>(w)] =
                 all->numberOf(words.chars.data() + s, len, words.hashes[static_cast<size_t>(w)], added);
         }
-        parts[p].words.reset();
-        parts[p].wordSlabs.reset();
+    }
+    for (ThreadPart& part : parts) {
+        part.words.reset();
+        part.wordSlabs.reset();
     }
     const int words = all->size();
     index.chars_ = QVector<char16_t>(all->chars.begin(), all->chars.end());
@@ -356,84 +377,100 @@ SubstringIndex SubstringIndex::buildFromViews(int n, const TextView& viewOf, int
     const auto zoneOf = [&](qint32 block) { return static_cast<int>(qint64{block} * zones / blocks); };
     // Per zone and word, the word's postings in the zone.
     std::vector<qint32> zonePostings(static_cast<size_t>(zones) * static_cast<size_t>(words), 0);
+    // Per word, how many batches hold it: one copy each.
+    std::vector<qint32> copiesOf(static_cast<size_t>(words), 0);
     {
         std::vector<qint32> lastBlock(static_cast<size_t>(words), -1);
-        for (size_t p = 0; p < parts.size(); ++p)
-            for (const Batch& b : parts[p].batches) {
-                qint32* inZone = zonePostings.data() + static_cast<size_t>(zoneOf(blockOf(b))) * words;
-                for (size_t i = 0; i < b.wordCount; ++i) {
-                    const size_t g = static_cast<size_t>(global[p][static_cast<size_t>(b.words[i])]);
-                    if (lastBlock[g] != blockOf(b)) ++index.runStarts_[g + 1];
-                    lastBlock[g] = blockOf(b);
-                    index.wordPostings_[g] += b.lengths[i];
-                    inZone[g] += b.lengths[i];
-                }
+        for (const Batch* batch : order) {
+            const Batch& b = *batch;
+            const std::vector<qint32>& toGlobal = global[static_cast<size_t>(b.part)];
+            qint32* inZone = zonePostings.data() + static_cast<size_t>(zoneOf(blockOf(b))) * words;
+            for (size_t i = 0; i < b.wordCount; ++i) {
+                const size_t g = static_cast<size_t>(toGlobal[static_cast<size_t>(b.words[i])]);
+                if (lastBlock[g] != blockOf(b)) ++index.runStarts_[g + 1];
+                lastBlock[g] = blockOf(b);
+                index.wordPostings_[g] += b.lengths[i];
+                inZone[g] += b.lengths[i];
+                ++copiesOf[g];
             }
+        }
     }
     for (int w = 0; w < words; ++w)
         index.runStarts_[static_cast<size_t>(w) + 1] += index.runStarts_[static_cast<size_t>(w)];
     index.runs_.resize(static_cast<size_t>(index.runStarts_[static_cast<size_t>(words)]));
     {
-        // Where each word's next posting goes, zone after zone; a zone's places are set when the
-        // copy reaches it.
-        std::vector<quint32> at(static_cast<size_t>(words));
         for (qint32 c : zonePostings) index.postingTotal_ += c;
         if (index.postingTotal_ > std::numeric_limits<quint32>::max())
             throw std::length_error("too many postings");
-        std::vector<qint64> zoneStarts(static_cast<size_t>(zones) + 1, 0);
-        for (int z = 0; z < zones; ++z) {
-            qint64 sum = 0;
-            for (int w = 0; w < words; ++w) sum += zonePostings[static_cast<size_t>(z) * words + w];
-            zoneStarts[static_cast<size_t>(z) + 1] = zoneStarts[static_cast<size_t>(z)] + sum;
-        }
-        const auto enterZone = [&](int z) {
-            quint32 place = static_cast<quint32>(zoneStarts[static_cast<size_t>(z)]);
-            const qint32* inZone = zonePostings.data() + static_cast<size_t>(z) * words;
-            for (int w = 0; w < words; ++w) {
-                at[static_cast<size_t>(w)] = place;
-                place += static_cast<quint32>(inZone[w]);
+        // Per zone and word, where the word's postings of the zone begin; zone after zone.
+        std::vector<quint32> zoneWordStarts(zonePostings.size());
+        {
+            quint32 place = 0;
+            for (size_t i = 0; i < zonePostings.size(); ++i) {
+                zoneWordStarts[i] = place;
+                place += static_cast<quint32>(zonePostings[i]);
             }
-        };
+            std::vector<qint32>().swap(zonePostings);
+        }
         // Not cleared: every place is written once, and the pages are taken as they are written.
         index.postings_.reset(new quint16[static_cast<size_t>(std::max<qint64>(1, index.postingTotal_))]);
         quint16* out = index.postings_.get();
+        // Where each word's next posting goes: set from zoneWordStarts as the word's copier enters
+        // a zone.
+        std::vector<quint32> at(static_cast<size_t>(words));
         std::vector<qint32> next(index.runStarts_.begin(), index.runStarts_.end() - 1);
         // Each thread copies the words it owns, a run of words whose postings lie together in each
         // zone, so each word's runs are only ever touched by one thread and each thread writes to
-        // its own stretch of the zone. The threads go through the batches in order.
+        // its own stretch of the zone. The threads go through the batches in order, each at its own
+        // pace; the last to leave a batch drops it. A thread keeps within kLead batches of the
+        // slowest, so the array's pages are taken about as fast as the batches' pages go and the
+        // two are never both held whole, while a thread held up by others on the machine stops
+        // no one for long.
         const int copiers = large ? threadsFor(index.postingTotal_, 1 << 20) : 1;
+        // The words are shared out by their postings and their copies, a copy costing about as
+        // much as kCopyCost postings: rare words, met in many batches a few postings at a time,
+        // cost more than their postings say.
+        constexpr int kCopyCost = 16;
         std::vector<qint32> owned(static_cast<size_t>(copiers) + 1, words);
         {
+            const auto costOf = [&](int w) {
+                return qint64{index.wordPostings_[static_cast<size_t>(w)]} +
+                       qint64{kCopyCost} * copiesOf[static_cast<size_t>(w)];
+            };
+            qint64 total = 0;
+            for (int w = 0; w < words; ++w) total += costOf(w);
             qint64 sum = 0;
             for (int c = 0, w = 0; c < copiers; ++c) {
-                const qint64 from = index.postingTotal_ * c / copiers;
-                while (w < words && sum < from) sum += index.wordPostings_[static_cast<size_t>(w++)];
+                const qint64 from = total * c / copiers;
+                while (w < words && sum < from) sum += costOf(w++);
                 owned[static_cast<size_t>(c)] = w;
             }
         }
-        // The batches in order; all threads finish one before any starts the next, and it is
-        // dropped then, so the array's pages are taken about as fast as the batches' pages go.
-        std::vector<std::pair<size_t, Batch*>> order;
-        for (size_t p = 0; p < parts.size(); ++p)
-            for (Batch& b : parts[p].batches) order.emplace_back(p, &b);
-        size_t copied = 0;
-        if (!order.empty()) enterZone(zoneOf(blockOf(*order[0].second)));
-        std::barrier sync(copiers, [&]() noexcept {
-            order[copied++].second->memory.reset();
-            if (copied < order.size()) {
-                const int z = zoneOf(blockOf(*order[copied].second));
-                if (z != zoneOf(blockOf(*order[copied - 1].second))) enterZone(z);
-            }
-        });
+        constexpr int kLead = 8;
+        std::vector<std::atomic<int>> copiersLeft(order.size());
+        for (auto& left : copiersLeft) left.store(copiers, std::memory_order_relaxed);
+        std::atomic<int> dropped{0};  // the batches every thread has left, from the first on
         forEachRange(0, copiers, copiers, [&](int c, int, int) {
             const size_t lo = static_cast<size_t>(owned[static_cast<size_t>(c)]);
             const size_t hi = static_cast<size_t>(owned[static_cast<size_t>(c) + 1]);
-            for (const auto& [p, batch] : order) {
-                const Batch& b = *batch;
+            int zone = -1;
+            for (size_t k = 0; k < order.size(); ++k) {
+                for (int d = dropped.load(std::memory_order_acquire); static_cast<int>(k) - d > kLead;
+                     d = dropped.load(std::memory_order_acquire))
+                    dropped.wait(d, std::memory_order_acquire);
+                const Batch& b = *order[k];
                 const quint16 block = static_cast<quint16>(blockOf(b));
+                if (const int z = zoneOf(block); z != zone) {
+                    zone = z;
+                    std::copy(
+                        zoneWordStarts.begin() + static_cast<qint64>(z) * words + static_cast<qint64>(lo),
+                        zoneWordStarts.begin() + static_cast<qint64>(z) * words + static_cast<qint64>(hi),
+                        at.begin() + static_cast<qint64>(lo));
+                }
+                const std::vector<qint32>& toGlobal = global[static_cast<size_t>(b.part)];
                 const quint16* from = b.postings;
                 for (size_t i = 0; i < b.wordCount; ++i) {
-                    const size_t g = static_cast<size_t>(global[p][static_cast<size_t>(b.words[i])]);
+                    const size_t g = static_cast<size_t>(toGlobal[static_cast<size_t>(b.words[i])]);
                     const quint16 length = b.lengths[i];
                     if (g >= lo && g < hi) {
                         std::copy_n(from, length, out + at[g]);
@@ -446,7 +483,13 @@ SubstringIndex SubstringIndex::buildFromViews(int n, const TextView& viewOf, int
                     }
                     from += length;
                 }
-                sync.arrive_and_wait();
+                // Batches are left in order by every thread, so the last to leave this one finds
+                // every earlier one left too.
+                if (copiersLeft[k].fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                    order[k]->memory.reset();
+                    dropped.store(static_cast<int>(k) + 1, std::memory_order_release);
+                    dropped.notify_all();
+                }
             }
         });
         for (ThreadPart& part : parts) part.batches = {};

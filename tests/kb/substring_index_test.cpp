@@ -193,3 +193,54 @@ TEST(SubstringIndex, LargeSetsReadInRunsAndCountCommonTokensAhead) {
         EXPECT_EQ(withOther.texts.size(), expected) << token.toStdString();
     }
 }
+
+// Enough postings that several threads share out the copying, each word's batches met out of
+// order by the readers: every word's postings are still its texts, ascending, with its counts.
+TEST(SubstringIndex, PostingsCopiedBySeveralThreadsAreEachWordsTexts) {
+    constexpr int kTexts = 3 * SubstringIndex::kBlockTexts + 300;
+    constexpr int kVocabulary = 30000;
+    std::srand(23);
+    const auto nameOf = [](int id) {
+        QString w;
+        for (int v = id + 1; v > 0; v /= 20) w += QChar(u'a' + v % 20);
+        return w;
+    };
+    // Common words in every text, rare ones in a few; some repeated past the saturating count.
+    std::vector<std::vector<std::pair<int, int>>> expected(kVocabulary);
+    QStringList texts;
+    for (int k = 0; k < kTexts; ++k) {
+        QMap<int, int> times;
+        for (int i = 0; i < 260; ++i) {
+            const int r = std::rand() % 1000;
+            const int id = r < 500 ? r % 120 : std::rand() % kVocabulary;
+            times[id] += id == 7 ? 9 : 1;
+        }
+        QStringList words;
+        for (auto it = times.cbegin(); it != times.cend(); ++it) {
+            for (int i = 0; i < it.value(); ++i) words << nameOf(it.key());
+            expected[static_cast<size_t>(it.key())].emplace_back(k, std::min(it.value(), 15));
+        }
+        std::swap(words[0], words[words.size() - 1]);
+        texts << words.join(' ');
+    }
+    const auto index = SubstringIndex::build(
+        kTexts, [&](int k) { return texts[k]; }, 8);
+    ASSERT_GT(index.postingCount(), qint64{2} << 20);
+    QHash<QString, int> idOf;
+    for (int id = 0; id < kVocabulary; ++id) idOf.insert(nameOf(id), id);
+    int seen = 0;
+    for (qint32 w = 0; w < index.wordCount(); ++w) {
+        const QString word = QString::fromUtf16(index.chars().constData() + index.wordStarts()[w],
+                                                index.wordStarts()[w + 1] - index.wordStarts()[w] - 1);
+        ASSERT_TRUE(idOf.contains(word)) << word.toStdString();
+        ASSERT_EQ(index.postingsOf(w), expected[static_cast<size_t>(idOf.value(word))]) << word.toStdString();
+        ++seen;
+    }
+    int used = 0;
+    for (const auto& e : expected) used += e.empty() ? 0 : 1;
+    EXPECT_EQ(seen, used);
+    // The same layout read by one thread.
+    const auto one = SubstringIndex::build(
+        kTexts, [&](int k) { return texts[k]; }, 1);
+    EXPECT_EQ(one.chars(), index.chars());
+}
