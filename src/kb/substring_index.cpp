@@ -156,6 +156,59 @@ struct Batch {
     std::shared_ptr<Slabs> memory;  // the batch's own, so it can go as soon as it is copied
 };
 
+// A row of the common tokens that a word holds, with the token's occurrences in the word.
+struct Held {
+    quint16 row;
+    quint16 times;
+};
+
+// Adds a word's postings [p, end) to the rows it holds, in a table of lines of `rows` counts, one
+// line per text from `firstText` of the block on. The table is written through nothing else.
+void addToRows(const quint16* __restrict p, const quint16* end, quint32 firstText, quint8* __restrict table,
+               size_t rows, const Held* __restrict from, const Held* to) {
+    for (; p != end; ++p) {
+        quint8* __restrict line = table + static_cast<size_t>((*p >> 4) - firstText) * rows;
+        const quint32 n = *p & 15u;
+        for (const Held* h = from; h != to; ++h) {
+            const quint32 c = line[h->row] + n * h->times;
+            line[h->row] = static_cast<quint8>(std::min<quint32>(c, SubstringIndex::kMaxCount));
+        }
+    }
+}
+
+// Counts the common tokens in a batch's texts from its postings, through `table` (kBatchTexts
+// lines of `rows` counts, all zero before and after), into the rows of `counts` (two texts a
+// byte, the even one low; a batch begins at an even text, so it alone writes its bytes) and the
+// number of texts with a count per row.
+void countBatchRows(const Batch& b, const std::vector<qint32>& toGlobal, const qint32* heldStarts,
+                    const Held* held, int rows, int textCount, quint8* table, qint64* textsPerRow,
+                    quint8* counts, size_t rowBytes) {
+    static_assert(SubstringIndex::kBatchTexts % 2 == 0, "a batch begins at an even text");
+    const size_t r = static_cast<size_t>(rows);
+    const quint32 firstText = static_cast<quint32>(b.firstText % SubstringIndex::kBlockTexts);
+    const quint16* p = b.postings;
+    for (size_t i = 0; i < b.wordCount; ++i) {
+        const size_t g = static_cast<size_t>(toGlobal[static_cast<size_t>(b.words[i])]);
+        const quint16* end = p + b.lengths[i];
+        if (heldStarts[g] != heldStarts[g + 1])
+            addToRows(p, end, firstText, table, r, held + heldStarts[g], held + heldStarts[g + 1]);
+        p = end;
+    }
+    // The line after a batch's last text is still zero.
+    const int texts = std::min(SubstringIndex::kBatchTexts, textCount - b.firstText);
+    for (int t = 0; t < texts; t += 2) {
+        quint8* even = table + static_cast<size_t>(t) * r;
+        quint8* odd = even + r;
+        quint8* out = counts + static_cast<size_t>(b.firstText + t) / 2;
+        for (size_t k = 0; k < r; ++k) {
+            out[k * rowBytes] = static_cast<quint8>(even[k] | (odd[k] << 4));
+            textsPerRow[k] += (even[k] != 0 ? 1 : 0) + (odd[k] != 0 ? 1 : 0);
+            even[k] = 0;
+            odd[k] = 0;
+        }
+    }
+}
+
 // Entries kept in blocks of a fixed size: growing never copies them nor holds twice their room.
 class EntryList {
 public:
@@ -293,6 +346,13 @@ void readTexts(int n, int partNumber, std::atomic<int>& nextBatch, const Substri
 }
 }  // namespace
 
+struct SubstringIndex::HotPlan {
+    std::shared_ptr<HotTokens> hot;  // the rows, their counts still to be made
+    int rows = 0;
+    std::vector<qint32> heldStarts;  // per word, where its held rows begin; one closing entry more
+    std::vector<Held> held;
+};
+
 SubstringIndex::SubstringIndex() : wordStarts_{0}, runStarts_{0}, cache_(std::make_shared<CountCache>()) {}
 
 SubstringIndex SubstringIndex::build(int n, const std::function<QString(int)>& textOf, int threads) {
@@ -362,6 +422,30 @@ SubstringIndex SubstringIndex::buildFromViews(int n, const TextView& viewOf, int
     allSlabs.reset();
 
     if (large) returnFreedMemory();  // what the reading held
+    const QVector<char16_t>& chars = index.chars_;
+    const QVector<qint32>& starts = index.wordStarts_;
+    {
+        std::vector<qint32> histogram(65536, 0);
+        for (char16_t u : chars) ++histogram[u];
+        for (int u = 0; u < 65536; ++u)
+            if (histogram[static_cast<size_t>(u)] > 0)
+                index.unitCounts_.insert(static_cast<char16_t>(u), histogram[static_cast<size_t>(u)]);
+    }
+    {
+        std::vector<std::pair<quint64, qint32>> runs;
+        runs.reserve(static_cast<size_t>(chars.size()));
+        const char16_t* c = chars.constData();
+        for (qint32 w = 0; w < words; ++w) {
+            for (qint32 i = starts[w]; i + 3 < starts[w + 1]; ++i)
+                runs.emplace_back((quint64{c[i]} << 32) | (quint64{c[i + 1]} << 16) | quint64{c[i + 2]}, w);
+        }
+        sortInPieces(runs, large ? threadsFor(static_cast<long long>(runs.size()), 1 << 16) : 1,
+                     std::less<>());
+        runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
+        runs.shrink_to_fit();
+        index.trigrams_ = std::move(runs);
+    }
+
     // Each word's postings go to one array, with one run per block that holds it. The blocks fall
     // in a few zones, and the array holds zone after zone, each word's postings of a zone together:
     // a scan of a word jumps only from zone to zone. The batches are copied in order and each is
@@ -446,14 +530,52 @@ SubstringIndex SubstringIndex::buildFromViews(int n, const TextView& viewOf, int
                 owned[static_cast<size_t>(c)] = w;
             }
         }
-        constexpr int kLead = 8;
-        std::vector<std::atomic<int>> copiersLeft(order.size());
-        for (auto& left : copiersLeft) left.store(copiers, std::memory_order_relaxed);
-        std::atomic<int> dropped{0};  // the batches every thread has left, from the first on
+        // The common tokens are counted from the batches, each batch by one of the threads: the
+        // first free when the batch is reached.
+        const std::unique_ptr<HotPlan> plan = index.planHotTokens();
+        if (large) returnFreedMemory();  // what the choosing held
+        const size_t rowBytes = index.hotRowBytes();
+        std::mutex hotLock;
+        const int kLead = copiers + 4;
+        // A batch is dropped once every copier and its counting have left it.
+        std::vector<std::atomic<int>> left(order.size());
+        for (auto& l : left) l.store(copiers + (plan ? 1 : 0), std::memory_order_relaxed);
+        std::vector<char> gone(order.size(), 0);
+        std::mutex goneLock;
+        std::atomic<int> dropped{0};  // the batches dropped, from the first on
+        const auto leave = [&](size_t k) {
+            if (left[k].fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+            order[k]->memory.reset();
+            const std::lock_guard<std::mutex> lock(goneLock);
+            gone[k] = 1;
+            int d = dropped.load(std::memory_order_relaxed);
+            while (static_cast<size_t>(d) < gone.size() && gone[static_cast<size_t>(d)]) ++d;
+            dropped.store(d, std::memory_order_release);
+            dropped.notify_all();
+        };
+        std::atomic<int> nextToCount{0};
         forEachRange(0, copiers, copiers, [&](int c, int, int) {
             const size_t lo = static_cast<size_t>(owned[static_cast<size_t>(c)]);
             const size_t hi = static_cast<size_t>(owned[static_cast<size_t>(c) + 1]);
             int zone = -1;
+            std::vector<quint8> table;
+            std::vector<qint64> textsPerRow;
+            // Counts every batch up to k that no thread has taken.
+            const auto countUpTo = [&](size_t k) {
+                for (int j = nextToCount.load(std::memory_order_relaxed); static_cast<size_t>(j) <= k;) {
+                    if (!nextToCount.compare_exchange_weak(j, j + 1, std::memory_order_relaxed)) continue;
+                    if (table.empty()) {
+                        table.assign(static_cast<size_t>(kBatchTexts) * static_cast<size_t>(plan->rows), 0);
+                        textsPerRow.assign(static_cast<size_t>(plan->rows), 0);
+                    }
+                    const Batch& b = *order[static_cast<size_t>(j)];
+                    countBatchRows(b, global[static_cast<size_t>(b.part)], plan->heldStarts.data(),
+                                   plan->held.data(), plan->rows, n, table.data(), textsPerRow.data(),
+                                   plan->hot->counts.get(), rowBytes);
+                    leave(static_cast<size_t>(j));
+                    j = nextToCount.load(std::memory_order_relaxed);
+                }
+            };
             for (size_t k = 0; k < order.size(); ++k) {
                 for (int d = dropped.load(std::memory_order_acquire); static_cast<int>(k) - d > kLead;
                      d = dropped.load(std::memory_order_acquire))
@@ -483,44 +605,18 @@ SubstringIndex SubstringIndex::buildFromViews(int n, const TextView& viewOf, int
                     }
                     from += length;
                 }
-                // Batches are left in order by every thread, so the last to leave this one finds
-                // every earlier one left too.
-                if (copiersLeft[k].fetch_sub(1, std::memory_order_acq_rel) == 1) {
-                    order[k]->memory.reset();
-                    dropped.store(static_cast<int>(k) + 1, std::memory_order_release);
-                    dropped.notify_all();
-                }
+                leave(k);
+                if (plan) countUpTo(k);
+            }
+            if (!textsPerRow.empty()) {
+                const std::lock_guard<std::mutex> lock(hotLock);
+                for (size_t r = 0; r < textsPerRow.size(); ++r) plan->hot->texts[r] += textsPerRow[r];
             }
         });
+        if (plan) index.hot_ = plan->hot;
         for (ThreadPart& part : parts) part.batches = {};
     }
 
-    const QVector<char16_t>& chars = index.chars_;
-    const QVector<qint32>& starts = index.wordStarts_;
-    {
-        std::vector<qint32> histogram(65536, 0);
-        for (char16_t u : chars) ++histogram[u];
-        for (int u = 0; u < 65536; ++u)
-            if (histogram[static_cast<size_t>(u)] > 0)
-                index.unitCounts_.insert(static_cast<char16_t>(u), histogram[static_cast<size_t>(u)]);
-    }
-    {
-        std::vector<std::pair<quint64, qint32>> runs;
-        runs.reserve(static_cast<size_t>(chars.size()));
-        const char16_t* c = chars.constData();
-        for (qint32 w = 0; w < words; ++w) {
-            for (qint32 i = starts[w]; i + 3 < starts[w + 1]; ++i)
-                runs.emplace_back((quint64{c[i]} << 32) | (quint64{c[i + 1]} << 16) | quint64{c[i + 2]}, w);
-        }
-        sortInPieces(runs, large ? threadsFor(static_cast<long long>(runs.size()), 1 << 16) : 1,
-                     std::less<>());
-        runs.erase(std::unique(runs.begin(), runs.end()), runs.end());
-        runs.shrink_to_fit();
-        index.trigrams_ = std::move(runs);
-    }
-    // What the joining held is given back before the rows of the common tokens take their room.
-    if (large) returnFreedMemory();
-    index.hot_ = index.countHotTokens();
     return index;
 }
 
@@ -531,12 +627,14 @@ std::vector<std::pair<int, int>> SubstringIndex::postingsOf(qint32 word) const {
     return out;
 }
 
-std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens() const {
+std::unique_ptr<SubstringIndex::HotPlan> SubstringIndex::planHotTokens() const {
     // Only a large index has tokens costly enough to be worth keeping.
     if (textCount_ < kHotMinTexts) return nullptr;
     // A token's cost is the postings of the words holding it; the costliest are counted now. The
-    // costs of runs of one, two and four code units are summed word by word (each word once per
-    // run), those of runs of three read from their sorted list.
+    // costs of runs of three code units are read from their sorted list, those of runs of one, two
+    // and four summed word by word (each word once per run). A run of four is held by no more
+    // words than the run of three it begins with, so only those that begin with a costly run of
+    // three are summed.
     struct Candidate {
         qint64 cost;
         int length;
@@ -548,10 +646,25 @@ std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens(
         qint64 cost = 0;
         qint32 lastWord = -1;
     };
+    std::vector<quint64> costlyThrees;  // ascending
+    for (size_t i = 0; i < trigrams_.size();) {
+        size_t j = i;
+        qint64 cost = 0;
+        for (; j < trigrams_.size() && trigrams_[j].first == trigrams_[i].first; ++j)
+            cost += wordPostings_[static_cast<size_t>(trigrams_[j].second)];
+        if (cost >= threshold) {
+            costly.push_back({cost, 3, trigrams_[i].first});
+            costlyThrees.push_back(trigrams_[i].first);
+        }
+        i = j;
+    }
+    // A quick first look: a bit per hash of the costly runs of three.
+    std::vector<bool> mayBeCostly(1 << 16, false);
+    const auto bitOf = [](quint64 key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 48); };
+    for (quint64 key : costlyThrees) mayBeCostly[bitOf(key)] = true;
     std::vector<Sum> singles(65536);
     std::unordered_map<quint64, Sum> pairs, fours;
     pairs.reserve(1 << 14);
-    fours.reserve(1 << 16);
     const char16_t* c = chars_.constData();
     const int words = static_cast<int>(wordStarts_.size()) - 1;
     const auto add = [](Sum& sum, qint32 w, qint64 cost) {
@@ -565,24 +678,18 @@ std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens(
         for (qint32 i = wordStarts_[w]; i < end; ++i) {
             add(singles[c[i]], w, cost);
             if (i + 2 <= end) add(pairs[(quint64{c[i]} << 16) | quint64{c[i + 1]}], w, cost);
-            if (i + 4 <= end)
-                add(fours[(quint64{c[i]} << 48) | (quint64{c[i + 1]} << 32) | (quint64{c[i + 2]} << 16) |
-                          quint64{c[i + 3]}],
-                    w, cost);
+            if (i + 4 <= end) {
+                const quint64 three = (quint64{c[i]} << 32) | (quint64{c[i + 1]} << 16) | quint64{c[i + 2]};
+                if (mayBeCostly[bitOf(three)] &&
+                    std::binary_search(costlyThrees.begin(), costlyThrees.end(), three))
+                    add(fours[(three << 16) | quint64{c[i + 3]}], w, cost);
+            }
         }
     }
     for (size_t u = 0; u < singles.size(); ++u)
         if (singles[u].cost >= threshold) costly.push_back({singles[u].cost, 1, u});
     for (const auto& [key, sum] : pairs)
         if (sum.cost >= threshold) costly.push_back({sum.cost, 2, key});
-    for (size_t i = 0; i < trigrams_.size();) {
-        size_t j = i;
-        qint64 cost = 0;
-        for (; j < trigrams_.size() && trigrams_[j].first == trigrams_[i].first; ++j)
-            cost += wordPostings_[static_cast<size_t>(trigrams_[j].second)];
-        if (cost >= threshold) costly.push_back({cost, 3, trigrams_[i].first});
-        i = j;
-    }
     for (const auto& [key, sum] : fours)
         if (sum.cost >= threshold) costly.push_back({sum.cost, 4, key});
     if (costly.empty()) return nullptr;
@@ -599,20 +706,19 @@ std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens(
         tokens.push_back(token);
     }
 
+    auto plan = std::make_unique<HotPlan>();
     auto hot = std::make_shared<HotTokens>();
     const int rows = static_cast<int>(costly.size());
-    const size_t rowBytes = hotRowBytes();
-    hot->counts.assign(static_cast<size_t>(rows) * rowBytes, 0);
+    // Not cleared: each batch writes its own bytes of every row once, and the pages are taken as
+    // the batches are counted, while the batches' own pages go.
+    hot->counts.reset(new quint8[std::max<size_t>(1, static_cast<size_t>(rows) * hotRowBytes())]);
     hot->texts.assign(static_cast<size_t>(rows), 0);
     for (int r = 0; r < rows; ++r) hot->rows.insert(tokens[static_cast<size_t>(r)], r);
     // Per word, the rows of the tokens it holds, each with its occurrences in the word (any
     // number from kMaxCount on counts the same: the rows saturate there).
-    struct Held {
-        quint16 row;
-        quint16 times;
-    };
-    std::vector<qint32> heldStarts(static_cast<size_t>(words) + 1, 0);
-    std::vector<Held> held;
+    std::vector<qint32>& heldStarts = plan->heldStarts;
+    std::vector<Held>& held = plan->held;
+    heldStarts.assign(static_cast<size_t>(words) + 1, 0);
     {
         std::vector<std::vector<std::pair<qint32, quint32>>> found(static_cast<size_t>(rows));
         std::atomic<int> next{0};
@@ -633,67 +739,9 @@ std::shared_ptr<const SubstringIndex::HotTokens> SubstringIndex::countHotTokens(
             std::vector<std::pair<qint32, quint32>>().swap(found[static_cast<size_t>(r)]);
         }
     }
-    // Stretch by stretch of texts, each posting adds to every row its word holds, in a table of the
-    // stretch's texts by rows small enough to stay in the cache; the table is then copied out into
-    // the rows. Threads take the next stretch as they become free, so they take them in ascending
-    // order and keep for each word its next run.
-    constexpr int kSpan = kBlockTexts / 4;
-    const int spanCount = (textCount_ + kSpan - 1) / kSpan;
-    std::atomic<int> nextSpan{0};
-    std::vector<std::vector<qint64>> textsPerThread;
-    std::mutex textsLock;
-    forEachRange(0, spanCount, threadsFor(postingTotal_, 1 << 20), [&](int, int, int) {
-        std::vector<qint32> nextRun(runStarts_.begin(), runStarts_.end() - 1);
-        std::vector<quint8> table(static_cast<size_t>(kSpan) * static_cast<size_t>(rows), 0);
-        std::vector<qint64> texts(static_cast<size_t>(rows), 0);
-        for (int s = nextSpan++; s < spanCount; s = nextSpan++) {
-            const int firstText = s * kSpan;
-            const int b = firstText / kBlockTexts;
-            // The stretch's postings in a run: from `low` up to but not including `high`.
-            const quint16 low = static_cast<quint16>((firstText % kBlockTexts) << 4);
-            const quint32 high = static_cast<quint32>(low) + (quint32{kSpan} << 4);
-            for (qint32 w = 0; w < words; ++w) {
-                const Held* from = held.data() + heldStarts[static_cast<size_t>(w)];
-                const Held* to = held.data() + heldStarts[static_cast<size_t>(w) + 1];
-                if (from == to) continue;
-                qint32& r = nextRun[static_cast<size_t>(w)];
-                while (r < runStarts_[static_cast<size_t>(w) + 1] && runs_[static_cast<size_t>(r)].block < b)
-                    ++r;
-                if (r == runStarts_[static_cast<size_t>(w) + 1] || runs_[static_cast<size_t>(r)].block != b)
-                    continue;
-                const Run& run = runs_[static_cast<size_t>(r)];
-                const quint16* begin = postings_.get() + run.begin;
-                const quint16* end = begin + run.length;
-                const quint16* p = low == 0 ? begin : std::lower_bound(begin, end, low);
-                for (; p != end && *p < high; ++p) {
-                    quint8* line = table.data() +
-                                   static_cast<size_t>((*p >> 4) - (low >> 4)) * static_cast<size_t>(rows);
-                    const quint32 n = *p & 15u;
-                    for (const Held* h = from; h != to; ++h) {
-                        quint8& c = line[h->row];
-                        c = static_cast<quint8>(std::min<quint32>(kMaxCount, c + n * h->times));
-                    }
-                }
-            }
-            // Two texts to a byte; a stretch begins at an even text, so no byte is shared by two.
-            for (int t = 0; t < std::min(kSpan, textCount_ - firstText); ++t) {
-                quint8* line = table.data() + static_cast<size_t>(t) * static_cast<size_t>(rows);
-                const size_t text = static_cast<size_t>(firstText + t);
-                const int shift = (t & 1) * 4;
-                for (int r = 0; r < rows; ++r) {
-                    hot->counts[static_cast<size_t>(r) * rowBytes + text / 2] |=
-                        static_cast<quint8>(line[r] << shift);
-                    texts[static_cast<size_t>(r)] += line[r] != 0 ? 1 : 0;
-                    line[r] = 0;
-                }
-            }
-        }
-        const std::lock_guard<std::mutex> lock(textsLock);
-        textsPerThread.push_back(std::move(texts));
-    });
-    for (const auto& texts : textsPerThread)
-        for (int r = 0; r < rows; ++r) hot->texts[static_cast<size_t>(r)] += texts[static_cast<size_t>(r)];
-    return hot;
+    plan->hot = std::move(hot);
+    plan->rows = rows;
+    return plan;
 }
 
 const quint8* SubstringIndex::hotRow(const QString& token, qint64* texts) const {
@@ -701,7 +749,7 @@ const quint8* SubstringIndex::hotRow(const QString& token, qint64* texts) const 
     const auto it = hot_->rows.constFind(token);
     if (it == hot_->rows.constEnd()) return nullptr;
     *texts = hot_->texts[static_cast<size_t>(*it)];
-    return hot_->counts.data() + static_cast<size_t>(*it) * hotRowBytes();
+    return hot_->counts.get() + static_cast<size_t>(*it) * hotRowBytes();
 }
 
 bool SubstringIndex::isCached(const QString& token) const {

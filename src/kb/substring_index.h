@@ -29,7 +29,7 @@ public:
     // Texts a thread reads before it puts their postings in place.
     static constexpr int kBatchTexts = 1024;
     // Zones of blocks in a large index: a word's postings lie together within each zone.
-    static constexpr int kZones = 2;
+    static constexpr int kZones = 3;
 
     SubstringIndex();  // the empty index
 
@@ -96,10 +96,13 @@ private:
     static constexpr size_t kHotMaxTokens = 512;
     struct HotTokens {
         QHash<QString, int> rows;
-        std::vector<quint8> counts;  // rows of hotRowBytes(): two texts a byte, the even one low
-        std::vector<qint64> texts;   // per row, the texts with a count
+        std::unique_ptr<quint8[]> counts;  // rows of hotRowBytes(): two texts a byte, the even one low
+        std::vector<qint64> texts;         // per row, the texts with a count
     };
-    std::shared_ptr<const HotTokens> countHotTokens() const;
+    // The costliest tokens and, per word, the rows of those it holds; their counts are made from
+    // the batches of texts while the index is built (null: none worth it).
+    struct HotPlan;
+    std::unique_ptr<HotPlan> planHotTokens() const;
     // The token's row of counts made ahead (null when it has none), and how many texts hold it.
     const quint8* hotRow(const QString& token, qint64* texts) const;
     size_t hotRowBytes() const { return (static_cast<size_t>(textCount_) + 1) / 2; }

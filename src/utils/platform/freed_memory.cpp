@@ -12,4 +12,10 @@ void returnFreedMemory() {
 #endif
 }
 
+void shareAllocatorPools() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}
+
 }  // namespace davo
