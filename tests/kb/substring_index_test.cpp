@@ -243,4 +243,30 @@ TEST(SubstringIndex, PostingsCopiedBySeveralThreadsAreEachWordsTexts) {
     const auto one = SubstringIndex::build(
         kTexts, [&](int k) { return texts[k]; }, 1);
     EXPECT_EQ(one.chars(), index.chars());
+
+    // The short tokens counted ahead, batch by batch on several threads, give each text's count.
+    ASSERT_GT(index.hotTokenCount(), 0);
+    for (const QString token : {"a", "b", "h", "ab", "ba", "cd", "aa", "abc", "bab"}) {
+        std::vector<int> count(kTexts, 0);
+        for (int id = 0; id < kVocabulary; ++id) {
+            // Occurrences that do not overlap, as a search counts them.
+            const QString name = nameOf(id);
+            int inWord = 0;
+            for (qsizetype at = name.indexOf(token); at >= 0; at = name.indexOf(token, at + token.size()))
+                ++inWord;
+            if (inWord == 0) continue;
+            for (const auto& [k, n] : expected[static_cast<size_t>(id)])
+                count[static_cast<size_t>(k)] += inWord * n;
+        }
+        std::vector<int> holding;
+        std::vector<quint8> counts;
+        for (int k = 0; k < kTexts; ++k)
+            if (count[static_cast<size_t>(k)] > 0) {
+                holding.push_back(k);
+                counts.push_back(static_cast<quint8>(std::min(count[static_cast<size_t>(k)], 15)));
+            }
+        const auto matches = index.matchAll({token});
+        EXPECT_EQ(matches.texts, holding) << token.toStdString();
+        EXPECT_EQ(matches.counts, counts) << token.toStdString();
+    }
 }
