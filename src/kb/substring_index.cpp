@@ -720,23 +720,36 @@ std::unique_ptr<SubstringIndex::HotPlan> SubstringIndex::planHotTokens() const {
     std::vector<Held>& held = plan->held;
     heldStarts.assign(static_cast<size_t>(words) + 1, 0);
     {
-        std::vector<std::vector<std::pair<qint32, quint32>>> found(static_cast<size_t>(rows));
+        // Each row's words are kept in slabs of the thread that found them, given back whole
+        // when the held rows are made: they would otherwise stay in the allocator's pools, under
+        // the batches still to be copied.
+        using WordTimes = std::pair<qint32, quint32>;
+        std::vector<std::pair<const WordTimes*, size_t>> found(static_cast<size_t>(rows));
+        const int threads = threadsFor(rows, 16);
+        std::vector<std::unique_ptr<Slabs>> slabs;
+        for (int t = 0; t < threads; ++t)
+            slabs.push_back(std::make_unique<Slabs>(textCount_ >= 4 * kBatchTexts));
         std::atomic<int> next{0};
-        forEachRange(0, rows, threadsFor(rows, 16), [&](int, int, int) {
-            for (int r = next++; r < rows; r = next++)
-                found[static_cast<size_t>(r)] = wordsWith(tokens[static_cast<size_t>(r)]);
+        forEachRange(0, threads, threads, [&](int t, int, int) {
+            for (int r = next++; r < rows; r = next++) {
+                const std::vector<WordTimes> list = wordsWith(tokens[static_cast<size_t>(r)]);
+                WordTimes* kept = slabs[static_cast<size_t>(t)]->take<WordTimes>(list.size());
+                std::copy(list.begin(), list.end(), kept);
+                found[static_cast<size_t>(r)] = {kept, list.size()};
+            }
         });
-        for (const auto& list : found)
-            for (const auto& [w, n] : list) ++heldStarts[static_cast<size_t>(w) + 1];
+        for (const auto& [list, size] : found)
+            for (size_t i = 0; i < size; ++i) ++heldStarts[static_cast<size_t>(list[i].first) + 1];
         for (int w = 0; w < words; ++w)
             heldStarts[static_cast<size_t>(w) + 1] += heldStarts[static_cast<size_t>(w)];
         held.resize(static_cast<size_t>(heldStarts[static_cast<size_t>(words)]));
         std::vector<qint32> at(heldStarts.begin(), heldStarts.end() - 1);
         for (int r = 0; r < rows; ++r) {
-            for (const auto& [w, n] : found[static_cast<size_t>(r)])
-                held[static_cast<size_t>(at[static_cast<size_t>(w)]++)] =
-                    Held{static_cast<quint16>(r), static_cast<quint16>(std::min<quint32>(n, kMaxCount))};
-            std::vector<std::pair<qint32, quint32>>().swap(found[static_cast<size_t>(r)]);
+            const auto& [list, size] = found[static_cast<size_t>(r)];
+            for (size_t i = 0; i < size; ++i)
+                held[static_cast<size_t>(at[static_cast<size_t>(list[i].first)]++)] =
+                    Held{static_cast<quint16>(r),
+                         static_cast<quint16>(std::min<quint32>(list[i].second, kMaxCount))};
         }
     }
     plan->hot = std::move(hot);

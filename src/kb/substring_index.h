@@ -29,7 +29,7 @@ public:
     // Texts a thread reads before it puts their postings in place.
     static constexpr int kBatchTexts = 1024;
     // Zones of blocks in a large index: a word's postings lie together within each zone.
-    static constexpr int kZones = 3;
+    static constexpr int kZones = 4;
 
     SubstringIndex();  // the empty index
 
