@@ -35,7 +35,6 @@
 #include "kb/note_plain_text.h"
 #include "kb/search_warmup.h"
 #include "pharmacy_words.h"
-#include "utils/platform/freed_memory.h"
 #include "utils/turkish_text.h"
 
 using namespace davo;
@@ -173,7 +172,6 @@ KeystrokeFigures typeIntoController(const QList<MenuNode>& menus, const QList<Co
 }  // namespace
 
 int main(int argc, char** argv) {
-    davo::shareAllocatorPools();  // as the program does first thing at start
     QCoreApplication app(argc, argv);
     const int noteCount = noteCountFrom(QCoreApplication::arguments());
     QRandomGenerator rng(20261214);

@@ -21,7 +21,6 @@
 #include "ui/shell/desktop_pdf_output.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
-#include "utils/platform/freed_memory.h"
 #include "utils/platform/local_zone.h"
 #include "utils/platform/notification_helper.h"
 #include "utils/platform/webengine/web_engine_browser.h"
@@ -65,7 +64,6 @@ void reportFirstWindow(const davo::AppLauncher& launcher, const QElapsedTimer& s
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    davo::shareAllocatorPools();
     // The helper that shows planned notifications while the window is closed; it follows the
     // zone of the moment, so it runs before the zone is pinned.
     if (davo::isNotificationHelperMode(argc, argv)) return davo::runNotificationHelper(argc, argv);

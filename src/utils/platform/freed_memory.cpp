@@ -12,10 +12,4 @@ void returnFreedMemory() {
 #endif
 }
 
-void shareAllocatorPools() {
-#if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, 2);
-#endif
-}
-
 }  // namespace davo

@@ -7,11 +7,4 @@ namespace davo {
 // footprint. Takes a few milliseconds; does nothing where the allocator offers no such call.
 void returnFreedMemory();
 
-// Lets the program's threads share two of the allocator's pools instead of taking one each. Work
-// spread over fresh threads (a search index built again after an edit) would otherwise leave each
-// of its pools partly used, and the footprint would creep up with every such burst; with two it
-// stays level, at no cost in speed the program can measure. Called first thing at start, before
-// any thread runs; does nothing where the allocator has no such setting.
-void shareAllocatorPools();
-
 }  // namespace davo
