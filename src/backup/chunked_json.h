@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "utils/json_text.h"
+
 namespace davo {
 
 // Why a chunked JSON parse ended early.
@@ -323,81 +325,38 @@ private:
 
     void escape() {
         const int c = peek();
-        switch (c) {
-            case '"':
-            case '\\':
-            case '/':
-                text_.push_back(static_cast<char>(c));
-                break;
-            case 'b':
-                text_.push_back('\b');
-                break;
-            case 'f':
-                text_.push_back('\f');
-                break;
-            case 'n':
-                text_.push_back('\n');
-                break;
-            case 'r':
-                text_.push_back('\r');
-                break;
-            case 't':
-                text_.push_back('\t');
-                break;
-            case 'u': {
-                ++p_;
-                char32_t code = hex4();
-                if (code >= 0xDC00 && code <= 0xDFFF) failAt(JsonStop::syntax, p_ - 1);
-                if (code >= 0xD800 && code <= 0xDBFF) {
-                    // A high surrogate is only half a character: the low half must follow.
-                    if (peek() != '\\') fail(JsonStop::syntax);
-                    ++p_;
-                    if (peek() != 'u') fail(JsonStop::syntax);
-                    ++p_;
-                    const char32_t low = hex4();
-                    if (low < 0xDC00 || low > 0xDFFF) failAt(JsonStop::syntax, p_ - 1);
-                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                }
-                appendUtf8(code);
-                return;
-            }
-            default:
-                fail(JsonStop::syntax);
+        if (const int e = jsonEscapedChar(c); e >= 0) {
+            text_.push_back(static_cast<char>(e));
+            ++p_;
+            return;
         }
+        if (c != 'u') fail(JsonStop::syntax);
         ++p_;
+        char32_t code = hex4();
+        if (code >= 0xDC00 && code <= 0xDFFF) failAt(JsonStop::syntax, p_ - 1);
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            // A high surrogate is only half a character: the low half must follow.
+            if (peek() != '\\') fail(JsonStop::syntax);
+            ++p_;
+            if (peek() != 'u') fail(JsonStop::syntax);
+            ++p_;
+            const char32_t low = hex4();
+            if (low < 0xDC00 || low > 0xDFFF) failAt(JsonStop::syntax, p_ - 1);
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
+        appendUtf8(text_, code);
     }
 
     char32_t hex4() {
         char32_t code = 0;
         for (int i = 0; i < 4; ++i) {
             const int c = peek();
-            int digit = -1;
-            if (c >= '0' && c <= '9') digit = c - '0';
-            if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+            const int digit = jsonHexDigit(c);
             if (digit < 0) fail(JsonStop::syntax);
             ++p_;
             code = code * 16 + static_cast<char32_t>(digit);
         }
         return code;
-    }
-
-    void appendUtf8(char32_t code) {
-        if (code < 0x80) {
-            text_.push_back(static_cast<char>(code));
-        } else if (code < 0x800) {
-            text_.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            text_.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            text_.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            text_.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            text_.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            text_.push_back(static_cast<char>(0xF0 | (code >> 18)));
-            text_.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-            text_.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            text_.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
     }
 
     // --- numbers

@@ -5,6 +5,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <vector>
 
+#include "utils/serial_pool.h"
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -68,8 +70,7 @@ struct BackgroundFileSync::Files {
 namespace {
 // One thread, so syncs never pile up on the disk or take the decoding workers' threads.
 QThreadPool& syncThread() {
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
+    static SerialPool pool;
     return pool;
 }
 }  // namespace

@@ -26,6 +26,7 @@
 #include "utils/clock.h"
 #include "utils/number_range.h"
 #include "utils/run_heavy.h"
+#include "utils/serial_pool.h"
 
 namespace davo {
 
@@ -257,18 +258,11 @@ public:
             const QVariant kind = jsonMember(line.value, u"k");
             if (!isText(kind)) continue;
             const QString k = kind.toString();
-            QStringView idKey;
-            if (k == u"m" || k == u"c")
-                idKey = u"id";
-            else if (k == u"d")
-                idKey = u"barcode";
-            else if (k == u"x")
-                idKey = u"m";
-            else
-                continue;
+            const char* idMember = k.size() == 1 ? recordIdMember(k.front().toLatin1()) : nullptr;
+            if (!idMember) continue;
             const QVariant v = jsonMember(line.value, u"v");
             if (!isJsonObject(v)) continue;
-            const QVariant id = jsonMember(v, idKey);
+            const QVariant id = jsonMember(v, QString::fromLatin1(idMember));
             if (isText(id)) line.repeated = seenBefore(seenOf(k.front().toLatin1()), id.toString());
         }
     }
@@ -821,8 +815,7 @@ DecodedBatch decodeBatch(const QList<QByteArray>& raws) {
 // The reading thread: one, so the reads queued ahead run one after another in order, and apart
 // from the decoding workers, so a read never waits behind them.
 QThreadPool& readingThread() {
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
+    static SerialPool pool;
     return pool;
 }
 
@@ -862,8 +855,7 @@ struct Reads {
 // The thread that notes the ids of decoded batches: one, so batches are noted in the order they
 // are handed to it.
 QThreadPool& notingThread() {
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
+    static SerialPool pool;
     return pool;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/murv_values.h"
+#include "utils/json_text.h"
 
 namespace davo {
 
@@ -16,26 +17,6 @@ namespace {
 // Deeper lines and larger objects are left to the general reader.
 constexpr int kMaxDepth = 64;
 constexpr std::size_t kMostMembers = 64;
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-void appendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
 
 // JSON over bytes already known to be valid UTF-8. Every method gives false where the general
 // reader might see anything else than the plain case, a syntax error included.
@@ -82,45 +63,22 @@ public:
                 continue;
             }
             if (++p_ == end_) return false;
-            switch (*p_) {
-                case '"':
-                case '\\':
-                case '/':
-                    out.push_back(*p_);
-                    break;
-                case 'b':
-                    out.push_back('\b');
-                    break;
-                case 'f':
-                    out.push_back('\f');
-                    break;
-                case 'n':
-                    out.push_back('\n');
-                    break;
-                case 'r':
-                    out.push_back('\r');
-                    break;
-                case 't':
-                    out.push_back('\t');
-                    break;
-                case 'u': {
-                    if (end_ - p_ < 5) return false;
-                    unsigned code = 0;
-                    for (int i = 1; i <= 4; ++i) {
-                        const int d = hexDigit(p_[i]);
-                        if (d < 0) return false;
-                        code = code * 16 + static_cast<unsigned>(d);
-                    }
-                    // Surrogate halves, paired or not, are the general reader's.
-                    if (code >= 0xD800 && code <= 0xDFFF) return false;
-                    appendUtf8(out, code);
-                    p_ += 4;
-                    break;
-                }
-                default:
-                    return false;
+            if (const int e = jsonEscapedChar(*p_); e >= 0) {
+                out.push_back(static_cast<char>(e));
+                ++p_;
+                continue;
             }
-            ++p_;
+            if (*p_ != 'u' || end_ - p_ < 5) return false;
+            char32_t code = 0;
+            for (int i = 1; i <= 4; ++i) {
+                const int d = jsonHexDigit(p_[i]);
+                if (d < 0) return false;
+                code = code * 16 + static_cast<char32_t>(d);
+            }
+            // Surrogate halves, paired or not, are the general reader's.
+            if (code >= 0xD800 && code <= 0xDFFF) return false;
+            appendUtf8(out, code);
+            p_ += 5;
         }
         return false;
     }
@@ -270,6 +228,20 @@ private:
 
 }  // namespace
 
+const char* recordIdMember(char kind) {
+    switch (kind) {
+        case 'm':
+        case 'c':
+            return "id";
+        case 'd':
+            return "barcode";
+        case 'x':
+            return "m";
+        default:
+            return nullptr;
+    }
+}
+
 std::optional<RecordLine> readRecordLine(QByteArrayView line) {
     if (!line.isValidUtf8()) return std::nullopt;
     Reader r(line.data(), line.data() + line.size());
@@ -296,7 +268,7 @@ std::optional<RecordLine> readRecordLine(QByteArrayView line) {
     }
     if (!r.atEnd() || !hasKind || !hasValue || kind.size() != 1) return std::nullopt;
     const char c = kind[0];
-    const char* idName = c == 'm' || c == 'c' ? "id" : c == 'd' ? "barcode" : c == 'x' ? "m" : nullptr;
+    const char* idName = recordIdMember(c);
     if (!idName) return std::nullopt;
     const murv::Value* id = v.asMap().find(murv::Value(idName));
     if (!id || !id->isString()) return std::nullopt;

@@ -16,6 +16,10 @@ struct RecordLine {
     StoredEntry entry;
 };
 
+// The member of a menu ('m'), content ('c'), drug ('d') or code-list ('x') record's value that
+// holds its id; null for any other kind.
+const char* recordIdMember(char kind);
+
 // The plain shape of such a line: an object of exactly "k" and "v", "v" an object without
 // repeated member names, texts without surrogate escapes, ordinary numbers. Gives the entry the
 // general reader and its conversion would give. None for valid UTF-8 of any other shape and for
