@@ -127,7 +127,6 @@ GlobalSearchResult searchAll(const QList<ContentItem>& contents, bool includeUnp
     });
 
     int bodyTotal = 0;
-    noteIndex.ensure(contents, documentTexts);
     const std::vector<quint8>& flags = cache.flagsFor(noteIndex);
     // Body entries whose item is already a title hit (matched by id).
     std::vector<char> titleHit(static_cast<size_t>(noteIndex.entryCount()), 0);
