@@ -531,13 +531,9 @@ QString textOf(const QVariant& cell) {
 double numOf(const QVariant& cell) {
     if (isStoredNumber(cell)) return cell.toDouble();
     if (cell.typeId() != QMetaType::QString) return 0;
-    QString t = cell.toString().trimmed();
-    if (t.isEmpty()) return 0;
-    if (t.contains(u',')) {
-        t.remove(u'.');
-        t.replace(u',', u'.');
-    }
-    return readFileDecimal(t).value_or(0);
+    const QString t = cell.toString().trimmed();
+    // A comma marks Turkish notation ("1.234,56"); without one the export wrote a plain number.
+    return (t.contains(u',') ? readTurkishMoney(t) : readFileDecimal(t)).value_or(0);
 }
 
 std::optional<QDateTime> dateOf(const QVariant& cell) {
