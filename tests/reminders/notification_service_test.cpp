@@ -21,10 +21,12 @@
 #include "finance/credit_card_repository.h"
 #include "finance/loan_repository.h"
 #include "reminders/appointment_repository.h"
+#include "reminders/notification_follower.h"
 #include "reminders/payment_settings_repository.h"
 #include "reminders/reminder_service.h"
 #include "reminders/special_day_repository.h"
 #include "support/davo_test.h"
+#include "support/pinned_clock.h"
 #include "utils/clock.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/desktop_notifier.h"
@@ -225,6 +227,52 @@ TEST_F(ResyncTest, ShowNowIgnoresTheSwitchAndSwallowsFailures) {
     EXPECT_EQ(notifier->shown[0].title, "başlık");
     notifier->failWith = "platform";
     EXPECT_NO_THROW(NotificationService::showNow("gövde", 8, "başlık"));
+}
+
+TEST_F(ResyncTest, NotificationPlanFollowsANewRecord) {
+    // Morning: the program started at 08:00 and planned what there was; the switch is on.
+    Clock::setNow(at(2025, 6, 23, 8, 0));
+    AppFolders::redirect(dir.path() + "/folders");
+    SystemDesktopNotifier::Options o;
+    o.busAddress = "unix:path=/nonexistent/davo-test-bus";
+    DesktopNotifier::setInstance(std::make_shared<SystemDesktopNotifier>(o));
+    ASSERT_TRUE(NotificationService::setEnabled(true));
+    NotificationFollower::start();
+    const auto planned = [](int id) {
+        for (const ScheduledNotice& n : notification_plan::read().entries)
+            if (n.id == id) return std::optional<ScheduledNotice>(n);
+        return std::optional<ScheduledNotice>();
+    };
+
+    // A cheque due today is entered while the program stays open.
+    const FinancialDocumentRepository cheques;
+    const FinancialDocument cheque = cheques.add(cheques.newDraft(
+        FinancialDocType::cek, std::nullopt, "Depo A", at(2025, 6, 1), at(2025, 6, 23), 1500.0, {}));
+    const int id = reminderNotificationId(cheque.reminderId(), "now");
+    EXPECT_FALSE(planned(id));  // gathered, not planned on every keystroke of a save
+    test::passTime(NotificationFollower::kGatherMsecs);
+    const std::optional<ScheduledNotice> due = planned(id);
+    ASSERT_TRUE(due);
+    EXPECT_EQ(due->title, "Çek/Senet Takibi");
+    EXPECT_EQ(due->body, "Depo A firmasına ait çekin ödeme tarihi bugündür.");
+    EXPECT_EQ(due->at, at(2025, 6, 23, 9, 0));
+
+    // Paid: gone at the next resync. A write that moves no reminder leaves the plan file alone.
+    FinancialDocument paid = cheque;
+    cheques.markPaid(paid);
+    test::passTime(NotificationFollower::kGatherMsecs);
+    EXPECT_FALSE(planned(id));
+    QFile::remove(notification_plan::planPath());
+    BoxStore::box("be_settings").put("unrelated", 1);
+    test::passTime(NotificationFollower::kGatherMsecs);
+    EXPECT_FALSE(QFile::exists(notification_plan::planPath()));
+
+    // Switched off, nothing is planned again.
+    ASSERT_TRUE(NotificationService::setEnabled(false));
+    cheques.add(cheques.newDraft(FinancialDocType::cek, std::nullopt, "Depo B", at(2025, 6, 1),
+                                 at(2025, 6, 23), 10.0, {}));
+    test::passTime(NotificationFollower::kGatherMsecs);
+    EXPECT_FALSE(QFile::exists(notification_plan::planPath()));
 }
 
 TEST(NotificationSchedule, InProcessPlanFiresDueNotificationsAndForgetsOnCancel) {
