@@ -374,6 +374,17 @@ void PaidDrugsScreen::rebuildFilterBar() {
     inactive->setStyleSheet(chipStyle(filter_.onlyInactive));
     connect(inactive, &QPushButton::clicked, this,
             with([](PaidDrugFilter& f) { f.onlyInactive = !f.onlyInactive; }));
+    // The lists we read give no payment state: while no product is marked unpaid the chip could
+    // only ever show an empty list, so it says why instead.
+    const QList<PaidDrug> all = PaidDrugRepository::instance().drugs();
+    const bool anyUnpaid =
+        std::any_of(all.begin(), all.end(), [](const PaidDrug& d) { return d.inEk4a && !d.paymentActive; });
+    if (!anyUnpaid && !filter_.onlyInactive) {
+        inactive->setEnabled(false);
+        inactive->setToolTip(QStringLiteral(
+            "Yüklü ilaç listesinde ödeme durumu bilgisi yok: hiçbir ürün ödenmeyen (pasif) olarak işaretli "
+            "değil."));
+    }
     filterRow_->addWidget(inactive);
     filterRow_->addStretch(1);
     // One row of chips, with room for the scroll bar a narrow window needs.
