@@ -86,7 +86,7 @@ TEST(DrugDataTest, MedicinesTakeTheirSubstanceFromTheirAtcCode) {
     int empty = 0;
     for (const QVariantMap& d : drugData().drugs) {
         const QString atc = d.value("atc").toString();
-        if (atc.size() != 7 || atc.startsWith('V') || d.contains("activeSubstance")) continue;
+        if (atc.size() != 7 || atc.startsWith(QLatin1Char('V')) || d.contains("activeSubstance")) continue;
         ++empty;
         const QString who = d.value("atcName").toString().toLower();
         EXPECT_TRUE(who.contains(" and ") || who.contains("combination") || who.contains("various") ||

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <stdexcept>
 
 #include "agenda/legal_case.h"
 #include "agenda/legal_case_service.h"
