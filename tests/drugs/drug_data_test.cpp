@@ -88,7 +88,8 @@ TEST(DrugDataTest, MedicinesTakeTheirSubstanceFromTheirAtcCode) {
         const QString atc = d.value("atc").toString();
         if (atc.size() != 7 || atc.startsWith(QLatin1Char('V')) || d.contains("activeSubstance")) continue;
         ++empty;
-        const QString who = d.value("atcName").toString().toLower();
+        // SKRS folds some i's of the WHO names to dotless ones ("tropıcamıde combınatıons").
+        const QString who = d.value("atcName").toString().toLower().replace(QChar(0x131), QLatin1Char('i'));
         EXPECT_TRUE(who.contains(" and ") || who.contains("combination") || who.contains("various") ||
                     who.contains(" with "))
             << d.value("barcode").toString().toStdString() << " " << who.toStdString();
