@@ -113,6 +113,13 @@ TEST_F(RealDrugDataTest, PassiveAndOutsideProductsShowTheirStates) {
     auto* other = harness.push(new PaidDrugDetailScreen(*outside));
     EXPECT_TRUE(badgeTexts(other).contains("EK-4/A dışı"));
     EXPECT_FALSE(showsPrice(other));
+
+    // Of the 20,367 products outside EK-4/A, 1,458 are active on e-prescription; the list says that.
+    auto* list = harness.push(new PaidDrugsScreen);
+    const auto* intro = findByKey<QLabel>(list, "drug-intro-text");
+    ASSERT_TRUE(intro);
+    EXPECT_TRUE(intro->text().contains("ayrıca EK-4/A dışı 1458 aktif e-reçete ürünü. "))
+        << intro->text().toStdString();
 }
 
 TEST_F(RealDrugDataTest, PaymentTextIsTrueOfEachProduct) {
