@@ -372,7 +372,8 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     connect(&AppSettings::instance(), &AppSettings::textScaleChanged, this, [this] {
         if (width() <= 0) return;
         arrange(arrangementFor(width(), textScale()));
-        rescale();
+        // The icons follow the text even where the row's own factor stays.
+        applyScale(scaleFor(width()));
     });
 }
 
@@ -482,13 +483,15 @@ void HomeHeader::applyScale(double factor) {
     // The welcome block holds text: it grows with the text scale like the row around it.
     welcome_->setMaximumWidth(px(qRound(230 * textScale())));
     searchBox_->setMaximumWidth(px(460));
+    // Icons stand beside text and grow with the text scale as well.
+    auto icon = [&px](int size) { return px(qRound(size * textScale())); };
     for (auto* box : findChildren<HeaderIconBox*>()) {
-        box->setFixedSize(px(kIconBoxSize), px(kIconBoxSize));
-        box->setIconSize(QSize(px(18), px(18)));
+        box->setFixedSize(icon(kIconBoxSize), icon(kIconBoxSize));
+        box->setIconSize(QSize(icon(18), icon(18)));
     }
-    cross_->setFixedSize(px(30), px(30));
-    cross_->setPixmap(MaterialIcons::pixmap("local_pharmacy", currentTheme().headerStart, px(22)));
-    magnifier_->setPixmap(MaterialIcons::pixmap("search", currentTheme().headerHint, px(18)));
+    cross_->setFixedSize(icon(30), icon(30));
+    cross_->setPixmap(MaterialIcons::pixmap("local_pharmacy", currentTheme().headerStart, icon(22)));
+    magnifier_->setPixmap(MaterialIcons::pixmap("search", currentTheme().headerHint, icon(18)));
     lines_->setContentsMargins(px(kSideMargin), 8, px(kSideMargin), 8);
     scaleLeading();
 }

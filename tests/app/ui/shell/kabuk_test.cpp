@@ -350,6 +350,8 @@ TEST_F(KabukTest, HeaderArrangementByWidthAndTextScale) {
     ScreenHarness::settle();
     EXPECT_EQ(shell->header()->arrangement(), A::scaledRow);
     EXPECT_NEAR(shell->header()->scale(), 1300.0 / (1180 * 1.2), 1e-9);
+    // The icons grow with the text before the row shrinks them.
+    EXPECT_EQ(findByKey<QWidget>(shell, "header-settings")->width(), qRound(36 * 1300.0 / (1180 * 1.2)));
     for (const char* key : {"clock-date", "home-brand-name"}) {
         auto* label = findByKey<QLabel>(shell, key);
         EXPECT_GE(label->width(), label->sizeHint().width()) << key;
