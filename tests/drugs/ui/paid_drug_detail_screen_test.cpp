@@ -214,8 +214,9 @@ TEST_F(DrugCardTest, SampleDrugsFindTheShippedWhoTableByTheirCode) {
 }
 
 TEST_F(DrugCardTest, APartialTableSaysSoOnACardItIsSilentAbout) {
-    const QString line =
-        QStringLiteral("Bu tablo kısmi; burada yer almaması uyarı olmadığı anlamına gelmez.");
+    const QString tail =
+        QStringLiteral(": bu tablo kısmi; burada yer almaması uyarı olmadığı anlamına gelmez.");
+    const QString line = QStringLiteral("TİTCK araç uyarı listesi") + tail;
     const PaidDrug other =
         addDrug("8690000000006", "BAŞKA", {{"activeSubstance", "Başka madde"}, {"atc", "C09AA02"}});
     const PaidDrug listed =
@@ -237,9 +238,12 @@ TEST_F(DrugCardTest, APartialTableSaysSoOnACardItIsSilentAbout) {
     setRegulatoryTablesForTests(QStringLiteral("N05AA01|Klorpromazin|2:Oral\n"), QString());
     setWhoEmlTableForTests(
         QStringLiteral("Kısmi tablo: yalnız antibiyotikler\nJ01CA04|Amoxicillin|6.2.1|Access\n"));
-    EXPECT_EQ(text(open(other), "drug-partial-tables"), line);
+    // Its line names the WHO list and stands under the WHO section's place, apart from the agency's.
+    card = open(other);
+    EXPECT_EQ(text(card, "drug-partial-who"), QStringLiteral("DSÖ Temel İlaçlar Listesi") + tail);
+    EXPECT_FALSE(findByKey(card, "drug-partial-tables"));
     setWhoEmlTableForTests(std::nullopt);
-    EXPECT_FALSE(findByKey(open(other), "drug-partial-tables"));
+    EXPECT_FALSE(findByKey(open(other), "drug-partial-who"));
 }
 
 TEST_F(DrugCardTest, FifteenRulesShowTwelveAndTheCheckerFollowsTheLogin) {
@@ -278,4 +282,16 @@ TEST_F(DrugCardTest, AnUnpaidEquivalentOpensItsOwnCard) {
     EXPECT_EQ(betaCard->drug().name, "BETA");
     EXPECT_EQ(text(findByKey(betaCard, "drug-equivalent-0"), "equivalent-name"), "ALFA");
     EXPECT_FALSE(findByKey(findByKey(betaCard, "drug-equivalent-0"), "equivalent-unpaid"));  // ALFA is paid
+}
+
+TEST_F(DrugCardTest, AnEquivalentWithoutCategoryTakesOneLine) {
+    addDrug("8690000000006", "ALFA", {{"equivalentGroup", "G"}});
+    addDrug("8690000000007", "GAMA", {{"equivalentGroup", "G"}});
+    auto* card = open(*PaidDrugRepository::instance().lookupBarcode("8690000000006"));
+    ScreenHarness::settle();
+    const QWidget* row = findByKey(card, "drug-equivalent-0");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->findChildren<QLabel*>().size(), 1);  // the name alone: no empty line under it
+    const auto* name = findByKey<QLabel>(row, "equivalent-name");
+    EXPECT_LE(row->height(), name->height() + 12 + 2);
 }
