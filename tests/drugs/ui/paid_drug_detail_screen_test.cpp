@@ -18,6 +18,7 @@
 #include "sample-pack/sample_pack_loader.h"
 #include "support/drug_data.h"
 #include "support/drug_fixture.h"
+#include "support/pictures.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
 
@@ -294,4 +295,17 @@ TEST_F(DrugCardTest, AnEquivalentWithoutCategoryTakesOneLine) {
     EXPECT_EQ(row->findChildren<QLabel*>().size(), 1);  // the name alone: no empty line under it
     const auto* name = findByKey<QLabel>(row, "equivalent-name");
     EXPECT_LE(row->height(), name->height() + 12 + 2);
+}
+
+TEST_F(DrugCardTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
+    setRegulatoryTablesForTests(
+        QStringLiteral("Kısmi tablo: örnek satırlar\nN05AA01|Klorpromazin|2:Oral\n"),
+        QStringLiteral("Kısmi tablo: örnek satırlar\nabatasept|Abatasept|Orencia|15.07.2014\n"));
+    addDrug("8690000000006", "AMOKSİSİLİN 500 MG 16 KAPSÜL",
+            {{"equivalentGroup", "G"}, {"activeSubstance", "Amoksisilin"}, {"atc", "J01CA04"}});
+    addDrug("8690000000007", "BETA 500 MG 16 KAPSÜL", {{"equivalentGroup", "G"}});
+    addDrug("8690000000008", "GAMA 500 MG 16 KAPSÜL", {{"equivalentGroup", "G"}, {"paymentActive", false}});
+    open(*PaidDrugRepository::instance().lookupBarcode("8690000000006"));
+    test::saveScreenshots(harness.window(), "ilac-karti", 1400, true);
 }

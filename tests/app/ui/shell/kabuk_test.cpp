@@ -425,6 +425,8 @@ TEST_F(KabukTest, Pictures) {
     harness->window()->grab().save(folder + "/shell-search.png");
     findByKey<QLineEdit>(shell, "home-search")->clear();
     ScreenHarness::settle();
+    test::saveScreenshots(harness->window(), "shell-home", 800, true);
+    show(QSize(1280, 800));
     click(shell, "header-settings");
     harness->window()->grab().save(folder + "/shell-settings.png");
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
