@@ -25,7 +25,9 @@ end="$(date +%s.%N)"
 
 # The CPU time of every process the build started (compiler, linker, code generators), user and
 # system, as the shell's `times` reports it for its children.
-cpu="$(times | tail -n 1 | awk '{
+# (`times` runs in this shell, not in a pipe: a subshell would count only its own children.)
+times >"$dir/times"
+cpu="$(tail -n 1 "$dir/times" | awk '{
   total = 0
   for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); total += p[1] * 60 + p[2] }
   printf "%.0f", total }')"
