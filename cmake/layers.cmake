@@ -17,10 +17,11 @@
 # with what those areas name in turn.
 
 set(DAVO_LAYER_AREAS
-  accounts kb drugs clinical calculators reminders agenda datapacks
+  catalogue accounts kb drugs clinical calculators reminders agenda datapacks
   business finance sgk pharmacy backup patients feedback)
 
-set(DAVO_LAYER_DEPS_accounts "")
+set(DAVO_LAYER_DEPS_catalogue "")
+set(DAVO_LAYER_DEPS_accounts catalogue)
 set(DAVO_LAYER_DEPS_kb accounts)
 set(DAVO_LAYER_DEPS_drugs kb)
 set(DAVO_LAYER_DEPS_clinical drugs)

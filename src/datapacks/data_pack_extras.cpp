@@ -3,6 +3,7 @@
 
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/document_store.h"
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/data_pack_service.h"
 #include "datapacks/pack_digest.h"
@@ -10,7 +11,6 @@
 #include "kb/code_list_store.h"
 #include "kb/content_repository.h"
 #include "kb/content_store.h"
-#include "kb/document_store.h"
 #include "kb/menu_repository.h"
 #include "utils/mask_home_dir.h"
 #include "utils/platform/asset_bundle.h"

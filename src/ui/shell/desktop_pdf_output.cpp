@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-#include "kb/document_store.h"
+#include "core/document_store.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/atomic_file.h"
 #include "utils/mask_home_dir.h"

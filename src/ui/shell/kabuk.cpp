@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <utility>
 
+#include "catalogue/tool_search.h"
 #include "core/app_settings.h"
 #include "core/platform_errors.h"
 #include "core/release_notes.h"
@@ -27,7 +28,6 @@
 #include "kb/shell_menu_rules.h"
 #include "kb/ui/arama_sonuc_paneli.h"
 #include "kb/ui/menu_screen.h"
-#include "kb/ui/tool_screens.h"
 #include "reminders/ui/reminders_info_panel.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"

@@ -9,7 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "kb/arac_tanimi.h"
+#include "catalogue/arac_tanimi.h"
 #include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
 #include "ui/shell/area_registrations.h"

@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "accounts/usage_service.h"
-#include "kb/document_store.h"
+#include "core/document_store.h"
 #include "kb/menu_search_controller.h"
 #include "kb/search_warmup.h"
 #include "kb/ui/arama_sonuc_paneli.h"

@@ -3,7 +3,7 @@
 #include <QScrollArea>
 #include <QTest>
 
-#include "kb/document_store.h"
+#include "core/document_store.h"
 #include "kb/menu_search_controller.h"
 #include "kb/search_warmup.h"
 #include "kb/ui/kb_openers.h"
