@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "app/area_logic.h"
+#include "app/ui/area_registrations.h"
 #include "catalogue/arac_tanimi.h"
 #include "catalogue/tool_search.h"
 #include "ui/kit/material_icons.h"
-#include "ui/shell/area_registrations.h"
 #include "utils/pdf_fonts.h"
 
 namespace {
