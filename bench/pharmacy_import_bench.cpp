@@ -34,8 +34,8 @@
 
 #include "core/box_store.h"
 #include "core/ordered_record.h"
-#include "pharmacy/botanik_import.h"
 #include "pharmacy/pharmacy_data_repository.h"
+#include "pharmacy/pharmacy_export_reader.h"
 #include "pharmacy/ui/pharmacy_data_import_screen.h"
 #include "support/recording_file_dialogs.h"
 #include "support/spreadsheet_writers.h"

@@ -11,16 +11,10 @@ namespace davo {
 
 class DataBox;
 
-// The lock of the saved-password vault in the encrypted box "be_password_lock":
-//   "kdfSalt"         Base64 of the 16-byte salt of the lock password
-//   "check"           vault field of a fixed text under the derived key; a key is right when it
-//                     decrypts this to that text
-//   "failedAttempts"  consecutive wrong passwords
-//   "lockoutUntil"    milliseconds since the epoch (UTC) until which no attempt is taken (a
-//                     local time stamp of an older version still reads)
-//   "pinHash", "pinSalt"  the lock of an earlier version, replaced at its first opening
-// Keys are derived with PBKDF2 on a background worker; a right password puts its key into
-// VaultSession. Holds no state: every call reads or writes the box.
+// The lock of the saved-password vault in the encrypted box "be_password_lock", stored as
+// VaultLock describes. The lock of an earlier version ("pinHash", "pinSalt") still opens and is
+// replaced at its first opening; a stored salt that is no Base64 reads as none; the tenth wrong
+// password in a row wipes the box. A right password puts its key into VaultSession.
 class PasswordLockRepository {
 public:
     static constexpr const char* kBoxName = "be_password_lock";

@@ -10,6 +10,7 @@
 #include "core/app_settings.h"
 #include "core/box_store.h"
 #include "core/net/http_fetch.h"
+#include "core/user_text.h"
 #include "utils/clock.h"
 #include "utils/test_resets.h"
 
@@ -28,7 +29,7 @@ QString failureText(std::exception_ptr error) {
     } catch (const HttpFetchException& e) {
         return e.message();
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return userText(e);
     } catch (...) {
     }
     return QStringLiteral("Bilinmeyen hata.");

@@ -78,7 +78,7 @@ QCoro::Task<FeedOutcome> readFeed(QString url) {
     } catch (const FeedFormatError& e) {
         outcome.error = e.message();
     } catch (const std::exception& e) {
-        outcome.error = QString::fromUtf8(e.what());
+        outcome.error = userText(e);
     } catch (...) {
         outcome.error = QStringLiteral("Bilinmeyen hata.");
     }

@@ -67,7 +67,7 @@ void awaited(int number, const char* name, F&& step) {
     } catch (const StartupError&) {
         throw;
     } catch (const AlreadyRunningError& e) {
-        throw StartupError(QString::fromUtf8(e.what()),
+        throw StartupError(userText(e),
                            QStringLiteral("_startup, adım %1: %2").arg(number).arg(QLatin1String(name)),
                            StartupError::Kind::AlreadyRunning);
     } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include "calculators/who_bmi_for_age.h"
 #include "calculators/who_growth_assessment.h"
 #include "calculators/who_lms_tables.h"
+#include "core/user_text.h"
 #include "utils/money_format.h"
 
 namespace davo {
@@ -127,9 +128,9 @@ std::variant<QString, EnteralCalculation> calculateEnteral(const EnteralInput& i
         try {
             out.child = childSutCriterion(in.male ? WhoSex::boy : WhoSex::girl, days, *height, *weight);
         } catch (const std::out_of_range& e) {
-            return QStringLiteral("DSÖ tablosu bu yaş için değer vermiyor: ") + QString::fromUtf8(e.what());
+            return QStringLiteral("DSÖ tablosu bu yaş için değer vermiyor: ") + userText(e);
         } catch (const std::invalid_argument& e) {
-            return QString::fromUtf8(e.what());
+            return userText(e);
         }
     } else {
         const std::optional<qint64> age = parseCalcWholeNumber(in.age.trimmed());

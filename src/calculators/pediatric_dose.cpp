@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "calculators/calc_number.h"
+#include "core/user_text.h"
 #include "utils/money_format.h"
 
 namespace davo {
@@ -98,7 +99,7 @@ std::variant<QString, PediatricDoseResult> calculatePediatricDose(const Pediatri
                                     concMl, maxDaily);
     } catch (const std::invalid_argument& e) {
         // Only an unknown count of doses a day gets here; the checks above cover the rest.
-        return QString::fromUtf8(e.what());
+        return userText(e);
     }
 }
 

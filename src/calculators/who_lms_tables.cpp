@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "core/user_text.h"
 #include "utils/platform/asset_bundle.h"
 
 namespace davo {
@@ -51,8 +52,8 @@ WhoLoadResult WhoLms::load() {
         try {
             bytes = AssetBundle::load(file);
         } catch (const std::exception& e) {
-            return failure(file, AssetBundle::exists(file) ? QString::fromUtf8(e.what())
-                                                           : QStringLiteral("dosya bulunamadı"));
+            return failure(file,
+                           AssetBundle::exists(file) ? userText(e) : QStringLiteral("dosya bulunamadı"));
         }
         const qsizetype expected = qsizetype(table.rows) * 3 * 8;
         if (bytes.size() != expected)

@@ -290,7 +290,7 @@ PersonalBoxesReport PersonalBoxes::open(const QString& documentsPath, const KeyH
         }
         if (key) report.keyPlace = SecureStorage::instance().place();
     } catch (const std::exception& e) {
-        keyError = QString::fromUtf8(e.what());
+        keyError = userText(e);
         key.reset();
     }
     if (!key) {

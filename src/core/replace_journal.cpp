@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "core/box_store.h"
+#include "core/user_text.h"
 #include "murv/io/random_access_file.h"
 
 // Steps a change passes, in order (the step hook hears each):
@@ -84,8 +85,7 @@ void syncFolder(const QString& folder) {
     try {
         murv::fs_util::syncFolderOf(QDir(folder).filePath(kJournal).toStdString());
     } catch (const std::exception& e) {
-        fail(QStringLiteral("%1 diske yazılamadı: %2")
-                 .arg(QFileInfo(folder).fileName(), QString::fromLocal8Bit(e.what())));
+        fail(QStringLiteral("%1 diske yazılamadı: %2").arg(QFileInfo(folder).fileName(), userText(e)));
     }
 }
 
@@ -313,7 +313,7 @@ void ReplaceJournal::recoverAtStart(const QString& boxFolder) {
                 << QStringLiteral(
                        "Önceki oturumda yarıda kesilen geri yükleme geri alınamadı (%1). Eski verilerin "
                        "kopyaları \"%2\" klasöründe duruyor; program her açılışta yeniden dener.")
-                       .arg(QString::fromStdString(e.what()), QDir::toNativeSeparators(folder));
+                       .arg(userText(e), QDir::toNativeSeparators(folder));
             continue;
         }
         QFile::remove(QDir(folder).filePath(kJournal));

@@ -3,6 +3,7 @@
 #include <QString>
 #include <stdexcept>
 
+#include "core/user_text.h"
 #include "kb/document_download_error.h"
 
 namespace davo {
@@ -12,6 +13,13 @@ class DataPackFormatError : public std::runtime_error {
 public:
     explicit DataPackFormatError(const QString& message) : std::runtime_error(message.toStdString()) {}
     QString message() const { return QString::fromUtf8(what()); }
+};
+
+// The data host was never set: the address of a pack or document has no server to name. Its
+// text is kServiceNotConfigured.
+class DataPackNotConfiguredError : public DataPackFormatError {
+public:
+    DataPackNotConfiguredError() : DataPackFormatError(kServiceNotConfigured) {}
 };
 
 // A member of a pack line or manifest with a value of the wrong kind (a number where a text

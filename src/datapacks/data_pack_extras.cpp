@@ -3,6 +3,7 @@
 
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/user_text.h"
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/data_pack_service.h"
 #include "datapacks/pack_digest.h"
@@ -204,7 +205,7 @@ QCoro::Task<DataPackInstallSummary> DataPackService::installExtraBundled(
     try {
         bytes = AssetBundle::load(QStringLiteral("assets/data/") + extra.file);
     } catch (const std::exception& e) {
-        throw DataPackDecodeError(maskHomeDir(QString::fromUtf8(e.what())));
+        throw DataPackDecodeError(maskHomeDir(userText(e)));
     }
     if (dataPackSha256(bytes) != extra.sha256)
         throw DataPackFormatError(QStringLiteral("Ek paketin sağlama toplamı tutmuyor; kurulmadı."));

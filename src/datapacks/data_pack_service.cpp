@@ -19,6 +19,7 @@
 #include "core/net/net_log.h"
 #include "core/net/outside_endpoints.h"
 #include "core/settings_keys.h"
+#include "core/user_text.h"
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/pack_address.h"
 #include "datapacks/pack_digest.h"
@@ -500,7 +501,7 @@ QCoro::Task<DataPackInstallSummary> DataPackService::installBundled(DataPackProg
     try {
         bytes = AssetBundle::load(kBundledPackAsset);
     } catch (const std::exception& e) {
-        throw DataPackDecodeError(maskHomeDir(QString::fromUtf8(e.what())));
+        throw DataPackDecodeError(maskHomeDir(userText(e)));
     }
     QCoro::Task<DataPackInstallSummary> job =
         installStream(chunkedBytes(bytes), onProgress, roots, QStringLiteral("bundled"));

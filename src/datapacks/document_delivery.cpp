@@ -106,9 +106,10 @@ QCoro::Task<void> DataPackService::downloadDocument(QString documentId, Document
     try {
         QCoro::Task<QUrl> resolving = documentUri(record->value(QStringLiteral("url")).toString());
         url = co_await std::move(resolving);
-    } catch (const DataPackFormatError& e) {
+    } catch (const DataPackNotConfiguredError&) {
         // An unset data host is not a bad address: the service simply is not configured.
-        if (e.message() == kServiceNotConfigured) throw DocumentDownloadException(kServiceNotConfigured);
+        throw DocumentDownloadException(kServiceNotConfigured);
+    } catch (const DataPackFormatError&) {
         throw DocumentDownloadException(kBadAddress);
     }
 

@@ -6,6 +6,7 @@
 namespace davo {
 
 QUrl checkedPackUrl(const QString& address) {
+    if (!hasServerAddress(address)) throw DataPackNotConfiguredError();
     try {
         return parseHttpUri(address, true);
     } catch (const HttpFetchException& e) {

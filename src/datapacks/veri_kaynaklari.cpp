@@ -10,6 +10,7 @@
 #include "core/net/http_client.h"
 #include "core/net/http_fetch.h"
 #include "core/net/outside_endpoints.h"
+#include "core/user_text.h"
 #include "datapacks/data_pack_version.h"
 #include "drugs/regulatory_flags.h"
 #include "drugs/turk_farmakopesi.h"
@@ -428,7 +429,7 @@ QCoro::Task<UstSonuc> vkUstDenetle(UstDenetim denetim, UygulamaHttp& http, QDate
     } catch (const HttpFetchException& e) {
         hata = e.message();
     } catch (const std::exception& e) {
-        hata = QString::fromUtf8(e.what());
+        hata = userText(e);
     } catch (...) {
         hata = QStringLiteral("Bilinmeyen hata");
     }

@@ -21,6 +21,7 @@
 #include "core/app_settings.h"
 #include "core/box_store.h"
 #include "core/settings_keys.h"
+#include "core/user_text.h"
 #include "datapacks/data_pack_service.h"
 #include "datapacks/data_pack_version.h"
 #include "datapacks/remote_notice_service.h"
@@ -43,7 +44,7 @@ QString hataMetni(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return userText(e);
     } catch (...) {
         return QStringLiteral("bilinmeyen hata");
     }

@@ -17,6 +17,7 @@
 #include "core/net/http_fetch.h"
 #include "core/record_fields.h"
 #include "core/settings_keys.h"
+#include "core/user_text.h"
 #include "utils/atomic_file.h"
 #include "utils/gzip_text.h"
 #include "utils/mask_home_dir.h"
@@ -299,8 +300,8 @@ QCoro::Task<QString> KubRepository::indir(QString address) {
         // Written under a temporary name first, so a broken write never leaves a partial PDF.
         writeFileAtomically(path, body);
     } catch (const FileWriteError& e) {
-        throw KubIndirmeHatasi(
-            QStringLiteral("Belge cihaza kaydedilemedi: ") + maskHomeDir(QString::fromUtf8(e.what())), false);
+        throw KubIndirmeHatasi(QStringLiteral("Belge cihaza kaydedilemedi: ") + maskHomeDir(userText(e)),
+                               false);
     }
     co_return path;
 }

@@ -9,6 +9,7 @@
 
 #include "utils/money_format.h"
 #include "utils/text_pattern.h"
+#include "utils/tr_number.h"
 
 namespace davo {
 
@@ -55,12 +56,7 @@ bool absent(const QJsonValue& v) {
 // "12.5", "21,5" and "100" read; a text with both "." and "," (a grouped thousand) does not.
 std::optional<double> bulletinNumber(const QString& text) {
     if (text.contains(u'.') && text.contains(u',')) return std::nullopt;
-    QString t = text;
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
+    return readPlainDecimal(text);
 }
 
 // The first element `name` inside `content` whose text, blanks aside, is digits, "." and ",".

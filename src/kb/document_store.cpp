@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/box_store.h"
+#include "core/user_text.h"
 #include "murv/io/random_access_file.h"
 #include "utils/atomic_file.h"
 #include "utils/clock.h"
@@ -61,9 +62,8 @@ std::string nativePath(const QString& path) {
 }
 
 [[noreturn]] void writeFailed(const QString& path, const std::exception& e) {
-    throw FileWriteError(QStringLiteral("%1 yazılamadı: %2")
-                             .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(e.what()))
-                             .toStdString());
+    throw FileWriteError(
+        QStringLiteral("%1 yazılamadı: %2").arg(QFileInfo(path).fileName(), userText(e)).toStdString());
 }
 
 // One document file of a batch: written under `writing`, then moved to `target`; a file it replaces

@@ -14,18 +14,11 @@ class DataBox;
 // Minutes of lockout after the n-th wrong lock password in a row; 0 below 4.
 int patientLockoutMinutesFor(int failures);
 
-// The lock of the patient records in the encrypted box "be_patient_lock":
-//   "kdfSalt"         Base64 of the 16-byte salt of the lock password
-//   "check"           vault field of a fixed text under the derived key; a key is right when it
-//                     decrypts this to that text
-//   "failedAttempts"  wrong passwords in a row since the last success or set-up
-//   "lockoutUntil"    milliseconds since the epoch (UTC) until which no attempt is taken, so that
-//                     a change of time zone cannot shorten it (a local stamp of an older version
-//                     still reads)
-//   "pharmacyName", "pharmacistName"  the names printed on the patient care card
-//   "pinHash", "pinSalt"  an earlier lock scheme; never read, removed when a password is set
-// Holds no state: every call reads or writes the box. A right password puts its key into
-// PatientSession. Wrong passwords never delete anything.
+// The lock of the patient records in the encrypted box "be_patient_lock", stored as VaultLock
+// describes, beside "pharmacyName" and "pharmacistName", the names printed on the patient care
+// card. An earlier lock scheme ("pinHash", "pinSalt") is never read; a stored salt that is no
+// Base64 fails the unlock. Holds no state: every call reads or writes the box. A right password
+// puts its key into PatientSession. Wrong passwords never delete anything.
 class PatientLockRepository {
 public:
     static constexpr const char* kBoxName = "be_patient_lock";

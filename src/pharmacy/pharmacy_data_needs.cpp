@@ -1,6 +1,7 @@
 #include "pharmacy/pharmacy_data_needs.h"
 
 #include "core/user_text.h"
+#include "pharmacy/pharmacy_export_reader.h"
 #include "utils/tr_date.h"
 
 namespace davo {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "pharmacy/botanik_import.h"
+#include "pharmacy/parsed_pharmacy_file.h"
 #include "pharmacy/pharmacy_data_repository.h"
 #include "utils/platform/file_dialog_seam.h"
 

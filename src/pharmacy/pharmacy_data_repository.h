@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "pharmacy/botanik_import.h"
+#include "pharmacy/parsed_pharmacy_file.h"
 #include "pharmacy/pharmacy_data.h"
 #include "pharmacy/pharmacy_settings.h"
 

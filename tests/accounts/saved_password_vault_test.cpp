@@ -36,6 +36,15 @@ TEST_F(PasswordLockTest, SetPinOpensTheVaultAndOnlyTheExactPasswordOpensItAgain)
     EXPECT_EQ(lock.failedAttempts(), 0);  // tryUnlock itself counts nothing
 }
 
+TEST_F(PasswordLockTest, ACheckValueInClearTakesNoPassword) {
+    setPin("kilitsifre1");
+    VaultSession::lock();
+    lockBox().put("check", QString::fromLatin1(PasswordLockRepository::kCheckText));
+    EXPECT_FALSE(unlock("herhangi bir şey"));
+    EXPECT_FALSE(unlock("kilitsifre1"));
+    EXPECT_FALSE(VaultSession::isOpen());
+}
+
 TEST_F(PasswordLockTest, LadderOfLockoutsSurvivesARestartAndTheTenthWipes) {
     setPin("kilitsifre1");
     VaultSession::lock();

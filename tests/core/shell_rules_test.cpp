@@ -92,6 +92,16 @@ TEST(ReleaseNotes, CountVersionAndHeadlines) {
     EXPECT_EQ(QStringList(notes).removeDuplicates(), 0);
     // The first notes open with a headline in capitals.
     EXPECT_TRUE(notes.first().startsWith("YENİ KABUK: "));
+    // The shipped file reads back word for word: Turkish letters, quotes and the last line.
+    EXPECT_EQ(notes.first(),
+              "YENİ KABUK: Ana pencere artık tek bir çerçevede açılıyor: üstte arama alanı, saat ve eylem "
+              "simgeleriyle başlık bandı, solda yan menü, ortada içerik alanı, altta sürüm bandı.");
+    EXPECT_EQ(notes.at(64),
+              "\"Beni hatırla\" seçeneği hesabı 30 gün hatırlıyor; başka bir hesap aynı anda "
+              "hatırlanmıyor.");
+    EXPECT_EQ(notes.at(87), "Tarihler Türkçe ay ve gün adlarıyla yazılıyor: \"8 Ekim 2026 · Perşembe\".");
+    EXPECT_EQ(notes.last(),
+              "Kısa bildirimler sıraya giriyor; yeni bildirim öncekinin kaybolmasını bekliyor.");
 }
 
 TEST_F(SettingsBoxTest, TermsAcceptedOnlyForAStoredIntegerOfAtLeastOne) {

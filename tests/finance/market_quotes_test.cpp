@@ -142,6 +142,29 @@ TEST(TcmbBulletin, RatesPerUnitAndTheDate) {
         44.5);
 }
 
+TEST(TcmbBulletin, SellingRateNotations) {
+    // One of "." and "," is the decimal point; a text holding both is a grouped thousand and
+    // is skipped rather than misread.
+    const QList<std::pair<const char*, std::optional<double>>> cases{
+        {"39.25", 39.25},
+        {"21,5", 21.5},
+        {"100", 100},
+        {"1.234", 1.234},
+        {"12.", 12},
+        {",5", 0.5},
+        {"1.234,5", std::nullopt},
+        {"1,2,3", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {".", std::nullopt},
+        {"0", std::nullopt},
+    };
+    for (const auto& [text, rate] : cases) {
+        const QMap<QString, double> rates = parseTcmbRates(
+            QStringLiteral("<Currency Kod='EUR'><ForexSelling>%1</ForexSelling></Currency>").arg(text));
+        EXPECT_EQ(rates.contains("EUR") ? std::optional(rates.value("EUR")) : std::nullopt, rate) << text;
+    }
+}
+
 TEST(GoldPrice, GramFromOunceAndDollar) {
     EXPECT_NEAR(gramGoldPriceTry(2000, 30), 1929.0447, 1e-4);
 }

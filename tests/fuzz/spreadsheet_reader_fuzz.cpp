@@ -8,7 +8,8 @@
 //   clang++-14 -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc -fPIC \
 //       $(pkg-config --cflags Qt6Core libzip) tests/fuzz/spreadsheet_reader_fuzz.cpp \
 //       src/utils/xls_book.cpp src/utils/xlsx_book.cpp src/utils/csv_decoder.cpp \
-//       src/pharmacy/botanik_import.cpp src/pharmacy/pharmacy_data.cpp \
+//       src/pharmacy/pharmacy_export_reader.cpp src/pharmacy/parsed_pharmacy_file.cpp \
+//       src/pharmacy/pharmacy_data.cpp \
 //       $(pkg-config --libs Qt6Core libzip) -o /tmp/spreadsheet_reader_fuzz
 //   mkdir -p /tmp/sheet-corpus && cp tests/pharmacy/fixtures/reports/* /tmp/sheet-corpus/
 //   /tmp/spreadsheet_reader_fuzz -max_total_time=300 /tmp/sheet-corpus
@@ -17,7 +18,7 @@
 #include <cstdint>
 #include <exception>
 
-#include "pharmacy/botanik_import.h"
+#include "pharmacy/pharmacy_export_reader.h"
 #include "utils/csv_decoder.h"
 #include "utils/xls_book.h"
 #include "utils/xlsx_book.h"

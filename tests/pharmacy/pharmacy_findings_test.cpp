@@ -9,8 +9,8 @@
 #include "accounts/user_access.h"
 #include "analysis_rows.h"
 #include "core/box_store.h"
-#include "pharmacy/botanik_import.h"
 #include "pharmacy/pharmacy_data_repository.h"
+#include "pharmacy/pharmacy_export_reader.h"
 #include "support/davo_test.h"
 
 using namespace davo;

@@ -20,7 +20,7 @@
 #include "core/safe_decode.h"
 #include "finance/credit_card_repository.h"
 #include "finance/loan_repository.h"
-#include "pharmacy/botanik_import.h"
+#include "pharmacy/parsed_pharmacy_file.h"
 #include "pharmacy/pharmacy_data_repository.h"
 #include "reminders/appointment_repository.h"
 #include "reminders/payment_settings_repository.h"

@@ -162,7 +162,7 @@ LibraryResourceFormScreen::LibraryResourceFormScreen(bool submission, std::optio
         try {
             std::rethrow_exception(failure);
         } catch (const std::invalid_argument& e) {
-            error_ = QString::fromStdString(e.what());
+            error_ = userText(e);
         } catch (const std::exception& e) {
             error_ = QStringLiteral("Kaydedilemedi: ") + maskHomeDir(userText(e));
         } catch (...) {

@@ -155,7 +155,7 @@ void MenuActions::addDocument() {
         ContentRepository::addDocument(*nodeId_, name, id, name);
         reloadHost();
     } catch (const std::invalid_argument& e) {
-        if (host && host_) host->show(QString::fromUtf8(e.what()));
+        if (host && host_) host->show(userText(e));
     } catch (...) {
         if (host && host_)
             host->show(QStringLiteral("Belge eklenemedi: ") +

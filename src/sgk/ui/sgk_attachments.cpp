@@ -29,7 +29,7 @@ std::optional<SgkInvoice> attachToSgkInvoice(QWidget* context, SgkInvoice invoic
     try {
         picked = pickAttachmentIntoDb();
     } catch (const std::invalid_argument& refused) {
-        if (self) showSnackBar(self, QString::fromStdString(refused.what()));
+        if (self) showSnackBar(self, userText(refused));
         return std::nullopt;
     } catch (...) {
         if (self)

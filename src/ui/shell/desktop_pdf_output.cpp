@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 
+#include "core/user_text.h"
 #include "kb/document_store.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/atomic_file.h"
@@ -72,7 +73,7 @@ QString DesktopPdfOutput::saveWhenPrintingToFile(const QPrinter& printer, const 
     try {
         writeFileAtomically(path, pdf);
     } catch (const FileWriteError& e) {
-        throw PdfOutputError(QString::fromStdString(e.what()));
+        throw PdfOutputError(userText(e));
     }
     return path;
 }
@@ -88,7 +89,7 @@ bool DesktopPdfOutput::share(const QByteArray& pdf, const QString& fileName) {
     try {
         writeFileAtomically(path, pdf);
     } catch (const FileWriteError& e) {
-        throw PdfOutputError(QString::fromStdString(e.what()));
+        throw PdfOutputError(userText(e));
     }
     LinkOpener::instance().openFile(path);
     return true;

@@ -14,6 +14,7 @@
 #include "core/box_store.h"
 #include "pharmacy/pharmacy_data_reminder.h"
 #include "pharmacy/pharmacy_data_repository.h"
+#include "pharmacy/pharmacy_export_reader.h"
 #include "pharmacy/ui/pharmacy_analysis_list_screen.h"
 #include "pharmacy/ui/pharmacy_data_import_screen.h"
 #include "support/davo_test.h"

@@ -1,4 +1,4 @@
-#include "pharmacy/botanik_import.h"
+#include "pharmacy/pharmacy_export_reader.h"
 
 #include <QHash>
 #include <algorithm>
@@ -374,38 +374,6 @@ void parseFacts(PharmacyDataKind kind, const Columns& c, const CellTable& rows, 
 
 // ---- public ------------------------------------------------------------------------------------
 
-int ParsedPharmacyFile::rowCount() const {
-    return int(products.size() + sales.size() + purchases.size() + invoices.size() + depotMonths.size() +
-               facts.size());
-}
-
-std::optional<std::pair<QDateTime, QDateTime>> ParsedPharmacyFile::dateRange() const {
-    std::optional<QDateTime> first, last;
-    auto take = [&](const QDateTime& start, const QDateTime& end) {
-        if (!first || start < *first) first = start;
-        if (!last || end > *last) last = end;
-    };
-    for (const PurchaseRow& r : purchases) take(r.date, r.date);
-    for (const InvoiceRow& r : invoices) take(r.date, r.date);
-    if (first) return std::make_pair(*first, *last);
-    if (kind != PharmacyDataKind::SalesMonthly && kind != PharmacyDataKind::SalesDaily) return std::nullopt;
-    const bool monthly = kind == PharmacyDataKind::SalesMonthly;
-    for (const FactRow& r : facts) {
-        QString key = r.text1;
-        if (key.size() == 7) key += QLatin1String("-01");
-        const std::optional<QDateTime> date = dateOf(key);
-        if (!date) continue;
-        if (monthly) {
-            const QDate d = date->date();
-            take(*date, QDate(d.year(), d.month(), d.daysInMonth()).startOfDay());
-        } else {
-            take(*date, *date);
-        }
-    }
-    if (first) return std::make_pair(*first, *last);
-    return std::nullopt;
-}
-
 CellTable readPharmacyTable(const QByteArray& bytes, const QString& fileName) {
     const QString name = fileName.toLower();
     if (looksLikeXls(bytes)) {
@@ -563,13 +531,9 @@ QString textOf(const QVariant& cell) {
 double numOf(const QVariant& cell) {
     if (isStoredNumber(cell)) return cell.toDouble();
     if (cell.typeId() != QMetaType::QString) return 0;
-    QString t = cell.toString().trimmed();
-    if (t.isEmpty()) return 0;
-    if (t.contains(u',')) {
-        t.remove(u'.');
-        t.replace(u',', u'.');
-    }
-    return readFileDecimal(t).value_or(0);
+    const QString t = cell.toString().trimmed();
+    // A comma marks Turkish notation ("1.234,56"); without one the export wrote a plain number.
+    return (t.contains(u',') ? readTurkishMoney(t) : readFileDecimal(t)).value_or(0);
 }
 
 std::optional<QDateTime> dateOf(const QVariant& cell) {

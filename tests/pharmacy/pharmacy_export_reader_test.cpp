@@ -1,4 +1,4 @@
-#include "pharmacy/botanik_import.h"
+#include "pharmacy/pharmacy_export_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ QDateTime day(int y, int m, int d) {
 
 }  // namespace
 
-TEST(BotanikImport, EveryFixtureGivesItsKindRowsAndDateRange) {
+TEST(PharmacyExportReader, EveryFixtureGivesItsKindRowsAndDateRange) {
     QFile f(kFixtures + QStringLiteral("/expected.json"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QJsonObject all = QJsonDocument::fromJson(f.readAll()).object();
@@ -86,7 +86,7 @@ TEST(BotanikImport, EveryFixtureGivesItsKindRowsAndDateRange) {
     }
 }
 
-TEST(BotanikImport, TwoWritersOfOneReportGiveTheSameRows) {
+TEST(PharmacyExportReader, TwoWritersOfOneReportGiveTheSameRows) {
     const ParsedPharmacyFile x =
         import(fixture(QStringLiteral("reports/alim_satirlari.xlsx")), QStringLiteral("a.xlsx"));
     const ParsedPharmacyFile b =
@@ -113,7 +113,7 @@ TEST(BotanikImport, TwoWritersOfOneReportGiveTheSameRows) {
     EXPECT_GT(sales.sales[0].profit, 0);
 }
 
-TEST(BotanikImport, FormatComesFromTheContentWhereItCan) {
+TEST(PharmacyExportReader, FormatComesFromTheContentWhereItCan) {
     const QByteArray xlsx = fixture(QStringLiteral("reports/fatura_listesi.xlsx"));
     const QByteArray xls = fixture(QStringLiteral("reports/fatura_listesi.xls"));
     EXPECT_EQ(import(xlsx, QStringLiteral("Fatura.XLS")).invoices.size(), 8);  // "PK" in a .xls
@@ -139,7 +139,7 @@ TEST(BotanikImport, FormatComesFromTheContentWhereItCan) {
               QString::fromUtf8(kUnknown));
 }
 
-TEST(BotanikImport, HeaderSearchCoversTenRowsAndCsvDelimiterRules) {
+TEST(PharmacyExportReader, HeaderSearchCoversTenRowsAndCsvDelimiterRules) {
     // CSV: blank lines are no rows, so a header under two titles and a blank line is row 3.
     EXPECT_EQ(csv("RAPOR\nTarih\n\nBarkod;Etiket Fiyatı;Stok\n1;2;3\n").kind, PharmacyDataKind::Stock);
     QByteArray nine, ten;
@@ -173,7 +173,7 @@ TEST(BotanikImport, HeaderSearchCoversTenRowsAndCsvDelimiterRules) {
               PharmacyDataKind::SalesRetail);
 }
 
-TEST(BotanikImport, HeaderKeysFoldTurkishAndMarkedLetters) {
+TEST(PharmacyExportReader, HeaderKeysFoldTurkishAndMarkedLetters) {
     struct Case {
         QVariant cell;
         const char* key;
@@ -196,7 +196,7 @@ TEST(BotanikImport, HeaderKeysFoldTurkishAndMarkedLetters) {
     for (const Case& c : cases) EXPECT_EQ(normalizeHeader(c.cell), QString::fromUtf8(c.key)) << c.key;
 }
 
-TEST(BotanikImport, KindRulesInOrder) {
+TEST(PharmacyExportReader, KindRulesInOrder) {
     auto kind = [](std::initializer_list<const char*> keys) {
         QSet<QString> set;
         for (const char* k : keys) set.insert(QString::fromLatin1(k));
@@ -215,7 +215,7 @@ TEST(BotanikImport, KindRulesInOrder) {
     EXPECT_EQ(kind({}), std::nullopt);
 }
 
-TEST(BotanikImport, CellReaders) {
+TEST(PharmacyExportReader, CellReaders) {
     struct Num {
         QVariant cell;
         double value;
@@ -224,6 +224,9 @@ TEST(BotanikImport, CellReaders) {
                 {QStringLiteral("12.5"), 12.5},
                 {QStringLiteral("1.234"), 1.234},
                 {QStringLiteral("-12,5"), -12.5},
+                {QStringLiteral("1.2,3"), 12.3},
+                {QStringLiteral("1,5e3"), 1500},
+                {QStringLiteral("1,2,3"), 0},
                 {QStringLiteral("%18"), 0},
                 {QStringLiteral("12 TL"), 0},
                 {QStringLiteral(" 7 "), 7},
@@ -277,7 +280,7 @@ TEST(BotanikImport, CellReaders) {
     for (const Date& d : dates) EXPECT_EQ(dateOf(d.cell), d.date) << d.cell.toString().toStdString();
 }
 
-TEST(BotanikImport, ColumnParsingKeepsAndDropsRowsByKind) {
+TEST(PharmacyExportReader, ColumnParsingKeepsAndDropsRowsByKind) {
     // Two columns folding to "barkod": the first one is read.
     const ParsedPharmacyFile dup = csv("Barkod;Ürün Adı;BARKOD;Fiyatı\n111;ad;222;1\n");
     EXPECT_EQ(dup.products[0].barcode, QStringLiteral("111"));
@@ -338,7 +341,7 @@ TEST(BotanikImport, ColumnParsingKeepsAndDropsRowsByKind) {
     EXPECT_FALSE(csv("ay;yon;barkod;adet;tutar\n2024-01;Giden;1;2;3\n").dateRange().has_value());
 }
 
-TEST(BotanikImport, FactRowsFromNumberCellsAndBlankRows) {
+TEST(PharmacyExportReader, FactRowsFromNumberCellsAndBlankRows) {
     // Through an .xls: a year as a number cell reads as its digits, an all-blank row is dropped.
     QByteArray cells;
     const QStringList head{"yil", "kanal", "gun", "saat", "islem", "tutar"};
