@@ -18,10 +18,10 @@ mkdir -p "$out/frame-corpus" "$out/sheet-corpus"
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -DQT_NO_KEYWORDS -Isrc)
 
 "$cxx" "${flags[@]}" tests/fuzz/frame_reader_fuzz.cpp $(find src/murv -name '*.cpp') -o "$out/frame_reader_fuzz"
-"$cxx" "${flags[@]}" -fPIC $(pkg-config --cflags Qt6Core libzip) tests/fuzz/spreadsheet_reader_fuzz.cpp \
+"$cxx" "${flags[@]}" -fPIC $(pkg-config --cflags Qt6Core Qt6Gui libzip) tests/fuzz/spreadsheet_reader_fuzz.cpp \
   src/utils/xls_book.cpp src/utils/xlsx_book.cpp src/utils/csv_decoder.cpp src/utils/tr_number.cpp \
-  src/utils/money_format.cpp src/pharmacy/pharmacy_export_reader.cpp src/pharmacy/parsed_pharmacy_file.cpp \
-  src/pharmacy/pharmacy_data.cpp $(pkg-config --libs Qt6Core libzip) -o "$out/spreadsheet_reader_fuzz"
+  src/utils/money_format.cpp src/utils/text_pattern.cpp src/pharmacy/pharmacy_export_reader.cpp src/pharmacy/parsed_pharmacy_file.cpp \
+  src/pharmacy/pharmacy_data.cpp $(pkg-config --libs Qt6Core Qt6Gui libzip) -o "$out/spreadsheet_reader_fuzz"
 cp -n tests/pharmacy/fixtures/reports/* "$out/sheet-corpus/" 2>/dev/null || true
 
 # Each harness aborts on an input that holds more than its own bound; the RSS limit stops what
