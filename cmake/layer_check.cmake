@@ -34,14 +34,14 @@ foreach(dir ${WIDGETS_INCLUDES})
 endforeach()
 list(REMOVE_DUPLICATES widget_headers)
 
-# The layer of a path under src/: murv, utils, core, ui/kit, ui/shell, app, app/ui,
-# <area> or <area>/ui; empty for what is not ours.
+# The layer of a path under src/: murv, utils, core, ui/kit, app, app/ui, <area> or <area>/ui;
+# empty for what is not ours.
 function(layer_of path out)
   string(REGEX MATCH "^[^/]+" top "${path}")
   set(layer "")
   if(top STREQUAL "ui")
-    if(path MATCHES "^ui/(kit|shell)/")
-      set(layer "ui/${CMAKE_MATCH_1}")
+    if(path MATCHES "^ui/kit/")
+      set(layer "ui/kit")
     else()
       set(layer "ui/?")
     endif()
@@ -84,8 +84,6 @@ function(allowed from to out)
     endif()
   elseif(to MATCHES "^app")
     set(ok FALSE)
-  elseif(from STREQUAL "ui/shell")
-    set(ok TRUE)
   elseif(from STREQUAL "ui/kit")
     if(to STREQUAL "ui/kit")
       set(ok TRUE)

@@ -8,9 +8,8 @@
 #   <area>               its own logic, core, utils, murv, and the logic of the areas it names below
 #   <area>/ui            its own logic and ui, ui/kit, core, utils, murv, and the logic and ui of the
 #                        areas it names below
-#   ui/shell             everything but app (the window around the areas)
 #   app                  every logic folder (the composition root: start-up, registrations)
-#   app/ui, main.cpp     everything
+#   app/ui, main.cpp     everything (the window, gate, shell, home and settings around the areas)
 #
 # Areas are listed from the lowest up; an area may name only areas listed before it, so the
 # arrows between areas point one way. What an area names is what it really uses, read together

@@ -10,15 +10,15 @@
 #include <cstdio>
 
 #include "app/ui/app_launcher.h"
+#include "app/ui/area_registrations.h"
 #include "app/ui/davo_application.h"
+#include "app/ui/shell/desktop_file_dialogs.h"
+#include "app/ui/shell/desktop_pdf_output.h"
 #include "business/attachment_store.h"
 #include "reminders/ui/tray_notifier.h"
 #include "ui/kit/app_fonts.h"
 #include "ui/kit/first_frame.h"
 #include "ui/kit/qt_translations.h"
-#include "ui/shell/area_registrations.h"
-#include "ui/shell/desktop_file_dialogs.h"
-#include "ui/shell/desktop_pdf_output.h"
 #include "utils/pdf_text.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"

@@ -53,9 +53,9 @@ set(clean
   "low/ui/screen.h=#pragma once|#include \"ui/kit/card.h\"|#include \"low/model.h\""
   "high/service.cpp=#include \"low/model.h\""
   "high/ui/screen.cpp=#include \"low/ui/screen.h\"|#include \"high/service.cpp\""
-  "ui/shell/window.cpp=#include \"high/ui/screen.cpp\""
+  "app/ui/shell/window.cpp=#include \"high/ui/screen.cpp\""
   "app/startup.cpp=#include \"high/service.cpp\""
-  "app/ui/wiring.cpp=#include \"app/startup.cpp\"|#include \"ui/shell/window.cpp\""
+  "app/ui/wiring.cpp=#include \"app/startup.cpp\"|#include \"app/ui/shell/window.cpp\""
   "main.cpp=#include \"app/ui/wiring.cpp\"")
 
 run_fixture(clean "${table}" ${clean})
@@ -70,8 +70,8 @@ expect(utils_up TRUE "utils/pdf.cpp:1: #include \"core/store.h\"")
 run_fixture(kit_area "${table}" ${clean} "ui/kit/dialogs.cpp=#include \"low/model.h\"")
 expect(kit_area TRUE "ui/kit/dialogs.cpp:1:")
 
-run_fixture(screen_shell "${table}" ${clean} "low/ui/menu.cpp=#include \"ui/shell/window.cpp\"")
-expect(screen_shell TRUE "low/ui/menu.cpp:1: #include \"ui/shell/window.cpp\" (low/ui may not include ui/shell)")
+run_fixture(screen_shell "${table}" ${clean} "low/ui/menu.cpp=#include \"app/ui/shell/window.cpp\"")
+expect(screen_shell TRUE "low/ui/menu.cpp:1: #include \"app/ui/shell/window.cpp\" (low/ui may not include app/ui)")
 
 run_fixture(logic_widgets "${table}" ${clean} "low/logic.cpp=#include <QtWidgets/QLabel>|#include \"low/ui/screen.h\"")
 expect(logic_widgets TRUE "low/logic.cpp:1: #include \"QtWidgets/QLabel\" (logic includes a widgets header)"

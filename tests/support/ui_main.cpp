@@ -5,8 +5,8 @@
 #include <QStyleFactory>
 
 #include "app/area_logic.h"
+#include "app/ui/area_registrations.h"
 #include "ui/kit/material_icons.h"
-#include "ui/shell/area_registrations.h"
 #include "utils/pdf_fonts.h"
 #include "utils/pdf_text.h"
 
