@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,7 +102,7 @@ TEST_F(PatientScreensTest, SetUpChecksTheRulesThenTheListTakesTheGatesPlace) {
 
     typeInto(view, "pin", " " + kPin);
     typeInto(view, "pin2", " " + kPin);
-    click(view, "pin-set");
+    QTest::keyClick(findByKey(view, "pin2"), Qt::Key_Return);  // Enter in the repeat sets it too
     ASSERT_TRUE(waitFor([&] { return list() != nullptr; }));
     EXPECT_EQ(nav()->depth(), 2);  // the gate gave its place to the list
     EXPECT_TRUE(PatientSession::isOpen());
@@ -363,6 +364,47 @@ TEST_F(PatientScreensTest, GoingBackChangesNothingAndAFailedSaveCanBeTriedAgain)
     EXPECT_TRUE(harness->snackTexts().last().startsWith("Kaydedilemedi: "));
     EXPECT_TRUE(findByKey<QPushButton>(f, "save-patient")->isEnabled());
     EXPECT_EQ(form(), f);
+}
+
+TEST_F(PatientScreensTest, EscAsksBeforeDiscardingTypedInput) {
+    PatientListScreen* l = openList();
+    QApplication::setActiveWindow(harness->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(harness->window()));
+    DialogScript script;
+
+    // Nothing typed: Esc leaves without a word.
+    click(l, "patient-add");
+    ASSERT_TRUE(form());
+    QTest::keyClick(findByKey(form(), "f-first"), Qt::Key_Escape);
+    ScreenHarness::settle();
+    EXPECT_EQ(top(), l);
+    EXPECT_TRUE(script.seen().isEmpty());
+
+    // A name and a birth date typed: Esc asks, and Enter answers "Vazgeç" and keeps all of it.
+    click(l, "patient-add");
+    PatientFormScreen* f = form();
+    typeInto(f, "f-first", "Ayşe");
+    typeInto(f, "date-field-text", "12.03.1961");
+    QString asked;
+    script.then([&](QDialog& d) {
+        asked = DialogScript::textOf(d, "dialog-message");
+        QTest::keyClick(&d, Qt::Key_Return);
+    });
+    QTest::keyClick(findByKey(f, "date-field-text"), Qt::Key_Escape);
+    ScreenHarness::settle();
+    EXPECT_EQ(asked, "Kaydedilmemiş değişiklikler var. Çıkmak istiyor musunuz?");
+    ASSERT_EQ(form(), f);
+    EXPECT_EQ(findByKey<QLineEdit>(f, "f-first")->text(), "Ayşe");
+    EXPECT_EQ(findByKey<QLineEdit>(f, "date-field-text")->text(), "12.03.1961");
+
+    // Choosing to leave leaves, and stores nothing.
+    script.press("dialog-leave");
+    QTest::keyClick(findByKey(f, "f-first"), Qt::Key_Escape);
+    ScreenHarness::settle();
+    EXPECT_EQ(top(), l);
+    EXPECT_EQ(script.answered(), 2);
+    EXPECT_EQ(script.unexpected(), 0);
+    EXPECT_TRUE(repo.all().isEmpty());
 }
 
 TEST_F(PatientScreensTest, Pictures) {
