@@ -17,8 +17,8 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
-#include "ui/kit/unsaved_input.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/unsaved_input.h"
 
 namespace davo {
 

@@ -130,7 +130,8 @@ QWidget* Navigator::firstInputField(const QWidget* screen) {
         if (auto* e = qobject_cast<const QLineEdit*>(w)) {
             // The line edit of a spin box or a combo box: the box itself counts.
             const QWidget* p = w->parentWidget();
-            return !e->isReadOnly() && !qobject_cast<const QAbstractSpinBox*>(p) && !qobject_cast<const QComboBox*>(p);
+            return !e->isReadOnly() && !qobject_cast<const QAbstractSpinBox*>(p) &&
+                   !qobject_cast<const QComboBox*>(p);
         }
         if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return !e->isReadOnly();
         if (auto* e = qobject_cast<const QTextEdit*>(w)) return !e->isReadOnly();
@@ -140,7 +141,8 @@ QWidget* Navigator::firstInputField(const QWidget* screen) {
     QWidget* best = nullptr;
     QPoint bestAt;
     for (QWidget* w : screen->findChildren<QWidget*>()) {
-        if (!takesTyping(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (!takesTyping(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
         const QPoint at = w->mapTo(screen, QPoint(0, 0));
         if (!best || std::pair(at.y(), at.x()) < std::pair(bestAt.y(), bestAt.x())) {
             best = w;
@@ -166,7 +168,8 @@ void Navigator::focusTop() {
     QWidget* focus = window()->focusWidget();
     if (focus && screen->isAncestorOf(focus)) return;  // the screen chose for itself
     QWidget* remembered = routes_.last().focus;
-    if (remembered && remembered->isVisible() && remembered->isEnabled() && screen->isAncestorOf(remembered)) {
+    if (remembered && remembered->isVisible() && remembered->isEnabled() &&
+        screen->isAncestorOf(remembered)) {
         remembered->setFocus(Qt::OtherFocusReason);
         return;
     }
