@@ -125,19 +125,22 @@ bool Navigator::holds(const QWidget* screen) const {
     return false;
 }
 
+namespace {
+// A field the keyboard types into; the line edit of a spin box or a combo box counts as the box.
+bool takesTyping(const QWidget* w) {
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        const QWidget* p = w->parentWidget();
+        return !e->isReadOnly() && !qobject_cast<const QAbstractSpinBox*>(p) &&
+               !qobject_cast<const QComboBox*>(p);
+    }
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(w)) return !e->isReadOnly();
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->isEditable();
+    return qobject_cast<const QAbstractSpinBox*>(w) != nullptr;
+}
+}  // namespace
+
 QWidget* Navigator::firstInputField(const QWidget* screen) {
-    const auto takesTyping = [](const QWidget* w) {
-        if (auto* e = qobject_cast<const QLineEdit*>(w)) {
-            // The line edit of a spin box or a combo box: the box itself counts.
-            const QWidget* p = w->parentWidget();
-            return !e->isReadOnly() && !qobject_cast<const QAbstractSpinBox*>(p) &&
-                   !qobject_cast<const QComboBox*>(p);
-        }
-        if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return !e->isReadOnly();
-        if (auto* e = qobject_cast<const QTextEdit*>(w)) return !e->isReadOnly();
-        if (auto* c = qobject_cast<const QComboBox*>(w)) return c->isEditable();
-        return qobject_cast<const QAbstractSpinBox*>(w) != nullptr;
-    };
     QWidget* best = nullptr;
     QPoint bestAt;
     for (QWidget* w : screen->findChildren<QWidget*>()) {
@@ -165,14 +168,16 @@ void Navigator::focusTop() {
         screen->installEventFilter(this);
         return;
     }
-    QWidget* focus = window()->focusWidget();
-    if (focus && screen->isAncestorOf(focus)) return;  // the screen chose for itself
+    // Uncovered again: the field it had.
     QWidget* remembered = routes_.last().focus;
     if (remembered && remembered->isVisible() && remembered->isEnabled() &&
         screen->isAncestorOf(remembered)) {
         remembered->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // A field the screen chose for itself (the password under a remembered name) stays.
+    QWidget* focus = window()->focusWidget();
+    if (focus && screen->isAncestorOf(focus) && takesTyping(focus)) return;
     if (QWidget* field = firstInputField(screen)) {
         field->setFocus(Qt::OtherFocusReason);
         return;

@@ -203,15 +203,16 @@ TEST_F(FinancialDocumentsScreenTest, FormSavesOnceAndHidesFromTheDashboard) {
 
 TEST_F(FinancialDocumentsScreenTest, EscAsksBeforeDiscardingTypedInput) {
     auto* screen = open();
-    QApplication::setActiveWindow(harness->window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(harness->window()));
     DialogScript script;
     const auto openForm = [&] {
         click(screen, "cek-ekle");
         settleAll();
         return form();
     };
+    // Esc in the amount, the window active again after any question.
     const auto esc = [&](FinancialDocumentFormScreen* f) {
+        QApplication::setActiveWindow(harness->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(harness->window()));
         QTest::keyClick(findByKey(f, "f-cek-tutar"), Qt::Key_Escape);
         settleAll();
     };

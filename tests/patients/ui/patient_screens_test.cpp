@@ -15,6 +15,7 @@
 #include "support/run_task.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/chip.h"
+#include "ui/kit/date_field.h"
 
 using namespace davo;
 using namespace davo::test;
@@ -368,15 +369,19 @@ TEST_F(PatientScreensTest, GoingBackChangesNothingAndAFailedSaveCanBeTriedAgain)
 
 TEST_F(PatientScreensTest, EscAsksBeforeDiscardingTypedInput) {
     PatientListScreen* l = openList();
-    QApplication::setActiveWindow(harness->window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(harness->window()));
     DialogScript script;
+    // Esc in a field of the form, the window active again after any question.
+    const auto esc = [&](const QString& field) {
+        QApplication::setActiveWindow(harness->window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(harness->window()));
+        QTest::keyClick(findByKey(form(), field), Qt::Key_Escape);
+        ScreenHarness::settle();
+    };
 
     // Nothing typed: Esc leaves without a word.
     click(l, "patient-add");
     ASSERT_TRUE(form());
-    QTest::keyClick(findByKey(form(), "f-first"), Qt::Key_Escape);
-    ScreenHarness::settle();
+    esc("f-first");
     EXPECT_EQ(top(), l);
     EXPECT_TRUE(script.seen().isEmpty());
 
@@ -390,17 +395,15 @@ TEST_F(PatientScreensTest, EscAsksBeforeDiscardingTypedInput) {
         asked = DialogScript::textOf(d, "dialog-message");
         QTest::keyClick(&d, Qt::Key_Return);
     });
-    QTest::keyClick(findByKey(f, "date-field-text"), Qt::Key_Escape);
-    ScreenHarness::settle();
+    esc("date-field-text");
     EXPECT_EQ(asked, "Kaydedilmemiş değişiklikler var. Çıkmak istiyor musunuz?");
     ASSERT_EQ(form(), f);
     EXPECT_EQ(findByKey<QLineEdit>(f, "f-first")->text(), "Ayşe");
-    EXPECT_EQ(findByKey<QLineEdit>(f, "date-field-text")->text(), "12.03.1961");
+    EXPECT_EQ(f->findChild<DateField*>()->value(), QDate(1961, 3, 12));
 
     // Choosing to leave leaves, and stores nothing.
     script.press("dialog-leave");
-    QTest::keyClick(findByKey(f, "f-first"), Qt::Key_Escape);
-    ScreenHarness::settle();
+    esc("f-first");
     EXPECT_EQ(top(), l);
     EXPECT_EQ(script.answered(), 2);
     EXPECT_EQ(script.unexpected(), 0);
