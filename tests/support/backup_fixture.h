@@ -12,15 +12,21 @@
 
 #include "backup/backup_file.h"
 #include "core/box_store.h"
+#include "core/document_store.h"
 #include "core/secure_box_key_store.h"
 #include "kb/content_store.h"
-#include "kb/document_store.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
 #include "utils/clock.h"
 #include "utils/platform/secure_storage.h"
 
 namespace davo::testing {
+
+// The permission bits of owner, group and others (Qt also reports the user's own, doubled).
+constexpr QFileDevice::Permissions kPermissionBits =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+    QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+    QFileDevice::ExeOther;
 
 // A documents folder with the content boxes, the document store and whatever other boxes a test
 // opens; the clock pinned, so data.json is predictable.

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "catalogue/arac_tanimi.h"
 #include "clinical/ui/check_screens_fixture.h"
 #include "clinical/ui/severity_badge.h"
-#include "kb/arac_tanimi.h"
 #include "ui/kit/chip.h"
 
 using namespace davo;
