@@ -211,7 +211,7 @@ TEST_F(FinancialDocumentsScreenTest, EscAsksBeforeDiscardingTypedInput) {
     };
     // Esc in the amount, the window active again after any question.
     const auto esc = [&](FinancialDocumentFormScreen* f) {
-        QApplication::setActiveWindow(harness->window());
+        harness->window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(harness->window()));
         QTest::keyClick(findByKey(f, "f-cek-tutar"), Qt::Key_Escape);
         settleAll();

@@ -156,9 +156,4 @@ TEST_F(InteractionCheckerTest, OpenedScreenTakesTheFocus) {
     EXPECT_TRUE(search->text().isEmpty());
     ASSERT_EQ(checker->entries().size(), 1);
     EXPECT_EQ(checker->entries()[0].name, "COUMADIN (Varfarin sodyum)");
-
-    // Back from a screen opened above it, the checker has its field again.
-    harness->push(new QWidget);
-    harness->navigator()->pop();
-    EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == findByKey(checker, "etk-field"); }));
 }

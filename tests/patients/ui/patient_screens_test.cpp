@@ -372,7 +372,7 @@ TEST_F(PatientScreensTest, EscAsksBeforeDiscardingTypedInput) {
     DialogScript script;
     // Esc in a field of the form, the window active again after any question.
     const auto esc = [&](const QString& field) {
-        QApplication::setActiveWindow(harness->window());
+        harness->window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(harness->window()));
         QTest::keyClick(findByKey(form(), field), Qt::Key_Escape);
         ScreenHarness::settle();
