@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "business/financial_document.h"
 #include "business/fire_extinguisher_repository.h"
@@ -232,20 +231,22 @@ TEST(NotificationSchedule, InProcessPlanFiresDueNotificationsAndForgetsOnCancel)
         QList<int> shown;
         void show(int id, const QString&, const QString&) override { shown << id; }
     } n;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
+    ScopedClock clock(now);
     n.replacePlan(
         {{1, "t", "b", now.addSecs(-1)}, {2, "t", "b", now.addDays(40)}});  // 40 days: beyond one timer
     n.replacePlan(
         {{1, "t", "yeni", now.addMSecs(-500)}, {2, "t", "b", now.addDays(40)}});  // replaces the plan
-    QCoreApplication::processEvents();
-    for (int i = 0; i < 20 && n.shown.isEmpty(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
+    Clock::advance(0);
     EXPECT_EQ(n.shown, QList<int>{1});
+    // The far one is caught up with, however many hourly waits it takes.
+    Clock::advance(qint64(40) * 24 * 3600 * 1000 - 1);
+    EXPECT_EQ(n.shown, QList<int>{1});
+    Clock::advance(1);
+    EXPECT_EQ(n.shown, QList<int>({1, 2}));
     n.cancelAll();
     n.replacePlan({{3, "t", "b", now.addSecs(-1)}});
     n.cancelAll();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_EQ(n.shown, QList<int>{1});
+    Clock::advance(0);
+    EXPECT_EQ(n.shown, QList<int>({1, 2}));
 }

@@ -20,6 +20,7 @@
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
+#include "utils/clock_timer.h"
 
 namespace davo {
 
@@ -49,9 +50,9 @@ LockGateScreen::LockGateScreen(LockGateLook look, QWidget* parent) : QWidget(par
     views_->addWidget(buildUnlock());
     if (look_.openingView) views_->addWidget(buildOpening());
     outer->addWidget(views_, 1);
-    timer_ = new QTimer(this);
+    timer_ = new ClockTimer(this);
     timer_->setInterval(1000);
-    connect(timer_, &QTimer::timeout, this, &LockGateScreen::refresh);
+    connect(timer_, &ClockTimer::timeout, this, &LockGateScreen::refresh);
 }
 
 void LockGateScreen::start() {

@@ -29,12 +29,12 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/themed_icon.h"
+#include "utils/clock_timer.h"
 
 namespace davo {
 
 namespace {
 
-constexpr int kDebounceMs = 250;
 constexpr int kRowsPerBatch = 40;
 
 QString chipStyle(bool selected) {
@@ -250,10 +250,10 @@ PaidDrugsScreen::PaidDrugsScreen(const std::optional<QString>& title,
     body_->setSpacing(0);
     page->addWidget(bodyHost, 1);
 
-    debounce_ = new QTimer(this);
+    debounce_ = new ClockTimer(this);
     debounce_->setSingleShot(true);
     debounce_->setInterval(kDebounceMs);
-    connect(debounce_, &QTimer::timeout, this, [this] {
+    connect(debounce_, &ClockTimer::timeout, this, [this] {
         if (field_->text() == shownQuery_) return;
         shownQuery_ = field_->text();
         rebuildBody();

@@ -259,18 +259,16 @@ TEST_F(PatientScreensTest, PrintDefaultsAreStoredOnlyBySaving) {
 }
 
 TEST_F(PatientScreensTest, IdleTimeLocksBackToTheFirstPageButTypingCountsAsActivity) {
-    PatientListScreen* l = openList();
-    click(l, "patient-add");
+    click(openList(), "patient-add");
     ASSERT_TRUE(form());
+    // The list looks every 15 seconds of the clock.
     Clock::advance(200 * 1000);
     typeInto(form(), "f-first", "Ali");  // typing keeps the vault open
     Clock::advance(200 * 1000);
-    l->checkIdle();
     EXPECT_TRUE(PatientSession::isOpen());
     EXPECT_EQ(nav()->depth(), 3);
 
     Clock::advance(300 * 1000);
-    l->checkIdle();
     ScreenHarness::settle();
     EXPECT_FALSE(PatientSession::isOpen());
     EXPECT_EQ(nav()->depth(), 1);

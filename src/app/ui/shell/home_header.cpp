@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,6 +42,7 @@
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/clock.h"
+#include "utils/clock_timer.h"
 #include "utils/mask_home_dir.h"
 
 namespace davo {
@@ -168,9 +168,9 @@ HeaderClock::HeaderClock(QWidget* parent) : QWidget(parent) {
     col->addLayout(top);
     date_->setAlignment(Qt::AlignRight);
     col->addWidget(date_);
-    timer_ = new QTimer(this);
+    timer_ = new ClockTimer(this);
     timer_->setInterval(1000);
-    connect(timer_, &QTimer::timeout, this, &HeaderClock::tick);
+    connect(timer_, &ClockTimer::timeout, this, &HeaderClock::tick);
     timer_->start();
     tick();
 }

@@ -6,11 +6,12 @@
 
 class QLabel;
 class QLineEdit;
-class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
 namespace davo {
+
+class ClockTimer;
 
 class MenuSearchController;
 
@@ -32,7 +33,7 @@ private:
     QLabel* hourMinute_;
     QLabel* seconds_;
     QLabel* date_;
-    QTimer* timer_;
+    ClockTimer* timer_;
 };
 
 // The action icons of the header; which show depends on whether someone is logged in.
