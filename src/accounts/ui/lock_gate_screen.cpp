@@ -152,7 +152,8 @@ void LockGateScreen::refresh() {
                                 PasswordLockRepository::remainingTimeText(left));
         }
     }
-    if (next == View::unlock) setErrorLine(unlockError_, message_);
+    // While a try is being checked its answer is not known yet: the line keeps what it shows.
+    if (next == View::unlock && !busy_) setErrorLine(unlockError_, message_);
     if (next == View::opening && !opening_) {
         opening_ = true;
         // After the first frame, as a fresh gate over an open section shows the list at once.
