@@ -142,6 +142,7 @@ TEST_F(InteractionCheckerTest, OpenedScreenTakesTheFocus) {
     // The keyboard is in a search field above the screens, as in the header, when the tool opens.
     auto* search = new QLineEdit(harness->window());
     static_cast<QVBoxLayout*>(harness->window()->layout())->insertWidget(0, search);
+    search->show();
     harness->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(harness->window()));
     search->setFocus();

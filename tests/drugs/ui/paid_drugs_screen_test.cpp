@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "drugs/ui/barcode_scan_screen.h"
@@ -122,7 +123,7 @@ TEST_F(DrugListTest, BarcodeEnterOpensTheOnlyMatch) {
     auto* screen = open();
     auto* field = findByKey<QLineEdit>(screen, "drug-search");
     // The field has the keyboard as the screen opens; a scanner types the code and Enter at once.
-    ASSERT_TRUE(waitFor([&] { return screen->window()->focusWidget() == field; }));
+    ASSERT_TRUE(test::waitFor([&] { return screen->window()->focusWidget() == field; }));
     QTest::keyClicks(field, barcode(1));
     QTest::keyClick(field, Qt::Key_Return);
     ScreenHarness::settle();
