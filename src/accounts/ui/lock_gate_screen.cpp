@@ -80,6 +80,8 @@ QWidget* LockGateScreen::buildSetup() {
     QPushButton* set = filledButton(c, "pin-set", QStringLiteral("Kilit Şifresini Belirle"));
     col->addWidget(set);
     col->addStretch(1);
+    // Enter in the repeat, the last field, sets the password as the button does.
+    submitOnEnter(pin2_, set);
     connect(set, &QPushButton::clicked, this, [this] { setUp(); });
     return view;
 }

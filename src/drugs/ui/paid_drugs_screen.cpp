@@ -259,6 +259,17 @@ PaidDrugsScreen::PaidDrugsScreen(const std::optional<QString>& title,
         rebuildBody();
     });
     connect(field_, &QLineEdit::textChanged, this, [this] { onQueryChanged(); });
+    // A scanner ends its barcode with Enter: the list follows at once without the pause, and a
+    // single product found opens its card.
+    connect(field_, &QLineEdit::returnPressed, this, [this] {
+        debounce_->stop();
+        if (field_->text() != shownQuery_) {
+            shownQuery_ = field_->text();
+            rebuildBody();
+        }
+        if (listed_.size() != 1) return;
+        if (Navigator* nav = Navigator::of(this)) nav->push(new PaidDrugDetailScreen(listed_.first()));
+    });
     connect(clear_, &QToolButton::clicked, this, [this] {
         field_->clear();
         updateTrailingButton();

@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "drugs/ui/barcode_scan_screen.h"
+#include "drugs/ui/paid_drug_detail_screen.h"
 #include "kb/ui/kb_openers.h"
 #include "support/drug_fixture.h"
 #include "support/pinned_clock.h"
@@ -114,6 +116,29 @@ TEST_F(DrugListTest, TheInitialQueryShowsAtOnceAndTypingWaitsForAPause) {
     click(screen, "drug-search-barcode");
     ScreenHarness::settle();
     EXPECT_TRUE(qobject_cast<BarcodeScanScreen*>(harness.navigator()->top()));
+}
+
+TEST_F(DrugListTest, BarcodeEnterOpensTheOnlyMatch) {
+    addMany(3);
+    auto* screen = open();
+    auto* field = findByKey<QLineEdit>(screen, "drug-search");
+    // The field has the keyboard as the screen opens; a scanner types the code and Enter at once.
+    ASSERT_TRUE(test::waitFor([&] { return screen->window()->focusWidget() == field; }));
+    QTest::keyClicks(field, barcode(1));
+    QTest::keyClick(field, Qt::Key_Return);
+    ScreenHarness::settle();
+    auto* card = qobject_cast<PaidDrugDetailScreen*>(harness.navigator()->top());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->drug().barcode, barcode(1));
+
+    // Enter over several products shows them at once and opens none.
+    harness.navigator()->pop();
+    ScreenHarness::settle();
+    typeInto(screen, "drug-search", "ürün");
+    QTest::keyClick(field, Qt::Key_Return);
+    ScreenHarness::settle();
+    EXPECT_EQ(harness.navigator()->top(), screen);
+    EXPECT_EQ(screen->listedDrugs().size(), 3);
 }
 
 TEST_F(DrugListTest, AtMostThreeHundredRows) {

@@ -218,7 +218,10 @@ void HomeHeaderActions::rebuild() {
         auto* box =
             new HeaderIconBox(name, fill ? QColor(Qt::white) : currentTheme().headerInk, tooltip, fill, row_);
         box->setObjectName(key);
-        connect(box, &QToolButton::clicked, this, std::move(tap));
+        connect(box, &QToolButton::clicked, this, [this, key, tap = std::move(tap)] {
+            if (beforeAct_ && key != QStringLiteral("header-search")) beforeAct_();
+            tap();
+        });
         row->addWidget(box);
     };
     icon("header-search", "search", QStringLiteral("Ara"), [] { focusHomeSearch(); });
@@ -365,6 +368,12 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     }
 
     actions_ = new HomeHeaderActions(std::move(onRefresh), std::move(onHelp), this);
+    if (controller_)
+        actions_->setBeforeAct([this] {
+            if (controller_->text().isEmpty()) return;
+            controller_->setText(QString());
+            controller_->runPending();  // at once, not after the typing pause
+        });
     clock_ = new HeaderClock(this);
     connect(&AuthController::instance(), &AuthController::changed, this, &HomeHeader::refreshUser);
     refreshUser();

@@ -45,12 +45,16 @@ public:
     // Object names of the icons shown, in order.
     QStringList iconKeys() const;
     void rebuild();
+    // Run before an icon acts (the search icon aside): the header closes the search results, so
+    // that what the icon opens is seen.
+    void setBeforeAct(std::function<void()> before) { beforeAct_ = std::move(before); }
 
 private:
     void push(QWidget* screen);
     void logout();
     std::function<void()> onRefresh_;
     std::function<void()> onHelp_;
+    std::function<void()> beforeAct_;
     QWidget* row_ = nullptr;
 };
 

@@ -523,3 +523,28 @@ TEST_F(KabukTest, EnterInTheHeaderSearchOpensTheFirstResult) {
     ScreenHarness::settle();
     EXPECT_EQ(routes(), QStringList({"/"}));
 }
+
+TEST_F(KabukTest, HeaderIconsActWhileResultsShown) {
+    show();
+    auto* stack = static_cast<QStackedLayout*>(nav()->parentWidget()->layout());
+    const auto showResults = [&] {
+        typeInto(shell, "home-search", "hasta takip");
+        shell->searchController()->runPending();
+        ASSERT_EQ(stack->currentWidget()->objectName(), "kabuk-arama-paneli");
+    };
+    // Each icon closes the results and its screen is seen at once.
+    showResults();
+    click(shell->header(), "header-settings");
+    ScreenHarness::settle();
+    EXPECT_EQ(stack->currentWidget(), nav());
+    EXPECT_NE(qobject_cast<SettingsScreen*>(nav()->top()), nullptr);
+    EXPECT_TRUE(nav()->top()->isVisible());
+    EXPECT_EQ(shell->header()->searchField()->text(), "");
+
+    nav()->pop();
+    showResults();
+    click(shell->header(), "header-help");
+    ScreenHarness::settle();
+    EXPECT_EQ(stack->currentWidget(), nav());
+    EXPECT_NE(qobject_cast<DisclaimerScreen*>(nav()->top()), nullptr);
+}
