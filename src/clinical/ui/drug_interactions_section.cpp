@@ -55,7 +55,6 @@ QWidget* drugInteractionsSection(const PaidDrug& drug, QWidget* page) {
         texts->addWidget(title);
         texts->addWidget(new RuleSourceLine(rule, row));
         lay->addLayout(texts, 1);
-        fitToContent(row);
         QObject::connect(row, &QPushButton::clicked, page, [page, rule] {
             std::optional<ContentItem> note;
             try {

@@ -43,17 +43,30 @@ QLabel* drugIcon(const QString& name, const QColor& color, int size, QWidget* pa
     return label;
 }
 
+namespace {
+
+// A flat button that holds a layout: its size is its layout's, and its height follows the width it
+// is given, so a wrapped text takes the lines it needs at that width and no more. (A button sizes
+// itself from its own text, and a wrapped label guesses two lines when it does not know its width.)
+class TappableRow : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override { return layout() ? layout()->totalSizeHint() : QPushButton::sizeHint(); }
+    QSize minimumSizeHint() const override {
+        return layout() ? layout()->totalMinimumSize() : QPushButton::minimumSizeHint();
+    }
+};
+
+}  // namespace
+
 QPushButton* tappableRow(const QString& key, QWidget* parent) {
-    auto* row = new QPushButton(parent);
+    auto* row = new TappableRow(parent);
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     row->setObjectName(key);
     row->setFlat(true);
     row->setCursor(Qt::PointingHandCursor);
     row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; }"));
     return row;
-}
-
-void fitToContent(QPushButton* row) {
-    row->setMinimumHeight(row->layout()->sizeHint().height());
 }
 
 QColor drugMuted() {

@@ -25,10 +25,9 @@ QLabel* drugText(const QString& text, QWidget* parent, double size, int weight =
 void setTextColor(QLabel* label, const QColor& color);
 // An icon of the icon font at a size of the design.
 QLabel* drugIcon(const QString& name, const QColor& color, int size, QWidget* parent);
-// A flat, tappable row keyed `key`, to hold other widgets; once filled, fitToContent makes it as
-// tall as its layout asks.
+// A flat, tappable row keyed `key`, to hold other widgets in a layout of its own; it is as tall
+// as its layout needs at the width it gets.
 QPushButton* tappableRow(const QString& key, QWidget* parent);
-void fitToContent(QPushButton* row);
 
 // The theme's muted text colour.
 QColor drugMuted();

@@ -421,7 +421,6 @@ void PaidDrugDetailScreen::addEquivalents(const QList<PaidDrug>& equivalents) {
             line->addStretch(1);
             lay->addLayout(line);
         }
-        fitToContent(row);
         connect(row, &QPushButton::clicked, this, [this, other] {
             if (Navigator* nav = Navigator::of(this)) nav->push(new PaidDrugDetailScreen(other));
         });

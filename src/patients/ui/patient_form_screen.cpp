@@ -50,6 +50,15 @@ QString lineText(QWidget* w) {
 
 }  // namespace
 
+void PatientFormScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A new patient's code is proposed already: typing starts with the name, not behind the code.
+    if (isNew_ && !focused_) {
+        focused_ = true;
+        first_->input()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 PatientMedication PatientFormScreen::MedEntry::read() const {
     return PatientMedication{lineText(fields[0]), lineText(fields[1]), lineText(fields[2]),
                              lineText(fields[3])}

@@ -32,6 +32,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct MedEntry {
@@ -69,6 +70,7 @@ private:
     QCheckBox* consent_;
     QLabel* consentText_;
     FormSaver* saver_;
+    bool focused_ = false;
 };
 
 }  // namespace davo

@@ -112,7 +112,8 @@ bool mayDiscardInput(QWidget* context) {
     const QString question = QStringLiteral("Kaydedilmemiş değişiklikler var. Çıkmak istiyor musunuz?");
     DialogFrame dialog(context, QString());
     dialog.setObjectName("discard-input-dialog");
-    dialog.setWindowTitle(question);
+    // The window's title bar is narrow: the whole question stands in the dialog.
+    dialog.setWindowTitle(QStringLiteral("Kaydedilmemiş değişiklikler"));
     auto* text = new QLabel(question, &dialog);
     text->setObjectName("dialog-message");
     text->setWordWrap(true);

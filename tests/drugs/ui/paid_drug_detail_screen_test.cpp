@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "accounts/user_access.h"
 #include "clinical/interaction_rules.h"
@@ -285,16 +286,31 @@ TEST_F(DrugCardTest, AnUnpaidEquivalentOpensItsOwnCard) {
     EXPECT_FALSE(findByKey(findByKey(betaCard, "drug-equivalent-0"), "equivalent-unpaid"));  // ALFA is paid
 }
 
+// Each name takes the lines it needs at the card's width: a long name that fits in one line
+// gets no second line's height (the gap that made the list look uneven), one that has to wrap
+// gets both.
 TEST_F(DrugCardTest, AnEquivalentWithoutCategoryTakesOneLine) {
     addDrug("8690000000006", "ALFA", {{"equivalentGroup", "G"}});
     addDrug("8690000000007", "GAMA", {{"equivalentGroup", "G"}});
+    addDrug("8690000000008", "PARCETOL 500 MG TABLET (20 TABLET)", {{"equivalentGroup", "G"}});
+    addDrug("8690000000009", "MINOSET 500 MG 20 TABLET", {{"equivalentGroup", "G"}});
+    addDrug("8690000000010", QString("UZUN ADLI ÜRÜN ").repeated(12).trimmed(), {{"equivalentGroup", "G"}});
     auto* card = open(*PaidDrugRepository::instance().lookupBarcode("8690000000006"));
     ScreenHarness::settle();
-    const QWidget* row = findByKey(card, "drug-equivalent-0");
-    ASSERT_TRUE(row);
-    EXPECT_EQ(row->findChildren<QLabel*>().size(), 1);  // the name alone: no empty line under it
-    const auto* name = findByKey<QLabel>(row, "equivalent-name");
-    EXPECT_LE(row->height(), name->height() + 12 + 2);
+    const QList<QPushButton*> rows =
+        card->findChildren<QPushButton*>(QRegularExpression("^drug-equivalent-"));
+    ASSERT_EQ(rows.size(), 4);
+    for (const QPushButton* row : rows) {
+        const auto* name = findByKey<QLabel>(row, "equivalent-name");
+        SCOPED_TRACE(name->text().toStdString());
+        EXPECT_EQ(row->findChildren<QLabel*>().size(), 1);  // the name alone: no empty line under it
+        const int lines = name->text().startsWith("UZUN") ? 2 : 1;
+        EXPECT_GE(name->height(), lines * name->fontMetrics().lineSpacing());
+        EXPECT_LE(row->height(), name->heightForWidth(name->width()) + 12 + 2);
+        if (lines == 1) {
+            EXPECT_LT(name->height(), 2 * name->fontMetrics().lineSpacing());
+        }
+    }
 }
 
 TEST_F(DrugCardTest, Pictures) {

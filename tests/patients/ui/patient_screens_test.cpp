@@ -299,6 +299,20 @@ TEST_F(PatientScreensTest, TheFormProposesACodeAndChecksIt) {
     EXPECT_EQ(repo.all().size(), 1);
 }
 
+// The keyboard of a new patient's form starts in the name: the proposed code stays as it is.
+TEST_F(PatientScreensTest, ANewPatientsFormTakesTheNameFirst) {
+    click(openList(), "patient-add");
+    PatientFormScreen* f = form();
+    ASSERT_TRUE(f);
+    harness->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(harness->window()));
+    ScreenHarness::settle();
+    ASSERT_TRUE(QApplication::focusWidget());
+    QTest::keyClicks(QApplication::focusWidget(), "Ali");
+    EXPECT_EQ(findByKey<QLineEdit>(f, "f-first")->text(), "Ali");
+    EXPECT_EQ(findByKey<QLineEdit>(f, "f-code")->text(), "H-0001");
+}
+
 TEST_F(PatientScreensTest, TheFormStoresTypesInSelectionOrderMedicationsAndConsent) {
     openList();
     click(list(), "patient-add");
