@@ -82,7 +82,7 @@ private:
             if (it != last.constEnd() && it->stamp == *stamp) return it->records;
         }
         QList<T> records =
-            decodeAll<T>(b.values(), std::function<T(const QVariantMap&)>(&T::fromMap), boxName_);
+            decodeAll<T>(b, std::function<T(const QVariantMap&)>(&T::fromMap), boxName_);
         if (arrange) arrange(records);
         if (stamp)
             last.insert(boxName_, Last{*stamp, records});

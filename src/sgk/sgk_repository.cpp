@@ -14,7 +14,7 @@ namespace {
 
 template <typename T>
 QList<T> decodeBox(const QString& boxName) {
-    return decodeAll<T>(BoxStore::box(boxName).values(), std::function<T(const QVariantMap&)>(&T::fromMap),
+    return decodeAll<T>(BoxStore::box(boxName), std::function<T(const QVariantMap&)>(&T::fromMap),
                         boxName);
 }
 
