@@ -4,7 +4,7 @@
 Source: WHO's simple tabulation of the ICD-11 MMS, release 2024-01
 (SimpleTabulation-ICD-11-MMS-en.txt inside simple-tab-icd11-mms.zip; CC BY-ND 3.0 IGO).
 
-    python3 tools/make_icd11_uri.py /work/shared/data/icd11-mms-2024-01 assets/data/davo_icd11_uri.tsv.gz
+    python3 tools/make_icd11_uri.py DATA/icd11-mms-2024-01 assets/data/davo_icd11_uri.tsv.gz
 
 Output: gzip-compressed UTF-8 text, a comment header, then one line per coded row:
     CODE <tab> entity id

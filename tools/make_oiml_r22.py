@@ -2,7 +2,7 @@
 """Builds src/calculators/oiml_r22_table.h, the 54 coefficients of the OIML R 22 (1975) density
 formula for water-ethanol mixtures, from the tab-separated extraction of the coefficient set.
 
-    python3 tools/make_oiml_r22.py /work/shared/data/oiml-r22-alcoholometry src/calculators/oiml_r22_table.h
+    python3 tools/make_oiml_r22.py DATA/oiml-r22-alcoholometry src/calculators/oiml_r22_table.h
 
 Input: oiml_r22_coefficients.tsv with the columns symbol, value_as_written, unit_as_written and
 the symbols A_1..A_12, B_1..B_6 and C_i,k (row lengths 11, 10, 9, 4, 2). Values are copied as

@@ -10,10 +10,12 @@ Sources (each folder has its SOURCE.md):
 - who-aware-2023: the AWaRe 2023 workbook, for the ATC codes of listed antibiotics the export
   does not name (colistin, fosfomycin, polymyxin B).
 
-    python3 tools/make_who_eml.py /work/shared/data assets/data/who_eml.txt
+    python3 tools/make_who_eml.py DATA assets/data/who_eml.txt
 
-Output, one row per ATC code, "|"-separated:
-    ATC code | substance | section | AWaRe group
+where DATA holds the folders who-eml-2023-full, who-eeml-export-2026-04 and who-aware-2023.
+
+Output, one row per ATC code (two where the lists tell the routes apart), "|"-separated:
+    ATC code | substance | section | AWaRe group [| route]
 - substance: the medicine as the lists' index writes it ("paracetamol (acetaminophen)");
 - section: every section of the EML the medicine is listed in, as printed (number and title),
   each followed by the lists and parts it is on there, e.g.
@@ -21,6 +23,10 @@ Output, one row per ATC code, "|"-separated:
   sections are joined with "; ";
 - AWaRe group: for a medicine listed under 6.2.1/6.2.2/6.2.3 the group that section names
   (cross-checked with the workbook), empty otherwise.
+- route, only where the lists give one code different entries by route: "parenteral" for a
+  medicine the export lists for injection only ("fosfomycin (injection)"), and, where the AWaRe
+  workbook files another route of the same code under another group (Fosfomycin_oral: Watch),
+  a second row for that route with an empty section: it is classified, not listed.
 A medicine without a 7-character ATC code (devices, some combinations, insulin types) gets one
 row with an empty code: the drug card finds it only by its English name.
 Therapeutic alternatives printed under a listed medicine are not listed medicines and get no row.
@@ -181,15 +187,46 @@ def main(data, out):
             for code in (c.strip() for c in r["atc_codes"].split(",")):
                 assert code not in owner or fold(owner[code]) != fold(r["medicine"]), (code, r["medicine"])
 
+    # Routes. A code every export row names as an injection is listed for that route only.
+    injection_only = {}
+    for r in export:
+        for code in (c.strip() for c in r["atc_codes"].split(",")):
+            if code in owner:
+                injection_only[code] = injection_only.get(code, True) and r["medicine"].endswith("(injection)")
+    route = {code: "parenteral" for code, only in injection_only.items() if only}
+    # The AWaRe workbook's routes of one code: the listed route must be the one the export gives;
+    # an unlisted route in another group gets its own row.
+    other_routes = {}
+    routes_of = defaultdict(list)
+    for r in read(aware_dir / "aware_classification_2023.tsv"):
+        values = [clean(v) for v in r.values()]
+        routes_of[values[2]].append((values[0], values[3], values[4]))
+    for code, entries in routes_of.items():
+        if code not in owner or len({category for _, category, _ in entries}) < 2:
+            continue
+        for name, category, listed in entries:
+            way = "oral" if name.endswith("_oral") else "parenteral" if name.endswith("_IV") else None
+            assert way, (code, name)
+            if listed == "Yes":
+                assert route.get(code) == way and group.get(owner[code]) == category, (code, name)
+            else:
+                other_routes[code] = (way, category)
+        print(f"{code}: {owner[code]} listed for {route[code]} use, {other_routes[code][0]} use filed as "
+              f"{other_routes[code][1]}")
+
     rows = []
     coded = set(owner.values())
     for code in sorted(owner):
         name = owner[code]
-        rows.append(f"{code}|{name}|{section_text(name, sections[name], marks, titles)}|{group.get(name, '')}")
+        row = f"{code}|{name}|{section_text(name, sections[name], marks, titles)}|{group.get(name, '')}"
+        rows.append(row + (f"|{route[code]}" if code in route else ""))
+        if code in other_routes:
+            way, category = other_routes[code]
+            rows.append(f"{code}|{name} ({way})||{category}|{way}")
     for name in sorted(set(names) - coded, key=str.lower):
         rows.append(f"|{name}|{section_text(name, sections[name], marks, titles)}|{group.get(name, '')}")
     for row in rows:
-        assert row.count("|") == 3 and "\n" not in row, row
+        assert row.count("|") in (3, 4) and "\n" not in row, row
 
     Path(out).write_text("".join(r + "\n" for r in rows), encoding="utf-8")
     counts = {g: sum(1 for n in group.values() if n == g) for g in ("Access", "Watch", "Reserve")}
@@ -201,5 +238,5 @@ def main(data, out):
 
 if __name__ == "__main__":
     if len(sys.argv) != 3:
-        sys.exit("usage: make_who_eml.py <shared data folder> <output table>")
+        sys.exit("usage: make_who_eml.py <data folder> <output table>")
     main(sys.argv[1], sys.argv[2])

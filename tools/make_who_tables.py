@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds the WHO growth reference files of the growth calculators from the published tables.
 
-    python3 tools/make_who_tables.py /work/shared/data/who-growth assets/who \
+    python3 tools/make_who_tables.py DATA/who-growth assets/who \
         src/calculators/who_wfa_tables.cpp
 
 Source folder (see its SOURCE.md):

@@ -12,7 +12,7 @@
 namespace davo {
 
 // The built-in tables of drug identity and mechanism screening, compiled in as JSON under
-// ":/clinical/" (made by tools/make_interaction_tables.py). Members are folded texts, each matched
+// ":/clinical/" (maintained by hand, see tables/SOURCE.md). Members are folded texts, each matched
 // as an interaction rule side. Every table is read once, on first use; a table that cannot be
 // read stays empty (a build fault that the table tests catch).
 

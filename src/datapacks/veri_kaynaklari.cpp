@@ -31,7 +31,6 @@ constexpr const char* kFizikokimyaTarihi = "06.10.2026";
 void lisanslariDuzelt(QList<VeriKaynagi>& rows) {
     for (VeriKaynagi& row : rows) {
         if (row.id == QLatin1String("titck_arac_uyari") || row.id == QLatin1String("titck_ek_izleme") ||
-            row.id == QLatin1String("ilac_fiyat") || row.id == QLatin1String("kub_dizini") ||
             row.id == QLatin1String("turk_farmakopesi"))
             row.lisans = kOrnekVeri;
         else if (row.id == QLatin1String("who_eml"))
@@ -70,21 +69,22 @@ QList<VeriKaynagi> tablo() {
          QStringLiteral("Listenin TİTCK tarihi"), QStringLiteral("E-reçete listesiyle aynı betik."),
          std::nullopt, UstDenetim::titckModul(85), QStringLiteral("TİTCK kamu duyurusu")},
         {QStringLiteral("sgk_ek4a"), QStringLiteral("SGK EK-4/A Bedeli Ödenecek İlaçlar Listesi"),
-         QStringLiteral("İlaç Veritabanı · ödeme durumu, eşdeğer grup, iskonto"), VkTur::icerik, 14,
-         QStringLiteral("Resmî Gazete tarihi"),
+         QStringLiteral("İlaç Veritabanı · EK-4/A'da yer alma, kamu no, eşdeğer grup, listeye giriş tarihi"),
+         VkTur::icerik, 14, QStringLiteral("Resmî Gazete tarihi"),
          QStringLiteral("Güncel EK-4/A SGK sitesinden indirildikten sonra e-reçete listesiyle aynı betik."),
          std::nullopt, std::nullopt, QStringLiteral("SGK resmî liste")},
         {QStringLiteral("ilac_fiyat"), QStringLiteral("İlaç fiyat listesi"),
          QStringLiteral("İlaç kartı · fiyat, kamu fiyatı"), VkTur::icerik, 21,
          QStringLiteral("Fiyat listesinin işlenme tarihi"),
-         QStringLiteral("Kullanıcı Ayarlar'dan \"İlaç Fiyatlarını Güncelle\" ile fiyat kararnamesi dosyasını "
-                        "yükler; TİTCK'nin ayrıntılı fiyat listesi kamuya açık değildir."),
+         QStringLiteral("Yüklü ilaç fiyat listesi yok: program fiyat listesiyle gelmiyor ve bir listeyi içe "
+                        "aktarmanın yolu henüz yok; TİTCK'nin ayrıntılı fiyat listesi kamuya açık değildir."),
          std::nullopt, std::nullopt, QString()},
         {QStringLiteral("kub_dizini"), QStringLiteral("TİTCK KÜB / Kullanma Talimatı dizini"),
          QStringLiteral("İlaç kartı · KÜB ve KT bağlantıları"), VkTur::gomulu, 30,
          QStringLiteral("Listenin TİTCK'den çekildiği tarih"),
-         QStringLiteral("Yayım betiği dizini 30 günden eskiyse kendisi yeniler; zorla seçeneğiyle elle de "
-                        "çalışır (3–15 dakika, yavaş tempo)."),
+         QStringLiteral(
+             "Yüklü KÜB / KT dizini yok: TİTCK belge listesinin adresleriyle güvenilir bir kopyası "
+             "elde değil; ilaç kartı TİTCK'nin arama sayfasını açar."),
          std::nullopt, std::nullopt, QStringLiteral("TİTCK kamu duyurusu")},
         {QStringLiteral("turk_farmakopesi"), QStringLiteral("Türk Farmakopesi dizini"),
          QStringLiteral("İlaç kartı · Türk Farmakopesi bölümü, dizin ekranı"), VkTur::gomulu, 365,

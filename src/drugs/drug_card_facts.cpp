@@ -1,6 +1,9 @@
 #include "drugs/drug_card_facts.h"
 
+#include <algorithm>
+
 #include "drugs/paid_drug_index.h"
+#include "utils/turkish_text.h"
 
 namespace davo {
 
@@ -59,15 +62,44 @@ DrugFlags drugFlagsFor(const PaidDrug& drug) {
     DrugFlags flags;
     flags.vehicle = vehicleWarningFor(drug.atc);
     flags.monitoring = additionalMonitoringFor(drug.activeSubstance);
-    flags.who = whoEmlFor(drug.atc);
-    if (!flags.who) flags.who = whoEmlByName(drug.activeSubstance);
+    flags.who = whoEmlEntriesFor(drug.atc);
+    if (flags.who.isEmpty())
+        if (const auto byName = whoEmlByName(drug.activeSubstance)) flags.who << *byName;
+    const bool routed = std::any_of(flags.who.begin(), flags.who.end(),
+                                    [](const WhoEmlEntry& e) { return !e.route.isEmpty(); });
+    if (routed) {
+        if (const std::optional<QString> route = productRoute(drug.name)) {
+            flags.who.removeIf([&](const WhoEmlEntry& e) { return !e.route.isEmpty() && e.route != *route; });
+        } else {
+            flags.whoByRoute = true;
+        }
+    }
     const auto addPartial = [&flags](bool found, const std::optional<QString>& note) {
         if (!found && note) flags.partialTables << *note;
     };
     addPartial(flags.vehicle.has_value(), vehicleTablePartialNote());
     addPartial(flags.monitoring.has_value(), monitoringTablePartialNote());
-    addPartial(flags.who.has_value(), whoEmlPartialNote());
+    addPartial(!flags.who.isEmpty(), whoEmlPartialNote());
     return flags;
+}
+
+std::optional<QString> productRoute(const QString& name) {
+    static const QStringList parenteral{"flakon",      "flk",     "ampul",      "amp",           "infuzyon",
+                                        "infuzyonluk", "infuzon", "enjeksiyon", "enjeksiyonluk", "enjektabl",
+                                        "enj",         "iv",      "perf"};
+    static const QStringList oral{"tablet",    "tb",    "tab",    "ftb",  "kapsul", "kaps",  "sase",
+                                  "efervesan", "surup", "granul", "oral", "draje",  "pastil"};
+    bool byInjection = false, byMouth = false;
+    for (const QString& word : foldSearch(name).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        byInjection = byInjection || parenteral.contains(word);
+        byMouth = byMouth || oral.contains(word);
+    }
+    if (byInjection == byMouth) return std::nullopt;
+    return byInjection ? QStringLiteral("parenteral") : QStringLiteral("oral");
+}
+
+QString routeLabel(const QString& route) {
+    return route == QLatin1String("oral") ? QStringLiteral("ağızdan") : route;
 }
 
 QString partialTableLine() {
@@ -95,12 +127,22 @@ QList<DrugBadge> drugBadges(const PaidDrug& drug, const DrugFlags& flags) {
         badges.append({QStringLiteral("ARAÇ UYARISI %1. SEVİYE").arg(level), QColor(),
                        QStringLiteral("rozet-arac-uyari"), vehicleLevelTone(level)});
     }
-    if (flags.who) {
-        badges.append(
-            {QStringLiteral("DSÖ TEMEL İLAÇ"), QColor(0x00, 0x69, 0x5C), QStringLiteral("rozet-who-eml")});
-        if (flags.who->aware)
-            badges.append({QStringLiteral("AWaRe: ") + awareLabel(*flags.who->aware), QColor(),
-                           QStringLiteral("rozet-aware"), awareTone(*flags.who->aware)});
+    const auto withRoute = [&flags](QString text, const WhoEmlEntry& e) {
+        if (flags.whoByRoute && !e.route.isEmpty()) text += QStringLiteral(" · ") + routeLabel(e.route);
+        return text;
+    };
+    for (const WhoEmlEntry& e : flags.who)
+        if (e.listed()) {
+            badges.append({withRoute(QStringLiteral("DSÖ TEMEL İLAÇ"), e), QColor(0x00, 0x69, 0x5C),
+                           QStringLiteral("rozet-who-eml")});
+            break;
+        }
+    int aware = 0;
+    for (const WhoEmlEntry& e : flags.who) {
+        if (!e.aware) continue;
+        badges.append({withRoute(QStringLiteral("AWaRe: ") + awareLabel(*e.aware), e), QColor(),
+                       aware++ ? QStringLiteral("rozet-aware-") + e.route : QStringLiteral("rozet-aware"),
+                       awareTone(*e.aware)});
     }
     return badges;
 }
@@ -137,8 +179,21 @@ QString monitoringSource() {
            QString::fromLatin1(kMonitoringTableDate);
 }
 
-QString whoEmlBody(const WhoEmlEntry& entry) {
-    return entry.substance + QStringLiteral(" · ") + entry.section;
+QString whoEmlBody(const WhoEmlEntry& entry, bool byRoute) {
+    if (!entry.listed())
+        return entry.substance + QStringLiteral(" · listede yok; yalnız DSÖ AWaRe 2023 sınıflamasında");
+    QString body = entry.substance + QStringLiteral(" · ") + entry.section;
+    if (byRoute && !entry.route.isEmpty())
+        body += QStringLiteral(" · listede yalnız ") + routeLabel(entry.route) + QStringLiteral(" kullanımı");
+    return body;
+}
+
+QString awareSource() {
+    return QStringLiteral(
+               "WHO AWaRe (Access, Watch, Reserve) classification of antibiotics, 2023. Geneva: World Health "
+               "Organization. Licence: ") +
+           QString::fromLatin1(kWhoEmlLicence) + QStringLiteral(". · Alındığı tarih: ") +
+           QString::fromLatin1(kWhoEmlRetrievedDate);
 }
 
 QString whoEmlSource() {
@@ -174,6 +229,29 @@ QList<DrugCardRow> paymentRows(const PaidDrug& drug) {
     addRow(rows, QStringLiteral("Aktiflenme"), isoDates(drug.activationDates));
     addRow(rows, QStringLiteral("Pasiflenme"), isoDates(drug.deactivationDates));
     return rows;
+}
+
+std::optional<QString> paymentStateText(const PaidDrug& drug) {
+    const QString state = text(drug.eRxStatus);
+    if (drug.inEk4a) {
+        if (state != QStringLiteral("Pasif")) return std::nullopt;
+        return QStringLiteral(
+            "Bu ürün SGK EK-4/A (bedeli ödenecek ilaçlar) listesinde yer alıyor; TİTCK SKRS e-reçete "
+            "listesinde ise pasif durumda.");
+    }
+    const QString lead =
+        QStringLiteral("Bu ürün SGK EK-4/A (bedeli ödenecek ilaçlar) listesinde bulunmuyor; ");
+    const QString tail = QStringLiteral(" Kamu no, eşdeğer grubu ve iskonto bilgisi yoktur.");
+    if (state == QStringLiteral("Aktif"))
+        return lead + QStringLiteral("yalnızca TİTCK SKRS e-reçete listesinde aktif olarak yer alıyor.") +
+               tail;
+    if (state == QStringLiteral("Pasif"))
+        return lead + QStringLiteral("TİTCK SKRS e-reçete listesinde de pasif durumda.") + tail;
+    return lead +
+           QStringLiteral(
+               "TİTCK SKRS e-reçete listesinde de yer almıyor, yalnızca TİTCK ruhsatlı ürünler "
+               "listesinde kayıtlı.") +
+           tail;
 }
 
 QList<DrugCardRow> discountRows(const PaidDrug& drug, const QStringList& tierLabels) {

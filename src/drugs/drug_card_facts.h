@@ -28,12 +28,22 @@ StatusTone awareTone(AwareGroup group);
 struct DrugFlags {
     std::optional<VehicleWarning> vehicle;
     std::optional<AdditionalMonitoring> monitoring;
-    std::optional<WhoEmlEntry> who;
+    // The WHO entries that hold for the product: one, or, where the lists give its code different
+    // entries by route, those of its route; every route when its name does not tell the form.
+    QList<WhoEmlEntry> who;
+    // The entries differ by route and the product's form is not known: each is shown with its route.
+    bool whoByRoute = false;
     // The "Kısmi tablo" lines of the partial tables that hold nothing for the drug, in the order
     // vehicle, monitoring, WHO: their silence is no all-clear.
     QStringList partialTables;
 };
 DrugFlags drugFlagsFor(const PaidDrug& drug);
+// The route a product's name tells by its form words ("parenteral": flakon, ampul, infüzyon,
+// enjeksiyon …; "oral": tablet, kapsül, saşe, efervesan, şurup …); none when it tells neither
+// or both.
+std::optional<QString> productRoute(const QString& name);
+// "parenteral" and "ağızdan", as the card writes a route.
+QString routeLabel(const QString& route);
 // The card's one line for a drug some partial table says nothing about.
 QString partialTableLine();
 
@@ -53,8 +63,10 @@ QString vehicleWarningBody(const VehicleWarning& warning);
 QString vehicleWarningSource();
 QString monitoringBody(const AdditionalMonitoring& entry);
 QString monitoringSource();
-QString whoEmlBody(const WhoEmlEntry& entry);
+// The panel's line of one entry; with `byRoute`, the entry's route is said.
+QString whoEmlBody(const WhoEmlEntry& entry, bool byRoute = false);
 QString whoEmlSource();
+QString awareSource();
 
 // A label and a value of the card; rows whose value is empty are left out by the makers below.
 using DrugCardRow = QPair<QString, QString>;
@@ -63,6 +75,11 @@ using DrugCardRow = QPair<QString, QString>;
 QList<DrugCardRow> productRows(const PaidDrug& drug);
 // "Grup ve Ödeme Durumu".
 QList<DrugCardRow> paymentRows(const PaidDrug& drug);
+// What the card says of a product's place on the lists beside its payment rows: for a product
+// outside EK-4/A the whole "Ödeme Durumu" text, by its state on the e-prescription list (active,
+// passive, or not on it: only licensed); for one on EK-4/A but passive on the e-prescription
+// list, the line that says both. None for any other product.
+std::optional<QString> paymentStateText(const PaidDrug& drug);
 // "Kurum İskontosu": the four tiers (labels from the meta record, else "N. basamak"; "—" for a
 // tier without a rate), then the special and the pharmacist discount when given.
 QList<DrugCardRow> discountRows(const PaidDrug& drug, const QStringList& tierLabels);

@@ -1,6 +1,7 @@
 #include "drugs/who_eml.h"
 
 #include <QHash>
+#include <algorithm>
 
 #include "drugs/reference_tables.h"
 #include "drugs/regulatory_flags.h"
@@ -17,7 +18,7 @@ struct WhoTable {
     std::optional<QString> override;
     // Parsed once; the order of the rows is kept for the name lookup.
     std::optional<QList<QPair<QString, WhoEmlEntry>>> rows;
-    QHash<QString, int> byCode;  // last row of each code
+    QHash<QString, QList<int>> byCode;  // the rows of each code, one per route
     std::optional<QString> partialNote;
 };
 
@@ -51,17 +52,20 @@ const WhoTable& ensureWho() {
     t.byCode.clear();
     for (const QStringList& columns : tableRows(text)) {
         if (columns.size() < 4) continue;
-        const WhoEmlEntry entry{columns[1], columns[2], awareFromText(columns[3])};
+        const WhoEmlEntry entry{columns[1], columns[2], awareFromText(columns[3]),
+                                columns.size() > 4 ? columns[4].trimmed() : QString()};
         // A medicine without an ATC code is kept for the name lookup only.
         if (columns[0].isEmpty()) {
             rows.append({columns[0], entry});
             continue;
         }
-        const auto existing = t.byCode.constFind(columns[0]);
-        if (existing != t.byCode.constEnd()) {
-            rows[*existing].second = entry;  // a later row replaces the earlier one in place
+        QList<int>& ofCode = t.byCode[columns[0]];
+        const auto sameRoute = std::find_if(ofCode.begin(), ofCode.end(),
+                                            [&](int row) { return rows[row].second.route == entry.route; });
+        if (sameRoute != ofCode.end()) {
+            rows[*sameRoute].second = entry;  // a later row of the same route replaces it in place
         } else {
-            t.byCode.insert(columns[0], static_cast<int>(rows.size()));
+            ofCode.append(static_cast<int>(rows.size()));
             rows.append({columns[0], entry});
         }
     }
@@ -125,15 +129,24 @@ QString awareMeaning(AwareGroup group) {
     return QStringLiteral("Son çare — yalnız çok dirençli enfeksiyonlarda");
 }
 
-std::optional<WhoEmlEntry> whoEmlFor(const std::optional<QString>& atc) {
+QList<WhoEmlEntry> whoEmlEntriesFor(const std::optional<QString>& atc) {
+    QList<WhoEmlEntry> out;
     const auto key = atc7(atc);
-    if (!key) return std::nullopt;
+    if (!key) return out;
     const WhoTable& t = ensureWho();
     for (const QString& candidate : atcEsKodlari(*key)) {
         const auto it = t.byCode.constFind(candidate);
-        if (it != t.byCode.constEnd()) return (*t.rows)[*it].second;
+        if (it == t.byCode.constEnd()) continue;
+        for (int row : *it) out << (*t.rows)[row].second;
+        break;
     }
-    return std::nullopt;
+    return out;
+}
+
+std::optional<WhoEmlEntry> whoEmlFor(const std::optional<QString>& atc) {
+    const QList<WhoEmlEntry> entries = whoEmlEntriesFor(atc);
+    if (entries.isEmpty()) return std::nullopt;
+    return entries.first();
 }
 
 std::optional<WhoEmlEntry> whoEmlByName(const std::optional<QString>& substance) {

@@ -15,8 +15,14 @@ QString awareMeaning(AwareGroup group);
 // One row of the WHO essential-medicines table, keyed by ATC code.
 struct WhoEmlEntry {
     QString substance;  // in English, as the list writes it
-    QString section;    // the list's section heading in English
+    QString section;    // the list's section heading in English; empty for a route only classified
     std::optional<AwareGroup> aware;
+    // "parenteral" or "oral" where the lists give the code different entries by route; empty
+    // for an entry that holds for every form.
+    QString route;
+
+    // On the list itself, not only in the AWaRe classification.
+    bool listed() const { return !section.isEmpty(); }
 };
 
 // The shipped table, "assets/data/who_eml.txt": every medicine of the 2023 Model Lists with the
@@ -31,7 +37,10 @@ inline constexpr const char* kWhoEmlCoverage =
 inline constexpr const char* kWhoEmlLicence = "CC BY-NC-SA 3.0 IGO";
 inline constexpr const char* kWhoEmlRetrievedDate = "26.09.2026";
 
+// The first row of the code (through its current and older codes).
 std::optional<WhoEmlEntry> whoEmlFor(const std::optional<QString>& atc);
+// Every row of the first of those codes the table holds, in table order: one, or one per route.
+QList<WhoEmlEntry> whoEmlEntriesFor(const std::optional<QString>& atc);
 // The first row whose substance folds to the same key as the text.
 std::optional<WhoEmlEntry> whoEmlByName(const std::optional<QString>& substance);
 

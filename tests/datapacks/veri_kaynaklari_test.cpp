@@ -105,9 +105,15 @@ TEST(VeriKaynaklariTable, EighteenRowsWithTheirLimitsChecksAndLicences) {
     EXPECT_EQ(vkTarihCoz(vkSabitTarih("titck_arac_uyari")), day(2026, 9, 28));
 
     // Samples say so; the real WHO and ICD-11 tables name their release and licence.
-    for (const char* id :
-         {"titck_arac_uyari", "titck_ek_izleme", "ilac_fiyat", "kub_dizini", "turk_farmakopesi"})
+    for (const char* id : {"titck_arac_uyari", "titck_ek_izleme", "turk_farmakopesi"})
         EXPECT_EQ(row(id).lisans, kOrnekVeri) << id;
+    // No price list and no product-document index ships: the rows say so, with no sample licence.
+    EXPECT_TRUE(row("ilac_fiyat").lisans.isEmpty());
+    EXPECT_TRUE(row("ilac_fiyat").guncelleme.startsWith("Yüklü ilaç fiyat listesi yok"));
+    EXPECT_FALSE(row("ilac_fiyat").guncelleme.contains("Ayarlar"));
+    EXPECT_TRUE(row("kub_dizini").guncelleme.startsWith("Yüklü KÜB / KT dizini yok"));
+    EXPECT_NE(row("kub_dizini").lisans, kOrnekVeri);
+    EXPECT_FALSE(row("sgk_ek4a").kullanim.contains("iskonto"));
     EXPECT_TRUE(row("who_eml").lisans.contains("bütün bölümler"));
     EXPECT_TRUE(row("who_eml").lisans.contains("13.04.2026"));
     EXPECT_TRUE(row("who_eml").lisans.contains("CC BY-NC-SA 3.0 IGO"));

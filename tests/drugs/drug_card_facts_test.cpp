@@ -58,11 +58,11 @@ TEST_F(DrugCardFactsTest, BadgesComeInOrderWithTheirColoursAndKeys) {
     all.atc = QStringLiteral("N05AA01");
     // No WHO entry by the ATC code: the one of the substance name is taken.
     DrugFlags flags = drugFlagsFor(all);
-    EXPECT_FALSE(flags.who);
+    EXPECT_TRUE(flags.who.isEmpty());
     all.activeSubstance = QStringLiteral("amoxicillin");
     flags = drugFlagsFor(all);
-    ASSERT_TRUE(flags.who);
-    EXPECT_EQ(flags.who->substance, "Amoxicillin");
+    ASSERT_EQ(flags.who.size(), 1);
+    EXPECT_EQ(flags.who[0].substance, "Amoxicillin");
     flags.monitoring = AdditionalMonitoring{QStringLiteral("Abatasept"), QStringLiteral("15.07.2014")};
 
     const QList<DrugBadge> badges = drugBadges(all, flags);
@@ -107,6 +107,54 @@ TEST_F(DrugCardFactsTest, ColoursByTypeLevelAndGroup) {
     const DrugFlags flags = drugFlagsFor(esomeprazol);
     ASSERT_TRUE(flags.vehicle);
     EXPECT_EQ(drugBadges(esomeprazol, flags).last().tone, StatusTone::warn);
+}
+
+TEST_F(DrugCardFactsTest, WhoEntriesByTheProductsRoute) {
+    // The lists give fosfomycin's code two entries: listed for injection (Reserve), classified by
+    // mouth (Watch).
+    setWhoEmlTableForTests(
+        QStringLiteral("J01XX01|fosfomycin|6.2.3 Reserve group antibiotics|Reserve|parenteral\n"
+                       "J01XX01|fosfomycin (oral)||Watch|oral\n"
+                       "J01CA04|amoxicillin|6.2.1 Access group antibiotics|Access\n"));
+    const struct {
+        const char* name;
+        std::optional<QString> route;
+        QStringList badges;
+    } cases[] = {
+        {"MONUROL 3 G GRANUL ICEREN SASE (1 SASE)", "oral", {"AWaRe: Watch"}},
+        {"FOSDAY 3 G 1 EFERVESAN TABLET", "oral", {"AWaRe: Watch"}},
+        {"FOSIT 4 G IV PERF. ICIN LIYO. TOZ ICEREN 1 FLAKON",
+         "parenteral",
+         {"DSÖ TEMEL İLAÇ", "AWaRe: Reserve"}},
+        // The form cannot be told: both entries, each with its route.
+        {"FOSFOMİSİN 3 G",
+         std::nullopt,
+         {"DSÖ TEMEL İLAÇ · parenteral", "AWaRe: Reserve · parenteral", "AWaRe: Watch · ağızdan"}},
+        {"SELOVITA-D3 300000 IU/ML IM/ORAL 1 AMPUL",
+         std::nullopt,
+         {"DSÖ TEMEL İLAÇ · parenteral", "AWaRe: Reserve · parenteral", "AWaRe: Watch · ağızdan"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(productRoute(QString::fromUtf8(c.name)), c.route);
+        PaidDrug d = drug("4", QString::fromUtf8(c.name));
+        d.category.clear();
+        d.atc = QStringLiteral("J01XX01");
+        EXPECT_EQ(texts(drugBadges(d, drugFlagsFor(d))), c.badges);
+    }
+    // A code without routes holds for every form.
+    PaidDrug amoxicillin = drug("5", "AMOKSİSİLİN 500 MG FLAKON");
+    amoxicillin.atc = QStringLiteral("J01CA04");
+    const DrugFlags flags = drugFlagsFor(amoxicillin);
+    ASSERT_EQ(flags.who.size(), 1);
+    EXPECT_FALSE(flags.whoByRoute);
+    EXPECT_EQ(whoEmlBody(flags.who[0]), "amoxicillin · 6.2.1 Access group antibiotics");
+    const QList<WhoEmlEntry> both = whoEmlEntriesFor(QStringLiteral("J01XX01"));
+    ASSERT_EQ(both.size(), 2);
+    EXPECT_EQ(whoEmlBody(both[0], true),
+              "fosfomycin · 6.2.3 Reserve group antibiotics · listede yalnız parenteral kullanımı");
+    EXPECT_EQ(whoEmlBody(both[1], true),
+              "fosfomycin (oral) · listede yok; yalnız DSÖ AWaRe 2023 sınıflamasında");
 }
 
 TEST_F(DrugCardFactsTest, PanelTextsOfTheFlags) {

@@ -59,7 +59,71 @@ TEST(DrugDataTest, CountsPerSourceAndJoined) {
     EXPECT_EQ(onEk4a, 8078);
     EXPECT_EQ(active, 7836);
     EXPECT_EQ(passive, 9665);
-    EXPECT_EQ(withSubstance, 21951);  // the licensed products whose row names a substance
+    // The licensed products whose row names a substance, and the medicines given one by their ATC
+    // code.
+    EXPECT_EQ(withSubstance, 26322);
+    EXPECT_EQ(drugData().counts.value("licensedSetAside").toInt(), 134);
+}
+
+TEST(DrugDataTest, MedicinesTakeTheirSubstanceFromTheirAtcCode) {
+    const struct {
+        const char* barcode;
+        const char* substance;  // empty: none
+    } cases[] = {
+        {"8699502014121", "warfarin"},   // WARFMADIN: no substance in the licensed list, code B01AA03
+        {"8699502013384", "warfarin"},   // COUMADIN: its licensed row (WARFMADİN) is set aside
+        {"8699548094408", "ibuprofen"},  // BRUFEN: from the licensed list, unchanged
+        {"8680741520283", "salmeterol and fluticasone"},  // a combination its code names whole
+        {"8680760090255", "valsartan and diuretics"},     // the first substance and the kind of the rest
+        {"8699522285785", ""},  // AUGMENTIN-BID: "amoxicillin and enzyme inhibitor" names no partner
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.barcode);
+        ASSERT_TRUE(byBarcode().contains(c.barcode));
+        EXPECT_EQ(byBarcode()[c.barcode].value("activeSubstance").toString(), c.substance);
+    }
+    // What stays empty is a combination whose code cannot name it, at most a tenth of what had none.
+    int empty = 0;
+    for (const QVariantMap& d : drugData().drugs) {
+        const QString atc = d.value("atc").toString();
+        if (atc.size() != 7 || atc.startsWith(QLatin1Char('V')) || d.contains("activeSubstance")) continue;
+        ++empty;
+        // SKRS folds some i's of the WHO names to dotless ones ("tropıcamıde combınatıons").
+        const QString who = d.value("atcName").toString().toLower().replace(QChar(0x131), QLatin1Char('i'));
+        EXPECT_TRUE(who.contains(" and ") || who.contains("combination") || who.contains("various") ||
+                    who.contains(" with "))
+            << d.value("barcode").toString().toStdString() << " " << who.toStdString();
+    }
+    EXPECT_EQ(empty, drugData().counts.value("substanceStillEmpty").toInt());
+    EXPECT_LE(empty, 470);
+}
+
+TEST(DrugDataTest, OneProductPerRecordAndNoNullFirm) {
+    // Barcodes the licensed list gives two products: the record describes the one EK-4/A names.
+    const struct {
+        const char* barcode;
+        const char* name;
+        const char* publicNo;
+        const char* substance;
+    } cases[] = {
+        {"8699532091635", "Xaprev 2,5 mg Film Kaplı Tablet, 56 adet", "A19885", "Apiksaban"},
+        {"8699540022911", "Vorisper 200 mg Film Kaplı Tablet, 30 adet", "A19884", "Vorikonazol"},
+        {"8680150350112", "AKNEFLOKS %1 KREM, 30 G", "A14630", "nadifloksasin"},
+        {"8680150340052", "SULJEL JEL % 3 JEL, 30 G", "A14579", "nimesulide"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.barcode);
+        const QVariantMap& d = byBarcode()[c.barcode];
+        EXPECT_EQ(d.value("name").toString(), c.name);
+        EXPECT_EQ(d.value("publicNo").toString(), c.publicNo);
+        EXPECT_EQ(d.value("activeSubstance").toString(), c.substance);
+    }
+    for (const QVariantMap& d : drugData().drugs)
+        ASSERT_NE(d.value("company").toString().toUpper(), "NULL")
+            << d.value("barcode").toString().toStdString();
+    // SKRS's "NULL": the licence holder where the licensed list has one, else no firm.
+    EXPECT_EQ(byBarcode()["8699753950018"].value("company").toString(), "NOBEL İLAÇ SAN. VE TİC. A.Ş.");
+    EXPECT_FALSE(byBarcode()["5016003180309"].contains("company"));
 }
 
 TEST(DrugDataTest, ProductsAsTheListsGiveThem) {

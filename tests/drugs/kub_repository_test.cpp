@@ -141,24 +141,6 @@ TEST_F(KubRepositoryTest, BadIndexesLeaveItEmpty) {
     EXPECT_FALSE(KubRepository::instance().kunye());
 }
 
-TEST_F(KubRepositoryTest, ShippedSampleIndexHasEveryMatchKindAndNoAddresses) {
-    KubRepository::resetForTests();
-    KubRepository& r = KubRepository::instance();
-    r.ensureLoaded();
-    ASSERT_TRUE(r.kunye());
-    EXPECT_EQ(r.kunye()->kaynak, "örnek veri");
-    QStringList kinds;
-    for (const char* barcode :
-         {"2000000000015", "2000000000022", "2000000000039", "2000000000046", "2000000000053"}) {
-        const auto b = r.forBarcode(barcode);
-        ASSERT_TRUE(b) << barcode;
-        EXPECT_FALSE(b->kubUrl || b->ktUrl) << barcode;
-        kinds << b->eslesme;
-    }
-    EXPECT_EQ(kinds, QStringList({"ad", "olcu_etken", "olcu", "marka", "ad"}));
-    EXPECT_FALSE(r.forBarcode("2000000000060"));
-}
-
 TEST_F(KubRepositoryTest, DownloadsAPdfOnceAndStoresItByAddress) {
     server.on("/kub.pdf", Reply::text(kPdf, 200, "application/pdf"));
     KubRepository& r = withDocument("/kub.pdf");

@@ -128,15 +128,24 @@ TEST(WhoEml, ShippedTableHoldsTheWhole2023Lists) {
     QSet<QString> medicines;
     QSet<QString> children;
     QSet<QString> codes;
+    QStringList routed;
     for (const QStringList& row : tableRows(QString::fromUtf8(AssetBundle::load(kWhoEmlAssetPath)))) {
-        ASSERT_EQ(row.size(), 4) << row.join('|').toStdString();
-        medicines << row[1];
+        ASSERT_TRUE(row.size() == 4 || row.size() == 5) << row.join('|').toStdString();
+        // A fifth column names the route where the lists tell a code's routes apart.
+        const QString route = row.value(4);
+        if (row.size() == 5) {
+            EXPECT_TRUE(route == "parenteral" || route == "oral") << row.join('|').toStdString();
+            routed << row[0] + ":" + route;
+        }
+        if (!row[2].isEmpty()) medicines << row[1];  // a route only classified is no listed medicine
         if (row[2].contains("EMLc ")) children << row[1];
         if (row[0].isEmpty()) continue;
         EXPECT_EQ(row[0].size(), 7) << row[0].toStdString();
-        EXPECT_FALSE(codes.contains(row[0])) << row[0].toStdString();
-        codes << row[0];
+        EXPECT_FALSE(codes.contains(row[0] + route)) << row[0].toStdString();
+        codes << row[0] + route;
     }
+    EXPECT_EQ(routed, (QStringList{"J01XB01:parenteral", "J01XB02:parenteral", "J01XX01:parenteral",
+                                   "J01XX01:oral"}));
     EXPECT_EQ(medicines.size(), 502);
     EXPECT_EQ(children.size(), 361);
     EXPECT_FALSE(whoEmlPartialNote());

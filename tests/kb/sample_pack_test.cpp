@@ -1,17 +1,22 @@
 #include <algorithm>
+#include <stdexcept>
 
 #include "agenda/legal_case.h"
 #include "agenda/legal_case_service.h"
+#include "clinical/drug_identity.h"
 #include "clinical/interaction_rules.h"
 #include "core/app_settings.h"
+#include "drugs/paid_drug.h"
 #include "kb/code_titles.h"
 #include "kb/document_store.h"
 #include "kb/menu_fill.h"
 #include "kb/menu_seed_service.h"
+#include "kb/note_field_tables.h"
 #include "kb/note_format.h"
 #include "kb/note_versions.h"
 #include "kb/recent_changes.h"
 #include "sample-pack/sample_pack_loader.h"
+#include "support/drug_data.h"
 #include "support/knowledge_fixture.h"
 #include "utils/turkish_text.h"
 
@@ -145,6 +150,54 @@ TEST_F(SamplePackTest, CasesCodeListLeavesAndInteractionsHaveContent) {
     ASSERT_NE(warfarinIbuprofen, rules.end());
     EXPECT_TRUE(warfarinIbuprofen->isSourced());
     EXPECT_EQ(warfarinIbuprofen->severity, InteractionSeverity::d);
+
+    // The shipped products meet it: the warfarin on the market (WARFMADIN) as well as COUMADIN,
+    // each with BRUFEN.
+    const auto product = [](const QString& barcode) {
+        for (const QVariantMap& d : davo::test::drugData().drugs)
+            if (d.value("barcode").toString() == barcode) return PaidDrug::fromMap(d);
+        throw std::runtime_error("no product " + barcode.toStdString());
+    };
+    const PaidDrug brufen = product("8699548094408");
+    for (const char* warfarin : {"8699502014121", "8699502013384"}) {
+        SCOPED_TRACE(warfarin);
+        const QList<InteractionHit> hits =
+            checkInteractions({identityOf(product(warfarin)), identityOf(brufen)}, rules);
+        EXPECT_TRUE(std::any_of(hits.begin(), hits.end(),
+                                [&](const InteractionHit& h) { return h.rule.id == warfarinIbuprofen->id; }));
+    }
+}
+
+TEST_F(SamplePackTest, FieldTablesReadAsTheScreensReadThemAndTextsAreTurkishLowerCase) {
+    samplepack::loadSamplePack();
+    const QList<ContentItem> items = ContentRepository::boxItems();
+    const auto list = std::find_if(items.begin(), items.end(),
+                                   [](const ContentItem& c) { return c.id == "smp-kaynak-tablo"; });
+    ASSERT_TRUE(list != items.end() && list->noteText);
+    const QList<LabelledField> fields = parseLabelledFields(*list->noteText);
+    const QList<FieldSegment> segments = segmentFields(fields);
+    const auto table =
+        std::find_if(segments.begin(), segments.end(), [](const FieldSegment& s) { return s.table; });
+    ASSERT_NE(table, segments.end());
+    EXPECT_EQ(table->table->header, (QStringList{"Konu", "Tür", "Dil", "Durum"}));
+    EXPECT_EQ(table->table->rows.size(), 3);
+    // The other path: bullet lines within one value.
+    const auto sections = std::find_if(fields.begin(), fields.end(),
+                                       [](const LabelledField& f) { return f.label == "Bölümler"; });
+    ASSERT_NE(sections, fields.end());
+    const QList<ValueBlock> blocks = splitValueBlocks(sections->value);
+    ASSERT_EQ(blocks.size(), 2);
+    ASSERT_TRUE(blocks[1].table);
+    EXPECT_EQ(blocks[1].table->header, (QStringList{"Bölüm", "Sayfa"}));
+
+    // No text carries the combining dot a non-Turkish lower case leaves after "i" ("i̇buprofen").
+    const QChar dot(0x0307);
+    for (const ContentItem& c : items) {
+        EXPECT_FALSE(c.title.contains(dot)) << c.id.toStdString();
+        EXPECT_FALSE(c.noteText.value_or(QString()).contains(dot)) << c.id.toStdString();
+    }
+    for (const MenuNode& m : *MenuRepository::all())
+        EXPECT_FALSE(m.title.contains(dot)) << m.id.toStdString();
 }
 
 TEST_F(SamplePackTest, SeedingAndFillSummaryOverTheSample) {

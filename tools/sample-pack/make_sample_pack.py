@@ -26,6 +26,16 @@ files = []
 versions = []
 
 
+def turkish_lower(text):
+    """Lower case the Turkish way: "İ" is "i" and "I" is "ı" (Python's lower() leaves a combining
+    dot after the "i" it makes of "İ")."""
+    return text.replace("İ", "i").replace("I", "ı").lower()
+
+
+def turkish_upper(text):
+    return text.replace("i", "İ").replace("ı", "I").upper()
+
+
 def menu(id, title, parent=None, order=0, color=None):
     menus.append({"id": id, "title": title, "parentId": parent, "sortOrder": order,
                   "colorHex": color, "isPublished": True})
@@ -235,9 +245,13 @@ item("smp-kaynak-kunye", KUTUPHANE, "note", "Örnek kaynak künyesi", 1,
 item("smp-kaynak-tablo", KUTUPHANE, "note", "Örnek kaynak listesi (tablo)", 5,
      note="§§LAB§§\n"
           "Açıklama|" + SAMPLE + "\n"
-          "Kaynak 1|- Tür: Kılavuz\n- Dil: Türkçe\n- Durum: Örnek\n"
-          "Kaynak 2|- Tür: Kitap\n- Dil: İngilizce\n- Durum: Örnek\n"
-          "Kaynak 3|- Tür: Makale\n- Dil: Türkçe\n- Durum: Örnek")
+          "Kaynak 1|Tür: Kılavuz\nDil: Türkçe\nDurum: Örnek\n"
+          "Kaynak 2|Tür: Kitap\nDil: İngilizce\nDurum: Örnek\n"
+          "Kaynak 3|Tür: Makale\nDil: Türkçe\nDurum: Örnek\n"
+          "Bölümler|Örnek kılavuzun bölümleri (örnek veri)\n"
+          "• Bölüm: Giriş — Sayfa: 1\n"
+          "• Bölüm: Yöntem — Sayfa: 4\n"
+          "• Bölüm: Sonuç — Sayfa: 9")
 item("smp-mevzuat-link", KUTUPHANE, "link", "Mevzuat Bilgi Sistemi", 2, link="https://www.mevzuat.gov.tr/",
      source="DAVO örnek veri (bağlantı: mevzuat.gov.tr)")
 
@@ -459,14 +473,14 @@ def table_interaction(id, order, rule, a, b, names):
     text = "\n".join([
         "§§LAB§§",
         f"Kapsam|{names[0]} ↔ {names[1]}",
-        f"Etkileşimin Şiddeti ve Risk Kategorisi|{rule['severity'].upper()}",
+        f"Etkileşimin Şiddeti ve Risk Kategorisi|{turkish_upper(rule['severity'])}",
         f"Açıklama|{rule['why']}",
         f"Öneri|{rule['advice']}",
         f"Not|Bu not programın mekanizma tablosundaki «{rule['title']}» kuralından yazılmış örnek veridir "
         f"(örnek veri); tablonun kaynak satırı {rule['source']}.",
         "Kaynak|DAVO mekanizma tabloları (örnek veri)",
     ])
-    item(id, ETK_II, "note", f"{names[0]} ve {names[1].lower()}", order, note=text,
+    item(id, ETK_II, "note", f"{names[0]} ve {turkish_lower(names[1])}", order, note=text,
          source="DAVO mekanizma tabloları (örnek veri)")
 
 

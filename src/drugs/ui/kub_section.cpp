@@ -123,17 +123,18 @@ KubSection::KubSection(const PaidDrug& drug, QWidget* parent) : QFrame(parent) {
     QVBoxLayout* column = setUpDrugCard(this, QStringLiteral("ilac-kub"), 6);
     KubRepository& repository = KubRepository::instance();
     repository.ensureLoaded();
-    if (repository.isEmpty()) {
-        setVisible(false);
-        return;
-    }
     column->addWidget(drugCardTitle(QStringLiteral("KÜB ve Kullanma Talimatı"), this));
     const std::optional<KubBelgesi> belge = repository.forBarcode(drug.barcode);
     if (!belge) {
-        QLabel* none = drugText(QStringLiteral("Bu ürün TİTCK KÜB / KT listesiyle otomatik eşleşmedi (tıbbi "
-                                               "malzemelerde KÜB yoktur)."),
-                                this, 13, -1, drugMuted());
-        none->setObjectName("kub-eslesmedi");
+        // Without an index nothing was searched: say so rather than that the product did not match.
+        const bool noIndex = repository.isEmpty();
+        QLabel* none = drugText(
+            noIndex ? QStringLiteral("Yüklü bir KÜB / KT dizini yok; ürünün belgeleri TİTCK'nin sayfasında "
+                                     "aranabilir.")
+                    : QStringLiteral("Bu ürün TİTCK KÜB / KT listesiyle otomatik eşleşmedi (tıbbi "
+                                     "malzemelerde KÜB yoktur)."),
+            this, 13, -1, drugMuted());
+        none->setObjectName(noIndex ? "kub-dizin-yok" : "kub-eslesmedi");
         none->setWordWrap(true);
         column->addWidget(none);
         auto* search = new QPushButton(QStringLiteral("TİTCK'de ara"), this);

@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "drugs/drug_card_facts.h"
+#include "drugs/drug_price_repository.h"
 #include "drugs/paid_drug_repository.h"
 #include "drugs/sgk_ek1_note.h"
 #include "drugs/ui/drug_card_kit.h"
@@ -133,7 +135,17 @@ void PaidDrugDetailScreen::rebuild() {
     addHeader();
     auto* prices = new DrugPriceSection(drug_, equivalents, this);
     column_->addWidget(prices);
-    if (prices->hasPrice()) column_->addSpacing(10);
+    if (prices->hasPrice()) {
+        column_->addSpacing(10);
+    } else if (DrugPriceRepository::instance().isEmpty()) {
+        // With no price list at all the missing section is said once, not left to be guessed.
+        QLabel* none = drugText(QStringLiteral("Yüklü ilaç fiyat listesi yok; fiyatlar gösterilemiyor."),
+                                this, 12.5, -1, drugMuted());
+        none->setObjectName("drug-price-none");
+        none->setWordWrap(true);
+        column_->addWidget(none);
+        column_->addSpacing(10);
+    }
     auto* kub = new KubSection(drug_, this);
     column_->addWidget(kub);
     if (!kub->isHidden()) column_->addSpacing(10);
@@ -189,21 +201,33 @@ void PaidDrugDetailScreen::addHeader() {
         }
         col->addWidget(panel);
     }
-    if (flags.who) {
+    if (!flags.who.isEmpty()) {
         col->addSpacing(8);
         QFrame* panel = flagPanel(QStringLiteral("drug-who"), card);
         auto* p = static_cast<QVBoxLayout*>(panel->layout());
-        p->addWidget(drugText(QStringLiteral("DSÖ Temel İlaçlar Listesi"), panel, 13.5, QFont::Bold));
-        p->addSpacing(2);
-        p->addWidget(panelText(whoEmlBody(*flags.who), panel, QStringLiteral("drug-who-text")));
-        if (flags.who->aware) {
-            p->addSpacing(6);
-            p->addWidget(drugText(QStringLiteral("AWaRe — ") + awareLabel(*flags.who->aware), panel, 13,
-                                  QFont::Bold, currentTheme().status.of(awareTone(*flags.who->aware))));
-            p->addWidget(panelText(awareMeaning(*flags.who->aware), panel));
+        const bool listed =
+            std::any_of(flags.who.begin(), flags.who.end(), [](const WhoEmlEntry& e) { return e.listed(); });
+        p->addWidget(drugText(
+            listed ? QStringLiteral("DSÖ Temel İlaçlar Listesi") : QStringLiteral("DSÖ AWaRe Sınıflaması"),
+            panel, 13.5, QFont::Bold));
+        for (int i = 0; i < flags.who.size(); ++i) {
+            const WhoEmlEntry& e = flags.who[i];
+            p->addSpacing(i ? 6 : 2);
+            p->addWidget(panelText(
+                whoEmlBody(e, flags.whoByRoute), panel,
+                i ? QStringLiteral("drug-who-text-%1").arg(i + 1) : QStringLiteral("drug-who-text")));
+            if (e.aware) {
+                p->addSpacing(6);
+                QString label = QStringLiteral("AWaRe — ") + awareLabel(*e.aware);
+                if (flags.whoByRoute && !e.route.isEmpty())
+                    label += QStringLiteral(" · ") + routeLabel(e.route);
+                p->addWidget(
+                    drugText(label, panel, 13, QFont::Bold, currentTheme().status.of(awareTone(*e.aware))));
+                p->addWidget(panelText(awareMeaning(*e.aware), panel));
+            }
         }
         p->addSpacing(6);
-        p->addWidget(panelSource(whoEmlSource(), panel));
+        p->addWidget(panelSource(listed ? whoEmlSource() : awareSource(), panel));
         col->addWidget(panel);
     }
     if (!flags.partialTables.isEmpty()) {
@@ -297,15 +321,12 @@ void PaidDrugDetailScreen::addSgk() {
 }
 
 void PaidDrugDetailScreen::addPayment() {
+    const std::optional<QString> state = paymentStateText(drug_);
     if (!drug_.inEk4a) {
         QVBoxLayout* col =
             section(this, column_, QStringLiteral("drug-payment-outside"), QStringLiteral("Ödeme Durumu"));
-        QLabel* text = drugText(
-            QStringLiteral(
-                "Bu ürün SGK EK-4/A (bedeli ödenecek ilaçlar) listesinde bulunmuyor; yalnızca TİTCK SKRS "
-                "e-reçete listesinde aktif olarak yer alıyor. Kamu no, eşdeğer grubu ve iskonto bilgisi "
-                "yoktur."),
-            col->parentWidget(), 14, -1, drugMuted());
+        QLabel* text = drugText(state.value_or(QString()), col->parentWidget(), 14, -1, drugMuted());
+        text->setObjectName("drug-payment-text");
         text->setWordWrap(true);
         col->addWidget(text);
         return;
@@ -313,6 +334,13 @@ void PaidDrugDetailScreen::addPayment() {
     QVBoxLayout* col =
         section(this, column_, QStringLiteral("drug-payment"), QStringLiteral("Grup ve Ödeme Durumu"));
     addRows(col->parentWidget(), col, paymentRows(drug_));
+    if (state) {
+        col->addSpacing(4);
+        QLabel* text = drugText(*state, col->parentWidget(), 12.5, -1, drugMuted());
+        text->setObjectName("drug-payment-text");
+        text->setWordWrap(true);
+        col->addWidget(text);
+    }
 
     QVBoxLayout* discounts =
         section(this, column_, QStringLiteral("drug-discounts"), QStringLiteral("Kurum İskontosu"));

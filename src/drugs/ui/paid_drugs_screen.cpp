@@ -44,8 +44,9 @@ QString chipStyle(bool selected) {
     return QStringLiteral(
                "QToolButton, QPushButton { border: 1px solid %1; border-radius: 8px; background: %2; "
                "padding: 5px 10px; }"
-               "QToolButton::menu-indicator { image: none; width: 0; }")
-        .arg(line.name(), fill);
+               "QToolButton::menu-indicator { image: none; width: 0; }"
+               "QPushButton:disabled { border-style: dashed; color: %3; }")
+        .arg(line.name(), fill, cssColor(t.scheme.onSurface, 0.45));
 }
 
 // A filter chip with a menu of options; when its part of the filter is set it shows a close
@@ -374,6 +375,17 @@ void PaidDrugsScreen::rebuildFilterBar() {
     inactive->setStyleSheet(chipStyle(filter_.onlyInactive));
     connect(inactive, &QPushButton::clicked, this,
             with([](PaidDrugFilter& f) { f.onlyInactive = !f.onlyInactive; }));
+    // The lists we read give no payment state: while no product is marked unpaid the chip could
+    // only ever show an empty list, so it says why instead.
+    const QList<PaidDrug> all = PaidDrugRepository::instance().drugs();
+    const bool anyUnpaid =
+        std::any_of(all.begin(), all.end(), [](const PaidDrug& d) { return d.inEk4a && !d.paymentActive; });
+    if (!anyUnpaid && !filter_.onlyInactive) {
+        inactive->setEnabled(false);
+        inactive->setToolTip(QStringLiteral(
+            "Yüklü ilaç listesinde ödeme durumu bilgisi yok: hiçbir ürün ödenmeyen (pasif) olarak işaretli "
+            "değil."));
+    }
     filterRow_->addWidget(inactive);
     filterRow_->addStretch(1);
     // One row of chips, with room for the scroll bar a narrow window needs.
@@ -463,7 +475,9 @@ QWidget* PaidDrugsScreen::buildIntro() {
     int outside = 0;
     int withSgk = 0;
     for (const PaidDrug& d : drugs) {
-        if (!d.inEk4a) ++outside;
+        // The sentence speaks of the products active on the e-prescription list only; the others
+        // outside EK-4/A are passive there or only licensed.
+        if (!d.inEk4a && d.eRxStatus == QStringLiteral("Aktif")) ++outside;
         if (!d.sgkCodes.isEmpty()) ++withSgk;
     }
     QLabel* sentence = drugText(drugListIntroSentence(outside), inner, 14);

@@ -57,13 +57,15 @@ QList<PaidDrug> showcase() {
         if (d.prescriptionType) has << *d.prescriptionType;
         if (flags.vehicle) has << "vehicle";
         if (flags.monitoring) has << "monitoring";
-        if (flags.who) has << "who";
-        if (flags.who && flags.who->aware) has << "aware";
+        if (!flags.who.isEmpty()) has << "who";
+        if (!flags.who.isEmpty() && flags.who[0].aware) has << "aware";
         bool useful = false;
         for (const QString& h : has) useful = wanted.remove(h) || useful;
         if (useful) out << d;
     }
-    for (const char* barcode : {"8699717010109", "8699541014304", "8699560890071"})
+    // COUMADIN (passive on SKRS, outside EK-4/A) and the oral and the injected fosfomycin.
+    for (const char* barcode : {"8699717010109", "8699541014304", "8699560890071", "8699502013384",
+                                "8699569240266", "8699828790464"})
         out << *PaidDrugRepository::instance().lookupBarcode(barcode);
     return out;
 }

@@ -162,9 +162,21 @@ TEST_F(KubSectionTest, MatchWordsUnmatchedProductsAndEmptyIndex) {
         KubKisayollari none(drug("2"));
         EXPECT_TRUE(none.findChildren<QPushButton*>().isEmpty());
     }
-    index(QJsonObject());
-    QWidget host;
-    KubSection empty(drug("1"), &host);
-    EXPECT_TRUE(empty.isHidden());
-    EXPECT_FALSE(KubRepository::instance().kunye());
+    // Without an index (none ships): the section says so and still offers the agency's search.
+    for (const bool missing : {false, true}) {
+        if (missing)
+            KubRepository::resetForTests(root.filePath("yok.json.gz"));
+        else
+            index(QJsonObject());
+        QWidget host;
+        KubSection empty(drug("1"), &host);
+        EXPECT_FALSE(empty.isHidden());
+        EXPECT_EQ(text(&empty, "kub-dizin-yok"),
+                  "Yüklü bir KÜB / KT dizini yok; ürünün belgeleri TİTCK'nin sayfasında aranabilir.");
+        EXPECT_FALSE(findByKey(&empty, "kub-eslesmedi"));
+        EXPECT_FALSE(findByKey(&empty, "kub-kaynak"));
+        click(&empty, "kub-titck-ara");
+        EXPECT_FALSE(KubRepository::instance().kunye());
+    }
+    EXPECT_EQ(opener->openedUrls.size(), 3);
 }

@@ -177,10 +177,11 @@ TEST_F(DrugListTest, TheFiveFiltersAndTheirLabels) {
 }
 
 TEST_F(DrugListTest, TheOverviewCountsAndItsChipsFilter) {
-    addDrug(barcode(1), "A1", {{"category", "A"}});
+    // Outside EK-4/A but passive on e-prescription: not one of the active products the sentence counts.
+    addDrug(barcode(1), "A1", {{"category", "A"}, {"inEk4a", false}, {"eRxStatus", "Pasif"}});
     addDrug(barcode(2), "A2",
             {{"category", "A"}, {"sgkCodes", QVariantList{QVariantMap{{"code", "S"}, {"name", "N"}}}}});
-    addDrug(barcode(3), "KATEGORİSİZ", {{"inEk4a", false}});
+    addDrug(barcode(3), "KATEGORİSİZ", {{"inEk4a", false}, {"eRxStatus", "Aktif"}});
     setMeta({{"builtAt", "2026-10-02"},
              {"sources",
               QVariantList{QVariantMap{{"name", "EK-4A"}, {"info", "SGK"}}, QVariantMap{{"name", "SKRS"}}}}});

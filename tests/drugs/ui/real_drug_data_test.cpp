@@ -1,11 +1,16 @@
 // The drug screens over the real product lists (tools/drug-data), as the shipped pack installs them.
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 
+#include "datapacks/pack_stream.h"
 #include "drugs/ui/barcode_scan_screen.h"
 #include "drugs/ui/paid_drug_detail_screen.h"
 #include "drugs/ui/paid_drugs_screen.h"
@@ -56,8 +61,11 @@ TEST_F(RealDrugDataTest, ScanningParolOpensItsCardWithoutAPrice) {
     ASSERT_TRUE(card);
     EXPECT_EQ(card->drug().barcode, "8699717010109");
     EXPECT_EQ(card->drug().publicNo, "A05960");
-    // No price list ships: the card has no price section at all.
+    // No price list ships: no price section, but one line that says why.
     EXPECT_FALSE(showsPrice(card));
+    const auto* noPrices = findByKey<QLabel>(card, "drug-price-none");
+    ASSERT_TRUE(noPrices);
+    EXPECT_EQ(noPrices->text(), "Yüklü ilaç fiyat listesi yok; fiyatlar gösterilemiyor.");
     EXPECT_FALSE(badgeTexts(card).contains("EK-4/A dışı"));
     // Its equivalent group holds the 30-tablet pack.
     const QList<PaidDrug> equivalents = PaidDrugRepository::instance().equivalents(card->drug());
@@ -87,6 +95,11 @@ TEST_F(RealDrugDataTest, SearchingParolListsItFirst) {
     }
     EXPECT_GT(passive, infusion);
     EXPECT_GT(infusion, 1);
+    // No list gives a payment state, so the unpaid chip could find nothing: it says so.
+    const auto* unpaid = findByKey<QPushButton>(screen, "drug-filter-inactive");
+    ASSERT_TRUE(unpaid);
+    EXPECT_FALSE(unpaid->isEnabled());
+    EXPECT_TRUE(unpaid->toolTip().startsWith("Yüklü ilaç listesinde ödeme durumu bilgisi yok"));
 }
 
 TEST_F(RealDrugDataTest, PassiveAndOutsideProductsShowTheirStates) {
@@ -100,4 +113,111 @@ TEST_F(RealDrugDataTest, PassiveAndOutsideProductsShowTheirStates) {
     auto* other = harness.push(new PaidDrugDetailScreen(*outside));
     EXPECT_TRUE(badgeTexts(other).contains("EK-4/A dışı"));
     EXPECT_FALSE(showsPrice(other));
+
+    // Of the 20,367 products outside EK-4/A, 1,458 are active on e-prescription; the list says that.
+    auto* list = harness.push(new PaidDrugsScreen);
+    const auto* intro = findByKey<QLabel>(list, "drug-intro-text");
+    ASSERT_TRUE(intro);
+    EXPECT_TRUE(intro->text().contains("ayrıca EK-4/A dışı 1458 aktif e-reçete ürünü. "))
+        << intro->text().toStdString();
+}
+
+TEST_F(RealDrugDataTest, PaymentTextIsTrueOfEachProduct) {
+    const QString outside =
+        QStringLiteral("Bu ürün SGK EK-4/A (bedeli ödenecek ilaçlar) listesinde bulunmuyor; ");
+    const QString none = QStringLiteral(" Kamu no, eşdeğer grubu ve iskonto bilgisi yoktur.");
+    const struct {
+        const char* barcode;
+        const char* section;
+        QString text;
+    } cases[] = {
+        // Active on SKRS, outside EK-4/A: the sentence of the list it is on.
+        {"0382903206858", "drug-payment-outside",
+         outside + "yalnızca TİTCK SKRS e-reçete listesinde aktif olarak yer alıyor." + none},
+        // COUMADIN 5 MG 28 TABLET, passive on SKRS.
+        {"8699502013384", "drug-payment-outside",
+         outside + "TİTCK SKRS e-reçete listesinde de pasif durumda." + none},
+        // Only in the licensed list.
+        {"8699560890071", "drug-payment-outside",
+         outside +
+             "TİTCK SKRS e-reçete listesinde de yer almıyor, yalnızca TİTCK ruhsatlı ürünler listesinde "
+             "kayıtlı." +
+             none},
+        // ADELEKS 4 MG 20 TABLET: on EK-4/A and passive on SKRS; both are said.
+        {"8699541014304", "drug-payment",
+         "Bu ürün SGK EK-4/A (bedeli ödenecek ilaçlar) listesinde yer alıyor; TİTCK SKRS e-reçete listesinde "
+         "ise pasif durumda."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.barcode);
+        const auto drug = PaidDrugRepository::instance().lookupBarcode(c.barcode);
+        ASSERT_TRUE(drug);
+        auto* card = harness.push(new PaidDrugDetailScreen(*drug));
+        const QWidget* section = findByKey(card, c.section);
+        ASSERT_TRUE(section);
+        const auto* text = findByKey<QLabel>(section, "drug-payment-text");
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text(), c.text);
+    }
+    // An active product on EK-4/A has no such line.
+    auto* parol = harness.push(
+        new PaidDrugDetailScreen(*PaidDrugRepository::instance().lookupBarcode("8699717010109")));
+    EXPECT_FALSE(findByKey(parol, "drug-payment-text"));
+}
+
+TEST_F(RealDrugDataTest, ABarcodeTheLicensedListGivesTwiceShowsOneProduct) {
+    const auto drug = PaidDrugRepository::instance().lookupBarcode("8699532091635");
+    ASSERT_TRUE(drug);
+    auto* card = harness.push(new PaidDrugDetailScreen(*drug));
+    EXPECT_EQ(findByKey<QLabel>(card, "drug-name")->text(), "Xaprev 2,5 mg Film Kaplı Tablet, 56 adet");
+    EXPECT_EQ(findByKey<QLabel>(findByKey(card, "drug-row-Kamu No"), "value")->text(), "A19885");
+}
+
+TEST_F(RealDrugDataTest, FosfomycinIsAnEssentialMedicineOnlyForInjection) {
+    const struct {
+        const char* barcode;
+        bool essential;
+        const char* aware;
+    } cases[] = {
+        {"8699569240266", false, "AWaRe: Watch"},   // MONUROL 3 G GRANUL ICEREN SASE
+        {"8680881026553", false, "AWaRe: Watch"},   // FOSDAY 3 G EFERVESAN TABLET
+        {"8699828790464", true, "AWaRe: Reserve"},  // FOSIT 4 G IV ... FLAKON
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.barcode);
+        const auto drug = PaidDrugRepository::instance().lookupBarcode(c.barcode);
+        ASSERT_TRUE(drug);
+        auto* card = harness.push(new PaidDrugDetailScreen(*drug));
+        const QStringList badges = badgeTexts(card);
+        EXPECT_EQ(badges.contains("DSÖ TEMEL İLAÇ"), c.essential);
+        EXPECT_TRUE(badges.contains(c.aware)) << badges.join(", ").toStdString();
+        EXPECT_EQ(badges.contains("AWaRe: Reserve"), c.essential);
+    }
+}
+
+TEST_F(RealDrugDataTest, NoInventedProductShips) {
+    // Invented products carried barcodes of GS1's restricted range (20-29), which no real product
+    // has; none may be in a shipped file or in what the data pack is made of.
+    const QString source = QStringLiteral(DAVO_SOURCE_DIR);
+    const QRegularExpression restricted(QStringLiteral("\"2[0-9]{12}\""));
+    QStringList files;
+    QDirIterator it(source + "/assets", QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << it.next();
+    QDirIterator pack(source + "/tools/sample-pack", {"*.ndjson"}, QDir::Files);
+    while (pack.hasNext()) files << pack.next();
+    files << source + "/tools/drug-data/drugs.ndjson.gz";
+    for (const QString& path : files) {
+        if (path.contains("/fonts/")) continue;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        QByteArray bytes;
+        if (path.endsWith(".gz")) {
+            ByteChunkSource chunks = gunzip(fileChunks(path));
+            while (const std::optional<QByteArray> chunk = chunks()) bytes += *chunk;
+        } else {
+            bytes = file.readAll();
+        }
+        EXPECT_FALSE(restricted.match(QString::fromUtf8(bytes)).hasMatch()) << path.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(source + "/assets/data/davo_kub.json.gz"));
 }
