@@ -144,8 +144,9 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--child") return childMain(argv[2], argv[3]);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const char* root = std::getenv("MURV_BENCH_DIR");
-    const std::filesystem::path dir = std::filesystem::path(root ? root : std::filesystem::temp_directory_path()) /
-                                      ("box_read_bench_" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::path(root ? root : std::filesystem::temp_directory_path()) /
+        ("box_read_bench_" + std::to_string(::getpid()));
 
     struct Size {
         int records;
@@ -173,15 +174,16 @@ int main(int argc, char** argv) {
         }
         ratios.push_back(streamed.median());
         char line[256];
-        std::snprintf(line, sizeof line,
-                      "  %s records (file %.1f MB): forEachValue %.2fx (%.2f-%.2f), values() %.2fx (%.2f-%.2f)",
-                      size.label, file / 1e6, streamed.median(), streamed.lo(), streamed.hi(), whole.median(),
-                      whole.lo(), whole.hi());
+        std::snprintf(
+            line, sizeof line,
+            "  %s records (file %.1f MB): forEachValue %.2fx (%.2f-%.2f), values() %.2fx (%.2f-%.2f)",
+            size.label, file / 1e6, streamed.median(), streamed.lo(), streamed.hi(), whole.median(),
+            whole.lo(), whole.hi());
         spreads.emplace_back(line);
     }
     std::filesystem::remove_all(dir);
-    std::printf("whole-box read peak / file at 10k, 100k, 1M records: %.2fx, %.2fx, %.2fx\n", ratios[0], ratios[1],
-                ratios[2]);
+    std::printf("whole-box read peak / file at 10k, 100k, 1M records: %.2fx, %.2fx, %.2fx\n", ratios[0],
+                ratios[1], ratios[2]);
     for (const std::string& s : spreads) std::printf("%s\n", s.c_str());
     std::printf("  medians of %d runs; goal <= 2.5x at every size\n", runs);
     return 0;

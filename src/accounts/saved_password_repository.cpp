@@ -53,8 +53,7 @@ DataBox& SavedPasswordRepository::box() {
 }
 
 QList<SavedPassword> SavedPasswordRepository::all() {
-    QList<SavedPassword> out =
-        decodeAll<SavedPassword>(box(), decodeStored, QString::fromLatin1(kBoxName));
+    QList<SavedPassword> out = decodeAll<SavedPassword>(box(), decodeStored, QString::fromLatin1(kBoxName));
     std::stable_sort(out.begin(), out.end(), [](const SavedPassword& a, const SavedPassword& b) {
         return a.createdAt < b.createdAt;
     });

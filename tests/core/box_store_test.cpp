@@ -133,11 +133,20 @@ TEST_F(BoxStoreTest, StreamedReadsEqualValues) {
         const QVariant key = i % 3 == 0 ? QVariant(i) : QVariant(QStringLiteral("k%1").arg(i));
         QVariant value;
         switch (i % 5) {
-            case 0: value = QVariantMap{{"n", i}, {"ad", QStringLiteral("İlaç %1").arg(i)}}; break;
-            case 1: value = QVariantList{i, 0.5 * i, true}; break;
-            case 2: value = QStringLiteral("metin %1").arg(i); break;
-            case 3: value = QByteArray(i % 17, 'x'); break;
-            default: value = QVariant();
+            case 0:
+                value = QVariantMap{{"n", i}, {"ad", QStringLiteral("İlaç %1").arg(i)}};
+                break;
+            case 1:
+                value = QVariantList{i, 0.5 * i, true};
+                break;
+            case 2:
+                value = QStringLiteral("metin %1").arg(i);
+                break;
+            case 3:
+                value = QByteArray(i % 17, 'x');
+                break;
+            default:
+                value = QVariant();
         }
         entries.append({key, value});
     }
