@@ -10,15 +10,16 @@
 #include <cstdio>
 
 #include "app/ui/app_launcher.h"
+#include "app/ui/area_registrations.h"
 #include "app/ui/davo_application.h"
+#include "app/ui/shell/desktop_file_dialogs.h"
+#include "app/ui/shell/desktop_pdf_output.h"
 #include "business/attachment_store.h"
 #include "reminders/ui/tray_notifier.h"
 #include "ui/kit/app_fonts.h"
 #include "ui/kit/first_frame.h"
 #include "ui/kit/qt_translations.h"
-#include "ui/shell/area_registrations.h"
-#include "ui/shell/desktop_file_dialogs.h"
-#include "ui/shell/desktop_pdf_output.h"
+#include "utils/pdf_text.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
 #include "utils/platform/local_zone.h"
@@ -64,6 +65,8 @@ void reportFirstWindow(const davo::AppLauncher& launcher, const QElapsedTimer& s
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A child started to read one PDF within its limits; it needs nothing of the program's start.
+    if (davo::isPdfReaderMode(argc, argv)) return davo::runPdfReader(argc, argv);
     // The helper that shows planned notifications while the window is closed; it follows the
     // zone of the moment, so it runs before the zone is pinned.
     if (davo::isNotificationHelperMode(argc, argv)) return davo::runNotificationHelper(argc, argv);

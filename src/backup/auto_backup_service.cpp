@@ -9,6 +9,7 @@
 #include "backup/auto_backup_settings_repository.h"
 #include "backup/backup_password.h"
 #include "backup/backup_work.h"
+#include "backup/destination_copy.h"
 #include "backup/restore_listing.h"
 #include "core/user_text.h"
 #include "utils/clock.h"
@@ -35,8 +36,11 @@ QStringList labelsOf(const QList<BackupDestination>& destinations) {
 
 QCoro::Task<void> run() {
     const AutoBackupSettingsRepository settings;
+    const QList<BackupDestination> destinations = settings.destinations();
+    // Copies cut off by a crash or a kill in an earlier run go first, in every known folder.
+    for (const BackupDestination& d : destinations) sweepPartialCopies(d.path);
     QList<BackupDestination> automatic;
-    for (const BackupDestination& d : settings.destinations())
+    for (const BackupDestination& d : destinations)
         if (d.autoEnabled) automatic << d;
     if (automatic.isEmpty()) co_return;
 
@@ -112,7 +116,8 @@ void AutoBackupService::pruneOldBackups(const QString& folder) {
         std::error_code kindError;
         if (!it->is_regular_file(kindError)) continue;
         const QString path = QString::fromStdU16String(it->path().u16string());
-        if (QFileInfo(path).fileName().startsWith(kAutoBackupPrefix)) backups << path;
+        const QString name = QFileInfo(path).fileName();
+        if (name.startsWith(kAutoBackupPrefix) && !isPartialCopyName(name)) backups << path;
     }
     if (error)
         throw std::runtime_error(QStringLiteral("Yedek klasörü okunamadı (%1): %2")

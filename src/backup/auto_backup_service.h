@@ -17,7 +17,8 @@ class AutoBackupService {
 public:
     static constexpr int kKeptBackups = 8;
 
-    // Runs when due; never throws: every failure is stored as the last automatic error.
+    // Runs when due; never throws: every failure is stored as the last automatic error. First, at
+    // every start, it removes what copies cut off in an earlier run left in the known folders.
     static QCoro::Task<void> maybeRunAutoBackup();
 
     // "davo_otomatik_yedek_YYYYMMDD_HHMM", "_kisisel" for a personal backup, ".zip".

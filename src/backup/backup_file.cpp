@@ -7,12 +7,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <filesystem>
 
 #include "accounts/saved_password_repository.h"
 #include "backup/backup_json_writer.h"
 #include "backup/backup_work.h"
 #include "backup/backup_zip.h"
+#include "backup/destination_copy.h"
 #include "backup/staging_cipher.h"
 #include "core/app_version.h"
 #include "core/box_catalogue.h"
@@ -123,22 +123,6 @@ QVariantList unpublishedMaps(const DataBox& box, const QString& member, const Pu
         if (unpublishedBy(value, member, published)) out << value;
     });
     return out;
-}
-
-// Copies under a temporary name beside the target, then moves it over a file of the target's name.
-void copyReplacing(const QString& source, const QString& target) {
-    const QString partial = target + QStringLiteral(".yazilan");
-    QFile::remove(partial);
-    QFile in(source);
-    if (!in.copy(partial)) throw std::runtime_error(in.errorString().toStdString());
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(partial.toStdU16String()),
-                            std::filesystem::path(target.toStdU16String()), error);
-    if (error) {
-        QFile::remove(partial);
-        throw std::runtime_error(QString::fromLocal8Bit(error.message()).toStdString());
-    }
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 struct Documents {
@@ -498,7 +482,7 @@ QList<BackupWriteResult> writeBackupToDestinations(const QList<BackupDestination
         r.destination = d;
         try {
             if (QFileInfo(d.path).isDir()) {
-                copyReplacing(backupFile, QDir(d.path).filePath(fileName));
+                copyIntoDestination(backupFile, QDir(d.path).filePath(fileName));
             } else {
                 r.outcome = BackupWriteOutcome::missingFolder;
                 r.message = QStringLiteral(

@@ -4,17 +4,23 @@
 #include <poppler-global.h>
 #include <poppler-page.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QtEndian>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
 #include <new>
+#include <vector>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,12 +102,17 @@ long long vmSizeBytes() {
     return kb * 1024;
 }
 
-[[noreturn]] void childReads(int fd, const QByteArray& bytes, const PdfTextLimits& limits) {
+QList<qint64> limitArguments(const PdfTextLimits& l) {
+    return {l.maxFileBytes, l.maxPages, l.maxPageChars, l.maxChars, l.maxMemoryBytes, l.maxMilliseconds};
+}
+
+// The reading child: the file comes on standard input, the frames go to standard output.
+int childReads(const PdfTextLimits& limits) {
     // The child may take only this much more memory; over it an allocation fails and the child
     // ends, which the parent reports as over budget. No core file for that.
     const long long base = vmSizeBytes();
     if (base > 0) {
-        const rlim_t cap = rlim_t(base + limits.maxMemoryBytes);
+        const rlim_t cap = rlim_t(base + limits.maxFileBytes + limits.maxMemoryBytes);
         const rlimit as{cap, cap};
         setrlimit(RLIMIT_AS, &as);
     }
@@ -111,39 +122,73 @@ long long vmSizeBytes() {
     const rlim_t seconds = rlim_t(limits.maxMilliseconds / 1000 + 5);
     const rlimit cpu{seconds, seconds};
     setrlimit(RLIMIT_CPU, &cpu);
+    const int out = STDOUT_FILENO;
     try {
-        readPages(bytes, limits, [fd](const QString& text) { sendFrame(fd, kPage, text.toUtf8()); });
-        sendFrame(fd, kDone, {});
+        QByteArray bytes;
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw Unreadable{QString::fromLocal8Bit(std::strerror(errno))};
+            if (n == 0) break;
+            bytes.append(buffer, n);
+            if (bytes.size() > limits.maxFileBytes) throw OverBudget{};
+        }
+        readPages(bytes, limits, [out](const QString& text) { sendFrame(out, kPage, text.toUtf8()); });
+        sendFrame(out, kDone, {});
     } catch (const Unreadable& u) {
-        sendFrame(fd, kUnreadable, u.reason.toUtf8());
+        sendFrame(out, kUnreadable, u.reason.toUtf8());
     } catch (const OverBudget&) {
-        sendFrame(fd, kOverBudget, {});
+        sendFrame(out, kOverBudget, {});
     } catch (const std::bad_alloc&) {
-        sendFrame(fd, kOverBudget, {});
+        sendFrame(out, kOverBudget, {});
     } catch (const std::exception& e) {
-        sendFrame(fd, kUnreadable, QByteArray(e.what()));
+        sendFrame(out, kUnreadable, QByteArray(e.what()));
     } catch (...) {
-        sendFrame(fd, kOverBudget, {});
+        sendFrame(out, kOverBudget, {});
     }
-    ::close(fd);
-    _exit(0);
+    return 0;
+}
+
+QByteArray ownProgram() {
+    const QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+    return path.isEmpty() ? QByteArray("/proc/self/exe") : QFile::encodeName(path);
+}
+
+// Starts the program afresh in its reading mode with `end` as its standard input and output.
+pid_t startReader(int end, const PdfTextLimits& limits) {
+    const QByteArray program = ownProgram();
+    QList<QByteArray> args{program, QByteArray(kPdfReaderArgument)};
+    for (qint64 v : limitArguments(limits)) args << QByteArray::number(v);
+    std::vector<char*> argv;
+    for (QByteArray& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, end, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, end, STDOUT_FILENO);
+    pid_t child = -1;
+    const int error = posix_spawn(&child, program.constData(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) throw Unreadable{QString::fromLocal8Bit(std::strerror(error))};
+    return child;
 }
 
 // Reads in a child process so that the memory and time limits hold whatever poppler does with
 // the file. Returns the pages; throws Unreadable or OverBudget.
 QStringList readInChild(const QByteArray& bytes, const PdfTextLimits& limits) {
+    // One socket both ways: the file goes in while pages come out, and a child that stops early
+    // cannot stop us with a broken pipe.
     int fds[2];
-    if (::pipe(fds) != 0) throw Unreadable{QString::fromLocal8Bit(std::strerror(errno))};
-    const pid_t child = ::fork();
-    if (child < 0) {
-        const int error = errno;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+        throw Unreadable{QString::fromLocal8Bit(std::strerror(errno))};
+    pid_t child = -1;
+    try {
+        child = startReader(fds[1], limits);
+    } catch (...) {
         ::close(fds[0]);
         ::close(fds[1]);
-        throw Unreadable{QString::fromLocal8Bit(std::strerror(error))};
-    }
-    if (child == 0) {
-        ::close(fds[0]);
-        childReads(fds[1], bytes, limits);
+        throw;
     }
     ::close(fds[1]);
     const int fd = fds[0];
@@ -160,6 +205,8 @@ QStringList readInChild(const QByteArray& bytes, const PdfTextLimits& limits) {
     QByteArray pending;
     QStringList pages;
     qint64 total = 0;
+    qint64 sent = 0;
+    bool inputClosed = false;
     char buffer[64 * 1024];
     for (;;) {
         // Whole frames first.
@@ -200,12 +247,26 @@ QStringList readInChild(const QByteArray& bytes, const PdfTextLimits& limits) {
             finish(true);
             throw OverBudget{};
         }
-        pollfd p{fd, POLLIN, 0};
+        if (sent >= bytes.size() && !inputClosed) {
+            ::shutdown(fd, SHUT_WR);  // the child reads to the end
+            inputClosed = true;
+        }
+        const bool sending = sent < bytes.size();
+        pollfd p{fd, short(POLLIN | (sending ? POLLOUT : 0)), 0};
         const int ready = ::poll(&p, 1, int(left));
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) continue;  // the clock decides on the next turn
+        if (sending && (p.revents & POLLOUT)) {
+            const ssize_t n =
+                ::send(fd, bytes.constData() + sent, size_t(std::min<qint64>(bytes.size() - sent, 1 << 16)),
+                       MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) sent += n;
+            // A child that stopped reading has said or will say why in its frames.
+            if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) sent = bytes.size();
+        }
+        if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) {
             // The child ended without its last word: it ran out of memory or crashed on the file.
             finish(false);
@@ -218,6 +279,30 @@ QStringList readInChild(const QByteArray& bytes, const PdfTextLimits& limits) {
 #endif
 
 }  // namespace
+
+bool isPdfReaderMode(int argc, char** argv) {
+    return argc >= 2 && std::strcmp(argv[1], kPdfReaderArgument) == 0;
+}
+
+int runPdfReader(int argc, char** argv) {
+#ifdef Q_OS_UNIX
+    PdfTextLimits limits;
+    QList<qint64> values;
+    for (int i = 2; i < argc; ++i) values << QByteArray(argv[i]).toLongLong();
+    if (values.size() != limitArguments(limits).size()) return 2;
+    limits.maxFileBytes = values[0];
+    limits.maxPages = int(values[1]);
+    limits.maxPageChars = values[2];
+    limits.maxChars = values[3];
+    limits.maxMemoryBytes = values[4];
+    limits.maxMilliseconds = int(values[5]);
+    return childReads(limits);
+#else
+    (void)argc;
+    (void)argv;
+    return 2;
+#endif
+}
 
 QString pdfOverBudgetMessage(const QString& fileName) {
     return QStringLiteral("%1: dosya beklenenden çok büyük veya bozuk; okunmadı.")

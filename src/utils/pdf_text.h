@@ -22,8 +22,9 @@ private:
 // What reading one PDF may take. A real SGK invoice or bank statement is a few pages of a few
 // thousand characters and reads in well under a second; a crafted file (a tiny compressed stream
 // that shows text millions of times, a page tree of thousands of pages) stops at these instead
-// of taking gigabytes. Memory and time are held by reading in a child process that is stopped
-// at either limit; pages and characters are checked page by page as they arrive.
+// of taking gigabytes. Memory and time are held by reading in a child process (the program itself,
+// started afresh in its reading mode) that is stopped at either limit; pages and characters are
+// checked page by page as they arrive.
 struct PdfTextLimits {
     qint64 maxFileBytes = qint64(50) << 20;
     int maxPages = 500;
@@ -42,5 +43,12 @@ QString pdfOverBudgetMessage(const QString& fileName);
 // read or goes over a limit; nothing is returned in part.
 QStringList extractPdfPages(const QByteArray& bytes, const QString& fileName = {},
                             const PdfTextLimits& limits = {});
+
+// `<program> --pdf-metni <limits…>`: the program started as the reading child, the file on its
+// standard input and the pages on its standard output. Every program that reads PDFs (the
+// application and its test programs) hands over to runPdfReader first thing in main().
+inline constexpr char kPdfReaderArgument[] = "--pdf-metni";
+bool isPdfReaderMode(int argc, char** argv);
+int runPdfReader(int argc, char** argv);
 
 }  // namespace davo

@@ -24,11 +24,16 @@ private:
     QString message_;
 };
 
-// Bounds on what one workbook may make us hold; a zip bomb or a crafted sheet stops at them
-// with the "too big" message instead of exhausting memory.
+// Bounds on what one workbook may make us hold or read, sized well above a year of a pharmacy's
+// sales (a few MB of .xlsx, about a million cells) and together well inside the 300 MB any
+// outside file may take. Over a bound the reader stops with a message naming it.
 struct XlsxLimits {
-    qint64 maxEntryBytes = qint64(512) << 20;  // inflated bytes of one ZIP entry
-    qint64 maxCells = 10'000'000;              // row slots of one sheet, an empty row counts one
+    qint64 maxEntryBytes = qint64(200) << 20;        // inflated bytes of one ZIP entry (streamed)
+    qint64 maxTokenBytes = qint64(4) << 20;          // XML of one tag or one run of text
+    qint64 maxCellChars = 32767;                     // text of one cell, the format's own limit
+    qint64 maxSharedStringBytes = qint64(48) << 20;  // memory the shared-string table holds
+    qint64 maxCells = 4'000'000;                     // row slots of one sheet, an empty row counts one
+    qint64 maxSheetBytes = qint64(128) << 20;        // memory one sheet's rows hold
 };
 
 // Reads the cells of an .xlsx file as the texts stored in it: shared strings and worksheet

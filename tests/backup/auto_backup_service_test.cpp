@@ -4,9 +4,17 @@
 
 #include <QDirIterator>
 
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "backup/auto_backup_settings_repository.h"
 #include "backup/backup_actions.h"
 #include "backup/backup_password.h"
+#include "backup/destination_copy.h"
 #include "core/settings_keys.h"
 #include "support/backup_fixture.h"
 #include "support/kill_at_step.h"
@@ -268,6 +276,59 @@ TEST_F(AutoBackupTest, AKilledAutomaticBackupLeavesNoPlainFileAfterTheNextStart)
               QFile::Permissions());
 }
 #endif
+
+#ifdef Q_OS_UNIX
+TEST_F(AutoBackupTest, ACopyKilledHalfwayIsPrivateAndGoneAfterTheNextStart) {
+    const QString target = folder("hedef");
+    const QString source = QDir(root.path()).filePath("kaynak");
+    ASSERT_EQ(mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            copyIntoDestination(source, QDir(target).filePath("davo_otomatik_yedek_20260301_0900.zip"));
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    // The copy waits on the pipe with part of the backup written; then the program is killed.
+    QFile feed(source);
+    ASSERT_TRUE(feed.open(QIODevice::WriteOnly));
+    feed.write(QByteArray(1 << 16, 'x'));
+    feed.flush();
+    QStringList partial;
+    for (int i = 0; i < 500 && partial.isEmpty(); ++i) {
+        partial = backupsIn(target);
+        if (partial.isEmpty()) usleep(10000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    feed.close();
+    ASSERT_EQ(partial.size(), 1);
+    EXPECT_TRUE(isPartialCopyName(partial[0])) << partial[0].toStdString();
+    EXPECT_EQ(QFile(QDir(target).filePath(partial[0])).permissions() & testing::kPermissionBits,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // The next start sweeps it, also when no backup is due and in a folder without automatic backups.
+    QFile other(QDir(target).filePath("davo_yedek_notlar.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    BackupDestination d = destination("Bilgisayar", target);
+    d.autoEnabled = false;
+    settings.updateDestination(d);
+    run();
+    EXPECT_EQ(backupsIn(target), QStringList{"davo_yedek_notlar.txt"});
+}
+#endif
+
+TEST(PartialCopyNames, OnlyTheProgramsOwnTemporaryCopiesAreSwept) {
+    for (const char* name : {"davo_yedek_20260301_0900.zip.yazilan",
+                             "davo_otomatik_yedek_20260301_0900_kisisel.zip.yazilan-0123456789ab"})
+        EXPECT_TRUE(isPartialCopyName(name)) << name;
+    for (const char* name : {"davo_yedek_20260301_0900.zip", "baska.zip.yazilan", "davo_yedek.zip.yazilan-x",
+                             "davo_yedek.zip.yazilan.eski"})
+        EXPECT_FALSE(isPartialCopyName(name)) << name;
+}
 
 }  // namespace
 }  // namespace davo

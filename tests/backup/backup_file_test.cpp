@@ -349,6 +349,12 @@ TEST_F(BackupFileTest, DestinationsAreWrittenInOrderAndAMissingFolderStopsNothin
     EXPECT_TRUE(results[2].message->startsWith("\"Dolu\" konumuna yazılamadı: "))
         << results[2].message->toStdString();
     EXPECT_EQ(results[2].destination.id, "3");
+    // Only the finished copy, readable by its owner alone; a failed one leaves nothing beside it.
+    EXPECT_EQ(QDir(good).entryList(QDir::Files | QDir::Hidden), QStringList{"davo_yedek.zip"});
+    EXPECT_EQ(copied.permissions() & testing::kPermissionBits,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(QDir(blocked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"davo_yedek.zip"});
 }
 
 }  // namespace

@@ -4,12 +4,8 @@
 // backup can bring any box file byte for byte, and counts inside it must not make the program
 // take more than a bounded multiple of the file's size.
 //
-// tests/CMakeLists.txt builds it when the compiler is clang, but links the murv library as
-// built for the project, without sanitizers. For a run that checks the engine itself, build it
-// straight from the engine sources so that every file is instrumented:
-//   clang++-14 -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
-//       tests/fuzz/frame_reader_fuzz.cpp $(find src/murv -name '*.cpp') -o /tmp/frame_reader_fuzz
-//   mkdir -p /tmp/fuzz-corpus && /tmp/frame_reader_fuzz -max_total_time=300 /tmp/fuzz-corpus
+// Built and run by tests/fuzz/run.sh (see README.md there), straight from the engine sources so
+// that every file is instrumented.
 
 #include <sanitizer/allocator_interface.h>
 

@@ -1,21 +1,19 @@
 // Feeds arbitrary bytes to the spreadsheet and CSV readers of the pharmacy import: as an .xls,
 // as an .xlsx (every worksheet part), as CSV text with both delimiters, and each table that
-// comes out through the report recognition. A table or an exception is an accepted outcome; a
-// crash, a sanitizer report or a hang is not.
+// comes out through the report recognition, all with the limits the program reads with. A table
+// or an exception is an accepted outcome; a crash, a sanitizer report, a hang or one input that
+// makes the readers hold more than the 300 MB any outside file may take is not.
 //
-// tests/CMakeLists.txt builds it when the compiler is clang, linked against davo_core as built
-// for the project. For a run that instruments the readers themselves:
-//   clang++-14 -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc -fPIC \
-//       $(pkg-config --cflags Qt6Core libzip) tests/fuzz/spreadsheet_reader_fuzz.cpp \
-//       src/utils/xls_book.cpp src/utils/xlsx_book.cpp src/utils/csv_decoder.cpp \
-//       src/pharmacy/pharmacy_export_reader.cpp src/pharmacy/parsed_pharmacy_file.cpp \
-//       src/pharmacy/pharmacy_data.cpp \
-//       $(pkg-config --libs Qt6Core libzip) -o /tmp/spreadsheet_reader_fuzz
-//   mkdir -p /tmp/sheet-corpus && cp tests/pharmacy/fixtures/reports/* /tmp/sheet-corpus/
-//   /tmp/spreadsheet_reader_fuzz -max_total_time=300 /tmp/sheet-corpus
+// Built and run by tests/fuzz/run.sh (see README.md there), straight from the sources so that
+// the readers themselves are instrumented.
 
+#include <sanitizer/allocator_interface.h>
+
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "pharmacy/pharmacy_export_reader.h"
@@ -24,6 +22,23 @@
 #include "utils/xlsx_book.h"
 
 namespace {
+
+// Bytes held now and at most, counted through the sanitizer's allocator hooks.
+std::atomic<long long> held{0};
+std::atomic<long long> peak{0};
+
+void onAlloc(const volatile void*, std::size_t size) {
+    const long long now = held += static_cast<long long>(size);
+    long long seen = peak.load();
+    while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+    }
+}
+
+void onFree(const volatile void* p) {
+    if (p) held -= static_cast<long long>(__sanitizer_get_allocated_size(const_cast<const void*>(p)));
+}
+
+constexpr long long kBudget = 300LL << 20;
 
 void recognise(const davo::CellTable& table) {
     try {
@@ -36,7 +51,14 @@ void recognise(const davo::CellTable& table) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    __sanitizer_install_malloc_and_free_hooks(onAlloc, onFree);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const long long before = held.load();
+    peak = before;
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
         const davo::XlsBook book = davo::XlsBook::read(bytes);
@@ -44,14 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
     }
     try {
-        davo::XlsxLimits limits;
-        limits.maxEntryBytes = 16 << 20;  // the fuzzer's memory limit is lower than a real run's
-        limits.maxCells = 1'000'000;
-        const davo::XlsxBook book = davo::XlsxBook::read(bytes, limits);
+        const davo::XlsxBook book = davo::XlsxBook::read(bytes);
         for (const QString& name : book.sheetNames()) recognise(book.rows(name));
     } catch (const std::exception&) {
     }
     const QString text = davo::decodeCsvText(bytes);
     for (QChar delimiter : {QChar(u';'), QChar(u',')}) recognise(davo::decodeCsv(text, delimiter));
+    const long long used = peak.load() - before;
+    if (used > kBudget) {
+        std::fprintf(stderr, "reading %zu bytes held %lld bytes at once\n", size, used);
+        std::abort();
+    }
     return 0;
 }

@@ -53,9 +53,9 @@ set(clean
   "low/ui/screen.h=#pragma once|#include \"ui/kit/card.h\"|#include \"low/model.h\""
   "high/service.cpp=#include \"low/model.h\""
   "high/ui/screen.cpp=#include \"low/ui/screen.h\"|#include \"high/service.cpp\""
-  "ui/shell/window.cpp=#include \"high/ui/screen.cpp\""
+  "app/ui/shell/window.cpp=#include \"high/ui/screen.cpp\""
   "app/startup.cpp=#include \"high/service.cpp\""
-  "app/ui/wiring.cpp=#include \"app/startup.cpp\"|#include \"ui/shell/window.cpp\""
+  "app/ui/wiring.cpp=#include \"app/startup.cpp\"|#include \"app/ui/shell/window.cpp\""
   "main.cpp=#include \"app/ui/wiring.cpp\"")
 
 run_fixture(clean "${table}" ${clean})
@@ -70,11 +70,11 @@ expect(utils_up TRUE "utils/pdf.cpp:1: #include \"core/store.h\"")
 run_fixture(kit_area "${table}" ${clean} "ui/kit/dialogs.cpp=#include \"low/model.h\"")
 expect(kit_area TRUE "ui/kit/dialogs.cpp:1:")
 
-run_fixture(screen_shell "${table}" ${clean} "low/ui/menu.cpp=#include \"ui/shell/window.cpp\"")
-expect(screen_shell TRUE "low/ui/menu.cpp:1: #include \"ui/shell/window.cpp\" (low/ui may not include ui/shell)")
+run_fixture(screen_shell "${table}" ${clean} "low/ui/menu.cpp=#include \"app/ui/shell/window.cpp\"")
+expect(screen_shell TRUE "low/ui/menu.cpp:1: #include \"app/ui/shell/window.cpp\" (low/ui may not include app/ui)")
 
 run_fixture(logic_widgets "${table}" ${clean} "low/logic.cpp=#include <QtWidgets/QLabel>|#include \"low/ui/screen.h\"")
-expect(logic_widgets TRUE "low/logic.cpp:1: #include \"QtWidgets/QLabel\" (logic includes a widgets header)"
+expect(logic_widgets TRUE "low/logic.cpp:1: #include <QtWidgets/QLabel> (logic includes a widgets header)"
        "low/logic.cpp:2: #include \"low/ui/screen.h\" (low may not include low/ui)")
 
 run_fixture(app_down "${table}" ${clean} "high/ui/x.cpp=#include \"app/startup.cpp\"")
@@ -83,6 +83,23 @@ expect(app_down TRUE "high/ui/x.cpp:1: #include \"app/startup.cpp\"")
 run_fixture(cycle "${table}" ${clean} "low/back.cpp=#include \"high/service.cpp\"")
 expect(cycle TRUE "low/back.cpp:1: #include \"high/service.cpp\" (low may not include high)"
        "the areas' logic includes form a cycle: ")
+
+# Our headers are named in quotes from src/: angle brackets or a climb with ../ hide the layer.
+run_fixture(own_header_forms "${table}" ${clean}
+            "high/paths.cpp=#include <low/model.h>|#include \"../low/model.h\"|#include \"high/../low/model.h\"")
+expect(own_header_forms TRUE "high/paths.cpp:1: #include <low/model.h> (a header of ours goes in quotes)"
+       "high/paths.cpp:2: #include \"../low/model.h\" (a header of ours is named from src/, not with ../)"
+       "high/paths.cpp:3: #include \"high/../low/model.h\"" "3 includes break the layer table")
+
+# The table names what each area includes directly: a name no include uses fails, and what a
+# named area names in turn is not reached through it.
+set(three "set(DAVO_LAYER_AREAS low mid high)\nset(DAVO_LAYER_DEPS_low \"\")\nset(DAVO_LAYER_DEPS_mid low)\n")
+run_fixture(unused_name "${three}set(DAVO_LAYER_DEPS_high low mid)\n" ${clean} "mid/part.h=#include \"low/model.h\"")
+expect(unused_name TRUE "high names mid, but no file of high includes it" "1 includes break the layer table")
+run_fixture(no_reach "${three}set(DAVO_LAYER_DEPS_high mid)\n" ${clean} "mid/part.h=#include \"low/model.h\""
+            "high/ui/more.cpp=#include \"mid/part.h\"")
+expect(no_reach TRUE "high/service.cpp:1: #include \"low/model.h\" (high may not include low)"
+       "high/ui/screen.cpp:1: #include \"low/ui/screen.h\" (high/ui may not include low/ui)")
 
 run_fixture(bad_table "set(DAVO_LAYER_AREAS low high)\nset(DAVO_LAYER_DEPS_low high)\n" ${clean})
 expect(bad_table TRUE "low names high, which is not an area listed below it")

@@ -22,6 +22,12 @@
 
 namespace davo::testing {
 
+// The permission bits of owner, group and others (Qt also reports the user's own, doubled).
+constexpr QFileDevice::Permissions kPermissionBits =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+    QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+    QFileDevice::ExeOther;
+
 // A documents folder with the content boxes, the document store and whatever other boxes a test
 // opens; the clock pinned, so data.json is predictable.
 struct BackupFixture : TempDocumentsTest {

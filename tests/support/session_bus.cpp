@@ -50,12 +50,13 @@ SessionBus::~SessionBus() {
     daemon_.waitForFinished(2000);
 }
 
-bool SessionBus::startNotificationServer() {
+bool SessionBus::startNotificationServer(int failFirst) {
     server_ = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
     server_->setProcessEnvironment(env);
-    server_->start(QCoreApplication::applicationDirPath() + QStringLiteral("/fake_notification_server"), {});
+    server_->start(QCoreApplication::applicationDirPath() + QStringLiteral("/fake_notification_server"),
+                   {QStringLiteral("--fail-first"), QString::number(failFirst)});
     if (!server_->waitForStarted(5000)) return false;
     QDeadlineTimer deadline(5000);
     while (!serverOutput_.contains('\n') && !deadline.hasExpired()) {

@@ -19,8 +19,9 @@ public:
     QString address() const { return address_; }
     QString error() const { return error_; }
 
-    // Starts the fake notification service; false when it did not come up.
-    bool startNotificationServer();
+    // Starts the fake notification service; false when it did not come up. It answers the first
+    // `failFirst` calls with an error, as a busy or broken service would.
+    bool startNotificationServer(int failFirst = 0);
     // The Notify calls the fake service got, waiting up to `waitMs` for at least `atLeast`.
     QList<QJsonObject> notifyCalls(int atLeast = 0, int waitMs = 5000);
 

@@ -10,6 +10,8 @@
 #include "accounts/record_mac.h"
 #include "accounts/usage_service.h"
 #include "accounts/user_repository.h"
+#include "app/ui/area_registrations.h"
+#include "app/ui/shell/theme_mode_button.h"
 #include "core/app_settings.h"
 #include "core/box_store.h"
 #include "kb/arac_tanimi.h"
@@ -21,8 +23,6 @@
 #include "reminders/notification_service.h"
 #include "support/davo_test.h"
 #include "ui/kit/dialog_seam.h"
-#include "ui/shell/area_registrations.h"
-#include "ui/shell/theme_mode_button.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/secure_storage.h"
 

@@ -297,6 +297,95 @@ QByteArray zipOf(const QList<QPair<QString, QByteArray>>& entries) {
     return out;
 }
 
+namespace {
+
+struct RepeatedSource {
+    QByteArray head, unit, tail;
+    qint64 count = 0;
+    qint64 offset = 0;  // within the whole content
+
+    qint64 size() const { return head.size() + unit.size() * count + tail.size(); }
+    // Copies up to `length` bytes of the content from `offset` on.
+    qint64 read(char* out, qint64 length) {
+        qint64 done = 0;
+        while (done < length && offset < size()) {
+            qint64 at = offset;
+            const QByteArray* part = &head;
+            if (at >= head.size()) {
+                at -= head.size();
+                if (at < unit.size() * count) {
+                    part = &unit;
+                    at %= unit.size();
+                } else {
+                    part = &tail;
+                    at -= unit.size() * count;
+                }
+            }
+            const qint64 n = std::min<qint64>(length - done, part->size() - at);
+            std::memcpy(out + done, part->constData() + at, size_t(n));
+            done += n;
+            offset += n;
+        }
+        return done;
+    }
+};
+
+zip_int64_t repeatedCallback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
+    auto* source = static_cast<RepeatedSource*>(state);
+    switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            source->offset = 0;
+            return 0;
+        case ZIP_SOURCE_READ:
+            return source->read(static_cast<char*>(data), qint64(length));
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->size = zip_uint64_t(source->size());
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(*st);
+        }
+        case ZIP_SOURCE_ERROR:
+            return 2 * sizeof(int);
+        case ZIP_SOURCE_FREE:
+            delete source;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+QByteArray zipOfRepeated(const QString& name, const QByteArray& head, const QByteArray& unit, qint64 count,
+                         const QByteArray& tail) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &error);
+    if (!z) throw std::runtime_error("zip");
+    zip_source_keep(src);
+    auto* content = new RepeatedSource{head, unit, tail, count};
+    zip_source_t* s = zip_source_function(z, repeatedCallback, content);
+    zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    zip_close(z);
+    zip_source_open(src);
+    zip_source_seek(src, 0, SEEK_END);
+    const zip_int64_t size = zip_source_tell(src);
+    zip_source_seek(src, 0, SEEK_SET);
+    QByteArray out(size, '\0');
+    zip_source_read(src, out.data(), zip_uint64_t(size));
+    zip_source_close(src);
+    zip_source_free(src);
+    zip_error_fini(&error);
+    return out;
+}
+
 QByteArray worksheetXml(const QByteArray& sheetData) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +

@@ -54,6 +54,10 @@ QByteArray xlsFromTable(const CellTable& table);
 
 // ---- XLSX ------------------------------------------------------------------------------
 QByteArray zipOf(const QList<QPair<QString, QByteArray>>& entries);
+// One entry `head` + `count` times `unit` + `tail`, deflated as it is made, so that an entry of
+// hundreds of MB (a zip bomb) never sits in memory whole.
+QByteArray zipOfRepeated(const QString& name, const QByteArray& head, const QByteArray& unit, qint64 count,
+                         const QByteArray& tail);
 // A one-sheet .xlsx of a table: texts as shared strings, numbers as values.
 QByteArray xlsxFromTable(const CellTable& table);
 // A worksheet part around `sheetData` (the <row> elements).

@@ -5,9 +5,10 @@
 #include <QStyleFactory>
 
 #include "app/area_logic.h"
+#include "app/ui/area_registrations.h"
 #include "ui/kit/material_icons.h"
-#include "ui/shell/area_registrations.h"
 #include "utils/pdf_fonts.h"
+#include "utils/pdf_text.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ struct RewireAreasAfterEachTest : ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // PDFs are read in a child started from this program, as the application does.
+    if (davo::isPdfReaderMode(argc, argv)) return davo::runPdfReader(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create("Fusion"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/peak_memory.h"
 #include "support/spreadsheet_writers.h"
 
 using namespace davo;
@@ -120,9 +121,102 @@ TEST(XlsxBook, FailuresCarryTheirMessages) {
               QStringLiteral("Dosya bozuk görünüyor; xl/worksheets/sheet1.xml okunamadı (satır 1)."));
     EXPECT_EQ(failure([&] { XlsxBook::read(book({}, "<si><t>a</si>")); }),
               QStringLiteral("Dosya bozuk görünüyor; xl/sharedStrings.xml okunamadı (satır 2)."));
-    const QString tooBig =
-        QStringLiteral("Dosya çok büyük ya da bozuk; raporu daha kısa bir aralıkla yeniden alın.");
-    EXPECT_EQ(failure([&] { XlsxBook::read(bomb, tiny).rows(kSheet1); }), tooBig);
-    EXPECT_EQ(failure([&] { XlsxBook::read(book(manyRows), fewCells).rows(kSheet1); }), tooBig);
+    EXPECT_EQ(
+        failure([&] { XlsxBook::read(bomb, tiny).rows(kSheet1); }),
+        QStringLiteral("Dosya çok büyük ya da bozuk: xl/worksheets/sheet1.xml açıldığında 0 MB sınırını "
+                       "aşıyor. Raporu daha kısa bir aralıkla yeniden alın."));
+    EXPECT_EQ(failure([&] { XlsxBook::read(book(manyRows), fewCells).rows(kSheet1); }),
+              QStringLiteral("Dosya çok büyük ya da bozuk: xl/worksheets/sheet1.xml içinde 3 hücre sınırı "
+                             "aşılıyor. Raporu daha kısa bir aralıkla yeniden alın."));
     EXPECT_EQ(XlsxBook::read(book(manyRows.left(18)), fewCells).rows(kSheet1).size(), 3);
+}
+
+TEST(XlsxBook, EachBoundIsNamedWhenPassed) {
+    XlsxLimits small;
+    small.maxCellChars = 5;
+    small.maxSharedStringBytes = 1000;
+    small.maxSheetBytes = 2000;
+    QByteArray wide;
+    for (int i = 0; i < 40; ++i) wide += "<row><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>";
+    QByteArray manyStrings;
+    for (int i = 0; i < 40; ++i) manyStrings += "<si><t>a</t></si>";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* said;
+    } cases[] = {
+        {"cell text", book("<row><c r=\"A1\" t=\"inlineStr\"><is><t>abcdef</t></is></c></row>"),
+         "xl/worksheets/sheet1.xml içinde bir hücrenin metni 5 karakter sınırını aşıyor"},
+        {"shared string text", book({}, "<si><t>abc</t><t>def</t></si>"),
+         "xl/sharedStrings.xml içinde bir hücrenin metni 5 karakter sınırını aşıyor"},
+        {"shared strings held", book({}, manyStrings), "paylaşılan metinler bellekte 0 MB sınırını aşıyor"},
+        {"sheet held", book(wide), "xl/worksheets/sheet1.xml bellekte 0 MB sınırını aşıyor"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            failure([&] { XlsxBook::read(c.bytes, small).rows(kSheet1); }),
+            QStringLiteral("Dosya çok büyük ya da bozuk: %1. Raporu daha kısa bir aralıkla yeniden alın.")
+                .arg(QString::fromUtf8(c.said)))
+            << c.name;
+    // Just under each bound reads.
+    EXPECT_EQ(XlsxBook::read(book("<row><c r=\"A1\" t=\"inlineStr\"><is><t>abcde</t></is></c></row>"), small)
+                  .rows(kSheet1),
+              (CellTable{CellRow{QStringLiteral("abcde")}}));
+}
+
+// Bombs of a few hundred KB that inflate to hundreds of MB, each read in a child of its own.
+TEST(XlsxBook, CraftedBombsAreRefusedWithinTheMemoryBudget) {
+    const QByteArray sheetHead = worksheetXml({}).chopped(int(qstrlen("</sheetData></worksheet>")));
+    const QByteArray sharedHead = sharedStringsXml({}).chopped(int(qstrlen("</sst>")));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* said;
+    } cases[] = {
+        {"tiny rows", zipOfRepeated(kSheet1, sheetHead, "<row/>", 10'000'000, "</sheetData></worksheet>"),
+         "xl/worksheets/sheet1.xml bellekte 128 MB sınırını aşıyor"},
+        {"one-letter shared strings",
+         zipOfRepeated(QStringLiteral("xl/sharedStrings.xml"), sharedHead, "<si><t>a</t></si>", 5'000'000,
+                       "</sst>"),
+         "paylaşılan metinler bellekte 48 MB sınırını aşıyor"},
+        {"one inline text of 400 MB",
+         zipOfRepeated(kSheet1, sheetHead + "<row><c r=\"A1\" t=\"inlineStr\"><is><t>", "a", 400'000'000,
+                       "</t></is></c></row></sheetData></worksheet>"),
+         "sınırını aşıyor"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_LT(c.bytes.size(), 1 << 20) << c.name;
+        const auto outcome = runMeasured([&] {
+            const XlsxBook b = XlsxBook::read(c.bytes);
+            for (const QString& sheet : b.sheetNames()) b.rows(sheet);
+        });
+        ASSERT_TRUE(outcome) << c.name;
+        EXPECT_TRUE(outcome->message.contains(QString::fromUtf8(c.said)))
+            << c.name << ": " << outcome->message.toStdString();
+        EXPECT_LT(outcome->peakGrowth, kPeakBudgetBytes) << c.name;
+    }
+}
+
+TEST(XlsxBook, AYearOfSalesReadsWithinTheBounds) {
+    // 60,000 rows of ten columns: names through the shared strings, amounts and dates as numbers.
+    QByteArray shared;
+    for (int i = 0; i < 5000; ++i) shared += "<si><t>Ürün " + QByteArray::number(i) + " 20 tablet</t></si>";
+    QByteArray rows;
+    for (int r = 1; r <= 60000; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + QByteArray::number(r % 5000) +
+                "</v></c>";
+        for (const char* col : {"B", "C", "D", "E", "F", "G", "H", "I", "J"})
+            rows += QByteArray("<c r=\"") + col + n + "\"><v>" + QByteArray::number(r * 37 % 100000) +
+                    ".25</v></c>";
+        rows += "</row>";
+    }
+    const QByteArray bytes = book(rows, shared);
+    const auto outcome = runMeasured([&] {
+        const CellTable t = XlsxBook::read(bytes).rows(kSheet1);
+        if (t.size() != 60000 || t.back().size() != 10) throw std::runtime_error("size");
+    });
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->message, QString());
+    EXPECT_LT(outcome->peakGrowth, kPeakBudgetBytes);
 }

@@ -3,12 +3,12 @@
 #include <QDebug>
 #include <QMessageBox>
 
+#include "app/ui/shell/davo_app.h"
+#include "app/ui/shell/startup_failure_app.h"
 #include "core/box_store.h"
 #include "core/replace_journal.h"
 #include "core/user_text.h"
 #include "datapacks/ui/data_pack_install_app.h"
-#include "ui/shell/davo_app.h"
-#include "ui/shell/startup_failure_app.h"
 
 namespace davo {
 

@@ -77,6 +77,24 @@ constexpr Tables makeTables() {
 
 constexpr Tables kT = makeTables();
 
+// The four round tables as objects of their own: a template argument may refer to a whole object
+// on every compiler, but older clang takes no reference to a member of one.
+struct RoundTable {
+    std::uint32_t row[4][256];
+};
+
+constexpr RoundTable roundTable(const std::uint32_t (&t)[4][256]) {
+    RoundTable out{};
+    for (int r = 0; r < 4; ++r)
+        for (int x = 0; x < 256; ++x) out.row[r][x] = t[r][x];
+    return out;
+}
+
+constexpr RoundTable kTe = roundTable(kT.te);
+constexpr RoundTable kTd = roundTable(kT.td);
+constexpr RoundTable kSe = roundTable(kT.se);
+constexpr RoundTable kSd = roundTable(kT.sd);
+
 constexpr std::uint8_t byteOf(std::uint32_t w, int n) {
     return static_cast<std::uint8_t>(w >> (8 * n));
 }
@@ -113,21 +131,22 @@ inline State loadState(const std::uint8_t* in, const std::uint32_t* k) {
 }
 
 // One output column: row r of it comes through table r from the column given for that row.
-template <const std::uint32_t (&T)[4][256]>
+template <const RoundTable& T>
 [[gnu::always_inline]] inline std::uint32_t column(std::uint32_t r0, std::uint32_t r1, std::uint32_t r2,
                                                    std::uint32_t r3, std::uint32_t k) {
-    return T[0][r0 & 0xFF] ^ T[1][(r1 >> 8) & 0xFF] ^ T[2][(r2 >> 16) & 0xFF] ^ T[3][r3 >> 24] ^ k;
+    return T.row[0][r0 & 0xFF] ^ T.row[1][(r1 >> 8) & 0xFF] ^ T.row[2][(r2 >> 16) & 0xFF] ^
+           T.row[3][r3 >> 24] ^ k;
 }
 
 // Output column c takes row r from column c + r (ShiftRows).
-template <const std::uint32_t (&T)[4][256]>
+template <const RoundTable& T>
 [[gnu::always_inline]] inline State encRound(const State& s, const std::uint32_t* k) {
     return {column<T>(s.c0, s.c1, s.c2, s.c3, k[0]), column<T>(s.c1, s.c2, s.c3, s.c0, k[1]),
             column<T>(s.c2, s.c3, s.c0, s.c1, k[2]), column<T>(s.c3, s.c0, s.c1, s.c2, k[3])};
 }
 
 // Output column c takes row r from column c - r (InvShiftRows).
-template <const std::uint32_t (&T)[4][256]>
+template <const RoundTable& T>
 [[gnu::always_inline]] inline State decRound(const State& s, const std::uint32_t* k) {
     return {column<T>(s.c0, s.c3, s.c2, s.c1, k[0]), column<T>(s.c1, s.c0, s.c3, s.c2, k[1]),
             column<T>(s.c2, s.c1, s.c0, s.c3, k[2]), column<T>(s.c3, s.c2, s.c1, s.c0, k[3])};
@@ -176,16 +195,16 @@ AesEngine::WorkingKey AesEngine::generateWorkingKey(const std::uint8_t* key32, b
 void AesEngine::encryptBlock(const WorkingKey& key, const std::uint8_t* input, std::uint8_t* output,
                              std::size_t outputPosition) {
     State s = loadState(input, key[0].data());
-    for (int r = 1; r < 14; ++r) s = encRound<kT.te>(s, key[r].data());
-    s = encRound<kT.se>(s, key[14].data());
+    for (int r = 1; r < 14; ++r) s = encRound<kTe>(s, key[r].data());
+    s = encRound<kSe>(s, key[14].data());
     storeState(output + outputPosition, s, kZeros);
 }
 
 void AesEngine::decryptBlock(const WorkingKey& key, const std::uint8_t* input, std::size_t inputPosition,
                              std::uint8_t* output, std::size_t outputPosition) {
     State s = loadState(input + inputPosition, key[0].data());
-    for (int r = 1; r < 14; ++r) s = decRound<kT.td>(s, key[r].data());
-    s = decRound<kT.sd>(s, key[14].data());
+    for (int r = 1; r < 14; ++r) s = decRound<kTd>(s, key[r].data());
+    s = decRound<kSd>(s, key[14].data());
     storeState(output + outputPosition, s, kZeros);
 }
 
@@ -200,19 +219,19 @@ void AesEngine::decryptCbc(const WorkingKey& key, const std::uint8_t* iv, const 
         State s1 = loadState(in + 16, k0);
         for (int r = 1; r < 14; ++r) {
             const std::uint32_t* k = key[r].data();
-            s0 = decRound<kT.td>(s0, k);
-            s1 = decRound<kT.td>(s1, k);
+            s0 = decRound<kTd>(s0, k);
+            s1 = decRound<kTd>(s1, k);
         }
         const std::uint32_t* k = key[14].data();
         std::uint8_t* out = output + 16 * b;
-        storeState(out, decRound<kT.sd>(s0, k), b == 0 ? iv : in - 16);
-        storeState(out + 16, decRound<kT.sd>(s1, k), in);
+        storeState(out, decRound<kSd>(s0, k), b == 0 ? iv : in - 16);
+        storeState(out + 16, decRound<kSd>(s1, k), in);
     }
     for (; b < blocks; ++b) {
         const std::uint8_t* in = input + 16 * b;
         State s = loadState(in, k0);
-        for (int r = 1; r < 14; ++r) s = decRound<kT.td>(s, key[r].data());
-        storeState(output + 16 * b, decRound<kT.sd>(s, key[14].data()), b == 0 ? iv : in - 16);
+        for (int r = 1; r < 14; ++r) s = decRound<kTd>(s, key[r].data());
+        storeState(output + 16 * b, decRound<kSd>(s, key[14].data()), b == 0 ? iv : in - 16);
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <memory>
+
+#include "utils/platform/desktop_notifier.h"
 
 class QFileSystemWatcher;
 class QLockFile;
@@ -17,7 +20,9 @@ class FreedesktopNotifications;
 // by the program after each resync. It reads the plan file, shows what is due (an entry already
 // past once, at start), takes shown entries out of the plan, and sleeps until the next one. A
 // new plan written meanwhile is read at once. It stops when the plan is empty, removed (switched
-// off) or unreadable, and when another helper of the same user already runs.
+// off) or unreadable, and when another helper of the same user already runs. What it showed is
+// never shown again in the same run, even when the plan cannot be rewritten; an entry the
+// notification service would not take is kept and tried again at the next wake.
 class NotificationHelper : public QObject {
     Q_OBJECT
 public:
@@ -30,11 +35,17 @@ public:
     // The moment the helper wakes for the next entry; invalid when there is none.
     QDateTime nextDue() const { return nextDue_; }
 
+    // At most this many due entries are shown one by one at a wake; the rest share one summary.
+    static constexpr int kShownAtOnce = 5;
+
 Q_SIGNALS:
     void finished();
 
 private:
     void reload();
+    void planFolderChanged();
+    // Shows what is due now; false when the service refused something that is to be tried again.
+    bool showDue(QList<ScheduledNotice> due);
     void finish(const QString& why);
 
     QString busAddress_;
@@ -43,6 +54,9 @@ private:
     QFileSystemWatcher* watcher_ = nullptr;
     QTimer timer_;
     QDateTime nextDue_;
+    QByteArray planStamp_;  // the plan file as last read
+    QSet<QString> shown_;   // what this run has shown (or summed up)
+    bool rewriteLogged_ = false;
     bool done_ = false;
 };
 

@@ -1,13 +1,24 @@
 #include "utils/platform/notification_plan.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 #include <stdexcept>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
 
 #include "utils/platform/app_folders.h"
 
@@ -18,6 +29,13 @@ namespace {
 constexpr char kFormat[] = "davo-bildirim-plani";
 constexpr int kVersion = 1;
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+// A plan is a few hundred entries at most; anything far larger is not ours.
+constexpr qint64 kMaxPlanBytes = 4 * 1024 * 1024;
+
+bool& writesFail() {
+    static bool fail = false;
+    return fail;
+}
 
 QString timeText(const QDateTime& at) {
     const QDateTime local = at.toLocalTime();
@@ -56,6 +74,7 @@ void writeUnlocked(const QList<ScheduledNotice>& entries) {
     const QJsonObject root{{QStringLiteral("format"), QString::fromLatin1(kFormat)},
                            {QStringLiteral("version"), kVersion},
                            {QStringLiteral("entries"), list}};
+    if (writesFail()) throw std::runtime_error("Bildirim planı yazılamadı: dosya salt okunur.");
     QSaveFile file(planPath());
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly) ||
         file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) < 0 || !file.commit())
@@ -70,8 +89,68 @@ ReadResult damaged(const QString& why) {
     return r;
 }
 
-bool sameNotice(const ScheduledNotice& a, const ScheduledNotice& b) {
-    return a.id == b.id && a.at == b.at && a.title == b.title && a.body == b.body;
+enum class Opened { Ok, Missing, Refused };
+
+// The plan's bytes, taken only from a regular file of this user that others cannot write: a link,
+// a device or a pipe put in its place is refused without being followed, waited on or read.
+Opened readPlanBytes(const QString& path, QByteArray* bytes, QString* why) {
+#ifdef Q_OS_UNIX
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return Opened::Missing;
+        *why = errno == ELOOP ? QStringLiteral("dosya değil, bir bağlantı")
+                              : QString::fromLocal8Bit(std::strerror(errno));
+        return Opened::Refused;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return Opened::Refused;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *why = QStringLiteral("sıradan bir dosya değil");
+        return Opened::Refused;
+    }
+    if (info.st_uid != geteuid()) {
+        *why = QStringLiteral("başka bir kullanıcının dosyası");
+        return Opened::Refused;
+    }
+    if (info.st_mode & (S_IWGRP | S_IWOTH)) {
+        *why = QStringLiteral("başkaları da yazabiliyor");
+        return Opened::Refused;
+    }
+    bytes->resize(kMaxPlanBytes + 1);
+    qint64 have = 0;
+    while (have < bytes->size()) {
+        const ssize_t n = ::read(fd, bytes->data() + have, size_t(bytes->size() - have));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+            return Opened::Refused;
+        }
+        if (n == 0) break;
+        have += n;
+    }
+    bytes->truncate(have);
+#else
+    QFile file(path);
+    if (!file.exists()) return Opened::Missing;
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = file.errorString();
+        return Opened::Refused;
+    }
+    *bytes = file.read(kMaxPlanBytes + 1);
+#endif
+    if (bytes->size() > kMaxPlanBytes) {
+        *why = QStringLiteral("dosya çok büyük");
+        return Opened::Refused;
+    }
+    return Opened::Ok;
 }
 
 }  // namespace
@@ -85,13 +164,18 @@ QString autostartPath() {
 }
 
 ReadResult read() {
-    QFile file(planPath());
-    if (!file.exists()) return {};
-    if (!file.open(QIODevice::ReadOnly)) return damaged(file.errorString());
-    // A plan is a few hundred entries at most; anything far larger is not ours.
-    if (file.size() > 4 * 1024 * 1024) return damaged(QStringLiteral("dosya çok büyük"));
+    QByteArray bytes;
+    QString why;
+    switch (readPlanBytes(planPath(), &bytes, &why)) {
+        case Opened::Missing:
+            return {};
+        case Opened::Refused:
+            return damaged(why);
+        case Opened::Ok:
+            break;
+    }
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return damaged(QStringLiteral("JSON okunamadı"));
     const QJsonObject root = doc.object();
@@ -106,8 +190,10 @@ ReadResult read() {
         const QJsonValue id = o.value(QStringLiteral("id"));
         const std::optional<QDateTime> at = parseTime(o.value(QStringLiteral("time")).toString());
         if (!id.isDouble() || !at || !o.value(QStringLiteral("title")).isString() ||
-            !o.value(QStringLiteral("text")).isString())
-            return damaged(QStringLiteral("okunamayan bir girdi var"));
+            !o.value(QStringLiteral("text")).isString()) {
+            ++r.skipped;  // one bad entry does not silence the rest
+            continue;
+        }
         r.entries.append({id.toInt(), o.value(QStringLiteral("title")).toString(),
                           o.value(QStringLiteral("text")).toString(), *at});
     }
@@ -125,17 +211,43 @@ void dropShown(const QList<ScheduledNotice>& shown) {
     WriteLock lock;
     ReadResult now = read();
     if (now.status != ReadResult::Ok) return;  // switched off or replaced by something unreadable
+    QSet<QString> gone;
+    for (const ScheduledNotice& s : shown) gone.insert(noticeKey(s));
     const qsizetype before = now.entries.size();
-    now.entries.removeIf([&](const ScheduledNotice& n) {
-        return std::any_of(shown.begin(), shown.end(),
-                           [&](const ScheduledNotice& s) { return sameNotice(n, s); });
-    });
+    now.entries.removeIf([&](const ScheduledNotice& n) { return gone.contains(noticeKey(n)); });
     if (now.entries.size() != before) writeUnlocked(now.entries);
 }
 
 void remove() {
     WriteLock lock;
     QFile::remove(planPath());
+}
+
+QByteArray stamp() {
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (lstat(QFile::encodeName(planPath()).constData(), &info) != 0) return {};
+    return QByteArray::number(qulonglong(info.st_dev)) + ':' + QByteArray::number(qulonglong(info.st_ino)) +
+           ':' + QByteArray::number(qlonglong(info.st_size)) + ':' +
+           QByteArray::number(qlonglong(info.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qlonglong(info.st_mtim.tv_nsec)) + ':' +
+           QByteArray::number(qlonglong(info.st_ctim.tv_sec)) + '.' +
+           QByteArray::number(qlonglong(info.st_ctim.tv_nsec));
+#else
+    const QFileInfo info(planPath());
+    if (!info.exists()) return {};
+    return QByteArray::number(info.size()) + ':' +
+           QByteArray::number(info.lastModified().toMSecsSinceEpoch());
+#endif
+}
+
+QString noticeKey(const ScheduledNotice& n) {
+    return QString::number(n.id) + QLatin1Char('\x1f') + QString::number(n.at.toMSecsSinceEpoch()) +
+           QLatin1Char('\x1f') + n.title + QLatin1Char('\x1f') + n.body;
+}
+
+void failWritesForTests(bool fail) {
+    writesFail() = fail;
 }
 
 void writeAutostart(const QString& program) {

@@ -10,6 +10,7 @@
 #include "accounts/auth_controller.h"
 #include "accounts/password_hash.h"
 #include "accounts/record_mac.h"
+#include "app/ui/area_registrations.h"
 #include "backup/auto_backup_settings_repository.h"
 #include "backup/backup_password.h"
 #include "backup/ui/backup_password_dialog.h"
@@ -17,7 +18,6 @@
 #include "support/backup_fixture.h"
 #include "support/recording_file_dialogs.h"
 #include "support/ui_test_helpers.h"
-#include "ui/shell/area_registrations.h"
 
 namespace davo {
 namespace {

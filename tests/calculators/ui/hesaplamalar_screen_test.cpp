@@ -9,13 +9,13 @@
 #include <QTemporaryDir>
 
 #include "accounts/usage_service.h"
+#include "app/ui/area_registrations.h"
 #include "calculators/ui/calculator_tools.h"
 #include "calculators/ui/kreatinin_klirensi_screen.h"
 #include "core/box_store.h"
 #include "kb/arac_tanimi.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
-#include "ui/shell/area_registrations.h"
 #include "utils/clock.h"
 
 using namespace davo;

@@ -9,10 +9,10 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "app/ui/area_registrations.h"
 #include "kb/arac_tanimi.h"
 #include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
-#include "ui/shell/area_registrations.h"
 
 using namespace davo;
 using davo::test::click;

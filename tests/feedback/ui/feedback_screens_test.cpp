@@ -12,6 +12,7 @@
 #include "accounts/auth_controller.h"
 #include "accounts/password_hash.h"
 #include "accounts/record_mac.h"
+#include "app/ui/area_registrations.h"
 #include "core/box_store.h"
 #include "feedback/central_services.h"
 #include "feedback/feedback_repository.h"
@@ -25,7 +26,6 @@
 #include "support/ui_test_helpers.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/screen_page.h"
-#include "ui/shell/area_registrations.h"
 #include "utils/clock.h"
 
 using namespace davo;

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "accounts/usage_service.h"
+#include "app/ui/shell/kabuk.h"
 #include "core/app_settings.h"
 #include "kb/document_store.h"
 #include "kb/home_grid_layout.h"
@@ -14,7 +15,6 @@
 #include "sample-pack/sample_pack_loader.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
-#include "ui/shell/kabuk.h"
 #include "utils/clock.h"
 
 using namespace davo;

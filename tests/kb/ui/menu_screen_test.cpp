@@ -16,6 +16,7 @@
 #include "accounts/badge_service.h"
 #include "accounts/record_mac.h"
 #include "accounts/user_repository.h"
+#include "app/ui/shell/kabuk.h"
 #include "core/app_settings.h"
 #include "core/settings_keys.h"
 #include "datapacks/data_pack_errors.h"
@@ -38,7 +39,6 @@
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_panels_registry.h"
-#include "ui/shell/kabuk.h"
 #include "utils/platform/link_opener.h"
 
 using namespace davo;

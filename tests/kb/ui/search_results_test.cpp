@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "accounts/usage_service.h"
+#include "app/ui/shell/kabuk.h"
 #include "kb/document_store.h"
 #include "kb/menu_search_controller.h"
 #include "kb/search_warmup.h"
@@ -22,7 +23,6 @@
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/elided_label.h"
-#include "ui/shell/kabuk.h"
 #include "utils/clock.h"
 #include "utils/turkish_text.h"
 

@@ -4,11 +4,11 @@
 
 #include <QLabel>
 
+#include "app/ui/area_registrations.h"
 #include "kb/ui/menu_stats_line.h"
 #include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
-#include "ui/shell/area_registrations.h"
 
 using namespace davo;
 using davo::test::findByKey;

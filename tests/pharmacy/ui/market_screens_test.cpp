@@ -10,6 +10,7 @@
 #include "accounts/auth_controller.h"
 #include "accounts/record_mac.h"
 #include "accounts/usage_service.h"
+#include "app/ui/area_registrations.h"
 #include "core/box_store.h"
 #include "kb/arac_tanimi.h"
 #include "pharmacy/market_fakes.h"
@@ -25,7 +26,6 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/module_screens.h"
-#include "ui/shell/area_registrations.h"
 #include "utils/clock.h"
 #include "utils/platform/link_opener.h"
 

@@ -3,12 +3,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/ui/shell/settings_screen.h"
 #include "reminders/ui/desktop_notice_panel.h"
 #include "support/session_bus.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/settings_rows.h"
-#include "ui/shell/settings_screen.h"
 #include "utils/platform/system_notifier.h"
 #include "utils/platform/window_notices.h"
 

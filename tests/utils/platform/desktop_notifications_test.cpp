@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QJsonArray>
@@ -10,6 +11,8 @@
 #include <QTimeZone>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <vector>
 
 #include "support/davo_test.h"
 #include "support/session_bus.h"
@@ -202,7 +205,6 @@ TEST_F(NotificationsTest, ADamagedOrForeignPlanIsIgnoredWithALogLineAndRewritten
     const QByteArray bad[] = {
         "{bozuk",
         R"({"format":"baska-program","version":1,"entries":[]})",
-        R"({"format":"davo-bildirim-plani","version":1,"entries":[{"id":1,"title":"t","text":"x"}]})",
     };
     for (const QByteArray& content : bad) {
         QFile f(notification_plan::planPath());
@@ -248,4 +250,151 @@ TEST_F(NotificationsTest, NineOClockStaysNineLocalAfterAZoneChange) {
     ASSERT_EQ(plan.entries.size(), 1);
     EXPECT_EQ(planned, nineInNewYork);
     EXPECT_EQ(wake, nineInNewYork);
+}
+
+namespace {
+
+// Runs a helper over the plan as it stands and returns the log lines it wrote until it stopped
+// (or `waitMs` ran out; `ended` says which).
+QStringList helperLog(SessionBus& bus, int waitMs, bool* ended) {
+    logLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordLog);
+    NotificationHelper helper(bus.address());
+    helper.start();
+    *ended = runsToTheEnd(helper, waitMs);
+    qInstallMessageHandler(previous);
+    return logLines();
+}
+
+void writePlanBytes(const QByteArray& bytes) {
+    QFile f(notification_plan::planPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+}
+
+}  // namespace
+
+TEST_F(NotificationsTest, APlanThatIsNotAPrivateFileIsRefusedAtOnceWithoutReadingIt) {
+    ASSERT_TRUE(bus.startNotificationServer());
+    const QString path = notification_plan::planPath();
+    const QByteArray path8 = QFile::encodeName(path);
+    const QByteArray duePlan =
+        QStringLiteral(R"({"format":"davo-bildirim-plani","version":1,"entries":[)"
+                       R"({"id":1,"title":"t","text":"x","time":"2020-01-01T09:00:00"}]})")
+            .toUtf8();
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases = {
+        {"bağlantı /dev/zero", [&] { ASSERT_EQ(symlink("/dev/zero", path8.constData()), 0); }},
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(path8.constData(), 0600), 0); }},
+        {"herkes yazabilir",
+         [&] {
+             writePlanBytes(duePlan);
+             ASSERT_EQ(chmod(path8.constData(), 0666), 0);
+         }},
+        {"grup yazabilir",
+         [&] {
+             writePlanBytes(duePlan);
+             ASSERT_EQ(chmod(path8.constData(), 0620), 0);
+         }},
+        {"fazla büyük", [&] { writePlanBytes(QByteArray(4 * 1024 * 1024 + 1, ' ')); }},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path);
+        c.make();
+        bool ended = false;
+        const QStringList lines = helperLog(bus, 1000, &ended);
+        EXPECT_TRUE(ended) << c.name;
+        EXPECT_EQ(lines.filter("yok sayıldı").size(), 1) << c.name;
+        EXPECT_EQ(notification_plan::read().status, notification_plan::ReadResult::Damaged) << c.name;
+    }
+    if (geteuid() == 0) {  // only root can hand a file to another user
+        QFile::remove(path);
+        writePlanBytes(duePlan);
+        ASSERT_EQ(chown(path8.constData(), 65534, 65534), 0);
+        bool ended = false;
+        EXPECT_EQ(helperLog(bus, 1000, &ended).filter("başka bir kullanıcının").size(), 1);
+        EXPECT_TRUE(ended);
+    }
+    QFile::remove(path);
+    EXPECT_TRUE(bus.notifyCalls(0, 0).isEmpty());
+}
+
+TEST_F(NotificationsTest, AnUnreadableEntryIsSkippedAndTheRestStillFires) {
+    ASSERT_TRUE(bus.startNotificationServer());
+    writePlanBytes(R"({"format":"davo-bildirim-plani","version":1,"entries":[)"
+                   R"({"id":1,"title":"t","text":"x"},)"
+                   R"({"id":2,"title":"Geciken","text":"gövde","time":"2020-01-01T09:00:00"}]})");
+    bool ended = false;
+    const QStringList lines = helperLog(bus, 5000, &ended);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(lines.filter("1 girdi okunamadı").size(), 1);
+    const QList<QJsonObject> calls = bus.notifyCalls(1);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0]["summary"].toString(), "Geciken");
+}
+
+TEST_F(NotificationsTest, APlanThatCannotBeRewrittenStillShowsEachDueEntryOnce) {
+    ASSERT_TRUE(bus.startNotificationServer());
+    notification_plan::write(
+        {notice(71, "Geciken", now().addDays(-1)), notice(72, "Sonra", now().addSecs(3600))});
+    notification_plan::failWritesForTests(true);
+    logLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordLog);
+    {
+        NotificationHelper helper(bus.address());
+        ASSERT_TRUE(helper.start());
+        // Lock files and other files coming and going beside the plan do not wake it for nothing.
+        for (int i = 0; i < 20; ++i) {
+            QFile other(AppFolders::applicationSupport() + QStringLiteral("/baska-%1").arg(i));
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            other.close();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        EXPECT_EQ(bus.notifyCalls(2, 1000).size(), 1);
+        EXPECT_EQ(helper.nextDue().toSecsSinceEpoch(),
+                  notification_plan::read().entries.last().at.toSecsSinceEpoch());
+    }
+    qInstallMessageHandler(previous);
+    notification_plan::failWritesForTests(false);
+    EXPECT_EQ(logLines().filter("yazılamadı").size(), 1);
+    EXPECT_EQ(notification_plan::read().entries.size(), 2);  // the plan kept what it could not lose
+}
+
+TEST_F(NotificationsTest, AnEntryTheServiceRefusedIsKeptAndShownAtTheNextWake) {
+    ASSERT_TRUE(bus.startNotificationServer(1));
+    notification_plan::write(
+        {notice(81, "Geciken", now().addDays(-1)), notice(82, "Sonra", now().addSecs(3600))});
+    NotificationHelper helper(bus.address());
+    ASSERT_TRUE(helper.start());
+    EXPECT_TRUE(bus.notifyCalls(1, 300).isEmpty());
+    EXPECT_EQ(notification_plan::read().entries.size(), 2);
+    // The next wake: here a resync that rewrites the plan.
+    notification_plan::write(
+        {notice(81, "Geciken", now().addDays(-1)), notice(83, "Yeni", now().addSecs(7200))});
+    const QList<QJsonObject> calls = bus.notifyCalls(1);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0]["summary"].toString(), "Geciken");
+    EXPECT_EQ(notification_plan::read().entries.size(), 1);
+}
+
+TEST_F(NotificationsTest, ManyDueEntriesShowAFewAndOneSummaryForTheRest) {
+    ASSERT_TRUE(bus.startNotificationServer());
+    QList<ScheduledNotice> plan;
+    for (int i = 0; i < 2000; ++i)
+        plan << notice(1000 + i, QStringLiteral("Geciken %1").arg(i), now().addDays(-1));
+    notification_plan::write(plan);
+    NotificationHelper helper(bus.address());
+    ASSERT_TRUE(helper.start());
+    EXPECT_TRUE(runsToTheEnd(helper, 5000));
+    const QList<QJsonObject> calls = bus.notifyCalls(NotificationHelper::kShownAtOnce + 2, 500);
+    ASSERT_EQ(calls.size(), NotificationHelper::kShownAtOnce + 1);
+    EXPECT_EQ(calls.last()["body"].toString(),
+              QStringLiteral("%1 hatırlatma daha var; DAVO'yu açarak görebilirsiniz.")
+                  .arg(2000 - NotificationHelper::kShownAtOnce));
+    EXPECT_TRUE(notification_plan::read().entries.isEmpty());
 }

@@ -1,0 +1,98 @@
+#include "app/ui/shell/desktop_pdf_output.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <algorithm>
+
+#include "core/user_text.h"
+#include "kb/document_store.h"
+#include "ui/kit/snack_bar_host.h"
+#include "utils/atomic_file.h"
+#include "utils/mask_home_dir.h"
+#include "utils/pdf_pages.h"
+#include "utils/pdf_text.h"
+#include "utils/platform/app_folders.h"
+#include "utils/platform/link_opener.h"
+
+namespace davo {
+
+void DesktopPdfOutput::print(const QByteArray& pdf, const QString& documentName) {
+    int pages = 0;
+    try {
+        pages = pdfPageCount(pdf);
+    } catch (const PdfTextException& e) {
+        throw PdfOutputError(e.message());
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(documentName);
+    printer.setFromTo(1, pages);
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setWindowTitle(QStringLiteral("Yazdır"));
+    dialog.setMinMax(1, pages);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QString saved = saveWhenPrintingToFile(printer, pdf);
+    if (!saved.isEmpty()) {
+        showSnackBar(QApplication::activeWindow(),
+                     QStringLiteral("Belge PDF olarak kaydedildi: ") + maskHomeDir(saved), 6000);
+        return;
+    }
+    const int first = printer.fromPage() > 0 ? printer.fromPage() : 1;
+    const int last = printer.toPage() > 0 ? printer.toPage() : pages;
+    QPainter painter;
+    if (!painter.begin(&printer)) throw PdfOutputError(QStringLiteral("Yazıcı başlatılamadı."));
+    int number = 0;
+    bool any = false;
+    try {
+        renderPdfPages(pdf, std::min(printer.resolution(), 300), [&](const QImage& image) {
+            ++number;
+            if (number < first) return true;
+            if (number > last) return false;
+            if (any) printer.newPage();
+            any = true;
+            const QRect area = painter.viewport();
+            const QSize size = image.size().scaled(area.size(), Qt::KeepAspectRatio);
+            painter.drawImage(QRect(area.topLeft(), size), image);
+            return true;
+        });
+    } catch (const PdfTextException& e) {
+        painter.end();
+        throw PdfOutputError(e.message());
+    }
+    painter.end();
+}
+
+QString DesktopPdfOutput::saveWhenPrintingToFile(const QPrinter& printer, const QByteArray& pdf) {
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return {};
+    QString path = printer.outputFileName();
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+    try {
+        writeFileAtomically(path, pdf);
+    } catch (const FileWriteError& e) {
+        throw PdfOutputError(userText(e));
+    }
+    return path;
+}
+
+bool DesktopPdfOutput::share(const QByteArray& pdf, const QString& fileName) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = AppFolders::documents();
+    const QString proposal = QDir(folder).filePath(safeFileName(fileName));
+    const QString path =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("PDF olarak kaydet"),
+                                     proposal, QStringLiteral("PDF belgesi (*.pdf)"));
+    if (path.isEmpty()) return false;
+    try {
+        writeFileAtomically(path, pdf);
+    } catch (const FileWriteError& e) {
+        throw PdfOutputError(userText(e));
+    }
+    LinkOpener::instance().openFile(path);
+    return true;
+}
+
+}  // namespace davo
