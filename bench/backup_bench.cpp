@@ -33,10 +33,10 @@
 #include "backup/backup_zip.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/document_store.h"
 #include "kb/code_list_store.h"
 #include "kb/content_store.h"
 #include "kb/content_store_task.h"
-#include "kb/document_store.h"
 #include "kb/menu_store.h"
 #include "utils/platform/app_folders.h"
 

@@ -17,21 +17,22 @@
 # what each area really leans on.
 
 set(DAVO_LAYER_AREAS
-  accounts kb drugs clinical calculators reminders agenda datapacks
+  catalogue accounts kb drugs clinical calculators reminders agenda datapacks
   business finance sgk pharmacy backup patients feedback)
 
-set(DAVO_LAYER_DEPS_accounts "")
-set(DAVO_LAYER_DEPS_kb accounts)
-set(DAVO_LAYER_DEPS_drugs accounts kb)
-set(DAVO_LAYER_DEPS_clinical accounts kb drugs)
-set(DAVO_LAYER_DEPS_calculators accounts kb drugs)
-set(DAVO_LAYER_DEPS_reminders accounts kb)
-set(DAVO_LAYER_DEPS_agenda accounts kb reminders)
+set(DAVO_LAYER_DEPS_catalogue "")
+set(DAVO_LAYER_DEPS_accounts catalogue)
+set(DAVO_LAYER_DEPS_kb catalogue accounts)
+set(DAVO_LAYER_DEPS_drugs catalogue accounts kb)
+set(DAVO_LAYER_DEPS_clinical catalogue accounts kb drugs)
+set(DAVO_LAYER_DEPS_calculators catalogue accounts kb drugs)
+set(DAVO_LAYER_DEPS_reminders catalogue accounts)
+set(DAVO_LAYER_DEPS_agenda catalogue accounts kb reminders)
 set(DAVO_LAYER_DEPS_datapacks accounts kb drugs reminders agenda)
-set(DAVO_LAYER_DEPS_business kb drugs calculators reminders)
-set(DAVO_LAYER_DEPS_finance kb calculators reminders business)
-set(DAVO_LAYER_DEPS_sgk kb business)
-set(DAVO_LAYER_DEPS_pharmacy accounts kb calculators reminders business finance sgk)
+set(DAVO_LAYER_DEPS_business catalogue drugs calculators reminders)
+set(DAVO_LAYER_DEPS_finance catalogue calculators reminders business)
+set(DAVO_LAYER_DEPS_sgk catalogue business)
+set(DAVO_LAYER_DEPS_pharmacy catalogue accounts calculators reminders business finance sgk)
 set(DAVO_LAYER_DEPS_backup accounts kb business)
-set(DAVO_LAYER_DEPS_patients accounts kb backup)
-set(DAVO_LAYER_DEPS_feedback accounts kb)
+set(DAVO_LAYER_DEPS_patients catalogue accounts kb backup)
+set(DAVO_LAYER_DEPS_feedback catalogue accounts kb)

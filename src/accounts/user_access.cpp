@@ -21,30 +21,6 @@ std::optional<bool> storedSwitch(const QString& key) {
 }
 }  // namespace
 
-const QList<AppFeatureInfo>& appFeatures() {
-    static const QList<AppFeatureInfo> list{
-        {AppFeature::calculators, "calculators", "Hesaplamalar", true},
-        {AppFeature::drugDb, "drugdb", "İlaç Veritabanı", true},
-        {AppFeature::interactions, "interactions", "Etkileşim Denetleyici", true},
-        {AppFeature::announcements, "announcements", "TİTCK Duyuruları", true},
-        {AppFeature::suggestions, "suggestions", "Öneriler ve İstekler", true},
-        {AppFeature::dutyPharmacy, "dutypharmacy", "Nöbetçi Eczaneler", true},
-        {AppFeature::news, "news", "Eczacılık Haberleri", true},
-        {AppFeature::events, "events", "Etkinlik Takvimi", true},
-        {AppFeature::expiry, "expiry", "SKT / Stok Takibi", true},
-        {AppFeature::prescriptionCheck, "prescriptioncheck", "Reçete Kontrol Asistanı", true},
-        {AppFeature::chambers, "chambers", "Bölge Eczacı Odaları", true},
-        {AppFeature::market, "market", "Pazar", true},
-        {AppFeature::personal, "personal", "Vazed Orivuzu / Hayatım", false},
-        {AppFeature::patientTracking, "patienttracking", "Hasta Takip Asistanı", false},
-    };
-    return list;
-}
-
-const AppFeatureInfo& appFeatureInfo(AppFeature feature) {
-    return appFeatures().at(static_cast<int>(feature));
-}
-
 UserAccess& UserAccess::instance() {
     static UserAccess* access = new UserAccess;
     return *access;

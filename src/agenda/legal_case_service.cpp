@@ -1,7 +1,7 @@
 #include "agenda/legal_case_service.h"
 
+#include "core/document_store.h"
 #include "kb/content_repository.h"
-#include "kb/document_store.h"
 #include "kb/menu_opening.h"
 #include "kb/menu_repository.h"
 #include "utils/import_title.h"

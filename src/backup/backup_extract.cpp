@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "backup/chunked_json.h"
-#include "kb/document_store.h"
+#include "core/document_store.h"
 #include "murv/object/key.h"
 #include "murv/object/value.h"
 

@@ -17,6 +17,7 @@
 #include "core/app_version.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/document_store.h"
 #include "core/ordered_record.h"
 #include "core/personal_boxes.h"
 #include "core/record_fields.h"
@@ -24,7 +25,6 @@
 #include "core/stored_number.h"
 #include "core/user_text.h"
 #include "kb/content_store_task.h"
-#include "kb/document_store.h"
 #include "utils/clock.h"
 #include "utils/platform/app_folders.h"
 #include "utils/run_heavy.h"
@@ -252,8 +252,9 @@ QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString
     }
 
     if (!password) {
+        const QStringList sensitive = sensitiveBackupBoxes();
         for (const BoxDump& box : boxes) {
-            if (!box.entries.isEmpty() && sensitiveBackupBoxes().contains(box.name))
+            if (!box.entries.isEmpty() && sensitive.contains(box.name))
                 throw BackupPasswordRequiredException();
         }
     }
@@ -352,36 +353,9 @@ BackupPasswordRequiredException::BackupPasswordRequiredException()
                          "Parolasız yedekte bu kayıtlar korunmasız kalır.")
               .toStdString()) {}
 
-const QStringList& sensitiveBackupBoxes() {
-    static const QStringList names{"be_saved_passwords",
-                                   "be_password_lock",
-                                   "be_patients",
-                                   "be_patient_visits",
-                                   "be_patient_lock",
-                                   "be_appointments",
-                                   "be_attachments",
-                                   "be_banks",
-                                   "be_birthdays",
-                                   "be_credit_cards",
-                                   "be_doctor_appointments",
-                                   "be_expenses",
-                                   "be_financial_documents",
-                                   "be_insurance_records",
-                                   "be_investments",
-                                   "be_lease_contracts",
-                                   "be_leave_records",
-                                   "be_loans",
-                                   "be_net_worth",
-                                   "be_official_documents",
-                                   "be_pharmacy_data",
-                                   "be_retirement",
-                                   "be_sgk_invoices",
-                                   "be_sgk_medula",
-                                   "be_sgk_payments",
-                                   "be_special_days",
-                                   "be_staff",
-                                   "be_suppliers",
-                                   "be_vehicles"};
+QStringList sensitiveBackupBoxes() {
+    QStringList names{kVaultEntries, kVaultLock, "be_patients", "be_patient_visits", "be_patient_lock"};
+    names << RecordBoxes::needingBackupPassword();
     return names;
 }
 

@@ -65,7 +65,7 @@ public:
 extern const QString kVaultLeftOutWarning;
 
 // The personal boxes whose records make a password compulsory when they are not empty.
-const QStringList& sensitiveBackupBoxes();
+QStringList sensitiveBackupBoxes();
 
 // The boxes dumped into "boxes" of data.json for a scope, in dump order, before the vault rule;
 // each only when open.

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "core/box_store.h"
-#include "kb/document_store.h"
+#include "core/document_store.h"
 #include "utils/atomic_file.h"
 #include "utils/platform/pick_single_file.h"
 

@@ -2,8 +2,9 @@
 
 namespace davo {
 
-// The business registers' part in the areas below them: their reminders and the daily expiry
-// summary. Called once at start-up (and by the tests' main); calling it again changes nothing.
+// The business registers' part in the areas below them: their boxes, their rows of the tool search, the
+// vehicles' line of the net worth, their reminders and the
+// daily expiry summary. Called once at start-up (and by the tests' main); calling it again changes nothing.
 void registerBusinessLogic();
 
 // The reminder sources of the business registers (business_reminders.cpp).

@@ -9,9 +9,9 @@
 #include "business/staff_member.h"
 #include "business/tax_deadline_repository.h"
 #include "business/vehicle_repository.h"
+#include "catalogue/tool_keys.h"
 #include "core/box_store.h"
 #include "core/safe_decode.h"
-#include "kb/tool_keys.h"
 #include "reminders/reminder_sources.h"
 #include "utils/tr_date.h"
 

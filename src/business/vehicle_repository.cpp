@@ -68,6 +68,13 @@ Vehicle Vehicle::fromMap(const QVariantMap& map) {
     return v;
 }
 
+std::optional<WorthLine> vehiclesWorth(const QList<Vehicle>& vehicles) {
+    double value = 0;
+    for (const Vehicle& v : vehicles) value += v.currentValue.value_or(0.0);
+    if (!(value > 0)) return std::nullopt;
+    return WorthLine{value, QStringLiteral("Araçlar")};
+}
+
 QList<Vehicle> VehicleRepository::all() const {
     QList<Vehicle> list = RegisterBox<Vehicle>(kBox).decoded();
     std::sort(list.begin(), list.end(),

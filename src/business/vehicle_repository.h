@@ -7,6 +7,8 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "core/worth_sources.h"
+
 namespace davo {
 
 // A vehicle of the pharmacy or the owner, with the ends of its periodic inspection, traffic
@@ -43,6 +45,10 @@ QString normalizedPlate(const QString& plate);
 
 // The vehicles of "be_vehicles". Keeps nothing between calls; undecodable records are skipped and
 // counted for the data-health report.
+// The vehicles' line of the owner's net worth: the sum of their present values, "Araçlar"; none
+// when it is not above 0 (an unvalued vehicle counts nothing).
+std::optional<WorthLine> vehiclesWorth(const QList<Vehicle>& vehicles);
+
 class VehicleRepository {
 public:
     static inline const QString kBox = QStringLiteral("be_vehicles");

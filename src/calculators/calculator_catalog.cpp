@@ -1,6 +1,6 @@
 #include "calculators/calculator_catalog.h"
 
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 
 namespace davo {
 

@@ -10,7 +10,7 @@ namespace davo {
 
 namespace {
 
-const QString kBox = QStringLiteral("be_retirement");
+const QString& kBox = RetirementProfileRepository::kBox;
 
 QString dayText(const QDate& d) {
     return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("T00:00:00");

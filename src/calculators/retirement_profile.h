@@ -30,6 +30,8 @@ struct RetirementProfile {
 
 class RetirementProfileRepository {
 public:
+    static inline const QString kBox = QStringLiteral("be_retirement");
+
     // The logged-in account; none leaves the repository unavailable.
     explicit RetirementProfileRepository(std::optional<QString> accountId);
     // For the logged-in account of the running program.

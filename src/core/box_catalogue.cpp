@@ -1,5 +1,7 @@
 #include "core/box_catalogue.h"
 
+#include <QMap>
+
 #include "core/box_store.h"
 
 namespace davo {
@@ -11,67 +13,61 @@ DataBox*& menuView() {
     return view;
 }
 
+struct Registered {
+    QMap<QString, RecordBoxes::Backup> boxes;
+    QStringList names;
+    QStringList encrypted;
+};
+
+// The boxes of the core itself: the settings and the bin of deleted records.
+Registered& registered() {
+    static Registered r = [] {
+        Registered first;
+        first.boxes.insert(QStringLiteral("be_settings"), RecordBoxes::Backup::open);
+        first.boxes.insert(QStringLiteral("be_trash"), RecordBoxes::Backup::open);
+        return first;
+    }();
+    return r;
+}
+
+void refreshNames() {
+    Registered& r = registered();
+    r.names = r.boxes.keys();
+    r.encrypted = r.names;
+    r.encrypted.removeAll(QStringLiteral("be_settings"));
+    // The vault, the patient records, the accounts and the central services' state.
+    r.encrypted << "be_saved_passwords"
+                << "be_password_lock"
+                << "be_patients"
+                << "be_patient_visits"
+                << "be_patient_lock"
+                << "app_users"
+                << "davo_central";
+}
+
 }  // namespace
 
+void RecordBoxes::add(const QString& name, Backup backup) {
+    registered().boxes.insert(name, backup);
+    refreshNames();
+}
+
+QStringList RecordBoxes::needingBackupPassword() {
+    QStringList out;
+    const QMap<QString, Backup>& boxes = registered().boxes;
+    for (auto it = boxes.cbegin(); it != boxes.cend(); ++it)
+        if (it.value() == Backup::needsPassword) out << it.key();
+    return out;
+}
+
 const QStringList& personalBoxNames() {
-    static const QStringList names{
-        "be_access",
-        "be_annotations",
-        "be_appointments",
-        "be_attachments",
-        "be_banks",
-        "be_birthdays",
-        "be_credit_cards",
-        "be_dashboard_hidden_reminders",
-        "be_doctor_appointments",
-        "be_expense_categories",
-        "be_expenses",
-        "be_expiry",
-        "be_financial_documents",
-        "be_fire_extinguishers",
-        "be_insurance_records",
-        "be_investments",
-        "be_lease_contracts",
-        "be_leave_records",
-        "be_loans",
-        "be_net_worth",
-        "be_official_documents",
-        "be_pharmacy_data",
-        "be_pharmacy_task_done",
-        "be_pharmacy_tasks",
-        "be_retirement",
-        "be_scale_calibrations",
-        "be_settings",
-        "be_sgk_countries",
-        "be_sgk_invoices",
-        "be_sgk_medula",
-        "be_sgk_payments",
-        "be_special_days",
-        "be_special_tracking_types",
-        "be_staff",
-        "be_suppliers",
-        "be_tax_deadlines",
-        "be_trash",
-        "be_vehicle_types",
-        "be_vehicles",
-    };
-    return names;
+    if (registered().names.isEmpty()) refreshNames();
+    return registered().names;
 }
 
 const QStringList& encryptedBoxNames() {
-    static const QStringList names = [] {
-        QStringList n = personalBoxNames();
-        n.removeAll(QStringLiteral("be_settings"));
-        n << "be_saved_passwords"
-          << "be_password_lock"
-          << "be_patients"
-          << "be_patient_visits"
-          << "be_patient_lock"
-          << "app_users"
-          << "davo_central";
-        return n;
-    }();
-    return names;
+    if (registered().encrypted.isEmpty()) refreshNames();
+    return registered().encrypted;
 }
 
 bool shouldCompactBox(int entries, int deletedEntries) {

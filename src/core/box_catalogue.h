@@ -7,9 +7,21 @@ namespace davo {
 
 class DataBox;
 
-// The boxes of personal and business records (the backup walks them too); "be_settings" is one of
-// them but stays plain.
+// The boxes of personal and business records, in name order (the backup walks them too);
+// "be_settings" is one of them but stays plain. Each area hands in the boxes of its own registers
+// from its registration, before the boxes are opened.
 const QStringList& personalBoxNames();
+
+class RecordBoxes {
+public:
+    // Whether a backup that holds records of the box must be sealed with a backup password
+    // (money, staff, health and appointment records).
+    enum class Backup { open, needsPassword };
+    // Adds a personal record box; handing in a name again changes nothing.
+    static void add(const QString& name, Backup backup);
+    // The personal boxes whose records need a backup password, in name order.
+    static QStringList needingBackupPassword();
+};
 // The boxes opened encrypted with the personal-box key, in opening order.
 const QStringList& encryptedBoxNames();
 

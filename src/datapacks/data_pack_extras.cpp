@@ -3,6 +3,7 @@
 
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/document_store.h"
 #include "core/user_text.h"
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/data_pack_service.h"
@@ -11,7 +12,6 @@
 #include "kb/code_list_store.h"
 #include "kb/content_repository.h"
 #include "kb/content_store.h"
-#include "kb/document_store.h"
 #include "kb/menu_repository.h"
 #include "utils/mask_home_dir.h"
 #include "utils/platform/asset_bundle.h"

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "core/box_store.h"
+#include "core/document_store.h"
 #include "core/net/pack_json.h"
 #include "core/ordered_record.h"
 #include "core/stored_entries.h"
@@ -22,7 +23,6 @@
 #include "datapacks/pack_digest.h"
 #include "datapacks/pack_values.h"
 #include "datapacks/record_line_reader.h"
-#include "kb/document_store.h"
 #include "utils/clock.h"
 #include "utils/number_range.h"
 #include "utils/run_heavy.h"

@@ -14,6 +14,7 @@
 
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/document_store.h"
 #include "core/net/http_client.h"
 #include "core/net/http_fetch.h"
 #include "core/net/net_log.h"
@@ -27,7 +28,6 @@
 #include "kb/content_repository.h"
 #include "kb/content_store.h"
 #include "kb/content_store_task.h"
-#include "kb/document_store.h"
 #include "kb/menu_repository.h"
 #include "utils/clock.h"
 #include "utils/mask_home_dir.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/document_store.h"
 #include "core/net/http_client.h"
 #include "core/net/http_fetch.h"
 #include "core/user_text.h"
@@ -14,7 +15,6 @@
 #include "datapacks/data_pack_service.h"
 #include "datapacks/pack_address.h"
 #include "datapacks/pack_digest.h"
-#include "kb/document_store.h"
 #include "kb/menu_opening.h"
 #include "utils/number_range.h"
 

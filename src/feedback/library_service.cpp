@@ -7,8 +7,8 @@
 #include "accounts/auth_controller.h"
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/document_store.h"
 #include "kb/content_repository.h"
-#include "kb/document_store.h"
 #include "kb/menu_repository.h"
 #include "utils/import_title.h"
 

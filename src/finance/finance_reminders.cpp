@@ -1,7 +1,7 @@
+#include "catalogue/tool_keys.h"
 #include "finance/credit_card_repository.h"
 #include "finance/finance_registration.h"
 #include "finance/loan_repository.h"
-#include "kb/tool_keys.h"
 #include "reminders/payment_settings_repository.h"
 #include "reminders/reminder_sources.h"
 #include "utils/tr_date.h"

@@ -35,7 +35,8 @@ std::optional<double> NetWorth::debtRatio() const {
 }
 
 NetWorth computeNetWorth(const QList<CreditCard>& cards, const QList<Investment>& investments,
-                         const QList<Loan>& loans, const QList<Vehicle>& vehicles, double businessPosition) {
+                         const QList<Loan>& loans, const QList<NetWorthLine>& otherAssets,
+                         double businessPosition) {
     NetWorth w;
     std::array<std::optional<double>, kInvestmentKinds.size()> perKind;
     for (const Investment& i : investments)
@@ -47,9 +48,7 @@ NetWorth computeNetWorth(const QList<CreditCard>& cards, const QList<Investment>
         const std::optional<double>& sum = perKind[static_cast<size_t>(kind)];
         if (sum && *sum != 0) w.assets.append({*sum, investmentKindLabel(kind)});
     }
-    double vehicleValue = 0;
-    for (const Vehicle& v : vehicles) vehicleValue += v.currentValue.value_or(0.0);
-    if (vehicleValue > 0) w.assets.append({vehicleValue, QStringLiteral("Araçlar")});
+    w.assets.append(otherAssets);
     const QString position = QStringLiteral("Eczane net pozisyonu");
     if (businessPosition > 0) w.assets.append({businessPosition, position});
 
@@ -80,13 +79,13 @@ LifePosition loadLifePosition() {
     LifePosition p;
     if (const std::function<double()>& source = businessPositionSource()) p.businessPosition = source();
     p.worth = computeNetWorth(CreditCardRepository().all(), InvestmentRepository().all(),
-                              LoanRepository().all(), VehicleRepository().all(), p.businessPosition);
+                              LoanRepository().all(), NetWorthSources::assets(), p.businessPosition);
     return p;
 }
 
 NetWorth loadPersonalNetWorth(const QList<Investment>& investments) {
     return computeNetWorth(CreditCardRepository().all(), investments, LoanRepository().all(),
-                           VehicleRepository().all());
+                           NetWorthSources::assets());
 }
 
 }  // namespace davo

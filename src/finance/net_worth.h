@@ -5,20 +5,17 @@
 #include <functional>
 #include <optional>
 
-#include "business/vehicle_repository.h"
+#include "core/worth_sources.h"
 #include "finance/credit_card_repository.h"
 #include "finance/investment.h"
 #include "finance/loan_repository.h"
 
-// Counts the vehicles of business, an area below finance; the pharmacy position comes through
-// setBusinessPositionSource.
+// The assets of lower areas' registers (the vehicles) come through NetWorthSources, the pharmacy
+// position through setBusinessPositionSource: the net worth names no register of another area.
 
 namespace davo {
 
-struct NetWorthLine {
-    double amount = 0;
-    QString label;
-};
+using NetWorthLine = WorthLine;
 
 // The owner's personal wealth: asset lines and debt lines in the order computeNetWorth adds them.
 // Empty (no line at all) before anything was counted.
@@ -34,12 +31,13 @@ struct NetWorth {
     std::optional<double> debtRatio() const;
 };
 
-// Assets: the included investments summed per kind (in kind order), the vehicles' present values,
-// a positive business position. Debts: personal loans not yet paid off, the statements of personal
-// cards counted in the general account, a negative business position. Business cards and loans
-// belong to the pharmacy's position and never count here on their own.
+// Assets: the included investments summed per kind (in kind order), the lines of the other
+// registers (NetWorthSources: the vehicles' present values), a positive business position. Debts: personal
+// loans not yet paid off, the statements of personal cards counted in the general account, a negative
+// business position. Business cards and loans belong to the pharmacy's position and never count here on their
+// own.
 NetWorth computeNetWorth(const QList<CreditCard>& cards, const QList<Investment>& investments,
-                         const QList<Loan>& loans, const QList<Vehicle>& vehicles,
+                         const QList<Loan>& loans, const QList<NetWorthLine>& otherAssets,
                          double businessPosition = 0);
 
 // "Borçlarınız varlıklarınızın %45'i kadar." when the ratio is known and there are debts; none
@@ -56,11 +54,11 @@ struct LifePosition {
 // one, registers it at start-up; until then the position counts 0.
 void setBusinessPositionSource(std::function<double()> source);
 
-// Reads every card, investment, loan and vehicle and the pharmacy's position sources as stored
-// now. Throws the store's error when one of their boxes is not open.
+// Reads every card, investment and loan, the registered asset sources and the pharmacy's
+// position sources as stored now. Throws the store's error when one of their boxes is not open.
 LifePosition loadLifePosition();
-// The net worth over the given investments and the stored cards, loans and vehicles, without the
-// pharmacy's position.
+// The net worth over the given investments, the stored cards and loans and the registered asset
+// sources, without the pharmacy's position.
 NetWorth loadPersonalNetWorth(const QList<Investment>& investments);
 
 }  // namespace davo

@@ -6,7 +6,7 @@
 #include <QSet>
 #include <QUuid>
 
-#include "kb/document_store.h"
+#include "core/document_store.h"
 
 namespace davo {
 

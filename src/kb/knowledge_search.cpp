@@ -6,8 +6,8 @@
 #include <cmath>
 #include <future>
 
+#include "core/document_store.h"
 #include "kb/content_repository.h"
-#include "kb/document_store.h"
 #include "kb/menu_repository.h"
 #include "kb/search_title_cache.h"
 #include "utils/search_text.h"

@@ -4,7 +4,7 @@
 
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
-#include "kb/document_store.h"
+#include "core/document_store.h"
 #include "kb/menu_repository.h"
 #include "utils/test_resets.h"
 #include "utils/turkish_text.h"

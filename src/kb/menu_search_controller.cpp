@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "accounts/auth_controller.h"
+#include "core/document_store.h"
 #include "kb/content_repository.h"
-#include "kb/document_store.h"
 #include "kb/menu_repository.h"
 #include "kb/query_expansion.h"
 #include "kb/search_warmup.h"

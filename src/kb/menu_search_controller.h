@@ -13,11 +13,11 @@
 #include <optional>
 #include <utility>
 
+#include "catalogue/tool_search.h"
 #include "kb/content_item.h"
 #include "kb/knowledge_search.h"
 #include "kb/menu_node.h"
 #include "kb/query_expansion.h"
-#include "kb/tool_search.h"
 #include "utils/clock_timer.h"
 
 namespace davo {

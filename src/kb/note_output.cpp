@@ -1,6 +1,6 @@
 #include "kb/note_output.h"
 
-#include "kb/document_store.h"
+#include "core/document_store.h"
 #include "kb/menu_node.h"
 #include "kb/menu_repository.h"
 #include "kb/note_format.h"

@@ -1,6 +1,6 @@
 #include "kb/note_pdf.h"
 
-#include "kb/document_store.h"
+#include "core/document_store.h"
 
 namespace davo {
 

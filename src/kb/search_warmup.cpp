@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/document_store.h"
 #include "kb/content_repository.h"
-#include "kb/document_store.h"
 #include "kb/knowledge_search.h"
 #include "kb/menu_repository.h"
 #include "kb/search_title_cache.h"

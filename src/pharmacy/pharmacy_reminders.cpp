@@ -1,4 +1,4 @@
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "pharmacy/pharmacy_data_reminder.h"
 #include "pharmacy/pharmacy_registration.h"
 #include "reminders/reminder_sources.h"

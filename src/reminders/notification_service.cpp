@@ -3,10 +3,10 @@
 #include <QDebug>
 #include <exception>
 
+#include "catalogue/tool_keys.h"
 #include "core/app_settings.h"
 #include "core/box_store.h"
 #include "core/settings_keys.h"
-#include "kb/tool_keys.h"
 #include "reminders/reminder_service.h"
 #include "utils/clock.h"
 #include "utils/platform/desktop_notifier.h"

@@ -5,7 +5,7 @@
 #include "agenda/case_brief.h"
 #include "agenda/case_category_counts.h"
 #include "agenda/legal_case_service.h"
-#include "kb/document_store.h"
+#include "core/document_store.h"
 #include "support/knowledge_fixture.h"
 
 namespace davo {

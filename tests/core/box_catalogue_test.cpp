@@ -66,12 +66,82 @@ const QVariantMap kLoans{
 
 }  // namespace
 
+// The areas hand in their boxes from their registrations (the test's main runs them); together
+// they give the 39 boxes of this version in name order (a later register adds its own), and the
+// boxes whose backup needs a password.
+TEST(BoxCatalogue, AreasHandInTheWholeList) {
+    const QStringList personal{"be_access",
+                               "be_annotations",
+                               "be_appointments",
+                               "be_attachments",
+                               "be_banks",
+                               "be_birthdays",
+                               "be_credit_cards",
+                               "be_dashboard_hidden_reminders",
+                               "be_doctor_appointments",
+                               "be_expense_categories",
+                               "be_expenses",
+                               "be_expiry",
+                               "be_financial_documents",
+                               "be_fire_extinguishers",
+                               "be_insurance_records",
+                               "be_investments",
+                               "be_lease_contracts",
+                               "be_leave_records",
+                               "be_loans",
+                               "be_net_worth",
+                               "be_official_documents",
+                               "be_pharmacy_data",
+                               "be_pharmacy_task_done",
+                               "be_pharmacy_tasks",
+                               "be_retirement",
+                               "be_scale_calibrations",
+                               "be_settings",
+                               "be_sgk_countries",
+                               "be_sgk_invoices",
+                               "be_sgk_medula",
+                               "be_sgk_payments",
+                               "be_special_days",
+                               "be_special_tracking_types",
+                               "be_staff",
+                               "be_suppliers",
+                               "be_tax_deadlines",
+                               "be_trash",
+                               "be_vehicle_types",
+                               "be_vehicles"};
+    QStringList mine;
+    for (const QString& name : personalBoxNames())
+        if (personal.contains(name)) mine << name;
+    EXPECT_EQ(mine, personal);
+    QStringList sorted = personalBoxNames();
+    sorted.sort();
+    EXPECT_EQ(personalBoxNames(), sorted);
+    const QStringList sealed{"be_appointments",  "be_attachments",         "be_banks",
+                             "be_birthdays",     "be_credit_cards",        "be_doctor_appointments",
+                             "be_expenses",      "be_financial_documents", "be_insurance_records",
+                             "be_investments",   "be_lease_contracts",     "be_leave_records",
+                             "be_loans",         "be_net_worth",           "be_official_documents",
+                             "be_pharmacy_data", "be_retirement",          "be_sgk_invoices",
+                             "be_sgk_medula",    "be_sgk_payments",        "be_special_days",
+                             "be_staff",         "be_suppliers",           "be_vehicles"};
+    for (const QString& name : personal)
+        EXPECT_EQ(RecordBoxes::needingBackupPassword().contains(name), sealed.contains(name))
+            << name.toStdString();
+
+    // Handing a box in again changes nothing.
+    const QStringList before = personalBoxNames();
+    RecordBoxes::add(QStringLiteral("be_expiry"), RecordBoxes::Backup::open);
+    EXPECT_EQ(personalBoxNames(), before);
+}
+
 TEST(BoxCatalogue, NamesAndCompactionRule) {
-    EXPECT_EQ(personalBoxNames().size(), 39);
-    EXPECT_EQ(encryptedBoxNames().size(), 45);
+    // The encrypted boxes: the personal ones but the settings, then the vault, the patients, the
+    // accounts and the central services.
+    const qsizetype n = personalBoxNames().size();
+    EXPECT_EQ(encryptedBoxNames().size(), n + 6);
     EXPECT_FALSE(encryptedBoxNames().contains("be_settings"));
     EXPECT_EQ(encryptedBoxNames().first(), "be_access");
-    EXPECT_EQ(encryptedBoxNames().mid(38),
+    EXPECT_EQ(encryptedBoxNames().mid(n - 1),
               (QStringList{"be_saved_passwords", "be_password_lock", "be_patients", "be_patient_visits",
                            "be_patient_lock", "app_users", "davo_central"}));
 

@@ -5,9 +5,9 @@
 #include <QSignalSpy>
 
 #include "core/box_store.h"
+#include "core/document_store.h"
 #include "datapacks/data_pack_service.h"
 #include "datapacks/remote_notice_service.h"
-#include "kb/document_store.h"
 #include "support/data_pack_host.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"

@@ -4,12 +4,12 @@
 
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/document_store.h"
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/data_pack_service.h"
 #include "datapacks/data_pack_view.h"
 #include "kb/content_repository.h"
 #include "kb/content_store.h"
-#include "kb/document_store.h"
 #include "support/extra_packs.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"

@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 
 #include "core/box_store.h"
+#include "core/document_store.h"
 #include "core/ordered_record.h"
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/data_pack_writer.h"
-#include "kb/document_store.h"
 #include "support/run_task.h"
 #include "support/watching_box.h"
 

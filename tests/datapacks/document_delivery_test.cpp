@@ -2,10 +2,10 @@
 
 #include <QTemporaryDir>
 
+#include "core/document_store.h"
 #include "core/user_text.h"
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/data_pack_service.h"
-#include "kb/document_store.h"
 #include "support/extra_packs.h"
 #include "support/recording_http_client.h"
 #include "support/run_task.h"

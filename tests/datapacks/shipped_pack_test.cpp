@@ -2,6 +2,7 @@
 
 #include "core/box_catalogue.h"
 #include "core/box_store.h"
+#include "core/document_store.h"
 #include "core/net/pack_json.h"
 #include "datapacks/data_pack_service.h"
 #include "datapacks/data_pack_view.h"
@@ -10,7 +11,6 @@
 #include "datapacks/pack_values.h"
 #include "drugs/paid_drug_repository.h"
 #include "kb/content_repository.h"
-#include "kb/document_store.h"
 #include "kb/menu_repository.h"
 #include "support/drug_data.h"
 #include "support/run_task.h"

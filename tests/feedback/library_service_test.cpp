@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/document_store.h"
 #include "kb/content_repository.h"
-#include "kb/document_store.h"
 #include "kb/menu_repository.h"
 #include "support/knowledge_fixture.h"
 

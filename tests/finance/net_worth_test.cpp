@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "business/vehicle_repository.h"
 #include "core/box_store.h"
 #include "core/safe_decode.h"
 #include "finance/net_worth_history.h"
@@ -87,8 +88,8 @@ TEST(NetWorth, LinesComeInKindOrderWithTheirLabels) {
         asset(InvestmentKind::hisse, std::nullopt),                 // worth 0: no line
         asset(InvestmentKind::fon, -20),                            // negative: a line
         asset(InvestmentKind::doviz, 30000, std::nullopt, false)};  // left out
-    const NetWorth w =
-        computeNetWorth({card(7000, true, false)}, investments, {loan(100000, false)}, {car, unvalued}, 0);
+    const NetWorth w = computeNetWorth({card(7000, true, false)}, investments, {loan(100000, false)},
+                                       {*vehiclesWorth({car, unvalued})}, 0);
     EXPECT_EQ(labels(w.assets),
               QStringList({"Taşınmaz", "Yatırım Fonu", "Altın", "Mevduat", "Diğer", "Araçlar"}));
     EXPECT_DOUBLE_EQ(w.assets[0].amount, 2500000);
@@ -98,6 +99,18 @@ TEST(NetWorth, LinesComeInKindOrderWithTheirLabels) {
     EXPECT_DOUBLE_EQ(w.debts[0].amount, 50000);
     EXPECT_DOUBLE_EQ(w.totalDebts(), 57000);
     EXPECT_DOUBLE_EQ(w.net(), w.totalAssets() - 57000);
+}
+
+TEST(NetWorth, VehiclesCountOnlyWithAValue) {
+    Vehicle unvalued;
+    EXPECT_FALSE(vehiclesWorth({}));
+    EXPECT_FALSE(vehiclesWorth({unvalued}));
+    Vehicle car;
+    car.currentValue = 250000.5;
+    const std::optional<WorthLine> line = vehiclesWorth({car, unvalued, car});
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->label, "Araçlar");
+    EXPECT_DOUBLE_EQ(line->amount, 500001);
 }
 
 TEST(NetWorth, ThePharmacyPositionTakesOneSide) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/app_settings.h"
+#include "core/document_store.h"
 #include "core/settings_keys.h"
 #include "kb/code_titles.h"
 #include "kb/deep_link.h"
-#include "kb/document_store.h"
 #include "kb/drug_db_link.h"
 #include "kb/menu_opening.h"
 #include "kb/menu_tree_rows.h"

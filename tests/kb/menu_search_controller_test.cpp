@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "kb/document_store.h"
+#include "core/document_store.h"
 #include "kb/search_warmup.h"
 #include "sample-pack/sample_pack_loader.h"
 #include "support/knowledge_fixture.h"

@@ -12,9 +12,9 @@
 
 #include "backup/backup_file.h"
 #include "core/box_store.h"
+#include "core/document_store.h"
 #include "core/secure_box_key_store.h"
 #include "kb/content_store.h"
-#include "kb/document_store.h"
 #include "support/run_task.h"
 #include "support/temp_documents.h"
 #include "utils/clock.h"

@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <cstdio>
 
 #include "app/area_logic.h"
 #include "app/ui/area_registrations.h"
+#include "catalogue/arac_tanimi.h"
+#include "catalogue/tool_search.h"
 #include "ui/kit/material_icons.h"
 #include "utils/pdf_fonts.h"
 #include "utils/pdf_text.h"
@@ -29,6 +32,13 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     davo::registerAreas();
     davo::registerAllAreaLogic();
+    // As the program has it, every slot of the tool catalogue is filled: a tool, search row or
+    // tile left without its screen stops the tests before they start.
+    const QStringList empty = davo::ToolScreens::unfilled() + davo::toolSearchRowsWithoutScreen();
+    if (!empty.isEmpty()) {
+        std::fprintf(stderr, "Ekransız bırakılanlar: %s\n", qPrintable(empty.join(QStringLiteral(", "))));
+        return 1;
+    }
     // As the program does at start, before any window draws.
     davo::registerPdfFonts();
     // The icon font is read once per process, as the program does at start; read later, it could

@@ -9,9 +9,9 @@
 #include <stdexcept>
 
 #include "core/box_store.h"
+#include "core/document_store.h"
 #include "kb/content_repository.h"
 #include "kb/content_store.h"
-#include "kb/document_store.h"
 #include "kb/menu_repository.h"
 #include "kb/menu_store.h"
 

@@ -13,7 +13,7 @@
 
 #include "agenda/ui/agenda_widgets.h"
 #include "agenda/ui/chamber_news_card.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
 #include "ui/kit/entity_list_scaffold.h"

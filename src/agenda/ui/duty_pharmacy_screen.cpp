@@ -14,9 +14,9 @@
 
 #include "agenda/chambers.h"
 #include "agenda/ui/agenda_widgets.h"
+#include "catalogue/tool_keys.h"
 #include "core/net/http_fetch.h"
 #include "core/user_text.h"
-#include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"

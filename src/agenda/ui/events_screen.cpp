@@ -14,7 +14,7 @@
 #include "agenda/events_service.h"
 #include "agenda/ui/agenda_widgets.h"
 #include "agenda/ui/event_form_screen.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"

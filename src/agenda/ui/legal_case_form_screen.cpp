@@ -15,8 +15,8 @@
 #include <stdexcept>
 
 #include "agenda/legal_case_service.h"
+#include "core/document_store.h"
 #include "core/user_text.h"
-#include "kb/document_store.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_field.h"
 #include "ui/kit/form_saver.h"

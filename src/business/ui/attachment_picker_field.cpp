@@ -15,8 +15,8 @@
 
 #include "business/attachment_store.h"
 #include "business/file_storage.h"
+#include "core/document_store.h"
 #include "core/user_text.h"
-#include "kb/document_store.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/elided_label.h"

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "business/expiry_lookup.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"

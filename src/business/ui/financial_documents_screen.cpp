@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "business/ui/financial_document_form_screen.h"
+#include "catalogue/tool_keys.h"
 #include "core/user_text.h"
-#include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/confirm_dialogs.h"

@@ -13,8 +13,8 @@
 
 #include "business/ui/attachment_picker_field.h"
 #include "business/ui/register_form_parts.h"
+#include "catalogue/tool_keys.h"
 #include "core/user_text.h"
-#include "kb/tool_keys.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
 #include "ui/kit/app_bar.h"

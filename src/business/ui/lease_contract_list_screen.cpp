@@ -4,7 +4,7 @@
 #include <QToolButton>
 
 #include "business/ui/lease_contract_form_screen.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/forms/form_kit.h"

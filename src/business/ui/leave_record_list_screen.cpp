@@ -4,7 +4,7 @@
 
 #include "business/ui/leave_record_form_screen.h"
 #include "business/ui/staff_list_screen.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/register_card.h"

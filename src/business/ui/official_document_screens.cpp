@@ -8,7 +8,7 @@
 #include "business/ui/leave_record_form_screen.h"
 #include "business/ui/notice_box.h"
 #include "business/ui/register_form_parts.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
 #include "ui/kit/app_theme.h"

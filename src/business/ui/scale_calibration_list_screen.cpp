@@ -1,7 +1,7 @@
 #include "business/ui/scale_calibration_list_screen.h"
 
 #include "business/ui/scale_calibration_form_screen.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "ui/kit/deadline_chip.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/register_card.h"

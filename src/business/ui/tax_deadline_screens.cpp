@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "business/ui/notice_box.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
 #include "ui/kit/deadline_chip.h"

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "business/ui/vehicle_form_screen.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/deadline_chip.h"
 #include "ui/kit/flow_layout.h"

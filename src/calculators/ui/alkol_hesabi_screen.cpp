@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "calculators/calculator_catalog.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/primitives.h"

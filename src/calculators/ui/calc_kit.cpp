@@ -416,26 +416,10 @@ void CalculatorPage::blurFields() {
         focused->clearFocus();
 }
 
-// --- related notes and the stand-in page
+// --- related notes
 
 QWidget* makeRelatedNotesButton(const QString& query, bool compact, QWidget* parent) {
     return new RelatedNotesButton(query, QStringLiteral("İlgili notlar"), compact, parent);
-}
-
-QWidget* makeCalculatorStandIn(const QString& title) {
-    auto* page = new ScreenPage(title);
-    page->setObjectName("calc-stand-in");
-    auto* icon = new QLabel(page->body());
-    icon->setPixmap(MaterialIcons::pixmap("hourglass_empty", currentTheme().scheme.primary, 48));
-    icon->setAlignment(Qt::AlignCenter);
-    auto* text = bodyText(QStringLiteral("Bu hesaplayıcı henüz hazır değil."), page->body());
-    text->setObjectName("calc-stand-in-text");
-    text->setAlignment(Qt::AlignCenter);
-    page->column()->addStretch(1);
-    page->column()->addWidget(icon);
-    page->column()->addWidget(text);
-    page->column()->addStretch(2);
-    return page;
 }
 
 }  // namespace davo

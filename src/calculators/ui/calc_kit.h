@@ -177,9 +177,6 @@ private:
 // "İlgili notlar"; key "related-notes".
 QWidget* makeRelatedNotesButton(const QString& query, bool compact, QWidget* parent = nullptr);
 
-// The page of a calculator that is not built yet; key "calc-stand-in".
-QWidget* makeCalculatorStandIn(const QString& title);
-
 // An icon of the Material set drawn in `color`.
 QLabel* calcIcon(const QString& name, const QColor& color, int size, QWidget* parent);
 

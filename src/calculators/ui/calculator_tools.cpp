@@ -3,9 +3,9 @@
 #include "calculators/ui/doz_ayari_screen.h"
 #include "calculators/ui/emeklilik_screen.h"
 #include "calculators/ui/hesaplamalar_screen.h"
+#include "catalogue/arac_tanimi.h"
+#include "catalogue/tool_keys.h"
 #include "drugs/ui/drug_card_links.h"
-#include "kb/arac_tanimi.h"
-#include "kb/tool_keys.h"
 
 namespace davo {
 
@@ -13,14 +13,20 @@ namespace {
 
 const QString kToolKey = QString(tool_keys::kCalculatorsCode);
 
-CalculatorSearchEntry calculatorEntry(CalculatorId id, const QString& title, const QStringList& keywords) {
-    return {title, calculatorInfo(id).icon, keywords, AppFeature::calculators,
-            [id] { return HesaplamalarScreen::build(id); }};
+CalculatorSearchEntry calculatorEntry(CalculatorId id, const char* title) {
+    return {QString::fromUtf8(title), [id] { return HesaplamalarScreen::build(id); }};
 }
 
 }  // namespace
 
 void registerCalculatorTools() {
+    // The tile of the pharmacy desk: the user's own retirement profile, loaded
+    // on opening and saved after each calculation.
+    const QString hub = QString(tool_keys::kPharmacyHubCode);
+    ToolScreens::addHubTile({hub, 100, QString(tool_keys::kMyRetirement),
+                             QStringLiteral("Emeklilik yaşı, prim günü ve kalan süre (EYT dahil)"),
+                             QStringLiteral("elderly"), QColor(0x5D, 0x40, 0x37),
+                             QStringLiteral("emeklilik_"), [] { return new EmeklilikScreen(true); }});
     // The registry's "HESAPLAMALAR" row carries its own gating (the calculators module).
     ToolScreens::setScreen(kToolKey, [] { return new HesaplamalarScreen; });
     ToolScreens::setSubEntries(kToolKey, [] {
@@ -39,48 +45,25 @@ void registerCalculatorTools() {
 const QList<CalculatorSearchEntry>& calculatorSearchEntries() {
     using Id = CalculatorId;
     static const QList<CalculatorSearchEntry> entries{
-        {QString(tool_keys::kCalculators),
-         QStringLiteral("calculate"),
-         {QStringLiteral("hesaplayıcı"), QStringLiteral("hesap"), QStringLiteral("araçlar")},
-         AppFeature::calculators,
-         [] { return new HesaplamalarScreen; }},
-        calculatorEntry(Id::whoGrowth, QString(tool_keys::kGrowthForAge),
-                        {"büyüme eğrisi", "persentil", "z skoru", "dsö", "who", "çocuk", "bebek", "kilo"}),
-        calculatorEntry(Id::whoGrowthExtra, QString(tool_keys::kHeadArmWeightForHeight),
-                        {"muac", "baş çevresi", "kol çevresi", "büyüme"}),
-        calculatorEntry(Id::enteralBeslenme, QString(tool_keys::kEnteralFeeding),
-                        {"mama", "kalori", "enteral", "beslenme", "espen", "mifflin", "malnütrisyon"}),
-        calculatorEntry(Id::yasHesaplama, QString(tool_keys::kAgeCalculation),
-                        {"yaş", "gün", "doğum tarihi"}),
-        calculatorEntry(Id::vkiBmi, QString(tool_keys::kAdultBmi),
-                        {"vki", "bmi", "vücut kitle", "obezite", "kilo"}),
-        calculatorEntry(Id::alkolHesabi, QString(tool_keys::kAlcoholDilution),
-                        {"alkol", "etanol", "seyreltme", "majistral", "derece"}),
-        calculatorEntry(Id::duzeltilmisKalsiyum, QString(tool_keys::kCorrectedCalcium),
-                        {"kalsiyum", "albümin", "albumin", "düzeltilmiş"}),
-        calculatorEntry(Id::pediatrikDoz, QString(tool_keys::kPaediatricDose),
-                        {"pediatrik", "çocuk dozu", "mg/kg", "doz", "şurup"}),
-        calculatorEntry(
-            Id::kreatininKlirensi, QString(tool_keys::kCreatinineClearance),
-            {"kreatinin", "klirens", "crcl", "egfr", "gfr", "böbrek", "ckd-epi", "mdrd", "cockcroft"}),
-        calculatorEntry(Id::dozAyari, QString(tool_keys::kDoseAdjustment),
-                        {"doz ayarı", "böbrek", "karaciğer", "child-pugh", "child pugh", "renal", "hepatik"}),
-        calculatorEntry(Id::kredi, QString(tool_keys::kLoanCalculation),
-                        {"kredi", "taksit", "faiz", "kkdf", "bsmv", "banka"}),
-        calculatorEntry(Id::ovulasyon, QString(tool_keys::kOvulation),
-                        {"ovulasyon", "yumurtlama", "adet", "gebelik", "doğum tarihi"}),
-        calculatorEntry(Id::eysPuan, QString(tool_keys::kEysPlacementScore),
-                        {"eys", "yerleştirme", "eczane açma", "nakil", "puan"}),
-        calculatorEntry(Id::majistral, QString(tool_keys::kMagistralPrice),
-                        {"majistral", "tarife", "fiyat", "preparat"}),
-        calculatorEntry(Id::majistralRisk, QString(tool_keys::kMagistralRisk),
-                        {"majistral", "risk", "gmp", "gpp", "preparat", "cm/res", "avrupa konseyi"}),
-        calculatorEntry(Id::tazminat, QString(tool_keys::kSeverancePay),
-                        {"kıdem", "ihbar", "tazminat", "işten çıkış", "fesih", "tavan"}),
+        {QString(tool_keys::kCalculators), [] { return new HesaplamalarScreen; }},
+        calculatorEntry(Id::whoGrowth, tool_keys::kGrowthForAge),
+        calculatorEntry(Id::whoGrowthExtra, tool_keys::kHeadArmWeightForHeight),
+        calculatorEntry(Id::enteralBeslenme, tool_keys::kEnteralFeeding),
+        calculatorEntry(Id::yasHesaplama, tool_keys::kAgeCalculation),
+        calculatorEntry(Id::vkiBmi, tool_keys::kAdultBmi),
+        calculatorEntry(Id::alkolHesabi, tool_keys::kAlcoholDilution),
+        calculatorEntry(Id::duzeltilmisKalsiyum, tool_keys::kCorrectedCalcium),
+        calculatorEntry(Id::pediatrikDoz, tool_keys::kPaediatricDose),
+        calculatorEntry(Id::kreatininKlirensi, tool_keys::kCreatinineClearance),
+        calculatorEntry(Id::dozAyari, tool_keys::kDoseAdjustment),
+        calculatorEntry(Id::kredi, tool_keys::kLoanCalculation),
+        calculatorEntry(Id::ovulasyon, tool_keys::kOvulation),
+        calculatorEntry(Id::eysPuan, tool_keys::kEysPlacementScore),
+        calculatorEntry(Id::majistral, tool_keys::kMagistralPrice),
+        calculatorEntry(Id::majistralRisk, tool_keys::kMagistralRisk),
+        calculatorEntry(Id::tazminat, tool_keys::kSeverancePay),
         // Without the saved profile: the same screen the hub opens.
-        calculatorEntry(Id::emeklilik, QString(tool_keys::kRetirementAge),
-                        {"emeklilik", "emekli", "eyt", "yaşlılık aylığı", "prim günü", "bağ-kur", "ssk",
-                         "emekli sandığı"}),
+        calculatorEntry(Id::emeklilik, tool_keys::kRetirementAge),
     };
     return entries;
 }

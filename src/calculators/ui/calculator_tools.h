@@ -2,10 +2,7 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <functional>
-
-#include "accounts/user_access.h"
 
 class QWidget;
 
@@ -18,12 +15,10 @@ namespace davo {
 // Hands the calculator hub, its calculators and their tool-search screens to the tool registry.
 void registerCalculatorTools();
 
-// One calculator entry of the tool search, opening its screen exactly as the hub does.
+// The screen a calculator's row of the tool search opens, exactly as the hub opens it (the rows
+// themselves are handed in by the calculators' registration).
 struct CalculatorSearchEntry {
     QString title;
-    QString icon;  // Material icon name
-    QStringList keywords;
-    AppFeature feature = AppFeature::calculators;
     std::function<QWidget*()> opener;
 };
 

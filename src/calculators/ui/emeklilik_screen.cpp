@@ -12,7 +12,7 @@
 
 #include "calculators/ui/calc_kit.h"
 #include "calculators/ui/calc_switch_row.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/dialog_seam.h"

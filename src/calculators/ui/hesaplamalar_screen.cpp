@@ -28,7 +28,7 @@
 #include "calculators/ui/who_growth_extra_screen.h"
 #include "calculators/ui/who_growth_screen.h"
 #include "calculators/ui/yas_hesaplama_screen.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/bottom_sheet.h"
@@ -173,17 +173,8 @@ QList<CalculatorEntry> HesaplamalarScreen::entries() {
     QList<CalculatorEntry> list;
     for (const CalculatorInfo& info : calculatorCatalog()) {
         const CalculatorId id = info.id;
-        // Every calculator of the catalogue is built; the stand-in below stays for ids a later
-        // version adds.
-        const bool ready =
-            id == CalculatorId::kreatininKlirensi || id == CalculatorId::duzeltilmisKalsiyum ||
-            id == CalculatorId::majistral || id == CalculatorId::emeklilik || id == CalculatorId::tazminat ||
-            id == CalculatorId::kredi || id == CalculatorId::vkiBmi || id == CalculatorId::pediatrikDoz ||
-            id == CalculatorId::dozAyari || id == CalculatorId::whoGrowth ||
-            id == CalculatorId::yasHesaplama || id == CalculatorId::whoGrowthExtra ||
-            id == CalculatorId::enteralBeslenme || id == CalculatorId::majistralRisk ||
-            id == CalculatorId::alkolHesabi || id == CalculatorId::ovulasyon || id == CalculatorId::eysPuan;
-        list.append({info, ready, [id] { return build(id); }});
+        // Every calculator of the catalogue has its screen (build names each one).
+        list.append({info, true, [id] { return build(id); }});
     }
     return list;
 }
@@ -224,10 +215,9 @@ QWidget* HesaplamalarScreen::build(CalculatorId id) {
             return new OvulasyonScreen;
         case CalculatorId::eysPuan:
             return new EysPuanScreen;
-        default:
-            // The calculators of later versions.
-            return makeCalculatorStandIn(calculatorInfo(id).title);
     }
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 QList<HesaplamaMaddesi> HesaplamalarScreen::maddeler() {

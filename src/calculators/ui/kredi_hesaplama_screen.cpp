@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "calculators/calculator_catalog.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/date_picker.h"

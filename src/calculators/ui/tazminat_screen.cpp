@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "calculators/calc_number.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/date_picker.h"

@@ -12,7 +12,7 @@
 #include "calculators/age_calculator.h"
 #include "calculators/ui/who_load_failure.h"
 #include "calculators/who_lms_tables.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/material_icons.h"

@@ -7,7 +7,7 @@
 
 #include "calculators/age_calculator.h"
 #include "calculators/ui/calc_kit.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/material_icons.h"

@@ -1,5 +1,7 @@
 #include "clinical/ui/clinical_ui.h"
 
+#include "catalogue/arac_tanimi.h"
+#include "catalogue/tool_keys.h"
 #include "clinical/drug_context.h"
 #include "clinical/interaction_rules.h"
 #include "clinical/ui/code_item_screen.h"
@@ -9,10 +11,8 @@
 #include "clinical/ui/lab_param_view_screen.h"
 #include "clinical/ui/prescription_check_screen.h"
 #include "drugs/ui/drug_card_links.h"
-#include "kb/arac_tanimi.h"
 #include "kb/content_repository.h"
 #include "kb/menu_repository.h"
-#include "kb/tool_keys.h"
 #include "kb/ui/kb_openers.h"
 
 namespace davo {

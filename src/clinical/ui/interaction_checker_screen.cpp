@@ -7,11 +7,11 @@
 #include <QVBoxLayout>
 
 #include "accounts/badge_service.h"
+#include "catalogue/tool_keys.h"
 #include "clinical/ui/clinical_kit.h"
 #include "clinical/ui/severity_badge.h"
 #include "drugs/paid_drug_repository.h"
 #include "drugs/ui/drug_card_kit.h"
-#include "kb/tool_keys.h"
 #include "kb/ui/kb_openers.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"

@@ -11,13 +11,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "catalogue/tool_keys.h"
 #include "clinical/ui/clinical_kit.h"
 #include "drugs/paid_drug_repository.h"
 #include "drugs/ui/drug_card_kit.h"
 #include "kb/content_repository.h"
 #include "kb/menu_repository.h"
 #include "kb/search_preparation.h"
-#include "kb/tool_keys.h"
 #include "kb/ui/kb_openers.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"

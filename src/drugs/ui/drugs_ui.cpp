@@ -1,11 +1,11 @@
 #include "drugs/ui/drugs_ui.h"
 
+#include "catalogue/arac_tanimi.h"
+#include "catalogue/tool_keys.h"
 #include "drugs/drug_search_source.h"
 #include "drugs/ui/paid_drug_detail_screen.h"
 #include "drugs/ui/paid_drugs_screen.h"
 #include "drugs/ui/turk_farmakopesi_screen.h"
-#include "kb/arac_tanimi.h"
-#include "kb/tool_keys.h"
 #include "kb/ui/arama_sonuc_paneli.h"
 #include "kb/ui/kb_openers.h"
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "accounts/badge_service.h"
+#include "catalogue/tool_keys.h"
 #include "drugs/drug_card_facts.h"
 #include "drugs/drug_list_view.h"
 #include "drugs/paid_drug_repository.h"
@@ -21,7 +22,6 @@
 #include "drugs/ui/drug_card_kit.h"
 #include "drugs/ui/kub_section.h"
 #include "drugs/ui/paid_drug_detail_screen.h"
-#include "kb/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/flow_layout.h"

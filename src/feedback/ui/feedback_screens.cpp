@@ -7,11 +7,11 @@
 #include <QToolButton>
 
 #include "accounts/auth_controller.h"
+#include "catalogue/tool_keys.h"
 #include "core/platform_errors.h"
 #include "core/user_text.h"
 #include "feedback/feedback_channel.h"
 #include "feedback/ui/send_feedback_dialog.h"
-#include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"

@@ -2,14 +2,14 @@
 
 #include <QPointer>
 
+#include "catalogue/arac_tanimi.h"
+#include "catalogue/tool_keys.h"
 #include "core/user_text.h"
 #include "feedback/ui/feedback_screens.h"
 #include "feedback/ui/library_resource_form_screen.h"
 #include "feedback/ui/library_submissions_screen.h"
 #include "feedback/ui/send_feedback_dialog.h"
 #include "feedback/ui/tasarim_notlari_screen.h"
-#include "kb/arac_tanimi.h"
-#include "kb/tool_keys.h"
 #include "kb/ui/kb_openers.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/screen_page.h"

@@ -8,10 +8,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "catalogue/tool_keys.h"
 #include "core/user_text.h"
 #include "finance/ui/credit_card_list_screen.h"
 #include "finance/ui/loan_list_screen.h"
-#include "kb/tool_keys.h"
 #include "reminders/ui/reminder_widgets.h"
 #include "reminders/ui/reminders_screen.h"
 #include "ui/kit/app_bar.h"

@@ -6,8 +6,8 @@
 #include <QMap>
 #include <QWidget>
 
+#include "catalogue/arac_tanimi.h"
 #include "finance/personal_hub_figures.h"
-#include "kb/arac_tanimi.h"
 
 class QLabel;
 class QToolButton;

@@ -2,8 +2,8 @@
 
 #include <QToolButton>
 
+#include "catalogue/tool_keys.h"
 #include "finance/ui/credit_card_form_screen.h"
-#include "kb/tool_keys.h"
 #include "reminders/ui/payment_reminder_settings_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"

@@ -1,10 +1,10 @@
 #include "finance/ui/finance_registers_ui.h"
 
+#include "catalogue/arac_tanimi.h"
+#include "catalogue/tool_keys.h"
 #include "finance/ui/bank_list_screen.h"
 #include "finance/ui/credit_card_list_screen.h"
 #include "finance/ui/loan_list_screen.h"
-#include "kb/arac_tanimi.h"
-#include "kb/tool_keys.h"
 #include "reminders/ui/reminders_screen.h"
 #include "ui/kit/module_screens.h"
 

@@ -5,10 +5,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "catalogue/tool_keys.h"
+#include "catalogue/tool_search.h"
 #include "core/user_text.h"
 #include "finance/ui/benim_hayatim_screen.h"
-#include "kb/tool_keys.h"
-#include "kb/ui/tool_screens.h"
 #include "reminders/ui/hatirlatma_listem_screen.h"
 #include "reminders/ui/reminders_screen.h"
 #include "ui/kit/app_bar.h"
@@ -35,10 +35,10 @@ struct ModuleCardDef {
     ScreenBuilder builder;
 };
 
-// The pharmacy hub is the registry's tool "VAZED ORIVUZU" (its placeholder until it is built).
+// The pharmacy hub is the registry's tool "VAZED ORIVUZU".
 QWidget* pharmacyHub() {
-    if (const AracTanimi* tool = findArac(QString(tool_keys::kPharmacyHubCode))) return aracEkrani(*tool);
-    return aracHazirDegilScreen(QString(tool_keys::kPharmacyHub));
+    const AracTanimi* tool = findArac(QString(tool_keys::kPharmacyHubCode));
+    return tool ? aracEkrani(*tool) : nullptr;
 }
 
 const QList<ModuleCardDef>& moduleCards() {

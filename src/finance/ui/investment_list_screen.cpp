@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "catalogue/tool_keys.h"
 #include "core/user_text.h"
 #include "finance/ui/investment_analysis_screen.h"
 #include "finance/ui/investment_form_screen.h"
 #include "finance/ui/net_worth_widgets.h"
-#include "kb/tool_keys.h"
 #include "reminders/ui/reminder_widgets.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"

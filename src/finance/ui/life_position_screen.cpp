@@ -6,11 +6,11 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
+#include "catalogue/tool_keys.h"
+#include "catalogue/tool_search.h"
 #include "core/user_text.h"
 #include "finance/net_worth_history_repository.h"
 #include "finance/ui/net_worth_widgets.h"
-#include "kb/tool_keys.h"
-#include "kb/ui/tool_screens.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
@@ -27,13 +27,10 @@ namespace davo {
 
 namespace {
 
-// The pharmacy's position screen comes with the pharmacy desk; until it is there the tool
-// registry's placeholder stands in.
+// The pharmacy's position screen comes with the pharmacy desk, which registers it.
 QWidget* pharmacyPositionScreen() {
-    const QString title = QString(tool_keys::kPharmacyPosition);
-    const ScreenBuilder build = ToolScreens::searchScreen(title);
-    QWidget* screen = build ? build() : nullptr;
-    return screen ? screen : aracHazirDegilScreen(title);
+    const ScreenBuilder build = ToolScreens::searchScreen(QString(tool_keys::kPharmacyPosition));
+    return build ? build() : nullptr;
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
+#include "catalogue/tool_keys.h"
 #include "finance/ui/loan_detail_screen.h"
 #include "finance/ui/loan_form_screen.h"
-#include "kb/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/register_card.h"

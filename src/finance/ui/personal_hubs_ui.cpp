@@ -1,11 +1,11 @@
 #include "finance/ui/personal_hubs_ui.h"
 
+#include "catalogue/arac_tanimi.h"
+#include "catalogue/tool_keys.h"
 #include "finance/ui/benim_hayatim_screen.h"
 #include "finance/ui/hub_screen.h"
 #include "finance/ui/investment_list_screen.h"
 #include "finance/ui/life_position_screen.h"
-#include "kb/arac_tanimi.h"
-#include "kb/tool_keys.h"
 #include "ui/kit/module_screens.h"
 
 namespace davo {

@@ -13,13 +13,13 @@
 #include <QtMath>
 
 #include "accounts/usage_service.h"
+#include "catalogue/tool_keys.h"
+#include "catalogue/tool_search.h"
 #include "kb/menu_search_controller.h"
 #include "kb/menu_visuals.h"
 #include "kb/note_plain_text.h"
-#include "kb/tool_keys.h"
 #include "kb/ui/kb_openers.h"
 #include "kb/ui/list_card.h"
-#include "kb/ui/tool_screens.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"

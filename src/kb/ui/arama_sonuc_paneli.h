@@ -7,11 +7,11 @@
 #include <functional>
 #include <optional>
 
+#include "catalogue/tool_search.h"
 #include "kb/content_item.h"
 #include "kb/knowledge_search.h"
 #include "kb/menu_node.h"
 #include "kb/menu_search_controller.h"
-#include "kb/tool_search.h"
 
 class QScrollArea;
 namespace davo {

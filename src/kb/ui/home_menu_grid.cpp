@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "accounts/usage_service.h"
+#include "catalogue/tool_search.h"
 #include "core/app_settings.h"
 #include "core/shell_rules.h"
 #include "kb/editing_mode.h"
@@ -25,7 +26,6 @@
 #include "kb/ui/menu_actions.h"
 #include "kb/ui/menu_screen.h"
 #include "kb/ui/menu_stats_line.h"
-#include "kb/ui/tool_screens.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/home_card.h"

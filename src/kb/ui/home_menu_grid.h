@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "kb/arac_tanimi.h"
+#include "catalogue/arac_tanimi.h"
 #include "kb/menu_node.h"
 
 namespace davo {

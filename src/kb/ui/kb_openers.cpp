@@ -11,13 +11,13 @@
 #include "accounts/badge_service.h"
 #include "accounts/user_access.h"
 #include "core/app_settings.h"
+#include "core/document_store.h"
 #include "core/platform_errors.h"
 #include "core/shell_rules.h"
 #include "core/user_text.h"
 #include "kb/code_titles.h"
 #include "kb/content_repository.h"
 #include "kb/document_download_error.h"
-#include "kb/document_store.h"
 #include "kb/drug_db_link.h"
 #include "kb/menu_opening.h"
 #include "kb/menu_repository.h"
@@ -59,11 +59,6 @@ struct Slots {
         };
         provenanceBanner = [](const ContentItem&) -> QWidget* { return nullptr; };
         noteVersions = [](const ContentItem& item) -> QWidget* { return new NoteVersionsScreen(item); };
-        sendFeedback = [](QWidget* context, const QString&) {
-            showSnackBar(context,
-                         QStringLiteral("Geri bildirim gönderme henüz yapılmadı; programın sonraki bir "
-                                        "sürümüyle gelecek."));
-        };
         // The clinical area hands these in at start-up; until then nothing opens.
         labelledView = [](const ContentItem&, const QStringList&) -> QWidget* { return nullptr; };
         codeItem = [](const ContentItem&) -> QWidget* { return nullptr; };

@@ -51,7 +51,7 @@ public:
 
     // Beside the note viewer: the provenance band above a note (nullptr: none), the versions
     // screen of an item ("Değişiklikler"), and sending feedback about a note. The areas that own
-    // them fill these; until then the band is left out and the others say they are not built yet.
+    // them fill these; until then the band is left out and the feedback button does nothing.
     static ItemBuilder& provenanceBanner();
     static ItemBuilder& noteVersions();
     using FeedbackAction = std::function<void(QWidget* context, const QString& title)>;

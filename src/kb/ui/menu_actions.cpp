@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/document_store.h"
 #include "core/user_text.h"
 #include "kb/content_repository.h"
-#include "kb/document_store.h"
 #include "kb/menu_opening.h"
 #include "kb/menu_repository.h"
 #include "ui/kit/app_theme.h"

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "accounts/password_lock_repository.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "patients/patient_lock_repository.h"
 #include "patients/patient_repository.h"
 #include "patients/patient_session.h"

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "patients/patient_lock_repository.h"
 #include "patients/patient_repository.h"
 #include "patients/patient_session.h"

@@ -1,7 +1,7 @@
 #include "patients/ui/patients_ui.h"
 
-#include "kb/arac_tanimi.h"
-#include "kb/tool_keys.h"
+#include "catalogue/arac_tanimi.h"
+#include "catalogue/tool_keys.h"
 #include "patients/patient_repository.h"
 #include "patients/ui/patient_gate_screen.h"
 

@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "catalogue/tool_keys.h"
 #include "core/box_store.h"
-#include "kb/tool_keys.h"
 #include "pharmacy/pharmacy_data_repository.h"
 #include "pharmacy/pharmacy_format.h"
 #include "pharmacy/ui/pharmacy_data_import_screen.h"

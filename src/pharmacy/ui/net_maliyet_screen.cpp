@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "pharmacy/pharmacy_format.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"

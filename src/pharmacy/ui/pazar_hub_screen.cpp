@@ -7,7 +7,7 @@
 #include "accounts/auth_controller.h"
 #include "accounts/usage_service.h"
 #include "accounts/user_access.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "pharmacy/ui/market_tiles.h"
 #include "pharmacy/ui/pazaryeri_screen.h"
 #include "ui/kit/app_theme.h"

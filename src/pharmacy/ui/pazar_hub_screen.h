@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "kb/arac_tanimi.h"
+#include "catalogue/arac_tanimi.h"
 #include "ui/kit/screen_page.h"
 
 namespace davo {

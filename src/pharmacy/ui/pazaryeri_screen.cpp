@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "pharmacy/ui/market_sample_marks.h"
 #include "pharmacy/ui/market_tiles.h"
 #include "pharmacy/ui/pazaryeri_urun_screen.h"

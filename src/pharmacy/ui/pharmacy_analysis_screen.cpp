@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <exception>
 
+#include "catalogue/tool_keys.h"
 #include "core/box_store.h"
 #include "core/user_text.h"
-#include "kb/tool_keys.h"
 #include "pharmacy/pharmacy_analysis_summary.h"
 #include "pharmacy/pharmacy_analysis_tabs.h"
 #include "pharmacy/pharmacy_findings.h"

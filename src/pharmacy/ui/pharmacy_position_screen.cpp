@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "catalogue/tool_keys.h"
 #include "core/user_text.h"
-#include "kb/tool_keys.h"
 #include "sgk/ui/sgk_cash_flow_card.h"
 #include "sgk/ui/sgk_receivables_screen.h"
 #include "ui/kit/app_bar.h"

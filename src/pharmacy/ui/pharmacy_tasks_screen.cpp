@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "catalogue/tool_keys.h"
 #include "core/user_text.h"
-#include "kb/tool_keys.h"
 #include "pharmacy/ui/pharmacy_task_form_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "kb/arac_tanimi.h"
+#include "catalogue/arac_tanimi.h"
 #include "reminders/reminder_service.h"
 
 class QLabel;
@@ -19,17 +19,11 @@ namespace davo {
 class TapCard;
 
 // One tile of the pharmacy desk.
-struct VazedOrivuzuFeature {
-    QString title;
-    QString subtitle;
-    QString icon;  // Material icon name
-    QColor color;
-    QString prefix;  // of the reminder ids the tile counts
-    ScreenBuilder builder;
-};
+using VazedOrivuzuFeature = HubTile;
 
-// The sixteen tiles in display order, made once and shared by the desk and its sub-entries.
-const QList<VazedOrivuzuFeature>& vazedOrivuzuFeatures();
+// The tiles the areas handed in for the desk ("VAZED ORIVUZU"), in display order; shared by the
+// desk and its sub-entries.
+QList<VazedOrivuzuFeature> vazedOrivuzuFeatures();
 // The tiles as title and screen pairs: the sub-entries of the tool "VAZED ORIVUZU" and of the
 // side menu.
 QList<AracMaddesi> vazedOrivuzuMaddeleri();

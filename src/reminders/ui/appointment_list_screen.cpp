@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "reminders/ui/agenda_widgets.h"
 #include "reminders/ui/appointment_form_screen.h"
 #include "ui/kit/app_theme.h"

@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "reminders/ui/appointment_list_screen.h"
 #include "reminders/ui/reminder_widgets.h"
 #include "reminders/ui/reminders_screen.h"

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "catalogue/tool_keys.h"
 #include "core/user_text.h"
-#include "kb/tool_keys.h"
 #include "reminders/notification_service.h"
 #include "reminders/ui/reminder_widgets.h"
 #include "ui/kit/app_theme.h"

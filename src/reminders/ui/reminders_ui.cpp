@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "kb/arac_tanimi.h"
-#include "kb/tool_keys.h"
+#include "catalogue/arac_tanimi.h"
+#include "catalogue/tool_keys.h"
 #include "reminders/notification_service.h"
 #include "reminders/reminder_service.h"
 #include "reminders/ui/appointment_list_screen.h"

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "reminders/ui/agenda_widgets.h"
 #include "reminders/ui/special_day_form_screen.h"
 #include "ui/kit/forms/form_kit.h"

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "business/attachment_store.h"
+#include "core/document_store.h"
 #include "core/user_text.h"
-#include "kb/document_store.h"
 #include "sgk/sgk_repository.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/snack_bar_host.h"

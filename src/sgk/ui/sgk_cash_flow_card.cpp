@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "business/ui/financial_documents_screen.h"
-#include "kb/tool_keys.h"
+#include "catalogue/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "business/financial_document.h"
+#include "catalogue/tool_keys.h"
 #include "core/box_store.h"
 #include "core/user_text.h"
-#include "kb/tool_keys.h"
 #include "sgk/ui/sgk_attachments.h"
 #include "sgk/ui/sgk_cash_flow_card.h"
 #include "sgk/ui/sgk_form_parts.h"

@@ -1,7 +1,7 @@
 #include "sgk/ui/sgk_ui.h"
 
-#include "kb/arac_tanimi.h"
-#include "kb/tool_keys.h"
+#include "catalogue/arac_tanimi.h"
+#include "catalogue/tool_keys.h"
 #include "sgk/ui/medula_import_screen.h"
 #include "sgk/ui/medula_settings_row.h"
 #include "sgk/ui/sgk_import_screen.h"
@@ -12,6 +12,12 @@
 namespace davo {
 
 void registerSgkUi() {
+    // The tile of the pharmacy desk.
+    const QString hub = QString(tool_keys::kPharmacyHubCode);
+    ToolScreens::addHubTile({hub, 40, QString(tool_keys::kSgkReceivables),
+                             QStringLiteral("Kesilen faturalar, gelen ödemeler ve fark"),
+                             QStringLiteral("account_balance"), QColor(0x15, 0x65, 0xC0),
+                             QStringLiteral("sgk_"), [] { return new SgkReceivablesScreen; }});
     ToolScreens::setSearchScreen(QString(tool_keys::kSgkReceivables),
                                  [] { return new SgkReceivablesScreen; });
     ModuleScreens::registerScreen(QStringLiteral("sgk-receivables"), [] { return new SgkReceivablesScreen; });

@@ -13,7 +13,7 @@
 #include "calculators/ui/calc_kit.h"
 #include "calculators/ui/calculator_tools.h"
 #include "calculators/ui/hesaplamalar_screen.h"
-#include "kb/arac_tanimi.h"
+#include "catalogue/arac_tanimi.h"
 #include "support/account_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_bar.h"

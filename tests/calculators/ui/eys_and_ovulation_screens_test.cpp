@@ -350,18 +350,13 @@ TEST(EysAndOvulationScreens, HubBuildsThemAndNoStandInRemains) {
         EXPECT_EQ(screen->objectName(), key);
         delete screen;
     }
-    QStringList standIns;
+    // Every calculator of the catalogue opens a screen of its own.
     for (const CalculatorEntry& e : HesaplamalarScreen::entries()) {
-        QWidget* screen = e.builder();
-        if (screen->objectName() == "calc-stand-in" || !e.ready) standIns << e.info.title;
-        delete screen;
+        std::unique_ptr<QWidget> screen(e.builder());
+        EXPECT_TRUE(e.ready);
+        ASSERT_NE(screen, nullptr) << e.info.title.toStdString();
+        EXPECT_FALSE(screen->objectName().isEmpty()) << e.info.title.toStdString();
     }
-    for (const QString& mine :
-         {QString("Ovulasyon Hesaplama"), QString("EYS Yerleştirme Puanı (eczane açma/nakil)"),
-          QString("Alkol Hesabı"), QString("Majistral risk değerlendirmesi (Avrupa Konseyi)")})
-        EXPECT_FALSE(standIns.contains(mine)) << mine.toStdString();
-    if (!standIns.isEmpty()) GTEST_SKIP() << "not built yet: " << standIns.join(", ").toStdString();
-    SUCCEED();
 }
 
 // Pictures for a look by eye: runs only with DAVO_SCREENSHOTS set to a folder.

@@ -12,8 +12,9 @@
 #include "app/ui/area_registrations.h"
 #include "calculators/ui/calculator_tools.h"
 #include "calculators/ui/kreatinin_klirensi_screen.h"
+#include "catalogue/arac_tanimi.h"
+#include "catalogue/tool_search.h"
 #include "core/box_store.h"
-#include "kb/arac_tanimi.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
 #include "utils/clock.h"
@@ -216,7 +217,14 @@ TEST(HesaplamalarHub, SubItemsAndToolRegistration) {
     ASSERT_EQ(search.size(), 18);
     EXPECT_EQ(search[0].title, "Hesaplamalar");
     EXPECT_EQ(search[5].title, "VKİ/BMI Hesabı (yetişkin)");
-    for (const auto& e : search) EXPECT_EQ(e.feature, AppFeature::calculators);
+    // Each opener has its row in the tool search, under the calculators module.
+    for (const auto& e : search) {
+        const auto& rows = toolSearchEntries();
+        const auto row =
+            std::find_if(rows.begin(), rows.end(), [&e](const auto& r) { return r.title == e.title; });
+        ASSERT_NE(row, rows.end()) << e.title.toStdString();
+        EXPECT_EQ(row->feature, AppFeature::calculators);
+    }
     std::unique_ptr<QWidget> calcium(search[7].opener());
     EXPECT_EQ(calcium->objectName(), "duzeltilmis-kalsiyum-screen");
 }

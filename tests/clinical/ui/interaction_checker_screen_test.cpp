@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "catalogue/arac_tanimi.h"
 #include "clinical/ui/check_screens_fixture.h"
 #include "clinical/ui/severity_badge.h"
-#include "kb/arac_tanimi.h"
 #include "ui/kit/chip.h"
 
 using namespace davo;

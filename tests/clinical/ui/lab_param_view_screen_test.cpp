@@ -196,8 +196,10 @@ TEST_F(LabParamViewTest, BannerDocumentBarAndFeedbackAboveTheFields) {
     click(s, "attached-document-open");
     ASSERT_TRUE(waitFor([&] { return harness->snackTexts().contains("Belge veritabanında bulunamadı."); }));
 
+    QString about;
+    KbScreens::sendFeedback() = [&about](QWidget*, const QString& title) { about = title; };
     click(s, "lab-feedback");
-    EXPECT_TRUE(harness->snackTexts().last().startsWith("Geri bildirim gönderme henüz yapılmadı"));
+    EXPECT_EQ(about, c.title);
 
     // The opening road sends every labelled-field note here, also when editing was asked for.
     openContentItem(harness->navigator()->currentWidget(), c, true);

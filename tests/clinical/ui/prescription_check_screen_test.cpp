@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "catalogue/arac_tanimi.h"
 #include "clinical/mechanism_screening.h"
 #include "clinical/ui/check_screens_fixture.h"
-#include "kb/arac_tanimi.h"
 #include "kb/search_preparation.h"
 #include "support/search_fixture.h"
 #include "ui/kit/chip.h"

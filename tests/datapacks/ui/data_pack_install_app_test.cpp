@@ -11,11 +11,11 @@
 #include <QTemporaryDir>
 
 #include "core/box_store.h"
+#include "core/document_store.h"
 #include "datapacks/data_pack_auto_update.h"
 #include "datapacks/data_pack_service.h"
 #include "datapacks/pack_digest.h"
 #include "datapacks/ui/data_pack_auto_update_tile.h"
-#include "kb/document_store.h"
 #include "support/data_pack_host.h"
 #include "support/temp_documents.h"
 #include "support/ui_test_helpers.h"

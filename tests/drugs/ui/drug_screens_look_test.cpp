@@ -4,10 +4,10 @@
 #include <QScrollArea>
 #include <QSet>
 
+#include "core/document_store.h"
 #include "drugs/drug_card_facts.h"
 #include "drugs/ui/paid_drug_detail_screen.h"
 #include "drugs/ui/paid_drugs_screen.h"
-#include "kb/document_store.h"
 #include "kb/search_warmup.h"
 #include "sample-pack/sample_pack_loader.h"
 #include "support/drug_data.h"

@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 #include "app/ui/area_registrations.h"
-#include "kb/arac_tanimi.h"
+#include "catalogue/arac_tanimi.h"
 #include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
 

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include "catalogue/arac_tanimi.h"
 #include "core/box_store.h"
 #include "finance/bank.h"
 #include "finance/credit_card_repository.h"
@@ -19,7 +20,6 @@
 #include "finance/ui/loan_detail_screen.h"
 #include "finance/ui/loan_form_screen.h"
 #include "finance/ui/loan_list_screen.h"
-#include "kb/arac_tanimi.h"
 #include "reminders/dashboard_visibility.h"
 #include "support/temp_documents.h"
 #include "support/ui_test_helpers.h"

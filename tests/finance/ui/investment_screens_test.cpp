@@ -9,6 +9,7 @@
 
 #include "business/expense.h"
 #include "business/vehicle_repository.h"
+#include "catalogue/arac_tanimi.h"
 #include "core/app_settings.h"
 #include "core/box_store.h"
 #include "core/settings_keys.h"
@@ -21,7 +22,6 @@
 #include "finance/ui/investment_list_screen.h"
 #include "finance/ui/life_position_screen.h"
 #include "finance/ui/personal_hubs_ui.h"
-#include "kb/arac_tanimi.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_documents.h"
 #include "support/ui_test_helpers.h"

@@ -6,13 +6,13 @@
 #include <QVBoxLayout>
 
 #include "business/financial_document.h"
+#include "catalogue/arac_tanimi.h"
 #include "core/box_store.h"
 #include "core/safe_decode.h"
 #include "finance/credit_card_repository.h"
 #include "finance/ui/benim_hayatim_screen.h"
 #include "finance/ui/hub_screen.h"
 #include "finance/ui/personal_hubs_ui.h"
-#include "kb/arac_tanimi.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/ui/hatirlatma_listem_screen.h"
 #include "reminders/ui/reminders_screen.h"

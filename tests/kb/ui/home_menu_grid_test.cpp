@@ -7,9 +7,10 @@
 #include <QTest>
 
 #include "accounts/usage_service.h"
+#include "accounts/user_access.h"
 #include "app/ui/shell/kabuk.h"
 #include "core/app_settings.h"
-#include "kb/document_store.h"
+#include "core/document_store.h"
 #include "kb/home_grid_layout.h"
 #include "kb/ui/kb_openers.h"
 #include "sample-pack/sample_pack_loader.h"

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "kb/document_store.h"
+#include "core/document_store.h"
 #include "kb/search_warmup.h"
 #include "kb/ui/arama_sonuc_paneli.h"
 #include "kb/ui/kb_openers.h"

@@ -11,7 +11,7 @@
 
 #include "accounts/usage_service.h"
 #include "app/ui/shell/kabuk.h"
-#include "kb/document_store.h"
+#include "core/document_store.h"
 #include "kb/menu_search_controller.h"
 #include "kb/search_warmup.h"
 #include "kb/ui/arama_sonuc_paneli.h"

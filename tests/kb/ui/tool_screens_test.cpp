@@ -1,17 +1,16 @@
-#include "kb/ui/tool_screens.h"
-
 #include <gtest/gtest.h>
 
 #include <QLabel>
 
 #include "app/ui/area_registrations.h"
+#include "catalogue/arac_tanimi.h"
+#include "catalogue/tool_search.h"
 #include "kb/ui/menu_stats_line.h"
 #include "support/davo_test.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
 
 using namespace davo;
-using davo::test::findByKey;
 
 namespace {
 
@@ -27,23 +26,18 @@ struct ToolScreensTest : DavoTest {
     }
 };
 
-QString shownText(QWidget* screen) {
-    auto* text = findByKey<QLabel>(screen, "arac-hazir-degil-text");
-    return text ? text->text() : QString();
-}
-
 }  // namespace
 
-TEST_F(ToolScreensTest, UnbuiltToolsOpenThePlaceholderAndRegisteredOnesTheirScreen) {
+// What an area registered opens; nothing registered opens nothing (the navigator shows nothing).
+TEST_F(ToolScreensTest, ToolsOpenWhatTheirAreasRegistered) {
     test::ScreenHarness harness;
     const AracTanimi& skt = *findArac("SKT / STOK TAKİBİ");
-    QWidget* placeholder = harness.push(aracEkrani(skt));
-    EXPECT_EQ(placeholder->objectName(), "arac-hazir-degil");
-    EXPECT_TRUE(shownText(placeholder).startsWith("Bu araç henüz kullanıma hazır değil."));
-
-    // A sub-entry without a builder and a tool-search entry nobody registered.
-    EXPECT_EQ(harness.push(aracMaddeEkrani({"Ödeme Tablosu", {}}))->objectName(), "arac-hazir-degil");
-    EXPECT_EQ(harness.push(toolSearchScreen(toolSearchEntries()[11]))->objectName(), "arac-hazir-degil");
+    EXPECT_EQ(aracEkrani(skt), nullptr);
+    EXPECT_EQ(aracMaddeEkrani({"Ödeme Tablosu", {}}), nullptr);
+    EXPECT_EQ(toolSearchScreen(toolSearchEntries()[11]), nullptr);
+    EXPECT_TRUE(ToolScreens::unfilled().contains("SKT / STOK TAKİBİ"));
+    EXPECT_TRUE(ToolScreens::unfilled().contains("HESAPLAMALAR (alt girdiler)"));
+    EXPECT_TRUE(toolSearchRowsWithoutScreen().contains("Kredi Hesaplama"));
 
     ToolScreens::setScreen("SKT / STOK TAKİBİ", [] {
         auto* l = new QLabel("SKT listesi");
@@ -51,12 +45,21 @@ TEST_F(ToolScreensTest, UnbuiltToolsOpenThePlaceholderAndRegisteredOnesTheirScre
         return l;
     });
     EXPECT_EQ(harness.push(aracEkrani(skt))->objectName(), "skt-ekrani");
+    EXPECT_FALSE(ToolScreens::unfilled().contains("SKT / STOK TAKİBİ"));
     ToolScreens::setSearchScreen("Kredi Hesaplama", [] {
         auto* l = new QLabel("Kredi");
         l->setObjectName("kredi-ekrani");
         return l;
     });
     EXPECT_EQ(harness.push(toolSearchScreen(toolSearchEntries()[11]))->objectName(), "kredi-ekrani");
+    EXPECT_FALSE(toolSearchRowsWithoutScreen().contains("Kredi Hesaplama"));
+}
+
+// Once every area registered, no slot is left empty (the tests' start checks it too).
+TEST(ToolScreensRegistered, NoSlotIsLeftEmpty) {
+    registerAreas();
+    EXPECT_EQ(ToolScreens::unfilled(), QStringList());
+    EXPECT_EQ(toolSearchRowsWithoutScreen(), QStringList());
 }
 
 TEST(MenuStatsLine, PartsAndTheRedEmptyCount) {

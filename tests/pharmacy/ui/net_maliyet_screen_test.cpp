@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "kb/arac_tanimi.h"
+#include "catalogue/arac_tanimi.h"
 #include "pharmacy/ui/alislarimda_en_ucuz_screen.h"
 #include "pharmacy/ui/pharmacy_ui.h"
 #include "support/davo_test.h"

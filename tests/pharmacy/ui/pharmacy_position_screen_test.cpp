@@ -8,8 +8,8 @@
 #include <QToolButton>
 
 #include "../../sgk/sgk_fixtures.h"
+#include "catalogue/arac_tanimi.h"
 #include "core/box_store.h"
-#include "kb/arac_tanimi.h"
 #include "pharmacy/ui/pharmacy_ui.h"
 #include "sgk/ui/sgk_cash_flow_card.h"
 #include "sgk/ui/sgk_receivables_screen.h"

@@ -12,7 +12,7 @@
 #include "business/ui/staff_list_screen.h"
 #include "business/ui/supplier_list_screen.h"
 #include "calculators/ui/emeklilik_screen.h"
-#include "kb/arac_tanimi.h"
+#include "catalogue/arac_tanimi.h"
 #include "pharmacy/ui/pharmacy_position_screen.h"
 #include "pharmacy/ui/pharmacy_ui.h"
 #include "reminders/dashboard_visibility.h"
@@ -70,7 +70,7 @@ struct VazedOrivuzuTest : TempDocumentsTest {
     }
     static QStringList repeated(const QString& mark) {
         QStringList out;
-        for (int i = 0; i < 16; ++i) out << mark;
+        for (qsizetype i = 0; i < vazedOrivuzuFeatures().size(); ++i) out << mark;
         return out;
     }
     QWidget* top() const { return harness->navigator()->top(); }
@@ -79,19 +79,36 @@ struct VazedOrivuzuTest : TempDocumentsTest {
 }  // namespace
 
 TEST_F(VazedOrivuzuTest, SixteenTilesInTheirOrder) {
-    const QList<VazedOrivuzuFeature>& f = vazedOrivuzuFeatures();
+    // The tiles the areas of this version hand in; a later register's tile may come between them.
+    const QStringList sixteen{"Günlük İş Listesi",
+                              "Eczane Durumu",
+                              "Eczane Analizi",
+                              "SGK Alacaklarım",
+                              "Çek/Senet Takibi",
+                              "Terazi Kalibrasyon Takibi",
+                              "Yangın Tüpü Geçerlilik Takibi",
+                              "Kira Sözleşmeleri Takibi",
+                              "Personel İzin Takibi",
+                              "Emekliliğim",
+                              "Araç Muayene ve Sigorta Takibi",
+                              "Sigorta İşlemleri",
+                              "Şifrelerim",
+                              "Masraf İşlemleri",
+                              "Resmi Belgeler",
+                              "Vergi/SGK Resmi Takvimi"};
+    QList<VazedOrivuzuFeature> f;
+    QStringList allTitles;
+    for (const VazedOrivuzuFeature& t : vazedOrivuzuFeatures()) {
+        allTitles << t.title;
+        if (sixteen.contains(t.title)) f << t;
+    }
     ASSERT_EQ(f.size(), 16);
     QStringList titles, prefixes;
     for (const VazedOrivuzuFeature& t : f) {
         titles << t.title;
         prefixes << t.prefix;
     }
-    EXPECT_EQ(titles,
-              QStringList({"Günlük İş Listesi", "Eczane Durumu", "Eczane Analizi", "SGK Alacaklarım",
-                           "Çek/Senet Takibi", "Terazi Kalibrasyon Takibi", "Yangın Tüpü Geçerlilik Takibi",
-                           "Kira Sözleşmeleri Takibi", "Personel İzin Takibi", "Emekliliğim",
-                           "Araç Muayene ve Sigorta Takibi", "Sigorta İşlemleri", "Şifrelerim",
-                           "Masraf İşlemleri", "Resmi Belgeler", "Vergi/SGK Resmi Takvimi"}));
+    EXPECT_EQ(titles, sixteen);
     EXPECT_EQ(prefixes, QStringList({"gunlukis_", "eczdurum_", "analiz_", "sgk_", "cek_senet_", "terazi_",
                                      "yangin_", "kira_", "izin_", "emeklilik_", "arac_", "sigorta_", "sifre_",
                                      "masraf_", "belge_", "vergi_"}));
@@ -104,7 +121,7 @@ TEST_F(VazedOrivuzuTest, SixteenTilesInTheirOrder) {
     ASSERT_TRUE(entries.has_value());
     QStringList entryTitles;
     for (const AracMaddesi& m : *entries) entryTitles << m.title;
-    EXPECT_EQ(entryTitles, titles);
+    EXPECT_EQ(entryTitles, allTitles);
     std::unique_ptr<QWidget> tool(findArac("VAZED ORIVUZU")->ekran());
     EXPECT_NE(qobject_cast<VazedOrivuzuScreen*>(tool.get()), nullptr);
     std::unique_ptr<QWidget> search(ToolScreens::searchScreen("Vazed Orivuzu")());

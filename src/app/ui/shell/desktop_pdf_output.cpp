@@ -9,8 +9,8 @@
 #include <QStandardPaths>
 #include <algorithm>
 
+#include "core/document_store.h"
 #include "core/user_text.h"
-#include "kb/document_store.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/atomic_file.h"
 #include "utils/mask_home_dir.h"

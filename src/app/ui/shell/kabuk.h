@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "kb/arac_tanimi.h"
+#include "catalogue/arac_tanimi.h"
 #include "kb/content_item.h"
 #include "kb/menu_node.h"
 #include "ui/kit/navigator.h"

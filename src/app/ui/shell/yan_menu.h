@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "kb/arac_tanimi.h"
+#include "catalogue/arac_tanimi.h"
 #include "kb/menu_node.h"
 
 class QHBoxLayout;

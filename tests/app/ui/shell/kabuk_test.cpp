@@ -15,9 +15,9 @@
 #include "app/ui/shell/home_header.h"
 #include "app/ui/shell/settings_screen.h"
 #include "app/ui/shell/yan_menu.h"
+#include "catalogue/tool_search.h"
 #include "kb/menu_search_controller.h"
 #include "kb/ui/menu_screen.h"
-#include "kb/ui/tool_screens.h"
 #include "support/pinned_clock.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
@@ -138,17 +138,16 @@ TEST_F(KabukTest, RouteNamesOfMenusAndTools) {
     EXPECT_EQ(shell->ekranAdi(), "Hesaplamalar › Ödeme Tablosu");
     nav()->pop();
     EXPECT_EQ(shell->routeObserver()->currentName(), "arac:HESAPLAMALAR");
-    // A calculator and a tool whose area is not built yet open the placeholder page.
+    // A sub-entry and a tool that give no screen open nothing.
     shell->aracAltinaGit(hesap, calculator(1));
-    EXPECT_EQ(nav()->top()->objectName(), "arac-hazir-degil");
-    EXPECT_EQ(shell->ekranAdi(), "Hesaplamalar › VKİ/BMI Hesabı");
+    EXPECT_EQ(routes(), QStringList({"/", "arac:HESAPLAMALAR"}));
+    EXPECT_EQ(shell->ekranAdi(), "Hesaplamalar");
     shell->aracaGit(*findArac("VAZED ORIVUZU"));
     EXPECT_EQ(nav()->top()->objectName(), "vazed-orivuzu");
     EXPECT_EQ(shell->ekranAdi(), "Vazed Orivuzu");
-    ToolScreens::setScreen("PAZAR", [] { return nullptr; });  // as before its area handed it in
+    ToolScreens::setScreen("PAZAR", [] { return nullptr; });
     shell->aracaGit(*findArac("PAZAR"));
-    EXPECT_EQ(nav()->top()->objectName(), "arac-hazir-degil");
-    EXPECT_EQ(shell->ekranAdi(), "Pazar");
+    EXPECT_EQ(routes(), QStringList({"/"}));
 
     shell->anaSayfa();
     EXPECT_EQ(routes(), QStringList({"/"}));

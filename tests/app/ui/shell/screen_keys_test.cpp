@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kb/arac_tanimi.h"
-#include "kb/tool_search.h"
+#include "catalogue/arac_tanimi.h"
+#include "catalogue/tool_search.h"
 #include "support/shell_fixture.h"
 #include "ui/kit/module_screens.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/ui/shell/kabuk.h"
 #include "app/ui/shell/yan_menu.h"
-#include "kb/document_store.h"
+#include "core/document_store.h"
 #include "kb/menu_search_controller.h"
 #include "kb/search_warmup.h"
 #include "kb/ui/kb_openers.h"

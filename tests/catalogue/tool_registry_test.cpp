@@ -2,11 +2,12 @@
 
 #include <QTemporaryDir>
 
+#include "accounts/user_access.h"
+#include "catalogue/arac_tanimi.h"
+#include "catalogue/tool_search.h"
 #include "core/box_store.h"
 #include "core/shell_rules.h"
-#include "kb/arac_tanimi.h"
 #include "kb/shell_menu_rules.h"
-#include "kb/tool_search.h"
 #include "support/davo_test.h"
 
 using namespace davo;
@@ -219,8 +220,80 @@ TEST_F(ToolRegistryTest, AreasRegisterScreensAndSubEntries) {
 }
 
 TEST(ToolSearch, TableOfSixtyFiveEntries) {
-    const QList<ToolSearchEntry>& entries = toolSearchEntries();
+    // The rows the areas of this version hand in, in hit order; a later register's row may come
+    // between them.
+    const QStringList table{
+        "Hesaplamalar",
+        "Yaşa Göre Büyüme (Boy, Ağırlık, VKİ)",
+        "Baş Çevresi, Kol Çevresi (MUAC) ve Boya Göre Ağırlık",
+        "Enteral Beslenme - Tıbbi Mama Kalori Hesaplama",
+        "Yaş Hesaplama",
+        "VKİ/BMI Hesabı (yetişkin)",
+        "Alkol Hesabı",
+        "Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama",
+        "Pediatrik doz hesaplayıcı",
+        "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama",
+        "Doz Ayarı Asistanı (böbrek / karaciğer)",
+        "Kredi Hesaplama",
+        "Ovulasyon Hesaplama",
+        "EYS Yerleştirme Puanı (eczane açma/nakil)",
+        "Majistral fiyat hesabı (satış fiyatı)",
+        "Majistral risk değerlendirmesi (Avrupa Konseyi)",
+        "Kıdem ve İhbar Tazminatı",
+        "Emeklilik Yaşı ve Şartları",
+        "İlaç Veritabanı",
+        "Türk Farmakopesi (monograf adları)",
+        "Etkileşim Denetleyici",
+        "Gündem: TİTCK Duyuruları",
+        "Gündem: Oda Haberleri",
+        "Gündem: Eczacılık Haberleri",
+        "Nöbetçi Eczaneler",
+        "Bölge Eczacı Odaları",
+        "Reçete Kontrol Asistanı",
+        "SKT / Stok Takibi",
+        "Etkinlik Takvimi",
+        "Öneriler ve İstekler",
+        "Pazar",
+        "Eczacı Pazaryeri",
+        "Net Maliyet Hesaplayıcı",
+        "Vazed Orivuzu / Hayatım",
+        "Vazed Orivuzu",
+        "Benim Hayatım",
+        "Özel Günler ve Randevular",
+        "Hatırlatmalar",
+        "Günlük İş Listesi",
+        "Eczane Durumu",
+        "Eczane Analizi",
+        "Alışlarımda En Ucuz",
+        "SGK Alacaklarım",
+        "Çek/Senet Takibi",
+        "Masraf İşlemleri",
+        "Personel",
+        "Personel İzin Takibi",
+        "Emekliliğim",
+        "Depolar ve Firmalar",
+        "Şifrelerim",
+        "Resmi Belgeler",
+        "Vergi/SGK Resmi Takvimi",
+        "Sigorta İşlemleri",
+        "Kira Sözleşmeleri Takibi",
+        "Araç Muayene ve Sigorta Takibi",
+        "Terazi Kalibrasyon Takibi",
+        "Yangın Tüpü Geçerlilik Takibi",
+        "Hayat Durumu",
+        "Kredi Kartı Takibim",
+        "Banka Kredi Takibim",
+        "Yatırımlarım",
+        "Bankalarım",
+        "Randevularım",
+        "Özel Günler",
+        "Hasta Takip Asistanı",
+    };
+    QList<ToolSearchEntry> entries;
+    for (const ToolSearchEntry& e : toolSearchEntries())
+        if (table.contains(e.title)) entries << e;
     ASSERT_EQ(entries.size(), 65);
+    EXPECT_EQ(titles(entries), table);
     // Spot checks along the table: position, title, keywords and module.
     EXPECT_EQ(entries[0].title, "Hesaplamalar");
     EXPECT_EQ(entries[0].keywords, QStringList({"hesaplayıcı", "hesap", "araçlar"}));

@@ -3,10 +3,11 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
-#include "accounts/user_access.h"
+#include "catalogue/app_feature.h"
 
 class QWidget;
 
@@ -67,10 +68,29 @@ QList<AracTanimi> gorunurAraclar(AracGrubu grup, std::optional<bool> karoda = st
 QList<AracTanimi> gorunurAraclar(AracGrubu grup, const AccessTest& access, std::optional<bool> karoda,
                                  std::optional<bool> yanMenude);
 
+// The screen of a tool or of one of its sub-entries, made by what its area registered; nullptr
+// only when nothing was (the navigator then shows nothing, and the tests' start refuses a
+// registry with an empty slot: ToolScreens::unfilled).
+QWidget* aracEkrani(const AracTanimi& tool);
+QWidget* aracMaddeEkrani(const AracMaddesi& entry);
+
+// One tile of a hub (the pharmacy desk "VAZED ORIVUZU"), handed in by the area that owns the
+// tile's screen; `rank` places it among the tiles of every area.
+struct HubTile {
+    QString hub;  // the kod of the hub's tool
+    int rank = 0;
+    QString title;
+    QString subtitle;
+    QString icon;  // Material icon name
+    QColor color;
+    QString prefix;  // of the reminder ids the tile counts
+    ScreenBuilder builder;
+};
+
 // What the areas that own tool screens hand to the registry and the tool search. Each area calls
 // these from its own registration function (register<Area>Ui, run by registerAreas); a later call
-// for the same key replaces the earlier one. Whatever is not registered opens a placeholder
-// screen, has no sub-entries and shows no badge.
+// for the same key replaces the earlier one. Whatever is not registered opens nothing, has no
+// sub-entries and shows no badge.
 class ToolScreens {
 public:
     // The screen of a tool, by its kod ("HESAPLAMALAR").
@@ -84,11 +104,20 @@ public:
     static void setCount(const QString& kod, std::function<int()> count);
     // The screen a tool-search entry opens, by the entry's title ("Kredi Hesaplama").
     static void setSearchScreen(const QString& title, ScreenBuilder builder);
+    // A tile of a hub; a tile with the hub and title of one already handed in replaces it.
+    static void addHubTile(const HubTile& tile);
 
     static ScreenBuilder screen(const QString& kod);
     static ScreenBuilder searchScreen(const QString& title);
     static std::optional<QList<AracMaddesi>> subEntries(const QString& kod);
     static int count(const QString& kod);
+    // The tiles of a hub in rank order.
+    static QList<HubTile> hubTiles(const QString& hub);
+
+    // What was left empty once every area registered: each tool without its screen, each tool
+    // with sub-entries without them, each tool-search row without its screen and each hub tile
+    // without its builder, named by kod or title. The tests' start stops on any.
+    static QStringList unfilled();
 
     // Forgets every registration; registerAreas starts from here.
     static void clear();

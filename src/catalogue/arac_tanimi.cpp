@@ -1,9 +1,10 @@
-#include "kb/arac_tanimi.h"
+#include "catalogue/arac_tanimi.h"
 
 #include <QHash>
+#include <algorithm>
 
-#include "accounts/auth_controller.h"
-#include "kb/tool_keys.h"
+#include "catalogue/module_access.h"
+#include "catalogue/tool_keys.h"
 
 namespace davo {
 
@@ -14,6 +15,7 @@ struct Registrations {
     QHash<QString, std::function<QList<AracMaddesi>()>> subEntries;
     QHash<QString, std::function<int()>> counts;
     QHash<QString, ScreenBuilder> searchScreens;
+    QList<HubTile> hubTiles;
 };
 
 Registrations& registrations() {
@@ -170,8 +172,8 @@ const AracTanimi* findArac(const QString& kod) {
 }
 
 AccessTest currentAccessTest() {
-    const bool loggedIn = AuthController::instance().currentUser().has_value();
-    return [loggedIn](AppFeature f) { return UserAccess::instance().isEnabledFor(f, loggedIn); };
+    const bool loggedIn = ModuleAccess::loggedIn();
+    return [loggedIn](AppFeature f) { return ModuleAccess::isEnabledFor(f, loggedIn); };
 }
 
 QList<AracTanimi> gorunurAraclar(AracGrubu grup, std::optional<bool> karoda, std::optional<bool> yanMenude) {
@@ -204,6 +206,46 @@ void ToolScreens::setCount(const QString& kod, std::function<int()> count) {
 
 void ToolScreens::setSearchScreen(const QString& title, ScreenBuilder builder) {
     registrations().searchScreens.insert(title, std::move(builder));
+}
+
+void ToolScreens::addHubTile(const HubTile& tile) {
+    QList<HubTile>& tiles = registrations().hubTiles;
+    const auto same = std::find_if(tiles.begin(), tiles.end(), [&tile](const HubTile& t) {
+        return t.hub == tile.hub && t.title == tile.title;
+    });
+    if (same != tiles.end())
+        *same = tile;
+    else
+        tiles << tile;
+    std::stable_sort(tiles.begin(), tiles.end(),
+                     [](const HubTile& a, const HubTile& b) { return a.rank < b.rank; });
+}
+
+QList<HubTile> ToolScreens::hubTiles(const QString& hub) {
+    QList<HubTile> out;
+    for (const HubTile& t : registrations().hubTiles)
+        if (t.hub == hub) out << t;
+    return out;
+}
+
+QStringList ToolScreens::unfilled() {
+    const Registrations& r = registrations();
+    QStringList out;
+    for (const AracTanimi& t : aracTanimlari()) {
+        if (!r.screens.value(t.kod)) out << t.kod;
+        if (t.maddeler && !r.subEntries.value(t.kod)) out << t.kod + QStringLiteral(" (alt girdiler)");
+    }
+    for (const HubTile& tile : r.hubTiles)
+        if (!tile.builder) out << tile.hub + QStringLiteral(" / ") + tile.title;
+    return out;
+}
+
+QWidget* aracEkrani(const AracTanimi& tool) {
+    return tool.ekran ? tool.ekran() : nullptr;
+}
+
+QWidget* aracMaddeEkrani(const AracMaddesi& entry) {
+    return entry.builder ? entry.builder() : nullptr;
 }
 
 ScreenBuilder ToolScreens::screen(const QString& kod) {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "kb/arac_tanimi.h"
+#include "catalogue/arac_tanimi.h"
 
 namespace davo {
 
@@ -18,8 +18,29 @@ struct ToolSearchEntry {
     ScreenBuilder opener;
 };
 
-// The fixed table of 65 entries, in hit order.
+// One row an area hands in from its registration. `rank` places it among the rows of every area:
+// hits are listed in rank order.
+struct ToolSearchRow {
+    int rank = 0;
+    QString title;
+    QString icon;  // Material icon name
+    QStringList keywords;
+    AppFeature feature = AppFeature::personal;
+};
+
+class ToolSearchRows {
+public:
+    // A row with the title of one already handed in replaces it.
+    static void add(const ToolSearchRow& row);
+};
+
+// Every row handed in, in rank order; each opens the screen registered for its title.
 const QList<ToolSearchEntry>& toolSearchEntries();
+
+// The screen of a tool-search entry; nullptr when its area registered none.
+QWidget* toolSearchScreen(const ToolSearchEntry& entry);
+// The titles of rows without a registered screen.
+QStringList toolSearchRowsWithoutScreen();
 
 // At most 6 entries, in table order, whose title and keywords hold every word of two or more
 // characters of the query after folding; modules switched off are left out unless somebody is

@@ -1,4 +1,4 @@
-#include "kb/document_store.h"
+#include "core/document_store.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,0 +1,97 @@
+#include "catalogue/tool_search.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+#include "catalogue/module_access.h"
+#include "utils/turkish_text.h"
+
+namespace davo {
+
+namespace {
+
+constexpr int kMaxHits = 6;
+
+struct Rows {
+    QList<ToolSearchRow> rows;
+    QList<ToolSearchEntry> entries;
+    QStringList texts;  // the folded title and keywords of each entry
+    bool stale = false;
+};
+
+Rows& registered() {
+    static Rows r;
+    return r;
+}
+
+// Entries and texts are made again on the first question after a row was handed in.
+const Rows& current() {
+    Rows& r = registered();
+    if (!r.stale) return r;
+    r.stale = false;
+    std::stable_sort(r.rows.begin(), r.rows.end(),
+                     [](const ToolSearchRow& a, const ToolSearchRow& b) { return a.rank < b.rank; });
+    r.entries.clear();
+    r.texts.clear();
+    for (const ToolSearchRow& row : r.rows) {
+        const QString title = row.title;
+        r.entries << ToolSearchEntry{title, row.icon, row.keywords, row.feature, [title]() -> QWidget* {
+                                         const ScreenBuilder b = ToolScreens::searchScreen(title);
+                                         return b ? b() : nullptr;
+                                     }};
+        r.texts << foldSearch(title + QLatin1Char(' ') + row.keywords.join(QLatin1Char(' ')));
+    }
+    return r;
+}
+
+}  // namespace
+
+void ToolSearchRows::add(const ToolSearchRow& row) {
+    QList<ToolSearchRow>& rows = registered().rows;
+    const auto same = std::find_if(rows.begin(), rows.end(),
+                                   [&row](const ToolSearchRow& r) { return r.title == row.title; });
+    if (same != rows.end())
+        *same = row;
+    else
+        rows << row;
+    registered().stale = true;
+}
+
+const QList<ToolSearchEntry>& toolSearchEntries() {
+    return current().entries;
+}
+
+QWidget* toolSearchScreen(const ToolSearchEntry& entry) {
+    return entry.opener ? entry.opener() : nullptr;
+}
+
+QStringList toolSearchRowsWithoutScreen() {
+    QStringList out;
+    for (const ToolSearchEntry& e : toolSearchEntries())
+        if (!ToolScreens::searchScreen(e.title)) out << e.title;
+    return out;
+}
+
+QList<ToolSearchEntry> searchTools(const QString& query, bool loggedIn) {
+    return searchTools(query, [loggedIn](AppFeature f) { return ModuleAccess::isEnabledFor(f, loggedIn); });
+}
+
+QList<ToolSearchEntry> searchTools(const QString& query, const AccessTest& access) {
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList tokens;
+    for (const QString& piece : foldSearch(query).split(blanks, Qt::SkipEmptyParts))
+        if (piece.size() >= 2) tokens << piece;
+    if (tokens.isEmpty()) return {};
+
+    QList<ToolSearchEntry> hits;
+    const QList<ToolSearchEntry>& entries = toolSearchEntries();
+    for (qsizetype i = 0; i < entries.size() && hits.size() < kMaxHits; ++i) {
+        if (!access(entries[i].feature)) continue;
+        const QString& text = current().texts[i];
+        if (std::all_of(tokens.begin(), tokens.end(), [&](const QString& t) { return text.contains(t); }))
+            hits << entries[i];
+    }
+    return hits;
+}
+
+}  // namespace davo

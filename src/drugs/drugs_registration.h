@@ -1,0 +1,9 @@
+#pragma once
+
+namespace davo {
+
+// This area's part in the areas below it: the drug database's and the pharmacopoeia's rows of the tool
+// search. Called once at start-up (and by the tests' main); calling it again changes nothing.
+void registerDrugsLogic();
+
+}  // namespace davo

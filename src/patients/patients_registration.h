@@ -1,0 +1,9 @@
+#pragma once
+
+namespace davo {
+
+// This area's part in the areas below it: the patient follow-up's row of the tool search. Called once at
+// start-up (and by the tests' main); calling it again changes nothing.
+void registerPatientsLogic();
+
+}  // namespace davo

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace davo {
+
+// The SGK registers' part in the areas below them: their boxes and their row of the
+// tool search. Called once at start-up (and by
+// the tests' main); calling it again changes nothing.
+void registerSgkLogic();
+
+}  // namespace davo
