@@ -30,6 +30,49 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
+# CPU time of a cold build of the program (Release, no compiler cache), as bench/cold_build.sh
+# measures it; the progress line turns it into an estimate for this computer's cores.
+DAVO_COLD_BUILD_CPU_SECONDS=5618
+
+# build_step DIR [cmake --build options]: builds DIR. With DAVO_BUILD_LOG set, the compiler's
+# lines go to that file and one line of progress stands in for them.
+build_step() {
+  local dir="$1"; shift
+  if [ -z "${DAVO_BUILD_LOG:-}" ]; then
+    cmake --build "$dir" --parallel "$(nproc)" "$@"
+    return
+  fi
+  local cores minutes tty=0 line shown=-1 share
+  cores="$(nproc)"
+  # Compiling spreads over the cores; linking and code generation add about a twentieth.
+  minutes=$(( (DAVO_COLD_BUILD_CPU_SECONDS * 106 / 100 / cores + 59) / 60 ))
+  if [ -t 1 ]; then tty=1; fi
+  echo "DAVO derleniyor. Bu bilgisayarda ($cores çekirdek) ilk derleme yaklaşık $minutes dakika sürer;" \
+    "sonrakiler saniyeler. Derleyicinin çıktısı: $DAVO_BUILD_LOG"
+  : >"$DAVO_BUILD_LOG"
+  cmake --build "$dir" --parallel "$cores" "$@" 2>&1 | while IFS= read -r line; do
+    printf '%s\n' "$line" >>"$DAVO_BUILD_LOG"
+    if [[ "$line" =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+      share=$(( BASH_REMATCH[1] * 100 / BASH_REMATCH[2] ))
+      if [ "$tty" = 1 ]; then
+        printf '\r  adım %s / %s (%%%s) · tahmini toplam ~%s dk ' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" \
+          "$share" "$minutes"
+      elif [ $(( share / 10 )) -gt $(( shown / 10 )) ]; then
+        # Without a terminal one line for every tenth of the way.
+        echo "  adım ${BASH_REMATCH[1]} / ${BASH_REMATCH[2]} (%$share)"
+        shown=$share
+      fi
+    fi
+  done
+  local status=${PIPESTATUS[0]}
+  if [ "$tty" = 1 ]; then echo; fi
+  if [ "$status" -ne 0 ]; then
+    echo "Derleme başarısız oldu. Son satırlar (tamamı: $DAVO_BUILD_LOG):"
+    tail -n 30 "$DAVO_BUILD_LOG"
+  fi
+  return "$status"
+}
+
 # build DIR [cmake options]: configures DIR and builds it; with DAVO_TARGET set, only that
 # target and what it needs; DAVO_BUILD_TYPE picks the build type (RelWithDebInfo by default).
 build() {
@@ -40,8 +83,8 @@ build() {
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${DAVO_BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
   # Qt's code generator can keep a stale cache after headers arrive by a merge; a failed
   # incremental build is retried once with that cache cleared.
-  if ! cmake --build "$dir" --parallel "$(nproc)" "${target[@]}"; then
+  if ! build_step "$dir" "${target[@]}"; then
     rm -rf "$dir"/src/*_autogen "$dir"/tests/*_autogen "$dir"/bench/*_autogen
-    cmake --build "$dir" --parallel "$(nproc)" "${target[@]}"
+    build_step "$dir" "${target[@]}"
   fi
 }

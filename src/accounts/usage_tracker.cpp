@@ -32,9 +32,9 @@ void UsageTracker::start() {
     if (qGuiApp)
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
                 &UsageTracker::applicationStateChanged);
-    timer_ = std::make_unique<QTimer>();
+    timer_ = std::make_unique<ClockTimer>();
     timer_->setInterval(kTickMs);
-    connect(timer_.get(), &QTimer::timeout, this, &UsageTracker::tick);
+    connect(timer_.get(), &ClockTimer::timeout, this, &UsageTracker::tick);
     timer_->start();
 }
 

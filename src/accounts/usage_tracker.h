@@ -2,8 +2,9 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QTimer>
 #include <memory>
+
+#include "utils/clock_timer.h"
 
 namespace davo {
 
@@ -26,7 +27,7 @@ public:
 
 private:
     UsageTracker();
-    std::unique_ptr<QTimer> timer_;
+    std::unique_ptr<ClockTimer> timer_;
     bool resumed_ = true;
     QDateTime lastTick_;
 };

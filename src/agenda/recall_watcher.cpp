@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
-#include <QTimer>
 #include <algorithm>
 #include <exception>
 
@@ -14,6 +13,7 @@
 #include "core/settings_keys.h"
 #include "reminders/notification_service.h"
 #include "utils/clock.h"
+#include "utils/clock_timer.h"
 #include "utils/test_resets.h"
 
 namespace davo {
@@ -35,12 +35,12 @@ RecallWatcher& RecallWatcher::instance() {
 void RecallWatcher::start() {
     if (started_) return;
     started_ = true;
-    first_ = new QTimer(this);
+    first_ = new ClockTimer(this);
     first_->setSingleShot(true);
-    connect(first_, &QTimer::timeout, this, &RecallWatcher::runCheckSwallowingErrors);
+    connect(first_, &ClockTimer::timeout, this, &RecallWatcher::runCheckSwallowingErrors);
     first_->start(20 * 1000);
-    periodic_ = new QTimer(this);
-    connect(periodic_, &QTimer::timeout, this, &RecallWatcher::runCheckSwallowingErrors);
+    periodic_ = new ClockTimer(this);
+    connect(periodic_, &ClockTimer::timeout, this, &RecallWatcher::runCheckSwallowingErrors);
     periodic_->start(int(kIntervalMs));
 }
 

@@ -11,9 +11,9 @@
 
 #include "agenda/titck_feed.h"
 
-class QTimer;
-
 namespace davo {
+
+class ClockTimer;
 
 // Watches the agency's recall announcements while the program runs: 20 seconds after start and
 // then every 3 hours it loads the recall list, remembers the links it has seen ("recall:seen",
@@ -66,8 +66,8 @@ private:
     void runCheckSwallowingErrors();
 
     bool started_ = false;
-    QPointer<QTimer> first_;
-    QPointer<QTimer> periodic_;
+    QPointer<ClockTimer> first_;
+    QPointer<ClockTimer> periodic_;
 };
 
 }  // namespace davo

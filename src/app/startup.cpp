@@ -36,9 +36,12 @@
 #include "kb/menu_store.h"
 #include "kb/nav_history.h"
 #include "murv/util/murv_error.h"
+#include "reminders/notification_follower.h"
 #include "reminders/notification_service.h"
 #include "utils/mask_home_dir.h"
 #include "utils/platform/app_folders.h"
+#include "utils/platform/asset_bundle.h"
+#include "utils/platform/desktop_entry.h"
 #include "utils/platform/freed_memory.h"
 
 namespace davo {
@@ -267,6 +270,14 @@ QCoro::Task<void> Startup::run(InstallScreenHost showInstall) {
     });
     PlatformErrors::start(QStringLiteral("NotificationService.resync"),
                           [] { NotificationService::resync(); });
+    // From here on every change of a reminder's record brings the plan up to date.
+    NotificationFollower::start();
+    // Later starts come from the desktop's applications menu; the entry follows the build if it
+    // moves.
+    PlatformErrors::start(QStringLiteral("desktop_entry.ensureMenuEntry"), [] {
+        desktop_entry::ensureMenuEntry(QCoreApplication::applicationFilePath(),
+                                       AssetBundle::path(QStringLiteral("assets/icons/davo.svg")));
+    });
     co_return;
 }
 

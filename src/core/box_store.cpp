@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -161,8 +162,12 @@ public:
         converted.reserve(static_cast<std::size_t>(entries.size()));
         for (const auto& [k, v] : entries) converted.emplace_back(toMurvKey(k), toMurvValue(v));
         box.putAll(converted);
+        BoxWrites::notify(name_);
     }
-    void putConverted(const std::vector<StoredEntry>& entries) { writable().putAll(entries); }
+    void putConverted(const std::vector<StoredEntry>& entries) {
+        writable().putAll(entries);
+        BoxWrites::notify(name_);
+    }
     void remove(const QVariant& key) override { removeAll({key}); }
     void removeAll(const QVariantList& keys) override {
         auto& box = writable();
@@ -172,8 +177,13 @@ public:
             if (const auto k = lookupKey(key)) converted.push_back(*k);
         }
         box.deleteAll(converted);
+        if (!converted.empty()) BoxWrites::notify(name_);
     }
-    int clear() override { return writable().clear(); }
+    int clear() override {
+        const int cleared = writable().clear();
+        BoxWrites::notify(name_);
+        return cleared;
+    }
     void compact() override { open().compact(); }
     void flush() override {
         if (box_) box_->flush();
@@ -396,7 +406,44 @@ DataBox& BoxStore::reopenBox(const QString& name, const std::function<void(const
         r.open.erase(it);
         throw;
     }
+    BoxWrites::notify(handle.name());
     return handle;
+}
+
+namespace {
+
+struct Watchers {
+    QMutex mutex;
+    int nextId = 1;
+    std::map<int, BoxWrites::Watcher> byId;
+};
+
+Watchers& watchers() {
+    static Watchers w;
+    return w;
+}
+
+}  // namespace
+
+int BoxWrites::watch(Watcher watcher) {
+    Watchers& w = watchers();
+    const QMutexLocker lock(&w.mutex);
+    const int id = w.nextId++;
+    w.byId.emplace(id, std::move(watcher));
+    return id;
+}
+
+void BoxWrites::unwatch(int id) {
+    Watchers& w = watchers();
+    const QMutexLocker lock(&w.mutex);
+    w.byId.erase(id);
+}
+
+void BoxWrites::notify(const QString& boxName) {
+    Watchers& w = watchers();
+    // Called under the lock, so no watcher runs after its unwatch returned.
+    const QMutexLocker lock(&w.mutex);
+    for (const auto& [id, watcher] : w.byId) watcher(boxName);
 }
 
 QByteArray BoxStore::generateSecureKey() {

@@ -127,4 +127,16 @@ public:
     static void closeAll();
 };
 
+// Who follows the records as they change: each watcher is told, on the writing thread, the name
+// of every box a write went to (put, remove, clear, or a new file put in the box's place). A
+// watcher only takes note (it must not write to a box); it is never called after unwatch returns.
+class BoxWrites {
+public:
+    using Watcher = std::function<void(const QString& boxName)>;
+    // Gives the number that unwatch takes.
+    static int watch(Watcher watcher);
+    static void unwatch(int id);
+    static void notify(const QString& boxName);
+};
+
 }  // namespace davo

@@ -74,12 +74,13 @@ DrugFlags drugFlagsFor(const PaidDrug& drug) {
             flags.whoByRoute = true;
         }
     }
-    const auto addPartial = [&flags](bool found, const std::optional<QString>& note) {
-        if (!found && note) flags.partialTables << *note;
+    const auto addPartial = [&flags](bool found, const char* table, const std::optional<QString>& note,
+                                     bool who) {
+        if (!found && note) flags.partialTables.append({QString::fromUtf8(table), *note, who});
     };
-    addPartial(flags.vehicle.has_value(), vehicleTablePartialNote());
-    addPartial(flags.monitoring.has_value(), monitoringTablePartialNote());
-    addPartial(!flags.who.isEmpty(), whoEmlPartialNote());
+    addPartial(flags.vehicle.has_value(), "TİTCK araç uyarı listesi", vehicleTablePartialNote(), false);
+    addPartial(flags.monitoring.has_value(), "TİTCK ek izleme listesi", monitoringTablePartialNote(), false);
+    addPartial(!flags.who.isEmpty(), "DSÖ Temel İlaçlar Listesi", whoEmlPartialNote(), true);
     return flags;
 }
 
@@ -102,8 +103,9 @@ QString routeLabel(const QString& route) {
     return route == QLatin1String("oral") ? QStringLiteral("ağızdan") : route;
 }
 
-QString partialTableLine() {
-    return QStringLiteral("Bu tablo kısmi; burada yer almaması uyarı olmadığı anlamına gelmez.");
+QString partialTableLine(const PartialTable& table) {
+    return table.table +
+           QStringLiteral(": bu tablo kısmi; burada yer almaması uyarı olmadığı anlamına gelmez.");
 }
 
 QList<DrugBadge> drugBadges(const PaidDrug& drug, const DrugFlags& flags) {

@@ -23,6 +23,14 @@ QColor prescriptionTypeColor(const QString& type);
 StatusTone vehicleLevelTone(int level);
 StatusTone awareTone(AwareGroup group);
 
+// A partial reference table silent about a drug: its name on the card and its own "Kısmi tablo"
+// line.
+struct PartialTable {
+    QString table;
+    QString note;
+    bool who = false;  // the WHO list, whose line stands under its own section
+};
+
 // The flags the card looks up for a product: the agency's two lists by ATC code and substance,
 // and the WHO entry by ATC code or else by substance name.
 struct DrugFlags {
@@ -33,9 +41,9 @@ struct DrugFlags {
     QList<WhoEmlEntry> who;
     // The entries differ by route and the product's form is not known: each is shown with its route.
     bool whoByRoute = false;
-    // The "Kısmi tablo" lines of the partial tables that hold nothing for the drug, in the order
-    // vehicle, monitoring, WHO: their silence is no all-clear.
-    QStringList partialTables;
+    // The partial tables that hold nothing for the drug, in the order vehicle, monitoring, WHO:
+    // their silence is no all-clear.
+    QList<PartialTable> partialTables;
 };
 DrugFlags drugFlagsFor(const PaidDrug& drug);
 // The route a product's name tells by its form words ("parenteral": flakon, ampul, infüzyon,
@@ -44,8 +52,8 @@ DrugFlags drugFlagsFor(const PaidDrug& drug);
 std::optional<QString> productRoute(const QString& name);
 // "parenteral" and "ağızdan", as the card writes a route.
 QString routeLabel(const QString& route);
-// The card's one line for a drug some partial table says nothing about.
-QString partialTableLine();
+// The card's line for a partial table that says nothing about the drug, naming the table.
+QString partialTableLine(const PartialTable& table);
 
 // One chip of the card's header: a status tone, or else a colour of its own; the category badge
 // has neither (the theme's primary colour is used).

@@ -22,6 +22,9 @@ struct State {
     std::function<std::optional<QString>(const QDateTime&)> expiryBody;
     std::function<std::optional<QString>(const QDateTime&)> registeredExpiryBody;
     bool pluginReady = false;
+    // What the last plan handed over in this run planned, without its fire times; none before
+    // the first and after a cancel.
+    std::optional<QStringList> handedOver;
 };
 
 State& state() {
@@ -104,9 +107,13 @@ bool NotificationService::isEnabled() {
     return NotificationSettingsRepository().isEnabled();
 }
 
-void NotificationService::resync() {
+namespace {
+
+// Plans every reminder and the expiry summary; with `onlyWhenChanged`, nothing is handed over
+// while the plan's notifications are those handed over last.
+void resyncPlan(bool onlyWhenChanged) {
     try {
-        if (!isEnabled()) return;
+        if (!NotificationService::isEnabled()) return;
     } catch (...) {
         return;
     }
@@ -121,19 +128,38 @@ void NotificationService::resync() {
         logFailure("Hatırlatmalar okunamadı.", nullptr);
     }
     QList<ScheduledNotice> plan;
+    QStringList planned;
     for (const ReminderEntry& entry : entries)
-        for (const PlannedNotification& p : planReminderNotifications(entry, now))
+        for (const PlannedNotification& p : planReminderNotifications(entry, now)) {
             plan.append({reminderNotificationId(entry.id, p.kind), p.title, p.body,
                          notificationFireTime(p.day, now)});
-    if (const std::optional<ScheduledNotice> summary = expirySummary(now)) plan.append(*summary);
+            planned << QString::number(plan.last().id) + p.title + p.toString();
+        }
+    if (const std::optional<ScheduledNotice> summary = expirySummary(now)) {
+        plan.append(*summary);
+        planned << summary->body + summary->at.toString(Qt::ISODate);
+    }
+    State& s = state();
+    if (onlyWhenChanged && s.handedOver == planned) return;
     // The whole plan replaces the old one in one step; when that fails the old plan stays.
     try {
         DesktopNotifier::instance().replacePlan(plan);
+        s.handedOver = planned;
     } catch (const std::exception& e) {
         logFailure("Bildirim planı kaydedilemedi:", &e);
     } catch (...) {
         logFailure("Bildirim planı kaydedilemedi.", nullptr);
     }
+}
+
+}  // namespace
+
+void NotificationService::resync() {
+    resyncPlan(false);
+}
+
+void NotificationService::resyncAfterChange() {
+    resyncPlan(true);
 }
 
 void NotificationService::showNow(const QString& body, int id, const QString& title) {
@@ -159,6 +185,7 @@ bool NotificationService::setEnabled(bool enabled) {
         return true;
     }
     NotificationSettingsRepository().setEnabled(false);
+    state().handedOver.reset();
     ensureInit();
     try {
         DesktopNotifier::instance().cancelAll();
@@ -186,6 +213,7 @@ void NotificationService::resetForTests() {
     s.preparer = {};
     s.expiryBody = {};
     s.pluginReady = false;
+    s.handedOver.reset();
 }
 
 bool NotificationSettingsRepository::isEnabled() const {

@@ -56,6 +56,19 @@ bool ClockTimer::isActive() const {
     return due_.has_value() || real_.isActive();
 }
 
+void ClockTimer::singleShot(int msecs, QObject* context, std::function<void()> job) {
+    // The timer is the context's child: it goes with the context and never fires into a dead one.
+    auto* timer = new ClockTimer(context);
+    timer->setSingleShot(true);
+    connect(timer, &ClockTimer::timeout, timer, [timer, job = std::move(job)]() mutable {
+        timer->deleteLater();
+        // Moved out first: the job may delete the context, and with it this timer and lambda.
+        const std::function<void()> run = std::move(job);
+        run();
+    });
+    timer->start(msecs);
+}
+
 void ClockTimer::fire() {
     if (singleShot_) {
         stop();

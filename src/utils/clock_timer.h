@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 namespace davo {
@@ -19,11 +20,16 @@ public:
 
     void setSingleShot(bool singleShot) { singleShot_ = singleShot; }
     void setInterval(int msecs) { interval_ = msecs; }
+    // How closely the system clock's timer keeps to the interval; a pinned clock is exact.
+    void setTimerType(Qt::TimerType type) { real_.setTimerType(type); }
     int interval() const { return interval_; }
     void start();
     void start(int msecs);
     void stop();
     bool isActive() const;
+
+    // Runs `job` once after `msecs` on this clock, unless `context` is gone by then.
+    static void singleShot(int msecs, QObject* context, std::function<void()> job);
 
     // Called by Clock::advance: fires, in order of their due moments, every pinned-clock timer
     // that is due by now.

@@ -148,7 +148,7 @@ TEST_F(MenuSearchControllerTest, AControllerGoneDuringTheBuildEndsItsSearchQuiet
     ASSERT_TRUE(c->busy());
     delete c;
     build.finish();
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_EQ(notified, 1);
 }
 

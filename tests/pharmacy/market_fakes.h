@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QCoro/QCoroTimer>
+#include <QCoro/QCoroSignal>
 #include <QMap>
-#include <QTimer>
 #include <stdexcept>
 
 #include "pharmacy/market_registry.h"
+#include "utils/clock_timer.h"
 
 namespace davo::testing {
 
 // A provider answering from what the test put in: products of any page (first `pages` pages, the
-// same list each time), offers of any product, links by seller. It may throw or wait first.
+// same list each time), offers of any product, links by seller. It may throw or wait first (on the program's
+// clock).
 class FakeMarketProvider : public MarketProvider {
 public:
     explicit FakeMarketProvider(QString id, bool sample = false) : id_(std::move(id)), sample_(sample) {}
@@ -22,10 +23,10 @@ public:
                                    QString query) override {
         calls.append({category, page, pageSize, query});
         if (delayMs > 0) {
-            QTimer timer;
+            ClockTimer timer;
             timer.setSingleShot(true);
             timer.start(delayMs);
-            co_await timer;
+            co_await qCoro(&timer, &ClockTimer::timeout);
         }
         if (throwOnSearch) throw std::runtime_error("bağlantı koptu");
         MarketPage out;

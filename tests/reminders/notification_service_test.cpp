@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "business/financial_document.h"
 #include "business/fire_extinguisher_repository.h"
@@ -21,10 +20,12 @@
 #include "finance/credit_card_repository.h"
 #include "finance/loan_repository.h"
 #include "reminders/appointment_repository.h"
+#include "reminders/notification_follower.h"
 #include "reminders/payment_settings_repository.h"
 #include "reminders/reminder_service.h"
 #include "reminders/special_day_repository.h"
 #include "support/davo_test.h"
+#include "support/pinned_clock.h"
 #include "utils/clock.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/desktop_notifier.h"
@@ -227,25 +228,73 @@ TEST_F(ResyncTest, ShowNowIgnoresTheSwitchAndSwallowsFailures) {
     EXPECT_NO_THROW(NotificationService::showNow("gövde", 8, "başlık"));
 }
 
+TEST_F(ResyncTest, NotificationPlanFollowsANewRecord) {
+    // Morning: the program started at 08:00 and planned what there was; the switch is on.
+    Clock::setNow(at(2025, 6, 23, 8, 0));
+    AppFolders::redirect(dir.path() + "/folders");
+    SystemDesktopNotifier::Options o;
+    o.busAddress = "unix:path=/nonexistent/davo-test-bus";
+    DesktopNotifier::setInstance(std::make_shared<SystemDesktopNotifier>(o));
+    ASSERT_TRUE(NotificationService::setEnabled(true));
+    NotificationFollower::start();
+    const auto planned = [](int id) {
+        for (const ScheduledNotice& n : notification_plan::read().entries)
+            if (n.id == id) return std::optional<ScheduledNotice>(n);
+        return std::optional<ScheduledNotice>();
+    };
+
+    // A cheque due today is entered while the program stays open.
+    const FinancialDocumentRepository cheques;
+    const FinancialDocument cheque = cheques.add(cheques.newDraft(
+        FinancialDocType::cek, std::nullopt, "Depo A", at(2025, 6, 1), at(2025, 6, 23), 1500.0, {}));
+    const int id = reminderNotificationId(cheque.reminderId(), "now");
+    EXPECT_FALSE(planned(id));  // gathered, not planned on every keystroke of a save
+    test::passTime(NotificationFollower::kGatherMsecs);
+    const std::optional<ScheduledNotice> due = planned(id);
+    ASSERT_TRUE(due);
+    EXPECT_EQ(due->title, "Çek/Senet Takibi");
+    EXPECT_EQ(due->body, "Depo A firmasına ait çekin ödeme tarihi bugündür.");
+    EXPECT_EQ(due->at, at(2025, 6, 23, 9, 0));
+
+    // Paid: gone at the next resync. A write that moves no reminder leaves the plan file alone.
+    FinancialDocument paid = cheque;
+    cheques.markPaid(paid);
+    test::passTime(NotificationFollower::kGatherMsecs);
+    EXPECT_FALSE(planned(id));
+    QFile::remove(notification_plan::planPath());
+    BoxStore::box("be_settings").put("unrelated", 1);
+    test::passTime(NotificationFollower::kGatherMsecs);
+    EXPECT_FALSE(QFile::exists(notification_plan::planPath()));
+
+    // Switched off, nothing is planned again.
+    ASSERT_TRUE(NotificationService::setEnabled(false));
+    cheques.add(cheques.newDraft(FinancialDocType::cek, std::nullopt, "Depo B", at(2025, 6, 1),
+                                 at(2025, 6, 23), 10.0, {}));
+    test::passTime(NotificationFollower::kGatherMsecs);
+    EXPECT_FALSE(QFile::exists(notification_plan::planPath()));
+}
+
 TEST(NotificationSchedule, InProcessPlanFiresDueNotificationsAndForgetsOnCancel) {
     struct Counting : DesktopNotifier {
         QList<int> shown;
         void show(int id, const QString&, const QString&) override { shown << id; }
     } n;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
+    ScopedClock clock(now);
     n.replacePlan(
         {{1, "t", "b", now.addSecs(-1)}, {2, "t", "b", now.addDays(40)}});  // 40 days: beyond one timer
     n.replacePlan(
         {{1, "t", "yeni", now.addMSecs(-500)}, {2, "t", "b", now.addDays(40)}});  // replaces the plan
-    QCoreApplication::processEvents();
-    for (int i = 0; i < 20 && n.shown.isEmpty(); ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
+    Clock::advance(0);
     EXPECT_EQ(n.shown, QList<int>{1});
+    // The far one is caught up with, however many hourly waits it takes.
+    Clock::advance(qint64(40) * 24 * 3600 * 1000 - 1);
+    EXPECT_EQ(n.shown, QList<int>{1});
+    Clock::advance(1);
+    EXPECT_EQ(n.shown, QList<int>({1, 2}));
     n.cancelAll();
     n.replacePlan({{3, "t", "b", now.addSecs(-1)}});
     n.cancelAll();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_EQ(n.shown, QList<int>{1});
+    Clock::advance(0);
+    EXPECT_EQ(n.shown, QList<int>({1, 2}));
 }

@@ -20,6 +20,7 @@
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
+#include "utils/clock_timer.h"
 
 namespace davo {
 
@@ -49,9 +50,9 @@ LockGateScreen::LockGateScreen(LockGateLook look, QWidget* parent) : QWidget(par
     views_->addWidget(buildUnlock());
     if (look_.openingView) views_->addWidget(buildOpening());
     outer->addWidget(views_, 1);
-    timer_ = new QTimer(this);
+    timer_ = new ClockTimer(this);
     timer_->setInterval(1000);
-    connect(timer_, &QTimer::timeout, this, &LockGateScreen::refresh);
+    connect(timer_, &ClockTimer::timeout, this, &LockGateScreen::refresh);
 }
 
 void LockGateScreen::start() {
@@ -79,6 +80,8 @@ QWidget* LockGateScreen::buildSetup() {
     QPushButton* set = filledButton(c, "pin-set", QStringLiteral("Kilit Şifresini Belirle"));
     col->addWidget(set);
     col->addStretch(1);
+    // Enter in the repeat, the last field, sets the password as the button does.
+    submitOnEnter(pin2_, set);
     connect(set, &QPushButton::clicked, this, [this] { setUp(); });
     return view;
 }
@@ -149,7 +152,8 @@ void LockGateScreen::refresh() {
                                 PasswordLockRepository::remainingTimeText(left));
         }
     }
-    if (next == View::unlock) setErrorLine(unlockError_, message_);
+    // While a try is being checked its answer is not known yet: the line keeps what it shows.
+    if (next == View::unlock && !busy_) setErrorLine(unlockError_, message_);
     if (next == View::opening && !opening_) {
         opening_ = true;
         // After the first frame, as a fresh gate over an open section shows the list at once.

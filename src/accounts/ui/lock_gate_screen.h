@@ -10,9 +10,10 @@
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
-class QTimer;
 
 namespace davo {
+
+class ClockTimer;
 
 // What tells one lock gate from another: its texts, icons, widths and the object-name prefix of
 // its views ("<prefix>-setup", "-locked", "-unlock", "-opening", "-countdown", "-busy").
@@ -108,7 +109,7 @@ private:
     QLabel* countdown_;
     QLineEdit* unlockField_;
     QLabel* unlockError_;
-    QTimer* timer_;
+    ClockTimer* timer_;
     QString message_;
     bool busy_ = false;
     bool opening_ = false;

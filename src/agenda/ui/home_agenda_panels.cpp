@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <exception>
 #include <functional>
@@ -25,6 +24,7 @@
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
+#include "utils/clock_timer.h"
 #include "utils/safe_links.h"
 
 namespace davo {
@@ -38,7 +38,7 @@ public:
     explicit HoldableCard(QWidget* parent) : TapCard(parent) {
         hold_.setSingleShot(true);
         hold_.setInterval(600);
-        QObject::connect(&hold_, &QTimer::timeout, this, [this] {
+        QObject::connect(&hold_, &ClockTimer::timeout, this, [this] {
             held_ = true;
             setDown(false);
             if (onHold) onHold();
@@ -67,7 +67,7 @@ protected:
     }
 
 private:
-    QTimer hold_;
+    ClockTimer hold_;
     bool held_ = false;
 };
 

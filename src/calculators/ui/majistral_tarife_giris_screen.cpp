@@ -18,6 +18,7 @@
 #include "ui/kit/primitives.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/unsaved_input.h"
 
 namespace davo {
 
@@ -49,6 +50,7 @@ MajistralTarifeGirisScreen::MajistralTarifeGirisScreen(QWidget* parent)
     : ScreenPage(QStringLiteral("Majistral Tarife (kendi girişiniz)"), parent),
       tarife_(MajistralTarifeRepository::read()) {
     setObjectName("majistral-tarife-giris-screen");
+    UnsavedInput::track(this);  // saves from its own button, as a form does
     appBar()->addIconButton(QStringLiteral("delete"), QStringLiteral("Girilen tutarları sil"),
                             QStringLiteral("tarife-temizle"));
     appBar()->addIconButton(QStringLiteral("check"), QStringLiteral("Kaydet"),

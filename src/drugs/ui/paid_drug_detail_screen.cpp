@@ -201,6 +201,9 @@ void PaidDrugDetailScreen::addHeader() {
         }
         col->addWidget(panel);
     }
+    // A silent partial table's line stands with its own section: the agency's lists here, WHO's
+    // under the WHO section.
+    addPartialTables(col, flags, false);
     if (!flags.who.isEmpty()) {
         col->addSpacing(8);
         QFrame* panel = flagPanel(QStringLiteral("drug-who"), card);
@@ -230,16 +233,7 @@ void PaidDrugDetailScreen::addHeader() {
         p->addWidget(panelSource(listed ? whoEmlSource() : awareSource(), panel));
         col->addWidget(panel);
     }
-    if (!flags.partialTables.isEmpty()) {
-        // One line however many partial tables are silent about the drug; the tables' own notes
-        // say which.
-        col->addSpacing(8);
-        QLabel* partial = drugText(partialTableLine(), card, 12.5, -1, drugMuted());
-        partial->setObjectName("drug-partial-tables");
-        partial->setWordWrap(true);
-        partial->setToolTip(flags.partialTables.join(QLatin1Char('\n')));
-        col->addWidget(partial);
-    }
+    addPartialTables(col, flags, true);
     const QString note = drug_.note.value_or(QString());
     if (!note.isEmpty()) {
         col->addSpacing(8);
@@ -248,6 +242,23 @@ void PaidDrugDetailScreen::addHeader() {
         label->setWordWrap(true);
         col->addWidget(label);
     }
+}
+
+void PaidDrugDetailScreen::addPartialTables(QVBoxLayout* col, const DrugFlags& flags, bool who) {
+    QStringList lines;
+    QStringList notes;
+    for (const PartialTable& t : flags.partialTables) {
+        if (t.who != who) continue;
+        lines << partialTableLine(t);
+        notes << t.note;
+    }
+    if (lines.isEmpty()) return;
+    col->addSpacing(8);
+    QLabel* partial = drugText(lines.join(QLatin1Char('\n')), col->parentWidget(), 12.5, -1, drugMuted());
+    partial->setObjectName(who ? QStringLiteral("drug-partial-who") : QStringLiteral("drug-partial-tables"));
+    partial->setWordWrap(true);
+    partial->setToolTip(notes.join(QLatin1Char('\n')));
+    col->addWidget(partial);
 }
 
 void PaidDrugDetailScreen::addProduct() {
@@ -390,19 +401,26 @@ void PaidDrugDetailScreen::addEquivalents(const QList<PaidDrug>& equivalents) {
         name->setObjectName("equivalent-name");
         name->setWordWrap(true);
         lay->addWidget(name);
-        auto* line = new QHBoxLayout();
-        line->setSpacing(0);
-        QLabel* category = drugText(other.category, row, 11, -1, currentTheme().scheme.primary);
-        category->setObjectName("equivalent-category");
-        line->addWidget(category);
-        if (!other.paymentActive) {
-            QLabel* unpaid =
-                drugText(QStringLiteral("  ÖDENMİYOR"), row, 11, -1, currentTheme().status.danger);
-            unpaid->setObjectName("equivalent-unpaid");
-            line->addWidget(unpaid);
+        // The second line only when it has something to say: most products carry no category,
+        // and an empty line reads as a gap between products.
+        if (!other.category.isEmpty() || !other.paymentActive) {
+            auto* line = new QHBoxLayout();
+            line->setSpacing(0);
+            if (!other.category.isEmpty()) {
+                QLabel* category = drugText(other.category, row, 11, -1, currentTheme().scheme.primary);
+                category->setObjectName("equivalent-category");
+                line->addWidget(category);
+            }
+            if (!other.paymentActive) {
+                const QString text =
+                    other.category.isEmpty() ? QStringLiteral("ÖDENMİYOR") : QStringLiteral("  ÖDENMİYOR");
+                QLabel* unpaid = drugText(text, row, 11, -1, currentTheme().status.danger);
+                unpaid->setObjectName("equivalent-unpaid");
+                line->addWidget(unpaid);
+            }
+            line->addStretch(1);
+            lay->addLayout(line);
         }
-        line->addStretch(1);
-        lay->addLayout(line);
         fitToContent(row);
         connect(row, &QPushButton::clicked, this, [this, other] {
             if (Navigator* nav = Navigator::of(this)) nav->push(new PaidDrugDetailScreen(other));

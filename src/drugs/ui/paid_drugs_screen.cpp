@@ -29,12 +29,12 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/themed_icon.h"
+#include "utils/clock_timer.h"
 
 namespace davo {
 
 namespace {
 
-constexpr int kDebounceMs = 250;
 constexpr int kRowsPerBatch = 40;
 
 QString chipStyle(bool selected) {
@@ -250,15 +250,26 @@ PaidDrugsScreen::PaidDrugsScreen(const std::optional<QString>& title,
     body_->setSpacing(0);
     page->addWidget(bodyHost, 1);
 
-    debounce_ = new QTimer(this);
+    debounce_ = new ClockTimer(this);
     debounce_->setSingleShot(true);
     debounce_->setInterval(kDebounceMs);
-    connect(debounce_, &QTimer::timeout, this, [this] {
+    connect(debounce_, &ClockTimer::timeout, this, [this] {
         if (field_->text() == shownQuery_) return;
         shownQuery_ = field_->text();
         rebuildBody();
     });
     connect(field_, &QLineEdit::textChanged, this, [this] { onQueryChanged(); });
+    // A scanner ends its barcode with Enter: the list follows at once without the pause, and a
+    // single product found opens its card.
+    connect(field_, &QLineEdit::returnPressed, this, [this] {
+        debounce_->stop();
+        if (field_->text() != shownQuery_) {
+            shownQuery_ = field_->text();
+            rebuildBody();
+        }
+        if (listed_.size() != 1) return;
+        if (Navigator* nav = Navigator::of(this)) nav->push(new PaidDrugDetailScreen(listed_.first()));
+    });
     connect(clear_, &QToolButton::clicked, this, [this] {
         field_->clear();
         updateTrailingButton();

@@ -12,11 +12,12 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
-class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
 namespace davo {
+
+class ClockTimer;
 
 // The drug database: a search field, five filters and either an overview of the list or the
 // matching products, each row opening the drug card. The list follows typing after a pause of
@@ -31,6 +32,9 @@ namespace davo {
 class PaidDrugsScreen : public QWidget {
     Q_OBJECT
 public:
+    // The pause after the last keystroke before the list follows the query.
+    static constexpr int kDebounceMs = 250;
+
     explicit PaidDrugsScreen(const std::optional<QString>& title = std::nullopt,
                              const std::optional<QString>& description = std::nullopt,
                              const PaidDrugFilter& initialFilter = {},
@@ -70,7 +74,7 @@ private:
     QVBoxLayout* body_ = nullptr;
     QScrollArea* listScroll_ = nullptr;
     QVBoxLayout* listColumn_ = nullptr;
-    QTimer* debounce_ = nullptr;
+    ClockTimer* debounce_ = nullptr;
 };
 
 }  // namespace davo

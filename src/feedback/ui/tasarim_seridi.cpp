@@ -19,6 +19,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/screen_page.h"
+#include "utils/clock_timer.h"
 #include "utils/tr_date.h"
 
 namespace davo {
@@ -115,9 +116,9 @@ TasarimSeridi::TasarimSeridi(ScreenName screenName, Capture capture, QWidget* pa
     connect(&TasarimNotuRepository::instance(), &TasarimNotuRepository::changed, this,
             &TasarimSeridi::refresh);
     connect(&AuthController::instance(), &AuthController::changed, this, &TasarimSeridi::refresh);
-    dayCheck_ = new QTimer(this);
+    dayCheck_ = new ClockTimer(this);
     dayCheck_->setInterval(60000);
-    connect(dayCheck_, &QTimer::timeout, this, &TasarimSeridi::refresh);
+    connect(dayCheck_, &ClockTimer::timeout, this, &TasarimSeridi::refresh);
     dayCheck_->start();
     whenThemeChanges(this, [this] {
         paintTheme();
@@ -461,7 +462,7 @@ void TasarimSeridi::takePreview() {
     taking_ = true;
     refresh();
     QPointer<TasarimSeridi> self(this);
-    QTimer::singleShot(kPreviewDelayMs, this, [self, request] {
+    ClockTimer::singleShot(kPreviewDelayMs, this, [self, request] {
         if (!self || !self->isVisible() || self->request_ != request) return;
         std::optional<QByteArray> shot;
         try {

@@ -9,10 +9,11 @@ class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QTimer;
 class QVBoxLayout;
 
 namespace davo {
+
+class ClockTimer;
 
 // The yellow design-notes band under every screen: the user writes a note about the screen that
 // is open, with a screenshot of the window if wished, and sees the last notes of that screen. It
@@ -96,7 +97,7 @@ private:
     QLabel* resultLabel_ = nullptr;
     QLabel* heading_ = nullptr;
     QVBoxLayout* notes_ = nullptr;
-    QTimer* dayCheck_ = nullptr;
+    ClockTimer* dayCheck_ = nullptr;
 };
 
 }  // namespace davo

@@ -45,6 +45,7 @@
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
+#include "utils/clock_timer.h"
 #include "utils/platform/pdf_output.h"
 
 namespace davo {
@@ -141,10 +142,10 @@ NoteViewScreen::NoteViewScreen(ContentItem item, bool forceEdit, std::optional<Q
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
-    searchTimer_ = new QTimer(this);
+    searchTimer_ = new ClockTimer(this);
     searchTimer_->setSingleShot(true);
     searchTimer_->setInterval(kSearchDebounceMs);
-    connect(searchTimer_, &QTimer::timeout, this, [this] { runSearch(); });
+    connect(searchTimer_, &ClockTimer::timeout, this, [this] { runSearch(); });
 
     bar_ = new AppBar(item_.title, this);
     layout_->addWidget(bar_);

@@ -19,11 +19,12 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTextBrowser;
-class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
 namespace davo {
+
+class ClockTimer;
 
 class AppBar;
 
@@ -106,7 +107,7 @@ private:
     QLabel* counter_ = nullptr;
     QToolButton* up_ = nullptr;
     QToolButton* down_ = nullptr;
-    QTimer* searchTimer_;
+    ClockTimer* searchTimer_;
     QWidget* banner_ = nullptr;
     QVBoxLayout* annotationHost_;
     QTextBrowser* view_;

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -33,6 +32,7 @@
 #include "ui/kit/tap_card.h"
 #include "ui/kit/text_form_field.h"
 #include "utils/clock.h"
+#include "utils/clock_timer.h"
 #include "utils/tr_date.h"
 
 namespace davo {
@@ -96,9 +96,9 @@ PatientListScreen::PatientListScreen(QWidget* parent) : QWidget(parent) {
 
     new PatientActivity(this);
     PatientSession::touch();
-    idle_ = new QTimer(this);
+    idle_ = new ClockTimer(this);
     idle_->setInterval(kIdleCheckMs);
-    connect(idle_, &QTimer::timeout, this, &PatientListScreen::checkIdle);
+    connect(idle_, &ClockTimer::timeout, this, &PatientListScreen::checkIdle);
     idle_->start();
     redraw();
 }

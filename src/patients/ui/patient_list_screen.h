@@ -6,13 +6,14 @@
 
 class QAction;
 class QLineEdit;
-class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
 class QWindow;
 
 namespace davo {
+
+class ClockTimer;
 
 class FlowLayout;
 struct Patient;
@@ -55,7 +56,7 @@ private:
     QToolButton* add_;
     QAction* printDefaults_;
     QAction* inactive_;
-    QTimer* idle_;
+    ClockTimer* idle_;
     QPointer<QWindow> window_;
     std::optional<QString> filter_;
     bool showInactive_ = false;

@@ -8,7 +8,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "catalogue/tool_keys.h"
@@ -23,6 +22,7 @@
 #include "ui/kit/progress_ring.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/tap_card.h"
+#include "utils/clock_timer.h"
 #include "utils/money_format.h"
 
 namespace davo {
@@ -49,10 +49,10 @@ PazaryeriScreen::PazaryeriScreen(QWidget* parent)
                              body());
     col->addWidget(field_);
 
-    timer_ = new QTimer(this);
+    timer_ = new ClockTimer(this);
     timer_->setSingleShot(true);
     timer_->setInterval(kSearchDelayMs);
-    connect(timer_, &QTimer::timeout, this, [this] { search(); });
+    connect(timer_, &ClockTimer::timeout, this, [this] { search(); });
     connect(field_, &QLineEdit::textChanged, this, [this] { timer_->start(); });
     connect(field_, &QLineEdit::returnPressed, this, [this] {
         timer_->stop();

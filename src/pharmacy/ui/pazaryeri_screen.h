@@ -10,10 +10,11 @@
 
 class QLineEdit;
 class QPushButton;
-class QTimer;
 class QVBoxLayout;
 
 namespace davo {
+
+class ClockTimer;
 
 class Chip;
 
@@ -35,7 +36,7 @@ public:
     bool isLoading() const { return loading_; }
     bool hasMore() const { return hasMore_; }
     std::optional<MarketCategory> category() const { return category_; }
-    QTimer* searchTimer() const { return timer_; }
+    ClockTimer* searchTimer() const { return timer_; }
 
 private:
     void apply(const MarketPage& answer, int page, bool nextPage);
@@ -45,7 +46,7 @@ private:
 
     std::shared_ptr<MarketRegistry> registry_;
     QLineEdit* field_;
-    QTimer* timer_;
+    ClockTimer* timer_;
     QMap<QString, Chip*> chips_;
     QVBoxLayout* results_;
     std::optional<MarketCategory> category_;

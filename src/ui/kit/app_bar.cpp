@@ -11,6 +11,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
+#include "ui/kit/unsaved_input.h"
 
 namespace davo {
 
@@ -30,16 +31,21 @@ AppBar::AppBar(const QString& title, QWidget* parent) : QFrame(parent) {
     connect(back_, &QToolButton::clicked, this, [this] {
         if (Navigator* nav = Navigator::of(this)) nav->maybePop();
     });
-    // Esc and Alt+← go back wherever the arrow is shown; a hidden arrow takes no shortcut.
+    // Esc and Alt+← go back wherever the arrow is shown; a hidden arrow takes no shortcut. A key
+    // is pressed by mistake more easily than the arrow is clicked: on a form with unsaved input
+    // the keys ask first.
+    const auto backByKey = [this] {
+        if (mayDiscardInput(this)) back_->click();
+    };
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
         auto* shortcut = new QShortcut(keys, back_);
         shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, back_, &QToolButton::click);
+        connect(shortcut, &QShortcut::activated, back_, backByKey);
         // Two arrows at once (a screen beside its list): the one in the focused pane goes back.
-        connect(shortcut, &QShortcut::activatedAmbiguously, back_, [this] {
+        connect(shortcut, &QShortcut::activatedAmbiguously, back_, [this, backByKey] {
             QWidget* focus = QApplication::focusWidget();
             QWidget* screen = parentWidget();
-            if (focus && screen && screen->isAncestorOf(focus)) back_->click();
+            if (focus && screen && screen->isAncestorOf(focus)) backByKey();
         });
     }
     title_ = new QLabel(title, this);

@@ -59,11 +59,15 @@ DialogFrame::DialogFrame(QWidget* parent, const QString& title) : QDialog(parent
 }
 
 QPushButton* DialogFrame::addCancelButton(const QString& text) {
+    return addTextButton(text, QStringLiteral("dialog-cancel"), false);
+}
+
+QPushButton* DialogFrame::addTextButton(const QString& text, const QString& key, bool accepts) {
     auto* b = new QPushButton(text, this);
-    b->setObjectName("dialog-cancel");
+    b->setObjectName(key);
     b->setAutoDefault(false);
     setRole(b, "textButton");
-    connect(b, &QPushButton::clicked, this, &QDialog::reject);
+    connect(b, &QPushButton::clicked, this, accepts ? &QDialog::accept : &QDialog::reject);
     buttons_->addWidget(b);
     return b;
 }

@@ -34,6 +34,8 @@ public:
     QVBoxLayout* content() const { return content_; }
     // A text button ("Vazgeç") that rejects.
     QPushButton* addCancelButton(const QString& text = QStringLiteral("Vazgeç"));
+    // A text button named `key` that accepts or rejects.
+    QPushButton* addTextButton(const QString& text, const QString& key, bool accepts);
     // A filled button; by default it accepts, a caller may reconnect it instead.
     QPushButton* addFilledButton(const QString& text, bool accepts = true);
     QLabel* titleLabel() const { return title_; }

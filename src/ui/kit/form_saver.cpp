@@ -8,6 +8,7 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/progress_ring.h"
 #include "ui/kit/save_error.h"
+#include "ui/kit/unsaved_input.h"
 
 namespace davo {
 
@@ -16,7 +17,10 @@ FormSaver::FormSaver(QWidget* screen, QPushButton* button, QString idleText, QSt
       screen_(screen),
       button_(button),
       idleText_(std::move(idleText)),
-      busyText_(std::move(busyText)) {}
+      busyText_(std::move(busyText)) {
+    // What is typed into a form that saves is worth a question before Esc throws it away.
+    unsaved_ = UnsavedInput::track(screen);
+}
 
 void FormSaver::showRingWhileSaving() {
     busyText_.clear();
@@ -59,6 +63,7 @@ bool FormSaver::save(const std::function<void()>& write) {
     }
     if (!self) return false;
     setSaving(false);
+    unsaved_->markSaved();
     return true;
 }
 
@@ -78,6 +83,7 @@ QCoro::Task<bool> FormSaver::saveAsync(SaveOperation write) {
         co_return false;
     }
     setSaving(false);
+    unsaved_->markSaved();
     co_return true;
 }
 

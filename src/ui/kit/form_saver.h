@@ -16,6 +16,7 @@ class QWidget;
 namespace davo {
 
 class ProgressRing;
+class UnsavedInput;
 
 using SaveOperation = std::function<QCoro::Task<void>()>;
 
@@ -65,6 +66,7 @@ private:
     ProgressRing* ring_ = nullptr;
     QList<QPointer<QWidget>> held_;
     OwnFailure own_;
+    UnsavedInput* unsaved_;
     bool saving_ = false;
 };
 

@@ -1,5 +1,13 @@
 #include "ui/kit/navigator.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <algorithm>
+
 namespace davo {
 
 Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {
@@ -27,12 +35,19 @@ QFuture<QVariant> Navigator::push(QWidget* screen, const QString& name) {
         none.finish();
         return none.future();
     }
-    Route r{name, screen, std::make_shared<QPromise<QVariant>>()};
+    // Taken before the screen below is hidden: hiding moves the focus elsewhere.
+    if (!routes_.isEmpty()) {
+        QWidget* focus = window()->focusWidget();
+        if (focus && routes_.last().screen && routes_.last().screen->isAncestorOf(focus))
+            routes_.last().focus = focus;
+    }
+    Route r{name, screen, std::make_shared<QPromise<QVariant>>(), nullptr};
     r.promise->start();
     QFuture<QVariant> future = r.promise->future();
     routes_.append(r);
     addWidget(screen);
     setCurrentWidget(screen);
+    focusTopSoon();
     Q_EMIT pushed(name, screen);
     Q_EMIT currentRouteNameChanged(currentRouteName());
     return future;
@@ -48,6 +63,7 @@ bool Navigator::pop(const QVariant& result) {
         r.screen->deleteLater();
     }
     finishRoute(r, result);
+    focusTopSoon();
     Q_EMIT popped(r.name, r.screen);
     Q_EMIT currentRouteNameChanged(currentRouteName());
     return true;
@@ -107,6 +123,76 @@ bool Navigator::holds(const QWidget* screen) const {
     for (const Route& r : routes_)
         if (r.screen == screen) return true;
     return false;
+}
+
+namespace {
+// A field the keyboard types into; the line edit of a spin box or a combo box counts as the box.
+bool takesTyping(const QWidget* w) {
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        const QWidget* p = w->parentWidget();
+        return !e->isReadOnly() && !qobject_cast<const QAbstractSpinBox*>(p) &&
+               !qobject_cast<const QComboBox*>(p);
+    }
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(w)) return !e->isReadOnly();
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->isEditable();
+    return qobject_cast<const QAbstractSpinBox*>(w) != nullptr;
+}
+}  // namespace
+
+QWidget* Navigator::firstInputField(const QWidget* screen) {
+    QWidget* best = nullptr;
+    QPoint bestAt;
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        if (!takesTyping(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        const QPoint at = w->mapTo(screen, QPoint(0, 0));
+        if (!best || std::pair(at.y(), at.x()) < std::pair(bestAt.y(), bestAt.x())) {
+            best = w;
+            bestAt = at;
+        }
+    }
+    return best;
+}
+
+void Navigator::focusTopSoon() {
+    // On the next turn: the screen lays itself out first and may choose its own field.
+    QMetaObject::invokeMethod(this, &Navigator::focusTop, Qt::QueuedConnection);
+}
+
+void Navigator::focusTop() {
+    QWidget* screen = top();
+    if (!screen) return;
+    if (!screen->isVisible()) {
+        // Covered for now (the shell's search results lie over it): once it shows.
+        screen->installEventFilter(this);
+        return;
+    }
+    // Uncovered again: the field it had.
+    QWidget* remembered = routes_.last().focus;
+    if (remembered && remembered->isVisible() && remembered->isEnabled() &&
+        screen->isAncestorOf(remembered)) {
+        remembered->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A field the screen chose for itself (the password under a remembered name) stays.
+    QWidget* focus = window()->focusWidget();
+    if (focus && screen->isAncestorOf(focus) && takesTyping(focus)) return;
+    if (QWidget* field = firstInputField(screen)) {
+        field->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Nothing to type into: the keys still belong to this screen, not to a field outside it. The
+    // first route is the frame's own page (home), which leaves the focus where the frame has it.
+    if (routes_.size() > 1) screen->setFocus(Qt::OtherFocusReason);
+}
+
+bool Navigator::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        watched->removeEventFilter(this);
+        if (watched == top()) focusTopSoon();
+    }
+    return QStackedWidget::eventFilter(watched, event);
 }
 
 void Navigator::finishRoute(Route& route, const QVariant& result) {

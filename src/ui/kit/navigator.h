@@ -24,6 +24,10 @@ public:
 // the result the screen is popped with (an invalid QVariant when it is popped without one or
 // the navigator goes away), so callers can `co_await` it. Screens are owned by the navigator
 // and deleted when popped.
+//
+// The keyboard follows the eye: a screen that comes on top (once it is on screen) gets the focus
+// in its first input field, unless it took the focus itself; a screen uncovered again gets back
+// the field it had.
 class Navigator : public QStackedWidget {
     Q_OBJECT
 public:
@@ -56,6 +60,13 @@ public:
     // Whether `screen` is one of the routes on the stack (the screen is still "mounted").
     bool holds(const QWidget* screen) const;
 
+    // The first field of `screen` that takes typing, top to bottom and left to right; nullptr
+    // when it has none.
+    static QWidget* firstInputField(const QWidget* screen);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 Q_SIGNALS:
     void pushed(const QString& name, QWidget* screen);
     void popped(const QString& name, QWidget* screen);
@@ -66,8 +77,12 @@ private:
         QString name;
         QPointer<QWidget> screen;
         std::shared_ptr<QPromise<QVariant>> promise;
+        // The widget that had the focus when the route was covered.
+        QPointer<QWidget> focus;
     };
     void finishRoute(Route& route, const QVariant& result);
+    void focusTopSoon();
+    void focusTop();
     QList<Route> routes_;
 };
 

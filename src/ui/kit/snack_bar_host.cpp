@@ -5,9 +5,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 #include "ui/kit/app_theme.h"
+#include "utils/clock_timer.h"
 
 namespace davo {
 
@@ -34,9 +34,9 @@ SnackBarHost::SnackBarHost(QWidget* area) : QObject(area), area_(area) {
     row->addWidget(close_);
     frame_->hide();
 
-    timer_ = new QTimer(this);
+    timer_ = new ClockTimer(this);
     timer_->setSingleShot(true);
-    connect(timer_, &QTimer::timeout, this, &SnackBarHost::hideCurrent);
+    connect(timer_, &ClockTimer::timeout, this, &SnackBarHost::hideCurrent);
     connect(action_, &QPushButton::clicked, this, [this] { triggerAction(); });
     connect(close_, &QPushButton::clicked, this, &SnackBarHost::hideCurrent);
     area->installEventFilter(this);

@@ -11,10 +11,11 @@
 class QFrame;
 class QLabel;
 class QPushButton;
-class QTimer;
 class QWidget;
 
 namespace davo {
+
+class ClockTimer;
 
 struct SnackBar {
     QString text;
@@ -70,7 +71,7 @@ private:
     QLabel* label_;
     QPushButton* action_;
     QPushButton* close_;
-    QTimer* timer_;
+    ClockTimer* timer_;
     QQueue<SnackBar> queue_;
     std::optional<SnackBar> current_;
 };

@@ -39,15 +39,21 @@ protected:
         if (event->type() != QEvent::Wheel) return false;
         QWidget* target = valueWidget(object);
         if (!target || target->hasFocus() || target != object) return false;
-        QWidget* parent = target->parentWidget();
-        if (!parent) return true;
-        // Handed to the parent as if the value widget were not there; from there it travels up
-        // to the scroll area like any wheel the page did not take.
+        // Handed up the parents as if the value widget were not there, until one takes it (the
+        // page's scroll area, as a rule). Qt does not pass a wheel event that it did not get
+        // from the system on to the parents, so the walk is done here.
         auto* wheel = static_cast<QWheelEvent*>(event);
-        QWheelEvent passed(target->mapToParent(wheel->position()), wheel->globalPosition(),
-                           wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(), wheel->modifiers(),
-                           wheel->phase(), wheel->inverted(), wheel->source());
-        QCoreApplication::sendEvent(parent, &passed);
+        QPointF at = target->mapToParent(wheel->position());
+        for (QWidget* w = target->parentWidget(); w; w = w->parentWidget()) {
+            QWheelEvent passed(at, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
+                               wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(),
+                               wheel->source(), wheel->pointingDevice());
+            passed.setTimestamp(wheel->timestamp());
+            passed.setAccepted(true);  // delivered accepted; handlers that do not scroll ignore it
+            if (QCoreApplication::sendEvent(w, &passed) && passed.isAccepted()) break;
+            if (w->isWindow() || w->testAttribute(Qt::WA_NoMousePropagation)) break;
+            at = w->mapToParent(at);
+        }
         return true;
     }
 };

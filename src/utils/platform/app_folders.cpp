@@ -39,6 +39,11 @@ QString AppFolders::autostart() {
     return ensure(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart");
 }
 
+QString AppFolders::applications() {
+    if (!redirectRoot().isEmpty()) return ensure(redirectRoot() + "/applications");
+    return ensure(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
+}
+
 void AppFolders::redirect(const QString& root) {
     redirectRoot() = root;
 }

@@ -13,9 +13,12 @@ public:
     static QString applicationSupport();
     // Where the desktop starts programs at login ($XDG_CONFIG_HOME/autostart).
     static QString autostart();
+    // Where the desktop's applications menu finds the user's own programs
+    // ($XDG_DATA_HOME/applications).
+    static QString applications();
 
-    // Points documents/, tmp/, support/ and autostart/ under `root` (created on demand); an empty root
-    // returns to the system folders.
+    // Points documents/, tmp/, support/, autostart/ and applications/ under `root` (created on demand); an
+    // empty root returns to the system folders.
     static void redirect(const QString& root);
 
 private:

@@ -21,6 +21,7 @@
 #endif
 
 #include "utils/platform/app_folders.h"
+#include "utils/platform/desktop_entry.h"
 
 namespace davo::notification_plan {
 
@@ -251,26 +252,17 @@ void failWritesForTests(bool fail) {
 }
 
 void writeAutostart(const QString& program) {
-    // Exec quotes the path (it may hold spaces); inside the quotes the backslash, quote, backtick
-    // and dollar are escaped, and a percent sign is doubled, as desktop entries require.
-    QString quoted = program;
-    for (const char* ch : {"\\", "\"", "`", "$"})
-        quoted.replace(QLatin1String(ch), QLatin1String("\\") + QLatin1String(ch));
-    quoted.replace(QLatin1Char('%'), QLatin1String("%%"));
     const QString text = QStringLiteral(
                              "[Desktop Entry]\n"
                              "Type=Application\n"
                              "Name=DAVO bildirimleri\n"
                              "Comment=Planlanan DAVO hatırlatmalarını program kapalıyken de gösterir\n"
-                             "Exec=\"%1\" %2\n"
+                             "Exec=%1 %2\n"
                              "NoDisplay=true\n"
                              "Terminal=false\n"
                              "X-GNOME-Autostart-enabled=true\n")
-                             .arg(quoted, QLatin1String(kHelperArgument));
-    QSaveFile file(autostartPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("Oturum açılış kaydı yazılamadı: %1").arg(file.errorString()).toStdString());
+                             .arg(desktop_entry::quotedProgram(program), QLatin1String(kHelperArgument));
+    desktop_entry::write(autostartPath(), text, QStringLiteral("Oturum açılış kaydı yazılamadı: "));
 }
 
 void removeAutostart() {

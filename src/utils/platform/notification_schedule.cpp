@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "utils/clock.h"
+
 namespace davo {
 
 namespace {
@@ -10,7 +12,7 @@ constexpr qint64 kLongestWaitMs = 60 * 60 * 1000;
 
 NotificationSchedule::NotificationSchedule(Fire fire) : fire_(std::move(fire)) {
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, [this] { fireDue(); });
+    connect(&timer_, &ClockTimer::timeout, this, [this] { fireDue(); });
 }
 
 void NotificationSchedule::add(int id, const QString& title, const QString& body, const QDateTime& at) {
@@ -31,7 +33,7 @@ void NotificationSchedule::arm() {
     }
     qint64 earliest = items_.first().atMs;
     for (const Item& i : items_) earliest = std::min(earliest, i.atMs);
-    const qint64 wait = earliest - QDateTime::currentMSecsSinceEpoch();
+    const qint64 wait = earliest - Clock::now().toMSecsSinceEpoch();
     // Whole seconds are exact enough for a later notification; one already due fires at once
     // (a very coarse timer could hold it up to a second).
     timer_.setTimerType(wait < 1000 ? Qt::PreciseTimer : Qt::VeryCoarseTimer);
@@ -39,7 +41,7 @@ void NotificationSchedule::arm() {
 }
 
 void NotificationSchedule::fireDue() {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = Clock::now().toMSecsSinceEpoch();
     QList<Item> due;
     items_.removeIf([&](const Item& i) {
         if (i.atMs > now) return false;

@@ -4,8 +4,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <functional>
+
+#include "utils/clock_timer.h"
 
 namespace davo {
 
@@ -34,7 +35,7 @@ private:
 
     Fire fire_;
     QList<Item> items_;
-    QTimer timer_;
+    ClockTimer timer_;
 };
 
 }  // namespace davo

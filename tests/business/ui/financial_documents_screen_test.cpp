@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 
 #include "business/attachment_store.h"
@@ -197,6 +199,52 @@ TEST_F(FinancialDocumentsScreenTest, FormSavesOnceAndHidesFromTheDashboard) {
     EXPECT_TRUE(DashboardVisibilityRepository().isHidden("cek_senet_" + all[0].id));
     EXPECT_EQ(harness->navigator()->top(), screen);
     EXPECT_EQ(screen->tabs()->tabText(0), "Ödenecekler (1)");
+}
+
+TEST_F(FinancialDocumentsScreenTest, EscAsksBeforeDiscardingTypedInput) {
+    auto* screen = open();
+    DialogScript script;
+    const auto openForm = [&] {
+        click(screen, "cek-ekle");
+        settleAll();
+        return form();
+    };
+    // Esc in the amount, the window active again after any question.
+    const auto esc = [&](FinancialDocumentFormScreen* f) {
+        harness->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(harness->window()));
+        QTest::keyClick(findByKey(f, "f-cek-tutar"), Qt::Key_Escape);
+        settleAll();
+    };
+
+    // Typed and erased again, nothing is lost: Esc leaves without asking.
+    FinancialDocumentFormScreen* f = openForm();
+    ASSERT_NE(f, nullptr);
+    typeInto(f, "f-cek-tutar", "12");
+    typeInto(f, "f-cek-tutar", "");
+    esc(f);
+    EXPECT_EQ(harness->navigator()->top(), screen);
+    EXPECT_TRUE(script.seen().isEmpty());
+
+    // An amount typed: Esc asks; "Vazgeç" keeps the form, leaving drops what was typed.
+    f = openForm();
+    typeInto(f, "f-cek-tutar", "560");
+    script.press("dialog-cancel").press("dialog-leave");
+    esc(f);
+    EXPECT_EQ(form(), f);
+    esc(f);
+    EXPECT_EQ(harness->navigator()->top(), screen);
+    EXPECT_EQ(script.seen(), QStringList({"discard-input-dialog", "discard-input-dialog"}));
+    EXPECT_TRUE(repo.all().isEmpty());
+
+    // The bar's back arrow leaves as it always did.
+    f = openForm();
+    typeInto(f, "f-cek-tutar", "560");
+    click(f, "app-bar-back");
+    settleAll();
+    EXPECT_EQ(harness->navigator()->top(), screen);
+    EXPECT_EQ(script.answered(), 2);
+    EXPECT_EQ(script.unexpected(), 0);
 }
 
 TEST_F(FinancialDocumentsScreenTest, ADeletedSupplierMustBeChosenAgain) {

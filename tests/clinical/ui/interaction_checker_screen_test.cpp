@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include "catalogue/arac_tanimi.h"
 #include "clinical/ui/check_screens_fixture.h"
@@ -133,4 +136,25 @@ TEST_F(InteractionCheckerTest, NoUnsourcedLineWithoutUnsourcedRulesAndTheToolOpe
     QWidget* screen = harness->push(ToolScreens::screen("ETKİLEŞİM DENETLEYİCİ")());
     ASSERT_NE(qobject_cast<InteractionCheckerScreen*>(screen), nullptr);
     EXPECT_EQ(findByKey(screen, "unsourced-rules"), nullptr);
+}
+
+TEST_F(InteractionCheckerTest, OpenedScreenTakesTheFocus) {
+    // The keyboard is in a search field above the screens, as in the header, when the tool opens.
+    auto* search = new QLineEdit(harness->window());
+    static_cast<QVBoxLayout*>(harness->window()->layout())->insertWidget(0, search);
+    search->show();
+    harness->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(harness->window()));
+    search->setFocus();
+    ASSERT_TRUE(search->hasFocus());
+
+    QWidget* screen = harness->push(ToolScreens::screen("ETKİLEŞİM DENETLEYİCİ")());
+    auto* checker = qobject_cast<InteractionCheckerScreen*>(screen);
+    ASSERT_NE(checker, nullptr);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == findByKey(checker, "etk-field"); }));
+    QTest::keyClicks(QApplication::focusWidget(), "coumadin");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(search->text().isEmpty());
+    ASSERT_EQ(checker->entries().size(), 1);
+    EXPECT_EQ(checker->entries()[0].name, "COUMADIN (Varfarin sodyum)");
 }

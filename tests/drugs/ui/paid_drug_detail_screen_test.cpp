@@ -18,6 +18,7 @@
 #include "sample-pack/sample_pack_loader.h"
 #include "support/drug_data.h"
 #include "support/drug_fixture.h"
+#include "support/pictures.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
 
@@ -214,8 +215,9 @@ TEST_F(DrugCardTest, SampleDrugsFindTheShippedWhoTableByTheirCode) {
 }
 
 TEST_F(DrugCardTest, APartialTableSaysSoOnACardItIsSilentAbout) {
-    const QString line =
-        QStringLiteral("Bu tablo kısmi; burada yer almaması uyarı olmadığı anlamına gelmez.");
+    const QString tail =
+        QStringLiteral(": bu tablo kısmi; burada yer almaması uyarı olmadığı anlamına gelmez.");
+    const QString line = QStringLiteral("TİTCK araç uyarı listesi") + tail;
     const PaidDrug other =
         addDrug("8690000000006", "BAŞKA", {{"activeSubstance", "Başka madde"}, {"atc", "C09AA02"}});
     const PaidDrug listed =
@@ -237,9 +239,12 @@ TEST_F(DrugCardTest, APartialTableSaysSoOnACardItIsSilentAbout) {
     setRegulatoryTablesForTests(QStringLiteral("N05AA01|Klorpromazin|2:Oral\n"), QString());
     setWhoEmlTableForTests(
         QStringLiteral("Kısmi tablo: yalnız antibiyotikler\nJ01CA04|Amoxicillin|6.2.1|Access\n"));
-    EXPECT_EQ(text(open(other), "drug-partial-tables"), line);
+    // Its line names the WHO list and stands under the WHO section's place, apart from the agency's.
+    card = open(other);
+    EXPECT_EQ(text(card, "drug-partial-who"), QStringLiteral("DSÖ Temel İlaçlar Listesi") + tail);
+    EXPECT_FALSE(findByKey(card, "drug-partial-tables"));
     setWhoEmlTableForTests(std::nullopt);
-    EXPECT_FALSE(findByKey(open(other), "drug-partial-tables"));
+    EXPECT_FALSE(findByKey(open(other), "drug-partial-who"));
 }
 
 TEST_F(DrugCardTest, FifteenRulesShowTwelveAndTheCheckerFollowsTheLogin) {
@@ -278,4 +283,29 @@ TEST_F(DrugCardTest, AnUnpaidEquivalentOpensItsOwnCard) {
     EXPECT_EQ(betaCard->drug().name, "BETA");
     EXPECT_EQ(text(findByKey(betaCard, "drug-equivalent-0"), "equivalent-name"), "ALFA");
     EXPECT_FALSE(findByKey(findByKey(betaCard, "drug-equivalent-0"), "equivalent-unpaid"));  // ALFA is paid
+}
+
+TEST_F(DrugCardTest, AnEquivalentWithoutCategoryTakesOneLine) {
+    addDrug("8690000000006", "ALFA", {{"equivalentGroup", "G"}});
+    addDrug("8690000000007", "GAMA", {{"equivalentGroup", "G"}});
+    auto* card = open(*PaidDrugRepository::instance().lookupBarcode("8690000000006"));
+    ScreenHarness::settle();
+    const QWidget* row = findByKey(card, "drug-equivalent-0");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->findChildren<QLabel*>().size(), 1);  // the name alone: no empty line under it
+    const auto* name = findByKey<QLabel>(row, "equivalent-name");
+    EXPECT_LE(row->height(), name->height() + 12 + 2);
+}
+
+TEST_F(DrugCardTest, Pictures) {
+    SKIP_UNLESS_PICTURES();
+    setRegulatoryTablesForTests(
+        QStringLiteral("Kısmi tablo: örnek satırlar\nN05AA01|Klorpromazin|2:Oral\n"),
+        QStringLiteral("Kısmi tablo: örnek satırlar\nabatasept|Abatasept|Orencia|15.07.2014\n"));
+    addDrug("8690000000006", "AMOKSİSİLİN 500 MG 16 KAPSÜL",
+            {{"equivalentGroup", "G"}, {"activeSubstance", "Amoksisilin"}, {"atc", "J01CA04"}});
+    addDrug("8690000000007", "BETA 500 MG 16 KAPSÜL", {{"equivalentGroup", "G"}});
+    addDrug("8690000000008", "GAMA 500 MG 16 KAPSÜL", {{"equivalentGroup", "G"}, {"paymentActive", false}});
+    open(*PaidDrugRepository::instance().lookupBarcode("8690000000006"));
+    test::saveScreenshots(harness.window(), "ilac-karti", 1400, true);
 }

@@ -11,8 +11,10 @@
 #include <QToolButton>
 
 #include "drugs/ui/barcode_scan_screen.h"
+#include "drugs/ui/paid_drug_detail_screen.h"
 #include "kb/ui/kb_openers.h"
 #include "support/drug_fixture.h"
+#include "support/pinned_clock.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_bar.h"
 
@@ -22,7 +24,6 @@ using davo::test::DrugFixture;
 using davo::test::findByKey;
 using davo::test::ScreenHarness;
 using davo::test::typeInto;
-using davo::test::waitFor;
 
 namespace {
 
@@ -83,6 +84,7 @@ TEST_F(DrugListTest, AnEmptyStoreShowsTheEmptyState) {
 }
 
 TEST_F(DrugListTest, TheInitialQueryShowsAtOnceAndTypingWaitsForAPause) {
+    test::pinClock();
     addMany(3);
     auto* screen = open("ürün 0001");
     EXPECT_EQ(text(screen, "drug-list-count"), "1 sonuç");
@@ -94,21 +96,49 @@ TEST_F(DrugListTest, TheInitialQueryShowsAtOnceAndTypingWaitsForAPause) {
     const int rebuilds = screen->rebuildCount();
     auto* field = findByKey<QLineEdit>(screen, "drug-search");
     field->setText("ürün 00012");
-    QTest::qWait(100);
+    test::passTime(PaidDrugsScreen::kDebounceMs - 1);
     field->setText("ürün 0001");
-    QTest::qWait(350);
+    test::passTime(PaidDrugsScreen::kDebounceMs - 1);
+    EXPECT_EQ(screen->rebuildCount(), rebuilds);
+    test::passTime(1);
     EXPECT_EQ(screen->rebuildCount(), rebuilds);
 
     // The clear button brings the barcode button back at once; the list follows after the pause.
     click(screen, "drug-search-clear");
     EXPECT_TRUE(findByKey(screen, "drug-search-barcode")->isVisibleTo(screen));
     EXPECT_EQ(screen->shownQuery(), "ürün 0001");
-    ASSERT_TRUE(waitFor([&] { return screen->shownQuery().isEmpty(); }));
+    test::passTime(PaidDrugsScreen::kDebounceMs - 1);
+    EXPECT_EQ(screen->shownQuery(), "ürün 0001");
+    test::passTime(1);
+    EXPECT_TRUE(screen->shownQuery().isEmpty());
     EXPECT_TRUE(findByKey(screen, "drug-intro"));
 
     click(screen, "drug-search-barcode");
     ScreenHarness::settle();
     EXPECT_TRUE(qobject_cast<BarcodeScanScreen*>(harness.navigator()->top()));
+}
+
+TEST_F(DrugListTest, BarcodeEnterOpensTheOnlyMatch) {
+    addMany(3);
+    auto* screen = open();
+    auto* field = findByKey<QLineEdit>(screen, "drug-search");
+    // The field has the keyboard as the screen opens; a scanner types the code and Enter at once.
+    ASSERT_TRUE(test::waitFor([&] { return screen->window()->focusWidget() == field; }));
+    QTest::keyClicks(field, barcode(1));
+    QTest::keyClick(field, Qt::Key_Return);
+    ScreenHarness::settle();
+    auto* card = qobject_cast<PaidDrugDetailScreen*>(harness.navigator()->top());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->drug().barcode, barcode(1));
+
+    // Enter over several products shows them at once and opens none.
+    harness.navigator()->pop();
+    ScreenHarness::settle();
+    typeInto(screen, "drug-search", "ürün");
+    QTest::keyClick(field, Qt::Key_Return);
+    ScreenHarness::settle();
+    EXPECT_EQ(harness.navigator()->top(), screen);
+    EXPECT_EQ(screen->listedDrugs().size(), 3);
 }
 
 TEST_F(DrugListTest, AtMostThreeHundredRows) {

@@ -17,6 +17,7 @@
 #include "core/box_store.h"
 #include "feedback/tasarim_notu.h"
 #include "support/davo_test.h"
+#include "support/pinned_clock.h"
 #include "support/ui_test_helpers.h"
 #include "utils/clock.h"
 
@@ -131,7 +132,10 @@ TEST_F(TasarimSeridiTest, CountsTheNotesOfTheScreenAndShowsTheLastFive) {
 TEST_F(TasarimSeridiTest, SendsWithCtrlEnterUnderTheHomeRouteWithTheScreenshot) {
     make();
     test::click(strip, "tasarim-yaz");
-    ASSERT_TRUE(test::waitFor([&] { return strip->preview().has_value(); }));
+    test::passTime(TasarimSeridi::kPreviewDelayMs - 1);
+    EXPECT_EQ(captures, 0);  // the panel is drawn first, then the screen is taken
+    test::passTime(1);
+    ASSERT_TRUE(strip->preview().has_value());
     EXPECT_EQ(captures, 1);
     type("abcd ");
     test::click(strip, "tasarim-gonder");
@@ -159,7 +163,7 @@ TEST_F(TasarimSeridiTest, ALateScreenshotIsDroppedAfterSwitchingItOff) {
     test::click(strip, "tasarim-yaz");
     EXPECT_TRUE(strip->isTaking());
     findByKey<QCheckBox>(strip, "tasarim-goruntu-onay")->click();
-    QTest::qWait(TasarimSeridi::kPreviewDelayMs + 150);
+    test::passTime(TasarimSeridi::kPreviewDelayMs);
     EXPECT_EQ(captures, 0);
     EXPECT_FALSE(strip->preview());
     type("Görüntüsüz bir not");
@@ -174,7 +178,7 @@ TEST_F(TasarimSeridiTest, Pictures) {
     addNotes(6, "ana");
     make();
     test::click(strip, "tasarim-yaz");
-    test::waitFor([&] { return strip->preview().has_value(); });
+    test::passTime(TasarimSeridi::kPreviewDelayMs);
     type("Bu listede en son eklenen en üstte dursun");
     test::saveScreenshots(harness->window(), "tasarim_seridi", 720);
 }

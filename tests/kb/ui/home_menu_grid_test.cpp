@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QPointer>
-#include <QTest>
 
 #include "accounts/usage_service.h"
 #include "accounts/user_access.h"
@@ -112,7 +111,6 @@ TEST_F(HomeMenuGridTest, ToolTilesCountTheirUseAndReloadTheHomeWhenAsked) {
         ScreenHarness::settle();
         shell->innerNavigator()->pop();
         ScreenHarness::settle();
-        QTest::qWait(20);
         ScreenHarness::settle();
         EXPECT_EQ(before.isNull(), k.reloads);
     }

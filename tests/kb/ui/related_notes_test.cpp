@@ -4,7 +4,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 
 #include "core/document_store.h"
 #include "kb/search_warmup.h"
@@ -103,6 +102,6 @@ TEST_F(RelatedNotesTest, AScreenClosedDuringTheBuildSearchesNoMore) {
     harness->navigator()->pop();
     ScreenHarness::settle();
     build.finish();
-    QTest::qWait(20);
+    ScreenHarness::settle();
     SUCCEED();  // no crash: the finished build found no screen to fill
 }

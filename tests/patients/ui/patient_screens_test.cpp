@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "support/run_task.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/chip.h"
+#include "ui/kit/date_field.h"
 
 using namespace davo;
 using namespace davo::test;
@@ -101,7 +103,7 @@ TEST_F(PatientScreensTest, SetUpChecksTheRulesThenTheListTakesTheGatesPlace) {
 
     typeInto(view, "pin", " " + kPin);
     typeInto(view, "pin2", " " + kPin);
-    click(view, "pin-set");
+    QTest::keyClick(findByKey(view, "pin2"), Qt::Key_Return);  // Enter in the repeat sets it too
     ASSERT_TRUE(waitFor([&] { return list() != nullptr; }));
     EXPECT_EQ(nav()->depth(), 2);  // the gate gave its place to the list
     EXPECT_TRUE(PatientSession::isOpen());
@@ -257,18 +259,16 @@ TEST_F(PatientScreensTest, PrintDefaultsAreStoredOnlyBySaving) {
 }
 
 TEST_F(PatientScreensTest, IdleTimeLocksBackToTheFirstPageButTypingCountsAsActivity) {
-    PatientListScreen* l = openList();
-    click(l, "patient-add");
+    click(openList(), "patient-add");
     ASSERT_TRUE(form());
+    // The list looks every 15 seconds of the clock.
     Clock::advance(200 * 1000);
     typeInto(form(), "f-first", "Ali");  // typing keeps the vault open
     Clock::advance(200 * 1000);
-    l->checkIdle();
     EXPECT_TRUE(PatientSession::isOpen());
     EXPECT_EQ(nav()->depth(), 3);
 
     Clock::advance(300 * 1000);
-    l->checkIdle();
     ScreenHarness::settle();
     EXPECT_FALSE(PatientSession::isOpen());
     EXPECT_EQ(nav()->depth(), 1);
@@ -363,6 +363,49 @@ TEST_F(PatientScreensTest, GoingBackChangesNothingAndAFailedSaveCanBeTriedAgain)
     EXPECT_TRUE(harness->snackTexts().last().startsWith("Kaydedilemedi: "));
     EXPECT_TRUE(findByKey<QPushButton>(f, "save-patient")->isEnabled());
     EXPECT_EQ(form(), f);
+}
+
+TEST_F(PatientScreensTest, EscAsksBeforeDiscardingTypedInput) {
+    PatientListScreen* l = openList();
+    DialogScript script;
+    // Esc in a field of the form, the window active again after any question.
+    const auto esc = [&](const QString& field) {
+        harness->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(harness->window()));
+        QTest::keyClick(findByKey(form(), field), Qt::Key_Escape);
+        ScreenHarness::settle();
+    };
+
+    // Nothing typed: Esc leaves without a word.
+    click(l, "patient-add");
+    ASSERT_TRUE(form());
+    esc("f-first");
+    EXPECT_EQ(top(), l);
+    EXPECT_TRUE(script.seen().isEmpty());
+
+    // A name and a birth date typed: Esc asks, and Enter answers "Vazgeç" and keeps all of it.
+    click(l, "patient-add");
+    PatientFormScreen* f = form();
+    typeInto(f, "f-first", "Ayşe");
+    typeInto(f, "date-field-text", "12.03.1961");
+    QString asked;
+    script.then([&](QDialog& d) {
+        asked = DialogScript::textOf(d, "dialog-message");
+        QTest::keyClick(&d, Qt::Key_Return);
+    });
+    esc("date-field-text");
+    EXPECT_EQ(asked, "Kaydedilmemiş değişiklikler var. Çıkmak istiyor musunuz?");
+    ASSERT_EQ(form(), f);
+    EXPECT_EQ(findByKey<QLineEdit>(f, "f-first")->text(), "Ayşe");
+    EXPECT_EQ(f->findChild<DateField*>()->value(), QDate(1961, 3, 12));
+
+    // Choosing to leave leaves, and stores nothing.
+    script.press("dialog-leave");
+    esc("f-first");
+    EXPECT_EQ(top(), l);
+    EXPECT_EQ(script.answered(), 2);
+    EXPECT_EQ(script.unexpected(), 0);
+    EXPECT_TRUE(repo.all().isEmpty());
 }
 
 TEST_F(PatientScreensTest, Pictures) {

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include "accounts/auth_controller.h"
 #include "accounts/record_mac.h"
@@ -21,6 +20,7 @@
 #include "pharmacy/ui/pazaryeri_urun_screen.h"
 #include "pharmacy/ui/pharmacy_ui.h"
 #include "support/davo_test.h"
+#include "support/pinned_clock.h"
 #include "support/signed_in_user.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
@@ -183,9 +183,12 @@ TEST_F(MarketScreensTest, TypingWaitsForAPauseAndSubmittingSearchesAtOnce) {
     EXPECT_EQ(fake->calls.size(), 1);
     EXPECT_TRUE(screen->searchTimer()->isActive());
     EXPECT_EQ(screen->searchTimer()->interval(), 350);
+    test::passTime(349);
+    EXPECT_EQ(fake->calls.size(), 1);
+    test::passTime(1);
     ASSERT_TRUE(waitFor([&] { return fake->calls.size() == 2; }));
     EXPECT_EQ(fake->calls.last().query, "kre");
-    QTest::qWait(450);
+    test::passTime(1000);
     EXPECT_EQ(fake->calls.size(), 2);
 
     auto* field = findByKey<QLineEdit>(screen, "market-search");
@@ -258,7 +261,7 @@ TEST_F(MarketScreensTest, AnOvertakenAnswerIsDroppedAndALateOneAfterClosingToo) 
     ScreenHarness::settle();
     EXPECT_EQ(tileIds(screen), QStringList{"2"});
     EXPECT_EQ(findByKey(screen, "market-sample-banner"), nullptr);  // a firm that is not sample data
-    QTest::qWait(450);  // the first answer comes now, and is dropped
+    test::passTime(300);  // the first answer comes now, and is dropped
     ScreenHarness::settle();
     EXPECT_EQ(tileIds(screen), QStringList{"2"});
     EXPECT_FALSE(screen->isLoading());
@@ -269,7 +272,7 @@ TEST_F(MarketScreensTest, AnOvertakenAnswerIsDroppedAndALateOneAfterClosingToo) 
     QTest::keyClick(field, Qt::Key_Return);
     harness->navigator()->pop();
     ScreenHarness::settle();
-    QTest::qWait(300);
+    test::passTime(200);
     ScreenHarness::settle();
     EXPECT_EQ(fake->calls.size(), 3);
 }

@@ -45,7 +45,7 @@ void wheelDown(QWidget* target) {
 
 struct DesktopHabitsTest : DavoTest {};
 
-TEST_F(DesktopHabitsTest, WheelOverUnfocusedValueWidgetsScrollsThePageInstead) {
+TEST_F(DesktopHabitsTest, WheelOverUnfocusedComboScrollsThePage) {
     installWheelGuard();
     QScrollArea area;
     area.resize(300, 200);
@@ -63,16 +63,28 @@ TEST_F(DesktopHabitsTest, WheelOverUnfocusedValueWidgetsScrollsThePageInstead) {
     area.setWidget(page);
     area.setWidgetResizable(true);
     area.show();
-    QApplication::processEvents();
+    QApplication::setActiveWindow(&area);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
     name->setFocus();
-    combo->clearFocus();
-    spin->clearFocus();
     EXPECT_EQ(combo->focusPolicy(), Qt::StrongFocus);
+    QScrollBar* bar = area.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
 
+    // The page scrolls on, and the values stay, wherever the pointer passes.
     wheelDown(combo);
     EXPECT_EQ(combo->currentIndex(), 0);
+    const int afterCombo = bar->value();
+    EXPECT_GT(afterCombo, 0);
     wheelDown(spin);
     EXPECT_EQ(spin->value(), 5);
+    EXPECT_GT(bar->value(), afterCombo);
+
+    // A combo box the user went into takes the wheel itself, and the page stays.
+    combo->setFocus();
+    const int before = bar->value();
+    wheelDown(combo);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(bar->value(), before);
 }
 
 TEST_F(DesktopHabitsTest, TypedDatesAreCheckedOnLeavingTheField) {

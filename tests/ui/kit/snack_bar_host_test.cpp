@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QTest>
 
+#include "support/pinned_clock.h"
 #include "support/ui_test_helpers.h"
 
 using namespace davo;
 
 TEST(SnackBarHost, BarsQueueAndExpire) {
+    ScopedClock clock(QDateTime::currentDateTime());
     test::ScreenHarness h;
     SnackBarHost* host = h.snackBars();
     host->show("Birinci", 40);
@@ -19,12 +21,17 @@ TEST(SnackBarHost, BarsQueueAndExpire) {
     auto* label = test::findByKey<QLabel>(h.window(), "snack-bar-text");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), "Birinci");
-    EXPECT_TRUE(test::waitFor([&] { return host->currentText() == "İkinci"; }));
-    EXPECT_TRUE(test::waitFor([&] { return host->currentText().isEmpty(); }));
+    test::passTime(39);
+    EXPECT_EQ(host->currentText(), "Birinci");
+    test::passTime(1);
+    EXPECT_EQ(host->currentText(), "İkinci");
+    test::passTime(40);
+    EXPECT_TRUE(host->currentText().isEmpty());
     EXPECT_EQ(h.snackTexts(), QStringList({"Birinci", "İkinci"}));
 }
 
 TEST(SnackBarHost, HideCurrentReplacesAndActionsRun) {
+    ScopedClock clock(QDateTime::currentDateTime());
     test::ScreenHarness h;
     SnackBarHost* host = h.snackBars();
     host->show("Eski", 10000);
@@ -37,7 +44,7 @@ TEST(SnackBarHost, HideCurrentReplacesAndActionsRun) {
     bar.persistent = true;
     host->show(bar);
     EXPECT_EQ(host->currentText(), "Bağlantı kopyalandı");
-    QTest::qWait(50);
+    test::passTime(60'000);
     EXPECT_EQ(host->currentText(), "Bağlantı kopyalandı");  // persistent: no timer
     test::click(h.window(), "snack-bar-action");
     EXPECT_TRUE(ran);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/davo_test.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/secure_storage.h"
+#include "utils/platform/start_folders.h"
 
 using namespace davo;
 
@@ -100,4 +103,27 @@ TEST_F(KeychainFallback, AMissingEntryIsMissingInBoth) {
     FallbackSecureStorage s(keychain, file);
     EXPECT_FALSE(s.read("key").has_value());
     EXPECT_EQ(s.place(), SecretPlace::Keychain);
+}
+
+namespace {
+struct StartFoldersTest : DavoTest {};
+}  // namespace
+
+TEST_F(StartFoldersTest, LastFolderOfTheKindElseDocuments) {
+    QTemporaryDir root;
+    AppFolders::redirect(root.path());
+    const QString pdf = StartFolders::kindOf({"PDF"});
+    const QString sheets = StartFolders::kindOf({"xlsx", "csv", "xls"});
+    EXPECT_EQ(sheets, StartFolders::kindOf({"CSV", "xls", "xlsx"}));
+    EXPECT_EQ(StartFolders::startIn(pdf), AppFolders::documents());
+
+    QDir(root.path()).mkpath("raporlar");
+    StartFolders::rememberFile(pdf, root.path() + "/raporlar/rapor.pdf");
+    EXPECT_EQ(StartFolders::startIn(pdf), root.path() + "/raporlar");
+    EXPECT_EQ(StartFolders::startIn(sheets), AppFolders::documents());  // another kind
+    EXPECT_EQ(StartFolders::startIn(StartFolders::folderKind()), AppFolders::documents());
+
+    // A folder removed since falls back to the documents.
+    QDir(root.path() + "/raporlar").removeRecursively();
+    EXPECT_EQ(StartFolders::startIn(pdf), AppFolders::documents());
 }

@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QHeaderView>
+#include <QTreeView>
+
+#include "utils/platform/start_folders.h"
 
 namespace davo {
 
@@ -18,44 +22,84 @@ QString filterOf(const QStringList& extensions) {
                                          patterns.join(QLatin1Char(' ')));
 }
 
+// The type column of Qt's own dialog: its translations leave "Folder" and "File" in English.
+class TurkishFileTypes : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QStringLiteral("Klasör");
+        if (info.suffix().isEmpty()) return QStringLiteral("Dosya");
+        return info.suffix().toUpper() + QStringLiteral(" dosyası");
+    }
+};
+
+// Opens the dialog over the active window and gives what was chosen, nothing when cancelled.
+QStringList runDialog(QFileDialog::FileMode mode, QFileDialog::AcceptMode accept, const QString& title,
+                      const QString& start, const QString& filter) {
+    static TurkishFileTypes types;
+    QFileDialog dialog(QApplication::activeWindow(), title, start, filter);
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(accept);
+    if (mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setIconProvider(&types);
+    // Qt's own dialog (where the desktop offers none): wide enough that the date column is whole.
+    dialog.resize(860, 520);
+    if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < tree->header()->count(); ++column)
+            tree->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles();
+}
+
 }  // namespace
 
 std::optional<PickedFile> DesktopFileDialogs::openFile(const QString& title, const QStringList& extensions) {
-    const QString path =
-        QFileDialog::getOpenFileName(QApplication::activeWindow(), title, lastFolder_, filterOf(extensions));
-    if (path.isEmpty()) return std::nullopt;
-    lastFolder_ = QFileInfo(path).absolutePath();
-    return PickedFile{QFileInfo(path).fileName(), path, std::nullopt};
+    const QString kind = StartFolders::kindOf(extensions);
+    const QStringList paths = runDialog(QFileDialog::ExistingFile, QFileDialog::AcceptOpen, title,
+                                        StartFolders::startIn(kind), filterOf(extensions));
+    if (paths.isEmpty()) return std::nullopt;
+    StartFolders::rememberFile(kind, paths.first());
+    return PickedFile{QFileInfo(paths.first()).fileName(), paths.first(), std::nullopt};
 }
 
 std::optional<QList<PickedFile>> DesktopFileDialogs::openFiles(const QString& title,
                                                                const QStringList& extensions) {
-    const QStringList paths =
-        QFileDialog::getOpenFileNames(QApplication::activeWindow(), title, lastFolder_, filterOf(extensions));
+    const QString kind = StartFolders::kindOf(extensions);
+    const QStringList paths = runDialog(QFileDialog::ExistingFiles, QFileDialog::AcceptOpen, title,
+                                        StartFolders::startIn(kind), filterOf(extensions));
     if (paths.isEmpty()) return std::nullopt;
-    lastFolder_ = QFileInfo(paths.first()).absolutePath();
+    StartFolders::rememberFile(kind, paths.first());
     QList<PickedFile> out;
     for (const QString& path : paths) out.append(PickedFile{QFileInfo(path).fileName(), path, std::nullopt});
     return out;
 }
 
+std::optional<QString> DesktopFileDialogs::askSavePath(const QString& title, const QString& suggestedName,
+                                                       const QStringList& extensions) {
+    const QString kind = StartFolders::kindOf(extensions);
+    const QStringList paths =
+        runDialog(QFileDialog::AnyFile, QFileDialog::AcceptSave, title,
+                  QDir(StartFolders::startIn(kind)).filePath(suggestedName), filterOf(extensions));
+    if (paths.isEmpty()) return std::nullopt;
+    StartFolders::rememberFile(kind, paths.first());
+    return paths.first();
+}
+
 std::optional<QString> DesktopFileDialogs::saveFile(const QString& title, const QString& suggestedName,
                                                     const QStringList& extensions, const QString& source) {
-    QString folder = lastFolder_;
-    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = QFileDialog::getSaveFileName(
-        QApplication::activeWindow(), title, QDir(folder).filePath(suggestedName), filterOf(extensions));
-    if (path.isEmpty()) return std::nullopt;
-    lastFolder_ = QFileInfo(path).absolutePath();
-    copyInto(source, path);
+    const std::optional<QString> path = askSavePath(title, suggestedName, extensions);
+    if (path) copyInto(source, *path);
     return path;
 }
 
 std::optional<QString> DesktopFileDialogs::folder(const QString& title) {
-    const QString path = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, lastFolder_);
-    if (path.isEmpty()) return std::nullopt;
-    lastFolder_ = path;
-    return path;
+    const QString kind = StartFolders::folderKind();
+    const QStringList paths = runDialog(QFileDialog::Directory, QFileDialog::AcceptOpen, title,
+                                        StartFolders::startIn(kind), QString());
+    if (paths.isEmpty()) return std::nullopt;
+    StartFolders::rememberFolder(kind, paths.first());
+    return paths.first();
 }
 
 }  // namespace davo

@@ -4,7 +4,8 @@
 
 namespace davo {
 
-// Qt's file dialogs, opened over the active window.
+// Qt's file dialogs, opened over the active window, each starting in the folder last used for its
+// kind of file (else the documents folder).
 class DesktopFileDialogs : public FileDialogSeam {
 public:
     std::optional<PickedFile> openFile(const QString& title, const QStringList& extensions) override;
@@ -13,8 +14,10 @@ public:
                                     const QStringList& extensions, const QString& source) override;
     std::optional<QString> folder(const QString& title) override;
 
-private:
-    QString lastFolder_;
+    // Asks where to save a file of one of `extensions` (without the dot), proposing
+    // `suggestedName` in the folder last used for that kind; none when cancelled.
+    static std::optional<QString> askSavePath(const QString& title, const QString& suggestedName,
+                                              const QStringList& extensions);
 };
 
 }  // namespace davo

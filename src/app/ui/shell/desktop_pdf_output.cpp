@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QStandardPaths>
 #include <algorithm>
 
+#include "app/ui/shell/desktop_file_dialogs.h"
 #include "core/document_store.h"
 #include "core/user_text.h"
 #include "ui/kit/snack_bar_host.h"
@@ -16,8 +16,8 @@
 #include "utils/mask_home_dir.h"
 #include "utils/pdf_pages.h"
 #include "utils/pdf_text.h"
-#include "utils/platform/app_folders.h"
 #include "utils/platform/link_opener.h"
+#include "utils/platform/start_folders.h"
 
 namespace davo {
 
@@ -34,6 +34,11 @@ void DesktopPdfOutput::print(const QByteArray& pdf, const QString& documentName)
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(QStringLiteral("Yazdır"));
     dialog.setMinMax(1, pages);
+    // Printing to a file proposes the folder PDFs were last saved in (else the documents), not
+    // the home or the program's folder Qt would take.
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+        file->setText(QDir(StartFolders::startIn(StartFolders::kindOf({QStringLiteral("pdf")})))
+                          .filePath(safeFileName(documentName) + QStringLiteral(".pdf")));
     if (dialog.exec() != QDialog::Accepted) return;
     const QString saved = saveWhenPrintingToFile(printer, pdf);
     if (!saved.isEmpty()) {
@@ -75,17 +80,15 @@ QString DesktopPdfOutput::saveWhenPrintingToFile(const QPrinter& printer, const 
     } catch (const FileWriteError& e) {
         throw PdfOutputError(userText(e));
     }
+    StartFolders::rememberFile(StartFolders::kindOf({QStringLiteral("pdf")}), path);
     return path;
 }
 
 bool DesktopPdfOutput::share(const QByteArray& pdf, const QString& fileName) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = AppFolders::documents();
-    const QString proposal = QDir(folder).filePath(safeFileName(fileName));
-    const QString path =
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("PDF olarak kaydet"),
-                                     proposal, QStringLiteral("PDF belgesi (*.pdf)"));
-    if (path.isEmpty()) return false;
+    const std::optional<QString> chosen = DesktopFileDialogs::askSavePath(
+        QStringLiteral("PDF olarak kaydet"), safeFileName(fileName), {QStringLiteral("pdf")});
+    if (!chosen) return false;
+    const QString& path = *chosen;
     try {
         writeFileAtomically(path, pdf);
     } catch (const FileWriteError& e) {

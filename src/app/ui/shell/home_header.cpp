@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,6 +42,7 @@
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "utils/clock.h"
+#include "utils/clock_timer.h"
 #include "utils/mask_home_dir.h"
 
 namespace davo {
@@ -168,9 +168,9 @@ HeaderClock::HeaderClock(QWidget* parent) : QWidget(parent) {
     col->addLayout(top);
     date_->setAlignment(Qt::AlignRight);
     col->addWidget(date_);
-    timer_ = new QTimer(this);
+    timer_ = new ClockTimer(this);
     timer_->setInterval(1000);
-    connect(timer_, &QTimer::timeout, this, &HeaderClock::tick);
+    connect(timer_, &ClockTimer::timeout, this, &HeaderClock::tick);
     timer_->start();
     tick();
 }
@@ -218,7 +218,10 @@ void HomeHeaderActions::rebuild() {
         auto* box =
             new HeaderIconBox(name, fill ? QColor(Qt::white) : currentTheme().headerInk, tooltip, fill, row_);
         box->setObjectName(key);
-        connect(box, &QToolButton::clicked, this, std::move(tap));
+        connect(box, &QToolButton::clicked, this, [this, key, tap = std::move(tap)] {
+            if (beforeAct_ && key != QStringLiteral("header-search")) beforeAct_();
+            tap();
+        });
         row->addWidget(box);
     };
     icon("header-search", "search", QStringLiteral("Ara"), [] { focusHomeSearch(); });
@@ -365,6 +368,12 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     }
 
     actions_ = new HomeHeaderActions(std::move(onRefresh), std::move(onHelp), this);
+    if (controller_)
+        actions_->setBeforeAct([this] {
+            if (controller_->text().isEmpty()) return;
+            controller_->setText(QString());
+            controller_->runPending();  // at once, not after the typing pause
+        });
     clock_ = new HeaderClock(this);
     connect(&AuthController::instance(), &AuthController::changed, this, &HomeHeader::refreshUser);
     refreshUser();
@@ -372,7 +381,8 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
     connect(&AppSettings::instance(), &AppSettings::textScaleChanged, this, [this] {
         if (width() <= 0) return;
         arrange(arrangementFor(width(), textScale()));
-        rescale();
+        // The icons follow the text even where the row's own factor stays.
+        applyScale(scaleFor(width()));
     });
 }
 
@@ -482,13 +492,15 @@ void HomeHeader::applyScale(double factor) {
     // The welcome block holds text: it grows with the text scale like the row around it.
     welcome_->setMaximumWidth(px(qRound(230 * textScale())));
     searchBox_->setMaximumWidth(px(460));
+    // Icons stand beside text and grow with the text scale as well.
+    auto icon = [&px](int size) { return px(qRound(size * textScale())); };
     for (auto* box : findChildren<HeaderIconBox*>()) {
-        box->setFixedSize(px(kIconBoxSize), px(kIconBoxSize));
-        box->setIconSize(QSize(px(18), px(18)));
+        box->setFixedSize(icon(kIconBoxSize), icon(kIconBoxSize));
+        box->setIconSize(QSize(icon(18), icon(18)));
     }
-    cross_->setFixedSize(px(30), px(30));
-    cross_->setPixmap(MaterialIcons::pixmap("local_pharmacy", currentTheme().headerStart, px(22)));
-    magnifier_->setPixmap(MaterialIcons::pixmap("search", currentTheme().headerHint, px(18)));
+    cross_->setFixedSize(icon(30), icon(30));
+    cross_->setPixmap(MaterialIcons::pixmap("local_pharmacy", currentTheme().headerStart, icon(22)));
+    magnifier_->setPixmap(MaterialIcons::pixmap("search", currentTheme().headerHint, icon(18)));
     lines_->setContentsMargins(px(kSideMargin), 8, px(kSideMargin), 8);
     scaleLeading();
 }

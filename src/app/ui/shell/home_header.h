@@ -6,11 +6,12 @@
 
 class QLabel;
 class QLineEdit;
-class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
 namespace davo {
+
+class ClockTimer;
 
 class MenuSearchController;
 
@@ -32,7 +33,7 @@ private:
     QLabel* hourMinute_;
     QLabel* seconds_;
     QLabel* date_;
-    QTimer* timer_;
+    ClockTimer* timer_;
 };
 
 // The action icons of the header; which show depends on whether someone is logged in.
@@ -44,12 +45,16 @@ public:
     // Object names of the icons shown, in order.
     QStringList iconKeys() const;
     void rebuild();
+    // Run before an icon acts (the search icon aside): the header closes the search results, so
+    // that what the icon opens is seen.
+    void setBeforeAct(std::function<void()> before) { beforeAct_ = std::move(before); }
 
 private:
     void push(QWidget* screen);
     void logout();
     std::function<void()> onRefresh_;
     std::function<void()> onHelp_;
+    std::function<void()> beforeAct_;
     QWidget* row_ = nullptr;
 };
 

@@ -83,14 +83,14 @@ TEST_F(DavoAppTest, FollowsTextScaleAndThemeAtOnce) {
 
     // A theme change applies on the next turn of the event loop; quick switches come out as one.
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
-    QTest::qWait(5);
+    QCoreApplication::processEvents();
     EXPECT_EQ(currentTheme().brightness, Brightness::Dark);
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 128);
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);
     EXPECT_EQ(currentTheme().brightness, Brightness::Dark);
-    QTest::qWait(5);
+    QCoreApplication::processEvents();
     EXPECT_EQ(currentTheme().brightness, Brightness::Light);
     EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 128);
 }
@@ -148,7 +148,7 @@ TEST_F(DavoAppTest, ThemeChangeFadesTheOldLookOutIn200Milliseconds) {
     const double light = lightness(window.grab().toImage());
 
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
-    QTest::qWait(5);
+    QCoreApplication::processEvents();
     auto* fade = window.findChild<QWidget*>("theme-fade");
     ASSERT_NE(fade, nullptr);
     EXPECT_TRUE(fade->isVisible());
@@ -165,7 +165,7 @@ TEST_F(DavoAppTest, ThemeChangeFadesTheOldLookOutIn200Milliseconds) {
     EXPECT_EQ(animation->duration(), 200);
 
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);  // the running fade goes on
-    QTest::qWait(5);
+    QCoreApplication::processEvents();
     EXPECT_EQ(currentTheme().brightness, Brightness::Light);
     EXPECT_EQ(window.findChildren<QWidget*>("theme-fade").size(), 1);
     for (int i = 0; i < 100 && window.findChild<QWidget*>("theme-fade"); ++i) QTest::qWait(20);

@@ -35,6 +35,12 @@ struct KabukTest : ShellFixture {
     std::unique_ptr<ScreenHarness> harness;
     Kabuk* shell = nullptr;
 
+    // The header clock, the search pause and the snack bars wait for the test to move the clock.
+    void SetUp() override {
+        ShellFixture::SetUp();
+        test::pinClock();
+    }
+
     Kabuk* show(QSize size = QSize(1200, 760)) {
         harness = std::make_unique<ScreenHarness>(size);
         shell = harness->push(new Kabuk);
@@ -86,7 +92,6 @@ TEST_F(KabukTest, SideMenuDocksFrom800Pixels) {
 }
 
 TEST_F(KabukTest, SearchPanelCoversTheContentFromTwoCharacters) {
-    test::pinClock();
     show();
     const MenuNode root = addMenu("Mevzuat");
     shell->menuyeGit(root);
@@ -349,6 +354,8 @@ TEST_F(KabukTest, HeaderArrangementByWidthAndTextScale) {
     ScreenHarness::settle();
     EXPECT_EQ(shell->header()->arrangement(), A::scaledRow);
     EXPECT_NEAR(shell->header()->scale(), 1300.0 / (1180 * 1.2), 1e-9);
+    // The icons grow with the text before the row shrinks them.
+    EXPECT_EQ(findByKey<QWidget>(shell, "header-settings")->width(), qRound(36 * 1300.0 / (1180 * 1.2)));
     for (const char* key : {"clock-date", "home-brand-name"}) {
         auto* label = findByKey<QLabel>(shell, key);
         EXPECT_GE(label->width(), label->sizeHint().width()) << key;
@@ -383,8 +390,9 @@ TEST_F(KabukTest, ClockShowsSecondsApartAndTheTurkishDate) {
     EXPECT_EQ(findByKey<QLabel>(shell, "clock-hm")->text(), "09:05");
     EXPECT_EQ(findByKey<QLabel>(shell, "clock-s")->text(), ":07");
     EXPECT_EQ(findByKey<QLabel>(shell, "clock-date")->text(), "8 Ekim 2026 · Perşembe");
-    Clock::advance(1000);
-    QTest::qWait(1100);
+    test::passTime(999);
+    EXPECT_EQ(findByKey<QLabel>(shell, "clock-s")->text(), ":07");
+    test::passTime(1);
     EXPECT_EQ(findByKey<QLabel>(shell, "clock-s")->text(), ":08");
 }
 
@@ -422,10 +430,12 @@ TEST_F(KabukTest, Pictures) {
     harness->window()->grab().save(folder + "/shell-search.png");
     findByKey<QLineEdit>(shell, "home-search")->clear();
     ScreenHarness::settle();
+    test::saveScreenshots(harness->window(), "shell-home", 800, true);
+    show(QSize(1280, 800));
     click(shell, "header-settings");
     harness->window()->grab().save(folder + "/shell-settings.png");
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Dark);
-    QTest::qWait(50);
+    ScreenHarness::settle();
     harness->window()->grab().save(folder + "/shell-settings-dark.png");
     resizeTo(700);
     harness->window()->grab().save(folder + "/shell-settings-dark-narrow.png");
@@ -493,7 +503,8 @@ TEST_F(KabukTest, EnterInTheHeaderSearchOpensTheFirstResult) {
     // The arrows move through the cards and stop at the last; Enter opens the selected one.
     nav()->pop();
     typeInto(shell, "home-search", "zeytin");
-    QTest::qWait(MenuSearchController::kDelayMs + 80);
+    test::passTime(MenuSearchController::kDelayMs);
+    ASSERT_TRUE(waitFor([&] { return !shell->searchController()->busy(); }));
     ASSERT_EQ(stack->currentWidget(), shell->findChild<QWidget*>("kabuk-arama-paneli"));
     const QList<MenuNode> menus = shell->searchController()->result().menus;
     ASSERT_EQ(menus.size(), 3);
@@ -508,6 +519,32 @@ TEST_F(KabukTest, EnterInTheHeaderSearchOpensTheFirstResult) {
     nav()->pop();
     typeInto(shell, "home-search", "z");
     QTest::keyClick(field, Qt::Key_Return);
-    QTest::qWait(MenuSearchController::kDelayMs + 80);
+    test::passTime(MenuSearchController::kDelayMs);
+    ScreenHarness::settle();
     EXPECT_EQ(routes(), QStringList({"/"}));
+}
+
+TEST_F(KabukTest, HeaderIconsActWhileResultsShown) {
+    show();
+    auto* stack = static_cast<QStackedLayout*>(nav()->parentWidget()->layout());
+    const auto showResults = [&] {
+        typeInto(shell, "home-search", "hasta takip");
+        shell->searchController()->runPending();
+        ASSERT_EQ(stack->currentWidget()->objectName(), "kabuk-arama-paneli");
+    };
+    // Each icon closes the results and its screen is seen at once.
+    showResults();
+    click(shell->header(), "header-settings");
+    ScreenHarness::settle();
+    EXPECT_EQ(stack->currentWidget(), nav());
+    EXPECT_NE(qobject_cast<SettingsScreen*>(nav()->top()), nullptr);
+    EXPECT_TRUE(nav()->top()->isVisible());
+    EXPECT_EQ(shell->header()->searchField()->text(), "");
+
+    nav()->pop();
+    showResults();
+    click(shell->header(), "header-help");
+    ScreenHarness::settle();
+    EXPECT_EQ(stack->currentWidget(), nav());
+    EXPECT_NE(qobject_cast<DisclaimerScreen*>(nav()->top()), nullptr);
 }

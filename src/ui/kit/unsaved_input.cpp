@@ -1,0 +1,128 @@
+#include "ui/kit/unsaved_input.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "ui/kit/dialog_seam.h"
+#include "ui/kit/navigator.h"
+
+namespace davo {
+
+namespace {
+
+const QString kTrackerName = QStringLiteral("unsaved-input");
+
+// What the user can change in `w`, as text; none for a widget that holds no input.
+std::optional<QString> valueOf(const QWidget* w) {
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        if (e->isReadOnly()) return std::nullopt;
+        return e->text();
+    }
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) {
+        if (e->isReadOnly()) return std::nullopt;
+        return e->toPlainText();
+    }
+    if (auto* e = qobject_cast<const QTextEdit*>(w)) {
+        if (e->isReadOnly()) return std::nullopt;
+        return e->toPlainText();
+    }
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return QString::number(c->currentIndex()) + QLatin1Char(':') + c->currentText();
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(w)) return s->text();
+    if (auto* s = qobject_cast<const QAbstractSlider*>(w)) {
+        if (qobject_cast<const QScrollBar*>(s)) return std::nullopt;
+        return QString::number(s->value());
+    }
+    if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        if (!b->isCheckable()) return std::nullopt;
+        return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+UnsavedInput::UnsavedInput(QWidget* form) : QObject(form), form_(form) {
+    setObjectName(kTrackerName);
+    // The values are read when the form first shows: by then the form has filled its fields and
+    // its choices, some of which it loads after building them.
+    if (form->isVisible()) {
+        markSaved();
+    } else {
+        form->installEventFilter(this);
+    }
+}
+
+UnsavedInput* UnsavedInput::track(QWidget* form) {
+    if (!form) return nullptr;
+    if (auto* existing = form->findChild<UnsavedInput*>(kTrackerName, Qt::FindDirectChildrenOnly))
+        return existing;
+    return new UnsavedInput(form);
+}
+
+UnsavedInput* UnsavedInput::of(const QWidget* widget) {
+    for (const QWidget* w = widget; w && !qobject_cast<const Navigator*>(w); w = w->parentWidget()) {
+        if (auto* tracker = w->findChild<UnsavedInput*>(kTrackerName, Qt::FindDirectChildrenOnly))
+            return tracker;
+    }
+    return nullptr;
+}
+
+bool UnsavedInput::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == form_ && event->type() == QEvent::Show && !taken_) {
+        form_->removeEventFilter(this);
+        markSaved();
+    }
+    return false;
+}
+
+QStringList UnsavedInput::values() const {
+    QStringList out;
+    const QWidget* window = form_->window();
+    for (const QWidget* w : form_->findChildren<QWidget*>()) {
+        if (w->window() != window) continue;  // a dialog of the form is no part of it
+        if (const std::optional<QString> value = valueOf(w)) out << w->metaObject()->className() << *value;
+    }
+    return out;
+}
+
+bool UnsavedInput::hasChanges() const {
+    return taken_ && values() != saved_;
+}
+
+void UnsavedInput::markSaved() {
+    taken_ = true;
+    saved_ = values();
+}
+
+bool mayDiscardInput(QWidget* context) {
+    const UnsavedInput* input = UnsavedInput::of(context);
+    if (!input || !input->hasChanges()) return true;
+    const QString question = QStringLiteral("Kaydedilmemiş değişiklikler var. Çıkmak istiyor musunuz?");
+    DialogFrame dialog(context, QString());
+    dialog.setObjectName("discard-input-dialog");
+    dialog.setWindowTitle(question);
+    auto* text = new QLabel(question, &dialog);
+    text->setObjectName("dialog-message");
+    text->setWordWrap(true);
+    dialog.content()->addWidget(text);
+    dialog.addTextButton(QStringLiteral("Evet, çık"), QStringLiteral("dialog-leave"), true);
+    // Enter, like Esc, keeps the form: leaving is the choice that loses something.
+    QPushButton* stay = dialog.addFilledButton(QStringLiteral("Vazgeç"), false);
+    stay->setObjectName("dialog-cancel");
+    QObject::connect(stay, &QPushButton::clicked, &dialog, &QDialog::reject);
+    return DialogSeam::exec(dialog) == QDialog::Accepted;
+}
+
+}  // namespace davo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QWidget;
+
+namespace davo {
+
+// Whether the user changed anything in a form since it opened or last saved. The values of the
+// form's input fields (text, choices, ticks, numbers) are read when the form is first shown and
+// compared with the present ones, so typing and then deleting the same text leaves nothing to
+// lose. Every form that saves through the kit is tracked (FormSaver does it), and Esc asks
+// before it throws changes away.
+class UnsavedInput : public QObject {
+    Q_OBJECT
+public:
+    // Tracks `form` (once; a second call answers the same tracker).
+    static UnsavedInput* track(QWidget* form);
+    // The tracker of the form at or above `widget` on its route, or nullptr.
+    static UnsavedInput* of(const QWidget* widget);
+
+    bool hasChanges() const;
+    // The present values become the saved ones.
+    void markSaved();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit UnsavedInput(QWidget* form);
+    QStringList values() const;
+
+    QWidget* form_;
+    QStringList saved_;
+    bool taken_ = false;
+};
+
+// Before input typed at or above `context` is thrown away: "Kaydedilmemiş değişiklikler var.
+// Çıkmak istiyor musunuz?" with "Vazgeç" as the default answer. True when there is nothing to
+// lose or the user chose to leave.
+bool mayDiscardInput(QWidget* context);
+
+}  // namespace davo
