@@ -1,5 +1,6 @@
 #include "ui/kit/screen_page.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
