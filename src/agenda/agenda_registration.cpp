@@ -1,7 +1,11 @@
 #include "agenda/agenda_registration.h"
 
+#include "agenda/case_candidate_service.h"
+#include "agenda/news_service.h"
+#include "agenda/recall_watcher.h"
 #include "catalogue/tool_keys.h"
 #include "catalogue/tool_search.h"
+#include "core/data_source_facts.h"
 
 namespace davo {
 
@@ -33,6 +37,10 @@ void registerAgendaLogic() {
                          "event",
                          {"etkinlik", "kongre", "takvim", "sempozyum"},
                          AppFeature::events});
+    // The feeds' last runs date their rows on the data-source list.
+    DataSourceFacts::addDate(QStringLiteral("titck_duyuru"), &RecallWatcher::lastCheck);
+    DataSourceFacts::addDate(QStringLiteral("haberler"), &NewsService::lastRefresh);
+    DataSourceFacts::addDate(QStringLiteral("danistay"), &CaseCandidateService::lastScan);
 }
 
 }  // namespace davo

@@ -1,6 +1,7 @@
 #include "business/business_registration.h"
 
 #include "business/attachment_store.h"
+#include "business/business_position.h"
 #include "business/expense.h"
 #include "business/expense_category_repository.h"
 #include "business/expiry_repository.h"
@@ -105,6 +106,7 @@ void registerBusinessLogic() {
                          {"yangın tüpü", "yangın söndürücü", "dolum"},
                          AppFeature::personal});
     registerBusinessReminderSources();
+    registerBusinessPositionSource();
     NetWorthSources::addAsset(QStringLiteral("araclar"), 20,
                               [] { return vehiclesWorth(VehicleRepository().all()); });
     NotificationService::setExpirySummaryBody(

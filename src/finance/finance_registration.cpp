@@ -5,6 +5,7 @@
 #include "core/box_catalogue.h"
 #include "finance/bank.h"
 #include "finance/credit_card_repository.h"
+#include "finance/finance_position.h"
 #include "finance/investment.h"
 #include "finance/loan_repository.h"
 #include "finance/net_worth_history_repository.h"
@@ -48,6 +49,7 @@ void registerFinanceLogic() {
     ToolSearchRows::add(
         {620, tool_keys::kBanks, "account_balance", {"banka", "hesap", "iban"}, AppFeature::personal});
     registerFinanceReminderSources();
+    registerFinancePositionSource();
 }
 
 }  // namespace davo

@@ -63,7 +63,7 @@ void registerPharmacyLogic() {
                          {"şifre", "parola", "medula", "its", "üts", "modem", "kasa"},
                          AppFeature::personal});
     registerPharmacyReminderSources();
-    setBusinessPositionSource([] { return loadPharmacyPositionSources().build().net(); });
+    setBusinessPositionSource([] { return loadPharmacyPosition().net(); });
 }
 
 }  // namespace davo

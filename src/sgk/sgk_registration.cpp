@@ -3,6 +3,7 @@
 #include "catalogue/tool_keys.h"
 #include "catalogue/tool_search.h"
 #include "core/box_catalogue.h"
+#include "sgk/sgk_position.h"
 #include "sgk/sgk_repository.h"
 
 namespace davo {
@@ -18,6 +19,7 @@ void registerSgkLogic() {
                          "health_and_safety",
                          {"sgk", "alacak", "fatura", "ödeme", "medula", "kesinti", "tahsilat"},
                          AppFeature::personal});
+    registerSgkPositionSource();
 }
 
 }  // namespace davo
