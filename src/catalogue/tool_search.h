@@ -21,8 +21,8 @@ struct ToolSearchEntry {
     bool loginNeeded = false;
 };
 
-// One row an area hands in from its registration. `rank` places it among the rows of every area:
-// hits are listed in rank order.
+// One row of an area's catalogue file (ToolCatalogue). `rank` places it among the rows of every
+// area: hits are listed in rank order.
 struct ToolSearchRow {
     int rank = 0;
     QString title;

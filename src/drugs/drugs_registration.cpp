@@ -1,7 +1,5 @@
 #include "drugs/drugs_registration.h"
 
-#include "catalogue/tool_keys.h"
-#include "catalogue/tool_search.h"
 #include "core/data_source_facts.h"
 #include "drugs/drug_price_repository.h"
 #include "drugs/kub_repository.h"
@@ -34,17 +32,6 @@ void registerDataSourceFacts() {
 }  // namespace
 
 void registerDrugsLogic() {
-    ToolSearchRows::add({190,
-                         tool_keys::kDrugDatabase,
-                         "medication",
-                         {"ilaç", "barkod", "etken madde", "eşdeğer", "sgk", "ek-4", "atc", "fiyat"},
-                         AppFeature::drugDb});
-    ToolSearchRows::add(
-        {200,
-         tool_keys::kTurkishPharmacopoeia,
-         "menu_book",
-         {"farmakope", "türk farmakopesi", "monograf", "latince", "avrupa farmakopesi", "majistral", "tf"},
-         AppFeature::drugDb});
     registerDataSourceFacts();
 }
 

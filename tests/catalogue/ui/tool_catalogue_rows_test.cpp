@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSet>
 
 #include "catalogue/arac_tanimi.h"
 #include "catalogue/tool_search.h"
@@ -25,14 +26,26 @@ QStringList catalogueLines() {
     return lines;
 }
 
+// What names a line: its kind and title, for a tile also its hub.
+QString lineKey(const QString& line) {
+    const QStringList parts = line.split(QStringLiteral(" | "));
+    if (parts.size() < 4) return line;
+    return parts[0] == QLatin1String("karo") ? parts[0] + parts[1] + parts[3] : parts[0] + parts[1];
+}
+
 }  // namespace
 
-// The rows and tiles as this version ships them: texts, icons, colours, modules and order.
+// The rows and tiles as this version ships them: texts, icons, colours, modules and order. A later
+// register's rows may come between them.
 TEST(ToolCatalogueRows, AsShipped) {
     QFile file(QStringLiteral(DAVO_SOURCE_DIR "/tests/catalogue/ui/tool_catalogue_rows.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList expected = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    const QStringList actual = catalogueLines();
+    QSet<QString> keys;
+    for (const QString& line : expected) keys.insert(lineKey(line));
+    QStringList actual;
+    for (const QString& line : catalogueLines())
+        if (keys.contains(lineKey(line))) actual << line;
     EXPECT_EQ(actual.size(), expected.size());
     for (qsizetype i = 0; i < std::min(actual.size(), expected.size()); ++i)
         EXPECT_EQ(actual[i], expected[i]) << "line " << i + 1;
