@@ -15,10 +15,22 @@
 // Then each tab group, built as a tap on its tile builds it (goal: at most 500 ms each, the time
 // of a tap), and one keystroke's filter over the largest sort of all groups (goal: at most
 // 16 ms, one frame). The filter's peer is a plain case-insensitive search of the row titles.
+//
+// First taps ("first-tap" runs them alone): the build the user waits for is the first one of a
+// visit, so each tab group is tapped once in processes of their own that open the box, build
+// the screen's body and then tap; the median of five such processes per group, and the slowest
+// group's (goal: at most 300 ms).
+//
+// Scale ("scale" runs it alone): ten copies of the pharmacy (150,000 products, 1,000,000
+// purchase lines, about 4,000,000 monthly rows) against one, every step and every tab group's
+// first build timed on both; the totals of the ten must be ten times the one's. Goal: no step
+// more than 15 times slower.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <random>
@@ -56,88 +68,108 @@ ParsedPharmacyFile ofKind(PharmacyDataKind kind) {
     return f;
 }
 
-// Writes the synthetic pharmacy; the sales period is the year 2025.
-void fill(PharmacyDataRepository& repo) {
-    std::mt19937 rng(67);
+// Writes the synthetic pharmacy; the sales period is the year 2025. `copies` pharmacies' worth of
+// products, each copy with barcodes of its own and the same numbers as the first, so every
+// per-product total of n copies is n times that of one. The pharmacy-wide rows (days, hours,
+// credit) are written once.
+void fill(PharmacyDataRepository& repo, int copies = 1) {
+    std::mt19937 rng;
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
     const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
     const QDateTime end(QDate(2025, 12, 31), QTime(0, 0));
 
     ParsedPharmacyFile products = ofKind(PharmacyDataKind::Products);
     ParsedPharmacyFile stock = ofKind(PharmacyDataKind::Stock);
-    for (int i = 0; i < kProducts; ++i) {
-        ProductRow p;
-        p.barcode = barcode(i);
-        p.name = QStringLiteral("ÖRNEK ÜRÜN %1").arg(i);
-        p.firm = QStringLiteral("ÖRNEK FİRMA %1").arg(i % 300);
-        p.type = i % 5 == 0 ? QStringLiteral("DERMO") : QStringLiteral("İLAÇ");
-        p.labelPrice = 20 + pick(200000) / 100.0;
-        products.products << p;
-        p.stock = double(pick(40) - 2);
-        stock.products << p;
+    for (int c = 0; c < copies; ++c) {
+        rng.seed(67);
+        for (int i = c * kProducts; i < (c + 1) * kProducts; ++i) {
+            ProductRow p;
+            p.barcode = barcode(i);
+            p.name = QStringLiteral("ÖRNEK ÜRÜN %1").arg(i);
+            p.firm = QStringLiteral("ÖRNEK FİRMA %1").arg(i % 300);
+            p.type = i % 5 == 0 ? QStringLiteral("DERMO") : QStringLiteral("İLAÇ");
+            p.labelPrice = 20 + pick(200000) / 100.0;
+            products.products << p;
+            p.stock = double(pick(40) - 2);
+            stock.products << p;
+        }
     }
     repo.save(products, "urunler.xlsx");
     repo.save(stock, "stok.xlsx");
+    products = stock = ParsedPharmacyFile();
 
     ParsedPharmacyFile all = ofKind(PharmacyDataKind::SalesAll);
     ParsedPharmacyFile rx = ofKind(PharmacyDataKind::SalesRx);
     ParsedPharmacyFile retail = ofKind(PharmacyDataKind::SalesRetail);
-    for (int i = 0; i < kProducts; i += 2) {
-        SaleRow s;
-        s.barcode = barcode(i);
-        s.name = QStringLiteral("ÖRNEK ÜRÜN %1").arg(i);
-        s.units = 1 + pick(300);
-        s.net = s.units * (20 + pick(50000) / 100.0);
-        s.cost = s.net * 0.75;
-        s.profit = s.net - s.cost;
-        all.sales << s;
-        SaleRow half = s;
-        half.units /= 2;
-        half.net /= 2;
-        half.cost /= 2;
-        half.profit /= 2;
-        rx.sales << half;
-        retail.sales << half;
+    for (int c = 0; c < copies; ++c) {
+        rng.seed(68);
+        for (int i = c * kProducts; i < (c + 1) * kProducts; i += 2) {
+            SaleRow s;
+            s.barcode = barcode(i);
+            s.name = QStringLiteral("ÖRNEK ÜRÜN %1").arg(i);
+            s.units = 1 + pick(300);
+            s.net = s.units * (20 + pick(50000) / 100.0);
+            s.cost = s.net * 0.75;
+            s.profit = s.net - s.cost;
+            all.sales << s;
+            SaleRow half = s;
+            half.units /= 2;
+            half.net /= 2;
+            half.cost /= 2;
+            half.profit /= 2;
+            rx.sales << half;
+            retail.sales << half;
+        }
     }
     repo.save(all, "satis.xlsx", start, end);
     repo.save(rx, "recete.xlsx", start, end);
     repo.save(retail, "perakende.xlsx", start, end);
+    all = rx = retail = ParsedPharmacyFile();
 
     ParsedPharmacyFile purchases = ofKind(PharmacyDataKind::Purchases);
-    for (int i = 0; i < kPurchases; ++i) {
-        PurchaseRow r;
-        const int product = pick(kProducts);
-        r.depot = QStringLiteral("ÖRNEK DEPO %1").arg(i % 7);
-        r.date = QDateTime(QDate(2024, 1, 2).addDays(i * 730 / kPurchases), QTime(0, 0));
-        r.invoiceNo = QStringLiteral("ORN%1").arg(i / 8);
-        r.barcode = barcode(product);
-        r.name = QStringLiteral("ÖRNEK ÜRÜN %1").arg(product);
-        r.units = 1 + pick(20);
-        r.freeUnits = pick(10) == 0 ? 1 : 0;
-        r.labelPrice = 20 + pick(200000) / 100.0;
-        r.purchasePrice = r.labelPrice * 0.68;
-        r.dueDate = r.date.addDays(60);
-        purchases.purchases << r;
+    for (int c = 0; c < copies; ++c) {
+        rng.seed(69);
+        for (int i = 0; i < kPurchases; ++i) {
+            PurchaseRow r;
+            const int product = c * kProducts + pick(kProducts);
+            r.depot = QStringLiteral("ÖRNEK DEPO %1").arg(i % 7);
+            r.date = QDateTime(QDate(2024, 1, 2).addDays(i * 730 / kPurchases), QTime(0, 0));
+            r.invoiceNo = QStringLiteral("ORN%1").arg(c * kPurchases / 8 + i / 8);
+            r.barcode = barcode(product);
+            r.name = QStringLiteral("ÖRNEK ÜRÜN %1").arg(product);
+            r.units = 1 + pick(20);
+            r.freeUnits = pick(10) == 0 ? 1 : 0;
+            r.labelPrice = 20 + pick(200000) / 100.0;
+            r.purchasePrice = r.labelPrice * 0.68;
+            r.dueDate = r.date.addDays(60);
+            purchases.purchases << r;
+        }
     }
     repo.save(purchases, "alim.xlsx");
+    purchases = ParsedPharmacyFile();
 
     ParsedPharmacyFile monthly = ofKind(PharmacyDataKind::SalesMonthly);
     for (int m = 0; m < kMonths; ++m) {
         const QString month = QDate(2023, 1, 1).addMonths(m).toString(QStringLiteral("yyyy-MM"));
         for (const char* channel : {"R", "P"})
-            for (int k = 0; k < kSoldPerMonth; ++k) {
-                const double units = 1 + pick(30);
-                monthly.facts << FactRow{month,
-                                         QString::fromLatin1(channel),
-                                         barcode((k * 7 + m) % kProducts),
-                                         units,
-                                         units * 40,
-                                         units * 30,
-                                         0};
+            for (int c = 0; c < copies; ++c) {
+                rng.seed(70 + m * 2 + (*channel == 'R' ? 0 : 1));
+                for (int k = 0; k < kSoldPerMonth; ++k) {
+                    const double units = 1 + pick(30);
+                    monthly.facts << FactRow{month,
+                                             QString::fromLatin1(channel),
+                                             barcode(c * kProducts + (k * 7 + m) % kProducts),
+                                             units,
+                                             units * 40,
+                                             units * 30,
+                                             0};
+                }
             }
     }
     repo.save(monthly, "satis_aylik.csv");
+    monthly = ParsedPharmacyFile();
 
+    rng.seed(200);
     ParsedPharmacyFile daily = ofKind(PharmacyDataKind::SalesDaily);
     for (QDate d(2025, 1, 1); d <= QDate(2025, 12, 31); d = d.addDays(1))
         for (const char* channel : {"R", "P"})
@@ -164,49 +196,59 @@ void fill(PharmacyDataRepository& repo) {
     repo.save(hourly, "satis_saat.csv");
 
     ParsedPharmacyFile inventory = ofKind(PharmacyDataKind::Inventory);
-    for (int i = 0; i < kProducts; i += 3)
-        inventory.facts << FactRow{"2024-12-31",
-                                   QStringLiteral("Yıl sonu sayımı"),
-                                   barcode(i),
-                                   double(1 + pick(30)),
-                                   20 + pick(100000) / 100.0,
-                                   0,
-                                   0};
+    for (int c = 0; c < copies; ++c) {
+        rng.seed(201);
+        for (int i = c * kProducts; i < (c + 1) * kProducts; i += 3)
+            inventory.facts << FactRow{"2024-12-31",
+                                       QStringLiteral("Yıl sonu sayımı"),
+                                       barcode(i),
+                                       double(1 + pick(30)),
+                                       20 + pick(100000) / 100.0,
+                                       0,
+                                       0};
+    }
     repo.save(inventory, "envanter.csv");
 
     ParsedPharmacyFile expiry = ofKind(PharmacyDataKind::Expiry);
-    for (int i = 0; i < 3000; ++i)
-        expiry.facts << FactRow{QDate(2025, 6, 1).addMonths(pick(30)).toString(QStringLiteral("yyyy-MM")),
-                                QString(),
-                                barcode(pick(kProducts)),
-                                double(1 + pick(5)),
-                                0,
-                                0,
-                                0};
+    for (int c = 0; c < copies; ++c) {
+        rng.seed(202);
+        for (int i = 0; i < 3000; ++i)
+            expiry.facts << FactRow{QDate(2025, 6, 1).addMonths(pick(30)).toString(QStringLiteral("yyyy-MM")),
+                                    QString(),
+                                    barcode(c * kProducts + pick(kProducts)),
+                                    double(1 + pick(5)),
+                                    0,
+                                    0,
+                                    0};
+    }
     repo.save(expiry, "miad.csv");
 
     ParsedPharmacyFile transfers = ofKind(PharmacyDataKind::Transfers);
     ParsedPharmacyFile out = ofKind(PharmacyDataKind::OutInvoices);
-    for (int i = 0; i < 3000; ++i) {
-        const QString month = QDate(2024, 1, 1).addMonths(pick(24)).toString(QStringLiteral("yyyy-MM"));
-        transfers.facts << FactRow{month,
-                                   pick(2) ? QStringLiteral("A") : QStringLiteral("V"),
-                                   barcode(pick(kProducts)),
-                                   double(1 + pick(4)),
-                                   double(50 + pick(2000)),
-                                   0,
-                                   0};
-        out.facts << FactRow{month,
-                             QStringLiteral("ÖRNEK ECZANESİ %1").arg(i % 40),
-                             barcode(pick(kProducts)),
-                             double(1 + pick(4)),
-                             double(50 + pick(2000)),
-                             pick(10) == 0 ? 1.0 : 0.0,
-                             0};
+    for (int c = 0; c < copies; ++c) {
+        rng.seed(203);
+        for (int i = 0; i < 3000; ++i) {
+            const QString month = QDate(2024, 1, 1).addMonths(pick(24)).toString(QStringLiteral("yyyy-MM"));
+            transfers.facts << FactRow{month,
+                                       pick(2) ? QStringLiteral("A") : QStringLiteral("V"),
+                                       barcode(c * kProducts + pick(kProducts)),
+                                       double(1 + pick(4)),
+                                       double(50 + pick(2000)),
+                                       0,
+                                       0};
+            out.facts << FactRow{month,
+                                 QStringLiteral("ÖRNEK ECZANESİ %1").arg(i % 40),
+                                 barcode(c * kProducts + pick(kProducts)),
+                                 double(1 + pick(4)),
+                                 double(50 + pick(2000)),
+                                 pick(10) == 0 ? 1.0 : 0.0,
+                                 0};
+        }
     }
     repo.save(transfers, "takas.csv");
     repo.save(out, "cikis_fatura.csv");
 
+    rng.seed(204);
     ParsedPharmacyFile credit = ofKind(PharmacyDataKind::Credit);
     for (int m = 0; m < kMonths; ++m)
         credit.facts << FactRow{QDate(2023, 1, 1).addMonths(m).toString(QStringLiteral("yyyy-MM")),
@@ -268,14 +310,19 @@ void print(const char* what, const Figures& f) {
                 f.fastest);
 }
 
-// Every tab group over the loaded analysis, timed one by one.
-void benchTabGroups(const PharmacyAnalysis& analysis, const QDateTime& now) {
-    const PharmacyTrends trends(analysis);
+using TabGroup = std::pair<const char*, std::function<QList<AnalysisTab>()>>;
+
+NetProfit benchProfit(const PharmacyAnalysis& analysis) {
     QList<PharmacyExpense> expenses;
     for (int m = 1; m <= 12; ++m)
         expenses << PharmacyExpense{40000, QStringLiteral("Kira"), QDateTime(QDate(2025, m, 5), QTime(9, 0))};
-    const NetProfit profit = computeNetProfit(analysis, expenses, 125000.0);
-    const std::pair<const char*, std::function<QList<AnalysisTab>()>> groups[] = {
+    return computeNetProfit(analysis, expenses, 125000.0);
+}
+
+// The tab groups of the screen's tiles, each built as a tap on its tile builds it.
+std::vector<TabGroup> tabGroups(const PharmacyAnalysis& analysis, const PharmacyTrends& trends,
+                                const QDateTime& now) {
+    return {
         {"Stok", [&] { return stockTabs(analysis); }},
         {"Satışlar", [&] { return salesTabs(analysis); }},
         {"Alımlar", [&] { return purchaseTabs(analysis); }},
@@ -284,13 +331,19 @@ void benchTabGroups(const PharmacyAnalysis& analysis, const QDateTime& now) {
         {"Hareketsiz ve fazla stok", [&] { return idleTabs(analysis); }},
         {"Kayıt sorunları", [&] { return issueTabs(analysis); }},
         {"Yıllar ve aylar", [&] { return salesTrendTabs(analysis, trends); }},
-        {"Net kâr ve başabaş", [&] { return profitTabs(profit); }},
+        {"Net kâr ve başabaş", [&] { return profitTabs(benchProfit(analysis)); }},
         {"Ürün eğilimi ve sınıflama", [&] { return productClassTabs(analysis, trends); }},
         {"Nakit, kart ve veresiye", [&] { return cashTabs(trends) + creditTabs(trends); }},
         {"Takas ve çıkış faturaları", [&] { return transferTabs(analysis, trends); }},
         {"Miad", [&] { return expiryTabs(analysis, trends, now); }},
         {"Stok mutabakatı", [&] { return reconciliationTabs(trends); }},
     };
+}
+
+// Every tab group over the loaded analysis, timed one by one.
+void benchTabGroups(const PharmacyAnalysis& analysis, const QDateTime& now) {
+    const PharmacyTrends trends(analysis);
+    const std::vector<TabGroup> groups = tabGroups(analysis, trends, now);
     std::printf("\ntab groups (goal: each at most 500 ms)\n");
     double slowestMedian = 0;
     QList<AnalysisRow> largest;
@@ -349,61 +402,258 @@ void benchTabGroups(const PharmacyAnalysis& analysis, const QDateTime& now) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    pinLocalTimeZone();
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    BoxStore::init(dir.path());
+// The screen's own work before its tiles can be tapped: the period, the analysis, fresh trends,
+// the findings and the tiles.
+struct OpenScreen {
+    PharmacyAnalysis analysis;
+    PharmacyTrends trends;
+    int shown = 0;
+
+    OpenScreen(const PharmacyDataRepository& repo, const QDateTime& now)
+        : analysis(repo.load(), repo.settings()), trends(analysis) {
+        shown = int(pharmacyFindings(analysis, trends, now).size()) + tiles(analysis, trends);
+    }
+};
+
+const QDateTime kNow(QDate(2026, 1, 20), QTime(10, 0));
+constexpr int kFirstTapRuns = 5;
+const char* const kKeyVariable = "DAVO_BENCH_BOX_KEY";
+
+void openBoxes(const QString& home, const QByteArray& key) {
+    BoxStore::init(home);
     BoxOpenOptions options;
-    options.encryptionKey = BoxStore::generateSecureKey();
+    options.encryptionKey = key;
     BoxStore::openBox(PharmacyDataRepository::kBox, options);
     BoxStore::openBox("be_access").put(UserAccess::featureKey(AppFeature::personal), true);
-    PharmacyDataRepository repo;
-    fill(repo);
-    const QDateTime now(QDate(2026, 1, 20), QTime(10, 0));
+}
 
-    std::vector<double> loads, analyses, findings, tileTimes, totals, peers;
-    int checksum = 0;
-    for (int run = 0; run < kRuns; ++run) {
+// In a fresh process: the screen opens, then one tile is tapped; prints the tap's milliseconds.
+int firstTapChild(const QString& home, int group) {
+    openBoxes(home, QByteArray::fromHex(qgetenv(kKeyVariable)));
+    const PharmacyDataRepository repo;
+    const OpenScreen screen(repo, kNow);
+    const std::vector<TabGroup> groups = tabGroups(screen.analysis, screen.trends, kNow);
+    if (group < 0 || group >= int(groups.size())) return 2;
+    QElapsedTimer t;
+    t.start();
+    const QList<AnalysisTab> tabs = groups[size_t(group)].second();
+    const double ms = msSince(t);
+    std::printf("%.3f %lld\n", ms, qint64(tabs.size()));
+    BoxStore::closeAll();
+    return 0;
+}
+
+// The first tap of every tab group, each in processes of its own (the box written here, read
+// there), as the user meets it: once per visit, with nothing of it computed before.
+void firstTaps(const QString& home, const QByteArray& key, const std::vector<TabGroup>& groups, int only) {
+    std::printf("\nfirst tap of each tab group, a fresh process each (median of %d; goal: at most 300 ms)\n",
+                kFirstTapRuns);
+    BoxStore::closeAll();  // the children open the box themselves
+    double slowest = 0;
+    QString slowestName;
+    bool allRan = true;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (only >= 0 && int(g) != only) continue;
+        std::vector<double> times;
+        for (int run = 0; run < kFirstTapRuns; ++run) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QString::fromLatin1(kKeyVariable), QString::fromLatin1(key.toHex()));
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("first-tap-child"), home, QString::number(g)});
+            const bool done = child.waitForFinished(600000);
+            const QList<QByteArray> reply = child.readAllStandardOutput().trimmed().split(' ');
+            if (!done || child.exitCode() != 0 || reply.size() != 2 || reply[1].toInt() <= 0) {
+                allRan = false;
+                continue;
+            }
+            times.push_back(reply[0].toDouble());
+        }
+        if (times.empty()) continue;
+        const Figures f = spreadOf(times);
+        const QByteArray label = QStringLiteral("  %1").arg(QString::fromUtf8(groups[g].first)).toUtf8();
+        print(label.constData(), f);
+        if (f.median > slowest) {
+            slowest = f.median;
+            slowestName = QString::fromUtf8(groups[g].first);
+        }
+    }
+    if (!allRan) std::printf("  !! some first taps did not run or built no tabs\n");
+    std::printf("  slowest: %s\n", qPrintable(slowestName));
+    std::printf("first tap, slowest tab group: %.0f ms\n", slowest);
+    openBoxes(home, key);
+}
+
+// The figures of one pharmacy that n copies of it multiply by n.
+struct Totals {
+    double products = 0, netSales = 0, soldUnits = 0, purchaseTotal = 0, stockValue = 0, monthlySales = 0;
+
+    bool timesOf(const Totals& one, double n) const {
+        auto near = [n](double big, double small) {
+            return std::abs(big - n * small) <= 1e-9 * std::abs(n * small);
+        };
+        return near(products, one.products) && near(netSales, one.netSales) &&
+               near(soldUnits, one.soldUnits) && near(purchaseTotal, one.purchaseTotal) &&
+               near(stockValue, one.stockValue) && near(monthlySales, one.monthlySales);
+    }
+};
+
+// Every step of a visit, timed over `runs` visits: the four steps before the screen shows and
+// the first build of each tab group on that visit's fresh trends.
+struct StepTimes {
+    std::vector<std::pair<QString, std::vector<double>>> steps;
+    Totals totals;
+};
+
+StepTimes timeSteps(const PharmacyDataRepository& repo, int runs) {
+    StepTimes out;
+    auto add = [&](size_t i, const QString& name, double ms) {
+        if (out.steps.size() <= i) out.steps.push_back({name, {}});
+        out.steps[i].second.push_back(ms);
+    };
+    for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
         t.start();
         const PharmacyData data = repo.load();
-        loads.push_back(msSince(t));
+        add(0, QStringLiteral("load"), msSince(t));
         t.restart();
         const PharmacyAnalysis analysis(data, repo.settings());
-        analyses.push_back(msSince(t));
+        add(1, QStringLiteral("analysis"), msSince(t));
         t.restart();
         const PharmacyTrends trends(analysis);
-        const QStringList texts = pharmacyFindings(analysis, trends, now);
-        findings.push_back(msSince(t));
+        const QStringList texts = pharmacyFindings(analysis, trends, kNow);
+        add(2, QStringLiteral("trends + findings"), msSince(t));
         t.restart();
-        checksum += tiles(analysis, trends);
-        tileTimes.push_back(msSince(t));
-        totals.push_back(loads.back() + analyses.back() + findings.back() + tileTimes.back());
-        t.restart();
-        volatile double sink = plainPass(data);
-        (void)sink;
-        peers.push_back(msSince(t));
+        volatile int shown = tiles(analysis, trends);
+        (void)shown;
+        add(3, QStringLiteral("cards + tile conditions"), msSince(t));
+        size_t i = 4;
+        for (const TabGroup& g : tabGroups(analysis, trends, kNow)) {
+            t.restart();
+            const QList<AnalysisTab> tabs = g.second();
+            add(i++, QString::fromUtf8(g.first), msSince(t));
+        }
         if (run == 0) {
-            std::printf(
-                "rows: %lld purchases, %lld monthly facts, %lld products; %lld findings, %lld stats\n",
-                qint64(data.purchases.size()), qint64(data.fact(PharmacyDataKind::SalesMonthly).size()),
-                qint64(data.products.size()), qint64(texts.size()), qint64(analysis.products().size()));
+            Totals& tt = out.totals;
+            tt.products = double(analysis.products().size());
+            tt.netSales = analysis.netSales();
+            tt.soldUnits = analysis.soldUnits();
+            tt.purchaseTotal = analysis.purchaseTotal();
+            tt.stockValue = analysis.stockValue();
+            for (const Bucket& b : trends.months()) tt.monthlySales += b.rx + b.retail;
         }
     }
-    print("load", spreadOf(loads));
-    print("analysis", spreadOf(analyses));
-    print("trends + findings", spreadOf(findings));
-    print("cards + tile conditions", spreadOf(tileTimes));
-    const Figures total = spreadOf(totals);
-    print("all four", total);
-    print("  peer: one plain pass over the rows", spreadOf(peers));
-    std::printf("goal: all four at most 1000 ms: %s (tiles shown %d)\n",
-                total.median <= 1000 ? "met" : "MISSED", checksum / kRuns);
+    return out;
+}
+
+// The analysis of ten pharmacies' worth of products against one, step by step.
+void scaleRun() {
+    constexpr int kCopies = 10;
+    const PharmacyDataRepository repo;
+    const StepTimes one = timeSteps(repo, kRuns);
+    BoxStore::closeAll();
+
+    QTemporaryDir tenHome;
+    openBoxes(tenHome.path(), BoxStore::generateSecureKey());
+    {
+        PharmacyDataRepository writer;
+        fill(writer, kCopies);
+    }
+    const StepTimes ten = timeSteps(repo, 3);
+    const bool same = ten.totals.timesOf(one.totals, kCopies);
+    std::printf("\n%d copies of the pharmacy against one (%.0f and %.0f products; totals %s)\n", kCopies,
+                ten.totals.products, one.totals.products, same ? "ten times one's" : "NOT PROPORTIONAL");
+    double worst = 0;
+    QString worstStep;
+    for (size_t i = 0; i < one.steps.size() && i < ten.steps.size(); ++i) {
+        const Figures a = spreadOf(one.steps[i].second), b = spreadOf(ten.steps[i].second);
+        const double ratio = b.median / std::max(a.median, 0.001);
+        std::printf("  %-28s 1x %8.1f ms (%.1f-%.1f)  10x %9.1f ms (%.1f-%.1f)  %6.2fx\n",
+                    qPrintable(one.steps[i].first), a.median, a.fastest, a.slowest, b.median, b.fastest,
+                    b.slowest, ratio);
+        // Steps of a few milliseconds at 1x are ruled by the clock's noise, not by their growth.
+        if (a.median >= 5 && ratio > worst) {
+            worst = ratio;
+            worstStep = one.steps[i].first;
+        }
+    }
+    std::printf("analysis time 10x / 1x pharmacy: worst step %.2fx (%s)\n", worst, qPrintable(worstStep));
+}
+
+int main(int argc, char** argv) {
+    pinLocalTimeZone();
+    QCoreApplication app(argc, argv);
+    // No argument: the steps, the tab groups and the first taps; "first-tap" the first taps
+    // alone, "scale" the ten-fold pharmacy against the one.
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QLatin1String("first-tap-child") && argc > 3)
+        return firstTapChild(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]).toInt());
+    QTemporaryDir dir;
+    const QByteArray key = BoxStore::generateSecureKey();
+    openBoxes(dir.path(), key);
+    PharmacyDataRepository repo;
+    fill(repo);
+    const QDateTime now = kNow;
+
+    if (mode == QLatin1String("scale")) {
+        scaleRun();
+        BoxStore::closeAll();
+        return 0;
+    }
+    if (mode.isEmpty()) {
+        std::vector<double> loads, analyses, findings, tileTimes, totals, peers;
+        int checksum = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            QElapsedTimer t;
+            t.start();
+            const PharmacyData data = repo.load();
+            loads.push_back(msSince(t));
+            t.restart();
+            const PharmacyAnalysis analysis(data, repo.settings());
+            analyses.push_back(msSince(t));
+            t.restart();
+            const PharmacyTrends trends(analysis);
+            const QStringList texts = pharmacyFindings(analysis, trends, now);
+            findings.push_back(msSince(t));
+            t.restart();
+            checksum += tiles(analysis, trends);
+            tileTimes.push_back(msSince(t));
+            totals.push_back(loads.back() + analyses.back() + findings.back() + tileTimes.back());
+            t.restart();
+            volatile double sink = plainPass(data);
+            (void)sink;
+            peers.push_back(msSince(t));
+            if (run == 0) {
+                std::printf(
+                    "rows: %lld purchases, %lld monthly facts, %lld products; %lld findings, %lld stats\n",
+                    qint64(data.purchases.size()), qint64(data.fact(PharmacyDataKind::SalesMonthly).size()),
+                    qint64(data.products.size()), qint64(texts.size()), qint64(analysis.products().size()));
+            }
+        }
+        print("load", spreadOf(loads));
+        print("analysis", spreadOf(analyses));
+        print("trends + findings", spreadOf(findings));
+        print("cards + tile conditions", spreadOf(tileTimes));
+        const Figures total = spreadOf(totals);
+        print("all four", total);
+        print("  peer: one plain pass over the rows", spreadOf(peers));
+        std::printf("goal: all four at most 1000 ms: %s (tiles shown %d)\n",
+                    total.median <= 1000 ? "met" : "MISSED", checksum / kRuns);
+        {
+            const PharmacyData data = repo.load();
+            const PharmacyAnalysis analysis(data, repo.settings());
+            benchTabGroups(analysis, now);
+        }
+    }
     {
         const PharmacyData data = repo.load();
         const PharmacyAnalysis analysis(data, repo.settings());
-        benchTabGroups(analysis, now);
+        const PharmacyTrends trends(analysis);
+        const std::vector<TabGroup> groups = tabGroups(analysis, trends, now);
+        // "first-tap 1" taps the second group alone, for a profiler.
+        const int only = argc > 2 ? QString::fromLatin1(argv[2]).toInt() : -1;
+        if (mode.isEmpty() || mode == QLatin1String("first-tap")) firstTaps(dir.path(), key, groups, only);
     }
     BoxStore::closeAll();
     return 0;

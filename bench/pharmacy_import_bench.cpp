@@ -1,6 +1,6 @@
 // Pharmacy import: a purchase-lines export of 100,000 rows as CSV and XLSX, and 65,000 rows as
 // XLS (the format's sheet holds 65,536), read and parsed into typed rows the way the import
-// screen does it (readPharmacyTable, then parseBotanikRows). Prints rows/s as the median of
+// screen does it (readPharmacyFile). Prints rows/s as the median of
 // seven runs with the spread (slowest and fastest), next to a peer that does only the format's
 // bare work with the same libraries at their quickest:
 //   CSV  - QString::split on lines and ';', no quotes, no typed rows;
@@ -15,6 +15,14 @@
 //   stall    - the longest gap of a 10 ms timer on the UI thread while the import screen reads
 //              and recognises the XLSX (goal: at most 50 ms), next to the same read done on the
 //              UI thread as a plain call (what the window would freeze for).
+//
+// Then how the CSV import grows ("scale" runs this part alone): purchase-line CSV files of
+// 100,000 and 1,000,000 rows read the way the screen reads a pick (readPharmacyFile):
+//   peak - the peak memory of reading the 1,000,000-row file from disk and importing it, in a
+//          child process of its own, over the file's size (goal: at most 3x), beside the table
+//          path (readPharmacyTable, then parseBotanikRows) as it was read before;
+//   time - the median import time of 1,000,000 rows over that of 100,000 (goal: at most 12x).
+// Every run checks its row count and its sum of units times price against what was written.
 #include <zip.h>
 
 #include <QApplication>
@@ -37,6 +45,7 @@
 #include "pharmacy/pharmacy_data_repository.h"
 #include "pharmacy/pharmacy_export_reader.h"
 #include "pharmacy/ui/pharmacy_data_import_screen.h"
+#include "support/peak_memory.h"
 #include "support/recording_file_dialogs.h"
 #include "support/spreadsheet_writers.h"
 #include "utils/platform/local_zone.h"
@@ -165,7 +174,7 @@ int inflateAndScan(const QByteArray& bytes) {
 }
 
 int importRows(const QByteArray& bytes, const QString& name) {
-    return parseBotanikRows(readPharmacyTable(bytes, name)).rowCount();
+    return readPharmacyFile(bytes, name).rowCount();
 }
 
 // Python's csv module reading the same bytes into rows: decode, csv.reader, list. Prints one time
@@ -358,6 +367,135 @@ void storeAndScreen(const QByteArray& xlsx) {
     BoxStore::closeAll();
 }
 
+// A purchase-line CSV of `rows` rows in Turkish notation, as the backup's "alim.csv" looks, and
+// the sum of units times price in kuruş that it holds.
+struct PurchaseCsv {
+    QByteArray bytes;
+    qint64 rows = 0;
+    qint64 cents = 0;
+};
+
+PurchaseCsv purchaseCsv(int rows) {
+    std::mt19937 rng(114);
+    PurchaseCsv csv;
+    csv.rows = rows;
+    csv.bytes.reserve(qsizetype(rows) * 112);
+    csv.bytes +=
+        "ALIM SATIRLARI (örnek veri)\n"
+        "Depo Adı;Fat.Tar.;Fat.No;Ürün Adı;Barkod;Adet;MF;Etiket Fiy.;Alış Tutarı;KDV Oran;Vade Tar.\n";
+    auto money = [](qint64 cents) {
+        return QByteArray::number(cents / 100) + ',' + QByteArray::number(cents % 100).rightJustified(2, '0');
+    };
+    const QDate start(2023, 1, 2);
+    QByteArray day, due;
+    for (int i = 0; i < rows; ++i) {
+        if (i % 120 == 0) {
+            day = start.addDays(i / 120).toString(QStringLiteral("dd.MM.yyyy")).toLatin1();
+            due = start.addDays(i / 120 + 60).toString(QStringLiteral("dd.MM.yyyy")).toLatin1();
+        }
+        const int product = int(rng() % 2000);
+        const qint64 label = 2000 + qint64(rng() % 90000);
+        const qint64 price = label * 68 / 100;
+        const int units = 1 + int(rng() % 20);
+        csv.cents += price * units;
+        csv.bytes += "ÖRNEK DEPO " + QByteArray::number(i % 7) + ';' + day + ";ORN" +
+                     QByteArray::number(i / 8).rightJustified(6, '0') + ";\"ÖRNEK ÜRÜN " +
+                     QByteArray::number(product) + " TABLET\";27" +
+                     QByteArray::number(product).rightJustified(11, '0') + ';' + QByteArray::number(units) +
+                     ";0;" + money(label) + ';' + money(price) + ";10;" + due + '\n';
+    }
+    return csv;
+}
+
+// Rows and kuruş of an import, to check a run against what was written.
+std::pair<qint64, qint64> countsOf(const ParsedPharmacyFile& f) {
+    qint64 cents = 0;
+    for (const PurchaseRow& r : f.purchases)
+        cents += qint64(std::llround(r.purchasePrice * 100)) * qint64(r.units);
+    return {f.rowCount(), cents};
+}
+
+void importScale() {
+    constexpr int kSmall = 100'000;
+    constexpr int kLarge = 1'000'000;
+    constexpr int kScaleRuns = 5;
+    QTemporaryDir dir;
+    const QString largePath = dir.filePath(QStringLiteral("alim_buyuk.csv"));
+    qint64 largeSize = 0;
+    PurchaseCsv large;
+    {
+        large = purchaseCsv(kLarge);
+        largeSize = large.bytes.size();
+        QFile f(largePath);
+        f.open(QIODevice::WriteOnly);
+        f.write(large.bytes);
+    }
+    const PurchaseCsv small = purchaseCsv(kSmall);
+    std::printf("\nCSV files: %d rows %.1f MB, %d rows %.1f MB\n", kSmall, small.bytes.size() / 1e6, kLarge,
+                largeSize / 1e6);
+
+    // Each timed run is checked: every line is a purchase line, and the money adds up.
+    bool allEqual = true;
+    auto timed = [&](const PurchaseCsv& csv) {
+        std::vector<double> ms;
+        for (int i = 0; i < kScaleRuns; ++i) {
+            QElapsedTimer t;
+            t.start();
+            const ParsedPharmacyFile parsed = readPharmacyFile(csv.bytes, QStringLiteral("alim.csv"));
+            ms.push_back(msSince(t));
+            if (countsOf(parsed) != std::make_pair(csv.rows, csv.cents)) {
+                allEqual = false;
+                std::printf("  !! %lld rows, %lld kuruş instead of %lld, %lld\n", countsOf(parsed).first,
+                            countsOf(parsed).second, csv.rows, csv.cents);
+            }
+        }
+        return ms;
+    };
+    const std::vector<double> smallMs = timed(small);
+    const std::vector<double> largeMs = timed(large);
+    const qint64 largeRows = large.rows, largeCents = large.cents;
+    large.bytes.clear();
+    large.bytes.squeeze();
+
+    // Peak memory: the file read from disk and imported, in a child of its own.
+    auto peakOf = [&](bool tablePath) {
+        const std::optional<testing::ChildOutcome> outcome = testing::runMeasured([&] {
+            QFile f(largePath);
+            f.open(QIODevice::ReadOnly);
+            const QByteArray bytes = f.readAll();
+            const ParsedPharmacyFile parsed =
+                tablePath ? parseBotanikRows(readPharmacyTable(bytes, QStringLiteral("alim.csv")))
+                          : readPharmacyFile(bytes, QStringLiteral("alim.csv"));
+            if (countsOf(parsed) != std::make_pair(largeRows, largeCents))
+                throw std::runtime_error("rows differ");
+        });
+        if (!outcome || !outcome->message.isEmpty()) {
+            std::printf("  !! the measured import failed: %s\n",
+                        outcome ? qPrintable(outcome->message) : "child died");
+            allEqual = false;
+            return 0.0;
+        }
+        return double(outcome->peakGrowth) / double(largeSize);
+    };
+    std::vector<double> peaks;
+    for (int i = 0; i < 3; ++i) peaks.push_back(peakOf(false));
+    const double tablePeak = peakOf(true);
+
+    const Ms s = msSpread(smallMs), l = msSpread(largeMs), p = msSpread(peaks);
+    std::vector<double> ratios;
+    for (double a : largeMs)
+        for (double b : smallMs) ratios.push_back(a / b);
+    const Ms r = msSpread(ratios);
+    std::printf("import %d rows: median %.1f ms (%.1f-%.1f); %d rows: median %.1f ms (%.1f-%.1f)\n", kSmall,
+                s.median, s.low, s.high, kLarge, l.median, l.low, l.high);
+    std::printf("  rows and sums %s in every run; time ratio over all pairs of runs %.2f-%.2f\n",
+                allEqual ? "as written" : "DIFFER", r.low, r.high);
+    std::printf("  peak over %d runs %.2fx-%.2fx; peer: the table path %.2fx\n", int(peaks.size()), p.low,
+                p.high, tablePeak);
+    std::printf("import peak / file size at 1000000 rows: %.2fx\n", p.median);
+    std::printf("import time 1000000 / 100000 rows: %.2fx\n", l.median / s.median);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -368,6 +506,10 @@ int main(int argc, char** argv) {
     // An argument (csv, xlsx or xls) runs that format alone, for a profiler.
     const QString only = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
     auto wanted = [&](const char* f) { return only.isEmpty() || only == QLatin1String(f); };
+    if (only == QLatin1String("scale")) {
+        importScale();
+        return 0;
+    }
     const int big = 100'000;
     const int xlsRows = 65'000;
     const QByteArray csv = csvOf(purchaseTable(big, false));
@@ -391,5 +533,6 @@ int main(int argc, char** argv) {
         report("XLS read+parse (65,000 rows)", measure(xlsRows, [&] { return importRows(xls, "alim.xls"); }),
                100'000);
     if (wanted("store")) storeAndScreen(xlsx);
+    if (only.isEmpty()) importScale();
     return 0;
 }

@@ -62,5 +62,27 @@ add_custom_command(OUTPUT ${DAVO_ASSETS_OUT}/data/manifest.json
   DEPENDS make_data_pack ${DAVO_SAMPLE_PACKS} ${DAVO_SAMPLE_DIR}/manifest.template.json VERBATIM)
 list(APPEND DAVO_ASSET_OUTPUTS ${DAVO_SAMPLE_PACKS} ${DAVO_ASSETS_OUT}/data/manifest.json)
 
+# The rows each area adds to the tool catalogue, kept in its own folder (src/<area>/tools.json):
+# checked and shipped as assets/catalogue/<area>.json. A file that is not sound stops the build.
+file(GLOB DAVO_CATALOGUE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*/tools.json)
+set(DAVO_CATALOGUE_OUTPUTS)
+foreach(f ${DAVO_CATALOGUE_FILES})
+  get_filename_component(dir ${f} DIRECTORY)
+  get_filename_component(area ${dir} NAME)
+  set(out ${DAVO_ASSETS_OUT}/catalogue/${area}.json)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DIN=${f} -DOUT=${out} -P ${CMAKE_SOURCE_DIR}/tools/check_catalogue_file.cmake
+    DEPENDS ${f} ${CMAKE_SOURCE_DIR}/tools/check_catalogue_file.cmake VERBATIM)
+  list(APPEND DAVO_CATALOGUE_OUTPUTS ${out})
+endforeach()
+# The file of an area that no longer has one must not be read on.
+file(GLOB DAVO_SHIPPED_CATALOGUE ${DAVO_ASSETS_OUT}/catalogue/*.json)
+foreach(f ${DAVO_SHIPPED_CATALOGUE})
+  if(NOT f IN_LIST DAVO_CATALOGUE_OUTPUTS)
+    file(REMOVE ${f})
+  endif()
+endforeach()
+list(APPEND DAVO_ASSET_OUTPUTS ${DAVO_CATALOGUE_OUTPUTS})
+
 add_custom_target(davo_assets ALL DEPENDS ${DAVO_ASSET_OUTPUTS})
 add_dependencies(davo davo_assets)

@@ -53,8 +53,7 @@ DataBox& SavedPasswordRepository::box() {
 }
 
 QList<SavedPassword> SavedPasswordRepository::all() {
-    QList<SavedPassword> out =
-        decodeAll<SavedPassword>(box().values(), decodeStored, QString::fromLatin1(kBoxName));
+    QList<SavedPassword> out = decodeAll<SavedPassword>(box(), decodeStored, QString::fromLatin1(kBoxName));
     std::stable_sort(out.begin(), out.end(), [](const SavedPassword& a, const SavedPassword& b) {
         return a.createdAt < b.createdAt;
     });
@@ -123,15 +122,16 @@ int SavedPasswordRepository::encryptPlaintextRecords() {
 }
 
 bool SavedPasswordRepository::hasPlaintextSecrets() {
-    for (const QVariant& stored : box().values()) {
-        if (!isRecordMap(stored)) continue;
+    bool found = false;
+    box().forEachValue([&](const QVariant& stored) {
+        if (found || !isRecordMap(stored)) return;
         const QVariantMap map = recordMap(stored);
         for (const char* k : kSecretKeys) {
             const QString text = secretText(map.value(QLatin1String(k)));
-            if (!text.isEmpty() && !isVaultEncrypted(text)) return true;
+            if (!text.isEmpty() && !isVaultEncrypted(text)) found = true;
         }
-    }
-    return false;
+    });
+    return found;
 }
 
 void SavedPasswordRepository::seedDefaultsIfEmpty() {

@@ -2,8 +2,8 @@
 
 namespace davo {
 
-// This area's part in the areas below it: the agenda's rows of the tool search. Called once at start-up (and
-// by the tests' main); calling it again changes nothing.
+// This area's part in the areas below it: the dates of its feeds on the data-source list. Called once at
+// start-up (and by the tests' main); calling it again changes nothing.
 void registerAgendaLogic();
 
 }  // namespace davo

@@ -1,9 +1,12 @@
 #include "app/area_logic.h"
 
+#include <QDebug>
+
 #include "accounts/accounts_registration.h"
 #include "agenda/agenda_registration.h"
 #include "business/business_registration.h"
 #include "calculators/calculators_registration.h"
+#include "catalogue/tool_catalogue.h"
 #include "clinical/clinical_registration.h"
 #include "drugs/drug_search_source.h"
 #include "drugs/drugs_registration.h"
@@ -18,6 +21,11 @@
 namespace davo {
 
 void registerAllAreaLogic() {
+    // The rows of the tool catalogue, from the areas' data files; the registrations below and the
+    // screen registrations hand in what the rows open.
+    ToolCatalogue::load();
+    for (const QString& error : ToolCatalogue::errors())
+        qWarning().noquote() << QStringLiteral("Araç kataloğu okunamadı:") << error;
     registerAccountsLogic();
     registerKbLogic();
     registerCalculatorsLogic();

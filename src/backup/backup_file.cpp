@@ -70,20 +70,27 @@ QCoro::Task<void> letGo(QList<BoxEntry>& entries, UiTurn& turn) {
     if (turn.due()) co_await turn.take();
 }
 
-QList<BoxEntry> entriesOf(const DataBox& box) {
-    const QVariantList keys = box.keys();
-    const QVariantList values = box.values();
-    QList<BoxEntry> out;
-    out.reserve(keys.size());
-    for (qsizetype i = 0; i < keys.size() && i < values.size(); ++i)
-        out.append({keys[i].toString(), values[i]});
-    return out;
-}
-
 std::optional<QString> textMember(const QVariantMap& map, const QString& key) {
     const QVariant v = map.value(key);
     if (v.typeId() != QMetaType::QString) return std::nullopt;
     return v.toString();
+}
+
+// Whether a stored map's text `member` names a menu node outside the published tree.
+bool unpublishedBy(const QVariant& value, const QString& member, const PublishedChainTest& published) {
+    if (value.typeId() != QMetaType::QVariantMap) return false;
+    const std::optional<QString> id = textMember(value.toMap(), member);
+    return id && !published(id);
+}
+
+// The document file a stored content item under a published menu node points to, if any.
+std::optional<QString> publishedFileId(const QVariant& value, const PublishedChainTest& published) {
+    if (value.typeId() != QMetaType::QVariantMap) return std::nullopt;
+    const QVariantMap item = value.toMap();
+    const std::optional<QString> fileId = textMember(item, QStringLiteral("fileId"));
+    const std::optional<QString> menuId = textMember(item, QStringLiteral("menuNodeId"));
+    if (fileId && !fileId->isEmpty() && menuId && published(menuId)) return fileId;
+    return std::nullopt;
 }
 
 struct TreeEntries {
@@ -94,29 +101,28 @@ struct TreeEntries {
 TreeEntries unpublishedEntries(const QList<BoxEntry>& content, const QList<BoxEntry>& menus,
                                const PublishedChainTest& published) {
     TreeEntries tree;
-    for (const BoxEntry& e : menus) {
-        if (e.second.typeId() != QMetaType::QVariantMap) continue;
-        const std::optional<QString> id = textMember(e.second.toMap(), QStringLiteral("id"));
-        if (id && !published(id)) tree.menus << e;
-    }
-    for (const BoxEntry& e : content) {
-        if (e.second.typeId() != QMetaType::QVariantMap) continue;
-        const std::optional<QString> menuId = textMember(e.second.toMap(), QStringLiteral("menuNodeId"));
-        if (menuId && !published(menuId)) tree.content << e;
-    }
+    for (const BoxEntry& e : menus)
+        if (unpublishedBy(e.second, QStringLiteral("id"), published)) tree.menus << e;
+    for (const BoxEntry& e : content)
+        if (unpublishedBy(e.second, QStringLiteral("menuNodeId"), published)) tree.content << e;
     return tree;
 }
 
 QSet<QString> publishedIds(const QList<BoxEntry>& content, const PublishedChainTest& published) {
     QSet<QString> ids;
-    for (const BoxEntry& e : content) {
-        if (e.second.typeId() != QMetaType::QVariantMap) continue;
-        const QVariantMap item = e.second.toMap();
-        const std::optional<QString> fileId = textMember(item, QStringLiteral("fileId"));
-        const std::optional<QString> menuId = textMember(item, QStringLiteral("menuNodeId"));
-        if (fileId && !fileId->isEmpty() && menuId && published(menuId)) ids.insert(*fileId);
-    }
+    for (const BoxEntry& e : content)
+        if (const auto id = publishedFileId(e.second, published)) ids.insert(*id);
     return ids;
+}
+
+// The stored maps of a box whose text `member` names an unpublished menu node, in key order. The
+// box is read one value at a time, so only the records kept are held.
+QVariantList unpublishedMaps(const DataBox& box, const QString& member, const PublishedChainTest& published) {
+    QVariantList out;
+    box.forEachValue([&](const QVariant& value) {
+        if (unpublishedBy(value, member, published)) out << value;
+    });
+    return out;
 }
 
 struct Documents {
@@ -408,16 +414,18 @@ PublishedChainTest publishedChainTest(const DataBox& menu) {
 }
 
 std::pair<QVariantList, QVariantList> unpublishedTree(const DataBox& content, const DataBox& menu) {
-    const TreeEntries tree =
-        unpublishedEntries(entriesOf(content), entriesOf(menu), publishedChainTest(menu));
-    std::pair<QVariantList, QVariantList> out;
-    for (const BoxEntry& e : tree.content) out.first << e.second;
-    for (const BoxEntry& e : tree.menus) out.second << e.second;
-    return out;
+    const PublishedChainTest published = publishedChainTest(menu);
+    return {unpublishedMaps(content, QStringLiteral("menuNodeId"), published),
+            unpublishedMaps(menu, QStringLiteral("id"), published)};
 }
 
 QSet<QString> publishedDocumentIds(const DataBox& content, const DataBox& menu) {
-    return publishedIds(entriesOf(content), publishedChainTest(menu));
+    const PublishedChainTest published = publishedChainTest(menu);
+    QSet<QString> ids;
+    content.forEachValue([&](const QVariant& value) {
+        if (const auto id = publishedFileId(value, published)) ids.insert(*id);
+    });
+    return ids;
 }
 
 QCoro::Task<QString> buildBackupFile(QString path, std::optional<QString> password, BackupScope scope) {

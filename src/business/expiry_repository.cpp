@@ -126,7 +126,7 @@ QString expiryDaysLeftText(qint64 d) {
 
 QList<ExpiryItem> ExpiryRepository::all() const {
     if (!BoxStore::isBoxOpen(kBox)) return {};
-    return decodeAll<ExpiryItem>(BoxStore::box(kBox).values(), &ExpiryItem::fromMap, kBox);
+    return decodeAll<ExpiryItem>(BoxStore::box(kBox), &ExpiryItem::fromMap, kBox);
 }
 
 QList<ExpiryItem> ExpiryRepository::active() const {

@@ -81,8 +81,7 @@ private:
             const auto it = last.constFind(boxName_);
             if (it != last.constEnd() && it->stamp == *stamp) return it->records;
         }
-        QList<T> records =
-            decodeAll<T>(b.values(), std::function<T(const QVariantMap&)>(&T::fromMap), boxName_);
+        QList<T> records = decodeAll<T>(b, std::function<T(const QVariantMap&)>(&T::fromMap), boxName_);
         if (arrange) arrange(records);
         if (stamp)
             last.insert(boxName_, Last{*stamp, records});

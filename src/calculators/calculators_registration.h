@@ -2,8 +2,8 @@
 
 namespace davo {
 
-// The calculators' part in the areas below them: the box of the saved retirement profiles
-// and the calculators' rows of the tool search. Called
+// The calculators' part in the areas below them: the box of the saved retirement
+// profiles. Called
 // once at start-up (and by the tests' main); calling it again changes nothing.
 void registerCalculatorsLogic();
 

@@ -1,10 +1,13 @@
 #include "catalogue/arac_tanimi.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 #include "catalogue/module_access.h"
+#include "catalogue/tool_catalogue.h"
 #include "catalogue/tool_keys.h"
+#include "catalogue/tool_search.h"
 
 namespace davo {
 
@@ -15,12 +18,22 @@ struct Registrations {
     QHash<QString, std::function<QList<AracMaddesi>()>> subEntries;
     QHash<QString, std::function<int()>> counts;
     QHash<QString, ScreenBuilder> searchScreens;
-    QList<HubTile> hubTiles;
+    QHash<QString, ScreenBuilder> tileScreens;  // by tileKey
 };
 
 Registrations& registrations() {
     static Registrations r;
     return r;
+}
+
+// The tile rows of the catalogue's data files, in rank order.
+QList<HubTile>& tileRows() {
+    static QList<HubTile> rows;
+    return rows;
+}
+
+QString tileKey(const QString& hub, const QString& title) {
+    return hub + QLatin1Char('\n') + title;
 }
 
 using Rule = std::function<bool(const AccessTest&)>;
@@ -208,8 +221,12 @@ void ToolScreens::setSearchScreen(const QString& title, ScreenBuilder builder) {
     registrations().searchScreens.insert(title, std::move(builder));
 }
 
+void ToolScreens::setHubTileScreen(const QString& hub, const QString& title, ScreenBuilder builder) {
+    registrations().tileScreens.insert(tileKey(hub, title), std::move(builder));
+}
+
 void ToolScreens::addHubTile(const HubTile& tile) {
-    QList<HubTile>& tiles = registrations().hubTiles;
+    QList<HubTile>& tiles = tileRows();
     const auto same = std::find_if(tiles.begin(), tiles.end(), [&tile](const HubTile& t) {
         return t.hub == tile.hub && t.title == tile.title;
     });
@@ -223,8 +240,11 @@ void ToolScreens::addHubTile(const HubTile& tile) {
 
 QList<HubTile> ToolScreens::hubTiles(const QString& hub) {
     QList<HubTile> out;
-    for (const HubTile& t : registrations().hubTiles)
-        if (t.hub == hub) out << t;
+    for (HubTile t : tileRows()) {
+        if (t.hub != hub) continue;
+        t.builder = registrations().tileScreens.value(tileKey(t.hub, t.title));
+        out << t;
+    }
     return out;
 }
 
@@ -235,8 +255,21 @@ QStringList ToolScreens::unfilled() {
         if (!r.screens.value(t.kod)) out << t.kod;
         if (t.maddeler && !r.subEntries.value(t.kod)) out << t.kod + QStringLiteral(" (alt girdiler)");
     }
-    for (const HubTile& tile : r.hubTiles)
-        if (!tile.builder) out << tile.hub + QStringLiteral(" / ") + tile.title;
+    QSet<QString> tiles;
+    for (const HubTile& tile : tileRows()) {
+        tiles.insert(tileKey(tile.hub, tile.title));
+        if (!r.tileScreens.value(tileKey(tile.hub, tile.title)))
+            out << tile.hub + QStringLiteral(" / ") + tile.title;
+    }
+    for (auto it = r.tileScreens.constBegin(); it != r.tileScreens.constEnd(); ++it)
+        if (!tiles.contains(it.key()))
+            out << QString(it.key()).replace(QLatin1Char('\n'), QStringLiteral(" / ")) +
+                       QStringLiteral(" (satırı yok)");
+    QSet<QString> rows;
+    for (const ToolSearchEntry& e : toolSearchEntries()) rows.insert(e.title);
+    for (auto it = r.searchScreens.constBegin(); it != r.searchScreens.constEnd(); ++it)
+        if (!rows.contains(it.key())) out << it.key() + QStringLiteral(" (arama satırı yok)");
+    out += ToolCatalogue::errors();
     return out;
 }
 

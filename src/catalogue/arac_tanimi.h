@@ -74,8 +74,8 @@ QList<AracTanimi> gorunurAraclar(AracGrubu grup, const AccessTest& access, std::
 QWidget* aracEkrani(const AracTanimi& tool);
 QWidget* aracMaddeEkrani(const AracMaddesi& entry);
 
-// One tile of a hub (the pharmacy desk "VAZED ORIVUZU"), handed in by the area that owns the
-// tile's screen; `rank` places it among the tiles of every area.
+// One tile of a hub (the pharmacy desk "VAZED ORIVUZU"), a row of the data file of the area that
+// owns the tile's screen (ToolCatalogue); `rank` places it among the tiles of every area.
 struct HubTile {
     QString hub;  // the kod of the hub's tool
     int rank = 0;
@@ -83,8 +83,8 @@ struct HubTile {
     QString subtitle;
     QString icon;  // Material icon name
     QColor color;
-    QString prefix;  // of the reminder ids the tile counts
-    ScreenBuilder builder;
+    QString prefix;         // of the reminder ids the tile counts
+    ScreenBuilder builder;  // the screen its area handed in (ToolScreens::setHubTileScreen)
 };
 
 // What the areas that own tool screens hand to the registry and the tool search. Each area calls
@@ -104,7 +104,10 @@ public:
     static void setCount(const QString& kod, std::function<int()> count);
     // The screen a tool-search entry opens, by the entry's title ("Kredi Hesaplama").
     static void setSearchScreen(const QString& title, ScreenBuilder builder);
-    // A tile of a hub; a tile with the hub and title of one already handed in replaces it.
+    // The screen of a hub's tile, by the hub's kod and the tile's title.
+    static void setHubTileScreen(const QString& hub, const QString& title, ScreenBuilder builder);
+    // A tile row of the catalogue's data; one with the hub and title of one already handed in
+    // replaces it. Kept by clear(): the rows are data, not registrations.
     static void addHubTile(const HubTile& tile);
 
     static ScreenBuilder screen(const QString& kod);
@@ -115,11 +118,12 @@ public:
     static QList<HubTile> hubTiles(const QString& hub);
 
     // What was left empty once every area registered: each tool without its screen, each tool
-    // with sub-entries without them, each tool-search row without its screen and each hub tile
-    // without its builder, named by kod or title. The tests' start stops on any.
+    // with sub-entries without them, each hub tile without its screen, each search or tile screen
+    // without its row, and each catalogue file that could not be read, named by kod or title.
+    // The tests' start stops on any.
     static QStringList unfilled();
 
-    // Forgets every registration; registerAreas starts from here.
+    // Forgets every registration (not the rows of the data files); registerAreas starts from here.
     static void clear();
 };
 

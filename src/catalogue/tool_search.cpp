@@ -84,13 +84,20 @@ QList<ToolSearchEntry> searchTools(const QString& query, const AccessTest& acces
     if (tokens.isEmpty()) return {};
 
     QList<ToolSearchEntry> hits;
+    QList<ToolSearchEntry> closed;
     const QList<ToolSearchEntry>& entries = toolSearchEntries();
     for (qsizetype i = 0; i < entries.size() && hits.size() < kMaxHits; ++i) {
-        if (!access(entries[i].feature)) continue;
         const QString& text = current().texts[i];
-        if (std::all_of(tokens.begin(), tokens.end(), [&](const QString& t) { return text.contains(t); }))
+        if (!std::all_of(tokens.begin(), tokens.end(), [&](const QString& t) { return text.contains(t); }))
+            continue;
+        if (access(entries[i].feature)) {
             hits << entries[i];
+        } else if (hits.size() + closed.size() < kMaxHits) {
+            closed << entries[i];
+            closed.back().loginNeeded = true;
+        }
     }
+    hits << closed.mid(0, kMaxHits - hits.size());
     return hits;
 }
 

@@ -16,10 +16,13 @@ struct ToolSearchEntry {
     AppFeature feature;
     // The screen of the tool; nullptr while its area has not registered it (ToolScreens).
     ScreenBuilder opener;
+    // Found while its module is closed to a person who is not logged in: the search shows it
+    // muted, and it opens the login instead of the tool.
+    bool loginNeeded = false;
 };
 
-// One row an area hands in from its registration. `rank` places it among the rows of every area:
-// hits are listed in rank order.
+// One row of an area's catalogue file (ToolCatalogue). `rank` places it among the rows of every
+// area: hits are listed in rank order.
 struct ToolSearchRow {
     int rank = 0;
     QString title;
@@ -42,9 +45,10 @@ QWidget* toolSearchScreen(const ToolSearchEntry& entry);
 // The titles of rows without a registered screen.
 QStringList toolSearchRowsWithoutScreen();
 
-// At most 6 entries, in table order, whose title and keywords hold every word of two or more
-// characters of the query after folding; modules switched off are left out unless somebody is
-// logged in.
+// At most 6 entries whose title and keywords hold every word of two or more characters of the
+// query after folding. The open ones come first, in table order; entries of modules switched off
+// for a person who is not logged in fill the places left, marked `loginNeeded`, so a tool hidden
+// by the login is still found.
 QList<ToolSearchEntry> searchTools(const QString& query, bool loggedIn);
 QList<ToolSearchEntry> searchTools(const QString& query, const AccessTest& access);
 

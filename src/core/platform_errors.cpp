@@ -7,6 +7,7 @@
 
 #include "core/user_text.h"
 #include "utils/mask_home_dir.h"
+#include "utils/test_resets.h"
 
 namespace davo {
 
@@ -32,9 +33,22 @@ void PlatformErrors::runGuarded(const QString& what, const std::function<void()>
     }
 }
 
+namespace {
+
+// Started jobs belong to one run of the program; a reset drops the ones still waiting, so a job
+// started over one set of boxes never runs over the next.
+int& generation() {
+    static int g = 0;
+    return g;
+}
+const TestResets::On dropWaitingJobs{[] { ++generation(); }};
+
+}  // namespace
+
 void PlatformErrors::start(const QString& what, std::function<void()> job) {
-    QTimer::singleShot(0, QCoreApplication::instance(),
-                       [what, job = std::move(job)] { runGuarded(what, job); });
+    QTimer::singleShot(0, QCoreApplication::instance(), [what, job = std::move(job), g = generation()] {
+        if (g == generation()) runGuarded(what, job);
+    });
 }
 
 }  // namespace davo

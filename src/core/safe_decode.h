@@ -68,6 +68,19 @@ QList<T> decodeAll(const QVariantList& values, const std::function<T(const QVari
     return out;
 }
 
+// The same read straight from the box, one value at a time on the calling thread: the box's
+// values are never all held as Qt values beside the decoded records.
+template <typename T>
+QList<T> decodeAll(const DataBox& box, const std::function<T(const QVariantMap&)>& decode,
+                   const QString& boxName) {
+    QList<T> out;
+    out.reserve(box.length());
+    int skipped = 0;
+    box.forEachValue([&](const QVariant& value) { detail::decodeOneInto(value, decode, out, skipped); });
+    CorruptRecords::report(boxName, skipped);
+    return out;
+}
+
 // Values decoded by one thread before a second one is worth starting.
 inline constexpr long long kDecodedPerThread = 2000;
 

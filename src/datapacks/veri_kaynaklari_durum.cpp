@@ -14,20 +14,14 @@
 #include <exception>
 #include <stdexcept>
 
-#include "agenda/case_candidate_service.h"
-#include "agenda/news_service.h"
-#include "agenda/pharma_event.h"
-#include "agenda/recall_watcher.h"
 #include "core/app_settings.h"
 #include "core/box_store.h"
+#include "core/data_source_facts.h"
 #include "core/settings_keys.h"
 #include "core/user_text.h"
 #include "datapacks/data_pack_service.h"
 #include "datapacks/data_pack_version.h"
 #include "datapacks/remote_notice_service.h"
-#include "drugs/drug_price_repository.h"
-#include "drugs/kub_repository.h"
-#include "drugs/paid_drug_repository.h"
 #include "reminders/notification_service.h"
 #include "utils/clock.h"
 #include "utils/platform/app_folders.h"
@@ -62,9 +56,9 @@ const QHash<QString, QStringList>& ilacListesiKelimeleri() {
 }
 
 std::optional<QDateTime> ilacListesiTarihi(const QStringList& words) {
-    const std::optional<PaidDrugMeta> meta = PaidDrugRepository::instance().meta();
-    if (!meta) return std::nullopt;
-    for (const auto& [name, info] : meta->sources) {
+    const std::optional<QList<QPair<QString, QString>>> sources = DataSourceFacts::drugListSources();
+    if (!sources) return std::nullopt;
+    for (const auto& [name, info] : *sources) {
         if (std::none_of(words.begin(), words.end(), [&name](const QString& w) { return name.contains(w); }))
             continue;
         const std::optional<QDateTime> date = vkTarihCoz(name);
@@ -75,9 +69,9 @@ std::optional<QDateTime> ilacListesiTarihi(const QStringList& words) {
 
 // The shipped drug database is the sample while its source list names the sample.
 bool ilacListesiOrnek() {
-    const std::optional<PaidDrugMeta> meta = PaidDrugRepository::instance().meta();
-    if (!meta) return false;
-    for (const auto& source : meta->sources)
+    const std::optional<QList<QPair<QString, QString>>> sources = DataSourceFacts::drugListSources();
+    if (!sources) return false;
+    for (const auto& source : *sources)
         if (foldSearch(source.first).contains(QLatin1String("ornek veri"))) return true;
     return false;
 }
@@ -120,15 +114,8 @@ std::optional<QDateTime> VeriKaynaklariDurum::veriTarihiOku(const QString& id) c
     if (const QString sabit = vkSabitTarih(id); !sabit.isEmpty()) return vkTarihCoz(sabit);
     if (const auto word = ilacListesiKelimeleri().constFind(id); word != ilacListesiKelimeleri().constEnd())
         return ilacListesiTarihi(*word);
-    if (id == QLatin1String("ilac_fiyat")) {
-        const std::optional<DrugPriceMeta> meta = DrugPriceRepository::instance().meta();
-        return meta ? meta->builtAt : std::nullopt;
-    }
-    if (id == QLatin1String("kub_dizini")) {
-        const std::optional<KubKunyesi> kunye = KubRepository::instance().kunye();
-        if (!kunye || !kunye->kaynakTarihi) return std::nullopt;
-        return kunye->kaynakTarihi->startOfDay();
-    }
+    // The drug tables' and the agenda feeds' dates, as their areas handed them in.
+    if (DataSourceFacts::hasDate(id)) return DataSourceFacts::date(id);
     if (id == QLatin1String("icd11")) {
         const VeriKaynagi* row = veriKaynagi(id);
         if (!row || !row->ust) return std::nullopt;
@@ -140,9 +127,6 @@ std::optional<QDateTime> VeriKaynaklariDurum::veriTarihiOku(const QString& id) c
         if (!version) version = RemoteNoticeService::instance().remoteVersion();
         return version ? parseIsoDateTime(*version) : std::nullopt;
     }
-    if (id == QLatin1String("titck_duyuru")) return RecallWatcher::lastCheck();
-    if (id == QLatin1String("haberler")) return NewsService::lastRefresh();
-    if (id == QLatin1String("danistay")) return CaseCandidateService::lastScan();
     if (id == QLatin1String("uzak_duyuru")) return RemoteNoticeService::instance().checkedAt();
     return std::nullopt;
 }
@@ -265,11 +249,7 @@ QCoro::Task<void> VeriKaynaklariDurum::hepsiniDenetle() {
 }
 
 QCoro::Task<void> VeriKaynaklariDurum::hazirla() {
-    try {
-        KubRepository::instance().ensureLoaded();
-    } catch (...) {
-        // Without the index the row stays undated.
-    }
+    DataSourceFacts::prepare();
     auto report = gorevRaporunuOku();
     co_await report;
 }

@@ -13,8 +13,8 @@
 
 #include "datapacks/veri_kaynaklari.h"
 
-// Dates its sources from the agenda feeds and the drug tables and posts through the reminders'
-// notification service: areas below datapacks.
+// Dates the sources of the drug tables and the agenda feeds by what those areas hand in
+// (DataSourceFacts) and posts through the reminders' notification service, an area below.
 
 namespace davo {
 

@@ -87,7 +87,7 @@ void DrugPriceRepository::load() {
     if (BoxStore::isBoxOpen(kPriceBox)) {
         released_ = false;
         const QList<DrugPrice> prices =
-            decodeAll<DrugPrice>(BoxStore::box(kPriceBox).values(), &DrugPrice::fromMap, kPriceBox);
+            decodeAll<DrugPrice>(BoxStore::box(kPriceBox), &DrugPrice::fromMap, kPriceBox);
         std::optional<DrugPriceMeta> meta;
         if (BoxStore::isBoxOpen(kMetaBox)) {
             const QVariant stored = BoxStore::box(kMetaBox).get(QStringLiteral("meta"));

@@ -1,22 +1,38 @@
 #include "drugs/drugs_registration.h"
 
-#include "catalogue/tool_keys.h"
-#include "catalogue/tool_search.h"
+#include "core/data_source_facts.h"
+#include "drugs/drug_price_repository.h"
+#include "drugs/kub_repository.h"
+#include "drugs/paid_drug_repository.h"
 
 namespace davo {
 
+namespace {
+
+// The dates of the drug tables on the data-source list.
+void registerDataSourceFacts() {
+    DataSourceFacts::setDrugListSources([]() -> std::optional<QList<QPair<QString, QString>>> {
+        const std::optional<PaidDrugMeta> meta = PaidDrugRepository::instance().meta();
+        if (!meta) return std::nullopt;
+        return meta->sources;
+    });
+    DataSourceFacts::addDate(QStringLiteral("ilac_fiyat"), []() -> std::optional<QDateTime> {
+        const std::optional<DrugPriceMeta> meta = DrugPriceRepository::instance().meta();
+        return meta ? meta->builtAt : std::nullopt;
+    });
+    DataSourceFacts::addDate(QStringLiteral("kub_dizini"), []() -> std::optional<QDateTime> {
+        const std::optional<KubKunyesi> kunye = KubRepository::instance().kunye();
+        if (!kunye || !kunye->kaynakTarihi) return std::nullopt;
+        return kunye->kaynakTarihi->startOfDay();
+    });
+    DataSourceFacts::addPreparation(QStringLiteral("kub_dizini"),
+                                    [] { KubRepository::instance().ensureLoaded(); });
+}
+
+}  // namespace
+
 void registerDrugsLogic() {
-    ToolSearchRows::add({190,
-                         tool_keys::kDrugDatabase,
-                         "medication",
-                         {"ilaç", "barkod", "etken madde", "eşdeğer", "sgk", "ek-4", "atc", "fiyat"},
-                         AppFeature::drugDb});
-    ToolSearchRows::add(
-        {200,
-         tool_keys::kTurkishPharmacopoeia,
-         "menu_book",
-         {"farmakope", "türk farmakopesi", "monograf", "latince", "avrupa farmakopesi", "majistral", "tf"},
-         AppFeature::drugDb});
+    registerDataSourceFacts();
 }
 
 }  // namespace davo

@@ -20,22 +20,19 @@ const QString kMetaBox = QStringLiteral("paid_drug_meta");
 // Lists above this size are decoded and indexed in a worker at start-up.
 constexpr int kBackgroundThreshold = 2000;
 
-// Decodes the stored values and derives the maps and the index. Touches no box and no shared
-// state, so it may run in a worker.
-PaidDrugRepository::State buildState(const QVariantList& values) {
+// The stored products, decoded straight from the box in runs on several threads: the box's values
+// are never all held as Qt values beside the products.
+PaidDrugRepository::State decodedState(const DataBox& box) {
     PaidDrugRepository::State s;
-    s.drugs.reserve(values.size());
-    for (const QVariant& value : values) {
-        if (!isRecordMap(value)) {
-            ++s.skipped;
-            continue;
-        }
-        try {
-            s.drugs.append(PaidDrug::fromMap(recordMap(value)));
-        } catch (...) {
-            ++s.skipped;
-        }
-    }
+    const int stored = box.length();
+    s.drugs = decodeBox<PaidDrug>(box, &PaidDrug::fromMap, kDrugBox);
+    s.skipped = stored - static_cast<int>(s.drugs.size());
+    return s;
+}
+
+// Derives the maps and the index of decoded products. Touches no box and no shared state, so it
+// may run in a worker.
+PaidDrugRepository::State buildState(PaidDrugRepository::State s) {
     s.index = PaidDrugIndex(s.drugs);
     for (int i = 0; i < s.drugs.size(); ++i) {
         const PaidDrug& d = s.drugs[i];
@@ -89,7 +86,7 @@ void PaidDrugRepository::load() {
     ++generation_;
     if (BoxStore::isBoxOpen(kDrugBox)) {
         released_ = false;
-        State s = buildState(BoxStore::box(kDrugBox).values());
+        State s = buildState(decodedState(BoxStore::box(kDrugBox)));
         s.meta = readMeta();
         setAll(std::move(s));
     } else if (!released_) {
@@ -108,9 +105,9 @@ QCoro::Task<void> PaidDrugRepository::loadInBackground() {
         co_return;
     }
     const int generation = ++generation_;
-    const QVariantList values = BoxStore::box(kDrugBox).values();
-    const bool large = values.size() > kBackgroundThreshold;
-    State s = co_await runHeavy(&buildState, values, large);
+    State decoded = decodedState(BoxStore::box(kDrugBox));
+    const bool large = decoded.drugs.size() > kBackgroundThreshold;
+    State s = co_await runHeavy(&buildState, std::move(decoded), large);
     // A load that started meanwhile (a data-pack install) already holds newer products.
     if (generation != generation_) co_return;
     released_ = false;

@@ -1,16 +1,9 @@
 #include "feedback/feedback_registration.h"
 
-#include "catalogue/tool_keys.h"
-#include "catalogue/tool_search.h"
-
 namespace davo {
 
 void registerFeedbackLogic() {
-    ToolSearchRows::add({300,
-                         tool_keys::kSuggestions,
-                         "lightbulb_outline",
-                         {"öneri", "istek", "geri bildirim"},
-                         AppFeature::suggestions});
+    // Its row of the tool search is data (tools.json); nothing else of its logic is handed down.
 }
 
 }  // namespace davo

@@ -2,7 +2,8 @@
 
 namespace davo {
 
-// This area's part in the areas below it: the suggestions' row of the tool search. Called once at start-up
+// This area's part in the areas below it: nothing but its row of the tool
+// catalogue, which is data (tools.json). Called once at start-up
 // (and by the tests' main); calling it again changes nothing.
 void registerFeedbackLogic();
 

@@ -42,7 +42,7 @@ FeedbackItem FeedbackRepository::add(FeedbackCategory category, const QString& c
 
 QList<FeedbackItem> FeedbackRepository::all() const {
     QList<FeedbackItem> items;
-    for (const QVariant& value : feedbackBox().values()) items << decode(value);
+    feedbackBox().forEachValue([&](const QVariant& value) { items << decode(value); });
     std::stable_sort(items.begin(), items.end(),
                      [](const FeedbackItem& a, const FeedbackItem& b) { return a.createdAt > b.createdAt; });
     return items;

@@ -2,9 +2,8 @@
 
 namespace davo {
 
-// The finance registers' part in the areas below them: their boxes, their rows of the tool search and the
-// reminders of cards
-// and loans. Called
+// The finance registers' part in the areas below them: their boxes, the reminders of cards
+// and loans and the business ones' lines of the pharmacy position. Called
 // once at start-up (and by the tests' main); calling it again changes nothing.
 void registerFinanceLogic();
 

@@ -106,8 +106,7 @@ QList<Annotation> AnnotationRepository::all() {
     if (!b) return {};
     const QString owner = currentOwner();
     QList<Annotation> out;
-    for (Annotation& a :
-         decodeAll<Annotation>(b->values(), &Annotation::fromMap, QString::fromLatin1(kBoxName)))
+    for (Annotation& a : decodeAll<Annotation>(*b, &Annotation::fromMap, QString::fromLatin1(kBoxName)))
         if (a.ownerId == owner) out.append(std::move(a));
     std::stable_sort(out.begin(), out.end(),
                      [](const Annotation& x, const Annotation& y) { return x.updatedAt > y.updatedAt; });

@@ -46,7 +46,7 @@ void ensureCache() {
         nodes.reserve(s.storeOrder.size());
         for (const QString& id : s.storeOrder) nodes << s.store.value(id);
     } else {
-        nodes = decodeAll<MenuNode>(MainBoxes::menu().values(), &MenuNode::fromMap, kBoxName);
+        nodes = decodeAll<MenuNode>(MainBoxes::menu(), &MenuNode::fromMap, kBoxName);
     }
     std::map<std::optional<QString>, QList<MenuNode>> groups;
     for (const auto& n : nodes) groups[n.parentId].append(n);
@@ -135,7 +135,7 @@ void MenuRepository::reloadFrom(DataBox& box) {
     auto& s = state();
     s.storeOrder.clear();
     s.store.clear();
-    for (const auto& n : decodeAll<MenuNode>(box.values(), &MenuNode::fromMap, kBoxName)) {
+    for (const auto& n : decodeAll<MenuNode>(box, &MenuNode::fromMap, kBoxName)) {
         if (!s.store.contains(n.id)) s.storeOrder << n.id;
         s.store.insert(n.id, n);
     }

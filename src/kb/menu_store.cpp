@@ -121,6 +121,10 @@ QVariantList MenuBoxView::values() const {
     return out;
 }
 
+void MenuBoxView::forEachValue(const std::function<void(const QVariant& value)>& visit) const {
+    for (const QString& id : MenuRepository::storedIds()) visit(QVariant(*MenuRepository::storedRecord(id)));
+}
+
 QVariantMap MenuBoxView::toMap() const {
     QVariantMap out;
     for (const QString& id : MenuRepository::storedIds()) out.insert(id, *MenuRepository::storedRecord(id));

@@ -48,6 +48,7 @@ public:
     QVariantList keys() const override;
     QVariant get(const QVariant& key, const QVariant& defaultValue = {}) const override;
     QVariantList values() const override;
+    void forEachValue(const std::function<void(const QVariant& value)>& visit) const override;
     QVariantMap toMap() const;
 
     void put(const QVariant&, const QVariant&) override { refuse("put"); }

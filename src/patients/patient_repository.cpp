@@ -213,11 +213,11 @@ int PatientRepository::dueFollowUpCount() {
     if (!BoxStore::isBoxOpen(patientsBox())) return 0;
     int count = 0;
     const QDate day = today();
-    for (const QVariant& value : BoxStore::box(patientsBox()).values()) {
-        if (!isRecordMap(value)) continue;
+    BoxStore::box(patientsBox()).forEachValue([&](const QVariant& value) {
+        if (!isRecordMap(value)) return;
         const auto nf = parsePatientStamp(recordMap(value).value(QStringLiteral("nf")));
         if (nf && nf->date() <= day) ++count;
-    }
+    });
     return count;
 }
 

@@ -1,16 +1,9 @@
 #include "patients/patients_registration.h"
 
-#include "catalogue/tool_keys.h"
-#include "catalogue/tool_search.h"
-
 namespace davo {
 
 void registerPatientsLogic() {
-    ToolSearchRows::add({650,
-                         tool_keys::kPatientTracking,
-                         "monitor_heart",
-                         {"hasta", "takip", "kronik", "tansiyon", "şeker", "ilaç uyumu"},
-                         AppFeature::patientTracking});
+    // Its row of the tool search is data (tools.json); nothing else of its logic is handed down.
 }
 
 }  // namespace davo

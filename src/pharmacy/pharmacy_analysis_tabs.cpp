@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pharmacy/pharmacy_format.h"
+#include "utils/parallel_ranges.h"
 
 namespace davo {
 
@@ -52,28 +53,35 @@ QList<AnalysisRow> rankRows(const QList<ProductStat>& products, const ProductNum
                          [](const auto& a, const auto& b) { return a.first > b.first; });
 
     const double top = order.empty() ? 0 : std::abs(order.front().first);
-    QList<AnalysisRow> rows;
-    rows.reserve(products.size());
-    for (const auto& [k, i] : order) {
-        const ProductStat& p = products[i];
-        AnalysisRow row;
-        row.title = p.name;
-        row.subtitle = productSubtitle(p, options.extra ? options.extra(p) : QString());
-        row.value = valueText(p);
-        if (top != 0) row.bar = std::abs(k) / top;
-        row.warn = options.warn;
-        rows << std::move(row);
-    }
+    const int n = int(order.size());
+    QList<AnalysisRow> rows(n);
+    AnalysisRow* out = rows.data();
+    // Formatting the texts is most of a tap's work, and every row's are its own: a long list is
+    // cut into runs that are formatted side by side.
+    forEachRange(0, n, threadsFor(n, 2000), [&](int, int from, int to) {
+        for (int j = from; j < to; ++j) {
+            const auto& [k, i] = order[size_t(j)];
+            const ProductStat& p = products[i];
+            AnalysisRow& row = out[j];
+            row.title = p.name;
+            row.subtitle = productSubtitle(p, options.extra ? options.extra(p) : QString());
+            row.value = valueText(p);
+            if (top != 0) row.bar = std::abs(k) / top;
+            row.warn = options.warn;
+        }
+    });
     return rows;
 }
 
 QString productSubtitle(const ProductStat& product, const QString& extra) {
-    QStringList parts;
-    if (!product.firm.isEmpty()) parts << product.firm;
-    parts << product.type;
-    if (!product.barcode.isEmpty()) parts << product.barcode;
-    if (!extra.isEmpty()) parts << extra;
-    return parts.join(QStringLiteral(" · "));
+    const QLatin1String separator(" \xB7 ");
+    QString text;
+    text.reserve(product.firm.size() + product.type.size() + product.barcode.size() + extra.size() + 9);
+    if (!product.firm.isEmpty()) text += product.firm + separator;
+    text += product.type;
+    if (!product.barcode.isEmpty()) text += separator + product.barcode;
+    if (!extra.isEmpty()) text += separator + extra;
+    return text;
 }
 
 QList<AnalysisRow> groupRows(const QList<GroupTotal>& groups,

@@ -74,7 +74,7 @@ bool opensOnBackup(const QList<PharmacyDataset>& stored) {
 PharmacyPick readPharmacyPick(const PickedFile& file) {
     PharmacyPick pick{file.name, std::nullopt, std::nullopt};
     try {
-        ParsedPharmacyFile parsed = parseBotanikRows(readPharmacyTable(file.bytes(), file.name));
+        ParsedPharmacyFile parsed = readPharmacyFile(file.bytes(), file.name);
         if (parsed.rowCount() > 0)
             pick.parsed = std::move(parsed);
         else

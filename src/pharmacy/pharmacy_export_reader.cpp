@@ -1,11 +1,14 @@
 #include "pharmacy/pharmacy_export_reader.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/stored_number.h"
 #include "utils/csv_decoder.h"
+#include "utils/csv_rows.h"
 #include "utils/tr_number.h"
 #include "utils/xls_book.h"
 #include "utils/xlsx_book.h"
@@ -161,6 +164,87 @@ CellTable readCsv(const QByteArray& bytes) {
     return findHeader(other) ? other : table;
 }
 
+// ---- cell readers ------------------------------------------------------------------------------
+
+QString textOfNumber(double d) {
+    if (std::isfinite(d) && d == std::round(d)) return QString::number(d, 'f', 0);
+    return QString::number(d, 'g', QLocale::FloatingPointShortest);
+}
+
+// `text` trimmed already.
+double numOfText(QStringView text) {
+    if (!text.contains(u',')) return readFileDecimal(text).value_or(0);
+    // Turkish notation ("1.234,56"): the dots group thousands and the comma is the point.
+    QVarLengthArray<QChar, 64> plain;
+    for (const QChar c : text) {
+        if (c == u'.') continue;
+        plain.append(c == u',' ? QChar(u'.') : c);
+    }
+    return readFileDecimal(QStringView(plain.constData(), plain.size())).value_or(0);
+}
+
+// `text` trimmed already.
+std::optional<QDateTime> dateOfText(QStringView text) {
+    if (auto d = trDate(text)) return d;
+    if (auto d = isoDate(text)) return d;
+    if (const auto n = readFileDecimal(text)) return serialDate(*n);
+    return std::nullopt;
+}
+
+// One cell as the column parsers read it: a text (a view into the row it came from), a double,
+// or any other value, read through its QVariant.
+struct CellRef {
+    enum class Type : quint8 { Empty, Text, Number, Other };
+    Type type = Type::Empty;
+    QStringView text;
+    double number = 0;
+    const QVariant* other = nullptr;
+};
+
+CellRef refOf(const QVariant& v) {
+    CellRef ref;
+    if (!v.isValid() || v.isNull()) return ref;
+    if (v.typeId() == QMetaType::QString) {
+        ref.type = CellRef::Type::Text;
+        ref.text = *static_cast<const QString*>(v.constData());
+    } else if (v.typeId() == QMetaType::Double) {
+        ref.type = CellRef::Type::Number;
+        ref.number = v.toDouble();
+    } else {
+        ref.type = CellRef::Type::Other;
+        ref.other = &v;
+    }
+    return ref;
+}
+
+// Identical texts of one column share one copy: an export repeats its depots, products, dates
+// and invoice numbers row after row, and a text costs more memory than the bytes it came from.
+// A column whose texts hardly repeat stops collecting after a bound and only keeps its last.
+class TextPool {
+public:
+    QString get(QStringView text, int column) {
+        if (text.isEmpty()) return {};
+        if (column < 0) return text.toString();
+        if (size_t(column) >= columns_.size()) columns_.resize(size_t(column) + 1);
+        Column& c = columns_[size_t(column)];
+        if (c.last == text) return c.last;
+        const auto it = c.seen.constFind(text);
+        if (it != c.seen.cend()) return c.last = *it;
+        c.last = text.toString();
+        // The key views the value's characters, which stay where they are while it lives.
+        if (c.seen.size() < kMaxPerColumn) c.seen.insert(QStringView(c.last), c.last);
+        return c.last;
+    }
+
+private:
+    static constexpr qsizetype kMaxPerColumn = 1 << 15;
+    struct Column {
+        QHash<QStringView, QString> seen;
+        QString last;
+    };
+    std::vector<Column> columns_;
+};
+
 // ---- column parsing --------------------------------------------------------------------------
 
 class Columns {
@@ -171,6 +255,7 @@ public:
     }
     // Position of `key`, else of `alternative`; -1 when neither is a column.
     int at(const char* key, const char* alternative = nullptr) const {
+        if (!key) return -1;
         const int i = map_.value(QLatin1String(key), -1);
         if (i >= 0 || !alternative) return i;
         return map_.value(QLatin1String(alternative), -1);
@@ -180,194 +265,438 @@ private:
     QHash<QString, int> map_;
 };
 
-QVariant cellAt(const CellRow& row, int column) {
-    return column >= 0 && column < row.size() ? row.at(column) : QVariant();
-}
-
-QString text(const CellRow& row, int column) {
-    return textOf(cellAt(row, column));
-}
-double num(const CellRow& row, int column) {
-    return numOf(cellAt(row, column));
-}
-
-void parseProducts(const Columns& c, const CellTable& rows, QList<ProductRow>& out) {
-    const int barcode = c.at("barkod"), name = c.at("urunadi"), firm = c.at("firma"),
-              type = c.at("uruntipi", "uruntip"), price = c.at("etiketfiyati", "fiyati"), vat = c.at("kdv"),
-              active = c.at("etkin", "etkinmad"), atc = c.at("atc"), category = c.at("kategori"),
-              stock = c.at("stok");
-    for (const CellRow& row : rows) {
-        ProductRow r;
-        r.name = text(row, name);
-        if (r.name.isEmpty()) continue;
-        r.barcode = text(row, barcode);
-        if (r.barcode.isEmpty() && isOnlyNumber(r.name)) continue;
-        r.firm = text(row, firm);
-        r.type = text(row, type);
-        r.labelPrice = num(row, price);
-        r.vatRate = num(row, vat);
-        r.activeIngredient = text(row, active);
-        r.atc = text(row, atc);
-        r.category = text(row, category);
-        if (stock >= 0 && !text(row, stock).isEmpty()) r.stock = num(row, stock);
-        out << r;
-    }
-}
-
-void parseSales(PharmacyDataKind kind, const Columns& c, const CellTable& rows, QList<SaleRow>& out) {
-    const bool all = kind == PharmacyDataKind::SalesAll;
-    const bool rx = kind == PharmacyDataKind::SalesRx;
-    const int barcode = c.at("barkod"), name = c.at("urunadi");
-    const int firm = all ? c.at("firmaadi") : -1;
-    const int type = all ? c.at("uruntipadi") : -1;
-    const int count = c.at(all ? "satissayisi" : rx ? "recsayisi" : "topsat");
-    const int units = c.at(all ? "satadettop" : "topadet");
-    const int gross = c.at(all ? "satistoplami" : rx ? "sattoplami" : "satistoplami");
-    const int net = c.at(all ? "netsatistop" : rx ? "satistoplami" : "netsattop");
-    const int cost = c.at(all ? "maliyet" : rx ? "maliyettoplami" : "maliyet");
-    const int profit = c.at(all ? "kar" : rx ? "kartoplami" : "kartl");
-    for (const CellRow& row : rows) {
-        SaleRow r;
-        r.barcode = text(row, barcode);
-        r.name = text(row, name);
-        if (r.barcode.isEmpty() && r.name.isEmpty()) continue;
-        r.firm = text(row, firm);
-        r.type = text(row, type);
-        r.saleCount = num(row, count);
-        r.units = num(row, units);
-        r.gross = num(row, gross);
-        r.net = num(row, net);
-        r.cost = num(row, cost);
-        r.profit = num(row, profit);
-        out << r;
-    }
-}
-
-void parsePurchases(const Columns& c, const CellTable& rows, QList<PurchaseRow>& out) {
-    const int name = c.at("urunadi"), barcode = c.at("barkod"), date = c.at("fattar"),
-              depot = c.at("depoadi"), invoiceNo = c.at("fatno"), units = c.at("adet"), free = c.at("mf"),
-              label = c.at("etiketfiy"), price = c.at("alistutari"), vat = c.at("kdvoran"),
-              due = c.at("vadetar");
-    for (const CellRow& row : rows) {
-        PurchaseRow r;
-        r.name = text(row, name);
-        r.barcode = text(row, barcode);
-        if (r.name.isEmpty() && r.barcode.isEmpty()) continue;
-        const std::optional<QDateTime> when = dateOf(cellAt(row, date));
-        if (!when) continue;
-        r.date = *when;
-        r.depot = text(row, depot);
-        r.invoiceNo = text(row, invoiceNo);
-        r.units = num(row, units);
-        r.freeUnits = num(row, free);
-        r.labelPrice = num(row, label);
-        r.purchasePrice = num(row, price);
-        r.vatRate = num(row, vat);
-        r.dueDate = dateOf(cellAt(row, due));
-        out << r;
-    }
-}
-
-void parseInvoices(const Columns& c, const CellTable& rows, QList<InvoiceRow>& out) {
-    const int invoiceNo = c.at("faturano"), date = c.at("faturatarihi"), partyType = c.at("ilgilitip"),
-              party = c.at("ilgiliadi"), label = c.at("etikettutari"), free = c.at("mftutari"),
-              net = c.at("kdvsiztutar"), vat = c.at("kdvtutar"), total = c.at("toplamtutar");
-    for (const CellRow& row : rows) {
-        InvoiceRow r;
-        r.invoiceNo = text(row, invoiceNo);
-        if (r.invoiceNo.isEmpty()) continue;
-        const std::optional<QDateTime> when = dateOf(cellAt(row, date));
-        if (!when) continue;
-        r.date = *when;
-        r.partyType = text(row, partyType);
-        r.party = text(row, party);
-        r.labelTotal = num(row, label);
-        r.freeGoodsTotal = num(row, free);
-        r.netTotal = num(row, net);
-        r.vatTotal = num(row, vat);
-        r.total = num(row, total);
-        out << r;
-    }
-}
-
-void parseDepotMonths(const QStringList& keys, const Columns& c, const CellTable& rows,
-                      QList<DepotMonthRow>& out) {
-    QList<int> months;
-    for (int i = 0; i < keys.size(); ++i)
-        if (isMonthHeader(keys.at(i))) months << i;
-    const int depot = c.at("depoadi");
-    for (const CellRow& row : rows) {
-        const QString name = text(row, depot);
-        if (name.isEmpty()) continue;
-        for (const int m : months) {
-            if (row.size() <= m) continue;
-            const double amount = numOf(row.at(m));
-            if (amount != 0) out << DepotMonthRow{name, keys.at(m), amount};
+// Turns the rows below a header into the typed rows of its kind, one row at a time, whatever
+// they were read from.
+class RowTyper {
+public:
+    RowTyper(PharmacyDataKind kind, const QStringList& keys, ParsedPharmacyFile& out)
+        : kind_(kind), keys_(keys), out_(out) {
+        midnights.clear();  // the time zone may have changed since the last import
+        out_.kind = kind;
+        const Columns c(keys);
+        using K = PharmacyDataKind;
+        switch (kind) {
+            case K::Products:
+            case K::Stock:
+                setColumns(c, {{"barkod"},
+                               {"urunadi"},
+                               {"firma"},
+                               {"uruntipi", "uruntip"},
+                               {"etiketfiyati", "fiyati"},
+                               {"kdv"},
+                               {"etkin", "etkinmad"},
+                               {"atc"},
+                               {"kategori"},
+                               {"stok"}});
+                break;
+            case K::SalesAll:
+            case K::SalesRx:
+            case K::SalesRetail: {
+                const bool all = kind == K::SalesAll;
+                const bool rx = kind == K::SalesRx;
+                setColumns(c, {{"barkod"},
+                               {"urunadi"},
+                               {all ? "firmaadi" : nullptr},
+                               {all ? "uruntipadi" : nullptr},
+                               {all  ? "satissayisi"
+                                : rx ? "recsayisi"
+                                     : "topsat"},
+                               {all ? "satadettop" : "topadet"},
+                               {all  ? "satistoplami"
+                                : rx ? "sattoplami"
+                                     : "satistoplami"},
+                               {all  ? "netsatistop"
+                                : rx ? "satistoplami"
+                                     : "netsattop"},
+                               {all  ? "maliyet"
+                                : rx ? "maliyettoplami"
+                                     : "maliyet"},
+                               {all  ? "kar"
+                                : rx ? "kartoplami"
+                                     : "kartl"}});
+                break;
+            }
+            case K::Purchases:
+                setColumns(c, {{"urunadi"},
+                               {"barkod"},
+                               {"fattar"},
+                               {"depoadi"},
+                               {"fatno"},
+                               {"adet"},
+                               {"mf"},
+                               {"etiketfiy"},
+                               {"alistutari"},
+                               {"kdvoran"},
+                               {"vadetar"}});
+                break;
+            case K::Invoices:
+                setColumns(c, {{"faturano"},
+                               {"faturatarihi"},
+                               {"ilgilitip"},
+                               {"ilgiliadi"},
+                               {"etikettutari"},
+                               {"mftutari"},
+                               {"kdvsiztutar"},
+                               {"kdvtutar"},
+                               {"toplamtutar"}});
+                break;
+            case K::DepotMonthly:
+                for (int i = 0; i < keys.size(); ++i)
+                    if (isMonthHeader(keys.at(i))) months_ << i;
+                setColumns(c, {{"depoadi"}});
+                break;
+            default:
+                setFactColumns(c);
+                break;
         }
     }
+
+    // Room for about `rows` typed rows, so the list does not grow by copying itself.
+    void reserve(qsizetype rows) {
+        using K = PharmacyDataKind;
+        switch (kind_) {
+            case K::Products:
+            case K::Stock:
+                out_.products.reserve(rows);
+                break;
+            case K::SalesAll:
+            case K::SalesRx:
+            case K::SalesRetail:
+                out_.sales.reserve(rows);
+                break;
+            case K::Purchases:
+                out_.purchases.reserve(rows);
+                break;
+            case K::Invoices:
+                out_.invoices.reserve(rows);
+                break;
+            case K::DepotMonthly:
+                break;
+            default:
+                out_.facts.reserve(rows);
+                break;
+        }
+    }
+
+    void add(const CellRef* cells, qsizetype count) {
+        cells_ = cells;
+        count_ = count;
+        using K = PharmacyDataKind;
+        switch (kind_) {
+            case K::Products:
+            case K::Stock:
+                addProduct();
+                break;
+            case K::SalesAll:
+            case K::SalesRx:
+            case K::SalesRetail:
+                addSale();
+                break;
+            case K::Purchases:
+                addPurchase();
+                break;
+            case K::Invoices:
+                addInvoice();
+                break;
+            case K::DepotMonthly:
+                addDepotMonths();
+                break;
+            default:
+                addFact();
+                break;
+        }
+    }
+
+private:
+    struct Key {
+        const char* key;
+        const char* alternative = nullptr;
+    };
+
+    void setColumns(const Columns& c, std::initializer_list<Key> keys) {
+        int i = 0;
+        for (const Key& k : keys) col_[i++] = c.at(k.key, k.alternative);
+    }
+
+    void setFactColumns(const Columns& c) {
+        using K = PharmacyDataKind;
+        // Columns of text1..text3 and num1..num4; none is a constant "" or 0.
+        switch (kind_) {
+            case K::SalesMonthly:
+                setColumns(c, {{"ay"}, {"kanal"}, {"barkod"}, {"adet"}, {"net"}, {"maliyet"}, {"islem"}});
+                break;
+            case K::SalesDaily:
+                setColumns(c, {{"tarih"}, {"kanal"}, {nullptr}, {"islem"}, {"tutar"}, {"nakit"}, {"kart"}});
+                break;
+            case K::SalesHourly:
+                setColumns(c, {{"yil"}, {"kanal"}, {nullptr}, {"islem"}, {"tutar"}, {nullptr}, {nullptr}});
+                day_ = c.at("gun");
+                hour_ = c.at("saat");
+                break;
+            case K::Transfers:
+                setColumns(c, {{"ay"}, {"yon"}, {"barkod"}, {"adet"}, {"tutar"}, {nullptr}, {nullptr}});
+                break;
+            case K::OutInvoices:
+                setColumns(c, {{"ay"}, {"ilgili"}, {"barkod"}, {"adet"}, {"tutar"}, {"gecis"}, {nullptr}});
+                break;
+            case K::Inventory:
+                setColumns(
+                    c,
+                    {{"tarih"}, {"envanter"}, {"barkod"}, {"adet"}, {"birimmaliyet"}, {nullptr}, {nullptr}});
+                break;
+            case K::Expiry:
+                setColumns(c, {{"miad"}, {nullptr}, {"barkod"}, {"adet"}, {nullptr}, {nullptr}, {nullptr}});
+                break;
+            case K::Credit:
+                setColumns(
+                    c,
+                    {{"ay"}, {nullptr}, {nullptr}, {"verilen"}, {"tahsil"}, {"verilenfis"}, {"tahsilfis"}});
+                break;
+            default:
+                break;
+        }
+    }
+
+    const CellRef& cell(int column) const {
+        static const CellRef empty;
+        return column >= 0 && column < count_ ? cells_[column] : empty;
+    }
+
+    QString text(int column) {
+        const CellRef& c = cell(column);
+        switch (c.type) {
+            case CellRef::Type::Empty:
+                return {};
+            case CellRef::Type::Text:
+                return pool_.get(c.text.trimmed(), column);
+            case CellRef::Type::Number:
+                return pool_.get(textOfNumber(c.number), column);
+            case CellRef::Type::Other:
+                break;
+        }
+        return pool_.get(textOf(*c.other), column);
+    }
+
+    bool noText(int column) const {
+        const CellRef& c = cell(column);
+        switch (c.type) {
+            case CellRef::Type::Empty:
+                return true;
+            case CellRef::Type::Text:
+                return c.text.trimmed().isEmpty();
+            case CellRef::Type::Number:
+                return false;
+            case CellRef::Type::Other:
+                break;
+        }
+        return textOf(*c.other).isEmpty();
+    }
+
+    double num(int column) const {
+        const CellRef& c = cell(column);
+        switch (c.type) {
+            case CellRef::Type::Empty:
+                return 0;
+            case CellRef::Type::Text:
+                return numOfText(c.text.trimmed());
+            case CellRef::Type::Number:
+                return c.number;
+            case CellRef::Type::Other:
+                break;
+        }
+        return numOf(*c.other);
+    }
+
+    std::optional<QDateTime> date(int column) const {
+        const CellRef& c = cell(column);
+        switch (c.type) {
+            case CellRef::Type::Empty:
+                return std::nullopt;
+            case CellRef::Type::Text:
+                return dateOfText(c.text.trimmed());
+            case CellRef::Type::Number:
+                return serialDate(c.number);
+            case CellRef::Type::Other:
+                break;
+        }
+        return dateOf(*c.other);
+    }
+
+    void addProduct() {
+        ProductRow r;
+        r.name = text(col_[1]);
+        if (r.name.isEmpty()) return;
+        r.barcode = text(col_[0]);
+        if (r.barcode.isEmpty() && isOnlyNumber(r.name)) return;
+        r.firm = text(col_[2]);
+        r.type = text(col_[3]);
+        r.labelPrice = num(col_[4]);
+        r.vatRate = num(col_[5]);
+        r.activeIngredient = text(col_[6]);
+        r.atc = text(col_[7]);
+        r.category = text(col_[8]);
+        if (col_[9] >= 0 && !noText(col_[9])) r.stock = num(col_[9]);
+        out_.products.append(std::move(r));
+    }
+
+    void addSale() {
+        SaleRow r;
+        r.barcode = text(col_[0]);
+        r.name = text(col_[1]);
+        if (r.barcode.isEmpty() && r.name.isEmpty()) return;
+        r.firm = text(col_[2]);
+        r.type = text(col_[3]);
+        r.saleCount = num(col_[4]);
+        r.units = num(col_[5]);
+        r.gross = num(col_[6]);
+        r.net = num(col_[7]);
+        r.cost = num(col_[8]);
+        r.profit = num(col_[9]);
+        out_.sales.append(std::move(r));
+    }
+
+    void addPurchase() {
+        PurchaseRow r;
+        r.name = text(col_[0]);
+        r.barcode = text(col_[1]);
+        if (r.name.isEmpty() && r.barcode.isEmpty()) return;
+        const std::optional<QDateTime> when = date(col_[2]);
+        if (!when) return;
+        r.date = *when;
+        r.depot = text(col_[3]);
+        r.invoiceNo = text(col_[4]);
+        r.units = num(col_[5]);
+        r.freeUnits = num(col_[6]);
+        r.labelPrice = num(col_[7]);
+        r.purchasePrice = num(col_[8]);
+        r.vatRate = num(col_[9]);
+        r.dueDate = date(col_[10]);
+        out_.purchases.append(std::move(r));
+    }
+
+    void addInvoice() {
+        InvoiceRow r;
+        r.invoiceNo = text(col_[0]);
+        if (r.invoiceNo.isEmpty()) return;
+        const std::optional<QDateTime> when = date(col_[1]);
+        if (!when) return;
+        r.date = *when;
+        r.partyType = text(col_[2]);
+        r.party = text(col_[3]);
+        r.labelTotal = num(col_[4]);
+        r.freeGoodsTotal = num(col_[5]);
+        r.netTotal = num(col_[6]);
+        r.vatTotal = num(col_[7]);
+        r.total = num(col_[8]);
+        out_.invoices.append(std::move(r));
+    }
+
+    void addDepotMonths() {
+        const QString name = text(col_[0]);
+        if (name.isEmpty()) return;
+        for (const int m : months_) {
+            if (count_ <= m) continue;
+            const double amount = num(m);
+            if (amount != 0) out_.depotMonths.append(DepotMonthRow{name, keys_.at(m), amount});
+        }
+    }
+
+    void addFact() {
+        bool blank = true;
+        for (int i = 0; i < count_ && blank; ++i) blank = noText(i);
+        if (blank) return;
+        FactRow r;
+        r.text1 = text(col_[0]);
+        if (r.text1.isEmpty()) return;
+        r.text2 = text(col_[1]);
+        if (kind_ == PharmacyDataKind::SalesHourly) {
+            const QString joined = text(day_) + u'-' + text(hour_);
+            r.text3 = pool_.get(joined, int(keys_.size()));
+        } else {
+            r.text3 = text(col_[2]);
+        }
+        r.num1 = num(col_[3]);
+        r.num2 = num(col_[4]);
+        r.num3 = num(col_[5]);
+        r.num4 = num(col_[6]);
+        out_.facts.append(std::move(r));
+    }
+
+    PharmacyDataKind kind_;
+    QStringList keys_;
+    ParsedPharmacyFile& out_;
+    TextPool pool_;
+    int col_[11] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    QList<int> months_;
+    int day_ = -1;
+    int hour_ = -1;
+    const CellRef* cells_ = nullptr;
+    qsizetype count_ = 0;
+};
+
+// ---- reading CSV straight into typed rows ------------------------------------------------------
+
+// The first rows of a CSV file as a table (texts only), and where the row after each begins.
+struct CsvHead {
+    CellTable rows;
+    QList<qsizetype> ends;
+};
+
+// Reads from the first row with `delimiter`.
+CsvHead csvHead(CsvRowReader& reader, QChar delimiter) {
+    CsvHead head;
+    reader.setDelimiter(delimiter);
+    reader.seek(0);
+    while (head.rows.size() < kHeaderSearchRows && reader.next()) {
+        CellRow row;
+        row.reserve(reader.fieldCount());
+        for (qsizetype i = 0; i < reader.fieldCount(); ++i) row.append(reader.field(i).toString());
+        head.rows.append(std::move(row));
+        head.ends.append(reader.position());
+    }
+    return head;
 }
 
-void parseFacts(PharmacyDataKind kind, const Columns& c, const CellTable& rows, QList<FactRow>& out) {
-    using K = PharmacyDataKind;
-    // Columns of text1..text3 and num1..num4; -1 is a constant "" or 0.
-    struct Layout {
-        const char* t1;
-        const char* t2;
-        const char* t3;
-        const char* n1;
-        const char* n2;
-        const char* n3;
-        const char* n4;
-    };
-    Layout l{};
-    switch (kind) {
-        case K::SalesMonthly:
-            l = {"ay", "kanal", "barkod", "adet", "net", "maliyet", "islem"};
-            break;
-        case K::SalesDaily:
-            l = {"tarih", "kanal", nullptr, "islem", "tutar", "nakit", "kart"};
-            break;
-        case K::SalesHourly:
-            l = {"yil", "kanal", nullptr, "islem", "tutar", nullptr, nullptr};
-            break;
-        case K::Transfers:
-            l = {"ay", "yon", "barkod", "adet", "tutar", nullptr, nullptr};
-            break;
-        case K::OutInvoices:
-            l = {"ay", "ilgili", "barkod", "adet", "tutar", "gecis", nullptr};
-            break;
-        case K::Inventory:
-            l = {"tarih", "envanter", "barkod", "adet", "birimmaliyet", nullptr, nullptr};
-            break;
-        case K::Expiry:
-            l = {"miad", nullptr, "barkod", "adet", nullptr, nullptr, nullptr};
-            break;
-        case K::Credit:
-            l = {"ay", nullptr, nullptr, "verilen", "tahsil", "verilenfis", "tahsilfis"};
-            break;
-        default:
-            return;
+ParsedPharmacyFile parseCsv(const QByteArray& bytes) {
+    CsvRowReader reader(bytes);
+    QChar delimiter = csvDelimiterOf(reader.firstLine());
+    CsvHead head = csvHead(reader, delimiter);
+    std::optional<HeaderMatch> header = findHeader(head.rows);
+    if (!header) {
+        // As readCsv: the other delimiter gets its chance before the file is called unknown.
+        const QChar other = delimiter == u',' ? QChar(u';') : QChar(u',');
+        CsvHead second = csvHead(reader, other);
+        if ((header = findHeader(second.rows))) {
+            delimiter = other;
+            head = std::move(second);
+        }
     }
-    auto col = [&](const char* key) { return key ? c.at(key) : -1; };
-    const int t1 = col(l.t1), t2 = col(l.t2), t3 = col(l.t3), n1 = col(l.n1), n2 = col(l.n2), n3 = col(l.n3),
-              n4 = col(l.n4);
-    const bool hourly = kind == K::SalesHourly;
-    const int day = hourly ? c.at("gun") : -1, hour = hourly ? c.at("saat") : -1;
-    for (const CellRow& row : rows) {
-        const bool blank =
-            std::all_of(row.begin(), row.end(), [](const QVariant& v) { return textOf(v).isEmpty(); });
-        if (blank) continue;
-        FactRow r;
-        r.text1 = text(row, t1);
-        if (r.text1.isEmpty()) continue;
-        r.text2 = text(row, t2);
-        r.text3 = hourly ? text(row, day) + u'-' + text(row, hour) : text(row, t3);
-        r.num1 = num(row, n1);
-        r.num2 = num(row, n2);
-        r.num3 = num(row, n3);
-        r.num4 = num(row, n4);
-        out << r;
+    if (!header) throw PharmacyImportException(QString::fromUtf8(kUnknown));
+    if (!header->kind) throw PharmacyImportException(QString::fromUtf8(kTotalsOnly));
+
+    ParsedPharmacyFile file;
+    RowTyper typer(*header->kind, header->keys, file);
+    reader.setDelimiter(delimiter);
+    reader.seek(head.ends.at(header->row));
+    typer.reserve(reader.linesFrom(reader.position()));
+    QVarLengthArray<CellRef, 32> cells;
+    while (reader.next()) {
+        cells.resize(reader.fieldCount());
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            cells[i].type = CellRef::Type::Text;
+            cells[i].text = reader.field(i);
+        }
+        typer.add(cells.constData(), cells.size());
     }
+    return file;
+}
+
+bool isXlsxFile(const QByteArray& bytes, const QString& lowerName) {
+    return lowerName.endsWith(QLatin1String(".xlsx")) || (bytes.size() > 2 && bytes.startsWith("PK"));
+}
+
+bool isCsvFile(const QString& lowerName) {
+    return lowerName.endsWith(QLatin1String(".csv")) || lowerName.endsWith(QLatin1String(".txt"));
 }
 
 }  // namespace
@@ -383,7 +712,7 @@ CellTable readPharmacyTable(const QByteArray& bytes, const QString& fileName) {
             throw PharmacyImportException(e.message());
         }
     }
-    if (name.endsWith(QLatin1String(".xlsx")) || (bytes.size() > 2 && bytes.startsWith("PK"))) {
+    if (isXlsxFile(bytes, name)) {
         try {
             const XlsxBook book = XlsxBook::read(bytes);
             for (const QString& sheet : book.sheetNames()) {
@@ -395,7 +724,15 @@ CellTable readPharmacyTable(const QByteArray& bytes, const QString& fileName) {
             throw PharmacyImportException(e.message());
         }
     }
-    if (name.endsWith(QLatin1String(".csv")) || name.endsWith(QLatin1String(".txt"))) return readCsv(bytes);
+    if (isCsvFile(name)) return readCsv(bytes);
+    throw PharmacyImportException(QString::fromUtf8(kUnsupported));
+}
+
+ParsedPharmacyFile readPharmacyFile(const QByteArray& bytes, const QString& fileName) {
+    const QString name = fileName.toLower();
+    if (looksLikeXls(bytes) || isXlsxFile(bytes, name))
+        return parseBotanikRows(readPharmacyTable(bytes, fileName));
+    if (isCsvFile(name)) return parseCsv(bytes);
     throw PharmacyImportException(QString::fromUtf8(kUnsupported));
 }
 
@@ -403,7 +740,7 @@ ParsedPharmacyFile parseBotanikRows(const CellTable& table) {
     const std::optional<HeaderMatch> header = findHeader(table);
     if (!header) throw PharmacyImportException(QString::fromUtf8(kUnknown));
     if (!header->kind) throw PharmacyImportException(QString::fromUtf8(kTotalsOnly));
-    return parseKindRows(*header->kind, header->keys, table.mid(header->row + 1));
+    return parseKindRows(*header->kind, header->keys, table, header->row + 1);
 }
 
 QString normalizeHeader(const QVariant& cell) {
@@ -485,65 +822,37 @@ std::optional<PharmacyDataKind> kindOf(const QSet<QString>& keys) {
     return std::nullopt;
 }
 
-ParsedPharmacyFile parseKindRows(PharmacyDataKind kind, const QStringList& headerKeys,
-                                 const CellTable& rows) {
-    using K = PharmacyDataKind;
-    midnights.clear();  // the time zone may have changed since the last import
+ParsedPharmacyFile parseKindRows(PharmacyDataKind kind, const QStringList& headerKeys, const CellTable& rows,
+                                 qsizetype from) {
     ParsedPharmacyFile file;
-    file.kind = kind;
-    const Columns columns(headerKeys);
-    switch (kind) {
-        case K::Products:
-        case K::Stock:
-            parseProducts(columns, rows, file.products);
-            break;
-        case K::SalesAll:
-        case K::SalesRx:
-        case K::SalesRetail:
-            parseSales(kind, columns, rows, file.sales);
-            break;
-        case K::Purchases:
-            parsePurchases(columns, rows, file.purchases);
-            break;
-        case K::Invoices:
-            parseInvoices(columns, rows, file.invoices);
-            break;
-        case K::DepotMonthly:
-            parseDepotMonths(headerKeys, columns, rows, file.depotMonths);
-            break;
-        default:
-            parseFacts(kind, columns, rows, file.facts);
-            break;
+    RowTyper typer(kind, headerKeys, file);
+    QVarLengthArray<CellRef, 32> cells;
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < rows.size(); ++i) {
+        const CellRow& row = rows.at(i);
+        cells.resize(row.size());
+        for (qsizetype j = 0; j < row.size(); ++j) cells[j] = refOf(row.at(j));
+        typer.add(cells.constData(), cells.size());
     }
     return file;
 }
 
 QString textOf(const QVariant& cell) {
     if (!cell.isValid() || cell.isNull()) return {};
-    if (cell.typeId() == QMetaType::Double || cell.typeId() == QMetaType::Float) {
-        const double d = cell.toDouble();
-        if (std::isfinite(d) && d == std::round(d)) return QString::number(d, 'f', 0);
-        return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
+    if (cell.typeId() == QMetaType::Double || cell.typeId() == QMetaType::Float)
+        return textOfNumber(cell.toDouble());
     return cell.toString().trimmed();
 }
 
 double numOf(const QVariant& cell) {
     if (isStoredNumber(cell)) return cell.toDouble();
     if (cell.typeId() != QMetaType::QString) return 0;
-    const QString t = cell.toString().trimmed();
-    // A comma marks Turkish notation ("1.234,56"); without one the export wrote a plain number.
-    return (t.contains(u',') ? readTurkishMoney(t) : readFileDecimal(t)).value_or(0);
+    return numOfText(QStringView(*static_cast<const QString*>(cell.constData())).trimmed());
 }
 
 std::optional<QDateTime> dateOf(const QVariant& cell) {
     if (isStoredNumber(cell)) return serialDate(cell.toDouble());
     if (cell.typeId() != QMetaType::QString) return std::nullopt;
-    const QString t = cell.toString().trimmed();
-    if (auto d = trDate(t)) return d;
-    if (auto d = isoDate(t)) return d;
-    if (const auto n = readFileDecimal(t)) return serialDate(*n);
-    return std::nullopt;
+    return dateOfText(QStringView(*static_cast<const QString*>(cell.constData())).trimmed());
 }
 
 }  // namespace davo

@@ -33,6 +33,11 @@ CellTable readPharmacyTable(const QByteArray& bytes, const QString& fileName);
 // Finds the header row among the first ten rows, recognises the kind and parses the rows below.
 ParsedPharmacyFile parseBotanikRows(const CellTable& table);
 
+// readPharmacyTable and parseBotanikRows in one go, with the same rows and failures. A CSV file
+// goes from its bytes straight into typed rows, one row at a time, never held as a table of
+// cells; spreadsheets are read through their (bounded) tables.
+ParsedPharmacyFile readPharmacyFile(const QByteArray& bytes, const QString& fileName);
+
 // Folded header key: Turkish letters without marks, lower-case ASCII letters, digits and "-"
 // only ("Ürün Adı" -> "urunadi", "Kâr" -> "kar", "2024-01" stays).
 QString normalizeHeader(const QVariant& cell);
@@ -40,8 +45,10 @@ QString normalizeHeader(const QVariant& cell);
 // The kind whose header keys are all present, first rule first; none when no rule matches.
 std::optional<PharmacyDataKind> kindOf(const QSet<QString>& keys);
 
-// The rows below the header, read by the column parser of `kind`.
-ParsedPharmacyFile parseKindRows(PharmacyDataKind kind, const QStringList& headerKeys, const CellTable& rows);
+// The rows of `rows` from `from` on (the rows below the header), read by the column parser of
+// `kind`.
+ParsedPharmacyFile parseKindRows(PharmacyDataKind kind, const QStringList& headerKeys, const CellTable& rows,
+                                 qsizetype from = 0);
 
 // Lenient cell readers of the column parsers.
 QString textOf(const QVariant& cell);

@@ -4,27 +4,15 @@
 #include <QString>
 #include <optional>
 
-#include "business/financial_document.h"
-#include "business/lease_contract_repository.h"
-#include "business/staff_member.h"
-#include "finance/credit_card_repository.h"
-#include "finance/loan_repository.h"
-#include "sgk/sgk_reconciliation.h"
+#include "core/position_sources.h"
 
-// Built over finance (business cards and loans), business (cheques, leases, staff) and sgk
-// (reconciled periods), all areas below pharmacy.
+// The lines come from the registers of the lower areas (SGK periods, cheques, leases, staff,
+// business cards and loans) through PositionSources: the position names none of them.
 
 // The pharmacy's financial picture at this moment: what it is owed, what it owes now and what
-// recurs every month. A pure computation over records the caller has loaded; reads no store and
-// looks at no clock.
+// recurs every month.
 
 namespace davo {
-
-struct PositionLine {
-    double amount = 0;
-    QString label;
-    std::optional<QString> note;
-};
 
 struct PharmacyPosition {
     QList<PositionLine> receivables;   // SGK outstanding, then returns awaited
@@ -41,31 +29,11 @@ struct PharmacyPosition {
     bool isEmpty() const { return receivables.isEmpty() && liabilities.isEmpty() && monthlyFixed.isEmpty(); }
 };
 
-// Every list is taken whole and unfiltered; the order of records does not matter. Personal
-// cards and loans never count.
-PharmacyPosition buildPharmacyPosition(const QList<CreditCard>& cards,
-                                       const QList<FinancialDocument>& documents,
-                                       const QList<LeaseContract>& leases, const QList<Loan>& loans,
-                                       const QList<PeriodReconciliation>& sgkPeriods,
-                                       const QList<StaffMember>& staff);
+// The lines placed in their sections in rank order. A pure computation; reads no store.
+PharmacyPosition buildPharmacyPosition(QList<PositionItem> items);
 
-// The six record lists the position is built from, as stored now.
-struct PharmacyPositionSources {
-    QList<CreditCard> cards;
-    QList<FinancialDocument> documents;
-    QList<LeaseContract> leases;
-    QList<Loan> loans;
-    QList<PeriodReconciliation> sgkPeriods;
-    QList<StaffMember> staff;
-
-    PharmacyPosition build() const {
-        return buildPharmacyPosition(cards, documents, leases, loans, sgkPeriods, staff);
-    }
-};
-
-// Reads every record of the six kinds from their repositories, the SGK periods reconciled from
-// all stored invoices, portal details and payments. Throws the store's error when a box is not
+// The lines of every registered source as stored now. Throws the store's error when a box is not
 // open.
-PharmacyPositionSources loadPharmacyPositionSources();
+PharmacyPosition loadPharmacyPosition();
 
 }  // namespace davo

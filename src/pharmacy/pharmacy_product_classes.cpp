@@ -2,6 +2,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "pharmacy/bucket_map.h"
 #include "pharmacy/pharmacy_format.h"
@@ -25,23 +26,38 @@ const QList<ProductMonthUnits>& PharmacyTrends::productMonths() const {
     if (!productMonths_) {
         QList<ProductMonthUnits> products;
         QHash<QString, qsizetype> productIndex;
-        QList<QHash<QString, qsizetype>> monthIndex;
-        for (const FactRow& f : facts(PharmacyDataKind::SalesMonthly)) {
-            if (!isMonthKeyText(f.text1)) continue;
+        // Each month key gets a small number, and each product the numbers of its months beside
+        // its list: a product has a few dozen months at most, searched from the latest.
+        QHash<QString, int> monthIds;
+        std::vector<std::vector<int>> productMonthIds;
+        // The export lists a month's rows together, so the month of a row is mostly the last one.
+        const QList<FactRow> rows = facts(PharmacyDataKind::SalesMonthly);
+        const QString* lastText = nullptr;
+        int lastId = -1;
+        for (const FactRow& f : rows) {
+            if (!lastText || f.text1 != *lastText) {
+                lastText = &f.text1;
+                lastId = -1;
+                if (isMonthKeyText(f.text1)) {
+                    const auto m = monthIds.constFind(f.text1);
+                    lastId = m != monthIds.cend() ? *m : *monthIds.insert(f.text1, int(monthIds.size()));
+                }
+            }
+            if (lastId < 0) continue;
             auto p = productIndex.constFind(f.text3);
             if (p == productIndex.constEnd()) {
                 p = productIndex.insert(f.text3, products.size());
                 products.append(ProductMonthUnits{f.text3, {}});
-                monthIndex.append(QHash<QString, qsizetype>());
+                productMonthIds.emplace_back();
             }
             ProductMonthUnits& product = products[*p];
-            QHash<QString, qsizetype>& months = monthIndex[*p];
-            const auto m = months.constFind(f.text1);
-            if (m == months.constEnd()) {
-                months.insert(f.text1, product.months.size());
+            std::vector<int>& ids = productMonthIds[size_t(*p)];
+            const auto at = std::find(ids.rbegin(), ids.rend(), lastId);
+            if (at == ids.rend()) {
+                ids.push_back(lastId);
                 product.months.append({f.text1, f.num1});
             } else {
-                product.months[*m].second += f.num1;
+                product.months[qsizetype(ids.rend() - at) - 1].second += f.num1;
             }
         }
         productMonths_ = std::move(products);

@@ -2,7 +2,7 @@
 
 namespace davo {
 
-// The pharmacy's part in the areas below it: its boxes, its rows of the tool search, the stale-data
+// The pharmacy's part in the areas below it: its boxes, the stale-data
 // reminder and the business position
 // that net worth counts. Called once at start-up (and by the tests' main); calling it again
 // changes nothing.

@@ -52,7 +52,7 @@ QVariantList toStored(const QList<QString>& ids) {
 
 QList<PharmacyTask> PharmacyTaskRepository::all() const {
     QList<PharmacyTask> tasks =
-        decodeAll<PharmacyTask>(BoxStore::box(kTasksBox).values(), &PharmacyTask::fromMap, kTasksBox);
+        decodeAll<PharmacyTask>(BoxStore::box(kTasksBox), &PharmacyTask::fromMap, kTasksBox);
     sortInDayOrder(tasks);
     return tasks;
 }

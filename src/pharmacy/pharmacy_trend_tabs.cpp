@@ -8,6 +8,7 @@
 
 #include "pharmacy/pharmacy_format.h"
 #include "utils/money_format.h"
+#include "utils/parallel_ranges.h"
 #include "utils/tr_date.h"
 
 namespace davo {
@@ -420,28 +421,36 @@ QList<AnalysisTab> creditTabs(const PharmacyTrends& trends) {
 }
 
 QList<AnalysisTab> productClassTabs(const PharmacyAnalysis& analysis, const PharmacyTrends& trends) {
-    QList<AnalysisTab> tabs;
+    // The series the parts below share are made here, once; after that the parts only read the
+    // trends and are built side by side.
+    trends.productMonths();
+    trends.abc();
+    trends.months();
 
-    // Class buckets: rx holds the turnover, cost the stock value, units the boxes sold, count the products.
-    const QList<Bucket> summary = trends.abcSummary();
-    double totalTurnover = 0;
-    double totalStock = 0;
-    for (const Bucket& b : summary) {
-        totalTurnover += b.rx;
-        totalStock += b.cost;
-    }
-    QList<AnalysisRow> summaryRows;
-    for (const Bucket& b : summary) {
-        AnalysisRow row;
-        row.title = b.key + QStringLiteral(" sınıfı · ") + countText(b.count) + QStringLiteral(" ürün");
-        row.subtitle = QStringLiteral("ciro payı ") + pct(totalTurnover == 0 ? 0 : b.rx / totalTurnover) +
-                       QStringLiteral(" · ") + boxes(b.units) + QStringLiteral(" · stok değeri ") +
-                       tl(b.cost) + QStringLiteral(" (stoğun ") +
-                       pct(totalStock == 0 ? 0 : b.cost / totalStock) + QStringLiteral("'i)");
-        row.value = tl(b.rx);
-        row.bar = barOf(b.rx, totalTurnover);
-        summaryRows << row;
-    }
+    const auto summaryRowsOf = [&] {
+        // Class buckets: rx holds the turnover, cost the stock value, units the boxes sold, count the
+        // products.
+        const QList<Bucket> summary = trends.abcSummary();
+        double totalTurnover = 0;
+        double totalStock = 0;
+        for (const Bucket& b : summary) {
+            totalTurnover += b.rx;
+            totalStock += b.cost;
+        }
+        QList<AnalysisRow> summaryRows;
+        for (const Bucket& b : summary) {
+            AnalysisRow row;
+            row.title = b.key + QStringLiteral(" sınıfı · ") + countText(b.count) + QStringLiteral(" ürün");
+            row.subtitle = QStringLiteral("ciro payı ") + pct(totalTurnover == 0 ? 0 : b.rx / totalTurnover) +
+                           QStringLiteral(" · ") + boxes(b.units) + QStringLiteral(" · stok değeri ") +
+                           tl(b.cost) + QStringLiteral(" (stoğun ") +
+                           pct(totalStock == 0 ? 0 : b.cost / totalStock) + QStringLiteral("'i)");
+            row.value = tl(b.rx);
+            row.bar = barOf(b.rx, totalTurnover);
+            summaryRows << row;
+        }
+        return summaryRows;
+    };
     const std::optional<double> months = analysis.periodMonths();
     const auto classRows = [&](const QString& letter) {
         QList<const ProductStat*> members;
@@ -468,20 +477,9 @@ QList<AnalysisTab> productClassTabs(const PharmacyAnalysis& analysis, const Phar
         }
         return rows;
     };
-    const PharmacySettings& settings = analysis.settings();
-    tabs << AnalysisTab{
-        QStringLiteral("ABC sınıfları"),
-        QStringLiteral("Ürünler dönem cirosuna göre dizilir: cironun ilk %") + countText(settings.abcA) +
-            QStringLiteral("'ini getirenler A, %") + countText(settings.abcB) +
-            QStringLiteral("'e kadar olanlar B, kalanı C. A sınıfı yok satılmamalı; C sınıfında stok "
-                           "tutmak para bağlar."),
-        {{QStringLiteral("Özet"), summaryRows},
-         {QStringLiteral("A ürünleri"), classRows(QStringLiteral("A"))},
-         {QStringLiteral("B ürünleri"), classRows(QStringLiteral("B"))},
-         {QStringLiteral("C ürünleri"), classRows(QStringLiteral("C"))}}};
-
-    const QList<MomentumRecord> momentum = trends.momentum();
-    if (!momentum.isEmpty()) {
+    const auto momentumTab = [&]() -> std::optional<AnalysisTab> {
+        const QList<MomentumRecord> momentum = trends.momentum();
+        if (momentum.isEmpty()) return std::nullopt;
         const std::optional<QString> end = trends.trendEnd();
         const auto momRow = [&](const MomentumRecord& m) {
             return AnalysisRow{productName(analysis, m.key),
@@ -506,19 +504,19 @@ QList<AnalysisTab> productClassTabs(const PharmacyAnalysis& analysis, const Phar
         for (const MomentumRecord& m : rising) risingRows << momRow(m);
         QList<AnalysisRow> fallingRows;
         for (const MomentumRecord& m : falling) fallingRows << momRow(m);
-        tabs << AnalysisTab{
+        return AnalysisTab{
             QStringLiteral("Yükselen ve düşen"),
             QStringLiteral("Kutu satışı: ") +
                 (end ? monthLabel(PharmacyTrends::ymAdd(*end, -2)) : QString()) + QStringLiteral(" \u2013 ") +
                 (end ? monthLabel(*end) : QString()) +
-                QStringLiteral(
-                    " arası, ondan önceki üç ayla karşılaştırılır. İki dönemde toplam 12 kutudan az satan "
-                    "ürünler alınmaz."),
+                QStringLiteral(" arası, ondan önceki üç ayla karşılaştırılır. İki dönemde toplam 12 "
+                               "kutudan az satan ürünler alınmaz."),
             {{QStringLiteral("Yükselenler"), risingRows}, {QStringLiteral("Düşenler"), fallingRows}}};
-    }
+    };
 
-    const QList<SeasonalRecord> seasonal = trends.seasonal();
-    if (!seasonal.isEmpty()) {
+    const auto seasonalTab = [&]() -> std::optional<AnalysisTab> {
+        const QList<SeasonalRecord> seasonal = trends.seasonal();
+        if (seasonal.isEmpty()) return std::nullopt;
         QList<AnalysisRow> rows;
         for (const SeasonalRecord& s : seasonal)
             rows << AnalysisRow{productName(analysis, s.key),
@@ -526,15 +524,16 @@ QList<AnalysisTab> productClassTabs(const PharmacyAnalysis& analysis, const Phar
                                     boxes(s.units) + QStringLiteral(" · stok ") +
                                     formatUnits(stockOf(analysis, s.key)),
                                 pct(s.share), s.share, false};
-        tabs << AnalysisTab{
+        return AnalysisTab{
             QStringLiteral("Mevsimlik"),
             QStringLiteral("Son iki yılda satışının yarıdan fazlası aynı üç aya düşen ürünler. Sezon "
                            "öncesi alım, sezon sonrası stok eritme için."),
             {{QStringLiteral("Kutu"), rows}}};
-    }
+    };
 
-    const QList<RareSeller> rare = trends.rareSellers();
-    if (!rare.isEmpty()) {
+    const auto rareTab = [&]() -> std::optional<AnalysisTab> {
+        const QList<RareSeller> rare = trends.rareSellers();
+        if (rare.isEmpty()) return std::nullopt;
         QList<AnalysisRow> rows;
         for (const RareSeller& r : rare) {
             const ProductStat* s = analysis.stat(r.key);
@@ -544,12 +543,54 @@ QList<AnalysisTab> productClassTabs(const PharmacyAnalysis& analysis, const Phar
                                     QStringLiteral(" · stok ") + formatUnits(s ? s->stock : 0),
                                 tl(s ? s->stockValue() : 0), std::nullopt, false};
         }
-        tabs << AnalysisTab{
+        return AnalysisTab{
             QStringLiteral("Nadir satan"),
             QStringLiteral("Stokta duran ve son 12 ayın en çok üçünde satılmış ürünler; stok değeri "
                            "büyükten küçüğe."),
             {{QStringLiteral("Stok değeri"), rows}}};
-    }
+    };
+
+    QList<AnalysisRow> summaryRows, aRows, bRows, cRows;
+    std::optional<AnalysisTab> parts[3];
+    forEachRange(0, 7, 7, [&](int part, int, int) {
+        switch (part) {
+            case 0:
+                summaryRows = summaryRowsOf();
+                break;
+            case 1:
+                aRows = classRows(QStringLiteral("A"));
+                break;
+            case 2:
+                bRows = classRows(QStringLiteral("B"));
+                break;
+            case 3:
+                cRows = classRows(QStringLiteral("C"));
+                break;
+            case 4:
+                parts[0] = momentumTab();
+                break;
+            case 5:
+                parts[1] = seasonalTab();
+                break;
+            default:
+                parts[2] = rareTab();
+                break;
+        }
+    });
+    const PharmacySettings& settings = analysis.settings();
+    QList<AnalysisTab> tabs{AnalysisTab{
+        QStringLiteral("ABC sınıfları"),
+        QStringLiteral("Ürünler dönem cirosuna göre dizilir: cironun ilk %") + countText(settings.abcA) +
+            QStringLiteral("'ini getirenler A, %") + countText(settings.abcB) +
+            QStringLiteral("'e kadar olanlar B, kalanı C. A sınıfı yok satılmamalı; C sınıfında stok "
+                           "tutmak para bağlar."),
+        {{QStringLiteral("Özet"), summaryRows},
+         {QStringLiteral("A ürünleri"), aRows},
+         {QStringLiteral("B ürünleri"), bRows},
+         {QStringLiteral("C ürünleri"), cRows}}}};
+
+    for (std::optional<AnalysisTab>& tab : parts)
+        if (tab) tabs << std::move(*tab);
     return tabs;
 }
 

@@ -76,12 +76,19 @@ QString PharmacyTrends::ymAdd(const QString& key, int n) {
 const QList<Bucket>& PharmacyTrends::months() const {
     if (!months_) {
         BucketMap map;
-        for (const FactRow& f : facts(PharmacyDataKind::SalesMonthly)) {
-            if (!isMonthKeyText(f.text1)) continue;
-            Bucket& b = map.at(f.text1);
-            (isPrescription(f) ? b.rx : b.retail) += f.num2;
-            b.cost += f.num3;
-            b.units += f.num1;
+        // The export lists a month's rows together: the bucket of a row is mostly the last one.
+        const QList<FactRow> rows = facts(PharmacyDataKind::SalesMonthly);
+        const QString* lastText = nullptr;
+        Bucket* b = nullptr;  // valid until the next map.at()
+        for (const FactRow& f : rows) {
+            if (!lastText || f.text1 != *lastText) {
+                lastText = &f.text1;
+                b = isMonthKeyText(f.text1) ? &map.at(f.text1) : nullptr;
+            }
+            if (!b) continue;
+            (isPrescription(f) ? b->rx : b->retail) += f.num2;
+            b->cost += f.num3;
+            b->units += f.num1;
         }
         // Transactions come from the daily rows but never open a month of their own.
         for (const FactRow& f : facts(PharmacyDataKind::SalesDaily)) {

@@ -27,7 +27,7 @@ void write(const QString& box, const T& record) {
 }  // namespace
 
 QList<Appointment> AppointmentRepository::all() const {
-    return decodeAll<Appointment>(BoxStore::box(kBox).values(), &Appointment::fromMap, kBox);
+    return decodeAll<Appointment>(BoxStore::box(kBox), &Appointment::fromMap, kBox);
 }
 
 QList<Appointment> AppointmentRepository::upcoming() const {
@@ -70,7 +70,7 @@ void AppointmentRepository::remove(const QString& id) const {
 }
 
 QList<DoctorAppointment> DoctorAppointmentRepository::all() const {
-    return decodeAll<DoctorAppointment>(BoxStore::box(kBox).values(), &DoctorAppointment::fromMap, kBox);
+    return decodeAll<DoctorAppointment>(BoxStore::box(kBox), &DoctorAppointment::fromMap, kBox);
 }
 
 QList<DoctorAppointment> DoctorAppointmentRepository::upcoming() const {

@@ -1,7 +1,6 @@
 #include "reminders/reminders_registration.h"
 
 #include "catalogue/tool_keys.h"
-#include "catalogue/tool_search.h"
 #include "core/box_catalogue.h"
 #include "reminders/appointment_repository.h"
 #include "reminders/dashboard_visibility.h"
@@ -102,26 +101,6 @@ void registerRemindersLogic() {
     RecordBoxes::add(SpecialDayRepository::kBox, B::needsPassword);
     RecordBoxes::add(SpecialTrackingTypeRepository::kBox, B::open);
     RecordBoxes::add(DashboardVisibilityRepository::kBox, B::open);
-    ToolSearchRows::add({370,
-                         tool_keys::kSpecialDaysAndAppointments,
-                         "notifications_active",
-                         {"hatırlatma", "hatırlat", "ajanda", "hatırlatma listem", "doğum günü", "randevu"},
-                         AppFeature::personal});
-    ToolSearchRows::add({380,
-                         tool_keys::kReminders,
-                         "notifications",
-                         {"hatırlatma", "yaklaşan", "vadesi gelen", "bildirim"},
-                         AppFeature::personal});
-    ToolSearchRows::add({630,
-                         tool_keys::kAppointments,
-                         "event_available",
-                         {"randevu", "görüşme", "doktor", "muayene"},
-                         AppFeature::personal});
-    ToolSearchRows::add({640,
-                         tool_keys::kSpecialDays,
-                         "cake",
-                         {"doğum günü", "yıl dönümü", "özel gün", "kutlama"},
-                         AppFeature::personal});
     ReminderSources::add(QStringLiteral("doktor"), reminder_rank::kDoctor, &addDoctorAppointments);
     ReminderSources::add(QStringLiteral("dogumgunu"), reminder_rank::kBirthdays, &addBirthdays);
     ReminderSources::add(QStringLiteral("randevu"), reminder_rank::kAppointments, &addAppointments);

@@ -25,7 +25,7 @@ void write(const QString& box, const T& record) {
 }  // namespace
 
 QList<Birthday> BirthdayRepository::all() const {
-    return byNextOccurrence(decodeAll<Birthday>(BoxStore::box(kBox).values(), &Birthday::fromMap, kBox));
+    return byNextOccurrence(decodeAll<Birthday>(BoxStore::box(kBox), &Birthday::fromMap, kBox));
 }
 
 Birthday BirthdayRepository::add(const QDateTime& birthDate, const QString& fullName,
@@ -49,7 +49,7 @@ void BirthdayRepository::remove(const QString& id) const {
 }
 
 QList<SpecialDay> SpecialDayRepository::all() const {
-    return byNextOccurrence(decodeAll<SpecialDay>(BoxStore::box(kBox).values(), &SpecialDay::fromMap, kBox));
+    return byNextOccurrence(decodeAll<SpecialDay>(BoxStore::box(kBox), &SpecialDay::fromMap, kBox));
 }
 
 SpecialDay SpecialDayRepository::add(const SpecialDay& draft) const {

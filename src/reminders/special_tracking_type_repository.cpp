@@ -29,7 +29,7 @@ QVariantMap SpecialTrackingType::toMap() const {
 
 QList<SpecialTrackingType> SpecialTrackingTypeRepository::all() const {
     QList<SpecialTrackingType> types =
-        decodeAll<SpecialTrackingType>(BoxStore::box(kBox).values(), &SpecialTrackingType::fromMap, kBox);
+        decodeAll<SpecialTrackingType>(BoxStore::box(kBox), &SpecialTrackingType::fromMap, kBox);
     std::stable_sort(types.begin(), types.end(),
                      [](const SpecialTrackingType& a, const SpecialTrackingType& b) {
                          return a.name.toLower() < b.name.toLower();

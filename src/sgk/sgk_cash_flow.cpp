@@ -3,6 +3,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "sgk/sgk_position.h"
 #include "utils/clock.h"
 
 namespace davo {
@@ -43,6 +44,10 @@ QList<SgkCashFlowWindow> buildSgkCashFlow(const QList<FinancialDocument>& docume
         }
     }
     return candidates;
+}
+
+QList<SgkCashFlowWindow> loadSgkCashFlow() {
+    return buildSgkCashFlow(FinancialDocumentRepository().all(), storedSgkPeriods());
 }
 
 }  // namespace davo

@@ -36,4 +36,8 @@ inline constexpr int kSgkCashFlowWindows = 4;
 QList<SgkCashFlowWindow> buildSgkCashFlow(const QList<FinancialDocument>& documents,
                                           const QList<PeriodReconciliation>& periods);
 
+// The windows over the stored papers and the periods reconciled from the stored SGK records.
+// Throws the store's error when a box is not open.
+QList<SgkCashFlowWindow> loadSgkCashFlow();
+
 }  // namespace davo

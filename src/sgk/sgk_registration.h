@@ -2,8 +2,8 @@
 
 namespace davo {
 
-// The SGK registers' part in the areas below them: their boxes and their row of the
-// tool search. Called once at start-up (and by
+// The SGK registers' part in the areas below them: their boxes and their lines of the
+// pharmacy position. Called once at start-up (and by
 // the tests' main); calling it again changes nothing.
 void registerSgkLogic();
 

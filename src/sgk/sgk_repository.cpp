@@ -14,8 +14,7 @@ namespace {
 
 template <typename T>
 QList<T> decodeBox(const QString& boxName) {
-    return decodeAll<T>(BoxStore::box(boxName).values(), std::function<T(const QVariantMap&)>(&T::fromMap),
-                        boxName);
+    return decodeAll<T>(BoxStore::box(boxName), std::function<T(const QVariantMap&)>(&T::fromMap), boxName);
 }
 
 // The first readable record the predicate accepts, in key order. Every record is decoded, so

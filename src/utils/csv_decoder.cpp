@@ -13,7 +13,9 @@ constexpr char16_t kHigh1254[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x20
                                     0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0xFFFD, 0x0178};
 
-char16_t fromWindows1254(quint8 byte) {
+}  // namespace
+
+char16_t windows1254Char(quint8 byte) {
     if (byte >= 0x80 && byte <= 0x9F) return kHigh1254[byte - 0x80];
     switch (byte) {
         case 0xD0:
@@ -33,15 +35,13 @@ char16_t fromWindows1254(quint8 byte) {
     }
 }
 
-}  // namespace
-
 QString decodeCsvText(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError()) return text;
     text.resize(bytes.size());
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype i = 0; i < bytes.size(); ++i) out[i] = fromWindows1254(quint8(bytes[i]));
+    for (qsizetype i = 0; i < bytes.size(); ++i) out[i] = windows1254Char(quint8(bytes[i]));
     return text;
 }
 

@@ -12,6 +12,9 @@ namespace davo {
 // UTF-8, otherwise Windows-1254, the Turkish code page older Windows programs write.
 QString decodeCsvText(const QByteArray& bytes);
 
+// The character of one Windows-1254 byte (U+FFFD for the five bytes the code page leaves out).
+char16_t windows1254Char(quint8 byte);
+
 // Rows of CSV text. Fields are split at `delimiter`; a field in double quotes may hold the
 // delimiter and line breaks, and "" inside it is one quote. A row ends at \n, \r or \r\n outside
 // quotes. Every field stays a QString, untrimmed; rows whose fields are all empty are dropped.

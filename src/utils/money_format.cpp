@@ -153,17 +153,25 @@ qint64 roundScaledHalfAway(double value, double factor) {
 }
 
 QString formatMoneyFromCents(qint64 cents) {
-    // Unsigned magnitude, so that the most negative count has one too.
+    // Unsigned magnitude, so that the most negative count has one too. Written from the right
+    // into a buffer and made a text once: analysis lists format tens of thousands of amounts.
     const quint64 magnitude = cents < 0 ? 0 - static_cast<quint64>(cents) : static_cast<quint64>(cents);
-    const QString whole = QString::number(magnitude / 100);
-    QString grouped;
-    grouped.reserve(whole.size() + whole.size() / 3);
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += QChar('.');
-        grouped += whole[i];
-    }
-    const QString kurus = QStringLiteral("%1").arg(magnitude % 100, 2, 10, QChar('0'));
-    return (cents < 0 ? QStringLiteral("-") : QString()) + grouped + QChar(',') + kurus;
+    char16_t text[32];
+    int at = 32;
+    const auto kurus = static_cast<unsigned>(magnitude % 100);
+    text[--at] = char16_t(u'0' + kurus % 10);
+    text[--at] = char16_t(u'0' + kurus / 10);
+    text[--at] = u',';
+    quint64 whole = magnitude / 100;
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0) text[--at] = u'.';
+        text[--at] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+        ++digits;
+    } while (whole != 0);
+    if (cents < 0) text[--at] = u'-';
+    return QString(reinterpret_cast<const QChar*>(text + at), 32 - at);
 }
 
 QString formatMoneyDisplay(double amount, const QString& suffix) {

@@ -26,9 +26,10 @@ QStringList kods(const QList<AracTanimi>& tools) {
     return out;
 }
 
+// A hit closed until somebody logs in is marked with a lock.
 QStringList titles(const QList<ToolSearchEntry>& entries) {
     QStringList out;
-    for (const ToolSearchEntry& e : entries) out << e.title;
+    for (const ToolSearchEntry& e : entries) out << (e.loginNeeded ? "🔒 " + e.title : e.title);
     return out;
 }
 
@@ -349,23 +350,40 @@ TEST(ToolSearch, ExampleQueries) {
     EXPECT_EQ(titles(searchTools("x kredi", kAll)), titles(searchTools("kredi", kAll)));
 }
 
+// A closed module's tools are still found, after the open ones and marked as needing a login;
+// they never push an open tool out of the six places.
 TEST(ToolSearch, ModuleGating) {
     const AccessTest noMarket = [](AppFeature f) { return f != AppFeature::market; };
-    EXPECT_EQ(titles(searchTools("nerede en ucuz", noMarket)), QStringList({"Alışlarımda En Ucuz"}));
-    EXPECT_TRUE(searchTools("kredi", kNone).isEmpty());
+    EXPECT_EQ(
+        titles(searchTools("nerede en ucuz", noMarket)),
+        QStringList({"Alışlarımda En Ucuz", "🔒 Pazar", "🔒 Eczacı Pazaryeri", "🔒 Net Maliyet Hesaplayıcı"}));
+    EXPECT_EQ(titles(searchTools("kredi", kNone)),
+              QStringList({"🔒 Kredi Hesaplama", "🔒 Kredi Kartı Takibim", "🔒 Banka Kredi Takibim"}));
     EXPECT_EQ(titles(searchTools("kredi", only({AppFeature::personal}))),
-              QStringList({"Kredi Kartı Takibim", "Banka Kredi Takibim"}));
+              QStringList({"Kredi Kartı Takibim", "Banka Kredi Takibim", "🔒 Kredi Hesaplama"}));
+    // "hesap" finds six open calculators: no place is left for the closed registers.
+    EXPECT_EQ(titles(searchTools("hesap", only({AppFeature::calculators}))),
+              titles(searchTools("hesap", kAll)));
+    // "ba": closed calculators stand first in the table, yet the five open registers keep their
+    // places and one closed hit takes the sixth.
+    EXPECT_EQ(titles(searchTools("ba", only({AppFeature::personal}))),
+              QStringList({"Emekliliğim", "Vergi/SGK Resmi Takvimi", "Araç Muayene ve Sigorta Takibi",
+                           "Banka Kredi Takibim", "Bankalarım",
+                           "🔒 Baş Çevresi, Kol Çevresi (MUAC) ve Boya Göre Ağırlık"}));
 }
 
 TEST_F(ToolRegistryTest, ToolSearchByLoginAndSwitches) {
     // Defaults for a guest: personal and patient modules are off.
-    EXPECT_EQ(titles(searchTools("kredi", false)), QStringList({"Kredi Hesaplama"}));
+    EXPECT_EQ(titles(searchTools("kredi", false)),
+              QStringList({"Kredi Hesaplama", "🔒 Kredi Kartı Takibim", "🔒 Banka Kredi Takibim"}));
     EXPECT_EQ(titles(searchTools("kredi", true)),
               QStringList({"Kredi Hesaplama", "Kredi Kartı Takibim", "Banka Kredi Takibim"}));
     auto& box = BoxStore::openBox("be_access");
     box.put(UserAccess::featureKey(AppFeature::calculators), false);
-    EXPECT_TRUE(searchTools("kredi", false).isEmpty());
-    EXPECT_EQ(searchTools("kredi", true).size(), 3);
+    EXPECT_EQ(titles(searchTools("kredi", false)),
+              QStringList({"🔒 Kredi Hesaplama", "🔒 Kredi Kartı Takibim", "🔒 Banka Kredi Takibim"}));
+    EXPECT_EQ(titles(searchTools("kredi", true)),
+              QStringList({"Kredi Hesaplama", "Kredi Kartı Takibim", "Banka Kredi Takibim"}));
 
     // Openers: nothing registered gives no screen; a registered one is used.
     const ToolSearchEntry entry = toolSearchEntries()[11];

@@ -191,7 +191,7 @@ TEST_F(BoxCatalogueTest, SecondStartReadsTheSameDataWithTheSameKey) {
     BoxStore::box("menu_nodes").put("n1", QVariantMap{{"title", "SGK"}});
     restart();
     EXPECT_EQ(keychain->entries.value("davo_personal_box_key_v1"), key);
-    EXPECT_EQ(PersonalBoxes::last().encrypted.size(), 45);
+    EXPECT_EQ(PersonalBoxes::last().encrypted, encryptedBoxNames());
     EXPECT_EQ(BoxStore::box("be_expenses").get("e1").toMap().value("note").toString(), "Kira");
     EXPECT_EQ(BoxStore::box("menu_nodes").get("n1").toMap().value("title").toString(), "SGK");
 }
@@ -211,7 +211,7 @@ TEST_F(BoxCatalogueTest, UnreachableKeychainOnFirstStartOpensPlainAndEncryptsNex
 
     SecureStorage::setInstance(keychain);
     restart();
-    EXPECT_EQ(PersonalBoxes::last().encrypted.size(), 45);
+    EXPECT_EQ(PersonalBoxes::last().encrypted, encryptedBoxNames());
     EXPECT_TRUE(PersonalBoxes::last().allEncrypted());
     EXPECT_EQ(BoxStore::box("be_loans").get("l1").toMap().value("bank").toString(), "Ziraat");
     EXPECT_EQ(PersonalBoxes::last().migrated, QStringList{"be_loans"});
@@ -234,8 +234,9 @@ TEST_F(BoxCatalogueTest, LostKeyGivesStandByBoxesThatRefuseWritesAndKeepsTheData
     EXPECT_FALSE(UserRepository::setupTampered());
     EXPECT_FALSE(UserRepository::needsFirstRunSetup());
     EXPECT_EQ(encryptionStatus(report).text,
-              "Şifreli kişisel veriler açılamadı (45 kutu): anahtar bulunamadı. Verileriniz silinmedi; bu "
-              "oturumda boş görünür. Anahtar zincirine erişimi kontrol edin.");
+              QStringLiteral("Şifreli kişisel veriler açılamadı (%1 kutu): anahtar bulunamadı. Verileriniz "
+                             "silinmedi; bu oturumda boş görünür. Anahtar zincirine erişimi kontrol edin.")
+                  .arg(encryptedBoxNames().size()));
 
     auto& standBy = BoxStore::box("be_staff");
     EXPECT_TRUE(standBy.isEmpty());

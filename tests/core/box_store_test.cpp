@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <mutex>
+#include <vector>
 
 #include "murv/util/murv_error.h"
 #include "support/davo_test.h"
@@ -120,4 +122,53 @@ TEST_F(BoxStoreTest, ReadOnlyBoxRefusesWritesAndDeletingRemovesFiles) {
     EXPECT_FALSE(box.isOpen());
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("standby.murv")));
     EXPECT_THROW(BoxStore::box("standby"), murv::MurvError);
+}
+
+// The streamed reads hand over exactly what values() gives, in the same order: values of every
+// kind, overwritten and deleted keys, and a box large enough to be read in runs on several threads.
+TEST_F(BoxStoreTest, StreamedReadsEqualValues) {
+    auto& box = BoxStore::openBox("streamed");
+    QList<std::pair<QVariant, QVariant>> entries;
+    for (int i = 0; i < 6000; ++i) {
+        const QVariant key = i % 3 == 0 ? QVariant(i) : QVariant(QStringLiteral("k%1").arg(i));
+        QVariant value;
+        switch (i % 5) {
+            case 0:
+                value = QVariantMap{{"n", i}, {"ad", QStringLiteral("İlaç %1").arg(i)}};
+                break;
+            case 1:
+                value = QVariantList{i, 0.5 * i, true};
+                break;
+            case 2:
+                value = QStringLiteral("metin %1").arg(i);
+                break;
+            case 3:
+                value = QByteArray(i % 17, 'x');
+                break;
+            default:
+                value = QVariant();
+        }
+        entries.append({key, value});
+    }
+    box.putAll(entries);
+    box.put("k1", QVariantMap{{"yeni", true}});
+    box.removeAll({3, "k4", "k5"});
+    const QVariantList all = box.values();
+    ASSERT_EQ(all.size(), box.length());
+
+    QVariantList streamed;
+    box.forEachValue([&](const QVariant& v) { streamed << v; });
+    EXPECT_EQ(streamed, all);
+
+    for (const int runs : {1, 4, 64}) {
+        std::vector<QVariantList> parts(static_cast<std::size_t>(runs));
+        std::mutex guard;
+        box.forEachValueInRuns(runs, [&](int run, const QVariant& v) {
+            const std::lock_guard lock(guard);
+            parts[static_cast<std::size_t>(run)] << v;
+        });
+        QVariantList joined;
+        for (const QVariantList& part : parts) joined << part;
+        EXPECT_EQ(joined, all) << runs;
+    }
 }

@@ -309,7 +309,7 @@ TEST_F(DamagedFilesTest, StartsWithoutTheKeyLeaveNoStandByFoldersBehind) {
     const QDir temporary(AppFolders::temporary());
     for (int run = 0; run < 3; ++run) {
         restart();
-        EXPECT_EQ(PersonalBoxes::last().failed.size(), 45);
+        EXPECT_EQ(PersonalBoxes::last().failed, encryptedBoxNames());
         EXPECT_EQ(temporary.entryList({"davo_locked_*"}, QDir::Dirs).size(), 1) << "run " << run;
     }
 }

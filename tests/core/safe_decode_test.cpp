@@ -72,10 +72,14 @@ TEST_F(SafeDecodeTest, ABoxDecodesInKeyOrderWhateverItsSize) {
             }
         }
         box.putAll(entries);
-        const auto items = decodeBox<Item>(box, &Item::fromMap, box.name());
-        QStringList ids;
-        for (const auto& it : items) ids << it.id;
-        EXPECT_EQ(ids, expected);
+        // In runs on several threads, and one value at a time on this thread.
+        const auto inRuns = decodeBox<Item>(box, &Item::fromMap, box.name());
+        const auto streamed = decodeAll<Item>(box, &Item::fromMap, box.name());
+        for (const auto* items : {&inRuns, &streamed}) {
+            QStringList ids;
+            for (const auto& it : *items) ids << it.id;
+            EXPECT_EQ(ids, expected);
+        }
         EXPECT_EQ(CorruptRecords::counts().value(box.name()), count - expected.size());
     }
 }

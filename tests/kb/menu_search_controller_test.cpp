@@ -37,7 +37,7 @@ struct MenuSearchControllerTest : KnowledgeFixture {
     static void waitPastDelay() { test::passTime(MenuSearchController::kDelayMs); }
     static QStringList toolTitles(const MenuSearchController& c) {
         QStringList out;
-        for (const ToolSearchEntry& e : c.toolHits()) out << e.title;
+        for (const ToolSearchEntry& e : c.toolHits()) out << (e.loginNeeded ? "🔒 " + e.title : e.title);
         return out;
     }
 };
@@ -63,7 +63,8 @@ TEST_F(MenuSearchControllerTest, SearchesOnceAfterThePauseForTheLastText) {
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(c.query(), word);
     EXPECT_TRUE(c.active());
-    EXPECT_EQ(toolTitles(c), QStringList({"Kredi Hesaplama"}));
+    // A guest finds the card register too, as needing a login.
+    EXPECT_EQ(toolTitles(c), QStringList({"Kredi Hesaplama", "🔒 Kredi Kartı Takibim"}));
 
     // Clearing the box empties every result one pause later.
     c.setText(QString());

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <random>
 
 #include "support/spreadsheet_writers.h"
 #include "utils/xls_book.h"
@@ -30,8 +31,39 @@ QByteArray fixture(const QString& relative) {
     return f.readAll();
 }
 
+// Every typed row of a parsed file in its stored form, behind the kind's name.
+QVariantList rowsOf(const ParsedPharmacyFile& f) {
+    QVariantList rows{kindName(f.kind)};
+    for (const ProductRow& r : f.products) rows << QVariant(r.toRow());
+    for (const SaleRow& r : f.sales) rows << QVariant(r.toRow());
+    for (const PurchaseRow& r : f.purchases) rows << QVariant(r.toRow());
+    for (const InvoiceRow& r : f.invoices) rows << QVariant(r.toRow());
+    for (const DepotMonthRow& r : f.depotMonths) rows << QVariant(r.toRow());
+    for (const FactRow& r : f.facts) rows << QVariant(r.toRow());
+    return rows;
+}
+
+// The import as the screen does it (straight from the bytes), checked against the table path
+// (readPharmacyTable, then parseBotanikRows): the same rows, or the same failure.
 ParsedPharmacyFile import(const QByteArray& bytes, const QString& name) {
-    return parseBotanikRows(readPharmacyTable(bytes, name));
+    std::optional<ParsedPharmacyFile> table;
+    QString tableFailure;
+    try {
+        table = parseBotanikRows(readPharmacyTable(bytes, name));
+    } catch (const PharmacyImportException& e) {
+        tableFailure = e.message();
+    }
+    try {
+        ParsedPharmacyFile streamed = readPharmacyFile(bytes, name);
+        EXPECT_TRUE(table.has_value()) << "the table path failed: " << tableFailure.toStdString();
+        if (table) {
+            EXPECT_EQ(rowsOf(streamed), rowsOf(*table));
+        }
+        return streamed;
+    } catch (const PharmacyImportException& e) {
+        EXPECT_EQ(e.message(), tableFailure);
+        throw;
+    }
 }
 
 QString importFailure(const QByteArray& bytes, const QString& name) {
@@ -355,4 +387,96 @@ TEST(PharmacyExportReader, FactRowsFromNumberCellsAndBlankRows) {
     EXPECT_EQ(f.facts[0].text1, QStringLiteral("2024"));
     EXPECT_EQ(f.facts[0].text3, QStringLiteral("1-9"));
     EXPECT_EQ(f.facts[0].num2, 1234.5);
+}
+
+TEST(PharmacyExportReader, StreamedCsvRowsEqualTheTablePathOnGeneratedFiles) {
+    // Cells that tell readers apart: Turkish and plain numbers, dates of every form, blanks,
+    // padding, quotes, delimiters and line breaks inside quoted cells, Turkish letters.
+    const QStringList values{"",
+                             " ",
+                             "ÖRNEK ÜRÜN 12 TABLET",
+                             "1.234,56",
+                             "-12,5",
+                             "12.5",
+                             "1e3",
+                             "%18",
+                             "05.01.2024",
+                             "2024-1-5",
+                             "45292",
+                             "31.02.2024",
+                             "  ad  ",
+                             "şığüöç İI",
+                             "a\"b",
+                             "\"",
+                             "x;y",
+                             "x,y",
+                             "satır\nsonu",
+                             "satır\r\nsonu",
+                             "\r",
+                             QString(QChar(0x00A0)),
+                             "2024-01",
+                             "R",
+                             "Reçeteli",
+                             "0",
+                             "8690000000001"};
+    const QList<QStringList> headers{
+        {"Depo Adı", "Fat.Tar.", "Fat.No", "Ürün Adı", "Barkod", "Adet", "MF", "Etiket Fiy.", "Alış Tutarı",
+         "KDV Oran", "Vade Tar."},
+        {"Barkod", "Ürün Adı", "Firma", "Ürün Tipi", "Etiket Fiyatı", "KDV", "Etkin", "ATC", "Kategori",
+         "Stok"},
+        {"Barkod", "Ürün Adı", "Firma Adı", "Ürün Tip Adı", "Satış Sayısı", "Sat.Adet Top", "Satış Toplamı",
+         "Net Satış Top", "Maliyet", "Kâr"},
+        {"Fatura No", "Fatura Tarihi", "İlgili Tip", "İlgili Adı", "Etiket Tutarı", "MF Tutarı",
+         "KDV'siz Tutar", "KDV Tutar", "Toplam Tutar"},
+        {"Depo Adı", "2024-01", "2024-02", "Toplam", "2024-03"},
+        {"ay", "kanal", "barkod", "adet", "net", "maliyet", "islem"},
+        {"yil", "kanal", "gun", "saat", "islem", "tutar"},
+        {"miad", "barkod", "adet"},
+    };
+    std::mt19937 rng(114);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    int files = 0;
+    for (const QStringList& header : headers) {
+        for (int round = 0; round < 40; ++round) {
+            const QChar delimiter = pick(3) == 0 ? QChar(u',') : QChar(u';');
+            const char* const breaks[] = {"\n", "\r\n", "\r"};
+            auto line = [&](const QStringList& cells) {
+                QStringList out;
+                for (const QString& c : cells) {
+                    const bool needs =
+                        c.contains(delimiter) || c.contains(u'"') || c.contains(u'\n') || c.contains(u'\r');
+                    if (needs || pick(8) == 0)
+                        out << u'"' + QString(c).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+                    else
+                        out << c;
+                }
+                return out.join(delimiter) + QString::fromLatin1(breaks[pick(3)]);
+            };
+            QString text;
+            if (pick(3) == 0) text += line({QStringLiteral("RAPOR"), QStringLiteral("dönem")});
+            if (pick(3) == 0) text += QStringLiteral("\n");
+            text += line(header);
+            const int rows = pick(30);
+            for (int r = 0; r < rows; ++r) {
+                QStringList cells;
+                const int width = std::max(0, int(header.size()) - 2 + pick(5));
+                for (int c = 0; c < width; ++c) cells << values.at(pick(int(values.size())));
+                text += line(cells);
+                if (pick(10) == 0) text += QStringLiteral("\n");
+            }
+            if (pick(2) == 0) text.chop(1);  // no line break after the last row
+            QByteArray bytes = text.toUtf8();
+            if (pick(5) == 0) bytes.prepend("\xEF\xBB\xBF");
+            if (pick(5) == 0)
+                bytes.insert(pick(int(bytes.size()) + 1), "\xDD\xFE");  // not UTF-8: Windows-1254
+            SCOPED_TRACE(bytes.toStdString());
+            try {
+                import(bytes, QStringLiteral("rapor.csv"));
+                ++files;
+            } catch (const PharmacyImportException&) {
+                // A failure is compared inside import().
+            }
+        }
+    }
+    EXPECT_GT(files, 200);
 }

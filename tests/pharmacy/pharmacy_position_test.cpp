@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "../sgk/sgk_fixtures.h"
+#include "position_records.h"
+#include "sgk/sgk_repository.h"
+#include "support/temp_documents.h"
 
 using namespace davo;
 namespace st = davo::sgk_test;
@@ -197,4 +200,37 @@ TEST(PharmacyPosition, ReturnsAwaitedOverAllPeriods) {
     const PharmacyPosition p = buildPharmacyPosition({}, {}, {}, {}, periods, {});
     EXPECT_EQ(describe(p.receivables),
               QStringLiteral("İade bekleyen reçete=250.00 (iade tamamlanınca ödenir)"));
+}
+
+namespace {
+struct StoredPosition : TempDocumentsTest {
+    void SetUp() override {
+        TempDocumentsTest::SetUp();
+        restart();
+    }
+};
+}  // namespace
+
+TEST_F(StoredPosition, EachAreaHandsInItsLinesInTheirPlaces) {
+    EXPECT_TRUE(loadPharmacyPosition().isEmpty());
+
+    const SgkRepository sgk;
+    sgk.saveInvoice(st::invoice(QStringLiteral("F1"), QStringLiteral("2025-01"), 1000));
+    sgk.savePayment(st::payment(400, QStringLiteral("F1")));
+    LeaseContractRepository().add(QStringLiteral("Ev sahibi"), QString(), 5000,
+                                  QDateTime(QDate(2024, 1, 1), QTime()), 1, std::nullopt, true, {});
+    StaffRepository().add(QStringLiteral("Kalfa"), 14, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                          std::nullopt, std::nullopt, 30000);
+    BoxStore::box(CreditCardRepository::kBox).put("k", card(true, 250).toMap());
+    BoxStore::box(FinancialDocumentRepository::kBox)
+        .put("d", document(FinancialDocType::cek, 100, false).toMap());
+    BoxStore::box(LoanRepository::kBox).put("l", loan(true, {false}, 900).toMap());
+
+    const PharmacyPosition p = loadPharmacyPosition();
+    EXPECT_EQ(describe(p.receivables), "SGK bekleyen alacak=600.00 (1 dönem)");
+    EXPECT_EQ(describe(p.liabilities),
+              "Çek / senet=100.00 (1 adet ödenmemiş); Kredi kartı (işletme)=250.00 (1 kart ekstresi)");
+    EXPECT_EQ(describe(p.monthlyFixed),
+              "Kredi taksiti (işletme)=900.00 (1 kredi); Kira=5000.00 (1 sözleşme); Personel (brüt)=30000.00 "
+              "(1 kişi)");
 }

@@ -351,6 +351,23 @@ TEST(PharmacyProductClasses, TrendEndSkipsAnIncompleteLastMonth) {
     EXPECT_TRUE(Trends(d)->momentum().isEmpty());
 }
 
+TEST(PharmacyProductClasses, ProductMonthsSumEachMonthInTheOrderItFirstAppears) {
+    // Months come back and forth, with unreadable keys between rows of one month.
+    PharmacyData d;
+    d.facts[K::SalesMonthly] = {monthly("2024-02", "R", "A", 1),  monthly("2024-02", "P", "B", 2),
+                                monthly("2024-01", "R", "A", 4),  monthly("2024-13", "R", "A", 100),
+                                monthly("2024-01", "P", "A", 8),  monthly("ay", "R", "C", 1),
+                                monthly("2024-02", "P", "A", 16), monthly("2024-01", "P", "B", 32)};
+    const Trends t(d);
+    const QList<ProductMonthUnits>& products = t->productMonths();
+    ASSERT_EQ(products.size(), 2);
+    EXPECT_EQ(products[0].key, QStringLiteral("A"));
+    using Months = QList<std::pair<QString, double>>;
+    EXPECT_EQ(products[0].months, Months({{"2024-02", 17}, {"2024-01", 12}}));
+    EXPECT_EQ(products[1].key, QStringLiteral("B"));
+    EXPECT_EQ(products[1].months, Months({{"2024-02", 2}, {"2024-01", 32}}));
+}
+
 TEST(PharmacyProductClasses, Momentum) {
     PharmacyData d;
     auto add = [&](const QString& p, double before, double after) {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "app/area_logic.h"
+#include "catalogue/tool_catalogue.h"
 #include "utils/pdf_text.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     davo::registerAllAreaLogic();
+    // A catalogue file that cannot be read stops the tests before they start.
+    if (!davo::ToolCatalogue::errors().isEmpty()) return 1;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

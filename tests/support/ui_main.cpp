@@ -9,6 +9,7 @@
 #include "app/ui/area_registrations.h"
 #include "catalogue/arac_tanimi.h"
 #include "catalogue/tool_search.h"
+#include "kb/ui/kb_openers.h"
 #include "ui/kit/material_icons.h"
 #include "utils/pdf_fonts.h"
 #include "utils/pdf_text.h"
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
     davo::registerAllAreaLogic();
     // As the program has it, every slot of the tool catalogue is filled: a tool, search row or
     // tile left without its screen stops the tests before they start.
-    const QStringList empty = davo::ToolScreens::unfilled() + davo::toolSearchRowsWithoutScreen();
+    QStringList empty = davo::ToolScreens::unfilled() + davo::toolSearchRowsWithoutScreen();
+    if (!davo::KbAreaHooks::packDownload()) empty << QStringLiteral("belge indirme");
     if (!empty.isEmpty()) {
         std::fprintf(stderr, "Ekransız bırakılanlar: %s\n", qPrintable(empty.join(QStringLiteral(", "))));
         return 1;

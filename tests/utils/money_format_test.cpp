@@ -22,6 +22,9 @@ TEST(MoneyFormat, FromCents) {
                           {100000000, "1.000.000,00"},
                           {-5, "-0,05"},
                           {12345678, "123.456,78"},
+                          {-100, "-1,00"},
+                          {99999, "999,99"},
+                          {std::numeric_limits<qint64>::max(), "92.233.720.368.547.758,07"},
                           {std::numeric_limits<qint64>::min(), "-92.233.720.368.547.758,08"}};
     for (const auto& c : cases) EXPECT_EQ(formatMoneyFromCents(c.cents), c.text) << c.cents;
 }

@@ -25,46 +25,23 @@ namespace davo {
 void registerBusinessUi() {
     // The tiles of the pharmacy desk.
     const QString hub = QString(tool_keys::kPharmacyHubCode);
-    ToolScreens::addHubTile({hub, 50, QString(tool_keys::kChequeTracking),
-                             QStringLiteral("Ödenecek ve ödenmiş evraklar"), QStringLiteral("receipt_long"),
-                             QColor(0xFB, 0xC0, 0x2D), QStringLiteral("cek_senet_"),
-                             [] { return new FinancialDocumentsScreen; }});
-    ToolScreens::addHubTile({hub, 60, QString(tool_keys::kScaleCalibration),
-                             QStringLiteral("Yasal kalibrasyon süreleri"), QStringLiteral("balance"),
-                             QColor(0x7B, 0x1F, 0xA2), QStringLiteral("terazi_"),
-                             [] { return new ScaleCalibrationListScreen; }});
-    ToolScreens::addHubTile({hub, 70, QString(tool_keys::kFireExtinguishers),
-                             QStringLiteral("Dolum ve bakım tarihleri"),
-                             QStringLiteral("local_fire_department"), QColor(0xE5, 0x39, 0x35),
-                             QStringLiteral("yangin_"), [] { return new FireExtinguisherListScreen; }});
-    ToolScreens::addHubTile({hub, 80, QString(tool_keys::kLeaseContracts),
-                             QStringLiteral("Kira artış dönemleri"), QStringLiteral("home_work"),
-                             QColor(0x00, 0x89, 0x7B), QStringLiteral("kira_"),
-                             [] { return new LeaseContractListScreen; }});
-    ToolScreens::addHubTile({hub, 90, QString(tool_keys::kStaffLeave),
-                             QStringLiteral("İzin hakkı ve dönüş tarihleri"), QStringLiteral("event_busy"),
-                             QColor(0x39, 0x49, 0xAB), QStringLiteral("izin_"),
-                             [] { return new LeaveRecordListScreen; }});
-    ToolScreens::addHubTile({hub, 110, QString(tool_keys::kVehicles),
-                             QStringLiteral("Muayene, trafik sigortası, kasko"),
-                             QStringLiteral("directions_car"), QColor(0x54, 0x6E, 0x7A),
-                             QStringLiteral("arac_"), [] { return new VehicleListScreen; }});
-    ToolScreens::addHubTile({hub, 120, QString(tool_keys::kInsurance),
-                             QStringLiteral("Eczane Sigortası ve Reçete Kesinti Sigortası"),
-                             QStringLiteral("shield"), QColor(0x00, 0x83, 0x8F), QStringLiteral("sigorta_"),
-                             [] { return new InsuranceHubScreen; }});
-    ToolScreens::addHubTile({hub, 140, QString(tool_keys::kExpenses),
-                             QStringLiteral("Vergi, SGK, faturalar ve diğer işletme giderleri"),
-                             QStringLiteral("receipt"), QColor(0x8D, 0x6E, 0x63), QStringLiteral("masraf_"),
-                             [] { return new ExpenseListScreen; }});
-    ToolScreens::addHubTile({hub, 150, QString(tool_keys::kOfficialDocuments),
-                             QStringLiteral("Ruhsatname, İSG, DASK ve diğer belgeler"),
-                             QStringLiteral("description"), QColor(0x45, 0x5A, 0x64),
-                             QStringLiteral("belge_"), [] { return new OfficialDocumentListScreen; }});
-    ToolScreens::addHubTile({hub, 160, QString(tool_keys::kTaxCalendar),
-                             QStringLiteral("Beyanname ve bildirge tarihleri (genel bilgi)"),
-                             QStringLiteral("event_available"), QColor(0x6D, 0x4C, 0x41),
-                             QStringLiteral("vergi_"), [] { return new TaxDeadlineListScreen; }});
+    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kChequeTracking),
+                                  [] { return new FinancialDocumentsScreen; });
+    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kScaleCalibration),
+                                  [] { return new ScaleCalibrationListScreen; });
+    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kFireExtinguishers),
+                                  [] { return new FireExtinguisherListScreen; });
+    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kLeaseContracts),
+                                  [] { return new LeaseContractListScreen; });
+    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kStaffLeave),
+                                  [] { return new LeaveRecordListScreen; });
+    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kVehicles), [] { return new VehicleListScreen; });
+    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kInsurance), [] { return new InsuranceHubScreen; });
+    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kExpenses), [] { return new ExpenseListScreen; });
+    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kOfficialDocuments),
+                                  [] { return new OfficialDocumentListScreen; });
+    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kTaxCalendar),
+                                  [] { return new TaxDeadlineListScreen; });
     ToolScreens::setSearchScreen(QString(tool_keys::kChequeTracking),
                                  [] { return new FinancialDocumentsScreen; });
     ToolScreens::setSearchScreen(QString(tool_keys::kSuppliers), [] { return new SupplierListScreen; });

@@ -23,10 +23,8 @@ void registerCalculatorTools() {
     // The tile of the pharmacy desk: the user's own retirement profile, loaded
     // on opening and saved after each calculation.
     const QString hub = QString(tool_keys::kPharmacyHubCode);
-    ToolScreens::addHubTile({hub, 100, QString(tool_keys::kMyRetirement),
-                             QStringLiteral("Emeklilik yaşı, prim günü ve kalan süre (EYT dahil)"),
-                             QStringLiteral("elderly"), QColor(0x5D, 0x40, 0x37),
-                             QStringLiteral("emeklilik_"), [] { return new EmeklilikScreen(true); }});
+    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kMyRetirement),
+                                  [] { return new EmeklilikScreen(true); });
     // The registry's "HESAPLAMALAR" row carries its own gating (the calculators module).
     ToolScreens::setScreen(kToolKey, [] { return new HesaplamalarScreen; });
     ToolScreens::setSubEntries(kToolKey, [] {

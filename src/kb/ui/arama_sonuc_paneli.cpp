@@ -23,6 +23,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
+#include "ui/kit/module_screens.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/progress_ring.h"
 #include "ui/kit/relative_font.h"
@@ -431,6 +432,11 @@ ListCard* GlobalSearchResultsList::bindCard(const Row& row, ListCard* card) {
             c.title = tool.title;
             c.subtitle = QStringLiteral("Araç");
             c.trailing = trailingChevron();
+            if (tool.loginNeeded) {
+                c.accent = s.outline;
+                c.muted = true;
+                c.subtitle = AramaSonucPaneli::kLoginNeededText;
+            }
             key = QStringLiteral("arac-sonuc-") + tool.title;
             break;
         }
@@ -618,9 +624,22 @@ void AramaSonucPaneli::openSelected() {
 }
 
 void AramaSonucPaneli::openTool(const ToolSearchEntry& entry) {
+    if (entry.loginNeeded) {
+        openLogin();
+        return;
+    }
     UsageService::instance().recordModule(QStringLiteral("arac:arama/") + entry.title);
     // Above the panel: going back shows the same results.
     if (Navigator* nav = Navigator::of(this)) nav->push(toolSearchScreen(entry));
+}
+
+void AramaSonucPaneli::openLogin() {
+    Navigator* nav = Navigator::of(this);
+    if (!nav) return;
+    // After a login the same words find the tool open.
+    whenClosed(nav->push(ModuleScreens::make(QStringLiteral("login"))), this, [this] {
+        if (controller_->active()) controller_->run();
+    });
 }
 
 void AramaSonucPaneli::openDrug(const SearchDrug& drug) {

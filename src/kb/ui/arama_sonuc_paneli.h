@@ -160,6 +160,8 @@ public:
 
     static inline const QString kEmptyText = QStringLiteral("Arama sonucu bulunamadı.");
     static inline const QString kPreparingText = QStringLiteral("Arama hazırlanıyor…");
+    // The subtitle of a tool found while its module is closed until somebody logs in.
+    static inline const QString kLoginNeededText = QStringLiteral("Giriş gerekli");
 
     AramaSonucPaneli(MenuSearchController* controller, OpenMenu openMenu, OpenItem openItem,
                      QWidget* parent = nullptr);
@@ -174,6 +176,8 @@ private:
     void refresh(bool refill);
     void afterRefresh();
     void openTool(const ToolSearchEntry& entry);
+    // A tool closed to a guest opens the login.
+    void openLogin();
     void openDrug(const SearchDrug& drug);
     void showAllDrugs();
 

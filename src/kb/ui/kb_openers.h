@@ -45,7 +45,7 @@ public:
     // The code-node card of an empty code menu; nullptr when there is nothing to show.
     static NodeBuilder& codeNodeCard();
     static DocumentDownload& documentDownload();
-    // Exports a branch (the backups area brings it); the default says it is not built yet.
+    // Exports a branch; tests swap it.
     using NodeAction = std::function<void(QWidget* context, const QString& nodeId, const QString& title)>;
     static NodeAction& branchExport();
 
@@ -124,9 +124,6 @@ inline const QString kDrugDbFailed = QStringLiteral("İlaç Veritabanı açılam
 inline const QString kDocumentMissing = QStringLiteral("Belge veritabanında bulunamadı.");
 inline const QString kDocumentType =
     QStringLiteral("Bu belge türü güvenlik nedeniyle açılmıyor; yalnızca belge ve resim dosyaları açılır.");
-inline const QString kNoDownloader = QStringLiteral(
-    "Bu belge henüz cihaza indirilmemiş; belgeleri indirme özelliği programın sonraki bir sürümüyle "
-    "gelecek.");
 }  // namespace open_messages
 
 }  // namespace davo

@@ -163,6 +163,10 @@ void ListCard::setContent(const Content& content) {
     f.setWeight(parts.code ? QFont::Normal : QFont::DemiBold);
     title_->setFont(f);
     title_->setText(parts.code ? *parts.text : content.title);
+    if (content.muted)
+        setTextColor(title_, currentTheme().mutedText);
+    else if (title_->testAttribute(Qt::WA_SetPalette))
+        title_->setPalette(QPalette());  // a refilled card takes the window's text colour again
 
     if (!content.subtitle.isEmpty() && !subtitle_) {
         subtitle_ = new ElidedLabel(QString(), this);

@@ -28,6 +28,8 @@ public:
         QWidget* trailing = nullptr;
         std::function<void()> onTap;
         std::optional<int> position;
+        // A title in the muted colour, for a row that cannot be opened as it stands.
+        bool muted = false;
     };
     explicit ListCard(const Content& content, QWidget* parent = nullptr);
 

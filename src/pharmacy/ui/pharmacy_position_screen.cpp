@@ -69,9 +69,9 @@ std::optional<QString> PharmacyPositionScreen::coverageLine(const PharmacyPositi
            QStringLiteral("'i kadar.");
 }
 
-PharmacyPositionScreen::PharmacyPositionScreen(SourceLoader load, QWidget* parent)
+PharmacyPositionScreen::PharmacyPositionScreen(Loader load, QWidget* parent)
     : QWidget(parent), load_(std::move(load)) {
-    if (!load_) load_ = &loadPharmacyPositionSources;
+    if (!load_) load_ = [] { return Figures{loadPharmacyPosition(), loadSgkCashFlow()}; };
     setObjectName("eczane-durumu");
     page_ = new ScreenPage(QString(tool_keys::kPharmacyPosition), this);
     auto* outer = new QVBoxLayout(this);
@@ -98,11 +98,9 @@ PharmacyPositionScreen::PharmacyPositionScreen(SourceLoader load, QWidget* paren
 void PharmacyPositionScreen::reload() {
     ++reloads_;
     try {
-        const PharmacyPositionSources sources = load_();
-        PharmacyPosition position = sources.build();
-        QList<SgkCashFlowWindow> windows = buildSgkCashFlow(sources.documents, sources.sgkPeriods);
-        position_ = std::move(position);
-        windows_ = std::move(windows);
+        Figures figures = load_();
+        position_ = std::move(figures.position);
+        windows_ = std::move(figures.cashFlow);
     } catch (...) {
         showSaveError(this, userText(std::current_exception()), QStringLiteral("Veriler okunamadı"));
     }

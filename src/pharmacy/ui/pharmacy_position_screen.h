@@ -22,10 +22,15 @@ class ScreenPage;
 class PharmacyPositionScreen : public QWidget {
     Q_OBJECT
 public:
-    using SourceLoader = std::function<PharmacyPositionSources()>;
+    // What the screen shows, as loaded.
+    struct Figures {
+        PharmacyPosition position;
+        QList<SgkCashFlowWindow> cashFlow;
+    };
+    using Loader = std::function<Figures()>;
 
-    // Without a loader the six lists are read from their stores.
-    explicit PharmacyPositionScreen(SourceLoader load = {}, QWidget* parent = nullptr);
+    // Without a loader the position and the cash flow are read from their stores.
+    explicit PharmacyPositionScreen(Loader load = {}, QWidget* parent = nullptr);
 
     void reload();
     // Pushes the SGK receivables screen and loads again once it closes.
@@ -48,7 +53,7 @@ private:
     QWidget* section(const QString& key, const QString& title, double total, const QColor& color,
                      const QList<PositionLine>& lines, const QString& hint, bool tappable);
 
-    SourceLoader load_;
+    Loader load_;
     PharmacyPosition position_;
     QList<SgkCashFlowWindow> windows_;
     int reloads_ = 0;

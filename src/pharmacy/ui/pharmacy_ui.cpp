@@ -21,22 +21,13 @@ namespace davo {
 void registerPharmacyUi() {
     // The tiles of the pharmacy desk.
     const QString hub = QString(tool_keys::kPharmacyHubCode);
-    ToolScreens::addHubTile({hub, 10, QString(tool_keys::kDailyTasks),
-                             QStringLiteral("Bugün yapılacaklar: soğuk zincir, kasa, narkotik defteri"),
-                             QStringLiteral("checklist"), QColor(0x39, 0x49, 0xAB),
-                             QStringLiteral("gunlukis_"), [] { return new PharmacyTasksScreen; }});
-    ToolScreens::addHubTile({hub, 20, QString(tool_keys::kPharmacyPosition),
-                             QStringLiteral("Alacaklar, yükümlülükler ve nakit takvimi"),
-                             QStringLiteral("insights"), QColor(0x00, 0x89, 0x7B),
-                             QStringLiteral("eczdurum_"), [] { return new PharmacyPositionScreen; }});
-    ToolScreens::addHubTile({hub, 30, QString(tool_keys::kPharmacyAnalysis),
-                             QStringLiteral("Paket program verisiyle stok, satış, alım ve denge"),
-                             QStringLiteral("insights"), QColor(0x00, 0x83, 0x8F), QStringLiteral("analiz_"),
-                             [] { return new PharmacyAnalysisScreen; }});
-    ToolScreens::addHubTile({hub, 130, QString(tool_keys::kPasswords),
-                             QStringLiteral("Modem, Medula, İTS, ÜTS ve diğer sistem şifreleri"),
-                             QStringLiteral("lock"), QColor(0x61, 0x61, 0x61), QStringLiteral("sifre_"),
-                             [] { return new PasswordGateScreen; }});
+    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kDailyTasks),
+                                  [] { return new PharmacyTasksScreen; });
+    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kPharmacyPosition),
+                                  [] { return new PharmacyPositionScreen; });
+    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kPharmacyAnalysis),
+                                  [] { return new PharmacyAnalysisScreen; });
+    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kPasswords), [] { return new PasswordGateScreen; });
     ToolScreens::setSearchScreen(QString(tool_keys::kDailyTasks), [] { return new PharmacyTasksScreen; });
     ToolScreens::setSearchScreen(QString(tool_keys::kPharmacyAnalysis),
                                  [] { return new PharmacyAnalysisScreen; });

@@ -14,10 +14,8 @@ namespace davo {
 void registerSgkUi() {
     // The tile of the pharmacy desk.
     const QString hub = QString(tool_keys::kPharmacyHubCode);
-    ToolScreens::addHubTile({hub, 40, QString(tool_keys::kSgkReceivables),
-                             QStringLiteral("Kesilen faturalar, gelen ödemeler ve fark"),
-                             QStringLiteral("account_balance"), QColor(0x15, 0x65, 0xC0),
-                             QStringLiteral("sgk_"), [] { return new SgkReceivablesScreen; }});
+    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kSgkReceivables),
+                                  [] { return new SgkReceivablesScreen; });
     ToolScreens::setSearchScreen(QString(tool_keys::kSgkReceivables),
                                  [] { return new SgkReceivablesScreen; });
     ModuleScreens::registerScreen(QStringLiteral("sgk-receivables"), [] { return new SgkReceivablesScreen; });

@@ -3,12 +3,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTest>
 
+#include "accounts/ui/login_screen.h"
 #include "accounts/usage_service.h"
 #include "app/ui/shell/kabuk.h"
 #include "core/document_store.h"
@@ -22,6 +24,7 @@
 #include "support/search_fixture.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
+#include "ui/kit/app_theme.h"
 #include "ui/kit/elided_label.h"
 #include "utils/clock.h"
 #include "utils/turkish_text.h"
@@ -140,6 +143,58 @@ TEST_F(SearchResultsTest, TheHeaderSearchShowsToolsAfterThePauseAndOpensThemAbov
     EXPECT_EQ(stack->currentWidget(), shell->innerNavigator());
     EXPECT_TRUE(shell->searchController()->toolHits().isEmpty());
     EXPECT_TRUE(shell->searchController()->result().isEmpty());
+}
+
+// Logged out, a tool of a module closed to guests is still found: muted, saying a login is
+// needed, and a click or Enter opens the login. Once logged in, the same words find it open.
+TEST_F(SearchResultsTest, HiddenToolSaysLoginNeeded) {
+    addUser("eczaci");
+    ToolScreens::setSearchScreen("Eczane Analizi", [] {
+        auto* s = new QLabel("analiz");
+        s->setObjectName("analiz-ekrani");
+        return s;
+    });
+    harness = std::make_unique<ScreenHarness>(QSize(1200, 760));
+    Kabuk* shell = harness->push(new Kabuk);
+    Navigator* nav = harness->navigator();
+    auto* field = findByKey<QLineEdit>(shell, "home-search");
+
+    typeInto(shell, "home-search", "eczane analizi");
+    test::passTime(MenuSearchController::kDelayMs);
+    ScreenHarness::settle();
+    EXPECT_EQ(findByKey(shell, "arama-bos"), nullptr);
+    auto* card = findByKey<ListCard>(shell, "arac-sonuc-Eczane Analizi");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(subtitleOf(card), "Giriş gerekli");
+    auto* title = findByKey<QLabel>(card, "list-card-title");
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), currentTheme().mutedText);
+
+    // A click opens the login, not the tool, and counts no use of it.
+    tap(card);
+    EXPECT_NE(qobject_cast<LoginScreen*>(nav->top()), nullptr);
+    EXPECT_FALSE(moduleUses().contains("arac:arama/Eczane Analizi"));
+    nav->pop();
+    ScreenHarness::settle();
+
+    // Enter in the search field opens it too; logging in there brings back the results with
+    // the tool open.
+    QTest::keyClick(field, Qt::Key_Return);
+    ScreenHarness::settle();
+    QPointer<LoginScreen> login = qobject_cast<LoginScreen*>(nav->top());
+    ASSERT_NE(login, nullptr);
+    DialogScript script;
+    script.press("dialog-cancel");  // no recovery code now
+    typeInto(login, "f-username", "eczaci");
+    typeInto(login, "f-password", kPassword);
+    QTest::keyClick(findByKey<QLineEdit>(login, "f-password"), Qt::Key_Return);
+    const auto cardNow = [&] { return findByKey<ListCard>(shell, "arac-sonuc-Eczane Analizi"); };
+    ASSERT_TRUE(waitFor([&] { return !login && cardNow() && subtitleOf(cardNow()) == "Araç"; }));
+    EXPECT_EQ(field->text(), "eczane analizi");
+    title = findByKey<QLabel>(cardNow(), "list-card-title");
+    EXPECT_NE(title->palette().color(QPalette::WindowText), currentTheme().mutedText);
+    tap(cardNow());
+    EXPECT_EQ(nav->top()->objectName(), "analiz-ekrani");
+    EXPECT_EQ(moduleUses().value("arac:arama/Eczane Analizi").toInt(), 1);
 }
 
 TEST_F(SearchResultsTest, HitsOfTheKnowledgeBaseOpenThroughTheShellWithTheirHighlights) {

@@ -55,6 +55,24 @@ TEST_F(ToolScreensTest, ToolsOpenWhatTheirAreasRegistered) {
     EXPECT_FALSE(toolSearchRowsWithoutScreen().contains("Kredi Hesaplama"));
 }
 
+// The rows are data and the screens registrations: each without the other is a slot left open.
+TEST_F(ToolScreensTest, RowsAndScreensComeInPairs) {
+    EXPECT_TRUE(ToolScreens::unfilled().contains("VAZED ORIVUZU / Eczane Durumu"));
+    ToolScreens::setHubTileScreen("VAZED ORIVUZU", "Eczane Durumu", [] { return new QLabel; });
+    ToolScreens::setHubTileScreen("VAZED ORIVUZU", "Olmayan Karo", [] { return new QLabel; });
+    ToolScreens::setSearchScreen("Olmayan Araç", [] { return new QLabel; });
+    const QStringList open = ToolScreens::unfilled();
+    EXPECT_FALSE(open.contains("VAZED ORIVUZU / Eczane Durumu"));
+    EXPECT_TRUE(open.contains("VAZED ORIVUZU / Olmayan Karo (satırı yok)"));
+    EXPECT_TRUE(open.contains("Olmayan Araç (arama satırı yok)"));
+    // A tile's screen is found by its hub and title.
+    const QList<HubTile> tiles = ToolScreens::hubTiles("VAZED ORIVUZU");
+    const auto position =
+        std::find_if(tiles.begin(), tiles.end(), [](const HubTile& t) { return t.title == "Eczane Durumu"; });
+    ASSERT_NE(position, tiles.end());
+    EXPECT_TRUE(position->builder);
+}
+
 // Once every area registered, no slot is left empty (the tests' start checks it too).
 TEST(ToolScreensRegistered, NoSlotIsLeftEmpty) {
     registerAreas();

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "../../sgk/sgk_fixtures.h"
+#include "../position_records.h"
 #include "catalogue/arac_tanimi.h"
 #include "core/box_store.h"
 #include "pharmacy/ui/pharmacy_ui.h"
@@ -67,7 +68,7 @@ struct PharmacyPositionScreenTest : TempDocumentsTest {
         auto* screen = harness->push(new PharmacyPositionScreen([this] {
             ++loads;
             if (fail) throw std::runtime_error("Box has already been closed.");
-            return sources;
+            return PharmacyPositionScreen::Figures{sources.build(), sources.cashFlow()};
         }));
         QApplication::setActiveWindow(harness->window());  // for F5
         return screen;
