@@ -139,6 +139,7 @@ KeystrokeFigures typeIntoController(const QList<MenuNode>& menus, const QList<Co
     sources.documentTexts = [] { return QHash<QString, QString>(); };
     sources.loadDocumentTexts = [] { return QHash<QString, QString>(); };
     sources.drugs = drugSearchSource([] {}, [drugs] { return drugs; }, [drugIndex] { return drugIndex; });
+    sources.drugs.prepare = nullptr;  // the brand map too, by the first pass
     sources.loggedIn = [] { return true; };
     // The indexes are built by the untimed first pass, inline.
     sources.prepareIndexes = [](const auto&, const auto&, const auto&) {

@@ -8,11 +8,17 @@
 // mark of its own memory). wait4's ru_maxrss is not used: a spawned child's figure starts from
 // this benchmark's own peak, which holding the prepared home in memory puts above the program's.
 // One untimed run first settles what a first start does once.
+// Each start then goes on for 10 seconds after its first frame (DAVO_REPORT_FIRST_WINDOW=2): the
+// program notes the longest time its event loop could not turn in those seconds (the window
+// frozen: work deferred past the first frame that runs on the screen's thread), how many such
+// stalls were over 50 ms, and its peak memory at their end.
 //
 //   startup_bench [runs=7]     (at least 5)
 //
-// Prints "startup: first window X ms, peak Y MiB" (medians) and a spread line.
-// Targets: first window <= 800 ms, peak <= 300 MiB.
+// Prints "startup: first window X ms, peak Y MiB" and "after first window: longest stall X ms,
+// peak 10 s later Y MiB" (medians), each with a spread line.
+// Targets: first window <= 800 ms, peak <= 300 MiB; after it no stall over 50 ms and the peak
+// 10 s later <= 300 MiB.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -49,6 +55,9 @@ struct Run {
     double ownMs = 0;          // the program's own count, from the start of main()
     double peakMiB = 0;        // the program's own peak up to its first frame
     QString window;
+    double longestStallMs = 0;  // in the 10 s after the first frame
+    int stallsOver50 = 0;
+    double peakLaterMiB = 0;  // the peak at the end of those 10 s
 };
 
 // Points HOME and the XDG folders into `root`; the keychain finds no session bus there.
@@ -106,6 +115,7 @@ std::optional<Run> startOnce(const QByteArray& program, const QByteArray& errorL
     }
     Run run;
     QByteArray text;
+    bool painted = false;
     bool reported = false;
     while (!reported) {
         pollfd p{out[0], POLLIN, 0};
@@ -115,14 +125,23 @@ std::optional<Run> startOnce(const QByteArray& program, const QByteArray& errorL
         if (n <= 0) break;
         text.append(buffer, n);
         for (const QByteArray& line : text.split('\n')) {
-            if (!line.startsWith("first window: ")) continue;
-            run.firstWindowMs =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            const QList<QByteArray> parts = line.mid(14).split(' ');
-            run.ownMs = parts.value(0).toDouble();
-            run.window = QString::fromUtf8(parts.value(2)).remove('(').remove(')');
-            run.peakMiB = parts.value(4).toDouble() / 1024.0;
-            reported = true;
+            if (!painted && line.startsWith("first window: ")) {
+                run.firstWindowMs =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                        .count();
+                const QList<QByteArray> parts = line.mid(14).split(' ');
+                run.ownMs = parts.value(0).toDouble();
+                run.window = QString::fromUtf8(parts.value(2)).remove('(').remove(')');
+                run.peakMiB = parts.value(4).toDouble() / 1024.0;
+                painted = true;
+            } else if (line.startsWith("after first window: ") && line.endsWith(" KiB")) {
+                // "after first window: longest stall X ms, stalls over 50 ms N, peak K KiB"
+                const QList<QByteArray> parts = line.split(' ');
+                run.longestStallMs = parts.value(5).toDouble();
+                run.stallsOver50 = parts.value(11).chopped(1).toInt();
+                run.peakLaterMiB = parts.value(13).toDouble() / 1024.0;
+                reported = true;
+            }
         }
     }
     if (!reported) ::kill(pid, SIGKILL);
@@ -160,9 +179,9 @@ int main(int argc, char** argv) {
         program = QFile::encodeName(QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../davo"));
     }
     const QByteArray errorLog = QFile::encodeName(root.path() + "/davo-stderr.log");
-    qputenv("DAVO_REPORT_FIRST_WINDOW", "1");
+    qputenv("DAVO_REPORT_FIRST_WINDOW", "2");
 
-    std::vector<double> firstWindow, own, peak;
+    std::vector<double> firstWindow, own, peak, stall, stalls50, peakLater;
     QString window;
     for (int i = 0; i <= runs; ++i) {
         const std::optional<Run> run = startOnce(program, errorLog);
@@ -176,6 +195,9 @@ int main(int argc, char** argv) {
         firstWindow.push_back(run->firstWindowMs);
         own.push_back(run->ownMs);
         peak.push_back(run->peakMiB);
+        stall.push_back(run->longestStallMs);
+        stalls50.push_back(run->stallsOver50);
+        peakLater.push_back(run->peakLaterMiB);
         window = run->window;
     }
     std::printf(
@@ -192,5 +214,17 @@ int main(int argc, char** argv) {
         median(own));
     std::printf("  targets: first window <= 800 ms -> %s, peak <= 300 MiB -> %s\n",
                 median(firstWindow) <= 800 ? "met" : "NOT met", median(peak) <= 300 ? "met" : "NOT met");
+    std::printf("after first window: longest stall %.0f ms, peak 10 s later %.0f MiB\n", median(stall),
+                median(peakLater));
+    std::printf(
+        "  spread over %d runs: longest stall %.0f-%.0f ms, peak 10 s later %.0f-%.0f MiB; stalls over 50 ms "
+        "%.0f (median), %.0f-%.0f\n",
+        runs, *std::min_element(stall.begin(), stall.end()), *std::max_element(stall.begin(), stall.end()),
+        *std::min_element(peakLater.begin(), peakLater.end()),
+        *std::max_element(peakLater.begin(), peakLater.end()), median(stalls50),
+        *std::min_element(stalls50.begin(), stalls50.end()),
+        *std::max_element(stalls50.begin(), stalls50.end()));
+    std::printf("  targets: no stall over 50 ms -> %s, peak 10 s later <= 300 MiB -> %s\n",
+                median(stall) <= 50 ? "met" : "NOT met", median(peakLater) <= 300 ? "met" : "NOT met");
     return 0;
 }

@@ -9,30 +9,51 @@
 //   painted the results panel.
 //   p50 and p99 per pass, median and spread of the passes (UI_BENCH_RUNS, at least 5); beside it
 //   the controller's search alone, the peer the panel cannot beat.
+// - typing as the pharmacist gets it: the shipped drug list (tools/drug-data) in the drug store,
+//   a new window for each run, each keystroke followed by the real 250 ms pause and its search,
+//   the first search of the window included. A keystroke's stall is the longest the window's event
+//   loop could not turn from the key until its results have been painted and 60 ms more have
+//   passed (a 1 ms timer notes how late each of its turns comes), so whatever the keystroke sets
+//   off on the loop counts, wherever it runs. p50 and p99 per run, medians of the runs. Every
+//   search's results are checked against a search of their own by a controller outside the window,
+//   and summed up in a digest that stays the same as long as the results do. With
+//   UI_BENCH_SLOW=<ms> every event of the loop that took longer is named on stderr.
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "accounts/auth_controller.h"
-#include "accounts/record_mac.h"
+#include "app/app_database.h"
+#include "app/area_logic.h"
 #include "app/ui/area_registrations.h"
 #include "app/ui/shell/davo_app.h"
 #include "app/ui/shell/home_header.h"
 #include "app/ui/shell/kabuk.h"
+#include "catalogue/arac_tanimi.h"
 #include "core/app_settings.h"
 #include "core/box_store.h"
+#include "drugs/paid_drug_repository.h"
 #include "kb/menu_search_controller.h"
 #include "kb/search_warmup.h"
 #include "kb/ui/arama_sonuc_paneli.h"
 #include "support/bench_home.h"
+#include "support/drug_data.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/navigator.h"
+#include "utils/loop_stall_watch.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
 #include "utils/platform/secure_storage.h"
@@ -57,6 +78,8 @@ Figures figuresOf(std::vector<double> ms) {
 
 void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    // What the program's event loop deletes on its next turn; processEvents alone leaves it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 Figures switchThemes(DavoApp& window) {
@@ -210,12 +233,161 @@ Typing typeIntoHeader(DavoApp& window, const QStringList& words, int passes) {
     return out;
 }
 
+// Names every event the loop hands out that takes longer than UI_BENCH_SLOW milliseconds.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    double slowMs = qEnvironmentVariableIntValue("UI_BENCH_SLOW");
+    bool watching = false;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!watching || slowMs <= 0 || depth_ > 0) return QApplication::notify(receiver, event);
+        ++depth_;
+        QElapsedTimer t;
+        t.start();
+        const bool done = QApplication::notify(receiver, event);
+        --depth_;
+        const double ms = t.nsecsElapsed() / 1e6;
+        if (ms >= slowMs) {
+            const QObject* parent = receiver->parent();
+            std::fprintf(stderr, "  slow event: %.1f ms, type %d to %s \"%s\" (in %s)\n", ms,
+                         int(event->type()), receiver->metaObject()->className(),
+                         qPrintable(receiver->objectName()),
+                         parent ? parent->metaObject()->className() : "-");
+        }
+        return done;
+    }
+
+private:
+    int depth_ = 0;
+};
+
+// What a search found, as one line: equal lines mean equal results.
+QString resultLine(const MenuSearchController& c) {
+    QStringList parts;
+    const GlobalSearchResult& r = c.result();
+    for (const ToolSearchEntry& t : c.toolHits()) parts << QStringLiteral("t:") + t.title;
+    for (const SearchDrug& d : c.drugHits()) parts << QStringLiteral("d:") + d.barcode;
+    parts << QStringLiteral("dn:%1").arg(c.drugTotal());
+    for (const MenuNode& m : r.menus) parts << QStringLiteral("m:") + m.id;
+    for (const ContentItem& i : r.items) parts << QStringLiteral("i:") + i.id;
+    for (const auto& n : r.noteHits) parts << QStringLiteral("n:") + n.item.id;
+    if (r.hint) parts << QStringLiteral("h:") + *r.hint;
+    return parts.join(QLatin1Char('|'));
+}
+
+// Runs an event loop, as the program's own, until `done` holds and `tail` milliseconds more have
+// passed (at most 20 s).
+void runLoopUntil(const std::function<bool()>& done, int tailMs) {
+    QEventLoop loop;
+    QElapsedTimer t;
+    t.start();
+    qint64 doneAt = -1;
+    QTimer check;  // the loop never sleeps past a check
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (doneAt < 0 && done()) doneAt = t.elapsed();
+        if ((doneAt >= 0 && t.elapsed() - doneAt >= tailMs) || t.elapsed() > 20000) loop.quit();
+    });
+    check.start(1);
+    loop.exec();
+    if (doneAt < 0) std::fprintf(stderr, "ui_bench: a keystroke's search never ended\n");
+}
+
+void postKey(QWidget* to, int key, const QString& text = QString()) {
+    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+struct DrugTyping {
+    Spread p50, p99;
+    int keystrokes = 0;
+    int disagree = 0;
+    int unpainted = 0;
+    std::map<QString, QString> results;  // query -> what the window's search found
+    int unsteady = 0;                    // queries whose results differed between runs
+};
+
+// One run: a new window over the loaded drug list, each phrase typed key by key with the pause
+// let run out after every key, then erased.
+void typeWithDrugs(TimedApplication& app, const QStringList& words, DrugTyping& out) {
+    // A new list object, as after a start: the first search builds the brand map again.
+    PaidDrugRepository::instance().load();
+    resetSearchCaches();
+    DavoApp window;
+    window.resize(1280, 800);
+    window.show();
+    runLoopUntil([] { return true; }, 300);  // the window's first turns; the warm-up starts
+
+    auto* shell = window.findChild<Kabuk*>();
+    QLineEdit* field = shell->header()->searchField();
+    MenuSearchController* controller = shell->searchController();
+    field->setFocus();
+    PanelPaints paints(window.findChild<AramaSonucPaneli*>());
+    int changes = 0;
+    int paintsAtChange = 0;
+    QObject::connect(controller, &MenuSearchController::changed, &window, [&] {
+        ++changes;
+        paintsAtChange = paints.count;
+    });
+    LoopStallWatch watch;
+    std::vector<double> stalls;
+    auto keystroke = [&](int key, const QString& text) {
+        const int changesBefore = changes;
+        watch.restart();
+        app.watching = true;
+        postKey(field, key, text);
+        runLoopUntil(
+            [&] {
+                if (changes == changesBefore || controller->isWaiting() || controller->busy()) return false;
+                return !controller->active() || paints.count > paintsAtChange;
+            },
+            60);
+        app.watching = false;
+        stalls.push_back(watch.longestMs());
+        if (app.slowMs > 0 && stalls.back() >= app.slowMs)
+            std::fprintf(stderr, "  slow keystroke: %.1f ms, the field then held \"%s\"\n", stalls.back(),
+                         qPrintable(field->text()));
+        if (controller->active()) {
+            if (paints.count == paintsAtChange) ++out.unpainted;
+            auto* list = window.findChild<GlobalSearchResultsList*>();
+            const int shown = list && list->isVisible() ? list->cardCount() : 0;
+            if (shown != cardsFound(*controller)) ++out.disagree;
+            const QString line = resultLine(*controller);
+            auto [it, added] = out.results.emplace(controller->query(), line);
+            if (!added && it->second != line) ++out.unsteady;
+        }
+    };
+    for (const QString& word : words) {
+        for (const QChar ch : word) keystroke(0, QString(ch));
+        field->selectAll();
+        keystroke(Qt::Key_Backspace, QString());
+    }
+    out.keystrokes = int(stalls.size());
+    out.p50.v.push_back(percentile(stalls, 0.5));
+    out.p99.v.push_back(percentile(stalls, 0.99));
+}
+
+// The same queries searched by a controller of its own, outside any window: how many found
+// something else than the window showed.
+int differingFromOwnSearch(const std::map<QString, QString>& results) {
+    MenuSearchController own(MenuSearchController::appSources(), nullptr);
+    int differ = 0;
+    for (const auto& [query, line] : results) {
+        own.setText(query);
+        own.runPending();
+        runLoopUntil([&] { return !own.busy() && own.query() == query; }, 0);
+        if (resultLine(own) != line) ++differ;
+    }
+    return differ;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     AssetBundle::setRoot(QCoreApplication::applicationDirPath() + "/..");
     for (const char* name : {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "MaterialIcons-Regular.ttf"})
@@ -224,17 +396,18 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     AppFolders::redirect(dir.path());
-    BoxStore::init(dir.path());
-    for (const char* name :
-         {"app_users", "be_settings", "be_access", "menu_nodes", "content_items", "code_lists"})
-        BoxStore::openBox(name);
     SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
-    RecordMac::init(QByteArray(32, 'k'));
+    // The areas' hooks (the drug search among them) and every box the program opens at start,
+    // then the drug boxes it opens after.
+    registerAllAreaLogic();
+    AppDatabase::openBoxes();
+    for (const char* name : {"paid_drugs", "paid_drug_meta"}) BoxStore::openBox(name);
     registerAreas();
     bench::writeOwnerAccount();
     bench::writeKnowledgeBase();
 
-    DavoApp window;
+    auto owned = std::make_unique<DavoApp>();
+    DavoApp& window = *owned;
     window.resize(1280, 800);
     window.show();
     settle();
@@ -254,6 +427,27 @@ int main(int argc, char** argv) {
                 before.median, before.worst);
     std::printf("  target: worst <= 50 ms  ->  %s; ratio of medians %.1fx\n",
                 now.worst <= 50 ? "met" : "NOT met", now.median > 0 ? before.median / now.median : 0.0);
+
+    // The same over a populated shell: tool screens left open one above the other on the shell's
+    // navigator, as a working day leaves them, until about 800 widgets exist.
+    Navigator* nav = window.findChild<Kabuk*>()->innerNavigator();
+    QStringList opened;
+    for (const AracTanimi& tool : aracTanimlari()) {
+        if (QApplication::allWidgets().size() >= 800) break;
+        if (QWidget* screen = aracEkrani(tool)) {
+            nav->push(screen);
+            opened << tool.kod;
+            settle();
+        }
+    }
+    const int populatedWidgets = int(QApplication::allWidgets().size());
+    const Figures populated = switchThemes(window);
+    std::printf("theme switch, populated shell: worst %.0f ms\n", populated.worst);
+    std::printf("  %d widgets, %lld tool screens open (%s); median %.2f ms; target worst <= 50 ms -> %s\n",
+                populatedWidgets, qlonglong(opened.size()), qPrintable(opened.join(", ")), populated.median,
+                populated.worst <= 50 ? "met" : "NOT met");
+    nav->popToFirst();
+    settle();
 
     // The search indexes are built before the first keystroke, as the warm-up does after start.
     if (auto pending = window.findChild<Kabuk*>()->searchController()->prepare()) pending->waitForFinished();
@@ -277,6 +471,34 @@ int main(int argc, char** argv) {
     std::printf("  target p99 <= 16 ms -> %s; panel and paint over the search alone at p99: %.2fx\n",
                 typing.p99.median() <= 16 ? "met" : "NOT met",
                 typing.searchP99.median() > 0 ? typing.p99.median() / typing.searchP99.median() : 0.0);
+
+    owned.reset();
+    settle();
+
+    // The shipped drug list, each keystroke through the pause.
+    test::storeDrugData();
+    const int drugs = PaidDrugRepository::instance().drugs().size();
+    DrugTyping withDrugs;
+    for (int run = 0; run < passes; ++run) typeWithDrugs(app, words, withDrugs);
+    const int differ = differingFromOwnSearch(withDrugs.results);
+    QByteArray all;
+    for (const auto& [query, line] : withDrugs.results) all += (query + '\n' + line + '\n').toUtf8();
+    std::printf(
+        "header search with the drug list: %d keystrokes per run, %d drugs, 20000 notes, 2000 menus, %d "
+        "runs of a new window, 250 ms pause, first search included (median of runs)\n",
+        withDrugs.keystrokes, drugs, passes);
+    std::printf("keystroke to paint with %d drugs: p50 %.0f ms, p99 %.0f ms\n", drugs, withDrugs.p50.median(),
+                withDrugs.p99.median());
+    std::printf("  p50 spread %.1f-%.1f ms, p99 spread %.1f-%.1f ms\n", withDrugs.p50.lo(),
+                withDrugs.p50.hi(), withDrugs.p99.lo(), withDrugs.p99.hi());
+    std::printf(
+        "  results: %zu queries, digest %s; %d differ from a search outside the window, %d differ between "
+        "runs; panel and search %s (%d keystrokes), %d keystrokes with results left the panel unpainted\n",
+        withDrugs.results.size(),
+        QCryptographicHash::hash(all, QCryptographicHash::Sha256).toHex().left(16).constData(), differ,
+        withDrugs.unsteady, withDrugs.disagree ? "DISAGREE" : "agree", withDrugs.disagree,
+        withDrugs.unpainted);
+    std::printf("  target p99 <= 16 ms -> %s\n", withDrugs.p99.median() <= 16 ? "met" : "NOT met");
 
     AuthController::instance().logout();
     BoxStore::closeAll();

@@ -19,6 +19,7 @@
 #include "ui/kit/app_fonts.h"
 #include "ui/kit/first_frame.h"
 #include "ui/kit/qt_translations.h"
+#include "utils/loop_stall_watch.h"
 #include "utils/pdf_text.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
@@ -50,15 +51,29 @@ long long peakMemoryKiB() {
 
 // Start-up measurement (DAVO_REPORT_FIRST_WINDOW=1): once the first window has painted its first
 // frame, print "first window: <ms since main> ms (<window class>) peak <KiB> KiB", the peak being
-// the most memory the program has held up to that frame, and quit.
+// the most memory the program has held up to that frame, and quit. With DAVO_REPORT_FIRST_WINDOW=2
+// the program goes on for 10 seconds after that line, then prints "after first window: longest
+// stall <ms> ms, stalls over 50 ms <count>, peak <KiB> KiB" (the longest the event loop could not
+// turn in those seconds, and the peak up to their end) and quits.
 void reportFirstWindow(const davo::AppLauncher& launcher, const QElapsedTimer& sinceMain) {
-    if (qEnvironmentVariableIntValue("DAVO_REPORT_FIRST_WINDOW") != 1) return;
-    davo::afterFirstFrame(qApp, [&launcher, &sinceMain] {
+    const int mode = qEnvironmentVariableIntValue("DAVO_REPORT_FIRST_WINDOW");
+    if (mode != 1 && mode != 2) return;
+    davo::afterFirstFrame(qApp, [&launcher, &sinceMain, mode] {
         const QWidget* window = launcher.window();
         std::printf("first window: %lld ms (%s) peak %lld KiB\n", static_cast<long long>(sinceMain.elapsed()),
                     window ? window->metaObject()->className() : "none", peakMemoryKiB());
         std::fflush(stdout);
-        QCoreApplication::quit();
+        if (mode == 1) {
+            QCoreApplication::quit();
+            return;
+        }
+        auto* watch = new davo::LoopStallWatch(qApp);
+        QTimer::singleShot(10000, qApp, [watch] {
+            std::printf("after first window: longest stall %.1f ms, stalls over 50 ms %d, peak %lld KiB\n",
+                        watch->longestMs(), watch->countOver(50), peakMemoryKiB());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
     });
 }
 

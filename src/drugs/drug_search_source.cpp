@@ -1,12 +1,41 @@
 #include "drugs/drug_search_source.h"
 
+#include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "drugs/paid_drug_repository.h"
 #include "kb/query_expansion.h"
 
 namespace davo {
+
+namespace {
+
+// From this many products on the brand map is built on a worker: over the shipped list it takes
+// a noticeable part of a second.
+constexpr qsizetype kBackgroundBrandsFrom = 2000;
+
+// The brand map of the list the search last saw, once a worker has built it.
+struct BackgroundBrands {
+    QList<PaidDrug> drugs;  // the list it is built from; held, so its address stays its own
+    std::shared_ptr<const BrandMap> map;
+    std::optional<QFuture<void>> building;
+};
+
+bool sameList(const QList<PaidDrug>& a, const QList<PaidDrug>& b) {
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+BrandMap brandMapOf(const QList<PaidDrug>& drugs) {
+    QList<std::pair<QString, std::optional<QString>>> pairs;
+    pairs.reserve(drugs.size());
+    for (const PaidDrug& d : drugs) pairs.append({d.name, d.activeSubstance});
+    return buildBrandMap(pairs);
+}
+
+}  // namespace
 
 SearchDrug toSearchDrug(const PaidDrug& drug) {
     return SearchDrug{drug.barcode, drug.name, drug.activeSubstance, drug.inEk4a, drug};
@@ -28,7 +57,34 @@ SearchDrugSource drugSearchSource(std::function<void()> ensureLoaded, std::funct
         for (int i = 0; i < n; ++i) best.append(toSearchDrug(hits[i]));
         return std::pair<QList<SearchDrug>, int>(std::move(best), hits.size());
     };
-    source.brands = [drugs = std::move(drugs)] { return brandToSubstance(drugs()); };
+    auto background = std::make_shared<BackgroundBrands>();
+    source.prepare = [drugs, background]() -> std::optional<QFuture<void>> {
+        const QList<PaidDrug> list = drugs();
+        if (sameList(list, background->drugs) && (background->map || background->building))
+            return background->building;
+        if (list.size() < kBackgroundBrandsFrom || !QCoreApplication::instance()) return std::nullopt;
+        background->drugs = list;
+        background->map.reset();
+        background->building = QtConcurrent::run([list] { return brandMapOf(list); })
+                                   .then(QCoreApplication::instance(),
+                                         [background, list](BrandMap map) {
+                                             if (!sameList(background->drugs, list)) return;  // a newer list
+                                             background->map =
+                                                 std::make_shared<const BrandMap>(std::move(map));
+                                             background->building.reset();
+                                         })
+                                   .onFailed(QCoreApplication::instance(), [background, list] {
+                                       // The map is made when a search asks for it instead.
+                                       if (sameList(background->drugs, list)) background->drugs.clear();
+                                       background->building.reset();
+                                   });
+        return background->building;
+    };
+    source.brands = [drugs = std::move(drugs), background] {
+        const QList<PaidDrug> list = drugs();
+        if (background->map && sameList(list, background->drugs)) return *background->map;
+        return brandToSubstance(list);
+    };
     return source;
 }
 

@@ -104,7 +104,12 @@ bool MenuSearchController::isWaiting() const {
 std::optional<QFuture<void>> MenuSearchController::prepare() {
     const auto contents = sources_.contents();
     const auto menus = sources_.menus();
-    return sources_.prepareIndexes(*contents, sources_.documentTexts(), *menus);
+    // Both builds start now and run side by side; a search waits for one, then asks again.
+    const std::optional<QFuture<void>> indexes =
+        sources_.prepareIndexes(*contents, sources_.documentTexts(), *menus);
+    const std::optional<QFuture<void>> drugs =
+        sources_.drugs.prepare ? sources_.drugs.prepare() : std::nullopt;
+    return indexes ? indexes : drugs;
 }
 
 void MenuSearchController::runPending() {
@@ -119,12 +124,16 @@ void MenuSearchController::startRun() {
 
 QCoro::Task<void> MenuSearchController::run() {
     QPointer<MenuSearchController> self(this);
-    std::optional<QFuture<void>> pending;
-    if (atLeast(text_, 2)) pending = prepare();
-    if (pending) {
+    // Each background build in turn; a bounded number of rounds, so a build that never settles
+    // cannot hold the search back for good.
+    for (int round = 0; round < 3 && atLeast(text_, 2); ++round) {
+        const std::optional<QFuture<void>> pending = prepare();
+        if (!pending) break;
         query_ = text_;
-        busy_ = true;
-        Q_EMIT changed();
+        if (!busy_) {
+            busy_ = true;
+            Q_EMIT changed();
+        }
         co_await *pending;
         if (!self) co_return;
     }
@@ -151,7 +160,10 @@ void MenuSearchController::compute() {
     const auto contents = sources_.contents();
     const auto menus = sources_.menus();
     documentTexts_ = sources_.documentTexts();
-    const BrandMap brands = sources_.drugs.brands ? sources_.drugs.brands() : BrandMap();
+    // Brand words have at least four letters: a shorter query never needs the map (and never
+    // waits for it, as it does not wait for the background builds).
+    const BrandMap brands =
+        atLeast(query_, 4) && sources_.drugs.brands ? sources_.drugs.brands() : BrandMap();
     result_ = searchAllSmart(brands, *contents, documentTexts_, false, *menus, query_);
 }
 

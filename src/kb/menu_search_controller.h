@@ -40,6 +40,9 @@ struct SearchDrugSource {
     std::function<std::pair<QList<SearchDrug>, int>(const QString& query, int count)> search;
     // Brand word -> active substance over the whole list, so a brand finds its substance's notes.
     std::function<BrandMap()> brands;
+    // Starts building what `brands` gives for the present list in the background; none when it
+    // is ready (or small enough to be made when asked).
+    std::function<std::optional<QFuture<void>>()> prepare;
 };
 
 // The search-as-you-type engine behind the shell's search box and the menu screen's own: 250 ms
@@ -97,8 +100,9 @@ public:
     // The document search texts as the last search used them (for snippets of document hits).
     const QHash<QString, QString>& documentTexts() const { return documentTexts_; }
 
-    // Makes the search indexes ready for the current lists; gives the pending background build,
-    // or none when there is nothing to wait for. Hosts may call it early to warm the indexes.
+    // Makes the search indexes and the drug list's brand map ready for the current lists; gives a
+    // pending background build, or none when there is nothing to wait for. Hosts may call it early
+    // to warm them.
     std::optional<QFuture<void>> prepare();
     // One search now from the current text; ends when the search is done.
     QCoro::Task<void> run();

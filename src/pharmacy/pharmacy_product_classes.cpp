@@ -7,6 +7,7 @@
 #include "pharmacy/bucket_map.h"
 #include "pharmacy/pharmacy_format.h"
 #include "pharmacy/pharmacy_trends.h"
+#include "utils/parallel_ranges.h"
 
 namespace davo {
 
@@ -24,42 +25,64 @@ double unitsBetween(const ProductMonthUnits& p, const QString& first, const QStr
 
 const QList<ProductMonthUnits>& PharmacyTrends::productMonths() const {
     if (!productMonths_) {
-        QList<ProductMonthUnits> products;
-        QHash<QString, qsizetype> productIndex;
-        // Each month key gets a small number, and each product the numbers of its months beside
-        // its list: a product has a few dozen months at most, searched from the latest.
-        QHash<QString, int> monthIds;
-        std::vector<std::vector<int>> productMonthIds;
-        // The export lists a month's rows together, so the month of a row is mostly the last one.
         const QList<FactRow> rows = facts(PharmacyDataKind::SalesMonthly);
-        const QString* lastText = nullptr;
-        int lastId = -1;
-        for (const FactRow& f : rows) {
-            if (!lastText || f.text1 != *lastText) {
-                lastText = &f.text1;
-                lastId = -1;
-                if (isMonthKeyText(f.text1)) {
-                    const auto m = monthIds.constFind(f.text1);
-                    lastId = m != monthIds.cend() ? *m : *monthIds.insert(f.text1, int(monthIds.size()));
+        // The products are split by their key's hash between threads, each of which reads every
+        // row and keeps its own share in a table a fraction of the whole's size; the shares are
+        // then put back in the order each product first appears.
+        struct Share {
+            QList<ProductMonthUnits> products;
+            QList<qsizetype> firstRow;
+        };
+        const int parts = threadsFor(rows.size(), 100000);
+        std::vector<Share> shares(size_t(parts), Share{});
+        forEachRange(0, parts, parts, [&](int part, int, int) {
+            Share& share = shares[size_t(part)];
+            QHash<QString, qsizetype> productIndex;
+            // Each month key gets a small number, and each product the numbers of its months
+            // beside its list: a product has a few dozen months at most, searched from the latest.
+            QHash<QString, int> monthIds;
+            std::vector<std::vector<int>> productMonthIds;
+            // The export lists a month's rows together, so the month of a row is mostly the last.
+            const QString* lastText = nullptr;
+            int lastId = -1;
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                const FactRow& f = rows[r];
+                if (parts > 1 && int(qHash(f.text3) % size_t(parts)) != part) continue;
+                if (!lastText || f.text1 != *lastText) {
+                    lastText = &f.text1;
+                    lastId = -1;
+                    if (isMonthKeyText(f.text1)) {
+                        const auto m = monthIds.constFind(f.text1);
+                        lastId = m != monthIds.cend() ? *m : *monthIds.insert(f.text1, int(monthIds.size()));
+                    }
+                }
+                if (lastId < 0) continue;
+                auto p = productIndex.constFind(f.text3);
+                if (p == productIndex.constEnd()) {
+                    p = productIndex.insert(f.text3, share.products.size());
+                    share.products.append(ProductMonthUnits{f.text3, {}});
+                    share.firstRow.append(r);
+                    productMonthIds.emplace_back();
+                }
+                ProductMonthUnits& product = share.products[*p];
+                std::vector<int>& ids = productMonthIds[size_t(*p)];
+                const auto at = std::find(ids.rbegin(), ids.rend(), lastId);
+                if (at == ids.rend()) {
+                    ids.push_back(lastId);
+                    product.months.append({f.text1, f.num1});
+                } else {
+                    product.months[qsizetype(ids.rend() - at) - 1].second += f.num1;
                 }
             }
-            if (lastId < 0) continue;
-            auto p = productIndex.constFind(f.text3);
-            if (p == productIndex.constEnd()) {
-                p = productIndex.insert(f.text3, products.size());
-                products.append(ProductMonthUnits{f.text3, {}});
-                productMonthIds.emplace_back();
-            }
-            ProductMonthUnits& product = products[*p];
-            std::vector<int>& ids = productMonthIds[size_t(*p)];
-            const auto at = std::find(ids.rbegin(), ids.rend(), lastId);
-            if (at == ids.rend()) {
-                ids.push_back(lastId);
-                product.months.append({f.text1, f.num1});
-            } else {
-                product.months[qsizetype(ids.rend() - at) - 1].second += f.num1;
-            }
-        }
+        });
+        std::vector<std::pair<qsizetype, ProductMonthUnits*>> order;
+        for (Share& share : shares)
+            for (qsizetype i = 0; i < share.products.size(); ++i)
+                order.emplace_back(share.firstRow[i], &share.products[i]);
+        std::sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        QList<ProductMonthUnits> products;
+        products.reserve(qsizetype(order.size()));
+        for (const auto& entry : order) products.append(std::move(*entry.second));
         productMonths_ = std::move(products);
     }
     return *productMonths_;

@@ -135,6 +135,36 @@ TEST_F(MenuSearchControllerTest, WaitsForTheIndexBuildAndSearchesTheTextOfThatMo
     EXPECT_FALSE(c.result().noteHits.isEmpty());
 }
 
+TEST_F(MenuSearchControllerTest, ALongDrugListsBrandMapIsMadeOnAWorkerWhileTheSearchWaits) {
+    // Over a list as long as the shipped one the brand map takes a noticeable time: the search
+    // waits for a worker to make it instead of making it on the caller's thread, and finds what
+    // the map made at once finds ("ZZYZX" is a brand of parasetamol here).
+    const QList<PaidDrug> drugs = fakeDrugs(2500, "ZZYZX");
+    MenuSearchController c(sourcesWithDrugs(drugs), nullptr);
+    c.setText("zzyzx");
+    waitPastDelay();
+    EXPECT_TRUE(c.busy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.busy() && c.query() == "zzyzx"; }));
+
+    MenuSearchController::Sources atOnce = sourcesWithDrugs(drugs);
+    atOnce.drugs.prepare = nullptr;
+    MenuSearchController plain(atOnce, nullptr);
+    plain.setText("zzyzx");
+    waitPastDelay();
+    ASSERT_FALSE(plain.busy());
+    ASSERT_TRUE(plain.result().hint);
+    EXPECT_TRUE(plain.result().hint->contains("parasetamol"));
+    EXPECT_EQ(c.result().hint, plain.result().hint);
+    const auto ids = [](const MenuSearchController& m) {
+        QStringList out;
+        for (const auto& hit : m.result().noteHits) out << hit.item.id;
+        for (const ContentItem& item : m.result().items) out << item.id;
+        return out;
+    };
+    EXPECT_EQ(ids(c), ids(plain));
+    EXPECT_EQ(c.drugTotal(), 2500);
+}
+
 TEST_F(MenuSearchControllerTest, AControllerGoneDuringTheBuildEndsItsSearchQuietly) {
     PendingBuild build;
     MenuSearchController::Sources s = sourcesWithDrugs({});

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+#include <algorithm>
+#include <random>
+
 #include "analysis_rows.h"
 
 using namespace davo;
@@ -366,6 +370,40 @@ TEST(PharmacyProductClasses, ProductMonthsSumEachMonthInTheOrderItFirstAppears) 
     EXPECT_EQ(products[0].months, Months({{"2024-02", 17}, {"2024-01", 12}}));
     EXPECT_EQ(products[1].key, QStringLiteral("B"));
     EXPECT_EQ(products[1].months, Months({{"2024-02", 2}, {"2024-01", 32}}));
+}
+
+// Long exports are summed on several threads; the result is the plain one-pass sum's.
+TEST(PharmacyProductClasses, ProductMonthsOfALongExportEqualAPlainSum) {
+    PharmacyData d;
+    QList<FactRow>& rows = d.facts[K::SalesMonthly];
+    std::mt19937 rng(7);
+    const QStringList months{"2024-03", "2024-01", "2024-02", "ay"};
+    for (int i = 0; i < 250000; ++i)
+        rows << monthly(months[int(rng() % 4)], "R", QString::number(rng() % 5000), double(rng() % 7));
+    QList<ProductMonthUnits> want;
+    QHash<QString, qsizetype> index;
+    for (const FactRow& f : rows) {
+        if (!isMonthKeyText(f.text1)) continue;
+        auto it = index.constFind(f.text3);
+        if (it == index.constEnd()) {
+            it = index.insert(f.text3, want.size());
+            want.append(ProductMonthUnits{f.text3, {}});
+        }
+        auto& list = want[*it].months;
+        const auto m =
+            std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.first == f.text1; });
+        if (m == list.end())
+            list.append({f.text1, f.num1});
+        else
+            m->second += f.num1;
+    }
+    const Trends t(d);
+    const QList<ProductMonthUnits>& got = t->productMonths();
+    ASSERT_EQ(got.size(), want.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].key, want[i].key) << i;
+        ASSERT_EQ(got[i].months, want[i].months) << i;
+    }
 }
 
 TEST(PharmacyProductClasses, Momentum) {

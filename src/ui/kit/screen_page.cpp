@@ -1,5 +1,6 @@
 #include "ui/kit/screen_page.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -90,8 +91,51 @@ QLabel* bodyText(const QString& text, QWidget* parent, int pointSize, double lin
     return label;
 }
 
+namespace {
+
+// The theme rebuild of one widget, held back while the widget is hidden in a window on screen.
+class ThemeRebuild : public QObject {
+public:
+    ThemeRebuild(QWidget* widget, std::function<void()> rebuild)
+        : QObject(widget), widget_(widget), rebuild_(std::move(rebuild)) {
+        widget->installEventFilter(this);
+    }
+
+    void themeChanged() {
+        if (!widget_->isVisible() && widget_->window()->isVisible()) {
+            pending_ = true;
+            return;
+        }
+        pending_ = false;
+        rebuild_();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Before it is painted with the old theme's colours.
+        if (pending_ && watched == widget_ && event->type() == QEvent::Show) {
+            pending_ = false;
+            rebuild_();
+        }
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    std::function<void()> rebuild_;
+    bool pending_ = false;
+};
+
+}  // namespace
+
 void whenThemeChanges(QObject* context, std::function<void()> rebuild) {
-    QObject::connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, context, std::move(rebuild));
+    auto* widget = qobject_cast<QWidget*>(context);
+    if (!widget) {
+        QObject::connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, context, std::move(rebuild));
+        return;
+    }
+    auto* held = new ThemeRebuild(widget, std::move(rebuild));
+    QObject::connect(&ThemeNotifier::instance(), &ThemeNotifier::changed, held, &ThemeRebuild::themeChanged);
 }
 
 void whenClosed(QFuture<QVariant> route, QObject* context, std::function<void()> then) {

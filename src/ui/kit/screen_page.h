@@ -59,7 +59,10 @@ void clearLayout(QLayout* layout);
 
 // Runs `rebuild` after each change of the theme, once the new theme is in place: screens that
 // paint with the theme's colours themselves (icons, own style sheets) paint them again. Keep it
-// light: it runs within the switch, and most colours follow the palette without it.
+// light: it runs within the switch, and most colours follow the palette without it. A widget
+// hidden in a window on screen (a screen under another on a navigator, a page of a stack) is
+// rebuilt when it is shown again, once, instead: a shell with many screens open would otherwise
+// rebuild them all within the switch.
 void whenThemeChanges(QObject* context, std::function<void()> rebuild);
 
 // Runs `then` once the route has been closed, on the next turn of the event loop and only while

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <vector>
+
+namespace davo {
+
+// How late the thread's event loop comes round while something runs on it: a 1 ms timer notes
+// the gap between each of its turns and the one before. A gap is how long the loop could not
+// answer input or paint. For the program's start-up measurement and the window benchmarks.
+class LoopStallWatch : public QObject {
+public:
+    explicit LoopStallWatch(QObject* parent = nullptr);
+
+    // Starts a new count from now.
+    void restart();
+    // The longest gap since the start, the one still open included, in milliseconds.
+    double longestMs() const;
+    // How many gaps since the start were longer than `ms` (at least 16 ms).
+    int countOver(double ms) const;
+
+private:
+    void tick();
+    double openGapMs() const;
+
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    double longest_ = 0;
+    std::vector<double> long_;  // the gaps over 16 ms
+};
+
+}  // namespace davo
