@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "backup/chunked_json.h"
+#include "backup/data_json_reader.h"
 #include "core/document_store.h"
 #include "murv/object/key.h"
 #include "murv/object/value.h"
@@ -32,8 +33,6 @@ namespace davo {
 namespace {
 
 constexpr qint64 kChunk = 65536;
-// data.json nests a few levels; anything far deeper is no backup of ours.
-constexpr std::size_t kMaxDepth = 256;
 
 const QString kDamaged = QStringLiteral("Yedek dosyası açılamadı: geçerli bir .zip değil ya da bozuk.");
 
@@ -56,10 +55,13 @@ public:
     bool next(const char*& begin, const char*& end) {
         buffer_.clear();
         if (!refill(buffer_) || buffer_.isEmpty()) return false;
+        hash_.addData(buffer_);
         begin = buffer_.constData();
         end = begin + buffer_.size();
         return true;
     }
+    // The SHA-256 of what was read so far.
+    QByteArray digest() const { return hash_.result(); }
 
 protected:
     // The next chunk into `buffer`; false at the end.
@@ -67,6 +69,7 @@ protected:
 
 private:
     QByteArray buffer_;
+    QCryptographicHash hash_{QCryptographicHash::Sha256};
 };
 
 class FileInput : public JsonInput {
@@ -88,187 +91,28 @@ private:
     QFile file_;
 };
 
-QString utf8(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-// Rough memory of decoded values (64-bit Qt 6): a QVariant, its slot in a list or map node, a
-// container's header, the UTF-16 of texts and keys.
-constexpr qint64 kValueCost = 40;
-constexpr qint64 kContainerCost = 64;
-constexpr qint64 kMapEntryCost = 72;
-constexpr qint64 kTextCost = 24;
-
-// Builds plain values from the parser's events, counting them against the limits as they come.
-// The records of the dumped boxes, nearly all of a large backup, go straight into the record
-// store's values: they are only ever written back to boxes, and a Qt value for each field would
-// cost more than the rest of the restore together.
-class ValueBuilder {
-public:
-    ValueBuilder(const BackupJsonLimits& limits, QHash<QString, DecodedBox>* boxes)
-        : limits_(limits), boxes_(boxes) {}
-
-    QVariant result;
-    bool tooDeep = false;
-
-    bool null() { return inStore() ? addStored(murv::Value()) : add(QVariant()); }
-    bool boolean(bool v) { return inStore() ? addStored(murv::Value(v)) : add(QVariant(v)); }
-    bool integer(std::int64_t v) {
-        return inStore() ? addStored(murv::Value(v)) : add(QVariant(static_cast<qint64>(v)));
-    }
-    bool number(double v) { return inStore() ? addStored(murv::Value(v)) : add(QVariant(v)); }
-    bool string(std::string_view v) {
-        hold(kTextCost + 2 * qint64(v.size()));
-        return inStore() ? addStored(murv::Value(v)) : add(QVariant(utf8(v)));
-    }
-    bool startObject() {
-        if (inStore()) return openStored(true);
-        if (boxes_ && !stack_.empty() && stack_.back().kind == Kind::boxes) return open(Kind::box);
-        const bool boxesMember = boxes_ && stack_.size() == 1 && stack_[0].kind == Kind::object &&
-                                 stack_[0].key == QLatin1String("boxes");
-        if (boxesMember) boxes_->clear();  // a repeated member: the last one wins
-        return open(boxesMember ? Kind::boxes : Kind::object);
-    }
-    bool key(std::string_view k) {
-        hold(kMapEntryCost + kTextCost + 2 * qint64(k.size()));
-        if (!stored_.empty())
-            stored_.back().key.assign(k);
-        else if (stack_.back().kind == Kind::box)
-            stack_.back().rawKey.assign(k);
-        else
-            stack_.back().key = utf8(k);
-        return true;
-    }
-    bool endObject() { return stored_.empty() ? close() : closeStored(); }
-    bool startArray() { return inStore() ? openStored(false) : open(Kind::list); }
-    bool endArray() { return stored_.empty() ? close() : closeStored(); }
-
-private:
-    // object, list: plain values; boxes: the top-level "boxes" object; box: one member of it.
-    enum class Kind { object, list, boxes, box };
-    struct Frame {
-        Kind kind = Kind::object;
-        QVariantMap map;
-        QVariantList list;
-        QString key;
-        std::string rawKey;                                     // box: the entry being read
-        std::vector<std::pair<std::string, murv::Value>> rows;  // box: its entries so far
-    };
-    struct StoredFrame {
-        bool object = false;
-        murv::ValueMap map;
-        std::vector<murv::Value> list;
-        std::string key;
-    };
-
-    // A value inside a box member: an entry, or a part of one.
-    bool inStore() const { return !stored_.empty() || (!stack_.empty() && stack_.back().kind == Kind::box); }
-
-    // Over a limit the parse ends with the message, before the value is kept.
-    void hold(qint64 bytes) {
-        held_ += bytes;
-        if (held_ > limits_.maxHeldBytes) refuse(backupTooBigMessage(limits_.shownName));
-    }
-    void counted() {
-        if (++values_ > limits_.maxValues) refuse(backupTooBigMessage(limits_.shownName));
-        hold(kValueCost);
-    }
-    bool add(QVariant v) {
-        counted();
-        if (stack_.empty()) {
-            result = std::move(v);
-        } else if (Frame& top = stack_.back(); top.kind == Kind::list) {
-            top.list.append(std::move(v));
-        } else {
-            top.map.insert(top.key, std::move(v));
-        }
-        return true;
-    }
-    bool addStored(murv::Value v) {
-        counted();
-        if (stored_.empty()) {
-            Frame& box = stack_.back();
-            box.rows.emplace_back(std::move(box.rawKey), std::move(v));
-        } else if (StoredFrame& top = stored_.back(); top.object) {
-            top.map.set(murv::Value(std::string_view(top.key)), std::move(v));
-        } else {
-            top.list.push_back(std::move(v));
-        }
-        return true;
-    }
-    bool deeper() {
-        if (stack_.size() + stored_.size() >= kMaxDepth) {
-            tooDeep = true;
-            return false;
-        }
-        hold(kContainerCost);
-        return true;
-    }
-    bool open(Kind kind) {
-        if (!deeper()) return false;
-        stack_.push_back(Frame{kind, {}, {}, {}, {}, {}});
-        return true;
-    }
-    bool openStored(bool object) {
-        if (!deeper()) return false;
-        stored_.push_back(StoredFrame{object, {}, {}, {}});
-        return true;
-    }
-    bool close() {
-        Frame top = std::move(stack_.back());
-        stack_.pop_back();
-        if (top.kind == Kind::box) {
-            (*boxes_)[stack_.back().key] = finish(std::move(top.rows));
-            return add(QVariantMap());
-        }
-        return add(top.kind == Kind::list ? QVariant(std::move(top.list)) : QVariant(std::move(top.map)));
-    }
-    bool closeStored() {
-        StoredFrame top = std::move(stored_.back());
-        stored_.pop_back();
-        return addStored(top.object ? murv::Value::map(std::move(top.map))
-                                    : murv::Value::list(std::move(top.list)));
-    }
-    // One entry per key, the last of equal ones, in key order.
-    static DecodedBox finish(std::vector<std::pair<std::string, murv::Value>> rows) {
-        // The backup writes a box in key order; only another writer's file needs the sort.
-        const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
-        if (!std::is_sorted(rows.begin(), rows.end(), before))
-            std::stable_sort(rows.begin(), rows.end(), before);
-        DecodedBox out;
-        out.entries.reserve(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (i + 1 < rows.size() && rows[i + 1].first == rows[i].first) continue;
-            if (rows[i].first.size() > 255) {
-                out.overlongKey = true;
-                continue;
-            }
-            out.entries.emplace_back(murv::Key(std::string_view(rows[i].first)), std::move(rows[i].second));
-        }
-        return out;
-    }
-
-    std::vector<Frame> stack_;
-    std::vector<StoredFrame> stored_;
-    const BackupJsonLimits& limits_;
-    QHash<QString, DecodedBox>* boxes_;
-    qint64 values_ = 0;
-    qint64 held_ = 0;
-};
-
-// Parses data.json from `input`. When the parse fails, `beforeRefusing` runs first: a reader that
-// failed underneath (a wrong password, a damaged entry) says so instead of the parser.
-QVariant decodeJson(JsonInput& input, const BackupJsonLimits& limits, QHash<QString, DecodedBox>* boxes,
-                    const std::function<void()>& beforeRefusing) {
-    ValueBuilder builder(limits, boxes);
-    const JsonParseResult parsed = ChunkedJsonParser(input, builder, limits.maxTokenBytes).run();
-    if (parsed.stop == JsonStop::none) return builder.result;
-    if (parsed.stop == JsonStop::tooLong) refuse(backupTooBigMessage(limits.shownName));
+// Parses data.json from `input` with `reader`. When the parse fails, `beforeRefusing` runs first: a
+// reader that failed underneath (a wrong password, a damaged entry) says so instead of the parser.
+void parseDataJson(JsonInput& input, DataJsonReader& reader, const BackupJsonLimits& limits,
+                   const std::function<void()>& beforeRefusing) {
+    const JsonParseResult parsed = ChunkedJsonParser(input, reader, limits.maxTokenBytes).run();
+    if (parsed.stop == JsonStop::none) return;
+    if (parsed.stop == JsonStop::tooLong)
+        refuse(backupLimitMessage(limits.shownName,
+                                  QStringLiteral("data.json içindeki tek bir metin ya da sayı %1 MB")
+                                      .arg(limits.maxTokenBytes / 1048576)));
     if (beforeRefusing) beforeRefusing();
-    if (builder.tooDeep) refuse(QStringLiteral("Geçersiz yedek: data.json çok derin iç içe."));
     if (parsed.stop == JsonStop::badUtf8)
         refuse(QStringLiteral("Geçersiz yedek: data.json geçerli UTF-8 değil (bayt %1).").arg(parsed.byte));
     refuse(QStringLiteral("Geçersiz yedek: data.json bozuk (bayt %1).").arg(parsed.byte));
+}
+
+// The limits of a job, naming its file.
+BackupJsonLimits limitsOf(const BackupExtractJob& job) {
+    BackupJsonLimits limits = job.jsonLimits;
+    if (limits.shownName == BackupJsonLimits().shownName)
+        limits.shownName = QFileInfo(job.zipPath).fileName();
+    return limits;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -556,25 +400,127 @@ private:
 BackupPasswordException::BackupPasswordException(const QString& text)
     : std::runtime_error(text.toStdString()), message(text) {}
 
-qint64 defaultHeldBytes() {
-    qint64 memory = qint64(4) << 30;
-#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGE_SIZE)
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGE_SIZE);
-    if (pages > 0 && pageSize > 0) memory = qint64(pages) * pageSize;
-#endif
-    return std::max(qint64(192) << 20, memory / 2);
-}
-
-QString backupTooBigMessage(const QString& shownName) {
-    return QStringLiteral("%1: yedek beklenenden çok büyük veya bozuk; geri yükleme yapılmadı.")
-        .arg(shownName);
-}
-
-QVariant decodeBackupJsonFile(const QString& path, const BackupJsonLimits& limits,
-                              QHash<QString, DecodedBox>* boxes) {
+BackupOutline outlineBackupJsonFile(const QString& path, const BackupJsonLimits& limits,
+                                    const QStringList& openBoxes) {
     FileInput input(path);
-    return decodeJson(input, limits, boxes, {});
+    DataJsonReader reader(limits, openBoxes);
+    parseDataJson(input, reader, limits, {});
+    BackupOutline outline = reader.takeOutline();
+    outline.sha256 = input.digest();
+    return outline;
+}
+
+// The second reading's queue between its thread and the writer: two batches ahead at most, and
+// never more memory than the limits allow, counting the batch the writer is busy with.
+struct BackupRecordStream::Impl : DataJsonEmitter {
+    struct Cancelled {};
+
+    BackupJsonLimits limits;
+    QStringList openBoxes;
+    BackupOutline outline;
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::pair<BackupRecordBatch, qint64>> queue;
+    std::atomic<qint64> queuedBytes{0};
+    qint64 taken = 0;  // the batch the writer holds
+    bool done = false;
+    bool cancelled = false;
+    std::exception_ptr error;
+
+    void emit(BackupRecordBatch batch, qint64 bytes) override {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return cancelled || queue.size() < 2; });
+        if (cancelled) throw Cancelled{};
+        queuedBytes += bytes;
+        queue.emplace_back(std::move(batch), bytes);
+        changed.notify_all();
+    }
+    qint64 queued() const override { return queuedBytes.load(); }
+    void drain() override {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return cancelled || queuedBytes.load() == 0; });
+        if (cancelled) throw Cancelled{};
+    }
+
+    // Runs `read` on the thread; whatever it throws reaches the writer.
+    void start(std::function<void()> read) {
+        worker = std::thread([this, read = std::move(read)] {
+            try {
+                read();
+            } catch (const Cancelled&) {
+            } catch (...) {
+                error = std::current_exception();
+            }
+            std::lock_guard lock(mutex);
+            done = true;
+            changed.notify_all();
+        });
+    }
+    // Reads data.json once more and checks that it is the file the first reading saw.
+    void read(JsonInput& input, const std::function<void()>& finish) {
+        DataJsonReader reader(limits, openBoxes, &outline, this);
+        parseDataJson(input, reader, limits, finish);
+        if (finish) finish();
+        if (input.digest() != outline.sha256)
+            refuse(QStringLiteral("Yedek dosyası geri yükleme sırasında değişti; geri yükleme yapılmadı."));
+    }
+};
+
+BackupRecordStream::BackupRecordStream(const BackupExtractJob& job, const BackupOutline& outline)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->limits = limitsOf(job);
+    impl_->openBoxes = job.openBoxes;
+    impl_->outline = outline;
+    impl_->start([impl = impl_.get(), job] {
+        BackupExtractJob own = job;
+        if (own.password && own.password->isEmpty()) own.password.reset();
+        std::atomic<qint64> total{0};
+        Extractor zip(own, total);
+        zip.open();
+        zip.readDirectory();
+        const std::optional<zip_uint64_t> index = zip.lastIndexOf(QStringLiteral("data.json"));
+        if (!index) refuse(QStringLiteral("Geçersiz yedek dosyası: data.json bulunamadı."));
+        ZipInput input(zip, *index);
+        impl->read(input, [&input] { input.finish(); });
+    });
+}
+
+BackupRecordStream::BackupRecordStream(const QString& dataJsonPath, const BackupJsonLimits& limits,
+                                       const QStringList& openBoxes, const BackupOutline& outline)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->limits = limits;
+    impl_->openBoxes = openBoxes;
+    impl_->outline = outline;
+    impl_->start([impl = impl_.get(), dataJsonPath] {
+        FileInput input(dataJsonPath);
+        impl->read(input, {});
+    });
+}
+
+BackupRecordStream::~BackupRecordStream() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->cancelled = true;
+        impl_->changed.notify_all();
+    }
+    impl_->worker.join();
+}
+
+std::optional<BackupRecordBatch> BackupRecordStream::next() {
+    Impl& d = *impl_;
+    std::unique_lock lock(d.mutex);
+    d.queuedBytes -= d.taken;
+    d.taken = 0;
+    d.changed.notify_all();
+    d.changed.wait(lock, [&d] { return d.done || !d.queue.empty(); });
+    if (d.error) std::rethrow_exception(d.error);
+    if (d.queue.empty()) return std::nullopt;
+    auto [batch, bytes] = std::move(d.queue.front());
+    d.queue.pop_front();
+    d.taken = bytes;
+    d.changed.notify_all();
+    return std::move(batch);
 }
 
 bool isSafeBackupRelativePath(const QString& path) {
@@ -604,9 +550,7 @@ BackupExtracted extractBackupZip(BackupExtractJob job) {
     const std::optional<zip_uint64_t> dataIndex = zip.lastIndexOf(QStringLiteral("data.json"));
     if (!dataIndex) refuse(QStringLiteral("Geçersiz yedek dosyası: data.json bulunamadı."));
     BackupExtracted out;
-    BackupJsonLimits limits = job.jsonLimits;
-    if (limits.shownName == BackupJsonLimits().shownName)
-        limits.shownName = QFileInfo(job.zipPath).fileName();
+    const BackupJsonLimits limits = limitsOf(job);
 
     // Every document entry comes out while data.json is decoded; those it does not list are left
     // in the work folder unused.
@@ -631,19 +575,15 @@ BackupExtracted extractBackupZip(BackupExtractJob job) {
     EntryPool pool(job, total, work);
     {
         ZipInput input(zip, *dataIndex);
-        out.data = decodeJson(input, limits, &out.boxes, [&input] { input.finish(); });
+        DataJsonReader reader(limits, job.openBoxes);
+        parseDataJson(input, reader, limits, [&input] { input.finish(); });
         input.finish();
+        out.outline = reader.takeOutline();
+        out.outline.sha256 = input.digest();
     }
-    if (out.data.typeId() != QMetaType::QVariantMap)
-        refuse(QStringLiteral("Geçersiz yedek: data.json bir nesne değil."));
 
     QSet<QString> listed;
-    const QVariant documents = out.data.toMap().value(QStringLiteral("documentFiles"));
-    if (documents.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap map = documents.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it)
-            if (it.value().typeId() == QMetaType::QVariantMap) listed.insert(documentsPrefix + it.key());
-    }
+    for (const auto& [id, meta] : out.outline.documents) listed.insert(documentsPrefix + id);
     // A document data.json does not list is no part of the restore, nor is its failure.
     pool.finish(zip, [&listed](const Extraction& e) { return !e.digest || listed.contains(e.name); });
     for (const Extraction& e : work) {

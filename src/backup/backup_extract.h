@@ -2,8 +2,12 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -27,23 +31,30 @@ public:
     QString message;
 };
 
-// Half of this computer's memory, at least 192 MB.
-qint64 defaultHeldBytes();
-
-// What decoding data.json may hold, checked value by value while it streams in. A crafted file
-// (millions of tiny records or one giant text, a few MB on disk thanks to compression) stops here
-// before it is held. A backup the program wrote of a full store (years of imported sales are
-// millions of values) must always come back, so the memory budget is a share of this computer's
-// memory rather than a guess at a pharmacy's size.
+// What restoring data.json may hold and bring into the boxes. data.json is read twice: once to
+// check it, holding nothing of its records, and once more while the checked records go into the
+// boxes a batch at a time; a file over a bound is refused by the first reading, before anything
+// changes. Memory is counted as the decoded values really lie in it (an empty list or a zero costs
+// its slot, its block and its share of the list's spare room), not estimated.
 struct BackupJsonLimits {
-    qint64 maxValues = 500'000'000;               // every value, records and their fields included
-    qint64 maxHeldBytes = defaultHeldBytes();     // what the decoded values take in memory, estimated
+    qint64 maxHeldBytes = qint64(224) << 20;      // all that is decoded and not yet written, at once
+    qint64 maxRecordBytes = qint64(192) << 20;    // one record as it lies in memory
     qint64 maxTokenBytes = qint64(40) << 20;      // one text, key or number in the file
+    int maxRecordDepth = 16;                      // lists and objects inside each other in one record
     QString shownName = QStringLiteral("Yedek");  // the file the message names
 };
 
-// "<name>: yedek beklenenden çok büyük veya bozuk; geri yükleme yapılmadı."
-QString backupTooBigMessage(const QString& shownName);
+// The bounds of one box's records: what this program ever writes there, well exceeded. Imported
+// data, attachments and the knowledge base hold large records; every other register holds what a
+// form makes.
+struct BackupBoxCaps {
+    qint64 maxRecordValues = 0;  // values in one record, the record itself and every list and object in it
+    qint64 maxBoxBytes = 0;      // the box's records as the record store keeps them
+};
+BackupBoxCaps backupBoxCaps(const QString& box);
+
+// "<name>: <what> sınırını aşıyor; geri yükleme yapılmadı."
+QString backupLimitMessage(const QString& shownName, const QString& what);
 
 // What reading a backup file needs: texts and numbers only, so it can move to a worker thread.
 struct BackupExtractJob {
@@ -53,22 +64,35 @@ struct BackupExtractJob {
     qint64 maxTotalBytes = 2147483648LL;  // every entry together
     qint64 maxDataJsonBytes = 536870912;
     BackupJsonLimits jsonLimits;  // shownName follows zipPath when left as it is
+    QStringList openBoxes;        // the restorable boxes open on this device
     QString workDir;              // where the entries are extracted to
 };
 
-// The entries of one member of data.json's "boxes", decoded straight into the record store's
-// values (no Qt values in between), one per key, in key order; the last of equal keys wins.
-struct DecodedBox {
-    std::vector<StoredEntry> entries;
-    bool overlongKey = false;  // a key above the store's 255 UTF-8 bytes; nothing of it is kept
+// One document data.json lists.
+struct BackupDocumentMeta {
+    std::optional<QString> name;    // when a text
+    std::optional<QString> sha256;  // when a text
+};
+
+// What the first reading learnt of data.json; none of its records.
+struct BackupOutline {
+    bool personal = false;  // "scope" is "personal"
+    qint64 menuCount = 0;
+    qint64 contentCount = 0;
+    qint64 feedbackCount = 0;
+    qint64 codeListEntries = 0;                       // half the length of every code list
+    QSet<QString> boxes;                              // restorable open boxes the backup brings
+    std::map<QString, BackupDocumentMeta> documents;  // every member of "documentFiles" that is an object
+    std::optional<QString> refusal;                   // the first thing wrong, in the order a restore checks
+    // For the second reading: where the last of repeated members stands, and the bytes read.
+    QHash<QString, int> lastMember;  // top-level member name → its place among the members
+    QHash<QString, int> lastBox;     // member of the last "boxes" → its place there
+    QByteArray sha256;
 };
 
 // What came out of a backup file; touches no box.
 struct BackupExtracted {
-    // data.json decoded. Each member of "boxes" that is an object stands as an empty map here;
-    // its entries are in `boxes`.
-    QVariant data;
-    QHash<QString, DecodedBox> boxes;
+    BackupOutline outline;
     QHash<QString, QString> documentPaths;     // "docdb/<id>" → extracted file
     QHash<QString, QString> documentDigests;   // "docdb/<id>" → SHA-256 of its bytes, lower-case hex
     QList<std::pair<QString, QString>> files;  // path below "files/" → extracted file, ZIP order
@@ -88,12 +112,41 @@ BackupExtracted extractBackupZip(BackupExtractJob job);
 // (with any extension), or holding "\", ":", one of <>"|?* or a control character.
 bool isSafeBackupRelativePath(const QString& path);
 
-// Decodes a UTF-8 JSON file read in 64 KiB chunks into plain values: objects as QVariantMap, arrays
-// as QVariantList, integers as qint64 (doubles above its range), other numbers as double, null
-// as an invalid QVariant. Malformed JSON or UTF-8, or a file over a limit, throws
-// BackupFormatError. With `boxes`, the object members of a top-level "boxes" object are decoded
-// into it as the record store's values and left as empty maps in the result.
-QVariant decodeBackupJsonFile(const QString& path, const BackupJsonLimits& limits = {},
-                              QHash<QString, DecodedBox>* boxes = nullptr);
+// The records of a checked data.json, one member at a time, keyed as they are written: menu,
+// content and feedback records by their "id", code lists and canned replies by their member name,
+// the entries of a box by their key.
+struct BackupRecordBatch {
+    enum class Target { menus, contents, codeLists, feedback, replies, box };
+    Target target = Target::menus;
+    QString box;  // Target::box: its name
+    std::vector<StoredEntry> entries;
+    bool memberDone = false;  // the member ends with this batch
+};
+
+// The second reading of data.json: a thread of its own decrypts, inflates and decodes it into
+// batches a little ahead of the writer, never holding more than the limits allow. Only the last
+// of repeated members is handed on. A file that is no longer the one checked (its bytes differ, or
+// anything in it is out of bounds) throws, at the latest from the call that would end the stream.
+class BackupRecordStream {
+public:
+    BackupRecordStream(const BackupExtractJob& job, const BackupOutline& outline);
+    // Tests: data.json as a plain file.
+    BackupRecordStream(const QString& dataJsonPath, const BackupJsonLimits& limits,
+                       const QStringList& openBoxes, const BackupOutline& outline);
+    ~BackupRecordStream();
+    BackupRecordStream(const BackupRecordStream&) = delete;
+    BackupRecordStream& operator=(const BackupRecordStream&) = delete;
+
+    // The next batch, waiting for it; none once everything is handed on.
+    std::optional<BackupRecordBatch> next();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Tests: the first reading of data.json as a plain file. BackupFormatError as a restore gives it.
+BackupOutline outlineBackupJsonFile(const QString& path, const BackupJsonLimits& limits = {},
+                                    const QStringList& openBoxes = {});
 
 }  // namespace davo

@@ -16,6 +16,7 @@
 #include "core/box_store.h"
 #include "core/damaged_boxes.h"
 #include "core/document_store.h"
+#include "core/murv_values.h"
 #include "core/personal_boxes.h"
 #include "core/replace_journal.h"
 #include "core/stored_entries.h"
@@ -48,6 +49,11 @@ qint64& totalLimit() {
     return limit;
 }
 
+bool& alwaysInPlace() {
+    static bool inPlace = false;
+    return inPlace;
+}
+
 std::function<void()>& patientHook() {
     static std::function<void()> hook;
     return hook;
@@ -57,21 +63,8 @@ std::function<void()>& patientHook() {
     throw BackupFormatError(text.toStdString());
 }
 
-[[noreturn]] void wrongKind(const QString& member) {
-    refuse(QStringLiteral("Geçersiz yedek: \"%1\" beklenen türde değil.").arg(member));
-}
-
 bool isMap(const QVariant& v) {
     return v.typeId() == QMetaType::QVariantMap;
-}
-bool isText(const QVariant& v) {
-    return v.typeId() == QMetaType::QString;
-}
-
-// A key the record store can hold: texts of at most 255 UTF-8 bytes.
-void checkKey(const QString& key, const QString& member) {
-    if (key.toUtf8().size() > 255)
-        refuse(QStringLiteral("Geçersiz yedek: \"%1\" içinde çok uzun bir anahtar var.").arg(member));
 }
 
 QString documentsFolder(const QString& name) {
@@ -116,115 +109,39 @@ struct Document {
 // whole of a large backup in memory at once where they have to be copied.
 constexpr qint64 kDocumentBatchBytes = qint64(128) << 20;
 
-// Everything a backup brings, checked: what is written afterwards comes only from here.
+// Everything a backup brings, checked: what is written afterwards comes only from here and from the
+// records of data.json, read a second time while they are written.
 struct Plan {
     BackupScope scope = BackupScope::full;
-    QList<QVariantMap> menus;
-    QList<QVariantMap> contents;
-    QList<QVariantMap> feedback;
-    QList<std::pair<QString, QStringList>> codeLists;
-    QList<std::pair<QString, QString>> replies;
-    QList<std::pair<QString, std::vector<StoredEntry>>> boxes;  // in dump order
-    QStringList emptied;                                        // recovery: restorable boxes the backup lacks
+    BackupOutline outline;
+    QStringList boxes;    // restorable boxes the backup brings, in dump order
+    QStringList emptied;  // recovery: restorable boxes the backup lacks
     QList<Document> documents;
     QList<std::pair<QString, QString>> files;
-    int codeListEntries = 0;
 };
 
-// Takes the decoded boxes out of `x`.
 Plan check(BackupExtracted& x, RestoreMode mode) {
-    const QVariantMap data = x.data.toMap();
     Plan plan;
+    plan.outline = std::move(x.outline);
+    const BackupOutline& outline = plan.outline;
+    if (outline.refusal) refuse(*outline.refusal);
+    plan.scope = outline.personal ? BackupScope::personal : BackupScope::full;
+    for (const QString& name : restorableBackupBoxes())
+        if (outline.boxes.contains(name) && BoxStore::isBoxOpen(name)) plan.boxes << name;
 
-    const QVariant version = data.value(QStringLiteral("formatVersion"), qint64(1));
-    if (version.typeId() != QMetaType::LongLong) wrongKind(QStringLiteral("formatVersion"));
-    if (version.toLongLong() > 2)
-        refuse(
-            QStringLiteral("Bu yedek daha yeni bir uygulama sürümüyle alınmış (biçim %1). Lütfen uygulamayı "
-                           "güncelleyin.")
-                .arg(version.toLongLong()));
-    plan.scope = data.value(QStringLiteral("scope")) == QStringLiteral("personal") ? BackupScope::personal
-                                                                                   : BackupScope::full;
-
-    plan.menus = parseWithIds(data.value(QStringLiteral("menuNodes")), QStringLiteral("menuNodes"));
-    plan.contents = parseWithIds(data.value(QStringLiteral("contentItems")), QStringLiteral("contentItems"));
-    plan.feedback =
-        parseWithIds(data.value(QStringLiteral("feedbackItems")), QStringLiteral("feedbackItems"));
-
-    if (data.contains(QStringLiteral("codeLists"))) {
-        const QVariant lists = data.value(QStringLiteral("codeLists"));
-        if (!isMap(lists)) refuse(QStringLiteral("Geçersiz yedek: \"codeLists\" bir nesne değil."));
-        const QVariantMap map = lists.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            if (it.key().isEmpty())
-                refuse(QStringLiteral("Geçersiz yedek: \"codeLists\" içinde geçersiz menü kimliği."));
-            checkKey(it.key(), QStringLiteral("codeLists"));
-            if (it.value().typeId() != QMetaType::QVariantList)
-                refuse(QStringLiteral("Geçersiz yedek: \"codeLists[%1]\" bir liste değil.").arg(it.key()));
-            QStringList texts;
-            for (const QVariant& v : it.value().toList()) {
-                if (!isText(v))
-                    refuse(QStringLiteral("Geçersiz yedek: \"codeLists[%1]\" metin olmayan değer içeriyor.")
-                               .arg(it.key()));
-                texts << v.toString();
-            }
-            plan.codeListEntries += static_cast<int>(texts.size() / 2);
-            plan.codeLists.append({it.key(), texts});
-        }
+    for (const auto& [id, meta] : outline.documents) {
+        if (!isValidDocumentId(id)) refuse(QStringLiteral("Geçersiz yedek: güvenli olmayan belge kimliği."));
+        const QString entry = QStringLiteral("docdb/") + id;
+        const auto path = x.documentPaths.constFind(entry);
+        if (path == x.documentPaths.cend())
+            refuse(QStringLiteral("Geçersiz yedek: \"%1\" belgesi zip içinde yok.").arg(entry));
+        if (meta.sha256 && meta.sha256->toLower() != x.documentDigests.value(entry))
+            refuse(QStringLiteral("Geçersiz yedek: \"%1\" belgesi bozuk (sağlama toplamı tutmuyor).")
+                       .arg(meta.name.value_or(QString())));
+        plan.documents.append({id, *path, meta.name.value_or(id), x.documentDigests.value(entry)});
     }
 
-    if (data.contains(QStringLiteral("cannedReplies"))) {
-        const QVariant replies = data.value(QStringLiteral("cannedReplies"));
-        if (!isMap(replies)) wrongKind(QStringLiteral("cannedReplies"));
-        const QVariantMap map = replies.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            if (!isText(it.value())) wrongKind(QStringLiteral("cannedReplies"));
-            checkKey(it.key(), QStringLiteral("cannedReplies"));
-            plan.replies.append({it.key(), it.value().toString()});
-        }
-    }
-
-    if (data.contains(QStringLiteral("boxes"))) {
-        const QVariant boxes = data.value(QStringLiteral("boxes"));
-        if (!isMap(boxes)) wrongKind(QStringLiteral("boxes"));
-        const QVariantMap map = boxes.toMap();
-        for (const QString& name : restorableBackupBoxes()) {
-            const auto it = map.constFind(name);
-            if (it == map.cend() || !BoxStore::isBoxOpen(name)) continue;
-            if (!isMap(*it)) wrongKind(QStringLiteral("boxes/") + name);
-            DecodedBox decoded = x.boxes.take(name);
-            if (decoded.overlongKey)
-                refuse(QStringLiteral("Geçersiz yedek: \"%1\" içinde çok uzun bir anahtar var.")
-                           .arg(QStringLiteral("boxes/") + name));
-            plan.boxes.append({name, std::move(decoded.entries)});
-        }
-    }
-
-    if (data.contains(QStringLiteral("documentFiles"))) {
-        const QVariant docs = data.value(QStringLiteral("documentFiles"));
-        if (!isMap(docs)) wrongKind(QStringLiteral("documentFiles"));
-        const QVariantMap map = docs.toMap();
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            const QString& id = it.key();
-            if (!isMap(it.value())) wrongKind(QStringLiteral("documentFiles"));
-            if (!isValidDocumentId(id))
-                refuse(QStringLiteral("Geçersiz yedek: güvenli olmayan belge kimliği."));
-            const QString entry = QStringLiteral("docdb/") + id;
-            const auto path = x.documentPaths.constFind(entry);
-            if (path == x.documentPaths.cend())
-                refuse(QStringLiteral("Geçersiz yedek: \"%1\" belgesi zip içinde yok.").arg(entry));
-            const QVariantMap meta = it.value().toMap();
-            const QVariant name = meta.value(QStringLiteral("name"));
-            const QVariant digest = meta.value(QStringLiteral("sha256"));
-            if (isText(digest) && digest.toString().toLower() != x.documentDigests.value(entry))
-                refuse(QStringLiteral("Geçersiz yedek: \"%1\" belgesi bozuk (sağlama toplamı tutmuyor).")
-                           .arg(name.toString()));
-            plan.documents.append(
-                {id, *path, isText(name) ? name.toString() : id, x.documentDigests.value(entry)});
-        }
-    }
-
-    if (plan.scope == BackupScope::full && plan.menus.isEmpty() && BoxStore::box(kMenuBox).length() > 0)
+    if (plan.scope == BackupScope::full && outline.menuCount == 0 && BoxStore::box(kMenuBox).length() > 0)
         refuse(
             QStringLiteral("Bu yedek BOŞ görünüyor (hiç menü içermiyor) ama cihazda veri var; geri yükleme "
                            "yapılmadı. Yanlış dosyayı seçtiyseniz başka bir yedek deneyin."));
@@ -232,7 +149,7 @@ Plan check(BackupExtracted& x, RestoreMode mode) {
     // A stand-by box holds nothing of the real one; writing it would be lost at exit, and the real
     // file would come back at the next start with the old records beside a restored rest.
     QStringList standBy;
-    for (const auto& [name, entries] : plan.boxes)
+    for (const QString& name : plan.boxes)
         if (PersonalBoxes::isFailed(name)) standBy << name;
     if (mode == RestoreMode::recovery) {
         // Nothing of this device's personal records may pass to a new owner but what the backup
@@ -242,9 +159,7 @@ Plan check(BackupExtracted& x, RestoreMode mode) {
         for (const QString& name : restorableBackupBoxes()) {
             if (!BoxStore::isBoxOpen(name)) continue;
             if (DamagedBoxes::isStandBy(name) && !standBy.contains(name)) standBy << name;
-            const bool brought = std::any_of(plan.boxes.cbegin(), plan.boxes.cend(),
-                                             [&name](const auto& box) { return box.first == name; });
-            if (!brought) plan.emptied << name;
+            if (!plan.boxes.contains(name)) plan.emptied << name;
         }
     }
     if (!standBy.isEmpty())
@@ -378,7 +293,7 @@ QList<std::pair<QString, Rollback::Use>> keptBoxes(const Plan& plan) {
     if (full) out.append({kCodeListBox, Rollback::Use::replaced});
     out.append({kFeedbackBox, contentUse});
     out.append({kRepliesBox, contentUse});
-    for (const auto& [name, entries] : plan.boxes) out.append({name, Rollback::Use::replaced});
+    for (const QString& name : plan.boxes) out.append({name, Rollback::Use::replaced});
     for (const QString& name : plan.emptied) out.append({name, Rollback::Use::replaced});
     QList<std::pair<QString, Rollback::Use>> once;
     for (const auto& [name, use] : out) {
@@ -441,8 +356,7 @@ void swapAttachments() {
 void lockRestoredSecrets(const Plan& plan) {
     bool vault = false;
     bool patients = false;
-    QStringList changed = plan.emptied;
-    for (const auto& [name, entries] : plan.boxes) changed << name;
+    QStringList changed = plan.emptied + plan.boxes;
     for (const QString& name : changed) {
         vault =
             vault || name == QLatin1String("be_saved_passwords") || name == QLatin1String("be_password_lock");
@@ -453,15 +367,19 @@ void lockRestoredSecrets(const Plan& plan) {
     if (patients && patientHook()) patientHook()();
 }
 
-QList<std::pair<QVariant, QVariant>> byId(const QList<QVariantMap>& records) {
-    QList<std::pair<QVariant, QVariant>> out;
-    out.reserve(records.size());
-    for (const QVariantMap& r : records) out.append({r.value(QStringLiteral("id")), r});
-    return out;
+// A menu of the device that a personal backup leaves as it is: one that is published.
+bool isPublishedOnDevice(const DataBox& menu, const murv::Key& id) {
+    const QVariant stored = menu.get(fromMurvKey(id));
+    if (!isMap(stored)) return false;
+    const QVariant published = stored.toMap().value(QStringLiteral("isPublished"));
+    return published.isNull() || published == QVariant(true);
 }
 
-// Writes what the plan holds, one putAll per box; the caller undoes it all on a failure.
-QCoro::Task<void> write(const Plan& plan, BackupRestoreSummary& summary, UiTurn& turn) {
+// Writes the documents, then the records of data.json as its second reading hands them on, a
+// batch at a time; the caller undoes it all on a failure.
+QCoro::Task<void> write(const Plan& plan, const BackupExtractJob& job, BackupRestoreSummary& summary,
+                        UiTurn& turn) {
+    using Target = BackupRecordBatch::Target;
     const bool full = plan.scope == BackupScope::full;
     DataBox& menu = BoxStore::box(kMenuBox);
     DataBox& content = BoxStore::box(kContentBox);
@@ -492,51 +410,73 @@ QCoro::Task<void> write(const Plan& plan, BackupRestoreSummary& summary, UiTurn&
         for (const QString& name : {kCodeListBox, kFeedbackBox, kRepliesBox})
             if (BoxStore::isBoxOpen(name)) BoxStore::box(name).clear();
     }
+    for (const QString& name : plan.boxes) BoxStore::box(name).clear();
 
-    QList<std::pair<QVariant, QVariant>> menus;
-    for (const QVariantMap& node : plan.menus) {
-        const QString id = node.value(QStringLiteral("id")).toString();
-        if (!full) {
-            const QVariant stored = menu.get(id);
-            if (isMap(stored)) {
-                const QVariant published = stored.toMap().value(QStringLiteral("isPublished"));
-                if (published.isNull() || published == QVariant(true)) {
-                    ++summary.keptPublishedMenuCount;
-                    continue;
+    // The journal's steps come in the order of data.json, also for a member it lacks.
+    bool menusDone = false;
+    bool contentsDone = false;
+    auto reached = [&](Target target) {
+        if (!menusDone && target != Target::menus) {
+            ReplaceJournal::step(QStringLiteral("menu"));
+            menusDone = true;
+        }
+        if (!contentsDone && target != Target::menus && target != Target::contents) {
+            ReplaceJournal::step(QStringLiteral("icerik"));
+            contentsDone = true;
+        }
+    };
+    BackupRecordStream stream(job, plan.outline);
+    while (std::optional<BackupRecordBatch> batch = stream.next()) {
+        std::vector<StoredEntry>& entries = batch->entries;
+        reached(batch->target);
+        switch (batch->target) {
+            case Target::menus:
+                if (!full)
+                    std::erase_if(entries, [&](const StoredEntry& e) {
+                        if (!isPublishedOnDevice(menu, e.first)) return false;
+                        ++summary.keptPublishedMenuCount;
+                        return true;
+                    });
+                if (!entries.empty()) putStoredEntries(menu, entries);
+                if (batch->memberDone) {
+                    ReplaceJournal::step(QStringLiteral("menu"));
+                    menusDone = true;
                 }
+                break;
+            case Target::contents:
+                if (!entries.empty()) putStoredEntries(content, entries);
+                if (batch->memberDone) {
+                    ReplaceJournal::step(QStringLiteral("icerik"));
+                    contentsDone = true;
+                }
+                break;
+            case Target::codeLists:
+                if (full && BoxStore::isBoxOpen(kCodeListBox) && !entries.empty())
+                    putStoredEntries(BoxStore::box(kCodeListBox), entries);
+                break;
+            case Target::feedback:
+                if (BoxStore::isBoxOpen(kFeedbackBox) && !entries.empty())
+                    putStoredEntries(BoxStore::box(kFeedbackBox), entries);
+                break;
+            case Target::replies:
+                if (BoxStore::isBoxOpen(kRepliesBox) && !entries.empty())
+                    putStoredEntries(BoxStore::box(kRepliesBox), entries);
+                break;
+            case Target::box: {
+                DataBox& box = BoxStore::box(batch->box);
+                if (!entries.empty()) putStoredEntries(box, entries);
+                if (batch->memberDone) {
+                    ++summary.boxCount;
+                    summary.recordCount += box.length();
+                    ReplaceJournal::step(QStringLiteral("kutu ") + batch->box);
+                }
+                break;
             }
         }
-        menus.append({id, node});
-    }
-    if (!menus.isEmpty()) menu.putAll(menus);
-    ReplaceJournal::step(QStringLiteral("menu"));
-    if (turn.due()) co_await turn.take();
-    if (!plan.contents.isEmpty()) content.putAll(byId(plan.contents));
-    ReplaceJournal::step(QStringLiteral("icerik"));
-    if (turn.due()) co_await turn.take();
-
-    if (full && BoxStore::isBoxOpen(kCodeListBox) && !plan.codeLists.isEmpty()) {
-        QList<std::pair<QVariant, QVariant>> lists;
-        for (const auto& [id, texts] : plan.codeLists) lists.append({id, texts});
-        BoxStore::box(kCodeListBox).putAll(lists);
-    }
-    if (BoxStore::isBoxOpen(kFeedbackBox) && !plan.feedback.isEmpty())
-        BoxStore::box(kFeedbackBox).putAll(byId(plan.feedback));
-    if (BoxStore::isBoxOpen(kRepliesBox) && !plan.replies.isEmpty()) {
-        QList<std::pair<QVariant, QVariant>> replies;
-        for (const auto& [key, text] : plan.replies) replies.append({key, text});
-        BoxStore::box(kRepliesBox).putAll(replies);
-    }
-
-    for (const auto& [name, entries] : plan.boxes) {
-        DataBox& box = BoxStore::box(name);
-        box.clear();
-        if (!entries.empty()) putStoredEntries(box, entries);
-        ++summary.boxCount;
-        summary.recordCount += static_cast<int>(entries.size());
-        ReplaceJournal::step(QStringLiteral("kutu ") + name);
+        batch.reset();
         if (turn.due()) co_await turn.take();
     }
+    reached(Target::box);
     for (const QString& name : plan.emptied) BoxStore::box(name).clear();
 }
 
@@ -547,16 +487,18 @@ QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64
     job.password = password;
     job.maxTotalBytes = limit;
     job.workDir = QDir(work).filePath(QStringLiteral("acilan"));
+    for (const QString& name : restorableBackupBoxes())
+        if (BoxStore::isBoxOpen(name)) job.openBoxes << name;
     QDir().mkpath(job.workDir);
-    const bool inBackground = QFileInfo(path).size() > kRestoreInPlaceBytes;
-    BackupExtracted extracted = co_await runHeavy(&extractBackupZip, std::move(job), inBackground);
+    const bool inBackground = !alwaysInPlace() && QFileInfo(path).size() > kRestoreInPlaceBytes;
+    BackupExtracted extracted = co_await runHeavy(&extractBackupZip, job, inBackground);
     const Plan plan = check(extracted, mode);
 
     BackupRestoreSummary summary;
     summary.scope = plan.scope;
-    summary.menuCount = static_cast<int>(plan.menus.size());
-    summary.contentCount = static_cast<int>(plan.contents.size()) + plan.codeListEntries;
-    summary.feedbackCount = static_cast<int>(plan.feedback.size());
+    summary.menuCount = static_cast<int>(plan.outline.menuCount);
+    summary.contentCount = static_cast<int>(plan.outline.contentCount + plan.outline.codeListEntries);
+    summary.feedbackCount = static_cast<int>(plan.outline.feedbackCount);
 
     // Nothing has changed up to here. From now on every failure ends with the device as before.
     recoverInterruptedSwap();
@@ -579,7 +521,7 @@ QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64
         rollback->startReplacedBoxes();
         summary.fileCount = stageFiles(plan.files);
         lockRestoredSecrets(plan);
-        co_await write(plan, summary, turn);
+        co_await write(plan, job, summary, turn);
         swapAttachments();
         ReplaceJournal::step(QStringLiteral("dosyalar"));
         rollback->flushKept();
@@ -630,26 +572,6 @@ const QStringList& restorableBackupBoxes() {
     return names;
 }
 
-QList<QVariantMap> parseWithIds(const QVariant& value, const QString& member) {
-    QList<QVariantMap> out;
-    if (!value.isValid()) return out;
-    if (value.typeId() != QMetaType::QVariantList) wrongKind(member);
-    const QVariantList list = value.toList();
-    out.reserve(list.size());
-    for (const QVariant& v : list) {
-        if (!isMap(v))
-            refuse(QStringLiteral("Geçersiz yedek: \"%1\" içinde kayıt nesnesi değil.").arg(member));
-        QVariantMap record = v.toMap();
-        const QVariant id = record.value(QStringLiteral("id"));
-        if (!isText(id) || id.toString().isEmpty())
-            refuse(
-                QStringLiteral("Geçersiz yedek: \"%1\" içinde kimliği (id) olmayan kayıt var.").arg(member));
-        checkKey(id.toString(), member);
-        out.append(std::move(record));
-    }
-    return out;
-}
-
 QCoro::Task<BackupRestoreSummary> restoreFromBackupFile(QString path, std::optional<QString> password,
                                                         RestoreMode mode) {
     if (password && password->isEmpty()) password.reset();
@@ -668,10 +590,15 @@ void setRestoreTotalLimitForTests(qint64 bytes) {
     totalLimit() = bytes > 0 ? bytes : 2147483648LL;
 }
 
+void setRestoreInPlaceForTests(bool inPlace) {
+    alwaysInPlace() = inPlace;
+}
+
 namespace {
 const TestResets::On kTestReset(ResetStage::State, [] {
     setPatientRecordsRestoreHook({});
     setRestoreTotalLimitForTests(0);
+    setRestoreInPlaceForTests(false);
 });
 }  // namespace
 

@@ -29,10 +29,6 @@ struct BackupRestoreSummary {
 // The boxes a backup may bring back: those a backup dumps (46 names).
 const QStringList& restorableBackupBoxes();
 
-// The records of a data.json member that must be a list of objects with a non-empty text "id";
-// a missing member gives an empty list. BackupFormatError otherwise.
-QList<QVariantMap> parseWithIds(const QVariant& value, const QString& member);
-
 // How a restore treats what the backup does not bring. A recovery restore brings a device whose
 // accounts are lost back from a backup for a new owner: it also empties every restorable box the
 // backup lacks, refuses before any change while another personal box stands by (a wrong key),
@@ -60,5 +56,8 @@ void setPatientRecordsRestoreHook(std::function<void()> hook);
 
 // Tests: the total limit of a restore (2 GiB otherwise).
 void setRestoreTotalLimitForTests(qint64 bytes);
+// Tests: read every backup file on the calling thread, as a child of fork() must (the shared
+// thread pool's threads stay with the parent).
+void setRestoreInPlaceForTests(bool inPlace);
 
 }  // namespace davo

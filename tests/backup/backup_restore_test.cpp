@@ -16,6 +16,7 @@
 #include "core/personal_boxes.h"
 #include "core/replace_journal.h"
 #include "core/secure_box_key_store.h"
+#include "core/stored_entries.h"
 #include "support/backup_fixture.h"
 #include "support/kill_at_step.h"
 #include "support/peak_memory.h"
@@ -178,6 +179,14 @@ struct RestoreTest : BackupFixture {
         parts << filesBelow(documents);
         return parts.join("\n");
     }
+    // Elsewhere: a fresh documents folder with empty stores.
+    void moveTo(const QTemporaryDir& elsewhere) {
+        BoxStore::closeAll();
+        DocumentStore::reset();
+        AppFolders::redirect(elsewhere.path());
+        documents = AppFolders::documents();
+        BoxStore::init(documents);
+    }
     // A backup ZIP around a data.json text and further entries.
     QString zipWith(const QByteArray& dataJson, QList<std::pair<QString, QByteArray>> more = {}) {
         more.prepend({"data.json", dataJson});
@@ -268,13 +277,8 @@ TEST_P(RestoreRoundTrip, EveryRecordDocumentAndFileComesBackWithItsKinds) {
     QMap<QString, QString> documentNames;
     for (const char* id : {"d1", "d2"}) documentNames.insert(id, DocumentStore::name(id).value_or("yok"));
 
-    // Elsewhere: a fresh documents folder with empty stores.
-    BoxStore::closeAll();
-    DocumentStore::reset();
     QTemporaryDir elsewhere;
-    AppFolders::redirect(elsewhere.path());
-    documents = AppFolders::documents();
-    BoxStore::init(documents);
+    moveTo(elsewhere);
     for (const QString& name : kSeededBoxes) open(name);
     DocumentStore::setFilesDir(QDir(documents).filePath("davo_belgeler"));
 
@@ -282,6 +286,11 @@ TEST_P(RestoreRoundTrip, EveryRecordDocumentAndFileComesBackWithItsKinds) {
     EXPECT_EQ(summary.scope, c.scope);
     EXPECT_EQ(summary.fileCount, 2);
     for (const QString& name : kSeededBoxes) EXPECT_EQ(boxText(name), expected.value(name));
+    // An attachment's bytes come back as bytes, not as a list of numbers.
+    if (c.password) {
+        EXPECT_EQ(BoxStore::box("be_attachments").get("a1").toMap().value("bytes").typeId(),
+                  QMetaType::QByteArray);
+    }
     EXPECT_EQ(filesBelow(QDir(documents).filePath("davo_belgeler")), documentsBefore);
     EXPECT_EQ(filesBelow(attachmentsDir()), attachmentsBefore);
     for (const char* id : {"d1", "d2"})
@@ -458,29 +467,48 @@ TEST_F(RestoreTest, EveryRefusalLeavesTheDeviceAsItWas) {
     }
 }
 
-TEST_F(RestoreTest, ACraftedDataJsonStopsAtItsBudgetAndChangesNothing) {
+QByteArray repeated(const QByteArray& head, const QByteArray& item, qint64 times, const QByteArray& tail) {
+    QByteArray out = head;
+    out.reserve(head.size() + item.size() * times + tail.size());
+    for (qint64 i = 0; i < times; ++i) out += item;
+    return out + tail;
+}
+
+// Files of a few kilobytes that would take gigabytes, or leave a box that slows every later start:
+// each is refused by the first reading of data.json, which holds none of it, and nothing changes.
+TEST_F(RestoreTest, ACraftedDataJsonIsRefusedByTheLimitItPassesAndChangesNothing) {
     seedDevice(*this);
-    const QString before = device(kDeviceBoxes);
-    auto repeated = [](const QByteArray& head, const QByteArray& item, int times, const QByteArray& tail) {
-        QByteArray out = head;
-        out.reserve(head.size() + item.size() * times + tail.size());
-        for (int i = 0; i < times; ++i) out += item;
-        return out + tail;
-    };
+    open("be_expenses");
+    const QStringList boxes = kDeviceBoxes + QStringList{"be_expenses"};
+    const QString before = device(boxes);
     const QByteArray head = R"({"formatVersion":2,"scope":"full","menuNodes":[{"id":"m1"}],)";
+    const QByteArray deep = QByteArray(200, '[') + QByteArray(200, ']');
+    auto limit = [](const char* what) {
+        return QString::fromUtf8("geri.zip: %1 sınırını aşıyor; geri yükleme yapılmadı.")
+            .arg(QString::fromUtf8(what));
+    };
     struct Case {
         const char* label;
-        QByteArray json;  // each compresses to a few hundred KB at most
+        QByteArray json;
+        QString text;
     } cases[] = {
-        {"a million tiny records",
-         repeated(head + R"("contentItems":[)", R"({"id":"c"},)", 1'000'000, R"({"id":"c"}]})")},
-        {"millions of tiny values", repeated(head + R"("x":[)", "0,", 3'500'000, "0]}")},
-        {"a box of millions of tiny entries",
-         repeated(head + R"("boxes":{"be_staff":{)", R"("k":0,)", 3'500'000, R"("k":0}}})")},
-        {"one giant text", repeated(head + R"("x":")", "a", 48 << 20, "\"}")},
+        {"32 M zeros at the top level", repeated(head + R"("x":[)", "0,", 32'000'000, "0]}"),
+         limit("\"x\" içindeki bir kayıt 250.000 değer")},
+        {"a top level of zeros", repeated("[", "0,", 32'000'000, "0]"),
+         limit("\"data.json\" içindeki bir kayıt 250.000 değer")},
+        {"100,000 arrays 200 deep in one record",
+         repeated(head + R"("boxes":{"be_staff":{"s1":[)", deep + ",", 99'999, deep + "]}}}"),
+         limit("\"be_staff\" içindeki bir kayıt 16 düzey iç içe geçme")},
+        {"8 M zeros in one expense",
+         repeated(head + R"("boxes":{"be_expenses":{"e1":{"id":"e1","tutar":[)", "0,", 8'000'000, "0]}}}}"),
+         limit("\"be_expenses\" içindeki bir kayıt 250.000 değer")},
+        {"expenses of 200,000 zeros each",
+         repeated(head + R"("boxes":{"be_expenses":{)", R"("e":[)" + repeated("", "0,", 200'000, "0],"), 40,
+                  R"("son":0}}})"),
+         limit("\"be_expenses\" kutusu 64 MB boyut")},
+        {"one giant text", repeated(head + R"("x":")", "a", 48 << 20, "\"}"),
+         limit("data.json içindeki tek bir metin ya da sayı 40 MB")},
     };
-    const QString tooBig =
-        QString::fromUtf8("geri.zip: yedek beklenenden çok büyük veya bozuk; geri yükleme yapılmadı.");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const QString zip = zipWith(c.json);
@@ -490,22 +518,84 @@ TEST_F(RestoreTest, ACraftedDataJsonStopsAtItsBudgetAndChangesNothing) {
             BackupExtractJob job;
             job.zipPath = zip;
             job.workDir = work.path();
-            // A computer with little memory: the budgets are a share of it.
-            job.jsonLimits.maxValues = 3'000'000;
-            job.jsonLimits.maxHeldBytes = qint64(192) << 20;
+            job.openBoxes = boxes;
             extractBackupZip(job);
         });
         ASSERT_TRUE(measured);
-        EXPECT_EQ(measured->message, tooBig);
+        EXPECT_EQ(measured->message, c.text);
         EXPECT_LT(measured->peakGrowth, davo::testing::kPeakBudgetBytes);
 
-        // The whole restore: a text beyond any the program writes is refused on every computer.
-        if (c.json.size() < (40 << 20)) continue;
-        EXPECT_EQ(refusal(zip), tooBig);
-        EXPECT_EQ(device(kDeviceBoxes), before);
+        EXPECT_EQ(refusal(zip), c.text);
+        EXPECT_EQ(device(boxes), before);
         EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(documents).filePath("davo_islem_geri_yukleme")));
     }
 }
+
+#ifdef Q_OS_LINUX
+// A backup this program wrote of a million records comes back whole, while the restore itself holds
+// no more than any outside file may take beyond what the boxes it fills keep.
+TEST_F(RestoreTest, AMillionRecordsComeBackWhileTheRestoreStaysWithinTheBound) {
+    // Spread over registers as a pharmacy's own records would be.
+    const QStringList boxes{
+        "be_trash",  "be_expense_categories", "be_pharmacy_tasks", "user_activity",
+        "be_access", "be_vehicle_types",      "be_tax_deadlines",  "be_special_tracking_types"};
+    constexpr int kPerBox = 125'000;
+    auto keyOf = [](const QString& box, int i) {
+        return QStringLiteral("%1-%2").arg(box).arg(i, 6, 10, QChar('0'));
+    };
+    auto record = [&](const QString& box, int i) {
+        return QVariantMap{{"id", keyOf(box, i)}, {"ad", QString::fromUtf8("Kayıt %1 · Çağrı Öztürk").arg(i)},
+                           {"tutar", i * 1.25},   {"adet", i % 97},
+                           {"tamam", i % 2 == 0}, {"etiketler", QVariantList{"kira", i}}};
+    };
+    for (const QString& name : boxes) {
+        DataBox& box = open(name);
+        for (int from = 0; from < kPerBox; from += 50'000) {
+            std::vector<StoredEntry> entries;
+            for (int i = from; i < std::min(from + 50'000, kPerBox); ++i)
+                entries.push_back(toStoredEntry(keyOf(name, i), record(name, i)));
+            putStoredEntries(box, entries);
+        }
+    }
+    const QString zip = QDir(root.path()).filePath("milyon.zip");
+    runTask(buildBackupFile(zip, std::nullopt, BackupScope::full));
+
+    // The restore runs in a child of its own.
+    QTemporaryDir elsewhere;
+    moveTo(elsewhere);
+    const QStringList all = QStringList{"menu_nodes", "content_items", "code_lists"} + boxes;
+    for (const QString& name : all) open(name);
+    BoxStore::closeAll();
+    const auto measured = davo::testing::runMeasured([&] {
+        setRestoreInPlaceForTests(true);
+        for (const QString& name : all) open(name);
+        DocumentStore::setFilesDir(QDir(documents).filePath("davo_belgeler"));
+        const BackupRestoreSummary summary = restore(zip);
+        if (summary.recordCount != 8 * kPerBox) throw std::runtime_error("eksik kayıt");
+    });
+    ASSERT_TRUE(measured);
+    EXPECT_EQ(measured->message.toStdString(), "");
+    const long long own = measured->peakGrowth - measured->endGrowth;
+    EXPECT_LT(own, davo::testing::kPeakBudgetBytes);
+    std::printf("restore of a million records: peak +%lld MB, kept by the boxes %lld MB\n",
+                measured->peakGrowth / 1048576, measured->endGrowth / 1048576);
+
+    for (const QString& name : boxes) {
+        const DataBox& box = open(name);
+        ASSERT_EQ(box.length(), kPerBox) << name.toStdString();
+        for (int i = 0; i < kPerBox; ++i) {
+            const QString key = keyOf(name, i);
+            const QVariant stored = box.get(key);
+            ASSERT_EQ(stored, record(name, i)) << key.toStdString();
+            // The kinds of numbers too, on a sample.
+            if (i % 1000 == 0) {
+                ASSERT_EQ(kinds(stored), kinds(record(name, i))) << key.toStdString();
+            }
+        }
+    }
+}
+#endif
 
 TEST(BackupPathTest, ControlCharactersAndWindowsNamesAreUnsafeEverywhere) {
     // libzip will not even write these names; a hand-made archive could carry them.

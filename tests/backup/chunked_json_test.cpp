@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "backup/backup_extract.h"
+#include "murv/object/value.h"
 
 namespace davo {
 namespace {
@@ -151,57 +152,106 @@ TEST(ChunkedJsonTest, StopsOnOneLongTokenButNotOnManyShortOnes) {
     EXPECT_EQ(parse("[" + std::string(200, ' ') + "1]", 16, 32).stop, JsonStop::tooLong);
 }
 
-QVariant decodeText(const QByteArray& json, QHash<QString, DecodedBox>* boxes = nullptr) {
+// data.json in a file of its own, and what the two readings of a restore make of it.
+struct DataJsonFile {
     QTemporaryDir dir;
-    const QString path = dir.filePath("data.json");
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(json);
-    file.close();
-    return decodeBackupJsonFile(path, {}, boxes);
-}
+    QString path;
+    explicit DataJsonFile(const QByteArray& json) : path(dir.filePath("data.json")) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json);
+    }
+};
+
+const QStringList kOpen{"be_staff", "be_attachments"};
 
 std::string refusalOf(const QByteArray& json) {
+    DataJsonFile file(json);
     try {
-        decodeText(json);
+        const BackupOutline outline = outlineBackupJsonFile(file.path, {}, kOpen);
+        return outline.refusal ? outline.refusal->toStdString() : "accepted";
     } catch (const BackupFormatError& e) {
         return e.what();
     }
-    return "accepted";
 }
 
-TEST(DecodeBackupJsonTest, KeepsTheLastOfEqualKeysAndTheKindsOfNumbers) {
-    QHash<QString, DecodedBox> boxes;
-    const QVariant data = decodeText(R"({"a":1,"a":{"x":[1,2.5,"t",null,true]},"big":18446744073709551615,
-        "boxes":{"be_staff":{"k2":{"n":1,"n":-2},"k1":5,"k2":{"n":3,"n":4}}}})",
-                                     &boxes);
-    const QVariantMap map = data.toMap();
-    EXPECT_EQ(map.keys(), QStringList({"a", "big", "boxes"}));
-    const QVariantList x = map["a"].toMap()["x"].toList();
-    ASSERT_EQ(x.size(), 5);
-    EXPECT_EQ(x[0].typeId(), QMetaType::LongLong);
-    EXPECT_EQ(x[1].typeId(), QMetaType::Double);
-    EXPECT_EQ(x[2], QVariant("t"));
-    EXPECT_FALSE(x[3].isValid());
-    EXPECT_EQ(x[4], QVariant(true));
-    EXPECT_EQ(map["big"].typeId(), QMetaType::Double);
-    EXPECT_EQ(map["boxes"].toMap(), QVariantMap({{"be_staff", QVariantMap()}}));
-
-    const DecodedBox staff = boxes.value("be_staff");
-    ASSERT_EQ(staff.entries.size(), 2u);
-    EXPECT_EQ(staff.entries[0].first, murv::Key("k1"));
-    EXPECT_EQ(staff.entries[0].second, murv::Value(5));
-    EXPECT_EQ(staff.entries[1].first, murv::Key("k2"));
-    EXPECT_EQ(staff.entries[1].second, murv::Value::map(murv::ValueMap{{"n", 4}}));
+// Every batch of the second reading, after the first.
+std::vector<BackupRecordBatch> batchesOf(const QByteArray& json, BackupOutline* outline = nullptr) {
+    DataJsonFile file(json);
+    const BackupOutline checked = outlineBackupJsonFile(file.path, {}, kOpen);
+    if (outline) *outline = checked;
+    BackupRecordStream stream(file.path, {}, kOpen, checked);
+    std::vector<BackupRecordBatch> out;
+    while (std::optional<BackupRecordBatch> batch = stream.next()) out.push_back(std::move(*batch));
+    return out;
 }
 
-TEST(DecodeBackupJsonTest, SaysWhatIsWrongAndWhere) {
-    const std::string deep = std::string(256, '[') + std::string(256, ']');
-    EXPECT_EQ(refusalOf(QByteArray::fromStdString(deep)), "accepted");
-    EXPECT_EQ(refusalOf(QByteArray::fromStdString("[" + deep + "]")),
-              "Geçersiz yedek: data.json çok derin iç içe.");
+TEST(DataJsonReadingTest, HandsOnTheLastOfRepeatedMembersWithTheKindsOfNumbers) {
+    BackupOutline outline;
+    const std::vector<BackupRecordBatch> batches = batchesOf(R"({"boxes":{"be_staff":{"eski":1}},
+        "menuNodes":[{"id":"m1","n":1,"n":-2}],"menuNodes":[{"id":"m2"},{"x":[1,2.5,"t",null,true,18446744073709551615],"id":"m3"}],
+        "boxes":{"be_staff":{"a":0},"be_loans":{"b":1},"be_staff":{"k2":{"n":3,"n":4},"k1":5}}})",
+                                                             &outline);
+    EXPECT_EQ(outline.menuCount, 2);
+    EXPECT_EQ(outline.boxes, QSet<QString>{"be_staff"});
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].target, BackupRecordBatch::Target::menus);
+    EXPECT_TRUE(batches[0].memberDone);
+    ASSERT_EQ(batches[0].entries.size(), 2u);
+    EXPECT_EQ(batches[0].entries[0].first, murv::Key("m2"));
+    const murv::Value m3 = batches[0].entries[1].second;
+    const murv::Value* x = m3.asMap().find(murv::Value("x"));
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(*x, murv::Value::list({murv::Value(1), murv::Value(2.5), murv::Value("t"), murv::Value(),
+                                     murv::Value(true), murv::Value(18446744073709551615.0)}));
+
+    EXPECT_EQ(batches[1].target, BackupRecordBatch::Target::box);
+    EXPECT_EQ(batches[1].box, "be_staff");
+    ASSERT_EQ(batches[1].entries.size(), 2u);
+    EXPECT_EQ(batches[1].entries[0].first, murv::Key("k2"));
+    EXPECT_EQ(batches[1].entries[0].second, murv::Value::map(murv::ValueMap{{"n", 4}}));
+    EXPECT_EQ(batches[1].entries[1].first, murv::Key("k1"));
+    EXPECT_EQ(batches[1].entries[1].second, murv::Value(5));
+}
+
+// An attachment's bytes, which data.json writes as numbers, come back as bytes; any other list of
+// numbers stays a list.
+TEST(DataJsonReadingTest, AnAttachmentsBytesComeBackAsBytes) {
+    const std::vector<BackupRecordBatch> batches = batchesOf(R"({"boxes":{
+        "be_attachments":{"a":{"bytes":[0,37,255],"size":3},"b":{"bytes":[1,256]},"c":{"bytes":[]},"d":{"sizes":[1,2]}},
+        "be_staff":{"s":{"bytes":[1,2]}}}})");
+    ASSERT_EQ(batches.size(), 2u);
+    const auto& a = batches[0].entries;
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_EQ(*a[0].second.asMap().find(murv::Value("bytes")), murv::Value::byteList({0, 37, 255}));
+    EXPECT_EQ(*a[1].second.asMap().find(murv::Value("bytes")),
+              murv::Value::list({murv::Value(1), murv::Value(256)}));
+    EXPECT_EQ(*a[2].second.asMap().find(murv::Value("bytes")), murv::Value::byteList({}));
+    EXPECT_EQ(*a[3].second.asMap().find(murv::Value("sizes")),
+              murv::Value::list({murv::Value(1), murv::Value(2)}));
+    EXPECT_EQ(*batches[1].entries[0].second.asMap().find(murv::Value("bytes")),
+              murv::Value::list({murv::Value(1), murv::Value(2)}));
+}
+
+TEST(DataJsonReadingTest, SaysWhatIsWrongAndWhere) {
+    const auto nested = [](int depth) {
+        return QByteArray::fromStdString("{\"x\":" + std::string(depth, '[') + std::string(depth, ']') + "}");
+    };
+    EXPECT_EQ(refusalOf(nested(16)), "accepted");
+    EXPECT_EQ(
+        refusalOf(nested(17)),
+        "Yedek: \"x\" içindeki bir kayıt 16 düzey iç içe geçme sınırını aşıyor; geri yükleme yapılmadı.");
+    EXPECT_EQ(refusalOf("[1]"), "Geçersiz yedek: data.json bir nesne değil.");
     EXPECT_EQ(refusalOf("{\"a\":\"\xff\"}"), "Geçersiz yedek: data.json geçerli UTF-8 değil (bayt 7).");
     EXPECT_EQ(refusalOf(R"({"a":1,})"), "Geçersiz yedek: data.json bozuk (bayt 8).");
+    // What a restore checks first is said first, wherever it stands in the file.
+    EXPECT_EQ(refusalOf(R"({"menuNodes":[1],"formatVersion":3})"),
+              "Bu yedek daha yeni bir uygulama sürümüyle alınmış (biçim 3). Lütfen uygulamayı güncelleyin.");
+    // A repeated member stands for the earlier one, with what was wrong in it.
+    EXPECT_EQ(refusalOf(R"({"menuNodes":[1],"menuNodes":[{"id":"m"}]})"), "accepted");
+    EXPECT_EQ(refusalOf(R"({"boxes":{"be_staff":[]}})"),
+              "Geçersiz yedek: \"boxes/be_staff\" beklenen türde değil.");
+    EXPECT_EQ(refusalOf(R"({"boxes":{"be_loans":[]}})"), "accepted");  // not open here
 }
 
 }  // namespace

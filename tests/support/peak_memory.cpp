@@ -1,10 +1,12 @@
 #include "support/peak_memory.h"
 
 #include <QFile>
+#include <QThreadPool>
 #include <QtGlobal>
 #include <exception>
 
 #ifdef Q_OS_LINUX
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,13 +41,17 @@ bool writeAll(int fd, const QByteArray& bytes) {
 
 std::optional<ChildOutcome> runMeasured(const std::function<void()>& work) {
 #ifdef Q_OS_LINUX
+    QThreadPool::globalInstance()->waitForDone();
     int fds[2];
     if (pipe(fds) != 0) return std::nullopt;
     const pid_t child = fork();
     if (child < 0) return std::nullopt;
     if (child == 0) {
         ::close(fds[0]);
-        // Start the high-water mark afresh at what the child holds now (Linux 4.0 on).
+        // Free memory the parent kept goes back first, so that handing it back later does not
+        // count as the work's. Then the high-water mark starts afresh at what the child holds now
+        // (Linux 4.0 on).
+        malloc_trim(0);
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
         if (clear.open(QIODevice::WriteOnly)) clear.write("5");
         clear.close();
@@ -61,7 +67,10 @@ std::optional<ChildOutcome> runMeasured(const std::function<void()>& work) {
         rusage children{};
         getrusage(RUSAGE_CHILDREN, &children);
         const long long peakKb = std::max<long long>(statusKb("VmHWM"), children.ru_maxrss);
-        writeAll(fds[1], QByteArray::number((peakKb - startKb) * 1024) + '\n' + message.toUtf8());
+        malloc_trim(0);
+        const long long endKb = statusKb("VmRSS");
+        writeAll(fds[1], QByteArray::number((peakKb - startKb) * 1024) + ' ' +
+                             QByteArray::number((endKb - startKb) * 1024) + '\n' + message.toUtf8());
         ::close(fds[1]);
         _exit(0);
     }
@@ -79,7 +88,9 @@ std::optional<ChildOutcome> runMeasured(const std::function<void()>& work) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     const qsizetype cut = reply.indexOf('\n');
     if (cut < 0) return std::nullopt;
-    return ChildOutcome{QString::fromUtf8(reply.mid(cut + 1)), reply.left(cut).toLongLong()};
+    const QList<QByteArray> figures = reply.left(cut).split(' ');
+    return ChildOutcome{QString::fromUtf8(reply.mid(cut + 1)), figures.value(0).toLongLong(),
+                        figures.value(1).toLongLong()};
 #else
     (void)work;
     return std::nullopt;

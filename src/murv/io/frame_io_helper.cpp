@@ -4,7 +4,12 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <thread>
+
+#if defined(__unix__)
+#include <unistd.h>
+#endif
 
 #include "murv/binary/binary_reader_impl.h"
 #include "murv/binary/binary_writer_impl.h"
@@ -92,9 +97,21 @@ std::size_t helperThreads() {
 // joining threads for each large batch or open cost milliseconds, as much as a good part of the
 // work they share. Never destroyed, so no exit waits on them. A caller whose job no helper has
 // started yet takes it back and runs it itself, so boxes using the pool at once never wait on
-// each other for long.
+// each other for long. A child of fork() has none of its parent's threads and may find the pool's
+// lock taken by one of them: it starts helpers of its own and leaves that pool alone.
 WorkerPool& helperPool() {
-    static WorkerPool* const pool = new WorkerPool(helperThreads());
+    static std::mutex guard;
+    static WorkerPool* pool = nullptr;
+    const std::lock_guard lock(guard);
+#if defined(__unix__)
+    static pid_t owner = 0;
+    if (owner != ::getpid()) {
+        pool = new WorkerPool(helperThreads());
+        owner = ::getpid();
+    }
+#else
+    if (!pool) pool = new WorkerPool(helperThreads());
+#endif
     return *pool;
 }
 
