@@ -42,17 +42,19 @@ QList<GroupTotal> byValueDescending(const Grouping& g) {
     return g.sorted([](const GroupTotal& a, const GroupTotal& b) { return a.value > b.value; });
 }
 
-Grouping groupPurchases(const QList<PurchaseRow>& rows,
+// Groups kept purchase lines; forEach(visit) calls visit(line, row, units, freeUnits) for each.
+template <typename ForEach>
+Grouping groupPurchases(const ForEach& forEach,
                         const std::function<std::optional<QString>(const PurchaseRow&)>& key) {
     Grouping g;
-    for (const PurchaseRow& r : rows) {
+    forEach([&](qsizetype, const PurchaseRow& r, double units, double freeUnits) {
         const std::optional<QString> k = key(r);
-        if (!k) continue;
+        if (!k) return;
         GroupTotal& t = g.at(*k);
-        t.value += lineValue(r);
-        t.units += boxes(r);
+        t.value += (units + freeUnits) * r.purchasePrice;
+        t.units += units + freeUnits;
         t.count += 1;
-    }
+    });
     return g;
 }
 
@@ -187,53 +189,35 @@ PharmacyAnalysis::PharmacyAnalysis(PharmacyData loaded, PharmacySettings setting
     };
 
     // The kept lines, and the key numbers of those inside the period.
-    std::vector<qint32> periodKeys;
-    if (passed.isEmpty()) {
-        purchases_ = lines;
-    } else {
-        purchases_.reserve(lines.size());
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const PurchaseRow& r = lines[i];
-            const size_t k = size_t(lineKey[size_t(i)]);
-            if (!isPassed[k]) {
-                purchases_ << r;
-                continue;
-            }
-            const double share = keepShare[k];
-            if (inWindow(r.date)) {
-                passThroughUnits_ += (1 - share) * boxes(r);
-                passThroughValue_ += lineValue(r) * (1 - share);
-            }
-            if (share > 0) {
-                PurchaseRow kept = r;
-                kept.units *= share;
-                kept.freeUnits *= share;
-                purchases_ << kept;
-            }
-        }
-    }
-    periodPurchases_.reserve(purchases_.size());
-    for (qsizetype i = 0, kept = 0; i < lines.size(); ++i) {
+    // The share kept of each line and whether it lies in the period; the pass-through sums follow
+    // the lines' order. The kept lines are never copied: what is asked of them is summed from
+    // the loaded lines and their shares.
+    lineShare_.resize(size_t(lines.size()));
+    lineInPeriod_.resize(size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const PurchaseRow& r = lines[i];
         const size_t k = size_t(lineKey[size_t(i)]);
-        if (!(keepShare[k] > 0)) continue;  // a line of no share was left out of purchases_
-        const PurchaseRow& r = purchases_[kept++];
-        if (!inWindow(r.date)) continue;
-        periodPurchases_ << r;
-        periodKeys.push_back(qint32(k));
+        const bool inside = inWindow(r.date);
+        const double share = keepShare[k];
+        if (isPassed[k] && inside) {
+            passThroughUnits_ += (1 - share) * boxes(r);
+            passThroughValue_ += lineValue(r) * (1 - share);
+        }
+        lineShare_[size_t(i)] = share;
+        lineInPeriod_[size_t(i)] = inside;
     }
 
     // The statistic of each key, made when its first period line comes.
     std::vector<qsizetype> statOfKey(keyCount, -1);
-    for (qsizetype i = 0; i < periodPurchases_.size(); ++i) {
-        const PurchaseRow& r = periodPurchases_[i];
-        qsizetype& number = statOfKey[size_t(periodKeys[size_t(i)])];
+    forEachPurchase(true, [&](qsizetype i, const PurchaseRow& r, double units, double freeUnits) {
+        qsizetype& number = statOfKey[size_t(lineKey[size_t(i)])];
         if (number < 0) number = statNumber(productKey(r.barcode, r.name));
         ProductStat& s = stats_[number];
         fill(s, r.barcode, r.name, {}, {}, r.labelPrice);
-        s.boughtUnits += boxes(r);
-        s.freeUnits += r.freeUnits;
-        s.boughtValue += lineValue(r);
-    }
+        s.boughtUnits += units + freeUnits;
+        s.freeUnits += freeUnits;
+        s.boughtValue += (units + freeUnits) * r.purchasePrice;
+    });
 
     // The latest priced purchase of any date values a product the period knows; of lines of one
     // date the first counts.
@@ -467,21 +451,36 @@ double PharmacyAnalysis::balanceValue(const ProductStat& p) {
     return (p.boughtUnits - p.soldUnits) * p.costPrice();
 }
 
+QList<PurchaseRow> PharmacyAnalysis::keptPurchases(bool periodOnly) const {
+    QList<PurchaseRow> out;
+    forEachPurchase(periodOnly, [&](qsizetype, const PurchaseRow& r, double units, double freeUnits) {
+        PurchaseRow kept = r;
+        kept.units = units;
+        kept.freeUnits = freeUnits;
+        out << kept;
+    });
+    return out;
+}
+
 double PharmacyAnalysis::purchaseTotal() const {
     double sum = 0;
-    for (const PurchaseRow& r : periodPurchases_) sum += lineValue(r);
+    forEachPurchase(true, [&](qsizetype, const PurchaseRow& r, double units, double freeUnits) {
+        sum += (units + freeUnits) * r.purchasePrice;
+    });
     return sum;
 }
 
 double PharmacyAnalysis::purchaseUnits() const {
     double sum = 0;
-    for (const PurchaseRow& r : periodPurchases_) sum += boxes(r);
+    forEachPurchase(true, [&](qsizetype, const PurchaseRow&, double units, double freeUnits) {
+        sum += units + freeUnits;
+    });
     return sum;
 }
 
 double PharmacyAnalysis::purchaseMfUnits() const {
     double sum = 0;
-    for (const PurchaseRow& r : periodPurchases_) sum += r.freeUnits;
+    forEachPurchase(true, [&](qsizetype, const PurchaseRow&, double, double freeUnits) { sum += freeUnits; });
     return sum;
 }
 
@@ -490,12 +489,12 @@ double PharmacyAnalysis::stockBuildUp() const {
 }
 
 QList<GroupTotal> PharmacyAnalysis::depots() const {
-    return byValueDescending(
-        groupPurchases(periodPurchases_, [](const PurchaseRow& r) { return std::optional(depotOf(r)); }));
+    return byValueDescending(groupPurchases([this](const auto& visit) { forEachPurchase(true, visit); },
+                                            [](const PurchaseRow& r) { return std::optional(depotOf(r)); }));
 }
 
 QList<GroupTotal> PharmacyAnalysis::monthlyPurchases() const {
-    Grouping g = groupPurchases(purchases_,
+    Grouping g = groupPurchases([this](const auto& visit) { forEachPurchase(false, visit); },
                                 [](const PurchaseRow& r) { return std::optional(monthKey(r.date.date())); });
     return g.byKey();
 }
@@ -510,20 +509,23 @@ double PharmacyAnalysis::averageMonthlyPurchase() const {
 
 QList<GroupTotal> PharmacyAnalysis::upcomingDues(const QDateTime& now) const {
     const QString from = monthKey(now.date());
-    Grouping g = groupPurchases(purchases_, [&](const PurchaseRow& r) -> std::optional<QString> {
-        if (!r.dueDate) return std::nullopt;
-        QString key = monthKey(r.dueDate->date());
-        if (key < from) return std::nullopt;
-        return key;
-    });
+    Grouping g = groupPurchases([this](const auto& visit) { forEachPurchase(false, visit); },
+                                [&](const PurchaseRow& r) -> std::optional<QString> {
+                                    if (!r.dueDate) return std::nullopt;
+                                    QString key = monthKey(r.dueDate->date());
+                                    if (key < from) return std::nullopt;
+                                    return key;
+                                });
     return g.byKey();
 }
 
 QList<GroupTotal> PharmacyAnalysis::duesOfMonth(const QString& month) const {
-    return byValueDescending(groupPurchases(purchases_, [&](const PurchaseRow& r) -> std::optional<QString> {
-        if (!r.dueDate || monthKey(r.dueDate->date()) != month) return std::nullopt;
-        return depotOf(r);
-    }));
+    return byValueDescending(groupPurchases([this](const auto& visit) { forEachPurchase(false, visit); },
+                                            [&](const PurchaseRow& r) -> std::optional<QString> {
+                                                if (!r.dueDate || monthKey(r.dueDate->date()) != month)
+                                                    return std::nullopt;
+                                                return depotOf(r);
+                                            }));
 }
 
 QList<GroupTotal> PharmacyAnalysis::monthlyHistory() const {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "pharmacy/pharmacy_data.h"
 #include "pharmacy/pharmacy_settings.h"
@@ -66,8 +67,8 @@ public:
     // Months the sales period spans; none without a period start or end.
     std::optional<double> periodMonths() const { return periodMonths_; }
     // Every purchase line with the pass-through share removed, and those inside the period.
-    const QList<PurchaseRow>& purchases() const { return purchases_; }
-    const QList<PurchaseRow>& periodPurchases() const { return periodPurchases_; }
+    QList<PurchaseRow> purchases() const { return keptPurchases(false); }
+    QList<PurchaseRow> periodPurchases() const { return keptPurchases(true); }
     double passThroughValue() const { return passThroughValue_; }
     double passThroughUnits() const { return passThroughUnits_; }
 
@@ -126,14 +127,28 @@ public:
 private:
     // The position of the key's statistic in stats_, made when there is none.
     qsizetype statNumber(const QString& key);
+    QList<PurchaseRow> keptPurchases(bool periodOnly) const;
+    // Calls visit(line, row, units, freeUnits) for every line with a share, or those inside the
+    // period, in order; units and free units with the share taken.
+    template <typename Visit>
+    void forEachPurchase(bool periodOnly, const Visit& visit) const {
+        const QList<PurchaseRow>& lines = data_.purchases;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const double share = lineShare_[size_t(i)];
+            if (!(share > 0) || (periodOnly && !lineInPeriod_[size_t(i)])) continue;
+            visit(i, lines[i], lines[i].units * share, lines[i].freeUnits * share);
+        }
+    }
 
     PharmacyData data_;
     PharmacySettings settings_;
     QList<ProductStat> stats_;
     TextIndex index_;  // stats_ by key
     std::optional<double> periodMonths_;
-    QList<PurchaseRow> purchases_;
-    QList<PurchaseRow> periodPurchases_;
+    // Per line of data_.purchases: the share kept (0 for a line passed through whole) and whether
+    // it lies inside the period.
+    std::vector<double> lineShare_;
+    std::vector<char> lineInPeriod_;
     double passThroughValue_ = 0;
     double passThroughUnits_ = 0;
 };
