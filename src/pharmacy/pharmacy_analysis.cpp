@@ -188,7 +188,6 @@ PharmacyAnalysis::PharmacyAnalysis(PharmacyData loaded, PharmacySettings setting
         return !hasPeriod || (d >= *data.periodStart && d <= windowEnd);
     };
 
-    // The kept lines, and the key numbers of those inside the period.
     // The share kept of each line and whether it lies in the period; the pass-through sums follow
     // the lines' order. The kept lines are never copied: what is asked of them is summed from
     // the loaded lines and their shares.
