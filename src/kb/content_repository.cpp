@@ -1,8 +1,10 @@
 #include "kb/content_repository.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMap>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 #include <algorithm>
 
@@ -26,6 +28,8 @@ struct State {
     std::optional<QMap<QString, ContentItem>> store;
     ContentRepository::ItemList all;
     std::optional<QHash<QString, QList<ContentItem>>> byNode;
+    // Counts every drop of the lists: a list built in a worker over an older store is not used.
+    quint64 listGeneration = 0;
 };
 
 State& state() {
@@ -52,20 +56,32 @@ const QMap<QString, ContentItem>& ensureStore() {
     return *s.store;
 }
 
-void ensureCache() {
-    auto& s = state();
-    if (s.all) return;
-    ensureStore();
-    QList<ContentItem> items = s.store->values();
-    items << CodeListStore::allItems();
-    QHash<QString, QList<ContentItem>> groups;
-    for (const auto& item : items) groups[item.menuNodeId].append(item);
-    for (auto& list : groups)
+struct Lists {
+    ContentRepository::ItemList all;
+    QHash<QString, QList<ContentItem>> byNode;
+};
+
+// The lists over the box's items and the code-list entries. Reads only its arguments, so it may
+// run in a worker.
+Lists buildLists(const QMap<QString, ContentItem>& store, const QList<ContentItem>& codeListItems) {
+    QList<ContentItem> items = store.values();
+    items << codeListItems;
+    Lists lists;
+    for (const auto& item : items) lists.byNode[item.menuNodeId].append(item);
+    for (auto& list : lists.byNode)
         std::sort(list.begin(), list.end(), [](const ContentItem& a, const ContentItem& b) {
             return compareSortOrder(a.sortOrder, a.title, a.id, b.sortOrder, b.title, b.id) < 0;
         });
-    s.all = std::make_shared<const QList<ContentItem>>(std::move(items));
-    s.byNode = std::move(groups);
+    lists.all = std::make_shared<const QList<ContentItem>>(std::move(items));
+    return lists;
+}
+
+void ensureCache() {
+    auto& s = state();
+    if (s.all) return;
+    Lists lists = buildLists(ensureStore(), CodeListStore::allItems());
+    s.all = std::move(lists.all);
+    s.byNode = std::move(lists.byNode);
 }
 
 int nextOrder(const QString& menuNodeId) {
@@ -118,6 +134,32 @@ std::optional<QString> storedNoteText(const QString& id) {
 ContentRepository::ItemList ContentRepository::all() {
     ensureCache();
     return state().all;
+}
+
+QFuture<void> ContentRepository::prepareAll() {
+    auto& s = state();
+    if (s.all) return QtFuture::makeReadyFuture();
+    // The store is copied, not its items: a write meanwhile detaches the live map from this one.
+    QMap<QString, ContentItem> store;
+    QList<ContentItem> codeListItems;
+    try {
+        store = ensureStore();
+        codeListItems = CodeListStore::allItems();
+    } catch (const std::exception&) {
+        return QtFuture::makeReadyFuture();  // all() says what cannot be read
+    }
+    const quint64 generation = s.listGeneration;
+    return QtConcurrent::run([store = std::move(store), codeListItems = std::move(codeListItems)] {
+               return buildLists(store, codeListItems);
+           })
+        .then(QCoreApplication::instance(),
+              [generation](Lists lists) {
+                  auto& now = state();
+                  if (now.all || now.listGeneration != generation) return;
+                  now.all = std::move(lists.all);
+                  now.byNode = std::move(lists.byNode);
+              })
+        .onFailed([] {});
 }
 
 QList<ContentItem> ContentRepository::boxItems() {
@@ -198,6 +240,7 @@ void ContentRepository::invalidateCache() {
 }
 
 void ContentRepository::dropListCaches() {
+    ++state().listGeneration;
     state().all.reset();
     state().byNode.reset();
 }
