@@ -27,7 +27,8 @@ struct State {
     // otherwise a decoded copy of the open box, dropped at every invalidation.
     std::optional<QMap<QString, ContentItem>> store;
     ContentRepository::ItemList all;
-    std::optional<QHash<QString, QList<ContentItem>>> byNode;
+    // Each node's items as places in `all`, in sort order: the items themselves are held once.
+    std::optional<QHash<QString, QList<int>>> byNode;
     // Counts every drop of the lists: a list built in a worker over an older store is not used.
     quint64 listGeneration = 0;
 };
@@ -58,7 +59,7 @@ const QMap<QString, ContentItem>& ensureStore() {
 
 struct Lists {
     ContentRepository::ItemList all;
-    QHash<QString, QList<ContentItem>> byNode;
+    QHash<QString, QList<int>> byNode;
 };
 
 // The lists over the box's items and the code-list entries. Reads only its arguments, so it may
@@ -67,9 +68,11 @@ Lists buildLists(const QMap<QString, ContentItem>& store, const QList<ContentIte
     QList<ContentItem> items = store.values();
     items << codeListItems;
     Lists lists;
-    for (const auto& item : items) lists.byNode[item.menuNodeId].append(item);
+    for (int i = 0; i < items.size(); ++i) lists.byNode[items[i].menuNodeId].append(i);
     for (auto& list : lists.byNode)
-        std::sort(list.begin(), list.end(), [](const ContentItem& a, const ContentItem& b) {
+        std::sort(list.begin(), list.end(), [&items](int i, int j) {
+            const ContentItem& a = items[i];
+            const ContentItem& b = items[j];
             return compareSortOrder(a.sortOrder, a.title, a.id, b.sortOrder, b.title, b.id) < 0;
         });
     lists.all = std::make_shared<const QList<ContentItem>>(std::move(items));
@@ -172,7 +175,13 @@ int ContentRepository::boxItemCount() {
 
 QList<ContentItem> ContentRepository::itemsOf(const QString& menuNodeId) {
     ensureCache();
-    return state().byNode->value(menuNodeId);
+    const auto& s = state();
+    QList<ContentItem> items;
+    const auto places = s.byNode->constFind(menuNodeId);
+    if (places == s.byNode->constEnd()) return items;
+    items.reserve(places->size());
+    for (const int i : *places) items << s.all->at(i);
+    return items;
 }
 
 ContentItem ContentRepository::addNote(const QString& menuNodeId, const QString& title,
