@@ -1,8 +1,8 @@
 #include "kb/ui/home_menu_grid.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
