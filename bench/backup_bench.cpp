@@ -11,7 +11,9 @@
 //     against the store's own batched put of those records (one putAll per box, the limit), and the
 //     whole backup with its documents and attachments, as time against `7z x` of the very same
 //     backup file into an empty folder; the documents and attachments 7-Zip unpacks are checked to
-//     be the bytes our restore put in place.
+//     be the bytes our restore put in place;
+//   - the writer's peak memory while it builds a backup of 1,000,000 records in 8 boxes (in a child
+//     process of its own, above what the child held when it began), beside the largest box file.
 //
 //   backup_bench [runs=5]
 
@@ -27,7 +29,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "../tests/support/peak_memory.h"
 #include "../tests/support/run_task.h"
+#include "app/area_logic.h"
 #include "backup/backup_file.h"
 #include "backup/backup_restore.h"
 #include "backup/backup_zip.h"
@@ -219,6 +223,8 @@ QString compareWithRestored(const QString& sevenZipOut, const QString& documents
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The registers add their boxes to the personal ones the backup takes.
+    registerAllAreaLogic();
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     if (QStandardPaths::findExecutable("7z").isEmpty()) {
         std::fprintf(stderr, "7z bulunamadı: p7zip-full paketini kurun.\n");
@@ -379,6 +385,41 @@ int main(int argc, char** argv) {
             run + 1, static_cast<long long>(recordCount), restoreMs.last(), putMs.last(), fullMs.last(),
             sevenXMs.last());
     }
+
+    // The writer's memory on a million records, as a pharmacy's own registers would hold them.
+    const QStringList writerBoxes = boxes.mid(0, 8);
+    constexpr int kPerBox = 125'000;
+    qint64 largestBox = 0;
+    std::optional<testing::ChildOutcome> writer;
+    {
+        const auto home = emptyHome(writerBoxes);
+        for (const QString& name : writerBoxes) {
+            DataBox& box = BoxStore::box(name);
+            for (int from = 0; from < kPerBox; from += 25'000) {
+                QList<std::pair<QVariant, QVariant>> batch;
+                for (int i = from; i < from + 25'000; ++i) {
+                    const QString id = QStringLiteral("%1-%2").arg(name).arg(i, 6, 10, QChar('0'));
+                    batch.append({id, QVariantMap{{"id", id},
+                                                  {"ad", QStringLiteral("Kayıt %1 · Çağrı Öztürk").arg(i)},
+                                                  {"tutar", i * 1.25},
+                                                  {"adet", i % 97},
+                                                  {"tamam", i % 2 == 0},
+                                                  {"etiketler", QVariantList{"kira", i}}}});
+                }
+                box.putAll(batch);
+            }
+            box.flush();
+            largestBox = std::max(largestBox, QFileInfo(box.path()).size());
+        }
+        const QString millionZip = QDir(root.path()).filePath("milyon.zip");
+        writer = testing::runMeasured(
+            [&] { testing::runTask(buildBackupFile(millionZip, kPassword, BackupScope::full)); });
+        if (!writer || !writer->message.isEmpty()) {
+            std::fprintf(stderr, "backup of a million records failed: %s\n",
+                         writer ? qPrintable(writer->message) : "child died");
+            return 1;
+        }
+    }
     BoxStore::closeAll();
 
     const Spread sb = spreadOf(build), ss = spreadOf(section), so = spreadOf(ours), st = spreadOf(theirs),
@@ -414,5 +455,9 @@ int main(int argc, char** argv) {
     std::printf("  7z %s -o<empty folder> yedek.zip; spread %.2fx-%.2fx over %d runs   target <= 2\n",
                 (sevenX.join(' ').replace(kPassword, "<password>")).toUtf8().constData(), sxr.low, sxr.high,
                 runs);
+    std::printf("backup writer peak at 1000000 records: %.0f MiB\n", writer->peakGrowth / 1048576.0);
+    std::printf("  largest box file %.0f MiB; peak / largest box file %.2fx   target <= 2.5\n",
+                largestBox / 1048576.0,
+                static_cast<double>(writer->peakGrowth) / std::max<qint64>(1, largestBox));
     return 0;
 }

@@ -79,6 +79,12 @@ def clean(text):
     return text or None
 
 
+def substances_of(text):
+    """An active-substance cell; a list that ends in a separator ("kafein, parasetamol,") loses it."""
+    substances = clean(text)
+    return clean(substances.rstrip(",; ")) if substances else None
+
+
 def firm_of(text):
     """A firm cell; SKRS writes "NULL" where it has none."""
     firm = clean(text)
@@ -239,8 +245,8 @@ def product(code, s, l, e):
             d["equivalentGroup"] = clean(e["equivalent_group"])
         if clean(e.get("entry_date")):
             d["listedOn"] = clean(e["entry_date"])
-    if l is not None and clean(l["etkin_madde"]):
-        d["activeSubstance"] = clean(l["etkin_madde"])
+    if l is not None and substances_of(l["etkin_madde"]):
+        d["activeSubstance"] = substances_of(l["etkin_madde"])
     atc = atc_of(s and s["atc_kodu"]) or atc_of(l and l["atc_kodu"])
     if atc:
         d["atc"] = atc

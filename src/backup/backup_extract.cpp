@@ -4,7 +4,6 @@
 #include <unistd.h>
 #include <zip.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +26,7 @@
 #include "core/document_store.h"
 #include "murv/object/key.h"
 #include "murv/object/value.h"
+#include "utils/sha256_hash.h"
 
 namespace davo {
 
@@ -55,7 +55,7 @@ public:
     bool next(const char*& begin, const char*& end) {
         buffer_.clear();
         if (!refill(buffer_) || buffer_.isEmpty()) return false;
-        hash_.addData(buffer_);
+        hash_.add(buffer_);
         begin = buffer_.constData();
         end = begin + buffer_.size();
         return true;
@@ -69,7 +69,7 @@ protected:
 
 private:
     QByteArray buffer_;
-    QCryptographicHash hash_{QCryptographicHash::Sha256};
+    Sha256Hash hash_;
 };
 
 class FileInput : public JsonInput {
@@ -212,13 +212,13 @@ public:
                 QStringLiteral("Yedek açılırken dosya yazılamadı: %1").arg(out.errorString()).toStdString());
         // What comes out of a backup is the user's own: readable by the user alone.
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        Sha256Hash hash;
         read(index, name, [&](const char* data, qint64 n) {
             if (out.write(data, n) != n)
                 throw std::runtime_error(QStringLiteral("Yedek açılırken dosya yazılamadı: %1")
                                              .arg(out.errorString())
                                              .toStdString());
-            if (digest) hash.addData(QByteArrayView(data, static_cast<qsizetype>(n)));
+            if (digest) hash.add(QByteArrayView(data, static_cast<qsizetype>(n)));
             return true;
         });
         if (!out.flush())

@@ -46,30 +46,6 @@ const QString kVaultLock = QStringLiteral("be_password_lock");
 constexpr int kInPlaceRecords = 1000;
 constexpr qint64 kInPlaceBytes = 1048576;
 
-// Every entry of a box in key order, read one at a time: a box of thousands of records would hold
-// the UI thread too long in one piece.
-QCoro::Task<QList<BoxEntry>> dumpBox(const DataBox& box, UiTurn& turn) {
-    const QVariantList keys = box.keys();
-    QList<BoxEntry> out;
-    out.reserve(keys.size());
-    for (const QVariant& key : keys) {
-        out.append({key.toString(), box.get(key)});
-        if (turn.due()) co_await turn.take();
-    }
-    co_return out;
-}
-
-// Frees dumped records a few at a time: a hundred thousand records let go at once would hold the UI
-// thread for a noticeable moment.
-QCoro::Task<void> letGo(QList<BoxEntry>& entries, UiTurn& turn) {
-    while (!entries.isEmpty()) {
-        entries.removeLast();
-        if (turn.due()) co_await turn.take();
-    }
-    entries = {};  // the buffer as well: twenty of them freed together still took ~100 ms
-    if (turn.due()) co_await turn.take();
-}
-
 std::optional<QString> textMember(const QVariantMap& map, const QString& key) {
     const QVariant v = map.value(key);
     if (v.typeId() != QMetaType::QString) return std::nullopt;
@@ -93,26 +69,16 @@ std::optional<QString> publishedFileId(const QVariant& value, const PublishedCha
     return std::nullopt;
 }
 
-struct TreeEntries {
-    QList<BoxEntry> content;
-    QList<BoxEntry> menus;
-};
-
-TreeEntries unpublishedEntries(const QList<BoxEntry>& content, const QList<BoxEntry>& menus,
-                               const PublishedChainTest& published) {
-    TreeEntries tree;
-    for (const BoxEntry& e : menus)
-        if (unpublishedBy(e.second, QStringLiteral("id"), published)) tree.menus << e;
-    for (const BoxEntry& e : content)
-        if (unpublishedBy(e.second, QStringLiteral("menuNodeId"), published)) tree.content << e;
-    return tree;
-}
-
-QSet<QString> publishedIds(const QList<BoxEntry>& content, const PublishedChainTest& published) {
+// The documents the content items under published menu nodes point to. The box is read one value
+// at a time, with turns for the event loop between.
+QCoro::Task<QSet<QString>> publishedIds(const DataBox& content, const PublishedChainTest& published,
+                                        UiTurn& turn) {
     QSet<QString> ids;
-    for (const BoxEntry& e : content)
-        if (const auto id = publishedFileId(e.second, published)) ids.insert(*id);
-    return ids;
+    for (const QVariant& key : content.keys()) {
+        if (const auto id = publishedFileId(content.get(key), published)) ids.insert(*id);
+        if (turn.due()) co_await turn.take();
+    }
+    co_return ids;
 }
 
 // The stored maps of a box whose text `member` names an unpublished menu node, in key order. The
@@ -208,7 +174,7 @@ QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString
     const DataBox& content = BoxStore::box(kContentBox);
     const bool full = scope == BackupScope::full;
 
-    // Which boxes go in is settled first; the dumps then yield to the event loop as they go.
+    // Which boxes go in is settled first.
     QStringList dumped;
     for (const QString& name : backupBoxNames(scope)) {
         if (name == kVaultLock) continue;  // goes with the entries
@@ -224,51 +190,41 @@ QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString
         }
         if (BoxStore::isBoxOpen(name)) dumped << name;
     }
-    QList<BoxDump> boxes;
-    for (const QString& name : dumped) {
-        BoxDump dump;
-        dump.name = name;
-        dump.entries = co_await dumpBox(BoxStore::box(name), turn);
-        boxes.append(std::move(dump));
-    }
+    // Each box is read as data.json is written, one entry at a time.
+    QList<const DataBox*> boxes;
+    for (const QString& name : dumped) boxes.append(&BoxStore::box(name));
     BackupReport::warnings = warnings;
 
-    QList<BoxEntry> menuEntries = co_await dumpBox(menu, turn);
-    QList<BoxEntry> contentEntries = co_await dumpBox(content, turn);
     const PublishedChainTest published = publishedChainTest(menu);
-    QSet<QString> publishedDocuments = publishedIds(contentEntries, published);
+    QSet<QString> publishedDocuments = co_await publishedIds(content, published, turn);
     // What is staged on disk is enciphered under a key that never leaves memory.
     const QByteArray stagingKey = StagingCipher::newKey();
     const Documents docs = co_await collectDocuments(std::move(publishedDocuments), work, stagingKey, turn);
     BackupReport::skippedPublishedDocuments = docs.skipped;
     BackupReport::skippedPublishedBytes = docs.skippedBytes;
 
-    TreeEntries tree;
-    if (full) {
-        tree.menus = menuEntries;
-        tree.content = contentEntries;
-    } else {
-        tree = unpublishedEntries(contentEntries, menuEntries, published);
+    // A personal backup takes only the part of the tree outside the published one.
+    BoxEntryFilter menusTaken;
+    BoxEntryFilter contentTaken;
+    if (!full) {
+        menusTaken = [published](const QVariant& v) {
+            return unpublishedBy(v, QStringLiteral("id"), published);
+        };
+        contentTaken = [published](const QVariant& v) {
+            return unpublishedBy(v, QStringLiteral("menuNodeId"), published);
+        };
     }
 
     if (!password) {
         const QStringList sensitive = sensitiveBackupBoxes();
-        for (const BoxDump& box : boxes) {
-            if (!box.entries.isEmpty() && sensitive.contains(box.name))
-                throw BackupPasswordRequiredException();
+        for (const DataBox* box : boxes) {
+            if (!box->isEmpty() && sensitive.contains(box->name())) throw BackupPasswordRequiredException();
         }
     }
 
-    QList<BoxEntry> codeLists;
-    QList<BoxEntry> feedback;
-    QList<BoxEntry> replies;
-    if (full) {
-        if (BoxStore::isBoxOpen(kCodeListBox))
-            codeLists = co_await dumpBox(BoxStore::box(kCodeListBox), turn);
-        if (BoxStore::isBoxOpen(kFeedbackBox)) feedback = co_await dumpBox(BoxStore::box(kFeedbackBox), turn);
-        if (BoxStore::isBoxOpen(kRepliesBox)) replies = co_await dumpBox(BoxStore::box(kRepliesBox), turn);
-    }
-
+    auto fullOnly = [full](const QString& name) -> const DataBox* {
+        return full && BoxStore::isBoxOpen(name) ? &BoxStore::box(name) : nullptr;
+    };
     const QString dataFile = QDir(work).filePath(QStringLiteral("data.json"));
     {
         BackupJsonWriter json(dataFile, stagingKey);
@@ -276,11 +232,11 @@ QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString
         co_await json.value(QStringLiteral("scope"), backupScopeName(scope));
         co_await json.value(QStringLiteral("exportedAt"), record_fields::isoText(Clock::now().toLocalTime()));
         co_await json.value(QStringLiteral("appVersion"), appVersion());
-        co_await json.list(QStringLiteral("menuNodes"), kMenuBox, tree.menus);
-        co_await json.list(QStringLiteral("contentItems"), kContentBox, tree.content);
-        co_await json.map(QStringLiteral("codeLists"), kCodeListBox, codeLists);
-        co_await json.list(QStringLiteral("feedbackItems"), kFeedbackBox, feedback);
-        co_await json.map(QStringLiteral("cannedReplies"), kRepliesBox, replies);
+        co_await json.list(QStringLiteral("menuNodes"), &menu, menusTaken);
+        co_await json.list(QStringLiteral("contentItems"), &content, contentTaken);
+        co_await json.map(QStringLiteral("codeLists"), fullOnly(kCodeListBox));
+        co_await json.list(QStringLiteral("feedbackItems"), fullOnly(kFeedbackBox));
+        co_await json.map(QStringLiteral("cannedReplies"), fullOnly(kRepliesBox));
         co_await json.nested(QStringLiteral("boxes"), boxes);
         co_await json.map(QStringLiteral("documentFiles"), QStringLiteral("content_files"), docs.files);
         co_await json.close();
@@ -290,8 +246,8 @@ QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString
     qint64 bytes = docs.bytes;
     const QList<std::pair<QString, QString>> attachments = attachmentEntries(bytes);
 
-    qint64 records = menuEntries.size() + contentEntries.size();
-    for (const BoxDump& box : boxes) records += box.entries.size();
+    qint64 records = menu.length() + content.length();
+    for (const DataBox* box : boxes) records += box->length();
 
     BackupZipJob job;
     job.zipPath = path;
@@ -302,13 +258,7 @@ QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString
     job.stagedSources = docs.staged;
     job.stagedSources << dataFile;
     const bool inBackground = records > kInPlaceRecords || bytes > kInPlaceBytes;
-    QFuture<void> zipping = runHeavy(&writeBackupZip, std::move(job), inBackground);
-    tree = {};
-    codeLists.clear();
-    co_await letGo(menuEntries, turn);
-    co_await letGo(contentEntries, turn);
-    for (qsizetype i = 0; i < boxes.size(); ++i) co_await letGo(boxes[i].entries, turn);
-    co_await zipping;
+    co_await runHeavy(&writeBackupZip, std::move(job), inBackground);
     ReplaceJournal::step(QStringLiteral("yedek dosyası"));
     co_return path;
 }

@@ -1,9 +1,7 @@
 #include "backup/backup_json_writer.h"
 
-#include <QCoro/QCoroTimer>
-#include <chrono>
-
 #include "backup/staging_cipher.h"
+#include "core/box_store.h"
 #include "core/ordered_record.h"
 #include "utils/json_text.h"
 
@@ -79,7 +77,7 @@ QCoro::Task<void> BackupJsonWriter::flush() {
     if (!file_.flush())
         throw std::runtime_error(
             QStringLiteral("Yedek verisi yazılamadı: %1").arg(file_.errorString()).toStdString());
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));  // the event loop's turn
+    co_await turn_.take();  // the event loop's turn
 }
 
 QCoro::Task<void> BackupJsonWriter::value(const QString& name, const QVariant& value) {
@@ -88,22 +86,51 @@ QCoro::Task<void> BackupJsonWriter::value(const QString& name, const QVariant& v
     if (due()) co_await flush();
 }
 
-QCoro::Task<void> BackupJsonWriter::list(const QString& name, const QString& box,
-                                         const QList<BoxEntry>& records) {
-    key(name);
-    buffer_.append('[');
-    bool first = true;
-    for (const auto& [k, v] : records) {
-        if (!first) buffer_.append(',');
-        first = false;
-        buffer_.append('\n');
-        encode(box, k, v);
-        if (due()) co_await flush();
-    }
-    buffer_.append(']');
+QCoro::Task<void> BackupJsonWriter::yieldWhenDue() {
+    if (due())
+        co_await flush();
+    else if (turn_.due())
+        co_await turn_.take();
 }
 
-QCoro::Task<void> BackupJsonWriter::entries(const QString& box, const QList<BoxEntry>& list) {
+QCoro::Task<void> BackupJsonWriter::entries(const DataBox* box, const BoxEntryFilter& keep, bool withKeys) {
+    buffer_.append(withKeys ? '{' : '[');
+    bool first = true;
+    const QVariantList keys = box ? box->keys() : QVariantList();
+    const QString name = box ? box->name() : QString();
+    for (const QVariant& k : keys) {
+        // The event loop ran since the keys were taken: an entry may have gone since.
+        const QVariant v = box->get(k);
+        if ((!v.isNull() || box->containsKey(k)) && (!keep || keep(v))) {
+            if (!first) buffer_.append(',');
+            first = false;
+            buffer_.append('\n');
+            const QString text = k.toString();
+            if (withKeys) {
+                appendJsonString(buffer_, text);
+                buffer_.append(':');
+            }
+            encode(name, text, v);
+        }
+        if (due() || turn_.due()) co_await yieldWhenDue();
+    }
+    buffer_.append(withKeys ? '}' : ']');
+}
+
+QCoro::Task<void> BackupJsonWriter::list(const QString& name, const DataBox* box,
+                                         const BoxEntryFilter& keep) {
+    key(name);
+    co_await entries(box, keep, false);
+}
+
+QCoro::Task<void> BackupJsonWriter::map(const QString& name, const DataBox* box) {
+    key(name);
+    co_await entries(box, {}, true);
+}
+
+QCoro::Task<void> BackupJsonWriter::map(const QString& name, const QString& box,
+                                        const QList<BoxEntry>& list) {
+    key(name);
     buffer_.append('{');
     bool first = true;
     for (const auto& [k, v] : list) {
@@ -113,28 +140,22 @@ QCoro::Task<void> BackupJsonWriter::entries(const QString& box, const QList<BoxE
         appendJsonString(buffer_, k);
         buffer_.append(':');
         encode(box, k, v);
-        if (due()) co_await flush();
+        if (due() || turn_.due()) co_await yieldWhenDue();
     }
     buffer_.append('}');
 }
 
-QCoro::Task<void> BackupJsonWriter::map(const QString& name, const QString& box,
-                                        const QList<BoxEntry>& list) {
-    key(name);
-    co_await entries(box, list);
-}
-
-QCoro::Task<void> BackupJsonWriter::nested(const QString& name, const QList<BoxDump>& boxes) {
+QCoro::Task<void> BackupJsonWriter::nested(const QString& name, const QList<const DataBox*>& boxes) {
     key(name);
     buffer_.append('{');
     bool first = true;
-    for (const BoxDump& box : boxes) {
+    for (const DataBox* box : boxes) {
         if (!first) buffer_.append(',');
         first = false;
         buffer_.append('\n');
-        appendJsonString(buffer_, box.name);
+        appendJsonString(buffer_, box->name());
         buffer_.append(':');
-        co_await entries(box.name, box.entries);
+        co_await entries(box, {}, true);
     }
     buffer_.append('}');
 }

@@ -6,23 +6,24 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <utility>
 
+#include "backup/backup_work.h"
+
 namespace davo {
 
+class DataBox;
 class StagingCipher;
 
 // One entry of a box as the backup takes it: the key as text (an integer key as its digits) and
 // the value as stored.
 using BoxEntry = std::pair<QString, QVariant>;
 
-// A box as dumped into data.json: its name and its entries in key order.
-struct BoxDump {
-    QString name;
-    QList<BoxEntry> entries;
-};
+// Which entries of a box go in, by their value; an empty filter takes every entry.
+using BoxEntryFilter = std::function<bool(const QVariant& value)>;
 
 // A stored value that has no JSON form (a date-time, a colour, an infinite number); the text names
 // its box and key.
@@ -31,7 +32,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Streams data.json of a backup to a file, one record at a time, so the whole text is never held:
+// Streams data.json of a backup to a file, one record at a time, so the whole text is never held,
+// nor a box as Qt values: a box is read one entry at a time, in key order, as it is written.
 //
 //   {
 //   "formatVersion":2,            <- value: one member per call, each on a new line
@@ -46,8 +48,9 @@ public:
 //   }
 //
 // Records are compact JSON. Every 262,144 bytes the text is handed to the file and the event loop
-// gets a turn, so a large backup never holds the UI thread for long. Objects built as an
-// OrderedRecord keep their member order.
+// gets a turn, as it does whenever the UI thread has been held for a slice, so a large backup
+// never holds the UI thread for long. Objects built as an OrderedRecord keep their member order.
+// A box given as none writes as empty; an entry removed while its box is written is left out.
 class BackupJsonWriter {
 public:
     static constexpr qsizetype kFlushBytes = 262144;
@@ -59,16 +62,22 @@ public:
     ~BackupJsonWriter();
 
     QCoro::Task<void> value(const QString& key, const QVariant& value);
-    // The values of the records only; `box` names the source in an error.
-    QCoro::Task<void> list(const QString& key, const QString& box, const QList<BoxEntry>& records);
+    // The values of the entries `keep` takes only.
+    QCoro::Task<void> list(const QString& key, const DataBox* box, const BoxEntryFilter& keep = {});
+    QCoro::Task<void> map(const QString& key, const DataBox* box);
+    // Entries at hand; `box` names their source in an error.
     QCoro::Task<void> map(const QString& key, const QString& box, const QList<BoxEntry>& entries);
-    QCoro::Task<void> nested(const QString& key, const QList<BoxDump>& boxes);
+    // One member per box, by its name.
+    QCoro::Task<void> nested(const QString& key, const QList<const DataBox*>& boxes);
     // Ends the object, flushes and closes the file.
     QCoro::Task<void> close();
 
 private:
     void key(const QString& name);
-    QCoro::Task<void> entries(const QString& box, const QList<BoxEntry>& entries);
+    // Every entry of the box that `keep` takes, as `withKeys` says: the members of an object or
+    // the elements of a list.
+    QCoro::Task<void> entries(const DataBox* box, const BoxEntryFilter& keep, bool withKeys);
+    QCoro::Task<void> yieldWhenDue();
     void encode(const QString& box, const QString& key, const QVariant& value);
     bool due() const { return buffer_.size() >= kFlushBytes; }
     void writeOut();
@@ -77,6 +86,7 @@ private:
     QFile file_;
     std::unique_ptr<StagingCipher> cipher_;
     QByteArray buffer_;
+    UiTurn turn_;
     bool first_ = true;
 };
 

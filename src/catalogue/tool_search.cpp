@@ -19,6 +19,11 @@ struct Rows {
     bool stale = false;
 };
 
+// What a query's words are looked for in.
+QString searchText(const QString& title, const QStringList& keywords) {
+    return foldSearch(title + QLatin1Char(' ') + keywords.join(QLatin1Char(' ')));
+}
+
 Rows& registered() {
     static Rows r;
     return r;
@@ -39,9 +44,36 @@ const Rows& current() {
                                          const ScreenBuilder b = ToolScreens::searchScreen(title);
                                          return b ? b() : nullptr;
                                      }};
-        r.texts << foldSearch(title + QLatin1Char(' ') + row.keywords.join(QLatin1Char(' ')));
+        r.texts << searchText(title, row.keywords);
     }
     return r;
+}
+
+// The hits among `entries`, whose folded title and keywords `textOf(i)` gives.
+template <typename TextOf>
+QList<ToolSearchEntry> pickHits(const QList<ToolSearchEntry>& entries, const QString& query,
+                                const AccessTest& access, TextOf textOf) {
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QStringList tokens;
+    for (const QString& piece : foldSearch(query).split(blanks, Qt::SkipEmptyParts))
+        if (piece.size() >= 2) tokens << piece;
+    if (tokens.isEmpty()) return {};
+
+    QList<ToolSearchEntry> hits;
+    QList<ToolSearchEntry> closed;
+    for (qsizetype i = 0; i < entries.size() && hits.size() < kMaxHits; ++i) {
+        const QString& text = textOf(i);
+        if (!std::all_of(tokens.begin(), tokens.end(), [&](const QString& t) { return text.contains(t); }))
+            continue;
+        if (access(entries[i].feature)) {
+            hits << entries[i];
+        } else if (hits.size() + closed.size() < kMaxHits) {
+            closed << entries[i];
+            closed.back().loginNeeded = true;
+        }
+    }
+    hits << closed.mid(0, kMaxHits - hits.size());
+    return hits;
 }
 
 }  // namespace
@@ -77,28 +109,18 @@ QList<ToolSearchEntry> searchTools(const QString& query, bool loggedIn) {
 }
 
 QList<ToolSearchEntry> searchTools(const QString& query, const AccessTest& access) {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    QStringList tokens;
-    for (const QString& piece : foldSearch(query).split(blanks, Qt::SkipEmptyParts))
-        if (piece.size() >= 2) tokens << piece;
-    if (tokens.isEmpty()) return {};
+    const Rows& rows = current();
+    return pickHits(rows.entries, query, access,
+                    [&rows](qsizetype i) -> const QString& { return rows.texts[i]; });
+}
 
-    QList<ToolSearchEntry> hits;
-    QList<ToolSearchEntry> closed;
-    const QList<ToolSearchEntry>& entries = toolSearchEntries();
-    for (qsizetype i = 0; i < entries.size() && hits.size() < kMaxHits; ++i) {
-        const QString& text = current().texts[i];
-        if (!std::all_of(tokens.begin(), tokens.end(), [&](const QString& t) { return text.contains(t); }))
-            continue;
-        if (access(entries[i].feature)) {
-            hits << entries[i];
-        } else if (hits.size() + closed.size() < kMaxHits) {
-            closed << entries[i];
-            closed.back().loginNeeded = true;
-        }
-    }
-    hits << closed.mid(0, kMaxHits - hits.size());
-    return hits;
+QList<ToolSearchEntry> searchToolsIn(const QList<ToolSearchEntry>& entries, const QString& query,
+                                     const AccessTest& access) {
+    QString text;
+    return pickHits(entries, query, access, [&](qsizetype i) -> const QString& {
+        const ToolSearchEntry& e = entries[i];
+        return text = searchText(e.title, e.keywords);
+    });
 }
 
 }  // namespace davo

@@ -51,5 +51,8 @@ QStringList toolSearchRowsWithoutScreen();
 // by the login is still found.
 QList<ToolSearchEntry> searchTools(const QString& query, bool loggedIn);
 QList<ToolSearchEntry> searchTools(const QString& query, const AccessTest& access);
+// The same search over `entries` alone, taken in their order.
+QList<ToolSearchEntry> searchToolsIn(const QList<ToolSearchEntry>& entries, const QString& query,
+                                     const AccessTest& access);
 
 }  // namespace davo

@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <algorithm>
 
+#include "utils/csv_tokenizer.h"
+
 namespace davo {
 
 namespace {
@@ -50,71 +52,42 @@ QChar csvDelimiterOf(QStringView firstLine) {
 }
 
 CellTable decodeCsv(const QString& text, QChar delimiter) {
-    CellTable rows;
-    CellRow row;
-    QString field;
-    bool anyText = false;
-    const char16_t delim = delimiter.unicode();
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
-    const char16_t* end = p + text.size();
+    // Rows of one export are as wide as each other: each row starts with room for the widest so far.
+    struct Row {
+        CellRow cells;
+        QString field;
+        bool anyText = false;
 
-    // Rows of one export are as wide as each other: the next row starts with room for the last.
-    qsizetype width = 0;
-    auto endField = [&] {
-        if (!field.isEmpty()) anyText = true;
-        row.append(QVariant(std::move(field)));
-        field = QString();
-    };
-    auto endRow = [&] {
-        endField();
-        width = std::max(width, row.size());
-        if (anyText) rows.append(std::move(row));
-        row = CellRow();
-        row.reserve(width);
-        anyText = false;
-    };
-
-    while (p < end) {
-        const char16_t c = *p;
-        if (c == u'"' && field.isEmpty()) {
-            // Quoted field: up to the lone closing quote; whatever follows it before the next
-            // delimiter is kept as written.
-            ++p;
-            const char16_t* start = p;
-            for (;;) {
-                while (p < end && *p != u'"') ++p;
-                field.append(reinterpret_cast<const QChar*>(start), p - start);
-                if (p >= end) break;
-                if (p + 1 < end && p[1] == u'"') {
-                    field.append(QChar(u'"'));
-                    p += 2;
-                    start = p;
-                    continue;
-                }
-                ++p;
-                break;
-            }
-            continue;
-        }
-        if (c == delim) {
-            endField();
-            ++p;
-        } else if (c == u'\n' || c == u'\r') {
-            endRow();
-            if (c == u'\r' && p + 1 < end && p[1] == u'\n') ++p;
-            ++p;
-        } else {
-            const char16_t* start = p;
-            while (p < end && *p != delim && *p != u'\n' && *p != u'\r' && *p != u'"') ++p;
-            if (p == start) ++p;  // a quote inside an unquoted field is kept as text
+        bool fieldEmpty() const { return field.isEmpty(); }
+        void append(const char16_t* from, const char16_t* to) {
+            if (from == to) return;
             // Most fields are one plain run: made at their size in one go.
             if (field.isEmpty())
-                field = QString(reinterpret_cast<const QChar*>(start), p - start);
+                field = QString(reinterpret_cast<const QChar*>(from), to - from);
             else
-                field.append(reinterpret_cast<const QChar*>(start), p - start);
+                field.append(reinterpret_cast<const QChar*>(from), to - from);
         }
+        void appendQuote() { field.append(QChar(u'"')); }
+        void endField() {
+            if (!field.isEmpty()) anyText = true;
+            cells.append(QVariant(std::move(field)));
+            field = QString();
+        }
+    };
+
+    CellTable rows;
+    Row row;
+    qsizetype width = 0;
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        p = readCsvRow<CsvQuotedCrLf::keep>(p, end, char16_t(delimiter.unicode()), row);
+        width = std::max(width, row.cells.size());
+        if (row.anyText) rows.append(std::move(row.cells));
+        row.cells = CellRow();
+        row.cells.reserve(width);
+        row.anyText = false;
     }
-    if (!row.isEmpty() || !field.isEmpty()) endRow();
     return rows;
 }
 

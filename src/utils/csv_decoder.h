@@ -15,9 +15,9 @@ QString decodeCsvText(const QByteArray& bytes);
 // The character of one Windows-1254 byte (U+FFFD for the five bytes the code page leaves out).
 char16_t windows1254Char(quint8 byte);
 
-// Rows of CSV text. Fields are split at `delimiter`; a field in double quotes may hold the
-// delimiter and line breaks, and "" inside it is one quote. A row ends at \n, \r or \r\n outside
-// quotes. Every field stays a QString, untrimmed; rows whose fields are all empty are dropped.
+// Rows of CSV text, split as readCsvRow (utils/csv_tokenizer.h) splits them at `delimiter`, a
+// "\r\n" inside quotes kept as written.
+// Every field stays a QString, untrimmed; rows whose fields are all empty are dropped.
 CellTable decodeCsv(const QString& text, QChar delimiter);
 
 // "," when the line holds more commas than semicolons, else ";".

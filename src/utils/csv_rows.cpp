@@ -74,11 +74,10 @@ void CsvRowReader::append(const char* from, const char* to) {
     text_.resize(at + written);
 }
 
-bool CsvRowReader::endField() {
-    const bool any = text_.size() > fieldStart_;
+void CsvRowReader::endField() {
+    if (text_.size() > fieldStart_) anyText_ = true;
     fields_.append({fieldStart_, text_.size()});
     fieldStart_ = text_.size();
-    return any;
 }
 
 bool CsvRowReader::next() {
@@ -89,55 +88,10 @@ bool CsvRowReader::next() {
         text_.resize(0);
         fields_.clear();
         fieldStart_ = 0;
-        bool anyText = false;
-        bool rowEnded = false;
-        while (p < end && !rowEnded) {
-            const char c = *p;
-            if (c == '"' && text_.size() == fieldStart_) {
-                // Quoted field: up to the lone closing quote; whatever follows it before the next
-                // delimiter is kept as written. "\r\n" inside it reads as "\n".
-                ++p;
-                const char* start = p;
-                for (;;) {
-                    while (p < end && *p != '"') {
-                        if (*p == '\r' && p + 1 < end && p[1] == '\n') {
-                            append(start, p);
-                            start = p + 1;
-                        }
-                        ++p;
-                    }
-                    append(start, p);
-                    if (p >= end) break;
-                    if (p + 1 < end && p[1] == '"') {
-                        text_.append(QChar(u'"'));
-                        p += 2;
-                        start = p;
-                        continue;
-                    }
-                    ++p;
-                    break;
-                }
-                continue;
-            }
-            if (c == delimiter_) {
-                anyText |= endField();
-                ++p;
-            } else if (c == '\n' || c == '\r') {
-                anyText |= endField();
-                rowEnded = true;
-                if (c == '\r' && p + 1 < end && p[1] == '\n') ++p;
-                ++p;
-            } else {
-                const char* start = p;
-                while (p < end && *p != delimiter_ && *p != '\n' && *p != '\r' && *p != '"') ++p;
-                if (p == start) ++p;  // a quote inside an unquoted field is kept as text
-                append(start, p);
-            }
-        }
-        // The last row may end without a line break.
-        if (!rowEnded && (!fields_.isEmpty() || text_.size() > fieldStart_)) anyText |= endField();
+        anyText_ = false;
+        p = readCsvRow<CsvQuotedCrLf::asLf>(p, end, delimiter_, *this);
         at_ = p - base;
-        if (anyText) return true;
+        if (anyText_) return true;
     }
     at_ = bytes_.size();
     fields_.clear();

@@ -7,13 +7,16 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
+#include "utils/csv_tokenizer.h"
+
 namespace davo {
 
 // Reads the rows of CSV bytes one at a time, the way decodeCsv reads decodeCsvText(bytes) with
-// every "\r\n" made "\n" first, without holding the file's text or its cells: one row's fields
-// at a time, as views that stay valid until the next call of next(). Fields are split on bytes
-// (the delimiter, quotes and line breaks are ASCII, which neither UTF-8 nor Windows-1254 uses
-// inside another character) and only then turned into text.
+// every "\r\n" made "\n" first (as the callers of decodeCsv do), without
+// holding the file's text or its cells: one row's fields at a time, as views that stay valid
+// until the next call of next(). Fields are split on bytes by the same rules (the delimiter,
+// quotes and line breaks are ASCII, which neither UTF-8 nor Windows-1254 uses inside another
+// character) and only then turned into text.
 class CsvRowReader {
 public:
     explicit CsvRowReader(const QByteArray& bytes, QChar delimiter = u';');
@@ -41,8 +44,13 @@ private:
     struct Span {
         qsizetype begin, end;
     };
+    // The row as readCsvRow hands it over.
+    template <CsvQuotedCrLf, typename Char, typename Row>
+    friend const Char* readCsvRow(const Char* p, const Char* end, Char delimiter, Row& row);
+    bool fieldEmpty() const { return text_.size() == fieldStart_; }
     void append(const char* from, const char* to);
-    bool endField();  // true when the field holds text
+    void appendQuote() { text_.append(QChar(u'"')); }
+    void endField();
 
     QByteArray bytes_;
     qsizetype start_ = 0;  // past a UTF-8 byte-order mark
@@ -53,6 +61,7 @@ private:
     QString text_;  // the current row's fields one after another
     QVarLengthArray<Span, 32> fields_;
     qsizetype fieldStart_ = 0;
+    bool anyText_ = false;  // a field of the current row holds text
 };
 
 }  // namespace davo

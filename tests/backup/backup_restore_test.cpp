@@ -534,7 +534,8 @@ TEST_F(RestoreTest, ACraftedDataJsonIsRefusedByTheLimitItPassesAndChangesNothing
 
 #ifdef Q_OS_LINUX
 // A backup this program wrote of a million records comes back whole, while the restore itself holds
-// no more than any outside file may take beyond what the boxes it fills keep.
+// no more than any outside file may take beyond what the boxes it fills keep, and the writer no more
+// than a small multiple of one box's file.
 TEST_F(RestoreTest, AMillionRecordsComeBackWhileTheRestoreStaysWithinTheBound) {
     // Spread over registers as a pharmacy's own records would be.
     const QStringList boxes{
@@ -558,8 +559,22 @@ TEST_F(RestoreTest, AMillionRecordsComeBackWhileTheRestoreStaysWithinTheBound) {
             putStoredEntries(box, entries);
         }
     }
+    qint64 largestBox = 0;
+    for (const QString& name : boxes) {
+        DataBox& box = open(name);
+        box.flush();
+        largestBox = std::max(largestBox, QFileInfo(box.path()).size());
+    }
+    // The writer reads each box as it writes it: what it holds stays near one box's file, not the
+    // million records as Qt values.
     const QString zip = QDir(root.path()).filePath("milyon.zip");
-    runTask(buildBackupFile(zip, std::nullopt, BackupScope::full));
+    const auto written =
+        davo::testing::runMeasured([&] { runTask(buildBackupFile(zip, std::nullopt, BackupScope::full)); });
+    ASSERT_TRUE(written);
+    ASSERT_EQ(written->message.toStdString(), "");
+    std::printf("backup writer peak at 1000000 records: %lld MiB (largest box file %lld MiB)\n",
+                written->peakGrowth / 1048576, largestBox / 1048576);
+    EXPECT_LT(written->peakGrowth, 5 * largestBox / 2 + (32 << 20));
 
     // The restore runs in a child of its own.
     QTemporaryDir elsewhere;
@@ -700,6 +715,36 @@ TEST_F(RestoreTest, ABoxRefusingAWriteHalfwayPutsEverythingBack) {
     // The boxes are open again and take writes.
     BoxStore::box("be_access").put("a2", 1);
     EXPECT_EQ(BoxStore::box("be_access").length(), 2);
+}
+
+// The second reading of data.json finds another file than the first checked: what it wrote goes
+// back, whether the difference shows in the middle of the file or only in its digest at the end.
+TEST_F(RestoreTest, ADataJsonChangedBetweenTheTwoReadingsIsRolledBack) {
+    seedDevice(*this);
+    const QString before = device(kDeviceBoxes);
+    const QByteArray checked =
+        R"({"formatVersion":2,"scope":"full","menuNodes":[{"id":"m1"}],"contentItems":[],
+        "boxes":{"be_access":{"a1":false},"be_settings":{"tema":"açık"},"be_staff":{"s1":{"id":"s1"}}}})";
+    const struct {
+        const char* label;
+        QByteArray written;
+    } cases[] = {
+        {"one value", QByteArray(checked).replace("false", "true ")},
+        {"a key too long", QByteArray(checked).replace("\"a1\"", "\"" + QByteArray(300, 'k') + "\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        zipWith(checked);
+        ReplaceJournal::setStepHookForTests([&](const QString& step) {
+            if (step == QLatin1String("gunluk")) zipWith(c.written);
+        });
+        const QString text = refusal(backupPath());
+        ReplaceJournal::setStepHookForTests({});
+        EXPECT_EQ(text, QString::fromUtf8("Geri yükleme tamamlanamadı; veriler eski haline döndürüldü: Yedek "
+                                          "dosyası geri yükleme sırasında değişti; geri yükleme yapılmadı."));
+        EXPECT_EQ(device(kDeviceBoxes), before);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+    }
 }
 
 TEST_F(RestoreTest, AStandByBoxIsNeverWritten) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "accounts/user_access.h"
 #include "catalogue/arac_tanimi.h"
@@ -350,26 +351,92 @@ TEST(ToolSearch, ExampleQueries) {
     EXPECT_EQ(titles(searchTools("x kredi", kAll)), titles(searchTools("kredi", kAll)));
 }
 
+namespace {
+
+// The entries a query finds, whatever their module, in table order.
+QList<ToolSearchEntry> matchesOf(const QList<ToolSearchEntry>& entries, const QString& query) {
+    QList<ToolSearchEntry> out;
+    for (const ToolSearchEntry& e : entries)
+        if (!searchToolsIn({e}, query, kAll).isEmpty()) out << e;
+    return out;
+}
+
+// The six places by the gating rule: the matches the user can open first, in table order; the
+// closed ones (marked as needing a login) only fill the places left.
+QStringList gatedTitles(const QList<ToolSearchEntry>& entries, const QString& query,
+                        const AccessTest& access) {
+    QStringList open, closed;
+    for (const ToolSearchEntry& e : matchesOf(entries, query)) (access(e.feature) ? open : closed) << e.title;
+    QStringList out = open.mid(0, 6);
+    for (const QString& title : closed.mid(0, 6 - out.size())) out << "🔒 " + title;
+    return out;
+}
+
+}  // namespace
+
 // A closed module's tools are still found, after the open ones and marked as needing a login;
 // they never push an open tool out of the six places.
 TEST(ToolSearch, ModuleGating) {
     const AccessTest noMarket = [](AppFeature f) { return f != AppFeature::market; };
-    EXPECT_EQ(
-        titles(searchTools("nerede en ucuz", noMarket)),
-        QStringList({"Alışlarımda En Ucuz", "🔒 Pazar", "🔒 Eczacı Pazaryeri", "🔒 Net Maliyet Hesaplayıcı"}));
-    EXPECT_EQ(titles(searchTools("kredi", kNone)),
-              QStringList({"🔒 Kredi Hesaplama", "🔒 Kredi Kartı Takibim", "🔒 Banka Kredi Takibim"}));
-    EXPECT_EQ(titles(searchTools("kredi", only({AppFeature::personal}))),
-              QStringList({"Kredi Kartı Takibim", "Banka Kredi Takibim", "🔒 Kredi Hesaplama"}));
-    // "hesap" finds six open calculators: no place is left for the closed registers.
-    EXPECT_EQ(titles(searchTools("hesap", only({AppFeature::calculators}))),
-              titles(searchTools("hesap", kAll)));
-    // "ba": closed calculators stand first in the table, yet the five open registers keep their
-    // places and one closed hit takes the sixth.
-    EXPECT_EQ(titles(searchTools("ba", only({AppFeature::personal}))),
-              QStringList({"Emekliliğim", "Vergi/SGK Resmi Takvimi", "Araç Muayene ve Sigorta Takibi",
-                           "Banka Kredi Takibim", "Bankalarım",
-                           "🔒 Baş Çevresi, Kol Çevresi (MUAC) ve Boya Göre Ağırlık"}));
+    const QList<std::pair<const char*, AccessTest>> accesses{{"all", kAll},
+                                                             {"none", kNone},
+                                                             {"personal", only({AppFeature::personal})},
+                                                             {"calculators", only({AppFeature::calculators})},
+                                                             {"no market", noMarket}};
+    const QList<ToolSearchEntry>& shipped = toolSearchEntries();
+    // Some case must have more matches than places and a closed match before an open one, or
+    // the rule would hold whatever the search did with closed hits.
+    bool contested = false;
+    for (const QString query : {"ba", "kredi", "hesap", "nerede en ucuz", "takip", "an"}) {
+        const QList<ToolSearchEntry> matches = matchesOf(shipped, query);
+        for (const auto& [name, access] : accesses) {
+            EXPECT_EQ(titles(searchTools(query, access)), gatedTitles(shipped, query, access))
+                << query.toStdString() << ", " << name;
+            const auto firstOpen = std::find_if(matches.begin(), matches.end(),
+                                                [&](const ToolSearchEntry& e) { return access(e.feature); });
+            if (matches.size() > 6 && firstOpen != matches.begin() && firstOpen != matches.end())
+                contested = true;
+        }
+    }
+    EXPECT_TRUE(contested) << "no query here lets closed hits compete with open ones for the places";
+
+    // Rows of its own: closed rows (K) stand first in the table, before and between open ones (A).
+    auto entry = [](const char* title, AppFeature feature, const char* keyword = "ilaç") {
+        return ToolSearchEntry{title, "search", {keyword}, feature, nullptr};
+    };
+    const AppFeature o = AppFeature::drugDb, c = AppFeature::market;
+    const QList<ToolSearchEntry> rows{entry("K1", c), entry("K2", c), entry("A1", o), entry("Z", o, "kalem"),
+                                      entry("K3", c), entry("A2", o), entry("A3", o), entry("K4", c),
+                                      entry("A4", o), entry("K5", c), entry("A5", o), entry("K6", c)};
+    const AccessTest drugsOnly = only({AppFeature::drugDb});
+    const QList<ToolSearchEntry> closedFirst = rows.mid(0, 2) + rows.mid(4, 1) + rows.mid(7, 1) +
+                                               rows.mid(9, 1) + rows.mid(11, 1) +
+                                               QList<ToolSearchEntry>{entry("A6", o)};
+    struct Case {
+        const char* name;
+        QList<ToolSearchEntry> rows;
+        AccessTest access;
+        QStringList expected;
+    } cases[] = {
+        {"five open keep their places, the first closed takes the sixth",
+         rows,
+         drugsOnly,
+         {"A1", "A2", "A3", "A4", "A5", "🔒 K1"}},
+        {"fewer hits than places: closed ones after the open ones",
+         rows.mid(0, 6),
+         drugsOnly,
+         {"A1", "A2", "🔒 K1", "🔒 K2", "🔒 K3"}},
+        {"nothing open: the first six", rows, kNone, {"🔒 K1", "🔒 K2", "🔒 A1", "🔒 K3", "🔒 A2", "🔒 A3"}},
+        {"everything open: the first six in table order", rows, kAll, {"K1", "K2", "A1", "K3", "A2", "A3"}},
+        {"an open hit after six closed ones",
+         closedFirst,
+         drugsOnly,
+         {"A6", "🔒 K1", "🔒 K2", "🔒 K3", "🔒 K4", "🔒 K5"}},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(titles(searchToolsIn(k.rows, "ilac", k.access)), k.expected) << k.name;
+        EXPECT_EQ(gatedTitles(k.rows, "ilac", k.access), k.expected) << k.name;
+    }
 }
 
 TEST_F(ToolRegistryTest, ToolSearchByLoginAndSwitches) {

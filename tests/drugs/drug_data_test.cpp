@@ -160,6 +160,8 @@ TEST(DrugDataTest, ProductsAsTheListsGiveThem) {
          {"eRxStatus", "prescriptionType", "atcName"}},
         // On EK-4/A with its entry date.
         {"8699717010116", {{"inEk4a", true}, {"listedOn", "2011-06-30"}, {"equivalentGroup", "E187H"}}, {}},
+        // The licensed list ends this substance list with a comma; the record does not.
+        {"8699578011260", {{"activeSubstance", "kafein, parasetamol"}, {"publicNo", "A03379"}}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.barcode);
@@ -182,6 +184,8 @@ TEST(DrugDataTest, EveryRecordDecodesAndWhatNoListGivesStaysEmpty) {
         const PaidDrug d = PaidDrug::fromMap(map);  // throws on a record of the wrong shape
         ASSERT_TRUE(map.contains("inEk4a")) << d.barcode.toStdString();
         ASSERT_EQ(d.barcode.size(), 13);
+        const QString substance = map.value("activeSubstance").toString();
+        ASSERT_FALSE(substance.endsWith(',') || substance.endsWith(' ')) << d.barcode.toStdString();
         barcodes.insert(d.barcode);
         for (const char* key :
              {"discounts", "specialDiscount", "pharmacistDiscount", "sgkCodes", "sgkMatch", "oldBarcodes",

@@ -53,6 +53,8 @@ void addPushRow(const SettingsRowContext& c) {
         auto* line = new QLabel(QStringLiteral("Bu sistemde masaüstü bildirimleri kullanılamıyor."), c.body);
         line->setObjectName("push-unavailable");
         line->setWordWrap(true);
+        // Under the tile's texts: the tile's inset, its icon and the gap after it.
+        line->setContentsMargins(16 + 24 + 16, 0, 16, 8);
         c.column->addWidget(line);
     }
     auto* pushSwitch = new QCheckBox();
