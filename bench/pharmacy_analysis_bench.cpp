@@ -25,6 +25,8 @@
 // purchase lines, about 4,000,000 monthly rows) against one, every step and every tab group's
 // first build timed on both; the totals of the ten must be ten times the one's. Goal: no step
 // more than 15 times slower.
+#include <sys/resource.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <vector>
@@ -500,39 +503,64 @@ struct Totals {
 };
 
 // Every step of a visit, timed over `runs` visits: the four steps before the screen shows and
-// the first build of each tab group on that visit's fresh trends.
+// the first build of each tab group on that visit's fresh trends. Besides the wall time each step
+// keeps the CPU time of the whole process (its worker threads included), which a machine busy
+// with other work disturbs far less.
 struct StepTimes {
-    std::vector<std::pair<QString, std::vector<double>>> steps;
+    struct Step {
+        QString name;
+        std::vector<double> wall, cpu;
+    };
+    std::vector<Step> steps;
     Totals totals;
+};
+
+double processCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Wall and CPU clock of one step.
+struct StepClock {
+    QElapsedTimer wall;
+    double cpuStart = 0;
+    void restart() {
+        cpuStart = processCpuMs();
+        wall.start();
+    }
 };
 
 StepTimes timeSteps(const PharmacyDataRepository& repo, int runs) {
     StepTimes out;
-    auto add = [&](size_t i, const QString& name, double ms) {
-        if (out.steps.size() <= i) out.steps.push_back({name, {}});
-        out.steps[i].second.push_back(ms);
+    StepClock t;
+    auto add = [&](size_t i, const QString& name) {
+        const double wall = msSince(t.wall);
+        const double cpu = processCpuMs() - t.cpuStart;
+        if (out.steps.size() <= i) out.steps.push_back({name, {}, {}});
+        out.steps[i].wall.push_back(wall);
+        out.steps[i].cpu.push_back(cpu);
     };
     for (int run = 0; run < runs; ++run) {
-        QElapsedTimer t;
-        t.start();
+        t.restart();
         const PharmacyData data = repo.load();
-        add(0, QStringLiteral("load"), msSince(t));
+        add(0, QStringLiteral("load"));
         t.restart();
         const PharmacyAnalysis analysis(data, repo.settings());
-        add(1, QStringLiteral("analysis"), msSince(t));
+        add(1, QStringLiteral("analysis"));
         t.restart();
         const PharmacyTrends trends(analysis);
         const QStringList texts = pharmacyFindings(analysis, trends, kNow);
-        add(2, QStringLiteral("trends + findings"), msSince(t));
+        add(2, QStringLiteral("trends + findings"));
         t.restart();
         volatile int shown = tiles(analysis, trends);
         (void)shown;
-        add(3, QStringLiteral("cards + tile conditions"), msSince(t));
+        add(3, QStringLiteral("cards + tile conditions"));
         size_t i = 4;
         for (const TabGroup& g : tabGroups(analysis, trends, kNow)) {
             t.restart();
             const QList<AnalysisTab> tabs = g.second();
-            add(i++, QString::fromUtf8(g.first), msSince(t));
+            add(i++, QString::fromUtf8(g.first));
         }
         if (run == 0) {
             Totals& tt = out.totals;
@@ -567,17 +595,23 @@ void scaleRun() {
     double worst = 0;
     QString worstStep;
     for (size_t i = 0; i < one.steps.size() && i < ten.steps.size(); ++i) {
-        const Figures a = spreadOf(one.steps[i].second), b = spreadOf(ten.steps[i].second);
+        const Figures a = spreadOf(one.steps[i].wall), b = spreadOf(ten.steps[i].wall);
+        const Figures ca = spreadOf(one.steps[i].cpu), cb = spreadOf(ten.steps[i].cpu);
         const double ratio = b.median / std::max(a.median, 0.001);
-        std::printf("  %-28s 1x %8.1f ms (%.1f-%.1f)  10x %9.1f ms (%.1f-%.1f)  %6.2fx\n",
-                    qPrintable(one.steps[i].first), a.median, a.fastest, a.slowest, b.median, b.fastest,
-                    b.slowest, ratio);
+        std::printf(
+            "  %-28s 1x %8.1f ms (%.1f-%.1f)  10x %9.1f ms (%.1f-%.1f)  %6.2fx"
+            "   cpu 1x %8.1f ms  10x %9.1f ms  %6.2fx\n",
+            qPrintable(one.steps[i].name), a.median, a.fastest, a.slowest, b.median, b.fastest, b.slowest,
+            ratio, ca.median, cb.median, cb.median / std::max(ca.median, 0.001));
         // Steps of a few milliseconds at 1x are ruled by the clock's noise, not by their growth.
         if (a.median >= 5 && ratio > worst) {
             worst = ratio;
-            worstStep = one.steps[i].first;
+            worstStep = one.steps[i].name;
         }
     }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("  peak memory of the process: %.0f MB\n", double(usage.ru_maxrss) / 1024);
     std::printf("analysis time 10x / 1x pharmacy: worst step %.2fx (%s)\n", worst, qPrintable(worstStep));
 }
 

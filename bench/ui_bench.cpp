@@ -448,6 +448,8 @@ int main(int argc, char** argv) {
                 populated.worst <= 50 ? "met" : "NOT met");
     nav->popToFirst();
     settle();
+    // UI_BENCH_THEME_ONLY=1 stops after the theme switches (for profiling them alone).
+    if (qEnvironmentVariableIntValue("UI_BENCH_THEME_ONLY")) return 0;
 
     // The search indexes are built before the first keystroke, as the warm-up does after start.
     if (auto pending = window.findChild<Kabuk*>()->searchController()->prepare()) pending->waitForFinished();

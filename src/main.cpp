@@ -90,6 +90,10 @@ int main(int argc, char* argv[]) {
     davo::pinLocalTimeZone();
     davo::WebEngineBrowser::install();
     davo::DavoApplication app(argc, argv);
+    // Developer aid (DAVO_REPORT_SLOW=<ms>): names on standard error each event that holds the
+    // event loop longer than that.
+    if (const int slowMs = qEnvironmentVariableIntValue("DAVO_REPORT_SLOW"); slowMs > 0)
+        app.reportSlowEvents(slowMs);
     QApplication::setApplicationName("DAVO");
     QApplication::setOrganizationName("DAVO");
     QApplication::setStyle(QStyleFactory::create("Fusion"));

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <algorithm>
+
+#include "utils/text_index.h"
 
 namespace davo {
 
@@ -12,17 +13,17 @@ template <typename T, QString T::*Key>
 class KeyedList {
 public:
     T& at(const QString& key) {
-        const auto it = index_.constFind(key);
-        if (it != index_.constEnd()) return items_[*it];
-        index_.insert(key, items_.size());
+        bool added = false;
+        const qsizetype i = index_.insert(key, &added);
+        if (!added) return items_[i];
         T item;
         item.*Key = key;
         items_ << item;
         return items_.last();
     }
     T* find(const QString& key) {
-        const auto it = index_.constFind(key);
-        return it == index_.constEnd() ? nullptr : &items_[*it];
+        const qsizetype i = index_.find(key);
+        return i < 0 ? nullptr : &items_[i];
     }
     const QList<T>& inOrder() const { return items_; }
     // Stable, so equal values keep the order of first appearance.
@@ -37,7 +38,7 @@ public:
     }
 
 private:
-    QHash<QString, qsizetype> index_;
+    TextIndex index_;
     QList<T> items_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "pharmacy/keyed_list.h"
 #include "pharmacy/pharmacy_format.h"
@@ -67,25 +68,47 @@ QString productKey(const QString& barcode, const QString& name) {
     return barcode.isEmpty() ? QStringLiteral("ad:") + name : barcode;
 }
 
-PharmacyAnalysis::PharmacyAnalysis(PharmacyData data, PharmacySettings settings)
-    : data_(std::move(data)), settings_(settings) {
+PharmacyAnalysis::PharmacyAnalysis(PharmacyData loaded, PharmacySettings settings)
+    : data_(std::move(loaded)), settings_(settings) {
+    // Read through a const view: the lists are shared with the caller's copy, and a loop over the
+    // member itself would copy every row first.
+    const PharmacyData& data = data_;
     // Months factor, by calendar days so that a daylight-saving change costs no day.
-    const bool hasPeriod = data_.periodStart && data_.periodEnd;
+    const bool hasPeriod = data.periodStart && data.periodEnd;
     if (hasPeriod) {
-        const qint64 n = data_.periodStart->date().daysTo(data_.periodEnd->date()) + 1;
+        const qint64 n = data.periodStart->date().daysTo(data.periodEnd->date()) + 1;
         periodMonths_ = n >= 7 ? double(n) / 30.44 : 0.25;
     }
 
-    for (const ProductRow& r : data_.stock) {
-        ProductStat& s = statFor(productKey(r.barcode, r.name));
+    // The statistic of each row of a list, in row order; a key not seen before gets a new one.
+    const auto statsOf = [this](const auto& rows) {
+        std::vector<qint32> numbers(size_t(rows.size()));
+        index_.insertAll(
+            rows.size(), [&](qsizetype i) { return productKey(rows[i].barcode, rows[i].name); },
+            numbers.data());
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (numbers[size_t(i)] == stats_.size()) {
+                ProductStat s;
+                s.key = productKey(rows[i].barcode, rows[i].name);
+                stats_ << s;
+            }
+        return numbers;
+    };
+
+    const std::vector<qint32> stockStats = statsOf(data.stock);
+    for (qsizetype i = 0; i < data.stock.size(); ++i) {
+        const ProductRow& r = data.stock[i];
+        ProductStat& s = stats_[stockStats[size_t(i)]];
         fill(s, r.barcode, r.name, r.firm, r.type, r.labelPrice);
         s.stock += r.stock.value_or(0);
     }
 
     // Channel reports feed the totals only when the all-channel report is missing.
-    const bool channelTotals = data_.sales.isEmpty();
-    for (const SaleRow& r : data_.salesRx) {
-        ProductStat& s = statFor(productKey(r.barcode, r.name));
+    const bool channelTotals = data.sales.isEmpty();
+    const std::vector<qint32> salesRxStats = statsOf(data.salesRx);
+    for (qsizetype i = 0; i < data.salesRx.size(); ++i) {
+        const SaleRow& r = data.salesRx[i];
+        ProductStat& s = stats_[salesRxStats[size_t(i)]];
         fill(s, r.barcode, r.name);
         s.rxUnits += r.units;
         s.rxNet += r.net;
@@ -97,8 +120,10 @@ PharmacyAnalysis::PharmacyAnalysis(PharmacyData data, PharmacySettings settings)
             s.profit += r.profit;
         }
     }
-    for (const SaleRow& r : data_.salesRetail) {
-        ProductStat& s = statFor(productKey(r.barcode, r.name));
+    const std::vector<qint32> salesRetailStats = statsOf(data.salesRetail);
+    for (qsizetype i = 0; i < data.salesRetail.size(); ++i) {
+        const SaleRow& r = data.salesRetail[i];
+        ProductStat& s = stats_[salesRetailStats[size_t(i)]];
         fill(s, r.barcode, r.name);
         s.retailUnits += r.units;
         s.retailNet += r.net;
@@ -110,8 +135,10 @@ PharmacyAnalysis::PharmacyAnalysis(PharmacyData data, PharmacySettings settings)
             s.profit += r.profit;
         }
     }
-    for (const SaleRow& r : data_.sales) {
-        ProductStat& s = statFor(productKey(r.barcode, r.name));
+    const std::vector<qint32> salesStats = statsOf(data.sales);
+    for (qsizetype i = 0; i < data.sales.size(); ++i) {
+        const SaleRow& r = data.sales[i];
+        ProductStat& s = stats_[salesStats[size_t(i)]];
         fill(s, r.barcode, r.name, r.firm, r.type);
         s.soldUnits += r.units;
         s.netSales += r.net;
@@ -119,84 +146,133 @@ PharmacyAnalysis::PharmacyAnalysis(PharmacyData data, PharmacySettings settings)
         s.profit += r.profit;
     }
 
+    // Each purchase line's product is looked up once, in a table of the purchase keys alone;
+    // everything after works on the key numbers (a line's key number is lineKey[line]).
+    const QList<PurchaseRow>& lines = data.purchases;
+    TextIndex lineKeys;
+    std::vector<qint32> lineKey(size_t(lines.size()));
+    lineKeys.insertAll(
+        lines.size(), [&](qsizetype i) { return productKey(lines[i].barcode, lines[i].name); },
+        lineKey.data());
+    const size_t keyCount = size_t(lineKeys.size());
+
     // Goods invoiced on as pass-through (mark exactly 1) never were the pharmacy's trade; the
     // share of each product's purchases they account for is taken out.
     QHash<QString, double> passed;
-    for (const FactRow& f : data_.fact(PharmacyDataKind::OutInvoices))
+    for (const FactRow& f : data.fact(PharmacyDataKind::OutInvoices))
         if (f.num3 == 1) passed[f.text3] += f.num1;
-    QHash<QString, double> boughtOfPassed;
-    if (!passed.isEmpty())
-        for (const PurchaseRow& r : data_.purchases) {
-            const QString key = productKey(r.barcode, r.name);
-            if (passed.contains(key)) boughtOfPassed[key] += boxes(r);
+    std::vector<double> keepShare(keyCount, 1.0);
+    std::vector<char> isPassed(keyCount, 0);
+    if (!passed.isEmpty()) {
+        std::vector<double> passedUnits(keyCount, 0);
+        for (size_t k = 0; k < keyCount; ++k) {
+            const auto p = passed.constFind(lineKeys.text(qsizetype(k)).toString());
+            if (p == passed.constEnd()) continue;
+            isPassed[k] = 1;
+            passedUnits[k] = *p;
         }
-    const auto keepShare = [&](const QString& key) {
-        const auto p = passed.constFind(key);
-        const auto q = boughtOfPassed.constFind(key);
-        if (p == passed.constEnd() || q == boughtOfPassed.constEnd() || *q <= 0) return 1.0;
-        if (*q <= *p) return 0.0;
-        return 1.0 - *p / *q;
-    };
+        std::vector<double> bought(keyCount, 0);
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (isPassed[size_t(lineKey[size_t(i)])]) bought[size_t(lineKey[size_t(i)])] += boxes(lines[i]);
+        for (size_t k = 0; k < keyCount; ++k) {
+            if (!isPassed[k] || bought[k] <= 0) continue;
+            keepShare[k] = bought[k] <= passedUnits[k] ? 0.0 : 1.0 - passedUnits[k] / bought[k];
+        }
+    }
 
     const QDateTime windowEnd =
-        hasPeriod ? QDateTime(data_.periodEnd->date(), QTime(23, 59, 59)) : QDateTime();
+        hasPeriod ? QDateTime(data.periodEnd->date(), QTime(23, 59, 59)) : QDateTime();
     const auto inWindow = [&](const QDateTime& d) {
-        return !hasPeriod || (d >= *data_.periodStart && d <= windowEnd);
+        return !hasPeriod || (d >= *data.periodStart && d <= windowEnd);
     };
 
-    purchases_.reserve(data_.purchases.size());
-    for (const PurchaseRow& r : data_.purchases) {
-        const QString key = productKey(r.barcode, r.name);
-        if (!passed.contains(key)) {
-            purchases_ << r;
-            continue;
-        }
-        const double share = keepShare(key);
-        if (inWindow(r.date)) {
-            passThroughUnits_ += (1 - share) * boxes(r);
-            passThroughValue_ += lineValue(r) * (1 - share);
-        }
-        if (share > 0) {
-            PurchaseRow kept = r;
-            kept.units *= share;
-            kept.freeUnits *= share;
-            purchases_ << kept;
+    // The kept lines, and the key numbers of those inside the period.
+    std::vector<qint32> periodKeys;
+    if (passed.isEmpty()) {
+        purchases_ = lines;
+    } else {
+        purchases_.reserve(lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const PurchaseRow& r = lines[i];
+            const size_t k = size_t(lineKey[size_t(i)]);
+            if (!isPassed[k]) {
+                purchases_ << r;
+                continue;
+            }
+            const double share = keepShare[k];
+            if (inWindow(r.date)) {
+                passThroughUnits_ += (1 - share) * boxes(r);
+                passThroughValue_ += lineValue(r) * (1 - share);
+            }
+            if (share > 0) {
+                PurchaseRow kept = r;
+                kept.units *= share;
+                kept.freeUnits *= share;
+                purchases_ << kept;
+            }
         }
     }
     periodPurchases_.reserve(purchases_.size());
-    for (const PurchaseRow& r : purchases_)
-        if (inWindow(r.date)) periodPurchases_ << r;
+    for (qsizetype i = 0, kept = 0; i < lines.size(); ++i) {
+        const size_t k = size_t(lineKey[size_t(i)]);
+        if (!(keepShare[k] > 0)) continue;  // a line of no share was left out of purchases_
+        const PurchaseRow& r = purchases_[kept++];
+        if (!inWindow(r.date)) continue;
+        periodPurchases_ << r;
+        periodKeys.push_back(qint32(k));
+    }
 
-    for (const PurchaseRow& r : periodPurchases_) {
-        ProductStat& s = statFor(productKey(r.barcode, r.name));
+    // The statistic of each key, made when its first period line comes.
+    std::vector<qsizetype> statOfKey(keyCount, -1);
+    for (qsizetype i = 0; i < periodPurchases_.size(); ++i) {
+        const PurchaseRow& r = periodPurchases_[i];
+        qsizetype& number = statOfKey[size_t(periodKeys[size_t(i)])];
+        if (number < 0) number = statNumber(productKey(r.barcode, r.name));
+        ProductStat& s = stats_[number];
         fill(s, r.barcode, r.name, {}, {}, r.labelPrice);
         s.boughtUnits += boxes(r);
         s.freeUnits += r.freeUnits;
         s.boughtValue += lineValue(r);
     }
 
-    // The latest priced purchase of any date values a product the period knows.
-    for (const PurchaseRow& r : data_.purchases) {
+    // The latest priced purchase of any date values a product the period knows; of lines of one
+    // date the first counts.
+    std::vector<qsizetype> latest(keyCount, -1);
+    std::vector<QDateTime> latestDate(keyCount);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const PurchaseRow& r = lines[i];
         if (r.purchasePrice <= 0) continue;
-        const auto it = index_.constFind(productKey(r.barcode, r.name));
-        if (it == index_.constEnd()) continue;
-        ProductStat& s = stats_[*it];
-        if (!s.lastPurchase || *s.lastPurchase < r.date) {
-            s.lastPurchase = r.date;
-            s.unitCost = r.purchasePrice;
+        const size_t k = size_t(lineKey[size_t(i)]);
+        if (latest[k] < 0 || latestDate[k] < r.date) {
+            latest[k] = i;
+            latestDate[k] = r.date;
         }
     }
+    for (size_t k = 0; k < keyCount; ++k) {
+        if (latest[k] < 0) continue;
+        const qsizetype number = statOfKey[k] >= 0 ? statOfKey[k] : index_.find(lineKeys.text(qsizetype(k)));
+        if (number < 0) continue;
+        const PurchaseRow& r = lines[latest[k]];
+        stats_[number].lastPurchase = r.date;
+        stats_[number].unitCost = r.purchasePrice;
+    }
 
-    if (!data_.products.isEmpty()) {
-        QHash<QString, qsizetype> cards;
-        for (qsizetype i = 0; i < data_.products.size(); ++i) {
-            const ProductRow& r = data_.products[i];
-            cards.insert(productKey(r.barcode, r.name), i);
+    if (!data.products.isEmpty()) {
+        // The last card of a key is the one that counts.
+        TextIndex cards;
+        std::vector<qsizetype> cardRows;
+        for (qsizetype i = 0; i < data.products.size(); ++i) {
+            const ProductRow& r = data.products[i];
+            const qsizetype card = cards.insert(productKey(r.barcode, r.name));
+            if (card == qsizetype(cardRows.size()))
+                cardRows.push_back(i);
+            else
+                cardRows[size_t(card)] = i;
         }
         for (ProductStat& s : stats_) {
-            const auto it = cards.constFind(s.key);
-            if (it == cards.constEnd()) continue;
-            const ProductRow& r = data_.products[*it];
+            const qsizetype card = cards.find(s.key);
+            if (card < 0) continue;
+            const ProductRow& r = data.products[cardRows[size_t(card)]];
             fill(s, r.barcode, r.name, r.firm, r.type, r.labelPrice);
         }
     }
@@ -207,19 +283,20 @@ PharmacyAnalysis::PharmacyAnalysis(PharmacyData data, PharmacySettings settings)
     }
 }
 
-ProductStat& PharmacyAnalysis::statFor(const QString& key) {
-    const auto it = index_.constFind(key);
-    if (it != index_.constEnd()) return stats_[*it];
-    index_.insert(key, stats_.size());
-    ProductStat s;
-    s.key = key;
-    stats_ << s;
-    return stats_.last();
+qsizetype PharmacyAnalysis::statNumber(const QString& key) {
+    bool added = false;
+    const qsizetype i = index_.insert(key, &added);
+    if (added) {
+        ProductStat s;
+        s.key = key;
+        stats_ << s;
+    }
+    return i;
 }
 
 const ProductStat* PharmacyAnalysis::stat(const QString& key) const {
-    const auto it = index_.constFind(key);
-    return it == index_.constEnd() ? nullptr : &stats_[*it];
+    const qsizetype i = index_.find(key);
+    return i < 0 ? nullptr : &stats_[i];
 }
 
 bool PharmacyAnalysis::hasSales() const {

@@ -8,6 +8,7 @@
 
 #include "pharmacy/pharmacy_data.h"
 #include "pharmacy/pharmacy_settings.h"
+#include "utils/text_index.h"
 
 namespace davo {
 
@@ -123,12 +124,13 @@ public:
     QList<GroupTotal> stockByType() const;
 
 private:
-    ProductStat& statFor(const QString& key);
+    // The position of the key's statistic in stats_, made when there is none.
+    qsizetype statNumber(const QString& key);
 
     PharmacyData data_;
     PharmacySettings settings_;
     QList<ProductStat> stats_;
-    QHash<QString, qsizetype> index_;
+    TextIndex index_;  // stats_ by key
     std::optional<double> periodMonths_;
     QList<PurchaseRow> purchases_;
     QList<PurchaseRow> periodPurchases_;

@@ -216,8 +216,10 @@ bool PharmacyData::isEmpty() const {
     return true;
 }
 
-QList<FactRow> PharmacyData::fact(PharmacyDataKind kind) const {
-    return facts.value(kind);
+const QList<FactRow>& PharmacyData::fact(PharmacyDataKind kind) const {
+    static const QList<FactRow> none;
+    const auto it = facts.constFind(kind);
+    return it == facts.constEnd() ? none : *it;
 }
 
 bool isPrescriptionChannel(const QString& channel) {

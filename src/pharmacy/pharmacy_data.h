@@ -159,7 +159,8 @@ struct PharmacyData {
 
     bool hasSales() const;
     bool isEmpty() const;
-    QList<FactRow> fact(PharmacyDataKind kind) const;
+    // The rows of a fact kind; an empty list when there are none.
+    const QList<FactRow>& fact(PharmacyDataKind kind) const;
 };
 
 }  // namespace davo

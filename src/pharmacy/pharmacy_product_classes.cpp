@@ -1,5 +1,5 @@
 // Product momentum, seasons, rare sellers and ABC classes.
-#include <QHash>
+#include <QHashFunctions>
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "pharmacy/pharmacy_format.h"
 #include "pharmacy/pharmacy_trends.h"
 #include "utils/parallel_ranges.h"
+#include "utils/text_index.h"
 
 namespace davo {
 
@@ -25,47 +26,53 @@ double unitsBetween(const ProductMonthUnits& p, const QString& first, const QStr
 
 const QList<ProductMonthUnits>& PharmacyTrends::productMonths() const {
     if (!productMonths_) {
-        const QList<FactRow> rows = facts(PharmacyDataKind::SalesMonthly);
-        // The products are split by their key's hash between threads, each of which reads every
-        // row and keeps its own share in a table a fraction of the whole's size; the shares are
-        // then put back in the order each product first appears.
+        const QList<FactRow>& rows = facts(PharmacyDataKind::SalesMonthly);
+        // The products are split by their key's hash between threads, each of which keeps its own
+        // share in a table a fraction of the whole's size; the shares are then put back in the
+        // order each product first appears. The rows are first dealt out to the shares, each
+        // run of rows on a thread of its own, so that every row is hashed once.
         struct Share {
             QList<ProductMonthUnits> products;
             QList<qsizetype> firstRow;
         };
         const int parts = threadsFor(rows.size(), 100000);
+        const int n = int(rows.size());
+        // dealt[run][part]: the rows of `run` that belong to `part`, ascending.
+        using Dealt = std::vector<std::vector<int>>;
+        std::vector<Dealt> dealt(static_cast<size_t>(parts), Dealt(static_cast<size_t>(parts)));
+        if (parts > 1)
+            forEachRange(0, n, parts, [&](int run, int from, int to) {
+                Dealt& out = dealt[size_t(run)];
+                for (std::vector<int>& part : out) part.reserve(size_t(to - from) / size_t(parts) + 16);
+                for (int r = from; r < to; ++r) out[qHash(rows[r].text3, 0) % size_t(parts)].push_back(r);
+            });
         std::vector<Share> shares(size_t(parts), Share{});
         forEachRange(0, parts, parts, [&](int part, int, int) {
             Share& share = shares[size_t(part)];
-            QHash<QString, qsizetype> productIndex;
+            TextIndex productIndex;
             // Each month key gets a small number, and each product the numbers of its months
             // beside its list: a product has a few dozen months at most, searched from the latest.
-            QHash<QString, int> monthIds;
+            TextIndex monthIds;
             std::vector<std::vector<int>> productMonthIds;
             // The export lists a month's rows together, so the month of a row is mostly the last.
             const QString* lastText = nullptr;
             int lastId = -1;
-            for (qsizetype r = 0; r < rows.size(); ++r) {
+            const auto add = [&](int r) {
                 const FactRow& f = rows[r];
-                if (parts > 1 && int(qHash(f.text3) % size_t(parts)) != part) continue;
                 if (!lastText || f.text1 != *lastText) {
                     lastText = &f.text1;
-                    lastId = -1;
-                    if (isMonthKeyText(f.text1)) {
-                        const auto m = monthIds.constFind(f.text1);
-                        lastId = m != monthIds.cend() ? *m : *monthIds.insert(f.text1, int(monthIds.size()));
-                    }
+                    lastId = isMonthKeyText(f.text1) ? int(monthIds.insert(f.text1)) : -1;
                 }
-                if (lastId < 0) continue;
-                auto p = productIndex.constFind(f.text3);
-                if (p == productIndex.constEnd()) {
-                    p = productIndex.insert(f.text3, share.products.size());
+                if (lastId < 0) return;
+                bool added = false;
+                const qsizetype p = productIndex.insert(f.text3, &added);
+                if (added) {
                     share.products.append(ProductMonthUnits{f.text3, {}});
                     share.firstRow.append(r);
                     productMonthIds.emplace_back();
                 }
-                ProductMonthUnits& product = share.products[*p];
-                std::vector<int>& ids = productMonthIds[size_t(*p)];
+                ProductMonthUnits& product = share.products[p];
+                std::vector<int>& ids = productMonthIds[size_t(p)];
                 const auto at = std::find(ids.rbegin(), ids.rend(), lastId);
                 if (at == ids.rend()) {
                     ids.push_back(lastId);
@@ -73,7 +80,13 @@ const QList<ProductMonthUnits>& PharmacyTrends::productMonths() const {
                 } else {
                     product.months[qsizetype(ids.rend() - at) - 1].second += f.num1;
                 }
+            };
+            if (parts == 1) {
+                for (int r = 0; r < n; ++r) add(r);
+                return;
             }
+            for (const Dealt& run : dealt)
+                for (int r : run[size_t(part)]) add(r);
         });
         std::vector<std::pair<qsizetype, ProductMonthUnits*>> order;
         for (Share& share : shares)
@@ -170,16 +183,18 @@ QList<RareSeller> PharmacyTrends::rareSellers() const {
     const std::optional<QString> end = trendEnd();
     if (!end) return {};
     const QString start = ymAdd(*end, -11);
-    QHash<QString, const ProductMonthUnits*> byKey;
-    for (const ProductMonthUnits& p : productMonths()) byKey.insert(p.key, &p);
+    const QList<ProductMonthUnits>& products = productMonths();
+    TextIndex byKey;  // numbered as `products`, whose keys are distinct
+    byKey.reserve(products.size());
+    for (const ProductMonthUnits& p : products) byKey.insert(p.key);
 
     QList<std::pair<double, RareSeller>> found;
     for (const ProductStat& s : analysis_.products()) {
         if (s.stock <= 0) continue;
         RareSeller r;
         r.key = s.key;
-        if (const ProductMonthUnits* p = byKey.value(s.key))
-            for (const auto& [month, units] : p->months)
+        if (const qsizetype at = byKey.find(s.key); at >= 0)
+            for (const auto& [month, units] : products[at].months)
                 if (month >= start && month <= *end && units > 0) {
                     r.activeMonths += 1;
                     r.units += units;

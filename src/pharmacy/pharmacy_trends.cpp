@@ -58,7 +58,7 @@ bool PharmacyTrends::inPeriod(const QString& key) const {
     return (!from_ || key >= *from_) && (!to_ || key <= *to_);
 }
 
-QList<FactRow> PharmacyTrends::facts(PharmacyDataKind kind) const {
+const QList<FactRow>& PharmacyTrends::facts(PharmacyDataKind kind) const {
     return analysis_.data().fact(kind);
 }
 
@@ -77,7 +77,7 @@ const QList<Bucket>& PharmacyTrends::months() const {
     if (!months_) {
         BucketMap map;
         // The export lists a month's rows together: the bucket of a row is mostly the last one.
-        const QList<FactRow> rows = facts(PharmacyDataKind::SalesMonthly);
+        const QList<FactRow>& rows = facts(PharmacyDataKind::SalesMonthly);
         const QString* lastText = nullptr;
         Bucket* b = nullptr;  // valid until the next map.at()
         for (const FactRow& f : rows) {

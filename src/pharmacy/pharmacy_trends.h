@@ -133,7 +133,7 @@ public:
 
 private:
     bool inPeriod(const QString& monthKey) const;
-    QList<FactRow> facts(PharmacyDataKind kind) const;
+    const QList<FactRow>& facts(PharmacyDataKind kind) const;
     // Cost price of a product by key; 0 when the analysis does not know it.
     double priceOf(const QString& key) const;
 

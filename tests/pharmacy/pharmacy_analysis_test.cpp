@@ -113,6 +113,8 @@ TEST(PharmacyAnalysis, PassThroughShareIsTakenOutOfPurchases) {
         const PharmacyAnalysis a(d, PharmacySettings{});
         ASSERT_EQ(a.purchases().size(), 1);
         EXPECT_EQ(a.purchases()[0].barcode, "B");
+        ASSERT_EQ(a.periodPurchases().size(), 1);
+        EXPECT_EQ(a.periodPurchases()[0].barcode, "B");
         EXPECT_DOUBLE_EQ(a.passThroughUnits(), 10);
         EXPECT_EQ(a.stat("A"), nullptr);
     }

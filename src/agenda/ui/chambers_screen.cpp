@@ -21,8 +21,10 @@
 #include "ui/kit/home_card.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
+#include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/themed_icon.h"
 #include "utils/safe_links.h"
 
 namespace davo {
@@ -40,22 +42,12 @@ void replaceSnack(const QWidget* from, const QString& text, int durationMs) {
 QWidget* chamberCard(QWidget* parent, const Chamber& chamber, const std::function<void(const QString&)>& open,
                      const std::function<void(const Chamber&)>& copy, bool own) {
     using namespace agenda_ui;
-    const ColorScheme& s = currentTheme().scheme;
-    // The key is the card's style-sheet selector too, which takes no blanks.
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QString key =
         own ? QStringLiteral("oda-kendi")
             : QStringLiteral("oda-kart-") + chamber.name.trimmed().replace(blanks, QStringLiteral("-"));
-    auto* card = new QFrame(parent);
-    card->setObjectName(key);
-    card->setAttribute(Qt::WA_StyledBackground);
-    const QColor background = own ? s.primaryContainer : s.surfaceContainerLow;
-    const QColor foreground = own ? s.onPrimaryContainer : s.onSurface;
-    card->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; } "
-                       "QFrame#%1 QLabel { color: %4; }")
-            .arg(key, background.name(), own ? background.name() : s.outlineVariant.name(),
-                 foreground.name()));
+    // The card takes its colours from the theme's roles: a change of theme only repaints it.
+    QFrame* card = kit::rimmedCard(parent, key, own);
     auto* col = new QVBoxLayout(card);
     col->setContentsMargins(14, 10, 8, 10);
     col->setSpacing(4);
@@ -77,7 +69,8 @@ QWidget* chamberCard(QWidget* parent, const Chamber& chamber, const std::functio
     auto* copyButton = new QToolButton(card);
     copyButton->setObjectName("oda-kopyala");
     copyButton->setToolTip(QStringLiteral("Bilgileri kopyala"));
-    copyButton->setIcon(MaterialIcons::icon("content_copy", foreground, 18));
+    setThemedIcon(copyButton, QStringLiteral("content_copy"), own ? Ink::OnPrimaryContainer : Ink::OnSurface,
+                  16);
     copyButton->setAutoRaise(true);
     QObject::connect(copyButton, &QToolButton::clicked, card, [copy, chamber] { copy(chamber); });
     top->addWidget(copyButton, 0, Qt::AlignTop);
@@ -159,7 +152,6 @@ ChambersScreen::ChambersScreen(QWidget* parent) : QWidget(parent) {
 
     connect(search_, &QLineEdit::textChanged, this, &ChambersScreen::rebuildList);
     rebuildList();
-    whenThemeChanges(this, [this] { rebuildList(); });
 }
 
 void ChambersScreen::rebuildList() {

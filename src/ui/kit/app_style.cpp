@@ -133,6 +133,17 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
     if (element == CE_ShapedFrame) {
         if (role == QLatin1String("card"))
             return fillRounded(painter, option->rect, 16, s.surfaceContainerLow);
+        if (role == QLatin1String("chosenCard"))
+            return fillRounded(painter, option->rect, 12, s.primaryContainer);
+        if (role == QLatin1String("rimmedCard")) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(QPen(s.outlineVariant, 1));
+            painter->setBrush(s.surfaceContainerLow);
+            painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 11.5, 11.5);
+            painter->restore();
+            return;
+        }
         if (role == QLatin1String("snackBar"))
             return fillRounded(painter, option->rect, 6, option->palette.color(QPalette::Window));
         if (role == QLatin1String("appBar")) return painter->fillRect(option->rect, t.appBarBackground);

@@ -167,6 +167,48 @@ QList<QPointer<QWidget>> ownStyleSheets() {
     return found;
 }
 
+void paintRolesUnder(QWidget* root) {
+    if (root->property("role").isValid()) applyRolePalette(root);
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (w->property("role").isValid()) applyRolePalette(w);
+}
+
+// A sheet hidden in a window on screen (a screen left open under another, a closed drawer) is set
+// again when it is next shown, before it is painted: while hidden it costs a change of theme
+// nothing. Quick changes in between come out as one.
+class SheetOnShow : public QObject {
+public:
+    static void hold(QWidget* widget) {
+        if (!widget->findChild<SheetOnShow*>(kName, Qt::FindDirectChildrenOnly)) new SheetOnShow(widget);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::Show) {
+            widget_->removeEventFilter(this);
+            deleteLater();
+            setObjectName(QString());
+            // A sheet set anew meanwhile was polished with the palette in place.
+            if (widget_->styleSheet() == sheet_) {
+                widget_->setStyleSheet(sheet_);
+                paintRolesUnder(widget_);
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr QLatin1String kName{"sheet-on-show"};
+
+    explicit SheetOnShow(QWidget* widget) : QObject(widget), widget_(widget), sheet_(widget->styleSheet()) {
+        setObjectName(kName);
+        widget->installEventFilter(this);
+    }
+
+    QWidget* widget_;
+    QString sheet_;
+};
+
 }  // namespace
 
 void restyleOwnStyleSheets() {
@@ -207,8 +249,13 @@ void applyAppTheme(Brightness brightness) {
     const auto sheets = ownStyleSheets();
     for (const QPointer<QWidget>& w : sheets) before.insert(w.data(), w->styleSheet());
     Q_EMIT ThemeNotifier::instance().changed();
-    for (const QPointer<QWidget>& w : sheets)
-        if (w && w->styleSheet() == before.value(w.data())) w->setStyleSheet(w->styleSheet());
+    for (const QPointer<QWidget>& w : sheets) {
+        if (!w || w->styleSheet() != before.value(w.data())) continue;
+        if (!w->isVisible() && w->window()->isVisible())
+            SheetOnShow::hold(w);
+        else
+            w->setStyleSheet(w->styleSheet());
+    }
     // A sheet set again hands the widgets under it back the palette they had when it was first
     // set, the old theme's: the roles are painted once more on top.
     paintRoles();
@@ -268,6 +315,8 @@ void applyRolePalette(QWidget* widget) {
     } else if (role == QLatin1String("fab")) {
         p.setColor(QPalette::Button, t.fabBackground);
         p.setColor(QPalette::ButtonText, t.fabForeground);
+    } else if (role == QLatin1String("chosenCard")) {
+        text(s.onPrimaryContainer);
     } else if (role == QLatin1String("muted")) {
         text(t.mutedText);
     } else if (role == QLatin1String("primaryText")) {

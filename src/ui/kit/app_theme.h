@@ -139,7 +139,7 @@ const AppTheme& currentTheme();
 
 // Widgets take their look from the program's style through a "role" property, read again at
 // each theme change: appBar, appBarTitle, card, fab, filled, outlined, textButton, muted,
-// primaryText, errorText, snackBar, sheet.
+// primaryText, errorText, snackBar, sheet, rimmedCard, chosenCard.
 void setRole(QWidget* widget, const char* role);
 // The colours of `widget`'s role in the current theme, set on its palette.
 void applyRolePalette(QWidget* widget);

@@ -107,6 +107,16 @@ QFrame* card(QWidget* parent, const QString& key, QVBoxLayout** column) {
     return frame;
 }
 
+QFrame* rimmedCard(QWidget* parent, const QString& key, bool chosen) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(key);
+    // The rim takes one pixel on each side, whoever paints it.
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    setRole(frame, chosen ? "chosenCard" : "rimmedCard");
+    return frame;
+}
+
 QFrame* filledCard(QWidget* parent, const QString& key, const QColor& fill, int radius) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(key);

@@ -44,6 +44,11 @@ QFrame* divider(QWidget* parent, const QColor& color = QColor());
 // space, handed back there.
 QFrame* card(QWidget* parent, const QString& key = QString(), QVBoxLayout** column = nullptr);
 
+// A card of a list with a one-pixel rim on the theme's low surface or, `chosen`, filled with the
+// primary container and its text in the ink that goes on it (the user's own entry among others).
+// It follows a change of theme by itself.
+QFrame* rimmedCard(QWidget* parent, const QString& key, bool chosen = false);
+
 // A flat panel filled with `fill` (kept translucent where it is), its corners rounded by `radius`;
 // the style sheet names it by `key`, so what is put on it keeps its own look.
 QFrame* filledCard(QWidget* parent, const QString& key, const QColor& fill, int radius = 12);

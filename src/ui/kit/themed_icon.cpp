@@ -73,6 +73,8 @@ QColor inkColor(Ink ink, const AppTheme& theme) {
             return theme.scheme.error;
         case Ink::OnPrimary:
             return theme.scheme.onPrimary;
+        case Ink::OnPrimaryContainer:
+            return theme.scheme.onPrimaryContainer;
         case Ink::AppBar:
             return theme.appBarForeground;
         case Ink::Fab:

@@ -11,7 +11,7 @@ namespace davo {
 struct AppTheme;
 
 // The colour an icon is drawn in, named by its role in the theme.
-enum class Ink { Primary, OnSurface, OnSurfaceVariant, Error, OnPrimary, AppBar, Fab };
+enum class Ink { Primary, OnSurface, OnSurfaceVariant, Error, OnPrimary, OnPrimaryContainer, AppBar, Fab };
 QColor inkColor(Ink ink, const AppTheme& theme);
 
 // An icon of the icon font on a label or a button, drawn again in the new colour when the theme

@@ -15,6 +15,7 @@
 #include "core/net/http_fetch.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
+#include "ui/kit/app_theme.h"
 #include "utils/clock.h"
 #include "utils/platform/link_opener.h"
 
@@ -126,21 +127,29 @@ TEST_F(ChambersScreenTest, ShippedDirectoryWithOwnChamberAndSearch) {
     EXPECT_EQ(cardCount(s), 0);
 }
 
-// A card's key is its style-sheet selector: a key Qt cannot parse drops the card's colours.
-TEST_F(ChambersScreenTest, CardStyleSheetsParse) {
-    static QStringList warnings;
-    warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
-    setChamberTableForTests(QString::fromUtf8(kTable));
+// The cards, the own one and one whose name has letters a style-sheet selector cannot take, are
+// painted in the theme's colours and follow a change of theme without being built again.
+TEST_F(ChambersScreenTest, CardsFollowTheThemeWithoutBeingBuiltAgain) {
+    signIn("Kırıkkale");
     ChambersScreen* s = open(new ChambersScreen);
-    QWidget* izmir = findByKey(s, "oda-kart-İzmir-Eczacı-Odası");
-    ASSERT_TRUE(izmir);
-    izmir->grab();  // polishes the card with its sheet
-    ScreenHarness::settle();
-    qInstallMessageHandler(previous);
-    for (const QString& w : warnings)
-        EXPECT_FALSE(w.contains("Could not parse stylesheet")) << w.toStdString();
+    QWidget* own = findByKey(s, "oda-kendi");
+    QWidget* corum = findByKey(s, "oda-kart-Çorum-Eczacı-Odası");
+    ASSERT_TRUE(own && corum);
+    for (Brightness b : {Brightness::Dark, Brightness::Light}) {
+        applyAppTheme(b);
+        ScreenHarness::settle();
+        EXPECT_EQ(findByKey(s, "oda-kendi"), own);
+        EXPECT_EQ(findByKey(s, "oda-kart-Çorum-Eczacı-Odası"), corum);
+        const ColorScheme& c = currentTheme().scheme;
+        // Inside the rim, below the text.
+        const QPoint inside(corum->width() - 30, corum->height() - 4);
+        EXPECT_EQ(corum->grab().toImage().pixelColor(inside), c.surfaceContainerLow);
+        EXPECT_EQ(own->grab().toImage().pixelColor(inside.x(), own->height() - 4), c.primaryContainer);
+        EXPECT_EQ(text(own, "oda-ad"), "Ankara Eczacı Odası");
+        EXPECT_EQ(findByKey<QLabel>(own, "oda-ad")->palette().color(QPalette::WindowText),
+                  c.onPrimaryContainer);
+        EXPECT_EQ(findByKey<QLabel>(corum, "oda-ad")->palette().color(QPalette::WindowText), c.onSurface);
+    }
 }
 
 TEST_F(ChambersScreenTest, ContactChipsAndCopy) {

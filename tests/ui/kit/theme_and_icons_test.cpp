@@ -177,6 +177,31 @@ TEST(AppTheme, RoleTextUnderARestyledBoxFollowsTheTheme) {
     EXPECT_EQ(hint->palette().color(QPalette::WindowText), currentTheme().mutedText);
 }
 
+// A box with a sheet of its own that is hidden while the theme changes (a screen left open under
+// another) shows the newest theme once it is shown again, its plain and its role text alike.
+TEST(AppTheme, HiddenBoxWithASheetTakesTheThemeWhenShown) {
+    applyAppTheme(Brightness::Light);
+    QWidget window;
+    auto* box = new QFrame(&window);
+    box->setObjectName("kutu");
+    box->setStyleSheet(QStringLiteral("QFrame#kutu { border-radius: 12px; }"));
+    auto* plain = new QLabel(QStringLiteral("Metin"), box);
+    QLabel* hint = kit::mutedText(QStringLiteral("İpucu"), box);
+    window.show();
+    test::ScreenHarness::settle();
+    box->hide();
+
+    for (Brightness b : {Brightness::Dark, Brightness::Light, Brightness::Dark}) applyAppTheme(b);
+    box->show();
+    test::ScreenHarness::settle();
+    EXPECT_EQ(plain->palette().color(QPalette::WindowText), currentTheme().scheme.onSurface);
+    EXPECT_EQ(hint->palette().color(QPalette::WindowText), currentTheme().mutedText);
+    // Shown while the theme changes, it follows at once.
+    applyAppTheme(Brightness::Light);
+    EXPECT_EQ(plain->palette().color(QPalette::WindowText), currentTheme().scheme.onSurface);
+    EXPECT_EQ(hint->palette().color(QPalette::WindowText), currentTheme().mutedText);
+}
+
 TEST(KitPrimitives, TextColourKeepsItsAlphaAndWeight) {
     struct Case {
         QColor color;
