@@ -65,7 +65,10 @@ struct Lists {
 // The lists over the box's items and the code-list entries. Reads only its arguments, so it may
 // run in a worker.
 Lists buildLists(const QMap<QString, ContentItem>& store, const QList<ContentItem>& codeListItems) {
-    QList<ContentItem> items = store.values();
+    // Sized once: growing past the box's items would hold two copies of them for a moment.
+    QList<ContentItem> items;
+    items.reserve(store.size() + codeListItems.size());
+    for (const ContentItem& item : store) items << item;
     items << codeListItems;
     Lists lists;
     for (int i = 0; i < items.size(); ++i) lists.byNode[items[i].menuNodeId].append(i);

@@ -24,9 +24,9 @@ bool DavoApplication::notify(QObject* receiver, QEvent* event) {
     return deliverGuarded(receiver, [&] { return QApplication::notify(receiver, event); });
 }
 
-void DavoApplication::reportSlowEvents(double ms) {
+void DavoApplication::reportSlowEvents(double ms, const QElapsedTimer& clock) {
     slowMs_ = ms;
-    slowClock_.start();
+    slowClock_ = clock;
 }
 
 // Only the outermost delivery is timed: the events it sends on are part of its time.

@@ -18,8 +18,8 @@ public:
 
     // Developer aid for finding what freezes the window: from now on every event whose delivery
     // keeps the event loop longer than `ms` is named on standard error ("slow event: <ms> ms at
-    // <ms since this call>: <event type> to <receiver>"). Zero turns it off.
-    void reportSlowEvents(double ms);
+    // <ms on `clock`>: <event type> to <receiver>"). Zero turns it off.
+    void reportSlowEvents(double ms, const QElapsedTimer& clock);
 
 private:
     bool deliverTimed(QObject* receiver, QEvent* event);
