@@ -68,6 +68,11 @@ void reportFirstWindow(const davo::AppLauncher& launcher, const QElapsedTimer& s
             return;
         }
         auto* watch = new davo::LoopStallWatch(qApp);
+        if (const int slowMs = qEnvironmentVariableIntValue("DAVO_REPORT_SLOW"); slowMs > 0)
+            watch->reportGapsOver(slowMs, [&sinceMain](double gap) {
+                std::fprintf(stderr, "loop stall: %.1f ms up to %lld ms\n", gap,
+                             static_cast<long long>(sinceMain.elapsed()));
+            });
         QTimer::singleShot(10000, qApp, [watch] {
             std::printf("after first window: longest stall %.1f ms, stalls over 50 ms %d, peak %lld KiB\n",
                         watch->longestMs(), watch->countOver(50), peakMemoryKiB());
@@ -90,6 +95,11 @@ int main(int argc, char* argv[]) {
     davo::pinLocalTimeZone();
     davo::WebEngineBrowser::install();
     davo::DavoApplication app(argc, argv);
+    // Developer aid (DAVO_REPORT_SLOW=<ms>): names on standard error each event that holds the
+    // event loop longer than that; in the seconds after the first window, also each such stall of
+    // the loop, which may be several events one after the other. Times count from main().
+    if (const int slowMs = qEnvironmentVariableIntValue("DAVO_REPORT_SLOW"); slowMs > 0)
+        app.reportSlowEvents(slowMs, sinceMain);
     QApplication::setApplicationName("DAVO");
     QApplication::setOrganizationName("DAVO");
     QApplication::setStyle(QStyleFactory::create("Fusion"));

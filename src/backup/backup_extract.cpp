@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -91,11 +92,186 @@ private:
     QFile file_;
 };
 
-// Parses data.json from `input` with `reader`. When the parse fails, `beforeRefusing` runs first: a
-// reader that failed underneath (a wrong password, a damaged entry) says so instead of the parser.
+// The parser's events written down in pieces, so that the text is parsed on one thread while the
+// reader meters and builds the records on another. A few pieces wait at most.
+class EventPipe {
+public:
+    // --- the parser's side: the events of ChunkedJsonParser, false once the reader has stopped
+    bool null() { return event('n'); }
+    bool boolean(bool v) { return event(v ? 't' : 'f'); }
+    bool integer(std::int64_t v) { return event('i', &v, sizeof v); }
+    bool number(double v) { return event('d', &v, sizeof v); }
+    bool string(std::string_view v) { return text('s', v); }
+    bool key(std::string_view v) { return text('k', v); }
+    bool startObject() { return event('{'); }
+    bool endObject() { return event('}'); }
+    bool startArray() { return event('['); }
+    bool endArray() { return event(']'); }
+
+    // The parse has ended, as `result` says, or with `error`.
+    void end(JsonParseResult result, std::exception_ptr error) {
+        std::lock_guard lock(mutex_);
+        if (!piece_.empty()) pieces_.push_back(std::move(piece_));
+        result_ = result;
+        error_ = error;
+        ended_ = true;
+        changed_.notify_all();
+    }
+
+    // --- the reader's side
+    // Hands every event to `sink` in order; gives how the parse ended. Whatever the sink throws
+    // stops the parser too.
+    template <class Sink>
+    JsonParseResult replay(Sink& sink) {
+        try {
+            while (true) {
+                std::string piece;
+                {
+                    std::unique_lock lock(mutex_);
+                    changed_.wait(lock, [this] { return ended_ || !pieces_.empty(); });
+                    if (pieces_.empty()) break;
+                    piece = std::move(pieces_.front());
+                    pieces_.pop_front();
+                    changed_.notify_all();
+                }
+                if (!play(piece, sink)) {
+                    stop();
+                    return {JsonStop::sink, 0};
+                }
+            }
+        } catch (...) {
+            stop();
+            throw;
+        }
+        if (error_) std::rethrow_exception(error_);
+        return result_;
+    }
+
+private:
+    static constexpr std::size_t kPieceBytes = 262144;
+    static constexpr std::size_t kAhead = 4;
+
+    bool event(char t, const void* data = nullptr, std::size_t n = 0) {
+        piece_.push_back(t);
+        if (n) piece_.append(static_cast<const char*>(data), n);
+        return piece_.size() < kPieceBytes || handOn();
+    }
+    bool text(char t, std::string_view v) {
+        const auto n = static_cast<std::uint32_t>(v.size());
+        piece_.push_back(t);
+        piece_.append(reinterpret_cast<const char*>(&n), sizeof n);
+        piece_.append(v);
+        return piece_.size() < kPieceBytes || handOn();
+    }
+    bool handOn() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return stopped_ || pieces_.size() < kAhead; });
+        if (stopped_) return false;
+        pieces_.push_back(std::move(piece_));
+        piece_ = std::string();
+        piece_.reserve(kPieceBytes + 64);
+        changed_.notify_all();
+        return true;
+    }
+    void stop() {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        pieces_.clear();
+        changed_.notify_all();
+    }
+
+    template <class Sink>
+    static bool play(const std::string& piece, Sink& sink) {
+        const char* p = piece.data();
+        const char* const end = p + piece.size();
+        auto take = [&p](void* out, std::size_t n) {
+            std::memcpy(out, p, n);
+            p += n;
+        };
+        while (p < end) {
+            const char t = *p++;
+            bool accepted = true;
+            switch (t) {
+                case 'n':
+                    accepted = sink.null();
+                    break;
+                case 't':
+                case 'f':
+                    accepted = sink.boolean(t == 't');
+                    break;
+                case 'i': {
+                    std::int64_t v;
+                    take(&v, sizeof v);
+                    accepted = sink.integer(v);
+                    break;
+                }
+                case 'd': {
+                    double v;
+                    take(&v, sizeof v);
+                    accepted = sink.number(v);
+                    break;
+                }
+                case 's':
+                case 'k': {
+                    std::uint32_t n;
+                    take(&n, sizeof n);
+                    const std::string_view v(p, n);
+                    p += n;
+                    accepted = t == 's' ? sink.string(v) : sink.key(v);
+                    break;
+                }
+                case '{':
+                    accepted = sink.startObject();
+                    break;
+                case '}':
+                    accepted = sink.endObject();
+                    break;
+                case '[':
+                    accepted = sink.startArray();
+                    break;
+                default:
+                    accepted = sink.endArray();
+                    break;
+            }
+            if (!accepted) return false;
+        }
+        return true;
+    }
+
+    std::string piece_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::string> pieces_;
+    bool ended_ = false;
+    bool stopped_ = false;
+    JsonParseResult result_;
+    std::exception_ptr error_;
+};
+
+// Parses data.json from `input` with `reader`: the text on a thread of its own, the records where
+// the caller is. When the parse fails, `beforeRefusing` runs first: a reader that failed underneath
+// (a wrong password, a damaged entry) says so instead of the parser.
 void parseDataJson(JsonInput& input, DataJsonReader& reader, const BackupJsonLimits& limits,
                    const std::function<void()>& beforeRefusing) {
-    const JsonParseResult parsed = ChunkedJsonParser(input, reader, limits.maxTokenBytes).run();
+    EventPipe pipe;
+    std::thread parser([&] {
+        JsonParseResult result;
+        std::exception_ptr error;
+        try {
+            result = ChunkedJsonParser(input, pipe, limits.maxTokenBytes).run();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        pipe.end(result, error);
+    });
+    JsonParseResult parsed;
+    try {
+        parsed = pipe.replay(reader);
+    } catch (...) {
+        parser.join();
+        throw;
+    }
+    parser.join();
     if (parsed.stop == JsonStop::none) return;
     if (parsed.stop == JsonStop::tooLong)
         refuse(backupLimitMessage(limits.shownName,

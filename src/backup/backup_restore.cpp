@@ -377,7 +377,7 @@ bool isPublishedOnDevice(const DataBox& menu, const murv::Key& id) {
 
 // Writes the documents, then the records of data.json as its second reading hands them on, a
 // batch at a time; the caller undoes it all on a failure.
-QCoro::Task<void> write(const Plan& plan, const BackupExtractJob& job, BackupRestoreSummary& summary,
+QCoro::Task<void> write(const Plan& plan, BackupRecordStream& stream, BackupRestoreSummary& summary,
                         UiTurn& turn) {
     using Target = BackupRecordBatch::Target;
     const bool full = plan.scope == BackupScope::full;
@@ -425,7 +425,6 @@ QCoro::Task<void> write(const Plan& plan, const BackupExtractJob& job, BackupRes
             contentsDone = true;
         }
     };
-    BackupRecordStream stream(job, plan.outline);
     while (std::optional<BackupRecordBatch> batch = stream.next()) {
         std::vector<StoredEntry>& entries = batch->entries;
         reached(batch->target);
@@ -503,6 +502,7 @@ QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64
     // Nothing has changed up to here. From now on every failure ends with the device as before.
     recoverInterruptedSwap();
     UiTurn turn;
+    std::optional<BackupRecordStream> stream;
     std::optional<Rollback> rollback;
     std::exception_ptr failure;
     try {
@@ -518,10 +518,14 @@ QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64
         rollback->journal().keepFolderSwap(documentsFolder(kAttachments), documentsFolder(kAside),
                                            documentsFolder(kStaging));
         rollback->journal().begin();
+        // The second reading starts now: its first batches are decoded while the boxes start on
+        // new files and the documents are written.
+        stream.emplace(job, plan.outline);
         rollback->startReplacedBoxes();
         summary.fileCount = stageFiles(plan.files);
         lockRestoredSecrets(plan);
-        co_await write(plan, job, summary, turn);
+        co_await write(plan, *stream, summary, turn);
+        stream.reset();
         swapAttachments();
         ReplaceJournal::step(QStringLiteral("dosyalar"));
         rollback->flushKept();
@@ -530,6 +534,7 @@ QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64
         failure = std::current_exception();
     }
     if (failure) {
+        stream.reset();
         // Failing before anything was kept leaves nothing to put back.
         const std::optional<QString> notBack = rollback ? rollback->putBack() : std::optional<QString>();
         deleteQuietly(documentsFolder(kStaging));

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -244,6 +246,32 @@ private:
     }();
     static bool plain(unsigned char c) { return kPlain[c]; }
 
+    // The first byte from `q` on that is not plain. Eight bytes are tested at once while none of
+    // them is a quote, a backslash, a control character or part of a multi-byte character: most
+    // of a text is plain ASCII.
+    static const char* skipPlain(const char* q, const char* end) {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL;
+        constexpr std::uint64_t highs = 0x8080808080808080ULL;
+        // Bytes below n (n <= 128) set their high bit: the first of them always, a later one only
+        // where a borrow reaches it.
+        const auto below = [](std::uint64_t w, std::uint64_t n) { return (w - n * ones) & ~w & highs; };
+        while (end - q >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, q, 8);
+            const std::uint64_t stops =
+                (w & highs) | below(w, 0x20) | below(w ^ ('"' * ones), 1) | below(w ^ ('\\' * ones), 1);
+            if (stops == 0) {
+                q += 8;
+                continue;
+            }
+            // The lowest bit set marks the first byte that is not plain.
+            if constexpr (std::endian::native == std::endian::little) return q + std::countr_zero(stops) / 8;
+            break;
+        }
+        while (q < end && plain(static_cast<unsigned char>(*q))) ++q;
+        return q;
+    }
+
     // The rest of a text after its opening quote, decoded. Runs of plain characters and
     // well-formed UTF-8 are taken as they stand; a text within one chunk and without escapes is
     // handed on without a copy.
@@ -259,7 +287,7 @@ private:
             text_.append(from, static_cast<std::size_t>(to - from));
         };
         while (true) {
-            while (q < end_ && plain(static_cast<unsigned char>(*q))) ++q;
+            q = skipPlain(q, end_);
             if (q == end_) {
                 keep(run, q);
                 p_ = q;

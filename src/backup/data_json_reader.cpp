@@ -13,7 +13,10 @@ namespace {
 // of numbers.
 const QString kBytesBox = QStringLiteral("be_attachments");
 constexpr std::size_t kMaxKeyBytes = 255;
-constexpr std::size_t kBatchEntries = 4096;
+// A batch is one write of the box: a large one has its frames encoded on several threads and starts
+// its own sync, which the next write to the same box waits for. Few and large batches let the
+// syncs of one box after another run side by side; the bytes bound keeps each within memory.
+constexpr std::size_t kBatchEntries = 16384;
 constexpr qint64 kBatchBytes = qint64(16) << 20;
 
 // What the allocator really hands out for a request of n bytes (64-bit glibc): a header of 8 bytes,

@@ -1,8 +1,10 @@
 #include "kb/content_repository.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMap>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 #include <algorithm>
 
@@ -25,7 +27,10 @@ struct State {
     // otherwise a decoded copy of the open box, dropped at every invalidation.
     std::optional<QMap<QString, ContentItem>> store;
     ContentRepository::ItemList all;
-    std::optional<QHash<QString, QList<ContentItem>>> byNode;
+    // Each node's items as places in `all`, in sort order: the items themselves are held once.
+    std::optional<QHash<QString, QList<int>>> byNode;
+    // Counts every drop of the lists: a list built in a worker over an older store is not used.
+    quint64 listGeneration = 0;
 };
 
 State& state() {
@@ -52,20 +57,37 @@ const QMap<QString, ContentItem>& ensureStore() {
     return *s.store;
 }
 
+struct Lists {
+    ContentRepository::ItemList all;
+    QHash<QString, QList<int>> byNode;
+};
+
+// The lists over the box's items and the code-list entries. Reads only its arguments, so it may
+// run in a worker.
+Lists buildLists(const QMap<QString, ContentItem>& store, const QList<ContentItem>& codeListItems) {
+    // Sized once: growing past the box's items would hold two copies of them for a moment.
+    QList<ContentItem> items;
+    items.reserve(store.size() + codeListItems.size());
+    for (const ContentItem& item : store) items << item;
+    items << codeListItems;
+    Lists lists;
+    for (int i = 0; i < items.size(); ++i) lists.byNode[items[i].menuNodeId].append(i);
+    for (auto& list : lists.byNode)
+        std::sort(list.begin(), list.end(), [&items](int i, int j) {
+            const ContentItem& a = items[i];
+            const ContentItem& b = items[j];
+            return compareSortOrder(a.sortOrder, a.title, a.id, b.sortOrder, b.title, b.id) < 0;
+        });
+    lists.all = std::make_shared<const QList<ContentItem>>(std::move(items));
+    return lists;
+}
+
 void ensureCache() {
     auto& s = state();
     if (s.all) return;
-    ensureStore();
-    QList<ContentItem> items = s.store->values();
-    items << CodeListStore::allItems();
-    QHash<QString, QList<ContentItem>> groups;
-    for (const auto& item : items) groups[item.menuNodeId].append(item);
-    for (auto& list : groups)
-        std::sort(list.begin(), list.end(), [](const ContentItem& a, const ContentItem& b) {
-            return compareSortOrder(a.sortOrder, a.title, a.id, b.sortOrder, b.title, b.id) < 0;
-        });
-    s.all = std::make_shared<const QList<ContentItem>>(std::move(items));
-    s.byNode = std::move(groups);
+    Lists lists = buildLists(ensureStore(), CodeListStore::allItems());
+    s.all = std::move(lists.all);
+    s.byNode = std::move(lists.byNode);
 }
 
 int nextOrder(const QString& menuNodeId) {
@@ -120,6 +142,32 @@ ContentRepository::ItemList ContentRepository::all() {
     return state().all;
 }
 
+QFuture<void> ContentRepository::prepareAll() {
+    auto& s = state();
+    if (s.all) return QtFuture::makeReadyFuture();
+    // The store is copied, not its items: a write meanwhile detaches the live map from this one.
+    QMap<QString, ContentItem> store;
+    QList<ContentItem> codeListItems;
+    try {
+        store = ensureStore();
+        codeListItems = CodeListStore::allItems();
+    } catch (const std::exception&) {
+        return QtFuture::makeReadyFuture();  // all() says what cannot be read
+    }
+    const quint64 generation = s.listGeneration;
+    return QtConcurrent::run([store = std::move(store), codeListItems = std::move(codeListItems)] {
+               return buildLists(store, codeListItems);
+           })
+        .then(QCoreApplication::instance(),
+              [generation](Lists lists) {
+                  auto& now = state();
+                  if (now.all || now.listGeneration != generation) return;
+                  now.all = std::move(lists.all);
+                  now.byNode = std::move(lists.byNode);
+              })
+        .onFailed([] {});
+}
+
 QList<ContentItem> ContentRepository::boxItems() {
     return ensureStore().values();
 }
@@ -130,7 +178,13 @@ int ContentRepository::boxItemCount() {
 
 QList<ContentItem> ContentRepository::itemsOf(const QString& menuNodeId) {
     ensureCache();
-    return state().byNode->value(menuNodeId);
+    const auto& s = state();
+    QList<ContentItem> items;
+    const auto places = s.byNode->constFind(menuNodeId);
+    if (places == s.byNode->constEnd()) return items;
+    items.reserve(places->size());
+    for (const int i : *places) items << s.all->at(i);
+    return items;
 }
 
 ContentItem ContentRepository::addNote(const QString& menuNodeId, const QString& title,
@@ -198,6 +252,7 @@ void ContentRepository::invalidateCache() {
 }
 
 void ContentRepository::dropListCaches() {
+    ++state().listGeneration;
     state().all.reset();
     state().byNode.reset();
 }

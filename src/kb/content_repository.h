@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
@@ -21,6 +22,11 @@ public:
 
     // Box items in id order, then every code-list entry.
     static ItemList all();
+    // Builds what all() gives in a worker when it is not built yet, so the screen's thread does
+    // not wait for it; finishes on that thread once the list is in place (at once when it is).
+    // A change meanwhile leaves the built list unused, and all() builds it again as always. Never
+    // fails: a store that cannot be read is left for all() to report.
+    static QFuture<void> prepareAll();
     static QList<ContentItem> boxItems();
     static int boxItemCount();
     // The node's box items and code-list entries together, in sort order.

@@ -49,6 +49,7 @@ MenuSearchController::Sources MenuSearchController::appSources() {
             return std::make_shared<const QList<ContentItem>>();
         }
     };
+    s.loadContents = [] { return ContentRepository::prepareAll(); };
     s.documentTexts = [] { return DocumentStore::loadedSearchTexts(); };
     s.loadDocumentTexts = []() -> QHash<QString, QString> {
         try {
@@ -110,6 +111,14 @@ std::optional<QFuture<void>> MenuSearchController::prepare() {
     const std::optional<QFuture<void>> drugs =
         sources_.drugs.prepare ? sources_.drugs.prepare() : std::nullopt;
     return indexes ? indexes : drugs;
+}
+
+void MenuSearchController::prepareInBackground() {
+    if (!sources_.loadContents) {
+        prepare();
+        return;
+    }
+    sources_.loadContents().then(this, [this] { prepare(); });
 }
 
 void MenuSearchController::runPending() {

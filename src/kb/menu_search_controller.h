@@ -60,6 +60,8 @@ public:
     struct Sources {
         std::function<std::shared_ptr<const QList<MenuNode>>()> menus;
         std::function<std::shared_ptr<const QList<ContentItem>>()> contents;
+        // Builds the item list off the screen's thread; none when `contents` is quick anyway.
+        std::function<QFuture<void>()> loadContents;
         // The document search texts loaded so far, and the (slow) load of all of them.
         std::function<QHash<QString, QString>()> documentTexts;
         std::function<QHash<QString, QString>()> loadDocumentTexts;
@@ -104,6 +106,9 @@ public:
     // pending background build, or none when there is nothing to wait for. Hosts may call it early
     // to warm them.
     std::optional<QFuture<void>> prepare();
+    // The same for a warm-up: the item list is first built off the screen's thread, then the
+    // indexes start as prepare() starts them.
+    void prepareInBackground();
     // One search now from the current text; ends when the search is done.
     QCoro::Task<void> run();
 

@@ -691,6 +691,71 @@ ParsedPharmacyFile parseCsv(const QByteArray& bytes) {
     return file;
 }
 
+// ---- reading sheet rows straight into typed rows -----------------------------------------------
+
+// The typed rows of one sheet handed over row by row, as parseBotanikRows gives them for the
+// whole table: the first rows wait for the header, the rows below it are typed as they come.
+class SheetRowTyper {
+public:
+    void add(CellRow& row) {
+        ++rows_;
+        if (typer_) {
+            type(row);
+        } else if (!decided_) {
+            head_.append(std::move(row));
+            if (head_.size() == kHeaderSearchRows) decide();
+        }
+        // Without a header the rest of the sheet is only read to its end, so that a reader's
+        // failure further down still wins over "unknown file".
+    }
+    bool empty() const { return rows_ == 0; }
+    ParsedPharmacyFile finish() {
+        if (!decided_) decide();
+        if (!header_) throw PharmacyImportException(QString::fromUtf8(kUnknown));
+        if (!header_->kind) throw PharmacyImportException(QString::fromUtf8(kTotalsOnly));
+        return std::move(file_);
+    }
+
+private:
+    void decide() {
+        decided_ = true;
+        header_ = findHeader(head_);
+        if (header_ && header_->kind) {
+            typer_.emplace(*header_->kind, header_->keys, file_);
+            for (qsizetype i = header_->row + 1; i < head_.size(); ++i) type(head_[i]);
+        }
+        head_.clear();
+    }
+    void type(const CellRow& row) {
+        cells_.resize(row.size());
+        for (qsizetype j = 0; j < row.size(); ++j) cells_[j] = refOf(row.at(j));
+        typer_->add(cells_.constData(), cells_.size());
+    }
+
+    qsizetype rows_ = 0;
+    CellTable head_;
+    bool decided_ = false;
+    std::optional<HeaderMatch> header_;
+    ParsedPharmacyFile file_;
+    std::optional<RowTyper> typer_;
+    QVarLengthArray<CellRef, 32> cells_;
+};
+
+// The first worksheet with any row, as readPharmacyTable picks it.
+ParsedPharmacyFile parseXlsx(const QByteArray& bytes) {
+    try {
+        const XlsxBook book = XlsxBook::read(bytes);
+        for (const QString& sheet : book.sheetNames()) {
+            SheetRowTyper typer;
+            book.readRows(sheet, [&typer](CellRow& row) { typer.add(row); });
+            if (!typer.empty()) return typer.finish();
+        }
+        return SheetRowTyper().finish();
+    } catch (const XlsxException& e) {
+        throw PharmacyImportException(e.message());
+    }
+}
+
 bool isXlsxFile(const QByteArray& bytes, const QString& lowerName) {
     return lowerName.endsWith(QLatin1String(".xlsx")) || (bytes.size() > 2 && bytes.startsWith("PK"));
 }
@@ -730,8 +795,8 @@ CellTable readPharmacyTable(const QByteArray& bytes, const QString& fileName) {
 
 ParsedPharmacyFile readPharmacyFile(const QByteArray& bytes, const QString& fileName) {
     const QString name = fileName.toLower();
-    if (looksLikeXls(bytes) || isXlsxFile(bytes, name))
-        return parseBotanikRows(readPharmacyTable(bytes, fileName));
+    if (looksLikeXls(bytes)) return parseBotanikRows(readPharmacyTable(bytes, fileName));
+    if (isXlsxFile(bytes, name)) return parseXlsx(bytes);
     if (isCsvFile(name)) return parseCsv(bytes);
     throw PharmacyImportException(QString::fromUtf8(kUnsupported));
 }

@@ -33,9 +33,9 @@ CellTable readPharmacyTable(const QByteArray& bytes, const QString& fileName);
 // Finds the header row among the first ten rows, recognises the kind and parses the rows below.
 ParsedPharmacyFile parseBotanikRows(const CellTable& table);
 
-// readPharmacyTable and parseBotanikRows in one go, with the same rows and failures. A CSV file
-// goes from its bytes straight into typed rows, one row at a time, never held as a table of
-// cells; spreadsheets are read through their (bounded) tables.
+// readPharmacyTable and parseBotanikRows in one go, with the same rows and failures. CSV and
+// .xlsx files go into typed rows one row at a time, never held as a table of cells; an .xls file
+// is read through its (bounded) table.
 ParsedPharmacyFile readPharmacyFile(const QByteArray& bytes, const QString& fileName);
 
 // Folded header key: Turkish letters without marks, lower-case ASCII letters, digits and "-"

@@ -31,6 +31,12 @@ void LoopStallWatch::tick() {
     last_ = clock_.nsecsElapsed();
     longest_ = std::max(longest_, gap);
     if (gap > kKeptFromMs) long_.push_back(gap);
+    if (report_ && gap > reportOverMs_) report_(gap);
+}
+
+void LoopStallWatch::reportGapsOver(double ms, std::function<void(double gapMs)> report) {
+    reportOverMs_ = ms;
+    report_ = std::move(report);
 }
 
 double LoopStallWatch::longestMs() const {

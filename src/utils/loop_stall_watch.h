@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 #include <vector>
 
 namespace davo {
@@ -20,6 +21,8 @@ public:
     double longestMs() const;
     // How many gaps since the start were longer than `ms` (at least 16 ms).
     int countOver(double ms) const;
+    // Calls `report` with each gap longer than `ms` once it has closed.
+    void reportGapsOver(double ms, std::function<void(double gapMs)> report);
 
 private:
     void tick();
@@ -30,6 +33,8 @@ private:
     qint64 last_ = 0;
     double longest_ = 0;
     std::vector<double> long_;  // the gaps over 16 ms
+    double reportOverMs_ = 0;
+    std::function<void(double)> report_;
 };
 
 }  // namespace davo

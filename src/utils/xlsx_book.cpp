@@ -192,10 +192,15 @@ QStringList XlsxBook::sheetNames() const {
 }
 
 CellTable XlsxBook::rows(const QString& entryName) const {
+    CellTable rows;
+    readRows(entryName, [&rows](CellRow& row) { rows.append(std::move(row)); });
+    return rows;
+}
+
+void XlsxBook::readRows(const QString& entryName, const std::function<void(CellRow&)>& take) const {
     const zip_int64_t index = zip_name_locate(zip_.get(), entryName.toUtf8().constData(), ZIP_FL_ENC_GUESS);
     if (index < 0) throw XlsxException(QStringLiteral("Sayfa bulunamadı: ") + entryName);
 
-    CellTable rows;
     CellRow row;
     qsizetype lastWidth = 0;  // rows of a sheet tend to have one width; growing cell by cell is slow
     qint64 slots = 0;
@@ -295,7 +300,7 @@ CellTable XlsxBook::rows(const QString& entryName) const {
                         if (held > limits_.maxSheetBytes)
                             tooBig(QStringLiteral("%1 bellekte %2 sınırını aşıyor")
                                        .arg(entryName, megabytes(limits_.maxSheetBytes)));
-                        rows.append(std::move(row));
+                        take(row);
                         row = CellRow();
                         rowDepth = -1;
                     }
@@ -312,7 +317,6 @@ CellTable XlsxBook::rows(const QString& entryName) const {
                     break;
             }
         });
-    return rows;
 }
 
 }  // namespace davo

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -49,6 +50,9 @@ public:
     // Rows of one worksheet part in file order; rows the file leaves out are not represented.
     // Each cell is a QString or an invalid QVariant; cells beyond column XFD are skipped.
     CellTable rows(const QString& entryName) const;
+    // The same rows handed to `take` one at a time as each is read, under the same limits (counted
+    // as if they were all held): `take` may move the row away.
+    void readRows(const QString& entryName, const std::function<void(CellRow&)>& take) const;
 
     const QStringList& sharedStrings() const { return sharedStrings_; }
 

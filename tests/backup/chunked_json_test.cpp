@@ -141,6 +141,43 @@ TEST(ChunkedJsonTest, AcceptsStrictJsonAndRefusesTheRestWhereverTheChunksEnd) {
     }
 }
 
+// Long runs of plain characters are scanned several bytes at a time: whatever ends or breaks the run
+// is found at every place in it, and the characters next to those that do (blank, DEL, '!', '#',
+// '[', ']') pass as they are.
+TEST(ChunkedJsonTest, FindsTheEndOfAPlainRunAtEveryPlaceInIt) {
+    const std::string plain = " \x7f!#[]abcdefghijklmnopqrstuvw";
+    struct Case {
+        const char* label;
+        std::string_view inserted;  // raw, as it stands in the file
+        std::string_view decoded;   // empty when refused
+        JsonStop stop = JsonStop::none;
+    } cases[] = {
+        {"escape", "\\n", "\n"},
+        {"two-byte character", "\xC3\xA7", "\xC3\xA7"},
+        {"four-byte character", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {"control character", "\x1f", {}, JsonStop::syntax},
+        {"byte that starts nothing", "\xFF", {}, JsonStop::badUtf8},
+    };
+    for (std::size_t at = 0; at <= plain.size(); ++at) {
+        const std::string before = plain.substr(0, at);
+        const std::string after = plain.substr(at);
+        SCOPED_TRACE(at);
+        // The closing quote itself.
+        EXPECT_EQ(parse("\"" + before + "\"", 65536).events, "s\"" + before + "\"");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            for (const std::size_t chunk : {std::size_t(7), std::size_t(65536)}) {
+                const Outcome got = parse("\"" + before + std::string(c.inserted) + after + "\"", chunk);
+                EXPECT_EQ(got.stop, c.stop);
+                if (c.stop == JsonStop::none)
+                    EXPECT_EQ(got.events, "s\"" + before + std::string(c.decoded) + after + "\"");
+                else
+                    EXPECT_EQ(got.byte, static_cast<std::int64_t>(at) + 2);
+            }
+        }
+    }
+}
+
 // The cap counts the bytes between two handed-on values, not the whole text.
 TEST(ChunkedJsonTest, StopsOnOneLongTokenButNotOnManyShortOnes) {
     std::string list = "[";

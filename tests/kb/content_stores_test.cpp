@@ -1,3 +1,5 @@
+#include <QTest>
+
 #include "support/knowledge_fixture.h"
 
 using namespace davo;
@@ -173,4 +175,38 @@ TEST_F(ContentStoresTest, UnreleasedStoresUseTheOpenBoxesDirectly) {
     EXPECT_EQ(ContentStore::withFullBox([] { return ContentStore::length(); }), 1);
     BoxStore::box("content_items").put("raw", QString("not a map"));
     EXPECT_THROW(ContentStore::read("raw"), RecordFormatError);
+}
+
+namespace {
+QStringList idsOf(const QList<ContentItem>& items) {
+    QStringList ids;
+    for (const ContentItem& item : items) ids << item.id;
+    return ids;
+}
+}  // namespace
+
+TEST_F(ContentStoresTest, TheItemListBuiltInAWorkerIsTheInlineOneAndAWriteMeanwhileWins) {
+    releaseWith({node("a"), node("b")},
+                {note("i3", "a", 2), note("i1", "a", 5), note("i2", "b", 1), note("i4", "a", 2)});
+    const QStringList all = idsOf(*ContentRepository::all());
+    const QStringList ofA = idsOf(ContentRepository::itemsOf("a"));
+    ASSERT_EQ(ofA, (QStringList{"i3", "i4", "i1"}));
+
+    ContentRepository::dropListCaches();
+    QFuture<void> built = ContentRepository::prepareAll();
+    QTRY_VERIFY_WITH_TIMEOUT(built.isFinished(), 30000);
+    const auto list = ContentRepository::all();
+    EXPECT_EQ(idsOf(*list), all);
+    EXPECT_EQ(idsOf(ContentRepository::itemsOf("a")), ofA);
+    EXPECT_TRUE(ContentRepository::prepareAll().isFinished());
+    EXPECT_EQ(ContentRepository::all(), list);  // built once
+
+    // A note added while the worker runs is in the list; the worker's older one is not used.
+    ContentRepository::dropListCaches();
+    built = ContentRepository::prepareAll();
+    const ContentItem added = ContentRepository::addNote("a", "yeni", "metin");
+    QTRY_VERIFY_WITH_TIMEOUT(built.isFinished(), 30000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(idsOf(*ContentRepository::all()).contains(added.id));
+    EXPECT_TRUE(idsOf(ContentRepository::itemsOf("a")).contains(added.id));
 }

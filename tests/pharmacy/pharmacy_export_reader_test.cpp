@@ -171,6 +171,43 @@ TEST(PharmacyExportReader, FormatComesFromTheContentWhereItCan) {
               QString::fromUtf8(kUnknown));
 }
 
+// An .xlsx goes into typed rows as its rows are read: the same sheet, rows and failures as its
+// table (import() compares the two).
+TEST(PharmacyExportReader, XlsxRowsAreTypedAsTheTableWouldBe) {
+    auto rowXml = [](const QStringList& cells) {
+        QByteArray out = "<row>";
+        for (const QString& c : cells) out += "<c t=\"inlineStr\"><is><t>" + c.toUtf8() + "</t></is></c>";
+        return out + "</row>";
+    };
+    const QByteArray header = rowXml({"Barkod", "Fiyatı", "Ürün Adı"});
+    QByteArray titles, products;
+    for (int i = 0; i < 3; ++i) titles += rowXml({"başlık " + QString::number(i)});
+    for (int i = 0; i < 20; ++i)
+        products += rowXml({"869" + QString::number(i), "1,5", "ad " + QString::number(i)});
+    const QString sheet1 = QStringLiteral("xl/worksheets/sheet1.xml"),
+                  sheet2 = QStringLiteral("xl/worksheets/sheet2.xml");
+    // The first sheet with any row is read, and rows before and after the tenth alike.
+    const ParsedPharmacyFile f =
+        import(zipOf({{sheet1, worksheetXml({})}, {sheet2, worksheetXml(titles + header + products)}}),
+               QStringLiteral("r.xlsx"));
+    ASSERT_EQ(f.products.size(), 20);
+    EXPECT_EQ(f.products[19].name, QStringLiteral("ad 19"));
+    // A sheet whose rows are all empty is still the sheet: nothing typed, and the next one unread.
+    EXPECT_EQ(
+        importFailure(zipOf({{sheet1, worksheetXml("<row/>")}, {sheet2, worksheetXml(header + products)}}),
+                      QStringLiteral("r.xlsx")),
+        QString::fromUtf8(kUnknown));
+    // A damaged part further down fails the import, with a header or without one.
+    const QByteArray damaged = "<row>\n<c r=\"A1\"><v>1</c></row>";
+    const QString readerFailure = importFailure(
+        zipOf({{sheet1, worksheetXml(titles + header + products + damaged)}}), QStringLiteral("r.xlsx"));
+    EXPECT_NE(readerFailure, QString::fromUtf8(kUnknown));
+    EXPECT_NE(readerFailure, QStringLiteral("(içe alındı)"));
+    EXPECT_EQ(
+        importFailure(zipOf({{sheet1, worksheetXml(titles + products + damaged)}}), QStringLiteral("r.xlsx")),
+        readerFailure);
+}
+
 TEST(PharmacyExportReader, HeaderSearchCoversTenRowsAndCsvDelimiterRules) {
     // CSV: blank lines are no rows, so a header under two titles and a blank line is row 3.
     EXPECT_EQ(csv("RAPOR\nTarih\n\nBarkod;Etiket Fiyatı;Stok\n1;2;3\n").kind, PharmacyDataKind::Stock);

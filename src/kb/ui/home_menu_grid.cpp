@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -116,6 +117,7 @@ double FitTitle::chosenSize() const {
     if (w != cachedWidth_) {
         cachedWidth_ = w;
         cachedSize_ = fitTitleSize(title_, largest_, smallest_, w, scale_, font());
+        cachedLines_.reset();
     }
     return cachedSize_;
 }
@@ -150,13 +152,20 @@ QStringList FitTitle::linesFor(int width) const {
 }
 
 QStringList FitTitle::shownLines() const {
-    return linesFor(qMax(1, width()));
+    chosenSize();  // forgets the lines of another width
+    if (!cachedLines_) cachedLines_ = linesFor(qMax(1, width()));
+    return *cachedLines_;
 }
 
 int FitTitle::heightForWidth(int width) const {
+    // Layouts ask again at the same few widths whenever the home is laid out.
+    if (const auto found = heights_.constFind(width); found != heights_.constEnd()) return *found;
     const double size = fitTitleSize(title_, largest_, smallest_, width, scale_, font());
     const int lines = qMax(1, int(linesFor(width).size()));
-    return int(std::ceil(lines * QFontMetricsF(fontAt(size)).height() * 1.2));
+    const int height = int(std::ceil(lines * QFontMetricsF(fontAt(size)).height() * 1.2));
+    if (heights_.size() >= 8) heights_.clear();
+    heights_.insert(width, height);
+    return height;
 }
 
 QSize FitTitle::sizeHint() const {
@@ -170,6 +179,14 @@ QSize FitTitle::minimumSizeHint() const {
 void FitTitle::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     cachedWidth_ = -1;
+}
+
+void FitTitle::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        cachedWidth_ = -1;
+        heights_.clear();
+    }
+    QWidget::changeEvent(event);
 }
 
 void FitTitle::paintEvent(QPaintEvent*) {
@@ -242,34 +259,62 @@ HomeTile::HomeTile(Kind kind, const QColor& stripe, QWidget* parent)
 
 void HomeTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
+    p.drawPixmap(0, 0, look(underMouse() || hasFocus()));
+}
+
+QPixmap HomeTile::look(bool lit) const {
+    // A rounded, outlined card is costly to rasterise and the home paints dozens whenever it
+    // shows again (after every search, for one); tiles of a grid share a size and a few stripes,
+    // so each look is drawn once and kept.
+    static QHash<QString, QPixmap> looks;
     const ColorScheme& s = currentTheme().scheme;
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (kind_ == Kind::Menu) {
-        QPainterPath path;
-        path.addRoundedRect(box, 12, 12);
-        p.fillPath(path, lowestSurface());
-        if (underMouse() || hasFocus()) p.fillPath(path, withOpacity(stripe_, 0.06));
-        p.save();
-        p.setClipPath(path);
-        p.fillRect(QRectF(0, 0, 7, height()), stripe_);
-        p.restore();
-        p.setPen(QPen(withOpacity(s.outlineVariant, 0.6), 1));
-        p.drawPath(path);
-        return;
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("%1/%2/%3/%4/%5x%6@%7/%8")
+                            .arg(int(kind_))
+                            .arg(stripe_.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(lowestSurface().rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(s.outlineVariant.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(QString::number(int(isDark())) + QString::number(int(lit)));
+    auto found = looks.constFind(key);
+    if (found != looks.constEnd()) return *found;
+    QPixmap pixmap(size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (kind_ == Kind::Menu) {
+            QPainterPath path;
+            path.addRoundedRect(box, 12, 12);
+            p.fillPath(path, lowestSurface());
+            if (lit) p.fillPath(path, withOpacity(stripe_, 0.06));
+            p.save();
+            p.setClipPath(path);
+            p.fillRect(QRectF(0, 0, 7, height()), stripe_);
+            p.restore();
+            p.setPen(QPen(withOpacity(s.outlineVariant, 0.6), 1));
+            p.drawPath(path);
+        } else {
+            QColor background = lowestSurface();
+            QColor border = withOpacity(s.outlineVariant, 0.6);
+            if (isDark()) {
+                background = over(withOpacity(stripe_, 0.14), s.surfaceContainerLow);
+                border = withOpacity(stripe_, 0.35);
+            }
+            QPainterPath path;
+            path.addRoundedRect(box, 10, 10);
+            p.fillPath(path, background);
+            if (lit) p.fillPath(path, withOpacity(stripe_, 0.08));
+            p.setPen(QPen(border, 1));
+            p.drawPath(path);
+        }
     }
-    QColor background = lowestSurface();
-    QColor border = withOpacity(s.outlineVariant, 0.6);
-    if (isDark()) {
-        background = over(withOpacity(stripe_, 0.14), s.surfaceContainerLow);
-        border = withOpacity(stripe_, 0.35);
-    }
-    QPainterPath path;
-    path.addRoundedRect(box, 10, 10);
-    p.fillPath(path, background);
-    if (underMouse() || hasFocus()) p.fillPath(path, withOpacity(stripe_, 0.08));
-    p.setPen(QPen(border, 1));
-    p.drawPath(path);
+    if (looks.size() > 256) looks.clear();  // sizes and themes no longer shown
+    return looks.insert(key, pixmap).value();
 }
 
 // ---- home grid

@@ -2,9 +2,12 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "catalogue/arac_tanimi.h"
 #include "kb/menu_node.h"
@@ -33,6 +36,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QFont fontAt(double size) const;
@@ -43,8 +47,11 @@ private:
     double largest_;
     double smallest_;
     double scale_;
+    // The size and lines at the present width, and heights asked for by layouts.
     mutable int cachedWidth_ = -1;
     mutable double cachedSize_ = 0;
+    mutable std::optional<QStringList> cachedLines_;
+    mutable QHash<int, int> heights_;
 };
 
 // Tiles of one size laid out in three to five equal columns by the width at hand.
@@ -82,6 +89,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The card drawn at the present size and theme, lit under the mouse or focus.
+    QPixmap look(bool lit) const;
+
     Kind kind_;
     QColor stripe_;
 };

@@ -74,8 +74,8 @@ MenuScreen::MenuScreen(std::optional<QString> nodeId, QString title, QWidget* pa
 
     installBuilders();
     // The search indexes start building before the first keystroke, once the window shows: at
-    // start the first frame does not wait for their threads.
-    afterFirstFrame(this, [this] { search_->prepare(); });
+    // start neither the first frame nor the window after it waits for their threads.
+    afterFirstFrame(this, [this] { search_->prepareInBackground(); });
     if (nodeId_) menuScreenOpened(*nodeId_);
     reload();
     connect(search_, &MenuSearchController::changed, this, [this] { rebuild(); });

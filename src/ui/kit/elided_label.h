@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QLabel>
+#include <memory>
+
+class QTextLayout;
 
 namespace davo {
 
@@ -10,6 +13,7 @@ class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
     explicit ElidedLabel(const QString& text = QString(), QWidget* parent = nullptr);
+    ~ElidedLabel() override;
 
     // The text as it is painted at the label's present width.
     QString shownText() const;
@@ -19,12 +23,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Draws the shown text as the style draws item text, from a layout kept while the text and
+    // font stay; false when the text or the label's state needs the style's own drawing.
+    bool drawKeptLayout(QPainter& painter, const QString& shown);
+
     // Cutting the text lays it out in the font; a list repaints its labels far more often than
-    // their text, width or font change, so the last cut is kept.
+    // their text, width or font change, so the last cut is kept, and the cut text laid out.
     mutable QString shown_;
     mutable QString shownFrom_;
     mutable QFont shownFont_;
     mutable int shownWidth_ = -1;
+    std::unique_ptr<QTextLayout> layout_;
+    QFont layoutFont_;
 };
 
 }  // namespace davo
