@@ -23,6 +23,7 @@
 #include "utils/pdf_text.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
+#include "utils/platform/freed_memory.h"
 #include "utils/platform/local_zone.h"
 #include "utils/platform/notification_helper.h"
 #include "utils/platform/webengine/web_engine_browser.h"
@@ -85,6 +86,9 @@ void reportFirstWindow(const davo::AppLauncher& launcher, const QElapsedTimer& s
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The start-up work after the first window runs on several workers at once; with a pool per
+    // worker the memory they held once stays with the program, well above what it needs later.
+    davo::limitAllocatorArenas(2);
     // A child started to read one PDF within its limits; it needs nothing of the program's start.
     if (davo::isPdfReaderMode(argc, argv)) return davo::runPdfReader(argc, argv);
     // The helper that shows planned notifications while the window is closed; it follows the

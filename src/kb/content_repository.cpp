@@ -24,9 +24,12 @@ namespace {
 
 struct State {
     // Items of "content_items" by id. The memory copy while the store serves from memory;
-    // otherwise a decoded copy of the open box, dropped at every invalidation.
+    // otherwise a decoded copy of the open box, dropped at every invalidation. While `all` is
+    // built the items are held there alone (its first `boxCount`, in id order) and the map is
+    // made again from them when it is needed: for a write, or when the lists are dropped.
     std::optional<QMap<QString, ContentItem>> store;
     ContentRepository::ItemList all;
+    qsizetype boxCount = 0;
     // Each node's items as places in `all`, in sort order: the items themselves are held once.
     std::optional<QHash<QString, QList<int>>> byNode;
     // Counts every drop of the lists: a list built in a worker over an older store is not used.
@@ -50,11 +53,43 @@ QMap<QString, ContentItem> decodeBox(DataBox& box) {
     return out;
 }
 
+QMap<QString, ContentItem> mapOf(const QList<ContentItem>& items, qsizetype count) {
+    QMap<QString, ContentItem> out;
+    for (qsizetype i = 0; i < count; ++i) out.insert(out.cend(), items[i].id, items[i]);
+    return out;
+}
+
+// Whether the box's items are held only in the list of all items.
+bool heldInList() {
+    const auto& s = state();
+    return !s.store && s.all;
+}
+
 // The items of the box by id, without the lists by menu node built on them.
-const QMap<QString, ContentItem>& ensureStore() {
+QMap<QString, ContentItem>& ensureStore() {
     auto& s = state();
-    if (!s.store) s.store = decodeBox(BoxStore::box(kBoxName));
+    if (!s.store) s.store = s.all ? mapOf(*s.all, s.boxCount) : decodeBox(BoxStore::box(kBoxName));
     return *s.store;
+}
+
+// Puts built lists in place; from then on they are the only copy of the box's items.
+void installLists(ContentRepository::ItemList all, QHash<QString, QList<int>> byNode, qsizetype boxCount) {
+    auto& s = state();
+    s.all = std::move(all);
+    s.byNode = std::move(byNode);
+    s.boxCount = boxCount;
+    s.store.reset();
+}
+
+// Drops the lists. With `keepItems` the box's items stay held: a map is made again from the list
+// when that was their only copy.
+void dropLists(bool keepItems) {
+    auto& s = state();
+    if (keepItems && heldInList()) ensureStore();
+    ++s.listGeneration;
+    s.all.reset();
+    s.byNode.reset();
+    s.boxCount = 0;
 }
 
 struct Lists {
@@ -85,9 +120,9 @@ Lists buildLists(const QMap<QString, ContentItem>& store, const QList<ContentIte
 void ensureCache() {
     auto& s = state();
     if (s.all) return;
-    Lists lists = buildLists(ensureStore(), CodeListStore::allItems());
-    s.all = std::move(lists.all);
-    s.byNode = std::move(lists.byNode);
+    const qsizetype boxCount = ensureStore().size();
+    Lists lists = buildLists(*s.store, CodeListStore::allItems());
+    installLists(std::move(lists.all), std::move(lists.byNode), boxCount);
 }
 
 int nextOrder(const QString& menuNodeId) {
@@ -155,24 +190,31 @@ QFuture<void> ContentRepository::prepareAll() {
         return QtFuture::makeReadyFuture();  // all() says what cannot be read
     }
     const quint64 generation = s.listGeneration;
-    return QtConcurrent::run([store = std::move(store), codeListItems = std::move(codeListItems)] {
-               return buildLists(store, codeListItems);
+    const qsizetype boxCount = store.size();
+    return QtConcurrent::run([store = std::move(store), codeListItems = std::move(codeListItems)]() mutable {
+               Lists lists = buildLists(store, codeListItems);
+               // The items are in the list now: this copy of the map is let go here, not later
+               // when the task is deleted.
+               store = {};
+               codeListItems = {};
+               return lists;
            })
         .then(QCoreApplication::instance(),
-              [generation](Lists lists) {
+              [generation, boxCount](Lists lists) {
                   auto& now = state();
                   if (now.all || now.listGeneration != generation) return;
-                  now.all = std::move(lists.all);
-                  now.byNode = std::move(lists.byNode);
+                  installLists(std::move(lists.all), std::move(lists.byNode), boxCount);
               })
         .onFailed([] {});
 }
 
 QList<ContentItem> ContentRepository::boxItems() {
+    if (heldInList()) return state().all->first(state().boxCount);
     return ensureStore().values();
 }
 
 int ContentRepository::boxItemCount() {
+    if (heldInList()) return static_cast<int>(state().boxCount);
     return static_cast<int>(ensureStore().size());
 }
 
@@ -246,41 +288,43 @@ void ContentRepository::reorder(const QStringList& ids) {
 
 void ContentRepository::invalidateCache() {
     ContentRevision::bump();
-    dropListCaches();
-    if (!ContentStore::servesFromMemory()) state().store.reset();
+    // The memory copy is kept; a decoded copy of an open box is read again.
+    const bool keepItems = ContentStore::servesFromMemory();
+    if (!keepItems) state().store.reset();
+    dropLists(keepItems);
     CodeListStore::dropCaches();
 }
 
 void ContentRepository::dropListCaches() {
-    ++state().listGeneration;
-    state().all.reset();
-    state().byNode.reset();
+    dropLists(true);
 }
 
 void ContentRepository::reloadFrom(DataBox& box) {
-    state().store = decodeBox(box);
-    dropListCaches();
+    QMap<QString, ContentItem> items = decodeBox(box);
+    dropLists(false);
+    state().store = std::move(items);
     CodeListStore::dropCaches();
 }
 
 void ContentRepository::applyWrite(const QString& id, const QVariantMap& map) {
     auto& s = state();
-    if (!s.store) return;
+    if (!s.store && !s.all) return;  // nothing read yet: the next read decodes the box
+    QMap<QString, ContentItem>& store = ensureStore();
     try {
-        s.store->insert(id, ContentItem::fromMap(map));
+        store.insert(id, ContentItem::fromMap(map));
     } catch (const RecordFormatError&) {
-        s.store->remove(id);
+        store.remove(id);
     }
-    dropListCaches();
+    dropLists(true);
 }
 
 int ContentRepository::storedCount() {
-    return static_cast<int>(ensureStore().size());
+    return boxItemCount();
 }
 
 void ContentRepository::resetForTests() {
     state().store.reset();
-    dropListCaches();
+    dropLists(false);
 }
 
 namespace {

@@ -210,3 +210,27 @@ TEST_F(ContentStoresTest, TheItemListBuiltInAWorkerIsTheInlineOneAndAWriteMeanwh
     EXPECT_TRUE(idsOf(*ContentRepository::all()).contains(added.id));
     EXPECT_TRUE(idsOf(ContentRepository::itemsOf("a")).contains(added.id));
 }
+
+TEST_F(ContentStoresTest, ItemsHeldOnlyByTheBuiltListOutliveDropsAndWrites) {
+    releaseWith({node("a"), node("b")}, {note("i2", "a", 1), note("i1", "b"), note("i3", "a")});
+    const QStringList box{"i1", "i2", "i3"};
+    ASSERT_EQ(idsOf(*ContentRepository::all()), box);
+    EXPECT_EQ(idsOf(ContentRepository::boxItems()), box);
+    EXPECT_EQ(ContentStore::length(), 3);
+
+    ContentRepository::dropListCaches();
+    EXPECT_EQ(idsOf(ContentRepository::boxItems()), box);
+    EXPECT_EQ(idsOf(*ContentRepository::all()), box);
+
+    // A write and a removal after the list was built change only their own items.
+    ContentStore::write("i0", note("i0", "b").toMap());
+    EXPECT_EQ(idsOf(ContentRepository::itemsOf("a")), (QStringList{"i3", "i2"}));
+    EXPECT_EQ(idsOf(ContentRepository::itemsOf("b")), (QStringList{"i0", "i1"}));
+    ContentRepository::applyWrite("i2", QVariantMap{{"id", 7}});
+    EXPECT_EQ(idsOf(ContentRepository::boxItems()), (QStringList{"i0", "i1", "i3"}));
+    EXPECT_EQ(ContentRepository::boxItemCount(), 3);
+
+    // An invalidation keeps the memory copy.
+    ContentRepository::invalidateCache();
+    EXPECT_EQ(idsOf(*ContentRepository::all()), (QStringList{"i0", "i1", "i3"}));
+}
