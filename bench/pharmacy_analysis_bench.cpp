@@ -48,6 +48,7 @@
 #include "pharmacy/pharmacy_findings.h"
 #include "pharmacy/pharmacy_profit.h"
 #include "pharmacy/pharmacy_trend_tabs.h"
+#include "utils/platform/freed_memory.h"
 #include "utils/platform/local_zone.h"
 #include "utils/turkish_text.h"
 
@@ -616,6 +617,7 @@ void scaleRun() {
 }
 
 int main(int argc, char** argv) {
+    setUpAllocator();  // as the program does, so the times are the user's
     pinLocalTimeZone();
     QCoreApplication app(argc, argv);
     // No argument: the steps, the tab groups and the first taps; "first-tap" the first taps

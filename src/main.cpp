@@ -7,9 +7,7 @@
 #include <QLocale>
 #include <QStyleFactory>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
-#include <thread>
 
 #include "app/ui/app_launcher.h"
 #include "app/ui/area_registrations.h"
@@ -88,10 +86,7 @@ void reportFirstWindow(const davo::AppLauncher& launcher, const QElapsedTimer& s
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // The start-up work after the first window runs on several workers at once. By default the
-    // allocator may give them eight pools per core, and what those held once stays with the
-    // program; one per core keeps that down without making the workers wait for each other.
-    davo::limitAllocatorArenas(static_cast<int>(std::max(2u, std::thread::hardware_concurrency())));
+    davo::setUpAllocator();
     // A child started to read one PDF within its limits; it needs nothing of the program's start.
     if (davo::isPdfReaderMode(argc, argv)) return davo::runPdfReader(argc, argv);
     // The helper that shows planned notifications while the window is closed; it follows the

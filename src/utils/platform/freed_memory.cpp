@@ -1,6 +1,8 @@
 #include "utils/platform/freed_memory.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -21,6 +23,20 @@ void limitAllocatorArenas(int arenas) {
 #else
     (void)arenas;
 #endif
+}
+
+void keepFreedMemoryForReuse() {
+#if defined(__GLIBC__)
+    if (std::getenv("MALLOC_TRIM_THRESHOLD_") || std::getenv("GLIBC_TUNABLES")) return;
+    // Beyond a gigabyte free at the top, the heap still shrinks: a quarter of that was too little
+    // for the analysis of a large pharmacy, which frees and takes again more at a time.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+}
+
+void setUpAllocator() {
+    limitAllocatorArenas(static_cast<int>(std::max(2u, std::thread::hardware_concurrency())));
+    keepFreedMemoryForReuse();
 }
 
 }  // namespace davo
