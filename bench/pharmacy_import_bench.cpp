@@ -48,6 +48,7 @@
 #include "support/peak_memory.h"
 #include "support/recording_file_dialogs.h"
 #include "support/spreadsheet_writers.h"
+#include "utils/platform/freed_memory.h"
 #include "utils/platform/local_zone.h"
 
 using namespace davo;
@@ -500,6 +501,7 @@ void importScale() {
 
 int main(int argc, char** argv) {
     // As the program does at start.
+    setUpAllocator();
     pinLocalTimeZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -27,10 +27,16 @@ void limitAllocatorArenas(int arenas) {
 
 void keepFreedMemoryForReuse() {
 #if defined(__GLIBC__)
-    if (std::getenv("MALLOC_TRIM_THRESHOLD_") || std::getenv("GLIBC_TUNABLES")) return;
+    if (std::getenv("MALLOC_TRIM_THRESHOLD_") || std::getenv("MALLOC_MMAP_THRESHOLD_") ||
+        std::getenv("GLIBC_TUNABLES"))
+        return;
     // Beyond a gigabyte free at the top, the heap still shrinks: a quarter of that was too little
     // for the analysis of a large pharmacy, which frees and takes again more at a time.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    // Setting the first stops the allocator from raising the size from which a block gets pages
+    // of its own (and gives them back when freed) as it sees large blocks come and go; blocks up
+    // to the same size come from the heap, so an import or analysis reuses them too.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
 #endif
 }
 

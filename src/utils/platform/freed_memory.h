@@ -14,12 +14,12 @@ void returnFreedMemory();
 // nothing where the allocator has no such setting.
 void limitAllocatorArenas(int arenas);
 
-// Lets the allocator keep memory freed at the top of its heap for the next large piece of work,
+// Lets the allocator keep memory freed, large blocks included, for the next large piece of work,
 // up to a limit, instead of handing it back to the system after every large free and having the
-// next analysis fault it in again page by page (which made ten times the pharmacy take up to 56
-// times as long as one). Where a large load ends, returnFreedMemory() still gives it back. A setting
-// the user made in the environment is left as it is. Does nothing where the allocator has no such
-// setting.
+// next analysis or import fault it in again page by page (which made ten times the pharmacy take
+// up to 56 times as long as one, and a million-row import 1.5 s instead of 1.0 s). Where a large
+// load ends, returnFreedMemory() still gives it back. A setting the user made in the environment
+// is left as it is. Does nothing where the allocator has no such setting.
 void keepFreedMemoryForReuse();
 
 // The allocator as the program uses it: one pool per core (at least two), so the start-up work
