@@ -1,5 +1,5 @@
 # Checks one area's tool-catalogue file (src/<area>/tools.json) and ships it: the build stops on a
-# file that is not JSON or whose rows lack a field, so a damaged file never reaches the program.
+# file that is not JSON or whose rows or reminder parts lack a field, so a damaged file never reaches the program.
 #   cmake -DIN=src/business/tools.json -DOUT=assets/catalogue/business.json -P check_catalogue_file.cmake
 file(READ "${IN}" text)
 
@@ -42,9 +42,20 @@ foreach(list searchRows hubTiles)
       endforeach()
       expect(ARRAY ${list} ${i} keywords)
     else()
-      foreach(field hub title subtitle icon color prefix)
+      foreach(field hub title subtitle icon color)
         expect(STRING ${list} ${i} ${field})
       endforeach()
+    endif()
+    # A row's reminder parts: each has its rank.
+    string(JSON parts ERROR_VARIABLE none LENGTH "${text}" ${list} ${i} reminders)
+    if(NOT none)
+      expect(ARRAY ${list} ${i} reminders)
+      if(parts GREATER 0)
+        math(EXPR lastPart "${parts} - 1")
+        foreach(j RANGE ${lastPart})
+          expect(NUMBER ${list} ${i} reminders ${j} rank)
+        endforeach()
+      endif()
     endif()
   endforeach()
 endforeach()

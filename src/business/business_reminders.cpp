@@ -9,7 +9,6 @@
 #include "business/staff_member.h"
 #include "business/tax_deadline_repository.h"
 #include "business/vehicle_repository.h"
-#include "catalogue/tool_keys.h"
 #include "core/box_store.h"
 #include "core/safe_decode.h"
 #include "reminders/reminder_sources.h"
@@ -18,16 +17,6 @@
 namespace davo {
 
 namespace {
-
-const ReminderModule kCheques{tool_keys::kChequeTracking, "receipt_long", 0xFFFBC02D};
-const ReminderModule kInsurance{tool_keys::kInsurance, "shield", 0xFF00838F};
-const ReminderModule kScales{tool_keys::kScaleCalibration, "balance", 0xFF7B1FA2};
-const ReminderModule kExtinguishers{tool_keys::kFireExtinguishers, "local_fire_department", 0xFFE53935};
-const ReminderModule kLeases{tool_keys::kLeaseContracts, "maps_home_work", 0xFF00897B};
-const ReminderModule kLeave{tool_keys::kStaffLeave, "event_busy", 0xFF3949AB};
-const ReminderModule kVehicles{tool_keys::kVehicles, "directions_car", 0xFF546E7A};
-const ReminderModule kDocuments{tool_keys::kOfficialDocuments, "description", 0xFF455A64};
-const ReminderModule kTax{tool_keys::kTaxCalendar, "event_available", 0xFF6D4C41};
 
 QString days(qint64 d) {
     return QString::number(d);
@@ -68,8 +57,8 @@ void addCheques(ReminderCollector& c) {
         else
             message =
                 QStringLiteral("%1 firmasına ait çekin ödeme tarihine %2 gün kaldı.").arg(firm, days(d));
-        c.add(kCheques, doc.reminderId(), financialDocTypeLabel(doc.docType) + QStringLiteral(" · ") + firm,
-              message, date, reminderUrgencyByDays(d));
+        c.add(doc.reminderId(), financialDocTypeLabel(doc.docType) + QStringLiteral(" · ") + firm, message,
+              date, reminderUrgencyByDays(d));
     }
 }
 
@@ -85,8 +74,8 @@ void addInsurance(ReminderCollector& c) {
         const QString message = d < 0    ? head + QStringLiteral("vadesi geçti.")
                                 : d == 0 ? head + QStringLiteral("vade tarihi bugündür.")
                                          : head + QStringLiteral("vadesine %1 gün kaldı.").arg(d);
-        c.add(kInsurance, QStringLiteral("sigorta_") + r.id, label + QStringLiteral(" · ") + r.companyName,
-              message, r.dueDate, reminderUrgencyByDays(d));
+        c.add(QStringLiteral("sigorta_") + r.id, label + QStringLiteral(" · ") + r.companyName, message,
+              r.dueDate, reminderUrgencyByDays(d));
     }
 }
 
@@ -100,8 +89,7 @@ void addScales(ReminderCollector& c) {
             d < 0 ? QStringLiteral("Terazi kalibrasyon beyanname süreniz geçti (%1).").arg(s.brandModel)
                   : QStringLiteral("Terazi kalibrasyon beyanname süreniz yaklaşıyor: %1 gün kaldı (%2).")
                         .arg(days(d), s.brandModel);
-        c.add(kScales, QStringLiteral("terazi_") + s.id, s.brandModel, message, date,
-              reminderUrgencyByDays(d));
+        c.add(QStringLiteral("terazi_") + s.id, s.brandModel, message, date, reminderUrgencyByDays(d));
     }
 }
 
@@ -113,8 +101,7 @@ void addExtinguishers(ReminderCollector& c) {
         const QString message =
             d < 0 ? QStringLiteral("%1 bölümündeki yangın tüpünün bakım süresi geçti.").arg(f.location)
                   : QStringLiteral("%1 bölümündeki yangın tüpünün bakım zamanı geldi.").arg(f.location);
-        c.add(kExtinguishers, QStringLiteral("yangin_") + f.id, f.location, message, f.expiryDate,
-              reminderUrgencyByDays(d));
+        c.add(QStringLiteral("yangin_") + f.id, f.location, message, f.expiryDate, reminderUrgencyByDays(d));
     }
 }
 
@@ -125,7 +112,7 @@ void addLeases(ReminderCollector& c) {
     const QDateTime monthEnd = QDate(today.year(), today.month(), today.daysInMonth()).startOfDay();
     for (const LeaseContract& l : LeaseContractRepository().all()) {
         if (l.rentIncreaseMonth == today.month())
-            c.add(kLeases, QStringLiteral("kira_") + l.id, l.landlordName,
+            c.add(QStringLiteral("kira_") + l.id, l.landlordName,
                   QStringLiteral("Kira sözleşme yenileme ve artış dönemindesiniz (%1).").arg(l.landlordName),
                   monthEnd, ReminderUrgency::today);
         if (!l.contractEndDate) continue;
@@ -135,7 +122,7 @@ void addLeases(ReminderCollector& c) {
             d < 0 ? QStringLiteral("%1 ile olan kira sözleşmesinin bitiş tarihi geçti.").arg(l.landlordName)
                   : QStringLiteral("%1 ile olan kira sözleşmesinin bitiş tarihine %2 gün kaldı.")
                         .arg(l.landlordName, days(d));
-        c.add(kLeases, QStringLiteral("kira_") + l.id + QStringLiteral("_bitis"), l.landlordName, message,
+        c.add(QStringLiteral("kira_") + l.id + QStringLiteral("_bitis"), l.landlordName, message,
               *l.contractEndDate, reminderUrgencyByDays(d));
     }
 }
@@ -150,7 +137,7 @@ void addLeave(ReminderCollector& c) {
         const QString message =
             d == 0 ? QStringLiteral("Bugün %1 adlı personelin izinden dönüş günü.").arg(name)
                    : QStringLiteral("%1 adlı personel izinden döndü (%2).").arg(name, formatDateLong(back));
-        c.add(kLeave, QStringLiteral("izin_") + r.id, name, message, back, reminderUrgencyByDays(d));
+        c.add(QStringLiteral("izin_") + r.id, name, message, back, reminderUrgencyByDays(d));
     }
 }
 
@@ -171,7 +158,7 @@ void addVehicles(ReminderCollector& c) {
                 d < 0 ? QStringLiteral("%1 plakalı aracın %2 süresi geçti.").arg(v.plate, label)
                       : QStringLiteral("%1 plakalı aracın %2 süresine %3 gün kaldı.")
                             .arg(v.plate, label, days(d));
-            c.add(kVehicles, QStringLiteral("arac_") + v.id + QStringLiteral("_") + kind,
+            c.add(QStringLiteral("arac_") + v.id + QStringLiteral("_") + kind,
                   v.plate + QStringLiteral(" · ") + label, message, *date, reminderUrgencyByDays(d));
         }
     }
@@ -187,7 +174,7 @@ void addDocuments(ReminderCollector& c) {
             d < 0 ? QStringLiteral("%1 belgesinin geçerlilik süresi geçti.").arg(doc.documentName)
                   : QStringLiteral("%1 belgesinin geçerlilik süresine %2 gün kaldı.")
                         .arg(doc.documentName, days(d));
-        c.add(kDocuments, QStringLiteral("belge_") + doc.id, doc.documentName, message, *doc.validUntil,
+        c.add(QStringLiteral("belge_") + doc.id, doc.documentName, message, *doc.validUntil,
               reminderUrgencyByDays(d));
     }
 }
@@ -202,22 +189,22 @@ void addTax(ReminderCollector& c) {
         if (d > 14) continue;
         const QString message = d == 0 ? QStringLiteral("%1 tarihi bugündür.").arg(item.title)
                                        : QStringLiteral("%1 tarihine %2 gün kaldı.").arg(item.title, days(d));
-        c.add(kTax, QStringLiteral("vergi_") + item.id, item.title, message, date, reminderUrgencyByDays(d));
+        c.add(QStringLiteral("vergi_") + item.id, item.title, message, date, reminderUrgencyByDays(d));
     }
 }
 
 }  // namespace
 
 void registerBusinessReminderSources() {
-    ReminderSources::add(QStringLiteral("cek_senet"), reminder_rank::kCheques, &addCheques);
-    ReminderSources::add(QStringLiteral("sigorta"), reminder_rank::kInsurance, &addInsurance);
-    ReminderSources::add(QStringLiteral("terazi"), reminder_rank::kScales, &addScales);
-    ReminderSources::add(QStringLiteral("yangin"), reminder_rank::kExtinguishers, &addExtinguishers);
-    ReminderSources::add(QStringLiteral("kira"), reminder_rank::kLeases, &addLeases);
-    ReminderSources::add(QStringLiteral("izin"), reminder_rank::kLeave, &addLeave);
-    ReminderSources::add(QStringLiteral("arac"), reminder_rank::kVehicles, &addVehicles);
-    ReminderSources::add(QStringLiteral("belge"), reminder_rank::kDocuments, &addDocuments);
-    ReminderSources::add(QStringLiteral("vergi"), reminder_rank::kTax, &addTax);
+    ReminderSources::add(QStringLiteral("cek_senet_"), &addCheques);
+    ReminderSources::add(QStringLiteral("sigorta_"), &addInsurance);
+    ReminderSources::add(QStringLiteral("terazi_"), &addScales);
+    ReminderSources::add(QStringLiteral("yangin_"), &addExtinguishers);
+    ReminderSources::add(QStringLiteral("kira_"), &addLeases);
+    ReminderSources::add(QStringLiteral("izin_"), &addLeave);
+    ReminderSources::add(QStringLiteral("arac_"), &addVehicles);
+    ReminderSources::add(QStringLiteral("belge_"), &addDocuments);
+    ReminderSources::add(QStringLiteral("vergi_"), &addTax);
 }
 
 }  // namespace davo

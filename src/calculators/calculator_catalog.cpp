@@ -1,6 +1,6 @@
 #include "calculators/calculator_catalog.h"
 
-#include "catalogue/tool_keys.h"
+#include "calculators/tool_titles.h"
 
 namespace davo {
 
@@ -11,13 +11,13 @@ QList<CalculatorInfo> buildCatalog() {
     const QString access = QStringLiteral(" Erişim: 2026-10-06.");
     return {
         {CalculatorId::whoGrowth,
-         QString(tool_keys::kGrowthForAge),
+         QString(tool_titles::kGrowthForAge),
          QStringLiteral("straighten"),
          {QStringLiteral("DSÖ Çocuk Büyüme Standartları (0-5 yaş, 2006)"),
           QStringLiteral("DSÖ 2007 Büyüme Referansı (5-19 yaş)")},
          std::nullopt},
         {CalculatorId::whoGrowthExtra,
-         QString(tool_keys::kHeadArmWeightForHeight),
+         QString(tool_titles::kHeadArmWeightForHeight),
          QStringLiteral("child_friendly"),
          {QStringLiteral(
               "WHO Child Growth Standards (2006): baş çevresi, kol çevresi ve boya göre ağırlık için "
@@ -27,7 +27,7 @@ QList<CalculatorInfo> buildCatalog() {
               "6-59 ay).")},
          std::nullopt},
         {CalculatorId::enteralBeslenme,
-         QString(tool_keys::kEnteralFeeding),
+         QString(tool_titles::kEnteralFeeding),
          QStringLiteral("local_dining"),
          {QStringLiteral("SUT 4.2.8.A (enteral beslenme ürünleri)"),
           QStringLiteral("DSÖ büyüme standartları"),
@@ -45,7 +45,7 @@ QList<CalculatorInfo> buildCatalog() {
                          "guideline: Clinical nutrition in the intensive care unit (Clin Nutr 2023)")},
          std::nullopt},
         {CalculatorId::yasHesaplama,
-         QString(tool_keys::kAgeCalculation),
+         QString(tool_titles::kAgeCalculation),
          QStringLiteral("cake"),
          {},
          QStringLiteral("Saf takvim hesabı (yıl/ay/gün farkı).")},
@@ -55,7 +55,7 @@ QList<CalculatorInfo> buildCatalog() {
          {QStringLiteral("DSÖ yetişkin VKİ sınıflaması (18 yaş ve üzeri)")},
          std::nullopt},
         {CalculatorId::alkolHesabi,
-         QString(tool_keys::kAlcoholDilution),
+         QString(tool_titles::kAlcoholDilution),
          QStringLiteral("local_bar"),
          {QStringLiteral("Pharmaceutical Calculations (seyreltme, C1·V1 = C2·V2 ve alligasyon/çapraz kural "
                          "bölümleri)."),
@@ -66,18 +66,18 @@ QList<CalculatorInfo> buildCatalog() {
               "https://www.oiml.org/en/files/pdf_r/r022-e75.pdf Erişim: 2026-10-04. (Alkolmetre sekmesi.)")},
          std::nullopt},
         {CalculatorId::duzeltilmisKalsiyum,
-         QString(tool_keys::kCorrectedCalcium),
+         QString(tool_titles::kCorrectedCalcium),
          QStringLiteral("science"),
          {QStringLiteral("Interpretation of serum calcium in patients with abnormal serum proteins (Br Med J "
                          "1973;4(5893):643-646)")},
          std::nullopt},
         {CalculatorId::pediatrikDoz,
-         QString(tool_keys::kPaediatricDose),
+         QString(tool_titles::kPaediatricDose),
          QStringLiteral("child_care"),
          {},
          QStringLiteral("Aritmetik: doz değeri kullanıcıdan gelir (ilacın KÜB/prospektüsü esastır).")},
         {CalculatorId::kreatininKlirensi,
-         QString(tool_keys::kCreatinineClearance),
+         QString(tool_titles::kCreatinineClearance),
          QStringLiteral("water_drop"),
          {QStringLiteral(
               "Prediction of creatinine clearance from serum creatinine (Nephron 1976;16(1):31-41)"),
@@ -91,7 +91,7 @@ QList<CalculatorInfo> buildCatalog() {
               "(Ann Intern Med 1999;130(6):461-470) (MDRD)")},
          std::nullopt},
         {CalculatorId::dozAyari,
-         QString(tool_keys::kDoseAdjustment),
+         QString(tool_titles::kDoseAdjustment),
          QStringLiteral("tune"),
          {QStringLiteral("Prediction of creatinine clearance from serum creatinine (Nephron 1976)"),
           QStringLiteral(
@@ -106,7 +106,7 @@ QList<CalculatorInfo> buildCatalog() {
           QStringLiteral("Doz kararı için ürünün güncel KÜB/SmPC bilgisi ve ilgili klinik kılavuz esastır.")},
          std::nullopt},
         {CalculatorId::kredi,
-         QString(tool_keys::kLoanCalculation),
+         QString(tool_titles::kLoanCalculation),
          QStringLiteral("account_balance"),
          {QStringLiteral("6502 sayılı Tüketicinin Korunması Hakkında Kanun ve Tüketici Kredisi Sözleşmeleri "
                          "Yönetmeliği (yıllık maliyet oranı kavramı)."),
@@ -117,7 +117,7 @@ QList<CalculatorInfo> buildCatalog() {
               "Anüite ve iç verim oranı: Principles of Corporate Finance (paranın zaman değeri).")},
          std::nullopt},
         {CalculatorId::ovulasyon,
-         QString(tool_keys::kOvulation),
+         QString(tool_titles::kOvulation),
          QStringLiteral("egg_alt"),
          {QStringLiteral("Timing of sexual intercourse in relation to ovulation (N Engl J Med 1995)"),
           QStringLiteral("The timing of the \"fertile window\" in the menstrual cycle (BMJ 2000)"),
@@ -128,7 +128,7 @@ QList<CalculatorInfo> buildCatalog() {
               "2017;129:e150-e154 (Naegele kuralı, 280 gün).")},
          std::nullopt},
         {CalculatorId::eysPuan,
-         QString(tool_keys::kEysPlacementScore),
+         QString(tool_titles::kEysPlacementScore),
          QStringLiteral("emoji_events"),
          {QStringLiteral(
               "TİTCK, Eczacı Yerleştirme Sistemi (EYS) Kılavuzu, m.10 (hizmet puanı ve yerleştirme "
@@ -154,7 +154,7 @@ QList<CalculatorInfo> buildCatalog() {
                          "12.06.2025-11.07.2025 dönemi ve 2026 yılı 1. dönem.")},
          std::nullopt},
         {CalculatorId::majistral,
-         QString(tool_keys::kMagistralPrice),
+         QString(tool_titles::kMagistralPrice),
          QStringLiteral("calculate"),
          {QStringLiteral("6197 sayılı Eczacılar ve Eczaneler Hakkında Kanun m.39: majistral ilaçların fiyat "
                          "tarifesi Türk Eczacıları Birliği tarafından hazırlanır ve Sağlık Bakanlığı (TİTCK) "
@@ -179,7 +179,7 @@ QList<CalculatorInfo> buildCatalog() {
               "sırasıyla aynıdır; tutarlar kullanıcı girişinden gelir.")},
          std::nullopt},
         {CalculatorId::majistralRisk,
-         QString(tool_keys::kMagistralRisk),
+         QString(tool_titles::kMagistralRisk),
          QStringLiteral("health_and_safety"),
          {QStringLiteral(
               "Avrupa Konseyi Bakanlar Komitesi Kararı CM/Res(2016)1, \"Eczanelerde hastaların özel "
@@ -196,7 +196,7 @@ QList<CalculatorInfo> buildCatalog() {
                          "tanımları, bölüm 2).")},
          std::nullopt},
         {CalculatorId::tazminat,
-         QString(tool_keys::kSeverancePay),
+         QString(tool_titles::kSeverancePay),
          QStringLiteral("work_history"),
          {QStringLiteral("1475 sayılı İş Kanunu m.14 (4857 m.120 ile yürürlükte bırakılan tek madde): kıdem "
                          "hakkı doğuran sona erme hâlleri, her tam yıl için 30 günlük ücret, son ücret ve "
@@ -218,7 +218,7 @@ QList<CalculatorInfo> buildCatalog() {
               "girin.")},
          std::nullopt},
         {CalculatorId::emeklilik,
-         QString(tool_keys::kRetirementAge),
+         QString(tool_titles::kRetirementAge),
          QStringLiteral("elderly"),
          {QStringLiteral("5510 sayılı Sosyal Sigortalar ve Genel Sağlık Sigortası Kanunu m.28.") + access,
           QStringLiteral("5510 geçici m.6, m.7 ve m.9.") + access,

@@ -17,8 +17,7 @@ struct Registrations {
     QHash<QString, ScreenBuilder> screens;
     QHash<QString, std::function<QList<AracMaddesi>()>> subEntries;
     QHash<QString, std::function<int()>> counts;
-    QHash<QString, ScreenBuilder> searchScreens;
-    QHash<QString, ScreenBuilder> tileScreens;  // by tileKey
+    QHash<QString, ScreenBuilder> titleScreens;
 };
 
 Registrations& registrations() {
@@ -32,8 +31,10 @@ QList<HubTile>& tileRows() {
     return rows;
 }
 
-QString tileKey(const QString& hub, const QString& title) {
-    return hub + QLatin1Char('\n') + title;
+// The reminder parts of the catalogue's rows, in rank order.
+QList<ReminderModule>& moduleRows() {
+    static QList<ReminderModule> rows;
+    return rows;
 }
 
 using Rule = std::function<bool(const AccessTest&)>;
@@ -217,12 +218,16 @@ void ToolScreens::setCount(const QString& kod, std::function<int()> count) {
     registrations().counts.insert(kod, std::move(count));
 }
 
-void ToolScreens::setSearchScreen(const QString& title, ScreenBuilder builder) {
-    registrations().searchScreens.insert(title, std::move(builder));
+void ToolScreens::setTitleScreen(const QString& title, ScreenBuilder builder) {
+    registrations().titleScreens.insert(title, std::move(builder));
 }
 
-void ToolScreens::setHubTileScreen(const QString& hub, const QString& title, ScreenBuilder builder) {
-    registrations().tileScreens.insert(tileKey(hub, title), std::move(builder));
+QStringList HubTile::countedPrefixes() const {
+    QStringList out;
+    if (!prefix.isEmpty()) out << prefix;
+    for (const ReminderModule& m : reminders)
+        if (!out.contains(m.prefix)) out << m.prefix;
+    return out;
 }
 
 void ToolScreens::addHubTile(const HubTile& tile) {
@@ -236,16 +241,27 @@ void ToolScreens::addHubTile(const HubTile& tile) {
         tiles << tile;
     std::stable_sort(tiles.begin(), tiles.end(),
                      [](const HubTile& a, const HubTile& b) { return a.rank < b.rank; });
+    for (const ReminderModule& m : tile.reminders) ReminderModules::add(m);
+}
+
+void ToolScreens::clearHubTiles() {
+    tileRows().clear();
 }
 
 QList<HubTile> ToolScreens::hubTiles(const QString& hub) {
     QList<HubTile> out;
     for (HubTile t : tileRows()) {
         if (t.hub != hub) continue;
-        t.builder = registrations().tileScreens.value(tileKey(t.hub, t.title));
+        t.builder = registrations().titleScreens.value(t.title);
         out << t;
     }
     return out;
+}
+
+QList<AracMaddesi> ToolScreens::hubTileEntries(const QString& hub) {
+    QList<AracMaddesi> entries;
+    for (const HubTile& t : hubTiles(hub)) entries.append({t.title, t.builder});
+    return entries;
 }
 
 QStringList ToolScreens::unfilled() {
@@ -255,22 +271,51 @@ QStringList ToolScreens::unfilled() {
         if (!r.screens.value(t.kod)) out << t.kod;
         if (t.maddeler && !r.subEntries.value(t.kod)) out << t.kod + QStringLiteral(" (alt girdiler)");
     }
-    QSet<QString> tiles;
+    QSet<QString> rowTitles;
     for (const HubTile& tile : tileRows()) {
-        tiles.insert(tileKey(tile.hub, tile.title));
-        if (!r.tileScreens.value(tileKey(tile.hub, tile.title)))
-            out << tile.hub + QStringLiteral(" / ") + tile.title;
+        rowTitles.insert(tile.title);
+        if (!r.titleScreens.value(tile.title)) out << tile.hub + QStringLiteral(" / ") + tile.title;
     }
-    for (auto it = r.tileScreens.constBegin(); it != r.tileScreens.constEnd(); ++it)
-        if (!tiles.contains(it.key()))
-            out << QString(it.key()).replace(QLatin1Char('\n'), QStringLiteral(" / ")) +
-                       QStringLiteral(" (satırı yok)");
-    QSet<QString> rows;
-    for (const ToolSearchEntry& e : toolSearchEntries()) rows.insert(e.title);
-    for (auto it = r.searchScreens.constBegin(); it != r.searchScreens.constEnd(); ++it)
-        if (!rows.contains(it.key())) out << it.key() + QStringLiteral(" (arama satırı yok)");
+    for (const ToolSearchEntry& e : toolSearchEntries()) rowTitles.insert(e.title);
+    for (const ReminderModule& m : moduleRows())
+        if (m.opensOnTap && !r.titleScreens.value(m.rowTitle))
+            out << m.prefix + QStringLiteral(" (hatırlatmanın ekranı yok: ") + m.rowTitle + QLatin1Char(')');
+    for (auto it = r.titleScreens.constBegin(); it != r.titleScreens.constEnd(); ++it)
+        if (!rowTitles.contains(it.key())) out << it.key() + QStringLiteral(" (satırı yok)");
     out += ToolCatalogue::errors();
     return out;
+}
+
+void ReminderModules::add(const ReminderModule& module) {
+    QList<ReminderModule>& rows = moduleRows();
+    rows.removeIf([&module](const ReminderModule& m) { return m.prefix == module.prefix; });
+    rows << module;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ReminderModule& a, const ReminderModule& b) { return a.rank < b.rank; });
+}
+
+void ReminderModules::clear() {
+    moduleRows().clear();
+}
+
+QList<ReminderModule> ReminderModules::all() {
+    return moduleRows();
+}
+
+std::optional<ReminderModule> ReminderModules::byPrefix(const QString& prefix) {
+    for (const ReminderModule& m : moduleRows())
+        if (m.prefix == prefix) return m;
+    return std::nullopt;
+}
+
+QWidget* ReminderModules::screenFor(const QString& id) {
+    // The longest prefix wins, so one register's prefix may begin another's.
+    const ReminderModule* best = nullptr;
+    for (const ReminderModule& m : moduleRows())
+        if (id.startsWith(m.prefix) && (!best || m.prefix.size() > best->prefix.size())) best = &m;
+    if (!best || !best->opensOnTap) return nullptr;
+    const ScreenBuilder build = ToolScreens::titleScreen(best->rowTitle);
+    return build ? build() : nullptr;
 }
 
 QWidget* aracEkrani(const AracTanimi& tool) {
@@ -285,8 +330,8 @@ ScreenBuilder ToolScreens::screen(const QString& kod) {
     return registrations().screens.value(kod);
 }
 
-ScreenBuilder ToolScreens::searchScreen(const QString& title) {
-    return registrations().searchScreens.value(title);
+ScreenBuilder ToolScreens::titleScreen(const QString& title) {
+    return registrations().titleScreens.value(title);
 }
 
 std::optional<QList<AracMaddesi>> ToolScreens::subEntries(const QString& kod) {

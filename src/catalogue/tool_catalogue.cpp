@@ -57,6 +57,44 @@ QJsonObject item(const QJsonValue& v, const QString& where) {
     return v.toObject();
 }
 
+QString optionalText(const QJsonObject& o, const char* key, const QString& fallback, const QString& where) {
+    return o.contains(QLatin1String(key)) ? text(o, key, where) : fallback;
+}
+
+// The reminder parts of a row: each takes the row's title, icon, colour and prefix unless it names
+// its own.
+QList<ReminderModule> reminderParts(const QJsonObject& row, const ReminderModule& fromRow,
+                                    const QString& where) {
+    static const QStringList known{QStringLiteral("prefix"), QStringLiteral("rank"),
+                                   QStringLiteral("title"),  QStringLiteral("icon"),
+                                   QStringLiteral("color"),  QStringLiteral("opensOnTap")};
+    QList<ReminderModule> out;
+    const QJsonValue value = row.value(QLatin1String("reminders"));
+    if (!value.isUndefined() && !value.isArray()) fail(where + QStringLiteral(": \"reminders\" liste değil"));
+    const QJsonArray parts = value.toArray();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString at = where + QStringLiteral(".reminders[%1]").arg(i);
+        const QJsonObject o = item(parts[i], at);
+        for (auto it = o.constBegin(); it != o.constEnd(); ++it)
+            if (!known.contains(it.key()))
+                fail(at + QStringLiteral(": bilinmeyen alan \"%1\"").arg(it.key()));
+        ReminderModule m = fromRow;
+        m.prefix = optionalText(o, "prefix", fromRow.prefix, at);
+        if (m.prefix.isEmpty()) fail(at + QStringLiteral(": \"prefix\" yok"));
+        m.rank = number(o, "rank", at);
+        m.title = optionalText(o, "title", fromRow.title, at);
+        m.icon = optionalText(o, "icon", fromRow.icon, at);
+        if (o.contains(QLatin1String("color")) || !fromRow.color.isValid())
+            m.color = color(text(o, "color", at), at);
+        const QJsonValue opens = o.value(QLatin1String("opensOnTap"));
+        if (!opens.isUndefined() && !opens.isBool())
+            fail(at + QStringLiteral(": \"opensOnTap\" true/false değil"));
+        m.opensOnTap = opens.toBool(true);
+        out << m;
+    }
+    return out;
+}
+
 struct State {
     QStringList errors;
 };
@@ -96,6 +134,7 @@ CatalogueFile parseCatalogueFile(const QByteArray& json) {
                 fail(where + QStringLiteral(": boş ya da metin olmayan arama sözcüğü"));
             row.keywords << w.toString();
         }
+        row.reminders = reminderParts(o, {{}, 0, row.title, row.icon, {}, row.title}, where);
         file.searchRows << row;
     }
     const QJsonArray tiles = list(root, "hubTiles");
@@ -109,7 +148,10 @@ CatalogueFile parseCatalogueFile(const QByteArray& json) {
         tile.subtitle = text(o, "subtitle", where);
         tile.icon = text(o, "icon", where);
         tile.color = color(text(o, "color", where), where);
-        tile.prefix = text(o, "prefix", where);
+        tile.key = optionalText(o, "key", {}, where);
+        tile.prefix = optionalText(o, "prefix", {}, where);
+        tile.reminders =
+            reminderParts(o, {tile.prefix, 0, tile.title, tile.icon, tile.color, tile.title}, where);
         file.hubTiles << tile;
     }
     return file;
@@ -122,6 +164,9 @@ void ToolCatalogue::load() {
 void ToolCatalogue::loadFrom(const QString& folder) {
     QStringList& errors = state().errors;
     errors.clear();
+    ToolSearchRows::clear();
+    ToolScreens::clearHubTiles();
+    ReminderModules::clear();
     const QStringList names = QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     if (names.isEmpty()) errors << QStringLiteral("%1: araç kataloğu dosyası yok").arg(folder);
     for (const QString& name : names) {

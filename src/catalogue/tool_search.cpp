@@ -41,7 +41,7 @@ const Rows& current() {
     for (const ToolSearchRow& row : r.rows) {
         const QString title = row.title;
         r.entries << ToolSearchEntry{title, row.icon, row.keywords, row.feature, [title]() -> QWidget* {
-                                         const ScreenBuilder b = ToolScreens::searchScreen(title);
+                                         const ScreenBuilder b = ToolScreens::titleScreen(title);
                                          return b ? b() : nullptr;
                                      }};
         r.texts << searchText(title, row.keywords);
@@ -87,6 +87,12 @@ void ToolSearchRows::add(const ToolSearchRow& row) {
     else
         rows << row;
     registered().stale = true;
+    for (const ReminderModule& m : row.reminders) ReminderModules::add(m);
+}
+
+void ToolSearchRows::clear() {
+    registered().rows.clear();
+    registered().stale = true;
 }
 
 const QList<ToolSearchEntry>& toolSearchEntries() {
@@ -100,7 +106,7 @@ QWidget* toolSearchScreen(const ToolSearchEntry& entry) {
 QStringList toolSearchRowsWithoutScreen() {
     QStringList out;
     for (const ToolSearchEntry& e : toolSearchEntries())
-        if (!ToolScreens::searchScreen(e.title)) out << e.title;
+        if (!ToolScreens::titleScreen(e.title)) out << e.title;
     return out;
 }
 

@@ -29,12 +29,16 @@ struct ToolSearchRow {
     QString icon;  // Material icon name
     QStringList keywords;
     AppFeature feature = AppFeature::personal;
+    // Reminders shown under the row's title when no tile shows them (each names its colour).
+    QList<ReminderModule> reminders;
 };
 
 class ToolSearchRows {
 public:
     // A row with the title of one already handed in replaces it.
     static void add(const ToolSearchRow& row);
+    // Forgets every row (a new load of the catalogue starts from here).
+    static void clear();
 };
 
 // Every row handed in, in rank order; each opens the screen registered for its title.

@@ -1,4 +1,3 @@
-#include "catalogue/tool_keys.h"
 #include "finance/credit_card_repository.h"
 #include "finance/finance_registration.h"
 #include "finance/loan_repository.h"
@@ -10,17 +9,19 @@ namespace davo {
 
 namespace {
 
-const ReminderModule kCards{tool_keys::kCreditCards, "credit_card", 0xFF1E88E5};
-const ReminderModule kLoans{tool_keys::kBankLoans, "account_balance", 0xFF6D4C41};
-
 QString days(qint64 d) {
     return QString::number(d);
 }
 
-// Cards and loans, from the largest chosen number of days ahead.
-void addCardsAndLoans(ReminderCollector& c) {
+// Payments are reminded from the largest chosen number of days ahead.
+int paymentWindow() {
+    return PaymentSettingsRepository().reminderDays().first();
+}
+
+// Credit cards not yet paid for the coming due day.
+void addCards(ReminderCollector& c) {
     const QDateTime& now = c.now();
-    const int window = PaymentSettingsRepository().reminderDays().first();
+    const int window = paymentWindow();
     for (const CreditCard& card : CreditCardRepository().all(now)) {
         if (card.isPaidForCurrentCycle(now)) continue;
         const QDateTime date = nextOccurrenceOfDay(card.dueDay, now);
@@ -30,10 +31,15 @@ void addCardsAndLoans(ReminderCollector& c) {
             d == 0 ? QStringLiteral("%1 kartının son ödeme tarihi bugündür.").arg(card.bankNameFallback)
                    : QStringLiteral("%1 kartının son ödeme tarihine %2 gün kaldı.")
                          .arg(card.bankNameFallback, days(d));
-        c.add(kCards, QStringLiteral("kkart_") + card.id,
+        c.add(QStringLiteral("kkart_") + card.id,
               card.bankNameFallback + QStringLiteral(" · xxxx xxxx xxxx ") + card.last4Digits, message, date,
               reminderUrgencyByDays(d));
     }
+}
+
+// Loans: the earliest unpaid installment.
+void addLoans(ReminderCollector& c) {
+    const int window = paymentWindow();
     for (const Loan& loan : LoanRepository().all()) {
         const std::optional<BankLoanInstallment> next = loan.nextUnpaidInstallment();
         if (!next) continue;
@@ -43,7 +49,7 @@ void addCardsAndLoans(ReminderCollector& c) {
         const QString message = d < 0    ? head + QStringLiteral("taksidinin ödeme tarihi geçti.")
                                 : d == 0 ? head + QStringLiteral("taksidinin ödeme tarihi bugündür.")
                                          : head + QStringLiteral("taksidine %1 gün kaldı.").arg(d);
-        c.add(kLoans, QStringLiteral("bkredi_") + loan.id, loan.bankNameFallback, message, next->dueDate,
+        c.add(QStringLiteral("bkredi_") + loan.id, loan.bankNameFallback, message, next->dueDate,
               reminderUrgencyByDays(d));
     }
 }
@@ -51,7 +57,8 @@ void addCardsAndLoans(ReminderCollector& c) {
 }  // namespace
 
 void registerFinanceReminderSources() {
-    ReminderSources::add(QStringLiteral("kart_kredi"), reminder_rank::kCardsAndLoans, &addCardsAndLoans);
+    ReminderSources::add(QStringLiteral("kkart_"), &addCards);
+    ReminderSources::add(QStringLiteral("bkredi_"), &addLoans);
 }
 
 }  // namespace davo

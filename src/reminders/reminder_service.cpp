@@ -29,7 +29,10 @@ QString reminderUrgencyName(ReminderUrgency urgency) {
 
 QList<ReminderEntry> ReminderService::collect(std::optional<QDateTime> nowArg) const {
     ReminderCollector c(nowArg.value_or(Clock::now()));
-    for (const ReminderSource& source : ReminderSources::inOrder()) source(c);
+    for (const ReminderSources::Source& source : ReminderSources::inOrder()) {
+        c.setModule(ReminderModules::byPrefix(source.prefix).value_or(ReminderModule{}));
+        source.read(c);
+    }
 
     QList<ReminderEntry>& entries = c.entries();
     for (ReminderEntry& e : entries) e.showOnDashboard = !dashboardVisibility_.isHidden(e.id);
@@ -49,6 +52,19 @@ QList<ReminderEntry> ReminderService::collectForDashboard() const {
 
 int ReminderService::activeCount() const {
     return int(collect().size());
+}
+
+QMap<QString, int> reminderCountsByTile(const QList<HubTile>& tiles, const QList<ReminderEntry>& entries) {
+    QMap<QString, int> counts;
+    for (const HubTile& tile : tiles) {
+        const QStringList prefixes = tile.countedPrefixes();
+        counts.insert(tile.title,
+                      int(std::count_if(entries.begin(), entries.end(), [&](const ReminderEntry& e) {
+                          return std::any_of(prefixes.begin(), prefixes.end(),
+                                             [&](const QString& p) { return e.id.startsWith(p); });
+                      })));
+    }
+    return counts;
 }
 
 }  // namespace davo

@@ -2,8 +2,10 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <optional>
 
+#include "catalogue/arac_tanimi.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/reminder_entry.h"
 
@@ -25,5 +27,9 @@ public:
 private:
     DashboardVisibilityRepository dashboardVisibility_;
 };
+
+// How many of `entries` each tile counts (those whose id starts with one of its prefixes), by the
+// tile's title.
+QMap<QString, int> reminderCountsByTile(const QList<HubTile>& tiles, const QList<ReminderEntry>& entries);
 
 }  // namespace davo

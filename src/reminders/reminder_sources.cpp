@@ -1,6 +1,8 @@
 #include "reminders/reminder_sources.h"
 
+#include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <algorithm>
 
 #include "utils/tr_date.h"
@@ -9,15 +11,9 @@ namespace davo {
 
 namespace {
 
-struct Registered {
-    QString key;
-    int rank = 0;
-    ReminderSource source;
-};
-
 struct Registry {
     QMutex mutex;
-    QList<Registered> sources;
+    QList<ReminderSources::Source> sources;
 };
 
 Registry& registry() {
@@ -36,13 +32,13 @@ qint64 ReminderCollector::daysTo(const QDateTime& date) const {
     return daysBetween(now_, date);
 }
 
-void ReminderCollector::add(const ReminderModule& module, const QString& id, const QString& subtitle,
-                            const QString& message, const QDateTime& date, ReminderUrgency urgency) {
+void ReminderCollector::add(const QString& id, const QString& subtitle, const QString& message,
+                            const QDateTime& date, ReminderUrgency urgency) {
     ReminderEntry e;
     e.id = id;
-    e.title = QString::fromUtf8(module.title);
-    e.icon = QString::fromLatin1(module.icon);
-    e.color = QColor::fromRgba(module.color);
+    e.title = module_.title;
+    e.icon = module_.icon;
+    e.color = module_.color;
     e.subtitle = subtitle;
     e.message = message;
     e.date = date;
@@ -50,21 +46,39 @@ void ReminderCollector::add(const ReminderModule& module, const QString& id, con
     entries_.append(std::move(e));
 }
 
-void ReminderSources::add(const QString& key, int rank, ReminderSource source) {
+void ReminderSources::add(const QString& prefix, ReminderSource source) {
     Registry& r = registry();
     const QMutexLocker lock(&r.mutex);
-    r.sources.removeIf([&](const Registered& s) { return s.key == key; });
-    r.sources.append({key, rank, std::move(source)});
-    std::stable_sort(r.sources.begin(), r.sources.end(),
-                     [](const Registered& a, const Registered& b) { return a.rank < b.rank; });
+    r.sources.removeIf([&](const Source& s) { return s.prefix == prefix; });
+    r.sources.append({prefix, std::move(source)});
 }
 
-QList<ReminderSource> ReminderSources::inOrder() {
-    Registry& r = registry();
-    const QMutexLocker lock(&r.mutex);
-    QList<ReminderSource> out;
-    out.reserve(r.sources.size());
-    for (const Registered& s : r.sources) out.append(s.source);
+QList<ReminderSources::Source> ReminderSources::inOrder() {
+    QList<Source> sources;
+    {
+        Registry& r = registry();
+        const QMutexLocker lock(&r.mutex);
+        sources = r.sources;
+    }
+    QHash<QString, int> rank;
+    const QList<ReminderModule> modules = ReminderModules::all();
+    for (qsizetype i = 0; i < modules.size(); ++i) rank.insert(modules[i].prefix, int(i));
+    const int last = int(modules.size());
+    std::stable_sort(sources.begin(), sources.end(), [&](const Source& a, const Source& b) {
+        return rank.value(a.prefix, last) < rank.value(b.prefix, last);
+    });
+    return sources;
+}
+
+QStringList ReminderSources::unmatched() {
+    QStringList out;
+    QSet<QString> withSource;
+    for (const Source& s : inOrder()) {
+        withSource.insert(s.prefix);
+        if (!ReminderModules::byPrefix(s.prefix)) out << s.prefix + QStringLiteral(" (katalog satırı yok)");
+    }
+    for (const ReminderModule& m : ReminderModules::all())
+        if (!withSource.contains(m.prefix)) out << m.prefix + QStringLiteral(" (hatırlatma kaynağı yok)");
     return out;
 }
 

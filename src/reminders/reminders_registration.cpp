@@ -1,6 +1,5 @@
 #include "reminders/reminders_registration.h"
 
-#include "catalogue/tool_keys.h"
 #include "core/box_catalogue.h"
 #include "reminders/appointment_repository.h"
 #include "reminders/dashboard_visibility.h"
@@ -12,11 +11,6 @@
 namespace davo {
 
 namespace {
-
-const ReminderModule kDoctor{"Randevularım · Doktor muayenesi", "medical_services", 0xFFD81B60};
-const ReminderModule kBirthdays{"Özel Günler · Doğum günü", "cake", 0xFFEC407A};
-const ReminderModule kAppointments{tool_keys::kAppointments, "event_note", 0xFF00ACC1};
-const ReminderModule kSpecialDays{tool_keys::kSpecialDays, "star_border", 0xFFFFA000};
 
 QString days(qint64 d) {
     return QString::number(d);
@@ -42,7 +36,7 @@ void addDoctorAppointments(ReminderCollector& c) {
         if (a.personName && !a.personName->isEmpty()) subtitle = *a.personName + QStringLiteral(" · ");
         subtitle += a.hospitalName;
         if (!a.department.isEmpty()) subtitle += QStringLiteral(" · ") + a.department;
-        c.add(kDoctor, a.reminderId(), subtitle, message, a.appointmentDateTime, reminderUrgencyByDays(d));
+        c.add(a.reminderId(), subtitle, message, a.appointmentDateTime, reminderUrgencyByDays(d));
     }
 }
 
@@ -58,7 +52,7 @@ void addBirthdays(ReminderCollector& c) {
                          .arg(b.fullName)
                          .arg(b.ageAt(date))
                    : QStringLiteral("%1 adlı kişinin doğum gününe %2 gün kaldı.").arg(b.fullName, days(d));
-        c.add(kBirthdays, b.reminderId(), b.fullName, message, date, reminderUrgencyByDays(d));
+        c.add(b.reminderId(), b.fullName, message, date, reminderUrgencyByDays(d));
     }
 }
 
@@ -73,7 +67,7 @@ void addAppointments(ReminderCollector& c) {
         const QString message = h > 1 ? QStringLiteral("Yaklaşan randevunuz var: %1 (%2).")
                                             .arg(a.title, formatTime(a.appointmentDateTime))
                                       : QStringLiteral("Randevunuza 1 saatten az kaldı: %1.").arg(a.title);
-        c.add(kAppointments, a.reminderId(), a.title, message, a.appointmentDateTime,
+        c.add(a.reminderId(), a.title, message, a.appointmentDateTime,
               reminderUrgencyByDays(c.daysTo(a.appointmentDateTime)));
     }
 }
@@ -87,7 +81,7 @@ void addSpecialDays(ReminderCollector& c) {
         if (d < 0 || d > 7) continue;
         const QString message = d == 0 ? QStringLiteral("Bugün: %1.").arg(s.title)
                                        : QStringLiteral("%1 için %2 gün kaldı.").arg(s.title, days(d));
-        c.add(kSpecialDays, s.reminderId(), s.title, message, date, reminderUrgencyByDays(d));
+        c.add(s.reminderId(), s.title, message, date, reminderUrgencyByDays(d));
     }
 }
 
@@ -101,10 +95,10 @@ void registerRemindersLogic() {
     RecordBoxes::add(SpecialDayRepository::kBox, B::needsPassword);
     RecordBoxes::add(SpecialTrackingTypeRepository::kBox, B::open);
     RecordBoxes::add(DashboardVisibilityRepository::kBox, B::open);
-    ReminderSources::add(QStringLiteral("doktor"), reminder_rank::kDoctor, &addDoctorAppointments);
-    ReminderSources::add(QStringLiteral("dogumgunu"), reminder_rank::kBirthdays, &addBirthdays);
-    ReminderSources::add(QStringLiteral("randevu"), reminder_rank::kAppointments, &addAppointments);
-    ReminderSources::add(QStringLiteral("ozelgun"), reminder_rank::kSpecialDays, &addSpecialDays);
+    ReminderSources::add(QStringLiteral("doktor_"), &addDoctorAppointments);
+    ReminderSources::add(QStringLiteral("dogumgunu_"), &addBirthdays);
+    ReminderSources::add(QStringLiteral("randevu_"), &addAppointments);
+    ReminderSources::add(QStringLiteral("ozelgun_"), &addSpecialDays);
 }
 
 }  // namespace davo

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -221,76 +222,26 @@ TEST_F(ToolRegistryTest, AreasRegisterScreensAndSubEntries) {
         EXPECT_EQ(shellScreenName(route, {}, lookup, std::nullopt), name) << route.toStdString();
 }
 
+namespace {
+
+// The titles of the search rows this version ships, in hit order, as the catalogue's own list of
+// its rows has them (tests/catalogue/ui/tool_catalogue_rows.txt).
+QStringList shippedSearchTitles() {
+    QFile file(QStringLiteral(DAVO_SOURCE_DIR "/tests/catalogue/ui/tool_catalogue_rows.txt"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList titles;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        if (line.startsWith(QStringLiteral("ara | "))) titles << line.section(QStringLiteral(" | "), 1, 1);
+    return titles;
+}
+
+}  // namespace
+
 TEST(ToolSearch, TableOfSixtyFiveEntries) {
     // The rows the areas of this version hand in, in hit order; a later register's row may come
     // between them.
-    const QStringList table{
-        "Hesaplamalar",
-        "Yaşa Göre Büyüme (Boy, Ağırlık, VKİ)",
-        "Baş Çevresi, Kol Çevresi (MUAC) ve Boya Göre Ağırlık",
-        "Enteral Beslenme - Tıbbi Mama Kalori Hesaplama",
-        "Yaş Hesaplama",
-        "VKİ/BMI Hesabı (yetişkin)",
-        "Alkol Hesabı",
-        "Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama",
-        "Pediatrik doz hesaplayıcı",
-        "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama",
-        "Doz Ayarı Asistanı (böbrek / karaciğer)",
-        "Kredi Hesaplama",
-        "Ovulasyon Hesaplama",
-        "EYS Yerleştirme Puanı (eczane açma/nakil)",
-        "Majistral fiyat hesabı (satış fiyatı)",
-        "Majistral risk değerlendirmesi (Avrupa Konseyi)",
-        "Kıdem ve İhbar Tazminatı",
-        "Emeklilik Yaşı ve Şartları",
-        "İlaç Veritabanı",
-        "Türk Farmakopesi (monograf adları)",
-        "Etkileşim Denetleyici",
-        "Gündem: TİTCK Duyuruları",
-        "Gündem: Oda Haberleri",
-        "Gündem: Eczacılık Haberleri",
-        "Nöbetçi Eczaneler",
-        "Bölge Eczacı Odaları",
-        "Reçete Kontrol Asistanı",
-        "SKT / Stok Takibi",
-        "Etkinlik Takvimi",
-        "Öneriler ve İstekler",
-        "Pazar",
-        "Eczacı Pazaryeri",
-        "Net Maliyet Hesaplayıcı",
-        "Vazed Orivuzu / Hayatım",
-        "Vazed Orivuzu",
-        "Benim Hayatım",
-        "Özel Günler ve Randevular",
-        "Hatırlatmalar",
-        "Günlük İş Listesi",
-        "Eczane Durumu",
-        "Eczane Analizi",
-        "Alışlarımda En Ucuz",
-        "SGK Alacaklarım",
-        "Çek/Senet Takibi",
-        "Masraf İşlemleri",
-        "Personel",
-        "Personel İzin Takibi",
-        "Emekliliğim",
-        "Depolar ve Firmalar",
-        "Şifrelerim",
-        "Resmi Belgeler",
-        "Vergi/SGK Resmi Takvimi",
-        "Sigorta İşlemleri",
-        "Kira Sözleşmeleri Takibi",
-        "Araç Muayene ve Sigorta Takibi",
-        "Terazi Kalibrasyon Takibi",
-        "Yangın Tüpü Geçerlilik Takibi",
-        "Hayat Durumu",
-        "Kredi Kartı Takibim",
-        "Banka Kredi Takibim",
-        "Yatırımlarım",
-        "Bankalarım",
-        "Randevularım",
-        "Özel Günler",
-        "Hasta Takip Asistanı",
-    };
+    const QStringList table = shippedSearchTitles();
+    ASSERT_EQ(table.size(), 65);
     QList<ToolSearchEntry> entries;
     for (const ToolSearchEntry& e : toolSearchEntries())
         if (table.contains(e.title)) entries << e;
@@ -456,6 +407,6 @@ TEST_F(ToolRegistryTest, ToolSearchByLoginAndSwitches) {
     const ToolSearchEntry entry = toolSearchEntries()[11];
     EXPECT_EQ(entry.opener(), nullptr);
     auto* fake = reinterpret_cast<QWidget*>(0x20);
-    ToolScreens::setSearchScreen("Kredi Hesaplama", [fake] { return fake; });
+    ToolScreens::setTitleScreen("Kredi Hesaplama", [fake] { return fake; });
     EXPECT_EQ(entry.opener(), fake);
 }

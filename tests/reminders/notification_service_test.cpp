@@ -15,6 +15,7 @@
 #include "business/scale_calibration_repository.h"
 #include "business/tax_deadline_repository.h"
 #include "business/vehicle_repository.h"
+#include "core/box_catalogue.h"
 #include "core/box_store.h"
 #include "core/record_fields.h"
 #include "finance/credit_card_repository.h"
@@ -109,13 +110,8 @@ struct ResyncTest : DavoTest {
     void SetUp() override {
         DavoTest::SetUp();
         BoxStore::init(dir.path());
-        for (const char* box :
-             {"be_settings", "be_financial_documents", "be_insurance_records", "be_scale_calibrations",
-              "be_fire_extinguishers", "be_lease_contracts", "be_leave_records", "be_staff", "be_vehicles",
-              "be_doctor_appointments", "be_credit_cards", "be_loans", "be_birthdays", "be_appointments",
-              "be_special_days", "be_official_documents", "be_tax_deadlines",
-              "be_dashboard_hidden_reminders"})
-            BoxStore::openBox(box);
+        // Every register's box, so that each reminder source finds its own.
+        for (const QString& box : personalBoxNames()) BoxStore::openBox(box);
         DesktopNotifier::setInstance(notifier);
         Clock::setNow(now);
         // Overdue insurance (one notice now) and an extinguisher ten days ahead (lead and due).

@@ -15,6 +15,7 @@
 #include "business/staff_member.h"
 #include "business/tax_deadline_repository.h"
 #include "business/vehicle_repository.h"
+#include "core/box_catalogue.h"
 #include "core/box_store.h"
 #include "core/record_fields.h"
 #include "core/safe_decode.h"
@@ -43,26 +44,6 @@ QString iso(const QDateTime& t) {
     return record_fields::isoText(t);
 }
 
-const QStringList kSourceBoxes{
-    FinancialDocumentRepository::kBox,
-    InsuranceRepository::kBox,
-    ScaleCalibrationRepository::kBox,
-    FireExtinguisherRepository::kBox,
-    LeaseContractRepository::kBox,
-    LeaveRecordRepository::kBox,
-    StaffMember::kBox,
-    VehicleRepository::kBox,
-    DoctorAppointmentRepository::kBox,
-    CreditCardRepository::kBox,
-    LoanRepository::kBox,
-    BirthdayRepository::kBox,
-    AppointmentRepository::kBox,
-    SpecialDayRepository::kBox,
-    OfficialDocumentRepository::kBox,
-    TaxDeadlineRepository::kBox,
-    DashboardVisibilityRepository::kBox,
-};
-
 struct ReminderEngineTest : DavoTest {
     QTemporaryDir dir;
     QMap<QString, QString> ids;  // cheques and notes get their ids from the register
@@ -70,8 +51,8 @@ struct ReminderEngineTest : DavoTest {
     void SetUp() override {
         DavoTest::SetUp();
         BoxStore::init(dir.path());
-        for (const QString& box : kSourceBoxes) BoxStore::openBox(box);
-        BoxStore::openBox("be_settings");
+        // Every register's box, so that each reminder source finds its own.
+        for (const QString& box : personalBoxNames()) BoxStore::openBox(box);
         BoxStore::openBox(PharmacyDataRepository::kBox);
         BoxStore::openBox("be_access").put(UserAccess::featureKey(AppFeature::personal), true);
         Clock::setNow(kNow);

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <cstdio>
 
 #include "app/area_logic.h"
 #include "catalogue/tool_catalogue.h"
+#include "reminders/reminder_sources.h"
 #include "utils/pdf_text.h"
 
 int main(int argc, char** argv) {
@@ -13,8 +15,13 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     davo::registerAllAreaLogic();
-    // A catalogue file that cannot be read stops the tests before they start.
-    if (!davo::ToolCatalogue::errors().isEmpty()) return 1;
+    // A catalogue file that cannot be read, or a reminder source without its catalogue row (or the
+    // other way round), stops the tests before they start.
+    const QStringList unmatched = davo::ToolCatalogue::errors() + davo::ReminderSources::unmatched();
+    if (!unmatched.isEmpty()) {
+        std::fprintf(stderr, "Araç kataloğu: %s\n", qPrintable(unmatched.join(QStringLiteral(", "))));
+        return 1;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

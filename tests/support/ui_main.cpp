@@ -10,6 +10,7 @@
 #include "catalogue/arac_tanimi.h"
 #include "catalogue/tool_search.h"
 #include "kb/ui/kb_openers.h"
+#include "reminders/reminder_sources.h"
 #include "ui/kit/material_icons.h"
 #include "utils/pdf_fonts.h"
 #include "utils/pdf_text.h"
@@ -33,9 +34,11 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     davo::registerAreas();
     davo::registerAllAreaLogic();
-    // As the program has it, every slot of the tool catalogue is filled: a tool, search row or
-    // tile left without its screen stops the tests before they start.
-    QStringList empty = davo::ToolScreens::unfilled() + davo::toolSearchRowsWithoutScreen();
+    // As the program has it, every slot of the tool catalogue is filled: a tool, search row, tile
+    // or reminder prefix left without its screen, or a reminder source without its row, stops the
+    // tests before they start.
+    QStringList empty = davo::ToolScreens::unfilled() + davo::toolSearchRowsWithoutScreen() +
+                        davo::ReminderSources::unmatched();
     if (!davo::KbAreaHooks::packDownload()) empty << QStringLiteral("belge indirme");
     if (!empty.isEmpty()) {
         std::fprintf(stderr, "Ekransız bırakılanlar: %s\n", qPrintable(empty.join(QStringLiteral(", "))));

@@ -4,6 +4,7 @@
 
 #include "agenda/legal_case.h"
 #include "agenda/recall_watcher.h"
+#include "agenda/tool_titles.h"
 #include "agenda/ui/chambers_screen.h"
 #include "agenda/ui/duty_pharmacy_screen.h"
 #include "agenda/ui/events_screen.h"
@@ -55,20 +56,20 @@ void registerAgendaUi() {
     const QString agenda = QString(tool_keys::kAgendaCode);
     ToolScreens::setScreen(agenda, [] { return new GundemScreen(GundemTab::duyurular); });
     ToolScreens::setCount(agenda, [] { return RecallWatcher::instance().unreadCount(); });
-    ToolScreens::setSearchScreen(QString(tool_keys::kAgendaTitck),
-                                 [] { return new GundemScreen(GundemTab::duyurular); });
-    ToolScreens::setSearchScreen(QString(tool_keys::kAgendaChamberNews),
-                                 [] { return new GundemScreen(GundemTab::oda); });
-    ToolScreens::setSearchScreen(QString(tool_keys::kAgendaPharmacyNews),
-                                 [] { return new GundemScreen(GundemTab::haberler); });
+    ToolScreens::setTitleScreen(QString(tool_titles::kAgendaTitck),
+                                [] { return new GundemScreen(GundemTab::duyurular); });
+    ToolScreens::setTitleScreen(QString(tool_titles::kAgendaChamberNews),
+                                [] { return new GundemScreen(GundemTab::oda); });
+    ToolScreens::setTitleScreen(QString(tool_titles::kAgendaPharmacyNews),
+                                [] { return new GundemScreen(GundemTab::haberler); });
     ToolScreens::setScreen(QString(tool_keys::kDutyPharmaciesCode), [] { return new DutyPharmacyScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kDutyPharmacies), [] { return new DutyPharmacyScreen; });
+    ToolScreens::setTitleScreen(QString(tool_keys::kDutyPharmacies), [] { return new DutyPharmacyScreen; });
     ToolScreens::setScreen(QString(tool_keys::kChambersCode), [] { return new ChambersScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kChambers), [] { return new ChambersScreen; });
+    ToolScreens::setTitleScreen(QString(tool_keys::kChambers), [] { return new ChambersScreen; });
     ModuleScreens::registerScreen(QStringLiteral("legal-case-form"), [] { return new LegalCaseFormScreen; });
 
     ToolScreens::setScreen(QString(tool_keys::kEventsCode), [] { return new EventsScreen(); });
-    ToolScreens::setSearchScreen(QString(tool_keys::kEvents), [] { return new EventsScreen(); });
+    ToolScreens::setTitleScreen(QString(tool_keys::kEvents), [] { return new EventsScreen(); });
 
     // Court decisions among the labelled notes of the knowledge base: their info button and brief.
     KbAreaHooks::isLegalCase() = [](const QString& text) { return LegalCase::tryParse(text).has_value(); };

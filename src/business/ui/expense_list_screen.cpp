@@ -5,11 +5,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "business/tool_titles.h"
 #include "business/ui/expense_category_detail_screen.h"
 #include "business/ui/expense_category_list_screen.h"
 #include "business/ui/expense_form_screen.h"
 #include "business/ui/notice_box.h"
-#include "catalogue/tool_keys.h"
 #include "core/user_text.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
@@ -27,7 +27,7 @@ namespace davo {
 
 ExpenseListScreen::ExpenseListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("expense-list-screen");
-    auto* page = new ScreenPage(QString(tool_keys::kExpenses), this, 12, 900);
+    auto* page = new ScreenPage(QString(tool_titles::kExpenses), this, 12, 900);
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->addWidget(page);
@@ -124,7 +124,7 @@ void ExpenseListScreen::openNewExpense() {
 QCoro::Task<void> ExpenseListScreen::exportPdf() {
     return exportRegisterPdf(
         this, expenses::pdfHeaders(), [this] { return expenses::pdfRows(repository_.all()); },
-        QString(tool_keys::kExpenses), QStringLiteral("masraf_islemleri.pdf"));
+        QString(tool_titles::kExpenses), QStringLiteral("masraf_islemleri.pdf"));
 }
 
 }  // namespace davo

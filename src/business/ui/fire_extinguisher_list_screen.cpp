@@ -1,7 +1,7 @@
 #include "business/ui/fire_extinguisher_list_screen.h"
 
+#include "business/tool_titles.h"
 #include "business/ui/fire_extinguisher_form_screen.h"
-#include "catalogue/tool_keys.h"
 #include "ui/kit/deadline_chip.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/register_card.h"
@@ -15,7 +15,7 @@ namespace {}  // namespace
 FireExtinguisherListScreen::FireExtinguisherListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("fire-extinguisher-list-screen");
     EntityListConfig<FireExtinguisher> c;
-    c.title = QString(tool_keys::kFireExtinguishers);
+    c.title = QString(tool_titles::kFireExtinguishers);
     c.rowBuilder = [this](QWidget* parent, const FireExtinguisher& f, EntityRowActions* actions) {
         return buildRow(parent, f, actions);
     };

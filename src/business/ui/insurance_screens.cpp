@@ -11,9 +11,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "business/tool_titles.h"
 #include "business/ui/attachment_picker_field.h"
 #include "business/ui/register_form_parts.h"
-#include "catalogue/tool_keys.h"
 #include "core/user_text.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
@@ -42,7 +42,7 @@ namespace davo {
 
 InsuranceHubScreen::InsuranceHubScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("insurance-hub-screen");
-    QVBoxLayout* col = ScreenPage::fill(this, QString(tool_keys::kInsurance), 720);
+    QVBoxLayout* col = ScreenPage::fill(this, QString(tool_titles::kInsurance), 720);
     for (InsuranceType type : {InsuranceType::eczane, InsuranceType::receteKesinti}) {
         auto* card = new RegisterCard(
             QStringLiteral("sigorta-") + insuranceTypeName(type), [this, type] { openType(type); }, this);

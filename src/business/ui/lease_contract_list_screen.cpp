@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "business/tool_titles.h"
 #include "business/ui/lease_contract_form_screen.h"
-#include "catalogue/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/forms/form_kit.h"
@@ -36,7 +36,7 @@ QLabel* increasePill(QWidget* parent) {
 LeaseContractListScreen::LeaseContractListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("lease-contract-list-screen");
     EntityListConfig<LeaseContract> c;
-    c.title = QString(tool_keys::kLeaseContracts);
+    c.title = QString(tool_titles::kLeaseContracts);
     c.rowBuilder = [this](QWidget* parent, const LeaseContract& l, EntityRowActions* actions) {
         return buildRow(parent, l, actions);
     };
@@ -84,7 +84,7 @@ QWidget* LeaseContractListScreen::buildRow(QWidget* parent, const LeaseContract&
 QCoro::Task<void> LeaseContractListScreen::exportPdf() {
     return exportRegisterPdf(
         this, lease_contracts::pdfHeaders(), [this] { return lease_contracts::pdfRows(list_->items()); },
-        QString(tool_keys::kLeaseContracts), QStringLiteral("kira_sozlesmeleri.pdf"));
+        QString(tool_titles::kLeaseContracts), QStringLiteral("kira_sozlesmeleri.pdf"));
 }
 
 }  // namespace davo

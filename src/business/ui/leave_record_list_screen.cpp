@@ -2,9 +2,9 @@
 
 #include <QToolButton>
 
+#include "business/tool_titles.h"
 #include "business/ui/leave_record_form_screen.h"
 #include "business/ui/staff_list_screen.h"
-#include "catalogue/tool_keys.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/register_card.h"
@@ -19,7 +19,7 @@ namespace {}  // namespace
 LeaveRecordListScreen::LeaveRecordListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("leave-record-list-screen");
     EntityListConfig<LeaveListRow> c;
-    c.title = QString(tool_keys::kStaffLeave);
+    c.title = QString(tool_titles::kStaffLeave);
     c.rowBuilder = [this](QWidget* parent, const LeaveListRow& row, EntityRowActions* actions) {
         return buildRow(parent, row, actions);
     };

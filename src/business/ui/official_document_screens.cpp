@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "business/tool_titles.h"
 #include "business/ui/attachment_picker_field.h"
 #include "business/ui/leave_record_form_screen.h"
 #include "business/ui/notice_box.h"
 #include "business/ui/register_form_parts.h"
-#include "catalogue/tool_keys.h"
 #include "reminders/dashboard_visibility.h"
 #include "reminders/ui/dashboard_visibility_toggle.h"
 #include "ui/kit/app_theme.h"
@@ -32,7 +32,7 @@ namespace davo {
 OfficialDocumentListScreen::OfficialDocumentListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("official-document-list-screen");
     EntityListConfig<OfficialDocument> c;
-    c.title = QString(tool_keys::kOfficialDocuments);
+    c.title = QString(tool_titles::kOfficialDocuments);
     c.rowBuilder = [this](QWidget* parent, const OfficialDocument& d, EntityRowActions* actions) {
         return buildRow(parent, d, actions);
     };

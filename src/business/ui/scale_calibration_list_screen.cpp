@@ -1,7 +1,7 @@
 #include "business/ui/scale_calibration_list_screen.h"
 
+#include "business/tool_titles.h"
 #include "business/ui/scale_calibration_form_screen.h"
-#include "catalogue/tool_keys.h"
 #include "ui/kit/deadline_chip.h"
 #include "ui/kit/forms/form_kit.h"
 #include "ui/kit/forms/register_card.h"
@@ -15,7 +15,7 @@ namespace {}  // namespace
 ScaleCalibrationListScreen::ScaleCalibrationListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("scale-calibration-list-screen");
     EntityListConfig<ScaleCalibration> c;
-    c.title = QString(tool_keys::kScaleCalibration);
+    c.title = QString(tool_titles::kScaleCalibration);
     c.rowBuilder = [this](QWidget* parent, const ScaleCalibration& scale, EntityRowActions* actions) {
         return buildRow(parent, scale, actions);
     };

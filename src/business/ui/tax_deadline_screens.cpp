@@ -6,8 +6,8 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "business/tool_titles.h"
 #include "business/ui/notice_box.h"
-#include "catalogue/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/chip.h"
 #include "ui/kit/deadline_chip.h"
@@ -32,7 +32,7 @@ namespace {}  // namespace
 TaxDeadlineListScreen::TaxDeadlineListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("tax-deadline-list-screen");
     EntityListConfig<TaxDeadlineItem> c;
-    c.title = QString(tool_keys::kTaxCalendar);
+    c.title = QString(tool_titles::kTaxCalendar);
     c.rowBuilder = [this](QWidget* parent, const TaxDeadlineItem& item, EntityRowActions* actions) {
         return buildRow(parent, item, actions);
     };

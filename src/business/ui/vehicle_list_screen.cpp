@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "business/tool_titles.h"
 #include "business/ui/vehicle_form_screen.h"
-#include "catalogue/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/deadline_chip.h"
 #include "ui/kit/flow_layout.h"
@@ -41,7 +41,7 @@ QWidget* deadlineBox(const QString& key, const QString& caption, const QDateTime
 VehicleListScreen::VehicleListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("vehicle-list-screen");
     EntityListConfig<Vehicle> c;
-    c.title = QString(tool_keys::kVehicles);
+    c.title = QString(tool_titles::kVehicles);
     c.rowBuilder = [this](QWidget* parent, const Vehicle& v, EntityRowActions* actions) {
         return buildRow(parent, v, actions);
     };

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "calculators/calculator_catalog.h"
-#include "catalogue/tool_keys.h"
+#include "calculators/tool_titles.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/primitives.h"
@@ -279,7 +279,7 @@ AlkolHesabiScreen::AlkolHesabiScreen(QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    outer->addWidget(new AppBar(QString(tool_keys::kAlcoholDilution), this));
+    outer->addWidget(new AppBar(QString(tool_titles::kAlcoholDilution), this));
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName("alkol-tabs");
     tabs_->setDocumentMode(true);

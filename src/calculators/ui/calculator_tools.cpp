@@ -1,5 +1,6 @@
 #include "calculators/ui/calculator_tools.h"
 
+#include "calculators/tool_titles.h"
 #include "calculators/ui/doz_ayari_screen.h"
 #include "calculators/ui/emeklilik_screen.h"
 #include "calculators/ui/hesaplamalar_screen.h"
@@ -20,11 +21,6 @@ CalculatorSearchEntry calculatorEntry(CalculatorId id, const char* title) {
 }  // namespace
 
 void registerCalculatorTools() {
-    // The tile of the pharmacy desk: the user's own retirement profile, loaded
-    // on opening and saved after each calculation.
-    const QString hub = QString(tool_keys::kPharmacyHubCode);
-    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kMyRetirement),
-                                  [] { return new EmeklilikScreen(true); });
     // The registry's "HESAPLAMALAR" row carries its own gating (the calculators module).
     ToolScreens::setScreen(kToolKey, [] { return new HesaplamalarScreen; });
     ToolScreens::setSubEntries(kToolKey, [] {
@@ -33,9 +29,11 @@ void registerCalculatorTools() {
         return entries;
     });
     for (const CalculatorSearchEntry& e : calculatorSearchEntries())
-        ToolScreens::setSearchScreen(e.title, e.opener);
-    // The user's own retirement page, with the saved entries of the logged-in account.
-    ToolScreens::setSearchScreen(QString(tool_keys::kMyRetirement), [] { return new EmeklilikScreen(true); });
+        ToolScreens::setTitleScreen(e.title, e.opener);
+    // The user's own retirement page (its search row and its tile on the pharmacy desk), with the
+    // saved entries of the logged-in account, loaded on opening and saved after each calculation.
+    ToolScreens::setTitleScreen(QString(tool_titles::kMyRetirement),
+                                [] { return new EmeklilikScreen(true); });
     // The drug card's dose adjustment notes, with the product already picked.
     DrugCardLinks::doseAdjustment() = [](const PaidDrug& drug) { return new DozAyariScreen(drug); };
 }
@@ -44,24 +42,24 @@ const QList<CalculatorSearchEntry>& calculatorSearchEntries() {
     using Id = CalculatorId;
     static const QList<CalculatorSearchEntry> entries{
         {QString(tool_keys::kCalculators), [] { return new HesaplamalarScreen; }},
-        calculatorEntry(Id::whoGrowth, tool_keys::kGrowthForAge),
-        calculatorEntry(Id::whoGrowthExtra, tool_keys::kHeadArmWeightForHeight),
-        calculatorEntry(Id::enteralBeslenme, tool_keys::kEnteralFeeding),
-        calculatorEntry(Id::yasHesaplama, tool_keys::kAgeCalculation),
-        calculatorEntry(Id::vkiBmi, tool_keys::kAdultBmi),
-        calculatorEntry(Id::alkolHesabi, tool_keys::kAlcoholDilution),
-        calculatorEntry(Id::duzeltilmisKalsiyum, tool_keys::kCorrectedCalcium),
-        calculatorEntry(Id::pediatrikDoz, tool_keys::kPaediatricDose),
-        calculatorEntry(Id::kreatininKlirensi, tool_keys::kCreatinineClearance),
-        calculatorEntry(Id::dozAyari, tool_keys::kDoseAdjustment),
-        calculatorEntry(Id::kredi, tool_keys::kLoanCalculation),
-        calculatorEntry(Id::ovulasyon, tool_keys::kOvulation),
-        calculatorEntry(Id::eysPuan, tool_keys::kEysPlacementScore),
-        calculatorEntry(Id::majistral, tool_keys::kMagistralPrice),
-        calculatorEntry(Id::majistralRisk, tool_keys::kMagistralRisk),
-        calculatorEntry(Id::tazminat, tool_keys::kSeverancePay),
+        calculatorEntry(Id::whoGrowth, tool_titles::kGrowthForAge),
+        calculatorEntry(Id::whoGrowthExtra, tool_titles::kHeadArmWeightForHeight),
+        calculatorEntry(Id::enteralBeslenme, tool_titles::kEnteralFeeding),
+        calculatorEntry(Id::yasHesaplama, tool_titles::kAgeCalculation),
+        calculatorEntry(Id::vkiBmi, tool_titles::kAdultBmi),
+        calculatorEntry(Id::alkolHesabi, tool_titles::kAlcoholDilution),
+        calculatorEntry(Id::duzeltilmisKalsiyum, tool_titles::kCorrectedCalcium),
+        calculatorEntry(Id::pediatrikDoz, tool_titles::kPaediatricDose),
+        calculatorEntry(Id::kreatininKlirensi, tool_titles::kCreatinineClearance),
+        calculatorEntry(Id::dozAyari, tool_titles::kDoseAdjustment),
+        calculatorEntry(Id::kredi, tool_titles::kLoanCalculation),
+        calculatorEntry(Id::ovulasyon, tool_titles::kOvulation),
+        calculatorEntry(Id::eysPuan, tool_titles::kEysPlacementScore),
+        calculatorEntry(Id::majistral, tool_titles::kMagistralPrice),
+        calculatorEntry(Id::majistralRisk, tool_titles::kMagistralRisk),
+        calculatorEntry(Id::tazminat, tool_titles::kSeverancePay),
         // Without the saved profile: the same screen the hub opens.
-        calculatorEntry(Id::emeklilik, tool_keys::kRetirementAge),
+        calculatorEntry(Id::emeklilik, tool_titles::kRetirementAge),
     };
     return entries;
 }

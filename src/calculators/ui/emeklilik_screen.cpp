@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "calculators/tool_titles.h"
 #include "calculators/ui/calc_kit.h"
 #include "calculators/ui/calc_switch_row.h"
-#include "catalogue/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/dialog_seam.h"
@@ -359,7 +359,8 @@ const QStringList& retirementSourceLines() {
 
 EmeklilikScreen::EmeklilikScreen(bool personal, std::optional<RetirementProfileRepository> repository,
                                  QWidget* parent)
-    : ScreenPage(personal ? QString(tool_keys::kMyRetirement) : QString(tool_keys::kRetirementAge), parent),
+    : ScreenPage(personal ? QString(tool_titles::kMyRetirement) : QString(tool_titles::kRetirementAge),
+                 parent),
       personal_(personal),
       repository_(repository ? std::move(*repository) : RetirementProfileRepository::forCurrentAccount()) {
     setObjectName("emeklilik-screen");

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "catalogue/tool_keys.h"
+#include "calculators/tool_titles.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/material_icons.h"
@@ -125,7 +125,7 @@ CalcResultCard* card(const QString& key, const QString& title, std::optional<QCo
 }  // namespace
 
 EnteralBeslenmeScreen::EnteralBeslenmeScreen(QWidget* parent)
-    : CalculatorPage(QString(tool_keys::kEnteralFeeding), parent) {
+    : CalculatorPage(QString(tool_titles::kEnteralFeeding), parent) {
     setObjectName("enteral-screen");
     measurement_ = Clock::today();
     QWidget* b = body();

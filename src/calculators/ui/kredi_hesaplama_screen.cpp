@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "calculators/calculator_catalog.h"
-#include "catalogue/tool_keys.h"
+#include "calculators/tool_titles.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/date_picker.h"
@@ -72,7 +72,7 @@ QFrame* scheduleFrame(QWidget* parent) {
 }  // namespace
 
 KrediHesaplamaScreen::KrediHesaplamaScreen(QWidget* parent)
-    : CalculatorPage(QString(tool_keys::kLoanCalculation), parent) {
+    : CalculatorPage(QString(tool_titles::kLoanCalculation), parent) {
     setObjectName("kredi-hesaplama-screen");
     const QDate today = Clock::today();
     firstDue_ = clampedMonthDay(today.year(), today.month() + 1, today.day()).date();

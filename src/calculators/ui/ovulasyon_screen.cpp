@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "calculators/calculator_catalog.h"
-#include "catalogue/tool_keys.h"
+#include "calculators/tool_titles.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/date_picker.h"
@@ -51,7 +51,7 @@ QLabel* square(const QString& text, const QColor& fill, const QColor& ink, std::
 
 }  // namespace
 
-OvulasyonScreen::OvulasyonScreen(QWidget* parent) : CalculatorPage(QString(tool_keys::kOvulation), parent) {
+OvulasyonScreen::OvulasyonScreen(QWidget* parent) : CalculatorPage(QString(tool_titles::kOvulation), parent) {
     setObjectName("ovulasyon-screen");
     auto submit = [this] { calculate(); };
     // The tile: the title, and under it the chosen day or a prompt.

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "calculators/calc_number.h"
-#include "catalogue/tool_keys.h"
+#include "calculators/tool_titles.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/collapsible_section.h"
 #include "ui/kit/date_picker.h"
@@ -117,7 +117,7 @@ QWidget* rulesCard(QWidget* parent) {
 }  // namespace
 
 TazminatScreen::TazminatScreen(const TazminatPrefill& prefill, QWidget* parent)
-    : CalculatorPage(QString(tool_keys::kSeverancePay), parent), prefill_(prefill) {
+    : CalculatorPage(QString(tool_titles::kSeverancePay), parent), prefill_(prefill) {
     setObjectName("tazminat-screen");
     hire_ = prefill.hireDate;
     exit_ = prefill.exitDate.value_or(prefill.referenceDate.value_or(Clock::today()));

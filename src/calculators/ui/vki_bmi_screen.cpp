@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "catalogue/tool_keys.h"
+#include "calculators/tool_titles.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/primitives.h"
 #include "utils/money_format.h"
@@ -14,7 +14,7 @@ namespace davo {
 namespace {
 
 // The name of the growth calculator as the hub lists it.
-const QString kGrowthTool = QString(tool_keys::kGrowthForAge);
+const QString kGrowthTool = QString(tool_titles::kGrowthForAge);
 
 }  // namespace
 

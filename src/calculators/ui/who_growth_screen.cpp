@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 
 #include "calculators/age_calculator.h"
+#include "calculators/tool_titles.h"
 #include "calculators/ui/who_load_failure.h"
 #include "calculators/who_lms_tables.h"
-#include "catalogue/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/material_icons.h"
@@ -202,7 +202,7 @@ QPushButton* outlinedButton(const QString& key, QWidget* parent) {
 }  // namespace
 
 WhoGrowthScreen::WhoGrowthScreen(QWidget* parent)
-    : CalculatorPage(QString(tool_keys::kGrowthForAge), parent) {
+    : CalculatorPage(QString(tool_titles::kGrowthForAge), parent) {
     setObjectName("who-growth-screen");
     measurement_ = Clock::today();
     loadTablesOrShowFailure();

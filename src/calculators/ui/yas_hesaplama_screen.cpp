@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "calculators/age_calculator.h"
+#include "calculators/tool_titles.h"
 #include "calculators/ui/calc_kit.h"
-#include "catalogue/tool_keys.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/material_icons.h"
@@ -51,7 +51,7 @@ QWidget* resultTile(const QString& key, const QString& icon, const QString& titl
 }  // namespace
 
 YasHesaplamaScreen::YasHesaplamaScreen(QWidget* parent)
-    : ScreenPage(QString(tool_keys::kAgeCalculation), parent) {
+    : ScreenPage(QString(tool_titles::kAgeCalculation), parent) {
     setObjectName("yas-hesaplama-screen");
     measurement_ = Clock::today();
     column()->setSpacing(12);

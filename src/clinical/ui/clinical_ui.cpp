@@ -22,8 +22,8 @@ void registerClinicalUi() {
     const ScreenBuilder prescription = [] { return new PrescriptionCheckScreen; };
     ToolScreens::setScreen(QString(tool_keys::kInteractionCheckerCode), checker);
     ToolScreens::setScreen(QString(tool_keys::kPrescriptionCheckCode), prescription);
-    ToolScreens::setSearchScreen(QString(tool_keys::kInteractionChecker), checker);
-    ToolScreens::setSearchScreen(QString(tool_keys::kPrescriptionCheck), prescription);
+    ToolScreens::setTitleScreen(QString(tool_keys::kInteractionChecker), checker);
+    ToolScreens::setTitleScreen(QString(tool_keys::kPrescriptionCheck), prescription);
     // The drug card's ways into the checks, its interactions card and its related notes.
     DrugCardLinks::interactionChecker() = [](const PaidDrug& d) { return new InteractionCheckerScreen(d); };
     DrugCardLinks::prescriptionCheck() = [](const PaidDrug& d) { return new PrescriptionCheckScreen(d); };

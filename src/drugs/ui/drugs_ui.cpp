@@ -3,6 +3,7 @@
 #include "catalogue/arac_tanimi.h"
 #include "catalogue/tool_keys.h"
 #include "drugs/drug_search_source.h"
+#include "drugs/tool_titles.h"
 #include "drugs/ui/paid_drug_detail_screen.h"
 #include "drugs/ui/paid_drugs_screen.h"
 #include "drugs/ui/turk_farmakopesi_screen.h"
@@ -12,10 +13,10 @@
 namespace davo {
 
 void registerDrugsUi() {
-    ToolScreens::setSearchScreen(QString(tool_keys::kTurkishPharmacopoeia),
-                                 [] { return new TurkFarmakopesiScreen; });
+    ToolScreens::setTitleScreen(QString(tool_titles::kTurkishPharmacopoeia),
+                                [] { return new TurkFarmakopesiScreen; });
     ToolScreens::setScreen(QString(tool_keys::kDrugDatabaseCode), [] { return new PaidDrugsScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kDrugDatabase), [] { return new PaidDrugsScreen; });
+    ToolScreens::setTitleScreen(QString(tool_keys::kDrugDatabase), [] { return new PaidDrugsScreen; });
     SearchDrugScreens::card() = [](const SearchDrug& hit) -> QWidget* {
         const PaidDrug* drug = productOf(hit);
         return drug ? new PaidDrugDetailScreen(*drug) : nullptr;

@@ -37,7 +37,7 @@ void sendFeedbackAbout(QWidget* context, const QString& title) {
 void registerFeedbackUi() {
     ModuleScreens::registerScreen(QStringLiteral("feedback"), [] { return newFeedbackScreen(); });
     ToolScreens::setScreen(QString(tool_keys::kSuggestionsCode), [] { return new SuggestionsScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kSuggestions), [] { return new SuggestionsScreen; });
+    ToolScreens::setTitleScreen(QString(tool_keys::kSuggestions), [] { return new SuggestionsScreen; });
     KbScreens::sendFeedback() = sendFeedbackAbout;
     ModuleScreens::registerScreen(QStringLiteral("library-resource-form"),
                                   [] { return new LibraryResourceFormScreen(false, std::nullopt); });

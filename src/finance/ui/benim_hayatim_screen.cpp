@@ -10,8 +10,7 @@
 
 #include "catalogue/tool_keys.h"
 #include "core/user_text.h"
-#include "finance/ui/credit_card_list_screen.h"
-#include "finance/ui/loan_list_screen.h"
+#include "reminders/reminder_service.h"
 #include "reminders/ui/reminder_widgets.h"
 #include "reminders/ui/reminders_screen.h"
 #include "ui/kit/app_bar.h"
@@ -28,30 +27,12 @@
 
 namespace davo {
 
-const QList<BenimHayatimFeature>& benimHayatimFeatures() {
-    static const QList<BenimHayatimFeature> features{
-        {QStringLiteral("hayat-durumu"), QString(tool_keys::kLifePosition),
-         QStringLiteral("Net servet: varlıklar, borçlar ve eczane pozisyonu"), QStringLiteral("pie_chart"),
-         QColor(0x00, 0x69, 0x5C), QStringLiteral("hayatdurum_"),
-         [] { return ModuleScreens::make(QStringLiteral("life-position")); }},
-        {QStringLiteral("kredi-karti-takibim"), QString(tool_keys::kCreditCards),
-         QStringLiteral("Hesap kesimi, son ödeme tarihi"), QStringLiteral("credit_card"),
-         QColor(0x1E, 0x88, 0xE5), QStringLiteral("kkart_"), [] { return new CreditCardListScreen; }},
-        {QStringLiteral("banka-kredi-takibim"), QString(tool_keys::kBankLoans),
-         QStringLiteral("Taksit planı ve kalan borç"), QStringLiteral("account_balance"),
-         QColor(0x6D, 0x4C, 0x41), QStringLiteral("bkredi_"), [] { return new LoanListScreen; }},
-        {QStringLiteral("yatirimlarim"), QString(tool_keys::kInvestments),
-         QStringLiteral("Taşınmaz, mevduat ve net değer tablosu"), QStringLiteral("account_balance_wallet"),
-         QColor(0x2E, 0x7D, 0x32), QStringLiteral("yatirim_"),
-         [] { return ModuleScreens::make(QStringLiteral("investment-list")); }},
-    };
-    return features;
+QList<HubTile> benimHayatimFeatures() {
+    return ToolScreens::hubTiles(QString(tool_keys::kMyLifeCode));
 }
 
 QList<AracMaddesi> benimHayatimMaddeleri() {
-    QList<AracMaddesi> entries;
-    for (const BenimHayatimFeature& f : benimHayatimFeatures()) entries.append({f.title, f.builder});
-    return entries;
+    return ToolScreens::hubTileEntries(QString(tool_keys::kMyLifeCode));
 }
 
 LoadBar::LoadBar(const QList<LoadRow>& rows, QWidget* parent) : QWidget(parent) {
@@ -154,10 +135,8 @@ BenimHayatimScreen::BenimHayatimScreen(PersonalHubSources sources, QWidget* pare
 void BenimHayatimScreen::reload() {
     ++reloads_;
     try {
-        QStringList prefixes;
-        for (const BenimHayatimFeature& f : benimHayatimFeatures()) prefixes.append(f.prefix);
         // Both read first, then both shown: a failure changes nothing.
-        QMap<QString, int> counts = reminderCounts(sources_.reminders(), prefixes);
+        QMap<QString, int> counts = reminderCountsByTile(benimHayatimFeatures(), sources_.reminders());
         const PersonalLoad load = readPersonalLoad(sources_);
         counts_ = std::move(counts);
         load_ = load;
@@ -174,9 +153,9 @@ void BenimHayatimScreen::rebuild() {
 
     clearLayout(column_);
     if (load_.total() > 0) column_->addWidget(new LoadBreakdownPanel(load_));
-    for (const BenimHayatimFeature& f : benimHayatimFeatures()) {
+    for (const HubTile& f : benimHayatimFeatures()) {
         TapCard* card =
-            countedModuleCard(f.key, f.title, f.subtitle, f.icon, f.color, counts_.value(f.prefix));
+            countedModuleCard(f.key, f.title, f.subtitle, f.icon, f.color, counts_.value(f.title));
         const ScreenBuilder build = f.builder;
         connect(card, &TapCard::clicked, this, [this, build] { open(build()); });
         column_->addWidget(card);

@@ -15,20 +15,9 @@ class QVBoxLayout;
 
 namespace davo {
 
-// One module tile of "Benim Hayatım".
-struct BenimHayatimFeature {
-    QString key;
-    QString title;
-    QString subtitle;
-    QString icon;
-    QColor color;
-    QString prefix;  // of the reminder ids the tile counts
-    ScreenBuilder builder;
-};
-
-// The four tiles in order: "Hayat Durumu", "Kredi Kartı Takibim", "Banka Kredi Takibim",
-// "Yatırımlarım".
-const QList<BenimHayatimFeature>& benimHayatimFeatures();
+// The tiles of the catalogue's hub "BENİM HAYATIM" in order: "Hayat Durumu", "Kredi Kartı
+// Takibim", "Banka Kredi Takibim", "Yatırımlarım".
+QList<HubTile> benimHayatimFeatures();
 // The tiles as sub-entries of the tool "BENİM HAYATIM".
 QList<AracMaddesi> benimHayatimMaddeleri();
 

@@ -2,7 +2,7 @@
 
 #include <QToolButton>
 
-#include "catalogue/tool_keys.h"
+#include "finance/tool_titles.h"
 #include "finance/ui/credit_card_form_screen.h"
 #include "reminders/ui/payment_reminder_settings_screen.h"
 #include "ui/kit/app_bar.h"
@@ -23,7 +23,7 @@ namespace {}  // namespace
 CreditCardListScreen::CreditCardListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("kredi-karti-listesi");
     EntityListConfig<CreditCard> c;
-    c.title = QString(tool_keys::kCreditCards);
+    c.title = QString(tool_titles::kCreditCards);
     c.rowBuilder = [this](QWidget* parent, const CreditCard& card, EntityRowActions* actions) {
         return buildRow(parent, card, actions);
     };

@@ -5,11 +5,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "catalogue/arac_tanimi.h"
 #include "catalogue/tool_keys.h"
-#include "catalogue/tool_search.h"
 #include "core/user_text.h"
-#include "finance/ui/benim_hayatim_screen.h"
-#include "reminders/ui/hatirlatma_listem_screen.h"
 #include "reminders/ui/reminders_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
@@ -25,36 +23,6 @@
 namespace davo {
 
 namespace {
-
-struct ModuleCardDef {
-    QString key;
-    QString title;
-    QString subtitle;
-    QString icon;
-    QColor color;
-    ScreenBuilder builder;
-};
-
-// The pharmacy hub is the registry's tool "VAZED ORIVUZU".
-QWidget* pharmacyHub() {
-    const AracTanimi* tool = findArac(QString(tool_keys::kPharmacyHubCode));
-    return tool ? aracEkrani(*tool) : nullptr;
-}
-
-const QList<ModuleCardDef>& moduleCards() {
-    static const QList<ModuleCardDef> cards{
-        {QStringLiteral("hub-vazed-orivuzu"), QString(tool_keys::kPharmacyHub),
-         QStringLiteral("Çek/Senet, terazi, yangın tüpü, kira, personel izni ve araç takibi"),
-         QStringLiteral("local_pharmacy"), QColor(0x5E, 0x35, 0xB1), pharmacyHub},
-        {QStringLiteral("hub-benim-hayatim"), QString(tool_keys::kMyLife),
-         QStringLiteral("Kredi kartı ve banka kredisi takibi"), QStringLiteral("favorite_border"),
-         QColor(0xD8, 0x1B, 0x60), [] { return new BenimHayatimScreen; }},
-        {QStringLiteral("hub-ozel-gunler"), QString(tool_keys::kSpecialDaysAndAppointments),
-         QStringLiteral("Randevular, doktor muayeneleri, doğum günleri ve özel günler"),
-         QStringLiteral("event_note"), QColor(0x00, 0x89, 0x7B), [] { return new HatirlatmaListemScreen; }},
-    };
-    return cards;
-}
 
 QWidget* summaryColumn(QWidget* parent, const QString& caption, double amount, const QString& key) {
     auto* box = new QWidget(parent);
@@ -133,7 +101,7 @@ void VazedOrivuzuHayatimHubScreen::rebuild() {
         column_->addWidget(summaryPanel(month_));
         column_->addSpacing(4);  // 16 with the column's 12
     }
-    for (const ModuleCardDef& def : moduleCards()) {
+    for (const HubTile& def : ToolScreens::hubTiles(QString(tool_keys::kPersonalCode))) {
         auto* card = new TapCard();
         card->setObjectName(def.key);
         auto* row = new QHBoxLayout(card);
@@ -152,7 +120,9 @@ void VazedOrivuzuHayatimHubScreen::rebuild() {
         row->addLayout(text, 1);
         row->addWidget(kit::iconLabel(card, QStringLiteral("chevron_right"), scheme.onSurfaceVariant));
         const ScreenBuilder build = def.builder;
-        connect(card, &TapCard::clicked, this, [this, build] { open(build()); });
+        connect(card, &TapCard::clicked, this, [this, build] {
+            if (build) open(build());
+        });
         column_->addWidget(card);
     }
     column_->addStretch(1);

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "catalogue/tool_keys.h"
 #include "core/user_text.h"
+#include "finance/tool_titles.h"
 #include "finance/ui/investment_analysis_screen.h"
 #include "finance/ui/investment_form_screen.h"
 #include "finance/ui/net_worth_widgets.h"
@@ -81,7 +81,7 @@ void showFailures(QWidget* context, const QStringList& failures) {
 
 InvestmentListScreen::InvestmentListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("yatirim-listesi");
-    page_ = new ScreenPage(QString(tool_keys::kInvestments), this);
+    page_ = new ScreenPage(QString(tool_titles::kInvestments), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page_);

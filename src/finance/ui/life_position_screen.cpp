@@ -10,6 +10,7 @@
 #include "catalogue/tool_search.h"
 #include "core/user_text.h"
 #include "finance/net_worth_history_repository.h"
+#include "finance/tool_titles.h"
 #include "finance/ui/net_worth_widgets.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
@@ -29,7 +30,7 @@ namespace {
 
 // The pharmacy's position screen comes with the pharmacy desk, which registers it.
 QWidget* pharmacyPositionScreen() {
-    const ScreenBuilder build = ToolScreens::searchScreen(QString(tool_keys::kPharmacyPosition));
+    const ScreenBuilder build = ToolScreens::titleScreen(QString(tool_keys::kPharmacyPosition));
     return build ? build() : nullptr;
 }
 
@@ -37,7 +38,7 @@ QWidget* pharmacyPositionScreen() {
 
 LifePositionScreen::LifePositionScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("hayat-durumu-ekrani");
-    page_ = new ScreenPage(QString(tool_keys::kLifePosition), this);
+    page_ = new ScreenPage(QString(tool_titles::kLifePosition), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page_);

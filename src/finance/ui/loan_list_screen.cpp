@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "catalogue/tool_keys.h"
+#include "finance/tool_titles.h"
 #include "finance/ui/loan_detail_screen.h"
 #include "finance/ui/loan_form_screen.h"
 #include "ui/kit/app_theme.h"
@@ -33,7 +33,7 @@ QString loanStatusLine(const Loan& loan, const QDateTime& today) {
 LoanListScreen::LoanListScreen(QWidget* parent) : QWidget(parent) {
     setObjectName("kredi-listesi");
     EntityListConfig<Loan> c;
-    c.title = QString(tool_keys::kBankLoans);
+    c.title = QString(tool_titles::kBankLoans);
     c.rowBuilder = [this](QWidget* parent, const Loan& loan, EntityRowActions* actions) {
         return buildRow(parent, loan, actions);
     };

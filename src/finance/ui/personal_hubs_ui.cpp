@@ -2,6 +2,7 @@
 
 #include "catalogue/arac_tanimi.h"
 #include "catalogue/tool_keys.h"
+#include "finance/tool_titles.h"
 #include "finance/ui/benim_hayatim_screen.h"
 #include "finance/ui/hub_screen.h"
 #include "finance/ui/investment_list_screen.h"
@@ -16,13 +17,13 @@ void registerPersonalHubsUi() {
     ToolScreens::setScreen(personal, [] { return new BenimHayatimScreen; });
     ToolScreens::setSubEntries(personal, [] { return benimHayatimMaddeleri(); });
     ToolScreens::setScreen(combined, [] { return new VazedOrivuzuHayatimHubScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kMyLife), [] { return new BenimHayatimScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kPersonal),
-                                 [] { return new VazedOrivuzuHayatimHubScreen; });
+    ToolScreens::setTitleScreen(QString(tool_keys::kMyLife), [] { return new BenimHayatimScreen; });
+    ToolScreens::setTitleScreen(QString(tool_keys::kPersonal),
+                                [] { return new VazedOrivuzuHayatimHubScreen; });
     ModuleScreens::registerScreen(QStringLiteral("life-position"), [] { return new LifePositionScreen; });
     ModuleScreens::registerScreen(QStringLiteral("investment-list"), [] { return new InvestmentListScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kLifePosition), [] { return new LifePositionScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kInvestments), [] { return new InvestmentListScreen; });
+    ToolScreens::setTitleScreen(QString(tool_titles::kLifePosition), [] { return new LifePositionScreen; });
+    ToolScreens::setTitleScreen(QString(tool_titles::kInvestments), [] { return new InvestmentListScreen; });
 }
 
 }  // namespace davo

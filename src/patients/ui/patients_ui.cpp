@@ -10,7 +10,7 @@ namespace davo {
 void registerPatientsUi() {
     const auto gate = [] { return new PatientGateScreen; };
     ToolScreens::setScreen(QString(tool_keys::kPatientTrackingCode), gate);
-    ToolScreens::setSearchScreen(QString(tool_keys::kPatientTracking), gate);
+    ToolScreens::setTitleScreen(QString(tool_keys::kPatientTracking), gate);
     ToolScreens::setCount(QString(tool_keys::kPatientTrackingCode),
                           [] { return PatientRepository::dueFollowUpCount(); });
     PatientRepository::registerRestoreHook();

@@ -10,10 +10,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "catalogue/tool_keys.h"
 #include "core/box_store.h"
 #include "pharmacy/pharmacy_data_repository.h"
 #include "pharmacy/pharmacy_format.h"
+#include "pharmacy/tool_titles.h"
 #include "pharmacy/ui/pharmacy_data_import_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
@@ -163,7 +163,7 @@ AlislarimdaEnUcuzScreen::AlislarimdaEnUcuzScreen(QWidget* parent) : QWidget(pare
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    auto* bar = new AppBar(QString(tool_keys::kCheapestPurchases), this);
+    auto* bar = new AppBar(QString(tool_titles::kCheapestPurchases), this);
     upload_ = bar->addIconButton(QStringLiteral("upload"), QStringLiteral("Veri yükle"),
                                  QStringLiteral("purchase-best-upload"));
     connect(upload_, &QToolButton::clicked, this, &AlislarimdaEnUcuzScreen::openImport);

@@ -8,8 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "catalogue/tool_keys.h"
 #include "pharmacy/pharmacy_format.h"
+#include "pharmacy/tool_titles.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/primitives.h"
@@ -32,7 +32,7 @@ QString labelOf(int index) {
 
 }  // namespace
 
-NetMaliyetScreen::NetMaliyetScreen(QWidget* parent) : CalculatorPage(QString(tool_keys::kNetCost), parent) {
+NetMaliyetScreen::NetMaliyetScreen(QWidget* parent) : CalculatorPage(QString(tool_titles::kNetCost), parent) {
     setObjectName("net-maliyet-screen");
     QLabel* intro = calcLine(
         QStringLiteral(

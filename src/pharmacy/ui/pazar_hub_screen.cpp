@@ -8,6 +8,7 @@
 #include "accounts/usage_service.h"
 #include "accounts/user_access.h"
 #include "catalogue/tool_keys.h"
+#include "pharmacy/tool_titles.h"
 #include "pharmacy/ui/market_tiles.h"
 #include "pharmacy/ui/pazaryeri_screen.h"
 #include "ui/kit/app_theme.h"
@@ -23,7 +24,7 @@ namespace {
 // The purchase tools are handed in by their own registration under their tool-search titles.
 ScreenBuilder registeredTool(const QString& title) {
     return [title]() -> QWidget* {
-        const ScreenBuilder build = ToolScreens::searchScreen(title);
+        const ScreenBuilder build = ToolScreens::titleScreen(title);
         return build ? build() : nullptr;
     };
 }
@@ -53,12 +54,12 @@ const QList<PazarEntry>& PazarHubScreen::allEntries() {
     static const QList<PazarEntry> entries{
         {QStringLiteral("Pazaryeri"), QStringLiteral("İlaç dışı ürünlerde firma tekliflerini karşılaştırın"),
          QStringLiteral("storefront"), [] { return new PazaryeriScreen; }, false},
-        {QString(tool_keys::kNetCost),
+        {QString(tool_titles::kNetCost),
          QStringLiteral("Mal fazlası, iskonto ve vadeyi tek birim maliyete indirin"),
-         QStringLiteral("calculate"), registeredTool(QString(tool_keys::kNetCost)), false},
-        {QString(tool_keys::kCheapestPurchases),
+         QStringLiteral("calculate"), registeredTool(QString(tool_titles::kNetCost)), false},
+        {QString(tool_titles::kCheapestPurchases),
          QStringLiteral("Kendi alışlarınızda ürün başına en iyi depo ve koşul"),
-         QStringLiteral("price_check"), registeredTool(QString(tool_keys::kCheapestPurchases)), true},
+         QStringLiteral("price_check"), registeredTool(QString(tool_titles::kCheapestPurchases)), true},
     };
     return entries;
 }

@@ -10,7 +10,7 @@
 #include <QSet>
 #include <QVBoxLayout>
 
-#include "catalogue/tool_keys.h"
+#include "pharmacy/tool_titles.h"
 #include "pharmacy/ui/market_sample_marks.h"
 #include "pharmacy/ui/market_tiles.h"
 #include "pharmacy/ui/pazaryeri_urun_screen.h"
@@ -38,7 +38,7 @@ QString chipKey(std::optional<MarketCategory> category) {
 }  // namespace
 
 PazaryeriScreen::PazaryeriScreen(QWidget* parent)
-    : ScreenPage(QString(tool_keys::kMarketplace), parent), registry_(MarketRegistry::instance()) {
+    : ScreenPage(QString(tool_titles::kMarketplace), parent), registry_(MarketRegistry::instance()) {
     setObjectName("pazaryeri-screen");
     QVBoxLayout* col = column();
     col->setSpacing(12);

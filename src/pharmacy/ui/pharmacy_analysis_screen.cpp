@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "catalogue/tool_keys.h"
 #include "core/box_store.h"
 #include "core/user_text.h"
 #include "pharmacy/pharmacy_analysis_summary.h"
@@ -22,6 +21,7 @@
 #include "pharmacy/pharmacy_findings.h"
 #include "pharmacy/pharmacy_report_pdf.h"
 #include "pharmacy/pharmacy_trend_tabs.h"
+#include "pharmacy/tool_titles.h"
 #include "pharmacy/ui/market_tiles.h"
 #include "pharmacy/ui/pharmacy_analysis_list_screen.h"
 #include "pharmacy/ui/pharmacy_data_import_screen.h"
@@ -101,7 +101,7 @@ PharmacyAnalysisScreen::PharmacyAnalysisScreen(QWidget* parent) : QWidget(parent
     setObjectName("pharmacy-analysis-screen");
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    page_ = new ScreenPage(QString(tool_keys::kPharmacyAnalysis), this, 16, 960);
+    page_ = new ScreenPage(QString(tool_titles::kPharmacyAnalysis), this, 16, 960);
     outer->addWidget(page_);
     column_ = page_->column();
     column_->setSpacing(12);

@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "catalogue/tool_keys.h"
 #include "core/user_text.h"
+#include "pharmacy/tool_titles.h"
 #include "pharmacy/ui/pharmacy_task_form_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
@@ -68,7 +68,7 @@ QFont bold(QFont f) {
 
 PharmacyTasksScreen::PharmacyTasksScreen(QWidget* parent) : QWidget(parent), day_(Clock::today()) {
     setObjectName("pharmacy-tasks-screen");
-    page_ = new ScreenPage(QString(tool_keys::kDailyTasks), this, 16, 720);
+    page_ = new ScreenPage(QString(tool_titles::kDailyTasks), this, 16, 720);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page_);

@@ -24,9 +24,7 @@ QList<VazedOrivuzuFeature> vazedOrivuzuFeatures() {
 }
 
 QList<AracMaddesi> vazedOrivuzuMaddeleri() {
-    QList<AracMaddesi> entries;
-    for (const VazedOrivuzuFeature& f : vazedOrivuzuFeatures()) entries.append({f.title, f.builder});
-    return entries;
+    return ToolScreens::hubTileEntries(QString(tool_keys::kPharmacyHubCode));
 }
 
 QString VazedOrivuzuScreen::tileKey(int index) {
@@ -99,7 +97,7 @@ void VazedOrivuzuScreen::rebuild() {
 
 void VazedOrivuzuScreen::open(int index) {
     const QList<VazedOrivuzuFeature> features = vazedOrivuzuFeatures();
-    if (index < 0 || index >= features.size()) return;
+    if (index < 0 || index >= features.size() || !features[index].builder) return;
     push(features[index].builder());
 }
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "catalogue/tool_keys.h"
+#include "reminders/tool_titles.h"
 #include "reminders/ui/agenda_widgets.h"
 #include "reminders/ui/appointment_form_screen.h"
 #include "ui/kit/app_theme.h"
@@ -67,7 +67,7 @@ AppointmentListScreen::AppointmentListScreen(QWidget* parent) : QWidget(parent) 
     headerCol->addWidget(pastBox);
 
     EntityListConfig<RandevuKaydi> config;
-    config.title = QString(tool_keys::kAppointments);
+    config.title = QString(tool_titles::kAppointments);
     config.rowBuilder = [this](QWidget* parent, const RandevuKaydi& e, EntityRowActions* actions) {
         return buildRow(parent, e, actions);
     };

@@ -7,10 +7,8 @@
 #include <QVBoxLayout>
 
 #include "catalogue/tool_keys.h"
-#include "reminders/ui/appointment_list_screen.h"
 #include "reminders/ui/reminder_widgets.h"
 #include "reminders/ui/reminders_screen.h"
-#include "reminders/ui/special_day_list_screen.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/home_card.h"
@@ -21,30 +19,12 @@
 
 namespace davo {
 
-const QList<AgendaFeature>& agendaFeatures() {
-    static const QList<AgendaFeature> features{
-        {QStringLiteral("ozellik-randevu"),
-         QString(tool_keys::kAppointments),
-         QStringLiteral("Görüşmeler ve doktor muayeneleri"),
-         QStringLiteral("event_note"),
-         QColor(0x00, 0xAC, 0xC1),
-         {QStringLiteral("randevu_"), QStringLiteral("doktor_")},
-         [] { return new AppointmentListScreen; }},
-        {QStringLiteral("ozellik-ozelgun"),
-         QString(tool_keys::kSpecialDays),
-         QStringLiteral("Doğum günleri, yıl dönümleri ve özel günler"),
-         QStringLiteral("star_border"),
-         QColor(0xFF, 0xA0, 0x00),
-         {QStringLiteral("ozelgun_"), QStringLiteral("dogumgunu_")},
-         [] { return new SpecialDayListScreen; }},
-    };
-    return features;
+QList<HubTile> agendaFeatures() {
+    return ToolScreens::hubTiles(QString(tool_keys::kSpecialDaysAndAppointmentsCode));
 }
 
 QList<AracMaddesi> ozelGunRandevuMaddeleri() {
-    QList<AracMaddesi> entries;
-    for (const AgendaFeature& f : agendaFeatures()) entries.append({f.title, f.builder});
-    return entries;
+    return ToolScreens::hubTileEntries(QString(tool_keys::kSpecialDaysAndAppointmentsCode));
 }
 
 HatirlatmaListemScreen::HatirlatmaListemScreen(QWidget* parent) : QWidget(parent) {
@@ -66,24 +46,13 @@ HatirlatmaListemScreen::HatirlatmaListemScreen(QWidget* parent) : QWidget(parent
 }
 
 void HatirlatmaListemScreen::reload() {
-    QMap<QString, int> counts;
     QList<ReminderEntry> entries;
     try {
         entries = service_.collect();
     } catch (...) {
         // A closed box shows no counts; the cards still lead to their lists.
     }
-    for (const AgendaFeature& f : agendaFeatures()) {
-        int n = 0;
-        for (const ReminderEntry& e : entries)
-            for (const QString& p : f.prefixes)
-                if (e.id.startsWith(p)) {
-                    ++n;
-                    break;
-                }
-        counts.insert(f.title, n);
-    }
-    counts_ = counts;
+    counts_ = reminderCountsByTile(agendaFeatures(), entries);
     rebuild();
 }
 
@@ -93,11 +62,13 @@ void HatirlatmaListemScreen::rebuild() {
     showBellCount({bell_, bellBadge_}, sum);
 
     clearLayout(column_);
-    for (const AgendaFeature& f : agendaFeatures()) {
+    for (const HubTile& f : agendaFeatures()) {
         TapCard* card =
-            countedModuleCard(f.key, f.title, f.description, f.icon, f.color, counts_.value(f.title));
+            countedModuleCard(f.key, f.title, f.subtitle, f.icon, f.color, counts_.value(f.title));
         const ScreenBuilder build = f.builder;
-        connect(card, &TapCard::clicked, this, [this, build] { open(build()); });
+        connect(card, &TapCard::clicked, this, [this, build] {
+            if (build) open(build());
+        });
         column_->addWidget(card);
     }
     column_->addStretch(1);

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QColor>
 #include <QMap>
 #include <QStringList>
 #include <QWidget>
-#include <functional>
 
 #include "catalogue/arac_tanimi.h"
 #include "reminders/reminder_service.h"
@@ -15,20 +13,9 @@ class QVBoxLayout;
 
 namespace davo {
 
-// One card of the agenda screen: its reminders are those whose id starts with one of the
-// prefixes.
-struct AgendaFeature {
-    QString key;  // "ozellik-randevu"
-    QString title;
-    QString description;
-    QString icon;
-    QColor color;
-    QStringList prefixes;
-    ScreenBuilder builder;
-};
-
-// Appointments and special days, in this order.
-const QList<AgendaFeature>& agendaFeatures();
+// The cards of the agenda screen, the tiles of the catalogue's hub "ÖZEL GÜNLER VE RANDEVULAR":
+// appointments and special days, in this order, each counting the reminders of its prefixes.
+QList<HubTile> agendaFeatures();
 
 // The tool's sub-entries: each feature's title and screen, in order.
 QList<AracMaddesi> ozelGunRandevuMaddeleri();

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "catalogue/arac_tanimi.h"
 #include "catalogue/tool_keys.h"
 #include "core/user_text.h"
 #include "reminders/notification_service.h"
@@ -34,26 +35,6 @@ const Section kSections[] = {
     {ReminderUrgency::soon, "Yaklaşan", "bolum-yaklasan", StatusTone::ok},
 };
 
-struct ModuleScreen {
-    QString key;
-    bool wholeId = false;
-    RemindersScreen::ModuleScreenBuilder build;
-};
-
-QList<ModuleScreen>& moduleScreens() {
-    static QList<ModuleScreen> screens;
-    return screens;
-}
-
-void addScreen(const QString& key, bool wholeId, RemindersScreen::ModuleScreenBuilder build) {
-    for (ModuleScreen& s : moduleScreens())
-        if (s.key == key && s.wholeId == wholeId) {
-            s.build = std::move(build);
-            return;
-        }
-    moduleScreens().append({key, wholeId, std::move(build)});
-}
-
 }  // namespace
 
 RemindersScreen::RemindersScreen(QWidget* parent) : QWidget(parent) {
@@ -66,17 +47,7 @@ RemindersScreen::RemindersScreen(QWidget* parent) : QWidget(parent) {
 }
 
 QWidget* RemindersScreen::moduleScreenFor(const QString& id) {
-    for (const ModuleScreen& s : moduleScreens())
-        if (s.wholeId ? id == s.key : id.startsWith(s.key)) return s.build();
-    return nullptr;
-}
-
-void RemindersScreen::addModuleScreen(const QString& idPrefix, ModuleScreenBuilder build) {
-    addScreen(idPrefix, false, std::move(build));
-}
-
-void RemindersScreen::addModuleScreenForId(const QString& reminderId, ModuleScreenBuilder build) {
-    addScreen(reminderId, true, std::move(build));
+    return ReminderModules::screenFor(id);
 }
 
 void RemindersScreen::openModule(const ReminderEntry& entry) {

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QWidget>
-#include <functional>
 
 #include "reminders/reminder_service.h"
 
@@ -18,14 +17,10 @@ class RemindersScreen : public QWidget {
 public:
     explicit RemindersScreen(QWidget* parent = nullptr);
 
-    // The register screen a reminder id opens; nullptr for the modules without one (insurance,
-    // official documents, the tax calendar).
+    // The register screen a reminder id opens (the screen of its catalogue row's title); nullptr
+    // for the modules whose reminders open nothing (insurance, official documents, the tax
+    // calendar).
     static QWidget* moduleScreenFor(const QString& reminderId);
-    // The areas that own the registers say which screen their reminders open, by the start of
-    // the id or by the whole id, when they register; a second one for the same key replaces it.
-    using ModuleScreenBuilder = std::function<QWidget*()>;
-    static void addModuleScreen(const QString& idPrefix, ModuleScreenBuilder build);
-    static void addModuleScreenForId(const QString& reminderId, ModuleScreenBuilder build);
     // Pushes the module's screen of `entry`, if any, and reloads when it closes.
     void openModule(const ReminderEntry& entry);
     void reload();

@@ -8,6 +8,7 @@
 #include "catalogue/tool_keys.h"
 #include "reminders/notification_service.h"
 #include "reminders/reminder_service.h"
+#include "reminders/tool_titles.h"
 #include "reminders/ui/appointment_list_screen.h"
 #include "reminders/ui/desktop_notice_panel.h"
 #include "reminders/ui/hatirlatma_listem_screen.h"
@@ -83,20 +84,19 @@ void registerRemindersUi() {
     HomePanels::add(
         {QStringLiteral("reminders-info-panel"), 60, [](QWidget* p) { return new RemindersInfoPanel(p); }});
     SettingsRows::add({settings_sections::kNotifications, 20, addPushRow});
-    ToolScreens::setSearchScreen(QString(tool_keys::kAppointments), [] { return new AppointmentListScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kSpecialDays), [] { return new SpecialDayListScreen; });
+    // Appointments and special days: their search rows, their cards on the agenda screen and their
+    // reminders.
+    ToolScreens::setTitleScreen(QString(tool_titles::kAppointments),
+                                [] { return new AppointmentListScreen; });
+    ToolScreens::setTitleScreen(QString(tool_titles::kSpecialDays), [] { return new SpecialDayListScreen; });
     const QString agenda = QString(tool_keys::kSpecialDaysAndAppointmentsCode);
     ToolScreens::setScreen(agenda, [] { return new HatirlatmaListemScreen; });
     ToolScreens::setSubEntries(agenda, [] { return ozelGunRandevuMaddeleri(); });
     ToolScreens::setCount(agenda, [] { return ReminderService().activeCount(); });
     ToolScreens::setCount(QString(tool_keys::kPersonalCode), [] { return ReminderService().activeCount(); });
-    ToolScreens::setSearchScreen(QString(tool_keys::kSpecialDaysAndAppointments),
-                                 [] { return new HatirlatmaListemScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kReminders), [] { return new RemindersScreen; });
-    for (const char* prefix : {"randevu_", "doktor_"})
-        RemindersScreen::addModuleScreen(QLatin1String(prefix), [] { return new AppointmentListScreen; });
-    for (const char* prefix : {"ozelgun_", "dogumgunu_"})
-        RemindersScreen::addModuleScreen(QLatin1String(prefix), [] { return new SpecialDayListScreen; });
+    ToolScreens::setTitleScreen(QString(tool_keys::kSpecialDaysAndAppointments),
+                                [] { return new HatirlatmaListemScreen; });
+    ToolScreens::setTitleScreen(QString(tool_keys::kReminders), [] { return new RemindersScreen; });
 }
 
 }  // namespace davo

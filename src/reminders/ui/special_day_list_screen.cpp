@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "catalogue/tool_keys.h"
+#include "reminders/tool_titles.h"
 #include "reminders/ui/agenda_widgets.h"
 #include "reminders/ui/special_day_form_screen.h"
 #include "ui/kit/forms/form_kit.h"
@@ -42,7 +42,7 @@ SpecialDayListScreen::SpecialDayListScreen(QWidget* parent) : QWidget(parent) {
     });
 
     EntityListConfig<OzelGunKaydi> config;
-    config.title = QString(tool_keys::kSpecialDays);
+    config.title = QString(tool_titles::kSpecialDays);
     config.rowBuilder = [this](QWidget* parent, const OzelGunKaydi& e, EntityRowActions* actions) {
         return e.birthday() ? dogumGunuKarti(parent, e, actions) : ozelGunKarti(parent, e, actions);
     };

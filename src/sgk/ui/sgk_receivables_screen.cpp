@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "business/financial_document.h"
-#include "catalogue/tool_keys.h"
 #include "core/box_store.h"
 #include "core/user_text.h"
+#include "sgk/tool_titles.h"
 #include "sgk/ui/sgk_attachments.h"
 #include "sgk/ui/sgk_cash_flow_card.h"
 #include "sgk/ui/sgk_form_parts.h"
@@ -87,7 +87,7 @@ SgkReceivablesScreen::SgkReceivablesScreen(QWidget* parent) : QWidget(parent) {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    bar_ = new AppBar(QString(tool_keys::kSgkReceivables), this);
+    bar_ = new AppBar(QString(tool_titles::kSgkReceivables), this);
     QToolButton* medula =
         bar_->addIconButton(QStringLiteral("explore"), QStringLiteral("Medula'dan al (kendi oturumunuzla)"),
                             QStringLiteral("sgk-medula"));

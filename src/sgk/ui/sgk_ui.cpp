@@ -1,7 +1,7 @@
 #include "sgk/ui/sgk_ui.h"
 
 #include "catalogue/arac_tanimi.h"
-#include "catalogue/tool_keys.h"
+#include "sgk/tool_titles.h"
 #include "sgk/ui/medula_import_screen.h"
 #include "sgk/ui/medula_settings_row.h"
 #include "sgk/ui/sgk_import_screen.h"
@@ -12,12 +12,9 @@
 namespace davo {
 
 void registerSgkUi() {
-    // The tile of the pharmacy desk.
-    const QString hub = QString(tool_keys::kPharmacyHubCode);
-    ToolScreens::setHubTileScreen(hub, QString(tool_keys::kSgkReceivables),
-                                  [] { return new SgkReceivablesScreen; });
-    ToolScreens::setSearchScreen(QString(tool_keys::kSgkReceivables),
-                                 [] { return new SgkReceivablesScreen; });
+    // Its search row and its tile on the pharmacy desk.
+    ToolScreens::setTitleScreen(QString(tool_titles::kSgkReceivables),
+                                [] { return new SgkReceivablesScreen; });
     ModuleScreens::registerScreen(QStringLiteral("sgk-receivables"), [] { return new SgkReceivablesScreen; });
     ModuleScreens::registerScreen(QStringLiteral("sgk-import"), [] { return new SgkImportScreen; });
     ModuleScreens::registerScreen(QStringLiteral("sgk-medula-import"), [] { return new MedulaImportScreen; });

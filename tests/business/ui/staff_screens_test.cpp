@@ -340,9 +340,9 @@ TEST_F(StaffScreensTest, MissingMemberAndRegisteredWaysIn) {
     EXPECT_EQ(textOf(card, "staff-card-missing"), "Personel kaydı bulunamadı.");
 
     registerBusinessUi();
-    std::unique_ptr<QWidget> fromSearch(ToolScreens::searchScreen("Personel")());
+    std::unique_ptr<QWidget> fromSearch(ToolScreens::titleScreen("Personel")());
     EXPECT_NE(qobject_cast<StaffListScreen*>(fromSearch.get()), nullptr);
-    std::unique_ptr<QWidget> leaveList(ToolScreens::searchScreen("Personel İzin Takibi")());
+    std::unique_ptr<QWidget> leaveList(ToolScreens::titleScreen("Personel İzin Takibi")());
     EXPECT_NE(qobject_cast<LeaveRecordListScreen*>(leaveList.get()), nullptr);
     std::unique_ptr<QWidget> byKey(ModuleScreens::make("leave-records"));
     EXPECT_NE(qobject_cast<LeaveRecordListScreen*>(byKey.get()), nullptr);

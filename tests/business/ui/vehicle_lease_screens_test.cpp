@@ -302,11 +302,11 @@ TEST_F(VehicleLeaseScreensTest, LeaseFormHidesAndShowsBothReminders) {
 
 TEST_F(VehicleLeaseScreensTest, ToolSearchOpensTheRegisters) {
     registerBusinessUi();
-    std::unique_ptr<QWidget> expenses(ToolScreens::searchScreen("Masraf İşlemleri")());
+    std::unique_ptr<QWidget> expenses(ToolScreens::titleScreen("Masraf İşlemleri")());
     EXPECT_NE(qobject_cast<ExpenseListScreen*>(expenses.get()), nullptr);
-    std::unique_ptr<QWidget> cars(ToolScreens::searchScreen("Araç Muayene ve Sigorta Takibi")());
+    std::unique_ptr<QWidget> cars(ToolScreens::titleScreen("Araç Muayene ve Sigorta Takibi")());
     EXPECT_NE(qobject_cast<VehicleListScreen*>(cars.get()), nullptr);
-    std::unique_ptr<QWidget> rents(ToolScreens::searchScreen("Kira Sözleşmeleri Takibi")());
+    std::unique_ptr<QWidget> rents(ToolScreens::titleScreen("Kira Sözleşmeleri Takibi")());
     EXPECT_NE(qobject_cast<LeaseContractListScreen*>(rents.get()), nullptr);
     ToolScreens::clear();
 }

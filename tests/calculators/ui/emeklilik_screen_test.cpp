@@ -284,13 +284,13 @@ TEST_F(EmeklilikScreenTest, SavedForOneAccountAndReloaded) {
 
 TEST(EmeklilikScreenPlain, ToolSearchOpensThePersonalPage) {
     registerCalculatorTools();
-    const ScreenBuilder open = ToolScreens::searchScreen(QStringLiteral("Emekliliğim"));
+    const ScreenBuilder open = ToolScreens::titleScreen(QStringLiteral("Emekliliğim"));
     ASSERT_TRUE(open);
     std::unique_ptr<QWidget> page(open());
     auto* screen = qobject_cast<EmeklilikScreen*>(page.get());
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->personal());
-    std::unique_ptr<QWidget> plain(ToolScreens::searchScreen(QStringLiteral("Emeklilik Yaşı ve Şartları"))());
+    std::unique_ptr<QWidget> plain(ToolScreens::titleScreen(QStringLiteral("Emeklilik Yaşı ve Şartları"))());
     EXPECT_FALSE(qobject_cast<EmeklilikScreen*>(plain.get())->personal());
 }
 

@@ -64,24 +64,42 @@ QList<ShownGroup> groupsOf(const SourceCoverageSheet& sheet) {
     return groups;
 }
 
+// The catalogue's titles, those that need sources and those that do not, in hub order.
+struct CatalogTitles {
+    QStringList cited;
+    QStringList exempt;
+};
+
+CatalogTitles catalogTitles() {
+    CatalogTitles t;
+    for (const CalculatorInfo& info : calculatorCatalog())
+        (info.noSourceReason ? t.exempt : t.cited) << info.title;
+    return t;
+}
+
+QString summaryOf(qsizetype cited) {
+    return QString("Kaynak gerektiren %1 hesaplayıcının %1 tanesinde ekranda kaynak belirtilmiş.").arg(cited);
+}
+
 }  // namespace
 
+// The sheet lists the catalogue as it stands: a new calculator adds its line and its count.
 TEST(HesaplamalarHub, SheetOfTheRealListWithEveryCalculatorReady) {
+    const CatalogTitles catalog = catalogTitles();
     SourceCoverageSheet sheet(allReady());
     EXPECT_EQ(textOf(&sheet, "sources-percent"), "%100");
-    EXPECT_EQ(textOf(&sheet, "sources-summary"),
-              "Kaynak gerektiren 15 hesaplayıcının 15 tanesinde ekranda kaynak belirtilmiş.");
+    EXPECT_EQ(textOf(&sheet, "sources-summary"), summaryOf(catalog.cited.size()));
     EXPECT_EQ(findByKey<QProgressBar>(&sheet, "sources-bar")->value(), 10000);
     const QList<ShownGroup> groups = groupsOf(sheet);
     ASSERT_EQ(groups.size(), 2);
-    EXPECT_EQ(groups[0].title, "Kaynak belirtilmiş (15)");
-    EXPECT_EQ(groups[0].entries.size(), 15);
-    EXPECT_EQ(groups[1].title, "Kaynak gerekmez (2)");
-    EXPECT_EQ(groups[1].entries, (QStringList{"Yaş Hesaplama", "Pediatrik doz hesaplayıcı"}));
-    EXPECT_EQ(groups[1].lines,
-              (QStringList{"Saf takvim hesabı (yıl/ay/gün farkı).",
-                           "Aritmetik: doz değeri kullanıcıdan gelir (ilacın KÜB/prospektüsü "
-                           "esastır)."}));
+    EXPECT_EQ(groups[0].title, QString("Kaynak belirtilmiş (%1)").arg(catalog.cited.size()));
+    EXPECT_EQ(groups[0].entries, catalog.cited);
+    EXPECT_EQ(groups[1].title, QString("Kaynak gerekmez (%1)").arg(catalog.exempt.size()));
+    EXPECT_EQ(groups[1].entries, catalog.exempt);
+    EXPECT_EQ(groups[1].lines[groups[1].entries.indexOf("Yaş Hesaplama")],
+              "Saf takvim hesabı (yıl/ay/gün farkı).");
+    EXPECT_EQ(groups[1].lines[groups[1].entries.indexOf("Pediatrik doz hesaplayıcı")],
+              "Aritmetik: doz değeri kullanıcıdan gelir (ilacın KÜB/prospektüsü esastır).");
     const int calcium = groups[0].entries.indexOf("Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama");
     EXPECT_EQ(groups[0].lines[calcium], calculatorInfo(CalculatorId::duzeltilmisKalsiyum).sources.first());
     const int retirement = groups[0].entries.indexOf("Emeklilik Yaşı ve Şartları");
@@ -89,25 +107,15 @@ TEST(HesaplamalarHub, SheetOfTheRealListWithEveryCalculatorReady) {
 }
 
 TEST(HesaplamalarHub, SheetOfTodaysListClaimsNothingForCalculatorsNotReady) {
+    const CatalogTitles catalog = catalogTitles();
     SourceCoverageSheet sheet(HesaplamalarScreen::entries());
     EXPECT_EQ(textOf(&sheet, "sources-percent"), "%100");
-    EXPECT_EQ(textOf(&sheet, "sources-summary"),
-              "Kaynak gerektiren 15 hesaplayıcının 15 tanesinde ekranda kaynak belirtilmiş.");
+    EXPECT_EQ(textOf(&sheet, "sources-summary"), summaryOf(catalog.cited.size()));
     const QList<ShownGroup> groups = groupsOf(sheet);
     // Every calculator is built: no group of calculators that are not ready.
     ASSERT_EQ(groups.size(), 2);
-    EXPECT_EQ(
-        groups[0].entries,
-        (QStringList{
-            "Yaşa Göre Büyüme (Boy, Ağırlık, VKİ)", "Baş Çevresi, Kol Çevresi (MUAC) ve Boya Göre Ağırlık",
-            "Enteral Beslenme - Tıbbi Mama Kalori Hesaplama", "VKİ/BMI Hesabı", "Alkol Hesabı",
-            "Albumin ile Düzeltilmiş Serum Kalsiyum Hesaplama",
-            "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama", "Doz Ayarı Asistanı (böbrek / karaciğer)",
-            "Kredi Hesaplama", "Ovulasyon Hesaplama", "EYS Yerleştirme Puanı (eczane açma/nakil)",
-            "Majistral fiyat hesabı (satış fiyatı)", "Majistral risk değerlendirmesi (Avrupa Konseyi)",
-            "Kıdem ve İhbar Tazminatı", "Emeklilik Yaşı ve Şartları"}));
-    EXPECT_EQ(groups[1].title, "Kaynak gerekmez (2)");
-    EXPECT_EQ(groups[1].entries, (QStringList{"Yaş Hesaplama", "Pediatrik doz hesaplayıcı"}));
+    EXPECT_EQ(groups[0].entries, catalog.cited);
+    EXPECT_EQ(groups[1].entries, catalog.exempt);
 }
 
 TEST(HesaplamalarHub, SheetOfInjectedLists) {
@@ -195,7 +203,7 @@ TEST(HesaplamalarHub, TapRecordsTheVisitAndPushesTheCalculator) {
 
 TEST(HesaplamalarHub, SubItemsAndToolRegistration) {
     const QList<HesaplamaMaddesi> items = HesaplamalarScreen::maddeler();
-    ASSERT_EQ(items.size(), 17);
+    ASSERT_EQ(items.size(), calculatorCatalog().size());
     for (int i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].title, calculatorCatalog()[i].title);
 
     ToolScreens::clear();
@@ -203,18 +211,18 @@ TEST(HesaplamalarHub, SubItemsAndToolRegistration) {
     registerCalculatorTools();
     const auto sub = ToolScreens::subEntries("HESAPLAMALAR");
     ASSERT_TRUE(sub.has_value());
-    ASSERT_EQ(sub->size(), 17);
+    ASSERT_EQ(sub->size(), calculatorCatalog().size());
     EXPECT_EQ((*sub)[8].title, "Kreatinin Klirensi (Cockcroft-Gault) Hesaplama");
     std::unique_ptr<QWidget> renal((*sub)[8].builder());
     EXPECT_TRUE(qobject_cast<KreatininKlirensiScreen*>(renal.get()));
     std::unique_ptr<QWidget> hub(ToolScreens::screen("HESAPLAMALAR")());
     EXPECT_TRUE(qobject_cast<HesaplamalarScreen*>(hub.get()));
-    std::unique_ptr<QWidget> price(ToolScreens::searchScreen("Majistral fiyat hesabı (satış fiyatı)")());
+    std::unique_ptr<QWidget> price(ToolScreens::titleScreen("Majistral fiyat hesabı (satış fiyatı)")());
     EXPECT_EQ(price->objectName(), "majistral-hesap-screen");
     registerAreas();  // back to every area's registrations
 
     const auto& search = calculatorSearchEntries();
-    ASSERT_EQ(search.size(), 18);
+    ASSERT_EQ(search.size(), calculatorCatalog().size() + 1);  // the hub itself first
     EXPECT_EQ(search[0].title, "Hesaplamalar");
     EXPECT_EQ(search[5].title, "VKİ/BMI Hesabı (yetişkin)");
     // Each opener has its row in the tool search, under the calculators module.

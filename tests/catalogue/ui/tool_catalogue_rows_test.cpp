@@ -10,7 +10,8 @@ using namespace davo;
 
 namespace {
 
-// Every search row and every hub tile the areas hand in, one line each, in the order shown.
+// Every search row, every hub tile and every reminder module the areas hand in, one line each, in
+// the order shown (the modules in their rank).
 QStringList catalogueLines() {
     QStringList lines;
     for (const ToolSearchEntry& e : toolSearchEntries())
@@ -23,10 +24,16 @@ QStringList catalogueLines() {
                          .arg(t.hub)
                          .arg(t.rank)
                          .arg(t.title, t.subtitle, t.icon, t.color.name(QColor::HexArgb), t.prefix);
+    for (const ReminderModule& m : ReminderModules::all())
+        lines << QStringLiteral("hatırlatma | %1 | %2 | %3 | %4 | %5 | %6 | %7")
+                     .arg(m.prefix)
+                     .arg(m.rank)
+                     .arg(m.title, m.icon, m.color.name(QColor::HexArgb), m.rowTitle,
+                          m.opensOnTap ? QStringLiteral("açar") : QStringLiteral("açmaz"));
     return lines;
 }
 
-// What names a line: its kind and title, for a tile also its hub.
+// What names a line: its kind and title, for a tile also its hub; a reminder module by its prefix.
 QString lineKey(const QString& line) {
     const QStringList parts = line.split(QStringLiteral(" | "));
     if (parts.size() < 4) return line;
@@ -35,8 +42,8 @@ QString lineKey(const QString& line) {
 
 }  // namespace
 
-// The rows and tiles as this version ships them: texts, icons, colours, modules and order. A later
-// register's rows may come between them.
+// The rows, tiles and reminder modules as this version ships them: texts, icons, colours, modules,
+// ranks and order. A later register's rows may come between them.
 TEST(ToolCatalogueRows, AsShipped) {
     QFile file(QStringLiteral(DAVO_SOURCE_DIR "/tests/catalogue/ui/tool_catalogue_rows.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -148,7 +148,7 @@ TEST_F(TurkFarmakopesiUiTest, CardRowShowsShortPlaceAndSource) {
 
 TEST_F(TurkFarmakopesiUiTest, ToolSearchOpensTheIndex) {
     registerAreas();
-    const ScreenBuilder builder = ToolScreens::searchScreen("Türk Farmakopesi (monograf adları)");
+    const ScreenBuilder builder = ToolScreens::titleScreen("Türk Farmakopesi (monograf adları)");
     ASSERT_TRUE(builder);
     std::unique_ptr<QWidget> screen(builder());
     EXPECT_TRUE(qobject_cast<TurkFarmakopesiScreen*>(screen.get()));

@@ -291,7 +291,7 @@ TEST_F(FinanceScreensTest, ToolSearchOpensTheRegisters) {
     for (const auto& [title, type] : {std::pair{"Bankalarım", "davo::BankListScreen"},
                                       std::pair{"Kredi Kartı Takibim", "davo::CreditCardListScreen"},
                                       std::pair{"Banka Kredi Takibim", "davo::LoanListScreen"}}) {
-        const ScreenBuilder builder = ToolScreens::searchScreen(QString::fromUtf8(title));
+        const ScreenBuilder builder = ToolScreens::titleScreen(QString::fromUtf8(title));
         ASSERT_TRUE(builder) << title;
         std::unique_ptr<QWidget> screen(builder());
         EXPECT_STREQ(screen->metaObject()->className(), type);

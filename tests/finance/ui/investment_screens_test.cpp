@@ -165,9 +165,9 @@ TEST_F(InvestmentScreensTest, TheHubAndTheToolSearchOpenTheRealScreens) {
     std::unique_ptr<QWidget> list(ModuleScreens::make("investment-list"));
     EXPECT_TRUE(qobject_cast<LifePositionScreen*>(life.get()));
     EXPECT_TRUE(qobject_cast<InvestmentListScreen*>(list.get()));
-    std::unique_ptr<QWidget> searched(ToolScreens::searchScreen("Hayat Durumu")());
+    std::unique_ptr<QWidget> searched(ToolScreens::titleScreen("Hayat Durumu")());
     EXPECT_TRUE(qobject_cast<LifePositionScreen*>(searched.get()));
-    std::unique_ptr<QWidget> searchedList(ToolScreens::searchScreen("Yatırımlarım")());
+    std::unique_ptr<QWidget> searchedList(ToolScreens::titleScreen("Yatırımlarım")());
     EXPECT_TRUE(qobject_cast<InvestmentListScreen*>(searchedList.get()));
 }
 

@@ -237,7 +237,7 @@ TEST_F(PersonalHubsTest, TheToolsOpenTheHubsWithTheirSubEntries) {
     for (const AracMaddesi& m : *entries) titles << m.title;
     EXPECT_EQ(titles,
               QStringList({"Hayat Durumu", "Kredi Kartı Takibim", "Banka Kredi Takibim", "Yatırımlarım"}));
-    std::unique_ptr<QWidget> search(ToolScreens::searchScreen("Vazed Orivuzu / Hayatım")());
+    std::unique_ptr<QWidget> search(ToolScreens::titleScreen("Vazed Orivuzu / Hayatım")());
     EXPECT_NE(qobject_cast<VazedOrivuzuHayatimHubScreen*>(search.get()), nullptr);
 }
 

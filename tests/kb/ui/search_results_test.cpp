@@ -108,7 +108,7 @@ struct SearchResultsTest : ShellFixture {
 }  // namespace
 
 TEST_F(SearchResultsTest, TheHeaderSearchShowsToolsAfterThePauseAndOpensThemAboveTheResults) {
-    ToolScreens::setSearchScreen("Kredi Hesaplama", [] {
+    ToolScreens::setTitleScreen("Kredi Hesaplama", [] {
         auto* s = new QLabel("kredi ekranı");
         s->setObjectName("kredi-ekrani");
         return s;
@@ -149,7 +149,7 @@ TEST_F(SearchResultsTest, TheHeaderSearchShowsToolsAfterThePauseAndOpensThemAbov
 // needed, and a click or Enter opens the login. Once logged in, the same words find it open.
 TEST_F(SearchResultsTest, HiddenToolSaysLoginNeeded) {
     addUser("eczaci");
-    ToolScreens::setSearchScreen("Eczane Analizi", [] {
+    ToolScreens::setTitleScreen("Eczane Analizi", [] {
         auto* s = new QLabel("analiz");
         s->setObjectName("analiz-ekrani");
         return s;

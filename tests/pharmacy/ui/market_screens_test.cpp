@@ -144,7 +144,7 @@ TEST_F(MarketScreensTest, HubEntryRecordsTheVisitAndPushesItsScreen) {
     click(hub, "pazar-entry-1");
     ScreenHarness::settle();
     EXPECT_EQ(top(), before);
-    ToolScreens::setSearchScreen(QStringLiteral("Net Maliyet Hesaplayıcı"), [] {
+    ToolScreens::setTitleScreen(QStringLiteral("Net Maliyet Hesaplayıcı"), [] {
         auto* w = new QWidget;
         w->setObjectName("registered-net-cost");
         return w;
@@ -167,9 +167,9 @@ TEST_F(MarketScreensTest, RegistrationOpensTheRealScreens) {
     std::unique_ptr<QWidget> hub(pazar->ekran());
     EXPECT_TRUE(qobject_cast<PazarHubScreen*>(hub.get()));
     EXPECT_EQ(pazar->maddeler().size(), 2);
-    std::unique_ptr<QWidget> market(ToolScreens::searchScreen(QStringLiteral("Eczacı Pazaryeri"))());
+    std::unique_ptr<QWidget> market(ToolScreens::titleScreen(QStringLiteral("Eczacı Pazaryeri"))());
     EXPECT_TRUE(qobject_cast<PazaryeriScreen*>(market.get()));
-    std::unique_ptr<QWidget> viaSearch(ToolScreens::searchScreen(QStringLiteral("Pazar"))());
+    std::unique_ptr<QWidget> viaSearch(ToolScreens::titleScreen(QStringLiteral("Pazar"))());
     EXPECT_TRUE(qobject_cast<PazarHubScreen*>(viaSearch.get()));
 }
 

@@ -165,9 +165,9 @@ TEST_F(NetCostScreenTest, EqualCostsMarkTheFirst) {
 
 TEST_F(NetCostScreenTest, TheToolSearchOpensBothPurchaseTools) {
     registerPharmacyUi();
-    std::unique_ptr<QWidget> net(ToolScreens::searchScreen(QStringLiteral("Net Maliyet Hesaplayıcı"))());
+    std::unique_ptr<QWidget> net(ToolScreens::titleScreen(QStringLiteral("Net Maliyet Hesaplayıcı"))());
     EXPECT_NE(qobject_cast<NetMaliyetScreen*>(net.get()), nullptr);
-    std::unique_ptr<QWidget> best(ToolScreens::searchScreen(QStringLiteral("Alışlarımda En Ucuz"))());
+    std::unique_ptr<QWidget> best(ToolScreens::titleScreen(QStringLiteral("Alışlarımda En Ucuz"))());
     EXPECT_NE(qobject_cast<AlislarimdaEnUcuzScreen*>(best.get()), nullptr);
     ToolScreens::clear();
     HomePanels::clear();

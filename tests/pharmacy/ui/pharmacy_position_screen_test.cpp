@@ -239,7 +239,7 @@ TEST_F(PharmacyPositionScreenTest, ReadsTheStoresAndIsFoundByTheToolSearch) {
     // The stores as they are: one business card with a statement, the rest empty.
     BoxStore::box(CreditCardRepository::kBox).put("k", businessCard(2500).toMap());
     registerPharmacyUi();
-    auto* screen = qobject_cast<PharmacyPositionScreen*>(ToolScreens::searchScreen("Eczane Durumu")());
+    auto* screen = qobject_cast<PharmacyPositionScreen*>(ToolScreens::titleScreen("Eczane Durumu")());
     ASSERT_NE(screen, nullptr);
     harness = std::make_unique<ScreenHarness>();
     harness->push(screen);

@@ -68,6 +68,13 @@ struct VazedOrivuzuTest : TempDocumentsTest {
         }
         return out;
     }
+    // Where a tile stands: a later register's tile may come before it.
+    static int tileIndex(const QString& title) {
+        const QList<VazedOrivuzuFeature> tiles = vazedOrivuzuFeatures();
+        for (int i = 0; i < tiles.size(); ++i)
+            if (tiles[i].title == title) return i;
+        return -1;
+    }
     static QStringList repeated(const QString& mark) {
         QStringList out;
         for (qsizetype i = 0; i < vazedOrivuzuFeatures().size(); ++i) out << mark;
@@ -124,17 +131,17 @@ TEST_F(VazedOrivuzuTest, SixteenTilesInTheirOrder) {
     EXPECT_EQ(entryTitles, allTitles);
     std::unique_ptr<QWidget> tool(findArac("VAZED ORIVUZU")->ekran());
     EXPECT_NE(qobject_cast<VazedOrivuzuScreen*>(tool.get()), nullptr);
-    std::unique_ptr<QWidget> search(ToolScreens::searchScreen("Vazed Orivuzu")());
+    std::unique_ptr<QWidget> search(ToolScreens::titleScreen("Vazed Orivuzu")());
     EXPECT_NE(qobject_cast<VazedOrivuzuScreen*>(search.get()), nullptr);
-    std::unique_ptr<QWidget> retirement((*entries)[9].builder());
+    std::unique_ptr<QWidget> retirement((*entries)[tileIndex("Emekliliğim")].builder());
     auto* emeklilik = qobject_cast<EmeklilikScreen*>(retirement.get());
     ASSERT_NE(emeklilik, nullptr);
     EXPECT_TRUE(emeklilik->personal());
-    std::unique_ptr<QWidget> passwords((*entries)[12].builder());
+    std::unique_ptr<QWidget> passwords((*entries)[tileIndex("Şifrelerim")].builder());
     EXPECT_NE(qobject_cast<PasswordGateScreen*>(passwords.get()), nullptr);
-    std::unique_ptr<QWidget> sgk((*entries)[3].builder());
+    std::unique_ptr<QWidget> sgk((*entries)[tileIndex("SGK Alacaklarım")].builder());
     EXPECT_NE(qobject_cast<SgkReceivablesScreen*>(sgk.get()), nullptr);
-    std::unique_ptr<QWidget> position((*entries)[1].builder());
+    std::unique_ptr<QWidget> position((*entries)[tileIndex("Eczane Durumu")].builder());
     EXPECT_NE(qobject_cast<PharmacyPositionScreen*>(position.get()), nullptr);
 }
 
@@ -149,8 +156,8 @@ TEST_F(VazedOrivuzuTest, TilesCountTheirRemindersByPlainPrefix) {
                  entry("KIRA_x"),      entry("xkira_y"), entry("kkart_z")};
     screen->reload();
     QStringList expected = repeated(">");
-    expected[4] = "2";
-    expected[7] = "2";
+    expected[tileIndex("Çek/Senet Takibi")] = "2";
+    expected[tileIndex("Kira Sözleşmeleri Takibi")] = "2";
     EXPECT_EQ(marks(screen), expected);
     auto* bell = findByKey<QLabel>(screen, "vazed-zil-rozet");
     EXPECT_TRUE(bell->isVisibleTo(screen));
@@ -187,7 +194,7 @@ TEST_F(VazedOrivuzuTest, AChequeAddedFromItsTileCountsWhenTheScreenCloses) {
     auto* screen = open(new VazedOrivuzuScreen);
     EXPECT_EQ(screen->counts().value("cek_senet_"), 1);
 
-    findByKey<TapCard>(screen, VazedOrivuzuScreen::tileKey(4))->click();
+    findByKey<TapCard>(screen, VazedOrivuzuScreen::tileKey(tileIndex("Çek/Senet Takibi")))->click();
     ScreenHarness::settle();
     ASSERT_NE(qobject_cast<FinancialDocumentsScreen*>(top()), nullptr);
     documents.add(
@@ -197,7 +204,9 @@ TEST_F(VazedOrivuzuTest, AChequeAddedFromItsTileCountsWhenTheScreenCloses) {
     harness->navigator()->pop();
     EXPECT_TRUE(waitFor([&] { return screen->reloads() == before + 1; }));
     EXPECT_EQ(screen->counts().value("cek_senet_"), 2);
-    EXPECT_EQ(findByKey<QLabel>(screen, VazedOrivuzuScreen::tileKey(4) + "-sayi")->text(), "2");
+    EXPECT_EQ(findByKey<QLabel>(screen, VazedOrivuzuScreen::tileKey(tileIndex("Çek/Senet Takibi")) + "-sayi")
+                  ->text(),
+              "2");
 }
 
 TEST_F(VazedOrivuzuTest, TheBellAndTheMenuOpenTheirListsAndCountAfterwards) {

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "accounts/user_access.h"
+#include "core/box_catalogue.h"
 #include "core/box_store.h"
 #include "core/record_fields.h"
 #include "finance/ui/credit_card_list_screen.h"
@@ -41,13 +42,8 @@ struct ReminderScreensTest : DavoTest {
     void SetUp() override {
         DavoTest::SetUp();
         BoxStore::init(dir.path());
-        for (const char* box :
-             {"be_settings", "be_financial_documents", "be_insurance_records", "be_scale_calibrations",
-              "be_fire_extinguishers", "be_lease_contracts", "be_leave_records", "be_staff", "be_vehicles",
-              "be_doctor_appointments", "be_credit_cards", "be_loans", "be_birthdays", "be_appointments",
-              "be_special_days", "be_official_documents", "be_tax_deadlines", "be_dashboard_hidden_reminders",
-              "be_special_tracking_types"})
-            BoxStore::openBox(box);
+        // Every register's box, so that each reminder source finds its own.
+        for (const QString& box : personalBoxNames()) BoxStore::openBox(box);
         DesktopNotifier::setInstance(notifier);
         Clock::setNow(kNow);
     }

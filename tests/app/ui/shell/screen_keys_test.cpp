@@ -19,7 +19,7 @@ TEST_F(ScreenKeysTest, EveryToolAndSearchEntryHasItsScreen) {
     for (const AracTanimi& tool : aracTanimlari())
         EXPECT_TRUE(ToolScreens::screen(tool.kod)) << tool.kod.toStdString();
     for (const ToolSearchEntry& entry : toolSearchEntries())
-        EXPECT_TRUE(ToolScreens::searchScreen(entry.title)) << entry.title.toStdString();
+        EXPECT_TRUE(ToolScreens::titleScreen(entry.title)) << entry.title.toStdString();
     for (const char* kod :
          {"HESAPLAMALAR", "VAZED ORIVUZU", "BENİM HAYATIM", "ÖZEL GÜNLER VE RANDEVULAR", "PAZAR"}) {
         const std::optional<QList<AracMaddesi>> entries = ToolScreens::subEntries(kod);

@@ -1,0 +1,10 @@
+#pragma once
+
+// The titles of this area's rows in its catalogue file (tools.json) that no other area names:
+// the screens they open carry them, and the registration hands those screens in by them.
+namespace davo::tool_titles {
+
+inline constexpr char kAppointments[] = "Randevularım";
+inline constexpr char kSpecialDays[] = "Özel Günler";
+
+}  // namespace davo::tool_titles
