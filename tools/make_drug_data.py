@@ -349,8 +349,10 @@ class Matcher:
 
     @staticmethod
     def same_substance(atc, who, row):
-        """True or False when both sides carry a 7-character ATC code, None otherwise. Two codes
-        may still name one substance (pregabalin under N02BF02 and its older N03AX16)."""
+        """Whether the row names the substance of the product: True for the same 7-character ATC
+        code or the WHO name found in the row's substance (two codes may name one substance:
+        pregabalin under N02BF02 and its older N03AX16), False for two codes that differ
+        otherwise, None when a side has no code to tell."""
         row_atc = atc7(row["atc_kodu"])
         if atc is not None and atc == row_atc:
             return True
@@ -403,8 +405,8 @@ class Matcher:
         return None, "other"
 
     def other_products(self, name, row, code):
-        """The names of the barcode's licensed rows that describe another product than the
-        record, the row it took aside."""
+        """The names of the barcode's licensed rows, other than the one the record took, that
+        describe another product than the record."""
         _, atc, who = self.reference(code)
         out = []
         for r in self.licensed.rows_of(code):
