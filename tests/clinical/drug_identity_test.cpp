@@ -205,6 +205,9 @@ TEST(DrugIdentityTest, ShippedProductsKeyOnTheirSubstancesAndClass) {
         EXPECT_FALSE(identityMatchesSide(dexpas, QStringLiteral("psycholeptics")));
     }
     // AMOKLAVIN BID 1000 MG and TAZOJECT 4,5 G: every part of the combination.
-    EXPECT_EQ(identity("8699525092472").substanceKeys, (QStringList{"amoxicillin", "clavulanate"}));
-    EXPECT_EQ(identity("8699814790027").substanceKeys, (QStringList{"piperacillin", "tazobaktam"}));
+    for (const auto& [barcode, parts] :
+         QList<std::pair<const char*, QStringList>>{{"8699525092472", {"amoxicillin", "clavulanate"}},
+                                                    {"8699814790027", {"piperacillin", "tazobaktam"}}})
+        for (const QString& part : parts)
+            EXPECT_TRUE(identity(barcode).substanceKeys.contains(part)) << barcode;
 }

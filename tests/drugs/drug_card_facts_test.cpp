@@ -244,7 +244,7 @@ TEST(DrugListView, CountLinesCriteriaAndCategories) {
 
     // Every product is counted once, by its list; parts without products are left out.
     EXPECT_EQ(
-        drugListIntroSentence({8078, 1458, 9434, 9475}),
+        drugListIntroSentence({8078, 1458, 9164, 9745}),
         "SGK EK-4/A Bedeli Ödenecek İlaçlar Listesi'nde 8.078 ürün; EK-4/A dışında 1.458 aktif e-reçete "
         "ürünü, 9.164 pasif e-reçete ürünü ve 9.745 yalnızca ruhsatlı ürün. Yukarıdan arayın ya da "
         "süzgeç seçin.");

@@ -306,8 +306,15 @@ TEST(DrugDataTest, ProductsAsTheListsGiveThem) {
 
 TEST(DrugDataTest, EveryRecordDecodesAndWhatNoListGivesStaysEmpty) {
     QSet<QString> barcodes;
+    int twoProducts = 0;
     for (const QVariantMap& map : drugData().drugs) {
         const PaidDrug d = PaidDrug::fromMap(map);  // throws on a record of the wrong shape
+        // The only remark is the converter's: two products under the barcode, or a renamed brand.
+        const QString note = map.value("note").toString();
+        twoProducts += note.startsWith("Kamu listeleri bu barkodu ");
+        ASSERT_TRUE(note.isEmpty() || note.startsWith("Kamu listeleri bu barkodu ") ||
+                    note.startsWith("Ruhsatlı ürünler listesindeki adı: "))
+            << d.barcode.toStdString();
         ASSERT_TRUE(map.contains("inEk4a")) << d.barcode.toStdString();
         ASSERT_EQ(d.barcode.size(), 13);
         const QString substance = map.value("activeSubstance").toString();
@@ -315,10 +322,11 @@ TEST(DrugDataTest, EveryRecordDecodesAndWhatNoListGivesStaysEmpty) {
         barcodes.insert(d.barcode);
         for (const char* key :
              {"discounts", "specialDiscount", "pharmacistDiscount", "sgkCodes", "sgkMatch", "oldBarcodes",
-              "trGroup", "activationDates", "deactivationDates", "category", "note", "paymentActive"})
+              "trGroup", "activationDates", "deactivationDates", "category", "paymentActive"})
             ASSERT_FALSE(map.contains(key)) << d.barcode.toStdString() << " " << key;
     }
     EXPECT_EQ(barcodes.size(), drugData().drugs.size());  // one record per barcode
+    EXPECT_EQ(twoProducts, drugData().counts.value("twoProductNotes").toInt());
 
     const PaidDrugMeta meta = PaidDrugMeta::fromMap(drugData().meta);
     EXPECT_TRUE(meta.discountTiers.isEmpty());
