@@ -20,14 +20,19 @@ QString monthKey(const QDate& date) {
     return QString(key, 7);
 }
 
-QDateTime parseMonthKey(const QString& key) {
+std::optional<MonthKeyParts> readMonthKey(const QString& key) {
     const QStringList parts = key.split(QLatin1Char('-'));
+    if (parts.size() != 2) return std::nullopt;
     bool yearOk = false, monthOk = false;
-    const int year = parts.size() == 2 ? parts[0].toInt(&yearOk) : 0;
-    const int month = parts.size() == 2 ? parts[1].toInt(&monthOk) : 0;
-    const QDate first(year, month, 1);
-    if (!yearOk || !monthOk || !first.isValid())
-        throw std::invalid_argument("month key is not year-month: " + key.toStdString());
+    const MonthKeyParts read{parts[0].toInt(&yearOk), parts[1].toInt(&monthOk)};
+    if (!yearOk || !monthOk) return std::nullopt;
+    return read;
+}
+
+QDateTime parseMonthKey(const QString& key) {
+    const std::optional<MonthKeyParts> parts = readMonthKey(key);
+    const QDate first = parts ? QDate(parts->year, parts->month, 1) : QDate();
+    if (!first.isValid()) throw std::invalid_argument("month key is not year-month: " + key.toStdString());
     return QDateTime(first, QTime(0, 0));
 }
 

@@ -45,6 +45,13 @@ TEST(MonthKey, WritesAndReadsTheMonth) {
     EXPECT_EQ(parseMonthKey("2025-03"), day(2025, 3, 1));
     for (const char* bad : {"2025", "2025-13", "yıl-03", "2025-03-01", ""})
         EXPECT_THROW(parseMonthKey(bad), std::invalid_argument) << bad;
+    // The reader gives the numbers as written; the calendar is the caller's to check.
+    const std::optional<MonthKeyParts> parts = readMonthKey("2025-13");
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(parts->year, 2025);
+    EXPECT_EQ(parts->month, 13);
+    for (const char* bad : {"2025", "yıl-03", "2025-03-01", "2025-", ""})
+        EXPECT_FALSE(readMonthKey(QString::fromUtf8(bad))) << bad;
 }
 
 TEST_F(FinanceRecordsTest, BanksTrimSortAndKeepBlankNotesAsGiven) {
