@@ -40,9 +40,9 @@ QString formatUnits(double units) {
 }
 
 QString monthLabel(const QString& key) {
-    const std::optional<MonthKeyParts> parts = readMonthKey(key);
-    if (!parts) return key;
-    return trMonthName(parts->month) + QLatin1Char(' ') + QString::number(parts->year);
+    const MonthKeyParts parts = readMonthKey(key);
+    if (parts.pieces != 2 || !parts.month) return key;
+    return trMonthName(*parts.month) + QLatin1Char(' ') + parts.yearText;
 }
 
 }  // namespace davo

@@ -27,10 +27,10 @@ double amountOf(const SgkPayment& p) {
 // Day `day` of the month `monthsAhead` after the period's month, local midnight; months past
 // December (or before January) roll into the neighbouring years.
 QDate periodDay(const QString& period, int monthsAhead, int day) {
-    const std::optional<MonthKeyParts> parts = readMonthKey(period);
-    int year = parts ? parts->year : 0;
+    const MonthKeyParts parts = readMonthKey(period);
+    int year = parts.year.value_or(0);
     if (!QDate(year, 1, 1).isValid()) year = Clock::today().year();  // the calendar has no year 0
-    const int month = parts ? parts->month : 1;
+    const int month = parts.month.value_or(1);
     return QDate(year, 1, day).addMonths(month - 1 + monthsAhead);
 }
 

@@ -102,9 +102,9 @@ const KindRow kKinds[] = {
 }  // namespace
 
 QString sgkPeriodLabel(const QString& period) {
-    const std::optional<MonthKeyParts> parts = readMonthKey(period);
-    if (!parts || parts->month < 1 || parts->month > 12) return period;
-    return trMonthName(parts->month) + QLatin1Char(' ') + QString::number(parts->year);
+    const MonthKeyParts parts = readMonthKey(period);
+    if (parts.pieces != 2 || !parts.month || *parts.month < 1 || *parts.month > 12) return period;
+    return trMonthName(*parts.month) + QLatin1Char(' ') + parts.yearText;
 }
 
 QList<SgkInvoiceGroup> sgkInvoiceGroups() {

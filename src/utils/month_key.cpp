@@ -20,18 +20,29 @@ QString monthKey(const QDate& date) {
     return QString(key, 7);
 }
 
-std::optional<MonthKeyParts> readMonthKey(const QString& key) {
-    const QStringList parts = key.split(QLatin1Char('-'));
-    if (parts.size() != 2) return std::nullopt;
-    bool yearOk = false, monthOk = false;
-    const MonthKeyParts read{parts[0].toInt(&yearOk), parts[1].toInt(&monthOk)};
-    if (!yearOk || !monthOk) return std::nullopt;
+namespace {
+
+std::optional<int> integer(const QString& piece) {
+    bool ok = false;
+    const int value = piece.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+}  // namespace
+
+MonthKeyParts readMonthKey(const QString& key) {
+    const QStringList pieces = key.split(QLatin1Char('-'));
+    MonthKeyParts read;
+    read.pieces = pieces.size();
+    read.yearText = pieces.value(0);
+    read.year = integer(read.yearText);
+    if (pieces.size() >= 2) read.month = integer(pieces[1]);
     return read;
 }
 
 QDateTime parseMonthKey(const QString& key) {
-    const std::optional<MonthKeyParts> parts = readMonthKey(key);
-    const QDate first = parts ? QDate(parts->year, parts->month, 1) : QDate();
+    const MonthKeyParts parts = readMonthKey(key);
+    const QDate first = parts.whole() ? QDate(*parts.year, *parts.month, 1) : QDate();
     if (!first.isValid()) throw std::invalid_argument("month key is not year-month: " + key.toStdString());
     return QDateTime(first, QTime(0, 0));
 }

@@ -14,15 +14,19 @@ inline QString monthKey(const QDateTime& date) {
     return monthKey(date.date());
 }
 
-// The two numbers of a month key as written, not yet checked against the calendar ("2025-13"
-// gives 2025 and 13): the one reader of the text, for those that need the day and for those that
-// only name the month.
+// A month key as written, the one reader of the text: split at "-", the first piece the year and
+// the second the month, each read as a decimal integer (none where it is missing or does not
+// read) and not yet checked against the calendar ("2025-13" gives 2025 and 13). Each caller keeps
+// what it needs: labels show the year as written, due days fall back piece by piece.
 struct MonthKeyParts {
-    int year = 0;
-    int month = 0;
+    qsizetype pieces = 0;
+    QString yearText;
+    std::optional<int> year;
+    std::optional<int> month;
+    // Exactly a year and a month, both integers.
+    bool whole() const { return pieces == 2 && year && month; }
 };
-// None unless the text is exactly two decimal integers joined by "-".
-std::optional<MonthKeyParts> readMonthKey(const QString& key);
+MonthKeyParts readMonthKey(const QString& key);
 
 // The first day of the keyed month, 00:00 local time. Throws std::invalid_argument when the text
 // is not two integers joined by "-" naming a month.

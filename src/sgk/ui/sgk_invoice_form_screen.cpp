@@ -35,11 +35,10 @@ std::optional<QString> blankToNone(const QString& text) {
     return trimmed;
 }
 
-// The first day of a period's month; January of this year where it does not read.
+// The first day of a period's month; the current year and January where they do not read.
 QDate periodStart(const QString& period) {
-    const std::optional<MonthKeyParts> parts = readMonthKey(period);
-    const QDate first = parts ? QDate(parts->year, parts->month, 1) : QDate();
-    return first.isValid() ? first : QDate(Clock::today().year(), 1, 1);
+    const MonthKeyParts parts = readMonthKey(period);
+    return QDate(parts.year.value_or(Clock::today().year()), parts.month.value_or(1), 1);
 }
 
 QWidget* pair(QWidget* left, QWidget* right, QWidget* parent) {
