@@ -147,7 +147,7 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
     captureCol->setContentsMargins(0, 0, 0, 0);
     captureCol->setSpacing(0);
     header_ = new HomeHeader(
-        search_, [this] { yenile(); }, [this] { yardim(); }, capture_);
+        search_, [this] { return innerNavigator(); }, [this] { yenile(); }, [this] { yardim(); }, capture_);
     captureCol->addWidget(header_);
     // Ctrl+F goes to the header's search from anywhere in the window.
     auto* find = new QShortcut(QKeySequence::Find, this);
