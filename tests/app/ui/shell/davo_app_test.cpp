@@ -104,7 +104,7 @@ TEST_F(DavoAppTest, ClosingTheWindowAsksForAChangedForm) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto* field = form->findChild<QLineEdit*>();
-    QTest::keyClicks(field, "Ayşe");
+    QTest::keyClicks(field, "Ali");
     nav->push(new QLabel("üstte"));
     test::ScreenHarness::settle();
     QString asked;
@@ -115,7 +115,7 @@ TEST_F(DavoAppTest, ClosingTheWindowAsksForAChangedForm) {
     EXPECT_FALSE(closeByTheWindowManager());
     EXPECT_EQ(asked, "Kaydedilmemiş değişiklikler var. Çıkmak istiyor musunuz?");
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(field->text(), "Ayşe");
+    EXPECT_EQ(field->text(), "Ali");
 
     // "Evet, çık" closes.
     script.press("dialog-leave");
