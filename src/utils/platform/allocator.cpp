@@ -31,10 +31,15 @@ std::atomic<unsigned> latestReturn{0};
 void returnFreedMemorySoon() {
 #if defined(__GLIBC__)
     const unsigned call = ++latestReturn;
-    // Off the calling thread: giving a few gigabytes back takes a good part of a second.
+    // Off the calling thread: giving a few gigabytes back takes a good part of a second. Once
+    // more a little later, for what the work's last steps (the first paint of a large screen,
+    // deferred deletions) freed after the first return.
     std::thread([call] {
-        std::this_thread::sleep_for(kReuseWindow);
-        if (latestReturn.load() == call) returnFreedMemory();
+        for (int pass = 0; pass < 2; ++pass) {
+            std::this_thread::sleep_for(pass == 0 ? kReuseWindow : 2 * kReuseWindow);
+            if (latestReturn.load() != call) return;
+            returnFreedMemory();
+        }
     }).detach();
 #endif
 }
