@@ -26,6 +26,7 @@
 #include "core/user_text.h"
 #include "kb/content_store_task.h"
 #include "utils/clock.h"
+#include "utils/platform/allocator.h"
 #include "utils/platform/app_folders.h"
 #include "utils/run_heavy.h"
 #include "utils/test_resets.h"
@@ -379,6 +380,7 @@ QSet<QString> publishedDocumentIds(const DataBox& content, const DataBox& menu) 
 }
 
 QCoro::Task<QString> buildBackupFile(QString path, std::optional<QString> password, BackupScope scope) {
+    const LargeWork work;  // its buffers go back to the system when it ends
     if (password && password->isEmpty()) password.reset();
     const BackupJobTurn turn = co_await BackupJobTurn::take();
     co_return co_await withFullBoxTask<QString>([&]() -> QCoro::Task<QString> {
