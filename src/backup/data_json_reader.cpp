@@ -93,6 +93,8 @@ BackupBoxCaps backupBoxCaps(const QString& box) {
     static const QSet<QString> large{"be_pharmacy_data", "be_attachments",  "be_sgk_invoices",
                                      "be_sgk_medula",    "be_sgk_payments", "content_versions",
                                      "menu_nodes",       "content_items",   "code_lists"};
+    // Attachments take what the attachment store lets a user keep, up to what a backup may hold.
+    if (box == kBytesBox) return {12'000'000, BackupExtractJob().maxTotalBytes};
     if (large.contains(box)) return {12'000'000, qint64(512) << 20};
     // A form's record is a few dozen fields with a list or two (an instalment plan, leave days).
     return {250'000, qint64(64) << 20};
