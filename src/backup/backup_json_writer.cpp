@@ -50,9 +50,23 @@ void BackupJsonWriter::key(const QString& name) {
     first_ = false;
 }
 
+void BackupJsonWriter::setAttachmentBytes(const QString& box, BytesEntry entry) {
+    bytesBox_ = box;
+    bytesEntry_ = std::move(entry);
+}
+
 void BackupJsonWriter::encode(const QString& box, const QString& key, const QVariant& value) {
     const qsizetype start = buffer_.size();
-    if (appendOrdered(buffer_, value)) return;
+    QVariant written = value;
+    if (bytesEntry_ && box == bytesBox_ && value.typeId() == QMetaType::QVariantMap) {
+        QVariantMap record = value.toMap();
+        const auto bytes = record.find(QStringLiteral("bytes"));
+        if (bytes != record.end() && bytes->typeId() == QMetaType::QByteArray) {
+            *bytes = QVariantMap{{QStringLiteral("zipEntry"), bytesEntry_(bytes->toByteArray())}};
+            written = record;
+        }
+    }
+    if (appendOrdered(buffer_, written)) return;
     buffer_.truncate(start);
     throw BackupJsonError(
         QStringLiteral("Yedek alınamadı: \"%1\" kutusundaki \"%2\" kaydında yedek dosyasına "

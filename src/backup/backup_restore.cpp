@@ -499,6 +499,7 @@ QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64
     summary.menuCount = static_cast<int>(plan.outline.menuCount);
     summary.contentCount = static_cast<int>(plan.outline.contentCount + plan.outline.codeListEntries);
     summary.feedbackCount = static_cast<int>(plan.outline.feedbackCount);
+    for (const RefusedBackupRecord& r : plan.outline.refused) summary.refusedRecords << r.text;
 
     // Nothing has changed up to here. From now on every failure ends with the device as before.
     recoverInterruptedSwap();
