@@ -134,7 +134,13 @@ QCoro::Task<void> BackupJsonWriter::entries(const DataBox* box, const BoxEntryFi
 QCoro::Task<void> BackupJsonWriter::list(const QString& name, const DataBox* box,
                                          const BoxEntryFilter& keep) {
     key(name);
-    co_await entries(box, keep, false);
+    // A listed record comes back under its id: one without a text id could never be restored and
+    // would make the whole backup refused, so it stays out.
+    const BoxEntryFilter withId = [keep](const QVariant& v) {
+        const QVariant id = v.toMap().value(QStringLiteral("id"));
+        return id.typeId() == QMetaType::QString && !id.toString().isEmpty() && (!keep || keep(v));
+    };
+    co_await entries(box, withId, false);
 }
 
 QCoro::Task<void> BackupJsonWriter::map(const QString& name, const DataBox* box) {

@@ -554,7 +554,7 @@ QList<QPair<QByteArray, qint64>> boxOfLists(const QByteArray& box, int records, 
     return pieces;
 }
 
-// Four backups of a few hundred kilobytes at most whose records, restored, would take from a
+// Four backups of a megabyte at most whose records, restored, would take from a
 // quarter of a gigabyte to gigabytes at every later start: empty lists by the million, and long
 // texts in the pharmacy's own records. Each is refused by the restore's first reading, naming the
 // limit, within the memory any outside file may take; no box file changes, so a later start costs
@@ -579,7 +579,8 @@ TEST_F(RestoreTest, KilobyteBackupsCannotTaxLaterStarts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         writeAll(backupPath(), davo::testing::zipOfPieces("data.json", c.pieces));
-        EXPECT_LT(QFileInfo(backupPath()).size(), 512 << 10);
+        // Long texts compress less than empty lists: that one is about 1.3 MB.
+        EXPECT_LT(QFileInfo(backupPath()).size(), 2 << 20);
         const auto measured = davo::testing::runMeasured([&] {
             setRestoreInPlaceForTests(true);
             restore(backupPath());
