@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QThreadPool>
 
 #include "app/area_logic.h"
 #include "catalogue/tool_catalogue.h"
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
     if (davo::isPdfReaderMode(argc, argv)) return davo::runPdfReader(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Idle pool threads never end: a thread ending runs the crypto library's thread clean-up
+    // under a global lock, and a test that forks at that moment leaves its child that lock held.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     davo::registerAllAreaLogic();
     // A catalogue file that cannot be read stops the tests before they start.
     if (!davo::ToolCatalogue::errors().isEmpty()) return 1;
