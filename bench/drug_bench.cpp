@@ -8,12 +8,14 @@
 // query's products (their barcodes, in order) must be the same from both; the number of queries
 // compared and differing is printed. Target: search p99 at most 5 ms.
 //
-// Interaction check: a 12-drug prescription screened with checkInteractions against 5,000
-// generated rules (sides drawn from real substance names, class words, foods and made-up names)
-// and with mechanismFindings, seven runs each with cold text memos (emptied before the run) and
+// Interaction check: a prescription of 12 products of the shipped list screened as the
+// prescription check screens it, with checkInteractions against 5,000 generated rules (sides
+// drawn from real substance names, class words, foods and made-up names) and with
+// mechanismFindings, seven runs each with cold text memos (emptied before the run) and
 // with warm ones. Printed as "12-drug check cold: median X ms" (both, cold memos) with the runs'
 // spread. The hits are checked once against the plain walk that asks identityMatchesSide for
-// every pair, rule and orientation. Target: at most 30 ms.
+// every pair, rule and orientation. Target: at most 30 ms. Beside it the interaction checker's
+// own check, cold, over the first of those products it accepts (at most kMaxEntries).
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -24,10 +26,12 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "clinical/drug_identity.h"
 #include "clinical/mechanism_screening.h"
+#include "clinical/ui/interaction_checker_screen.h"
 #include "core/box_store.h"
 #include "datapacks/pack_stream.h"
 #include "drugs/paid_drug_repository.h"
@@ -106,29 +110,33 @@ QStringList hitLines(const QList<InteractionHit>& hits) {
     return out;
 }
 
-void interactionBench(QRandomGenerator& rng) {
-    const QList<DrugIdentity> prescription{
-        identityOf(QStringLiteral("VARFARİN SODYUM"), QStringLiteral("B01AA03"), QStringLiteral("E1"),
-                   "COUMADIN"),
-        identityOf(QStringLiteral("SİMVASTATİN"), QStringLiteral("C10AA01"), QStringLiteral("E2"), "ZOCOR"),
-        identityOf(QStringLiteral("KLARİTROMİSİN"), QStringLiteral("J01FA09"), QStringLiteral("E3"),
-                   "KLACID"),
-        identityOf(QStringLiteral("AMLODİPİN BESİLAT"), QStringLiteral("C08CA01"), QStringLiteral("E4"),
-                   "NORVASC"),
-        identityOf(QStringLiteral("METOPROLOL SÜKSİNAT"), QStringLiteral("C07AB02"), QStringLiteral("E5"),
-                   "BELOC"),
-        identityOf(QStringLiteral("İBUPROFEN"), QStringLiteral("M01AE01"), QStringLiteral("E6"), "BRUFEN"),
-        identityOf(QStringLiteral("LİTYUM KARBONAT"), QStringLiteral("N05AN01"), QStringLiteral("E7"),
-                   "LİTHURİL"),
-        identityOf(QStringLiteral("PAROKSETİN HİDROKLORÜR"), QStringLiteral("N06AB05"), QStringLiteral("E8"),
-                   "PAXIL"),
-        identityOf(QStringLiteral("OMEPRAZOL"), QStringLiteral("A02BC01"), QStringLiteral("E9"), "LOSEC"),
-        identityOf(QStringLiteral("KLOPİDOGREL"), QStringLiteral("B01AC04"), QStringLiteral("E10"), "PLAVIX"),
-        identityOf(QStringLiteral("METFORMİN HİDROKLORÜR"), QStringLiteral("A10BA02"), QStringLiteral("E11"),
-                   "GLUCOPHAGE"),
-        identityOf(QStringLiteral("LEVOTİROKSİN SODYUM"), QStringLiteral("H03AA01"), QStringLiteral("E12"),
-                   "EUTHYROX"),
-    };
+// The first product of the shipped list whose substance begins with `substance`.
+std::optional<PaidDrug> productWith(const QList<PaidDrug>& drugs, const QString& substance) {
+    const QString wanted = foldSearch(substance);
+    for (const PaidDrug& d : drugs)
+        if (d.activeSubstance && foldSearch(*d.activeSubstance).startsWith(wanted)) return d;
+    return std::nullopt;
+}
+
+void interactionBench(QRandomGenerator& rng, const QList<PaidDrug>& drugs) {
+    // Twelve products of the shipped list, one for each of these substances, as a pharmacist puts
+    // a prescription together: the prescription check takes them all, the interaction checker
+    // at most as many as it accepts.
+    QList<DrugIdentity> prescription, checker;
+    QStringList products;
+    for (const char* substance :
+         {"VARFARİN", "SİMVASTATİN", "KLARİTROMİSİN", "AMLODİPİN", "METOPROLOL", "İBUPROFEN", "LİTYUM",
+          "PAROKSETİN", "OMEPRAZOL", "KLOPİDOGREL", "METFORMİN", "LEVOTİROKSİN"}) {
+        const std::optional<PaidDrug> drug = productWith(drugs, QString::fromUtf8(substance));
+        if (!drug) {
+            std::printf("!! no product of %s in the shipped list\n", substance);
+            continue;
+        }
+        products << drug->name;
+        prescription << identityOf(*drug);
+        if (checker.size() < InteractionCheckerScreen::kMaxEntries)
+            checker << InteractionCheckerScreen::identityOfDrug(*drug);
+    }
     // Sides as notes write them: substances in either spelling, class words, foods, several names.
     QStringList pool;
     for (const auto& rule : interaction_tables::pairRules()) pool << rule.sideA << rule.sideB;
@@ -180,8 +188,8 @@ void interactionBench(QRandomGenerator& rng) {
         rules << r;
     }
 
-    std::vector<double> coldCheck, warmCheck, coldMechanism, warmMechanism, coldBoth, warmBoth;
-    qsizetype hits = 0, findings = 0;
+    std::vector<double> coldCheck, warmCheck, coldMechanism, warmMechanism, coldBoth, warmBoth, coldChecker;
+    qsizetype hits = 0, findings = 0, checkerHits = 0;
     QStringList checked;
     QElapsedTimer timer;
     for (int run = 0; run < 7; ++run) {
@@ -202,18 +210,29 @@ void interactionBench(QRandomGenerator& rng) {
         mechanismFindings(prescription, true, dietaryTriggers());
         warmMechanism.push_back(msSince(timer));
         warmBoth.push_back(warmCheck.back() + warmMechanism.back());
+        clearDrugWordMemos();
+        timer.restart();
+        checkerHits = checkInteractions(checker, rules).size();
+        coldChecker.push_back(msSince(timer));
     }
     const QStringList reference = hitLines(referenceCheck(prescription, rules));
-    std::printf("\ninteraction check: 12 drugs, %lld rules; 7 runs, median (min-max)\n",
-                static_cast<long long>(rules.size()));
+    std::printf(
+        "\ninteraction check: %lld products of the shipped list, %lld rules; 7 runs, median (min-max)\n",
+        static_cast<long long>(prescription.size()), static_cast<long long>(rules.size()));
+    std::printf("  %s\n", qPrintable(products.join(QStringLiteral(", "))));
     printRuns("checkInteractions, cold memos", coldCheck);
     printRuns("mechanismFindings, cold memos", coldMechanism);
     printRuns("both, cold memos", coldBoth);
     printRuns("checkInteractions, warm memos", warmCheck);
     printRuns("mechanismFindings, warm memos", warmMechanism);
     printRuns("both, warm memos", warmBoth);
+    std::sort(coldChecker.begin(), coldChecker.end());
+    std::printf("interaction checker, its %lld drugs at most, cold: median %.1f ms (%.1f-%.1f), %lld hits\n",
+                static_cast<long long>(checker.size()), coldChecker[coldChecker.size() / 2],
+                coldChecker.front(), coldChecker.back(), static_cast<long long>(checkerHits));
     std::sort(coldBoth.begin(), coldBoth.end());
-    std::printf("12-drug check cold: median %.1f ms\n", coldBoth[coldBoth.size() / 2]);
+    std::printf("%lld-drug check cold: median %.1f ms\n", static_cast<long long>(prescription.size()),
+                coldBoth[coldBoth.size() / 2]);
     std::printf(
         "  7 runs, min %.1f, max %.1f ms (checkInteractions and mechanismFindings, memos emptied); "
         "target <= 30 ms: %s\n",
@@ -432,7 +451,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(scans.size()));
     std::printf("search results compared with the peer (barcodes in order): %zu queries, %d differing\n",
                 programResults.size(), differing);
-    interactionBench(rng);
+    interactionBench(rng, drugs);
     BoxStore::closeAll();
     return 0;
 }

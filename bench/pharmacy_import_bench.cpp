@@ -21,7 +21,8 @@
 //   peak - the peak memory of reading the 1,000,000-row file from disk and importing it, in a
 //          child process of its own, over the file's size (goal: at most 3x), beside the table
 //          path (readPharmacyTable, then parseBotanikRows) as it was read before;
-//   time - the median import time of 1,000,000 rows over that of 100,000 (goal: at most 12x).
+//   time - the median import time of 1,000,000 rows over that of 100,000, each read and saved
+//          into the encrypted store as the user's import does (goal: at most 12x).
 // Every run checks its row count and its sum of units times price against what was written.
 #include <zip.h>
 
@@ -31,6 +32,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -45,13 +47,16 @@
 #include "pharmacy/pharmacy_data_repository.h"
 #include "pharmacy/pharmacy_export_reader.h"
 #include "pharmacy/ui/pharmacy_data_import_screen.h"
+#include "support/bench_pharmacy.h"
 #include "support/peak_memory.h"
 #include "support/recording_file_dialogs.h"
 #include "support/spreadsheet_writers.h"
-#include "utils/platform/freed_memory.h"
+#include "utils/platform/allocator.h"
 #include "utils/platform/local_zone.h"
 
 using namespace davo;
+using davo::bench::PurchaseCsv;
+using davo::bench::purchaseCsv;
 
 namespace {
 
@@ -368,46 +373,6 @@ void storeAndScreen(const QByteArray& xlsx) {
     BoxStore::closeAll();
 }
 
-// A purchase-line CSV of `rows` rows in Turkish notation, as the backup's "alim.csv" looks, and
-// the sum of units times price in kuruş that it holds.
-struct PurchaseCsv {
-    QByteArray bytes;
-    qint64 rows = 0;
-    qint64 cents = 0;
-};
-
-PurchaseCsv purchaseCsv(int rows) {
-    std::mt19937 rng(114);
-    PurchaseCsv csv;
-    csv.rows = rows;
-    csv.bytes.reserve(qsizetype(rows) * 112);
-    csv.bytes +=
-        "ALIM SATIRLARI (örnek veri)\n"
-        "Depo Adı;Fat.Tar.;Fat.No;Ürün Adı;Barkod;Adet;MF;Etiket Fiy.;Alış Tutarı;KDV Oran;Vade Tar.\n";
-    auto money = [](qint64 cents) {
-        return QByteArray::number(cents / 100) + ',' + QByteArray::number(cents % 100).rightJustified(2, '0');
-    };
-    const QDate start(2023, 1, 2);
-    QByteArray day, due;
-    for (int i = 0; i < rows; ++i) {
-        if (i % 120 == 0) {
-            day = start.addDays(i / 120).toString(QStringLiteral("dd.MM.yyyy")).toLatin1();
-            due = start.addDays(i / 120 + 60).toString(QStringLiteral("dd.MM.yyyy")).toLatin1();
-        }
-        const int product = int(rng() % 2000);
-        const qint64 label = 2000 + qint64(rng() % 90000);
-        const qint64 price = label * 68 / 100;
-        const int units = 1 + int(rng() % 20);
-        csv.cents += price * units;
-        csv.bytes += "ÖRNEK DEPO " + QByteArray::number(i % 7) + ';' + day + ";ORN" +
-                     QByteArray::number(i / 8).rightJustified(6, '0') + ";\"ÖRNEK ÜRÜN " +
-                     QByteArray::number(product) + " TABLET\";27" +
-                     QByteArray::number(product).rightJustified(11, '0') + ';' + QByteArray::number(units) +
-                     ";0;" + money(label) + ';' + money(price) + ";10;" + due + '\n';
-    }
-    return csv;
-}
-
 // Rows and kuruş of an import, to check a run against what was written.
 std::pair<qint64, qint64> countsOf(const ParsedPharmacyFile& f) {
     qint64 cents = 0;
@@ -435,25 +400,44 @@ void importScale() {
     std::printf("\nCSV files: %d rows %.1f MB, %d rows %.1f MB\n", kSmall, small.bytes.size() / 1e6, kLarge,
                 largeSize / 1e6);
 
-    // Each timed run is checked: every line is a purchase line, and the money adds up.
+    // The import as the user's: read, recognised and saved into the encrypted store, each run into
+    // a store without purchase lines (a first import; the removal is not timed). Each timed run is
+    // checked: every line is a purchase line, the money adds up, and the store holds every line.
+    BoxStore::init(dir.path());
+    BoxOpenOptions options;
+    options.encryptionKey = BoxStore::generateSecureKey();
+    BoxStore::openBox(PharmacyDataRepository::kBox, options);
+    PharmacyDataRepository repo;
     bool allEqual = true;
     auto timed = [&](const PurchaseCsv& csv) {
         std::vector<double> ms;
         for (int i = 0; i < kScaleRuns; ++i) {
+            repo.deleteKey(kindName(PharmacyDataKind::Purchases));
             QElapsedTimer t;
             t.start();
-            const ParsedPharmacyFile parsed = readPharmacyFile(csv.bytes, QStringLiteral("alim.csv"));
+            std::pair<qint64, qint64> counts;
+            {
+                const ParsedPharmacyFile parsed = readPharmacyFile(csv.bytes, QStringLiteral("alim.csv"));
+                repo.save(parsed, QStringLiteral("alim.csv"));
+                counts = countsOf(parsed);
+            }
             ms.push_back(msSince(t));
-            if (countsOf(parsed) != std::make_pair(csv.rows, csv.cents)) {
+            // The memory an import hands back a moment after it ends goes back before the next
+            // one starts, as between two imports of the user.
+            QThread::msleep(1500);
+            const QList<PharmacyDataset> stored = repo.datasets();
+            const qint64 storedRows = stored.isEmpty() ? 0 : stored.first().rowCount;
+            if (counts != std::make_pair(csv.rows, csv.cents) || storedRows != csv.rows) {
                 allEqual = false;
-                std::printf("  !! %lld rows, %lld kuruş instead of %lld, %lld\n", countsOf(parsed).first,
-                            countsOf(parsed).second, csv.rows, csv.cents);
+                std::printf("  !! %lld rows, %lld kuruş, %lld stored instead of %lld, %lld\n", counts.first,
+                            counts.second, storedRows, csv.rows, csv.cents);
             }
         }
         return ms;
     };
     const std::vector<double> smallMs = timed(small);
     const std::vector<double> largeMs = timed(large);
+    BoxStore::closeAll();
     const qint64 largeRows = large.rows, largeCents = large.cents;
     large.bytes.clear();
     large.bytes.squeeze();

@@ -1,7 +1,8 @@
 // Start-up of the real program: a home of its own (HOME and the XDG folders under a temporary
-// folder, no session bus) holding 20,000 notes under 2,000 menus, 5,000 dated register records
-// and an owner account remembered with "Beni hatırla", so the program opens straight onto the
-// shell. The program (build/davo, offscreen) is started several times with
+// folder, no session bus) holding 20,000 notes under 2,000 menus, 5,000 dated register records,
+// the shipped drug list (tools/drug-data, as an installed pack leaves it: every pharmacist's home
+// holds it) and an owner account remembered with "Beni hatırla", so the program opens straight
+// onto the shell. The program (build/davo, offscreen) is started several times with
 // DAVO_REPORT_FIRST_WINDOW=1, which makes it print one line once its first window has painted
 // its first frame and quit. Measured here: the time from starting the process to that line, and
 // the peak resident memory up to that frame, which the program gives on the line (the high-water
@@ -15,10 +16,9 @@
 //
 //   startup_bench [runs=7]     (at least 5)
 //
-// Prints "startup: first window X ms, peak Y MiB" and "after first window: longest stall X ms,
-// peak 10 s later Y MiB" (medians), each with a spread line.
-// Targets: first window <= 800 ms, peak <= 300 MiB; after it no stall over 50 ms and the peak
-// 10 s later <= 300 MiB.
+// Prints "startup with the drug list: first window X ms, peak Y MiB" and "after first window: longest stall X
+// ms, peak 10 s later Y MiB" (medians), each with a spread line. Targets: first window <= 800 ms, peak <= 300
+// MiB; after it no stall over 50 ms and the peak 10 s later <= 300 MiB.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -41,6 +41,7 @@
 #include "core/instance_lock.h"
 #include "datapacks/data_pack_service.h"
 #include "support/bench_home.h"
+#include "support/drug_data.h"
 #include "utils/clock.h"
 #include "utils/platform/local_zone.h"
 
@@ -87,6 +88,8 @@ void prepareHome() {
     bench::writeOwnerAccount(true);
     bench::writeKnowledgeBase(20000, 2000);
     bench::writeRegisterRecords(5000, Clock::now());
+    for (const char* name : {"paid_drugs", "paid_drug_meta"}) BoxStore::openBox(QString::fromLatin1(name));
+    test::storeDrugData();
     // Nothing leaves the machine: the manifest is asked of a closed port on this one.
     DataPackService::instance().setRemoteManifestUrl(QStringLiteral("https://127.0.0.1:9/manifest.json"));
     BoxStore::closeAll();
@@ -169,6 +172,7 @@ int main(int argc, char** argv) {
     useHome(root.path());
     pinLocalTimeZone();  // as the program does
     int runs = 7;
+    qsizetype drugs = 0;
     QByteArray program;
     {
         QCoreApplication app(argc, argv);
@@ -176,6 +180,7 @@ int main(int argc, char** argv) {
         QCoreApplication::setOrganizationName("DAVO");
         if (argc > 1) runs = std::max(5, QByteArray(argv[1]).toInt());
         prepareHome();
+        drugs = test::drugData().drugs.size();
         program = QFile::encodeName(QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../davo"));
     }
     const QByteArray errorLog = QFile::encodeName(root.path() + "/davo-stderr.log");
@@ -201,10 +206,11 @@ int main(int argc, char** argv) {
         window = run->window;
     }
     std::printf(
-        "startup_bench: %d runs of %s, 20000 notes, 2000 menus, 5000 register records, remembered "
-        "owner; first window %s\n",
-        runs, program.constData(), qPrintable(window));
-    std::printf("startup: first window %.0f ms, peak %.0f MiB\n", median(firstWindow), median(peak));
+        "startup_bench: %d runs of %s, 20000 notes, 2000 menus, 5000 register records, %lld drugs, "
+        "remembered owner; first window %s\n",
+        runs, program.constData(), qint64(drugs), qPrintable(window));
+    std::printf("startup with the drug list: first window %.0f ms, peak %.0f MiB\n", median(firstWindow),
+                median(peak));
     std::printf(
         "  spread over %d runs: first window %.0f-%.0f ms, peak %.0f-%.0f MiB; from main() %.0f ms "
         "(median)\n",

@@ -11,24 +11,41 @@ Every product is keyed on its barcode: trimmed, a 12-digit UPC-A code gets a lea
 result must be a 13-digit EAN with a valid GS1 check digit; other rows are skipped and counted.
 Within one list a barcode that occurs twice keeps its newest row (the list's own date, then the
 later row); the licensed list, which holds a few barcodes under two different products, keeps
-every row, and where SKRS or EK-4/A names the product under a barcode only a licensed row that
-describes the same product (same first word and strength, the closest name first) is used: with
-none, the licensed fields are set aside and counted. The SKRS lists come first (name, ATC code and name, firm, prescription colour,
+every row. The SKRS lists come first (name, ATC code and name, firm, prescription colour,
 e-prescription state); the licensed list adds the active substance (and the ATC code and licence
 holder where SKRS has none) and brings in the products SKRS does not carry; EK-4/A gives the
 public number, the equivalent group and the list entry date, and `inEk4a` is written for every
-product: true for listed barcodes only. Products only on EK-4/A come in with the name it prints. A firm
-SKRS writes as "NULL" is no firm.
+product: true for listed barcodes only. Products only on EK-4/A come in with the name it prints. A
+firm SKRS writes as "NULL" is no firm.
 
-A medicine the licensed list gives no substance gets one from its 7-character ATC code (outside
-group V): for a code that names one substance, the substance every other product of that code
-carries when they all write it alike, else the code's WHO name; for a combination code, its WHO
-name when that names every part (no "combinations", "diuretics" or other class word), else the
-substance the other products of the code carry when they all name the same parts, else its WHO
-name when that names the first substance and only the kind of the rest ("valsartan and
-diuretics", "ibuprofen, combinations"). The rest stays empty; the run prints how many were filled and how many stay empty.
-Nothing else is filled in: discount tiers, SGK codes, old barcodes, therapeutic reference groups,
+Same product, one record. Where SKRS or EK-4/A names the product under a barcode, a licensed row
+under it is the same product when the names agree (same first word and strength), or when it is
+written another way: the substance agrees (the same 7-character ATC code as SKRS, or as the
+other members of the EK-4/A equivalent group carry, or the WHO name in the licensed substance)
+or the brand does (a slip of a letter or two, a brand the lists rename elsewhere), and the
+strength agrees read by its digits (a combination's parts or their sum, "0,375" or "0.375", MG
+for MCG, a dropped zero; a pack after the last comma is no strength). A row of the same substance
+in another strength yields to the brand's licensed row of the named strength (the list swaps the
+two APIXELIS strengths). Such a merged record keeps the naming list's name; a row that is none of
+these is another product, set aside and listed by the run. Every licensed row left out under a
+barcode for another product is named on the record's card line (`note`), so that product is
+found by its name; a renamed brand's card line gives the licensed name.
+
+Substances, whole and never a class. A WHO class wording in the licensed list ("valsartan and
+diuretics", "combinations", "amoxicillin and enzyme inhibitor") is no substance. A medicine
+without one, or named with two strengths ("100/62,5 MG") but given one part, takes, in order:
+what the licensed rows of its brand name, the rows of the same stated strength (or, without a
+stated strength, all of them alike); for a combination, what most of the brand's rows name; what
+the other products of its 7-character ATC code (outside group V) carry: all parts for a
+combination code or a code whose products mostly name several, else the one substance in the
+lists' Turkish spelling; the code's WHO name (the one most of its products carry) when it names
+substances and no class. Else it stays empty, and the checker keys on the ATC class. Nothing
+else is filled in: discount tiers, SGK codes, old barcodes, therapeutic reference groups,
 activation dates and prices are in none of these lists.
+
+The run prints its counts: licensed rows merged and set aside (with the list of the latter), the
+barcodes noted as given to more than one product, and the substances filled, the class wordings
+dropped and the medicines that stay empty.
 
 Output: gzip-compressed JSON lines in the data-pack line format, one {"k":"d"} line per product
 in barcode order and one {"k":"dm"} meta line naming the lists and their dates, and beside it a
@@ -43,7 +60,9 @@ The gzip header carries no time stamp, so the same input gives the same bytes.
 import csv
 import gzip
 import io
+import itertools
 import json
+import os
 import re
 import sys
 from pathlib import Path
@@ -144,11 +163,16 @@ class Source:
 FOLD = str.maketrans("çğıöşüâîû", "cgiosuaiu")
 
 
+def folded(text):
+    """Lower case with Turkish letters folded to ASCII ("İ" -> "i", "I" -> "ı" -> "i")."""
+    return (text or "").replace("İ", "i").replace("I", "ı").lower().translate(FOLD)
+
+
 def name_tokens(name):
     """A product name's words, numbers and "/" signs, Turkish letters folded to ASCII ("2,5" ->
     "2.5", "3.000.000" -> "3000000")."""
-    text = (name or "").replace("İ", "i").replace("I", "ı").lower().translate(FOLD)
-    text = re.sub(r"(?<=\d)\.(?=\d{3}\b)", "", text)
+    text = re.sub(r"(?<=\d)\.(?=\d{3}\b)", "", folded(name))
+    text = re.sub(r"(\d+)e\+(\d+)", lambda m: str(int(m[1]) * 10 ** int(m[2])), text)
     return [t.replace(",", ".") for t in re.findall(r"[a-z]+|\d+(?:[.,]\d+)?|/", text)]
 
 
@@ -171,6 +195,50 @@ def strengths(tokens):
     return out
 
 
+def amounts(name):
+    """Every amount a name states, in mg, concentrations included; numbers joined by "/" share the
+    unit after the last ("200/28,5 MG" is 200 mg and 28.5 mg). The pack after the name's last
+    comma ("…MERHEMİ, 14.2 G") is no strength."""
+    parts = re.split(r",(?!\d)", name or "")
+    tokens = name_tokens(",".join(parts[:-1]) if len(parts) > 1 else name)
+    out, group = [], []
+    for i, t in enumerate(tokens):
+        if t[0].isdigit():
+            group.append(float(t))
+        elif t == "/" and group and i + 1 < len(tokens) and tokens[i + 1][0].isdigit():
+            continue
+        else:
+            if group and t in UNITS:
+                out += [v * UNITS[t] for v in group]
+            group = []
+    return out
+
+
+def digits(value):
+    """The significant digits of an amount: 1000 and 1 give "1", 0.375 gives "375". Reading
+    strengths by their digits forgives the lists' slips of a unit (MG for MCG, IU for a million
+    IU) and of a dropped or extra zero, and never joins 10 with 20."""
+    return f"{value:.6f}".replace(".", "").strip("0")
+
+
+def strengths_agree(a, b, strict=False):
+    """Whether two names state one strength: the same amounts, or one names a combination's parts
+    and the other their sum ("1000 MG" and "875 MG/125 MG"). A name without amounts agrees. Under
+    one barcode one shared amount is enough ("200 MG" and "200/100 MG"); between two barcodes
+    (strict) the amounts must be the same."""
+    xa, xb = amounts(a), amounts(b)
+    if xa and xb:
+        da, db = {digits(v) for v in xa}, {digits(v) for v in xb}
+        sa, sb = {digits(sum(xa))}, {digits(sum(xb))}
+        same = da == db or sa == db or da == sb if strict else da & db or sa & db or sb & da
+        if not same:
+            return False
+    percent = lambda raw: {digits(float(t)) for t in re.findall(r"%\s*(\d+(?:\.\d+)?)", raw.replace(",", "."))}
+    pa, pb = percent(a), percent(b)
+    # "%1 25" beside "%1.25" and "%1" beside "%1,16" (the salt's share) are one product.
+    return not (pa and pb and not any(x.startswith(y) or y.startswith(x) for x in pa for y in pb))
+
+
 def first_word(tokens):
     return next((t for t in tokens if t[0].isalpha() and len(t) > 2), "")
 
@@ -179,10 +247,36 @@ def words(tokens):
     return [t for t in tokens if t != "/"]
 
 
+def edits(a, b):
+    """Levenshtein distance of two short words."""
+    row = list(range(len(b) + 1))
+    for i, x in enumerate(a, 1):
+        prev, row[0] = row[0], i
+        for j, y in enumerate(b, 1):
+            prev, row[j] = row[j], min(row[j] + 1, row[j - 1] + 1, prev + (x != y))
+    return row[-1]
+
+
+def same_brand(reference, candidate):
+    """Whether two names carry one brand: the same first word (one spelling may extend the other,
+    and a short prefix such as "PF" may precede it), a slip of one or two letters in it, or the
+    same letters before the first number ("HB-VAX PRO" and "HBVAXPRO")."""
+    ta, tb = name_tokens(reference), name_tokens(candidate)
+    wa, wb = first_word(ta), first_word(tb)
+    a, b = words(ta), words(tb)
+    if wa.startswith(wb) or wb.startswith(wa) or wa in b[:3] or wb in a:
+        return True
+    if min(len(wa), len(wb)) >= 5 and edits(wa, wb) <= 2:
+        return True
+    lead = lambda t: "".join(itertools.takewhile(lambda w: w[0].isalpha(), words(t)))
+    la, lb = lead(ta), lead(tb)
+    return len(os.path.commonprefix([la, lb])) >= 5
+
+
 def same_product(reference, candidate):
-    """Whether two names describe one product: the same first word (one spelling may extend the
-    other, and a short prefix such as "PF" may precede it) and no strength of one that the other
-    contradicts."""
+    """Whether two names describe one product as the lists print it: the same first word (one
+    spelling may extend the other, and a short prefix such as "PF" may precede it) and no strength
+    of one that the other contradicts."""
     ta, tb = name_tokens(reference), name_tokens(candidate)
     wa, wb = first_word(ta), first_word(tb)
     a, b = words(ta), words(tb)
@@ -196,17 +290,138 @@ def same_product(reference, candidate):
     return not (sa and sb and not sa & sb)
 
 
-def licensed_row(rows, reference):
-    """The licensed row that describes the product SKRS or EK-4/A names under the barcode: of the
-    rows with the same first word and strength, the one sharing most words with the name, then
-    the newest; None when no row does. Without a naming list the newest row stands."""
-    if not rows or reference is None:
-        return rows[0] if rows else None
-    words = set(name_tokens(reference))
-    matching = [r for r in rows if same_product(reference, r["urun_adi"])]
-    if not matching:
-        return None
-    return max(matching, key=lambda r: len(words & set(name_tokens(r["urun_adi"]))))
+def closest(rows, reference):
+    names = set(name_tokens(reference))
+    return max(rows, key=lambda r: len(names & set(name_tokens(r["urun_adi"]))))
+
+
+def spelled(text):
+    """English and Turkish spellings of a substance brought together (acetylsalicylic and
+    asetilsalisilik, warfarin and varfarin)."""
+    text = folded(text)
+    for a, b in (("ph", "f"), ("th", "t"), ("ch", "k"), ("qu", "k"), ("x", "ks"), ("y", "i"), ("w", "v"), ("z", "s")):
+        text = text.replace(a, b)
+    return re.sub(r"c(?=[eiy])", "s", text).replace("c", "k")
+
+
+def brand_of(name):
+    return first_word(name_tokens(name))
+
+
+def atc7(text):
+    code = atc_of(text)
+    return code if code and len(code) == 7 else None
+
+
+class Matcher:
+    """Decides which licensed row, if any, describes the product SKRS or EK-4/A names under a
+    barcode. The lists write one product in many ways ("AMOKLAVIN BID 1000 MG" and "875 MG/125
+    MG", a renamed brand, a typo in the unit), so a row is the same product when its substance
+    and strength agree with the naming list's; a different substance or strength makes it another
+    product."""
+
+    def __init__(self, skrs, licensed, ek4a):
+        self.skrs, self.licensed, self.ek4a = skrs, licensed, ek4a
+        # The substance of an EK-4/A equivalent group is the ATC code its members carry.
+        self.group = {}
+        for c, (_, e) in ek4a.by_barcode.items():
+            g = clean(e.get("equivalent_group"))
+            s, l = skrs.get(c), licensed.get(c)
+            code = atc7(s and s["atc_kodu"]) or atc7(l and l["atc_kodu"])
+            if g and code:
+                self.group.setdefault(g, []).append((c, code))
+        self.by_brand = {}
+        for rows in licensed.all_rows.values():
+            for _, row in rows:
+                self.by_brand.setdefault(brand_of(row["urun_adi"]), []).append(row)
+        self.pairs = set()
+
+    def reference(self, code):
+        """The naming list's name, 7-character ATC code (SKRS's, else the one the other members
+        of the EK-4/A group carry) and WHO name of a barcode."""
+        s, e = self.skrs.get(code), self.ek4a.get(code)
+        name = clean(s and s["ilac_adi"]) or clean(e and e["name"])
+        atc = atc7(s and s["atc_kodu"])
+        if atc is None and e is not None:
+            others = {a for b, a in self.group.get(clean(e.get("equivalent_group")), []) if b != code}
+            atc = next(iter(others)) if len(others) == 1 else None
+        return name, atc, clean(s and s["atc_adi"])
+
+    @staticmethod
+    def same_substance(atc, who, row):
+        """Whether the row names the substance of the product: True for the same 7-character ATC
+        code or the WHO name found in the row's substance (two codes may name one substance:
+        pregabalin under N02BF02 and its older N03AX16), False for two codes that differ
+        otherwise, None when a side has no code to tell."""
+        row_atc = atc7(row["atc_kodu"])
+        if atc is not None and atc == row_atc:
+            return True
+        head = spelled(who).split()[:1]
+        named = bool(head and len(head[0]) >= 5 and head[0][:5] in spelled(row["etkin_madde"]))
+        if atc is None or row_atc is None:
+            return True if named else None
+        return named
+
+    def fits(self, name, atc, who, row):
+        """Whether the row is the named product written another way."""
+        same = self.same_substance(atc, who, row)
+        if same is False or not strengths_agree(name, row["urun_adi"]):
+            return False
+        return bool(same or same_brand(name, row["urun_adi"]) or (brand_of(name), brand_of(row["urun_adi"])) in self.pairs)
+
+    def learn_brands(self, codes):
+        """Brands the lists rename (LUNGZYME and Aralast NP): pairs whose substance and strength
+        agree under one barcode, so the brand's other packs join too."""
+        for c in codes:
+            name, atc, who = self.reference(c)
+            for row in self.licensed.rows_of(c) if name else []:
+                if self.same_substance(atc, who, row) and strengths_agree(name, row["urun_adi"]):
+                    self.pairs.add((brand_of(name), brand_of(row["urun_adi"])))
+
+    def match(self, code):
+        """(row, how): how is "name" for a row the names agree on, "merged" for the same product
+        written another way, "other" when no row is the named product; None without a naming
+        list (the newest row stands) or without licensed rows."""
+        rows = self.licensed.rows_of(code)
+        name, atc, who = self.reference(code)
+        if not rows or name is None:
+            return (rows[0] if rows else None), None
+        plain = [r for r in rows if same_product(name, r["urun_adi"])]
+        if plain:
+            return closest(plain, name), "name"
+        fitting = [r for r in rows if self.fits(name, atc, who, r)]
+        if fitting:
+            return closest(fitting, name), "merged"
+        # The same substance in another strength: the licensed list may hold the product's own
+        # row under another barcode (the two APIXELIS strengths are swapped there).
+        kin = [r for r in rows if self.same_substance(atc, who, r) or
+               (self.same_substance(atc, who, r) is None and same_brand(name, r["urun_adi"]))]
+        own = [r for r in self.by_brand.get(brand_of(name), []) if kin
+               and amounts(name) and amounts(r["urun_adi"])
+               and strengths_agree(name, r["urun_adi"], strict=True)
+               and atc7(r["atc_kodu"]) in {atc7(k["atc_kodu"]) for k in kin}]
+        if own:
+            return closest(own, name), "merged"
+        return None, "other"
+
+    def other_products(self, name, row, code):
+        """The names of the barcode's licensed rows, other than the one the record took, that
+        describe another product than the record."""
+        _, atc, who = self.reference(code)
+        out = []
+        for r in self.licensed.rows_of(code):
+            other = clean(r["urun_adi"])
+            if r is row or other in out or same_product(name, other) or self.fits(name, atc, who, r):
+                continue
+            out.append(other)
+        return out
+
+
+def two_products_note(name, others):
+    """The card's line for a barcode the lists give to more than one product."""
+    names = [name] + others
+    count = "iki" if len(names) == 2 else str(len(names))
+    return f"Kamu listeleri bu barkodu {count} ürüne veriyor: {', '.join(names[:-1])} ve {names[-1]}."
 
 
 def load(root):
@@ -232,14 +447,17 @@ def load(root):
     return skrs, licensed, ek4a
 
 
-def product(code, s, l, e):
-    """The drug record of one barcode from its rows in the three lists (each may be None)."""
+def product(code, s, l, e, merged=False):
+    """The drug record of one barcode from its rows in the three lists (each may be None). A
+    licensed row that writes the product another way (merged) gives no name."""
     d = {"inEk4a": e is not None}
     if e is not None:
         if clean(e.get("kamu_no")):
             d["publicNo"] = clean(e["kamu_no"])
     d["barcode"] = code
-    d["name"] = clean(s and s["ilac_adi"]) or clean(l and l["urun_adi"]) or clean(e and e["name"])
+    named = [s and s["ilac_adi"], e and e["name"], l and l["urun_adi"]] if merged else \
+        [s and s["ilac_adi"], l and l["urun_adi"], e and e["name"]]
+    d["name"] = next(clean(n) for n in named if clean(n))
     if e is not None:
         if clean(e.get("equivalent_group")):
             d["equivalentGroup"] = clean(e["equivalent_group"])
@@ -264,79 +482,194 @@ def product(code, s, l, e):
 
 
 COMBINATION = re.compile(r"\b(and|combinations?|various|with)\b")
-# Words of a combination code's WHO name that name a class or a kind, not a substance.
-CLASS_WORDS = re.compile(
-    r"\b(combinations?|various|diuretics|thiazides|inhibitors?|antiinfectives|antiseptics|antibiotics|"
-    r"analgesics|estrogens?|progestogens?|psycholeptics|mydriatics|corticosteroids|agents|preparations|"
-    r"electrolytes|carbohydrates|salts?|derivatives|minerals|multivitamins|elements|toxoids|laxatives|"
-    r"antiflatulents|sulfonamides|other|excl|incl|sequential|iud|ring)\b")
-# A combination named by its first substance and a class of partners ("valsartan and diuretics",
-# "ibuprofen, combinations"): the name states that substance and what kind the rest is.
-NAMED_FIRST = re.compile(r"^[^,]+?(,| and) (combinations?( (excl|with)\.? psycholeptics)?|diuretics|thiazides)$")
+# A WHO class wording: words that name a class, a kind or a group of products, never a substance
+# ("valsartan and diuretics", "paracetamol, combinations excl. psycholeptics", "various").
+CLASS_TEXT = re.compile(
+    r"\b(combinations?|various|diuretics|thiazides|psycholeptics|antiinfectives|antiseptics|antibiotics|"
+    r"analgesics|mydriatics|corticosteroids|agents|preparations|products|electrolytes|carbohydrates|"
+    r"formulations|derivatives|minerals|multivitamins|vitamins|elements|nutrients|toxoids|laxatives|"
+    r"antiflatulents|antihistamines|anesthetics|sympathomimetics|sulfonamides|cicatrizants|other|excl|"
+    r"incl|sequential|plain|emulsions|substitutes|dialytics|hemodialytics|hemofiltrates|concentrates|fenamates|"
+    r"edetates|iud|organisms|amino acids)\b|(?<=\s)inhibitors?\b")
 PARTS = re.compile(r"[+,;/]|\s(?:ve|and)\s")
+# Two strengths in a name: a combination ("CEFNET PLUS 100/62,5 MG", "200/6 MCG").
+TWO_STRENGTHS = re.compile(r"\d+(?:[.,]\d+)?\s*/\s*\d+(?:[.,]\d+)?\s*(?:mg|mcg|g|gr|iu|mikrogram)\b")
 
 
-def who_name(drug):
-    """The record's WHO name of its ATC code; SKRS folded some i's to dotless ones."""
-    name = clean(drug.get("atcName"))
-    return name.replace("ı", "i") if name else None
+def is_class_text(text):
+    return bool(text) and bool(CLASS_TEXT.search(folded(text)))
+
+
+# Salt, hydrate and ion words that do not tell two substances apart.
+SALT_WORDS = set("""sodyum potasyum kalsiyum magnezyum disodyum trihidrat monohidrat dihidrat hemihidrat
+    seskihidrat hidrat anhidr anhidroz anhidrat hidroklorur hidrobromur hcl mesilat besilat maleat fumarat
+    tartarat sitrat asetat sulfat fosfat bromur klorur trometamol sodium potassium calcium magnesium
+    trihydrate monohydrate dihydrate hydrochloride""".split())
+
+
+# Excipients some licensed rows list beside the substances ("sefdinir, potasyum klavulanat, syloid
+# karışımı") and qualifiers ("c1-esteraz inhibitörü, insan"): a part they begin is no substance.
+EXCIPIENTS = {"syloid", "sylloid", "insan", "human"}
 
 
 def part_keys(substance):
-    """The parts of a substance text as a set of folded first words (salts left aside), to tell
-    whether two texts name the same substances."""
+    """The parts of a substance text as a set of keys (the first five letters of each part's first
+    word that is no salt), to tell whether two texts name the same substances."""
     keys = set()
     for part in PARTS.split(substance.lower()):
-        words = [w for w in name_tokens(part) if len(w) >= 5 and w[0].isalpha()]
-        if words:
-            keys.add(words[0])
+        words = [w for w in re.findall(r"[a-z0-9]+", folded(part)) if not w.isdigit()]
+        named = [w for w in words if w not in SALT_WORDS] or words
+        if named and named[0] not in EXCIPIENTS:
+            keys.add(named[0][:5])
     return frozenset(keys)
 
 
-def fill_substances(drugs):
-    """Gives a medicine without a substance the one its 7-character ATC code names (see the
-    module's note); returns how many were filled and how many stay empty."""
-    carried = {}
-    for d in drugs:
-        if d.get("activeSubstance") and d.get("atc"):
-            carried.setdefault(d["atc"], []).append(d["activeSubstance"])
-    filled = empty = 0
-    for d in drugs:
-        code = d.get("atc")
-        if d.get("activeSubstance") or not code or len(code) != 7 or code.startswith("V"):
-            continue
-        name = who_name(d)
-        others = carried.get(code, [])
-        spellings = {re.sub(r"\s+", " ", o.lower()) for o in others}
-        substance = None
-        if name and not COMBINATION.search(name.lower()):
-            substance = others[0].strip() if len(spellings) == 1 else name
-        elif name and not CLASS_WORDS.search(name.lower()):
-            substance = name
-        elif others and len({part_keys(o) for o in others}) == 1 and len(part_keys(others[0])) > 1:
-            substance = max(set(others), key=lambda o: (others.count(o), o)).strip()
-        elif name and NAMED_FIRST.match(name.lower()) and not CLASS_WORDS.search(PARTS.split(name.lower())[0]):
-            substance = name
-        if substance:
-            d["activeSubstance"] = substance
-            filled += 1
+def agreed(texts, parts=1, unanimous=False):
+    """The spelling most often used for the parts most (or, unanimous, all) of the texts name,
+    when those are at least `parts`; None when no set of parts has a majority."""
+    texts = [re.sub(r"\s+", " ", t.strip()) for t in texts if t and not is_class_text(t)]
+    if not texts:
+        return None
+    keys = [part_keys(t) for t in texts]
+    best = max(set(keys), key=lambda k: (keys.count(k), sorted(k)))
+    if keys.count(best) * 2 <= len(texts) or len(best) < parts or (unanimous and keys.count(best) < len(texts)):
+        return None
+    chosen = [t for t, k in zip(texts, keys) if k == best]
+    return max(set(chosen), key=lambda t: (chosen.count(t), t))
+
+
+def common_spelling(texts, who=None):
+    """How the lists write the one substance of a code, in Turkish where they do (not the WHO
+    name): the text they all write alike, else the words they all begin with ("klopidogrel" of
+    "klopidogrel bisülfat" and "klopidogrel hidrojen sülfat"), else the first word most of them
+    begin with, else the most frequent text."""
+    texts = [re.sub(r"\s+", " ", t.strip()) for t in texts if t and not is_class_text(t)]
+    texts = [t for t in texts if folded(t) != who] or texts
+    if not texts:
+        return None
+    if len({t.lower() for t in texts}) == 1:
+        return texts[0]
+    lead = []
+    for column in zip(*(t.split(" ") for t in texts)):
+        if len({w.lower() for w in column}) != 1:
+            break
+        lead.append(column[0])
+    if lead and len(lead[0]) >= 4 and not lead[-1].endswith(","):
+        return " ".join(lead)
+    firsts = [t.split(" ")[0].rstrip(",") for t in texts]
+    top = max(set(w.lower() for w in firsts), key=lambda w: ([f.lower() for f in firsts].count(w), w))
+    if len(top) >= 4 and [f.lower() for f in firsts].count(top) * 2 > len(firsts):
+        return max((f for f in firsts if f.lower() == top), key=firsts.count)
+    return max(set(texts), key=lambda t: (texts.count(t), t))
+
+
+class Substances:
+    """Gives each medicine its whole substance where the licensed list gives none, gives a WHO
+    class wording, or names one part of a product whose name states two strengths (the order of
+    the sources is in the module's note). With none, the substance stays empty: the checker then
+    keys on the ATC class."""
+
+    def __init__(self, drugs, licensed):
+        # The licensed rows by brand, and the records that took a licensed row under the name the
+        # naming list gives (DUADES, whose licensed rows say DELODAY PLUS).
+        self.by_brand = {}
+        named = [(row["urun_adi"], substances_of(row["etkin_madde"]))
+                 for rows in licensed.all_rows.values() for _, row in rows]
+        named += [(d["name"], d.get("activeSubstance")) for d in drugs if d.get("note", "").startswith("Ruhsat")]
+        for name, substance in named:
+            if substance and not is_class_text(substance):
+                self.by_brand.setdefault(brand_of(name), []).append((name, substance))
+        self.carried, who = {}, {}
+        for d in drugs:
+            code = d.get("atc")
+            if d.get("activeSubstance") and code and not is_class_text(d["activeSubstance"]):
+                self.carried.setdefault(code, []).append(d["activeSubstance"])
+            if code and clean(d.get("atcName")):
+                who.setdefault(code, []).append(folded(d["atcName"]))
+        # One product's SKRS row may carry another code's WHO name (PEGINTRON PEN 50 MCG): the
+        # code's name is the one most of its products carry.
+        self.who = {c: max(set(n), key=lambda t: (n.count(t), t)) for c, n in who.items()}
+
+    def brand_rows(self, name):
+        """The licensed rows of the brand; one spelling may add a last letter (DEXPAS, DEXPASS)."""
+        brand = brand_of(name)
+        if len(brand) < 4:
+            return []
+        keys = {brand, brand[:-1]} | {brand + x for x in "abcdefghijklmnopqrstuvwxyz"}
+        return [r for k in keys for r in self.by_brand.get(k, [])]
+
+    def resolve(self, d):
+        name, code = d["name"], d.get("atc")
+        combination = bool(TWO_STRENGTHS.search(folded(name))) or bool(
+            code and COMBINATION.search(self.who.get(code, "")))
+        rows = self.brand_rows(name)
+        # A stated strength (in mg, g, mcg or IU) ties two packs of a brand to one product; without
+        # one, the brand's rows must all name the same parts (a line of solutions under one
+        # maker's name, "NEOFLEKS", names many).
+        if amounts(name):
+            found = agreed([s for n, s in rows if strengths_agree(name, n, strict=True) and amounts(n)],
+                           2 if combination else 1)
         else:
-            empty += 1
-    return filled, empty
+            found = agreed([s for _, s in rows], 2 if combination else 1, unanimous=True)
+        if found is None and combination:
+            found = agreed([s for _, s in rows if len(part_keys(s)) >= 2], 2)
+        if found is None and code and len(code) == 7 and not code.startswith("V"):
+            who = self.who.get(code)
+            others = self.carried.get(code, [])
+            whole = [o for o in others if len(part_keys(o)) >= 2]
+            # A code whose products mostly name several parts is a combination whatever its
+            # WHO name says ("electrolytes").
+            if combination or len(whole) * 2 > len(others):
+                found = agreed(whole, 2) or (who if who and COMBINATION.search(who) and not is_class_text(who) else None)
+            else:
+                found = common_spelling([o for o in others if len(part_keys(o)) == 1], who) or (
+                    who if who and not is_class_text(who) else None)
+        return found
+
+    def fill(self, drugs):
+        """Returns how many substances were filled or completed, how many class wordings were
+        dropped and how many medicines under a 7-character code stay without a substance."""
+        filled = dropped = empty = 0
+        for d in drugs:
+            substance = d.get("activeSubstance")
+            if substance and is_class_text(substance):
+                del d["activeSubstance"]
+                substance = None
+                dropped += 1
+            partial = substance and TWO_STRENGTHS.search(folded(d["name"])) and len(part_keys(substance)) < 2
+            if substance and not partial:
+                continue
+            found = self.resolve(d)
+            if found and (not partial or len(part_keys(found)) >= 2):
+                d["activeSubstance"] = found
+                filled += 1
+            code = d.get("atc")
+            if not d.get("activeSubstance") and code and len(code) == 7 and not code.startswith("V"):
+                empty += 1
+        return filled, dropped, empty
 
 
 def main(root, built_at, out):
     skrs, licensed, ek4a = load(root)
     codes = sorted(set(skrs.by_barcode) | set(licensed.by_barcode) | set(ek4a.by_barcode))
-    drugs, set_aside = [], 0
+    matcher = Matcher(skrs, licensed, ek4a)
+    matcher.learn_brands(codes)
+    drugs, merged, set_aside, notes = [], 0, [], 0
     for c in codes:
-        s_row, e_row = skrs.get(c), ek4a.get(c)
-        reference = clean(s_row and s_row["ilac_adi"]) or clean(e_row and e_row["name"])
-        l_row = licensed_row(licensed.rows_of(c), reference)
-        if l_row is None and licensed.get(c) is not None:
-            set_aside += 1
-        drugs.append(product(c, s_row, l_row, e_row))
-    filled, still_empty = fill_substances(drugs)
+        l_row, how = matcher.match(c)
+        merged += how == "merged"
+        if how == "other":
+            set_aside.append(c)
+        d = product(c, skrs.get(c), l_row, ek4a.get(c), how == "merged")
+        others = matcher.other_products(d["name"], l_row, c)
+        if others:
+            d["note"] = two_products_note(d["name"], others)
+            notes += 1
+        elif how == "merged" and not same_brand(d["name"], l_row["urun_adi"]):
+            # A renamed brand stays findable under the name the licensed list gives it.
+            d["note"] = f"Ruhsatlı ürünler listesindeki adı: {clean(l_row['urun_adi'])}."
+        drugs.append(d)
+    filled, dropped, still_empty = Substances(drugs, licensed).fill(drugs)
     meta = {"builtAt": built_at, "discountTiers": [], "sources": SOURCES}
     text = io.StringIO()
     for d in drugs:
@@ -353,13 +686,20 @@ def main(root, built_at, out):
         "skrsPassive": sum(1 for c in s if skrs.get(c)["_status"] == "Pasif"),
         "skrsAndLicensed": len(s & l), "licensedOnly": len(l - s), "ek4aInSkrsOrLicensed": len(e & (s | l)),
         "ek4aAndLicensed": len(e & l), "ek4aOnly": len(e - s - l), "products": len(drugs),
-        "licensedSetAside": set_aside, "substanceFromAtc": filled, "substanceStillEmpty": still_empty,
+        "licensedMerged": merged, "licensedSetAside": len(set_aside), "twoProductNotes": notes,
+        "substanceFilled": filled, "classWordingDropped": dropped, "substanceStillEmpty": still_empty,
     }
     Path(out).with_name(Path(out).name.split(".")[0] + ".counts.json").write_text(
         json.dumps(counts, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
     print(json.dumps(counts, ensure_ascii=False))
-    print(f"licensed rows set aside (another product under the barcode): {set_aside}")
-    print(f"substances filled from the ATC code: {filled}; still empty: {still_empty}")
+    print(f"licensed rows merged (the same product written another way): {merged}")
+    print(f"licensed rows set aside as a different product: {len(set_aside)}")
+    by_code = {d["barcode"]: d for d in drugs}
+    for c in set_aside:
+        print(f"  {c}  {by_code[c]['name']}  <>  " + " | ".join(r["urun_adi"] for r in licensed.rows_of(c)))
+    print(f"barcodes the lists give to more than one product (noted on the card): {notes}")
+    print(f"substances filled or completed: {filled}; WHO class wordings dropped: {dropped}; "
+          f"medicines under a 7-character code still without one: {still_empty}")
 
 
 if __name__ == "__main__":

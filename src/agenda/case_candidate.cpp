@@ -6,14 +6,14 @@
 #include <cmath>
 
 #include "agenda/agenda_endpoints.h"
+#include "utils/json_text.h"
 
 namespace davo {
 
 namespace {
 
 QString fieldText(const QJsonObject& o, const QString& key) {
-    const QJsonValue v = o.value(key);
-    return v.isNull() || v.isUndefined() ? QString() : jsonValueText(v);
+    return jsonValueText(o.value(key));
 }
 
 QString queryComponent(const QString& text) {
@@ -21,28 +21,6 @@ QString queryComponent(const QString& text) {
 }
 
 }  // namespace
-
-QString jsonValueText(const QJsonValue& value) {
-    switch (value.type()) {
-        case QJsonValue::String:
-            return value.toString();
-        case QJsonValue::Double: {
-            const double d = value.toDouble();
-            // Below 2^53 every whole number is exact and prints without an exponent.
-            if (std::trunc(d) == d && std::fabs(d) < 9007199254740992.0) return QString::number(qint64(d));
-            return QString::number(d, 'g', QLocale::FloatingPointShortest);
-        }
-        case QJsonValue::Bool:
-            return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        case QJsonValue::Array:
-        case QJsonValue::Object:
-            return QString();
-        case QJsonValue::Null:
-        case QJsonValue::Undefined:
-            break;
-    }
-    return QStringLiteral("null");
-}
 
 QDate rolledDate(int year, int month, int day) {
     const int zeroBased = month - 1;

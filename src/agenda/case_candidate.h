@@ -32,11 +32,6 @@ struct CaseCandidate {
     QString url() const;
 };
 
-// The text of a JSON value as the search service's fields are read: a text as it is, a whole
-// number without exponent ("1234567890123", never "1.23457e+12"), other numbers in their shortest
-// form, true/false, and "null" for null or a missing value.
-QString jsonValueText(const QJsonValue& value);
-
 // The calendar day of year, month and day, where a month outside 1..12 rolls the year and a day
 // beyond the month's end rolls into the following month (day 31 of month 2 is early March).
 QDate rolledDate(int year, int month, int day);

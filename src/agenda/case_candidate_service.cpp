@@ -12,6 +12,7 @@
 #include "core/box_store.h"
 #include "core/net/http_fetch.h"
 #include "utils/clock.h"
+#include "utils/json_text.h"
 
 namespace davo {
 
@@ -99,13 +100,10 @@ QList<CaseCandidate> CaseCandidateService::readReply(const QJsonValue& reply, co
         CaseCandidate c;
         c.id = jsonValueText(id);
         const QJsonValue chamber = o.value(QStringLiteral("daireKurul"));
-        const QString chamberText =
-            chamber.isNull() || chamber.isUndefined() ? QString() : jsonValueText(chamber);
-        c.court = (QStringLiteral("Danıştay ") + chamberText).trimmed();
+        c.court = (QStringLiteral("Danıştay ") + jsonValueText(chamber)).trimmed();
         for (auto [key, field] : {std::pair{QStringLiteral("esasNo"), &c.caseNo},
                                   std::pair{QStringLiteral("kararNo"), &c.decisionNo}}) {
-            const QJsonValue v = o.value(key);
-            *field = v.isNull() || v.isUndefined() ? QString() : jsonValueText(v);
+            *field = jsonValueText(o.value(key));
         }
         c.date = parseDate(jsonValueText(o.value(QStringLiteral("kararTarihi"))));
         c.keyword = term;

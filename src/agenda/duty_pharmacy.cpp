@@ -8,6 +8,8 @@
 
 #include "core/app_settings.h"
 #include "core/net/outside_endpoints.h"
+#include "utils/json_text.h"
+#include "utils/tr_number.h"
 #include "utils/turkish_text.h"
 
 namespace davo {
@@ -27,40 +29,14 @@ QList<QJsonObject> listOfMaps(const QJsonValue& answer) {
     return out;
 }
 
-// The text form of a JSON value; a whole number keeps its digits.
-QString textOf(const QJsonValue& v) {
-    switch (v.type()) {
-        case QJsonValue::Null:
-        case QJsonValue::Undefined:
-            return {};
-        case QJsonValue::String:
-            return v.toString();
-        case QJsonValue::Bool:
-            return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        case QJsonValue::Double: {
-            const double d = v.toDouble();
-            if (std::trunc(d) == d && std::fabs(d) < 1e15) return QString::number(qint64(d));
-            return QString::number(d, 'g', QLocale::FloatingPointShortest);
-        }
-        case QJsonValue::Array:
-            return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-        case QJsonValue::Object:
-            return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-    }
-    return {};
-}
-
 // A field as the lists show it: white space collapsed to single blanks, trimmed.
 QString field(const QJsonObject& m, const char* key) {
-    return textOf(m.value(QLatin1String(key))).simplified();
+    return jsonValueText(m.value(QLatin1String(key))).simplified();
 }
 
 std::optional<double> number(const QJsonValue& v) {
     if (v.isDouble()) return v.toDouble();
-    bool ok = false;
-    const double d = textOf(v).trimmed().toDouble(&ok);
-    if (!ok) return std::nullopt;
-    return d;
+    return readFileDecimal(jsonValueText(v).trimmed());
 }
 
 bool within(double v, double low, double high) {
@@ -113,7 +89,7 @@ public:
     std::optional<QDate> listDate(const QJsonValue& answer) const override {
         for (const QJsonObject& m : listOfMaps(answer)) {
             const QDateTime dt =
-                QDateTime::fromString(textOf(m.value(QLatin1String("Tarih"))), Qt::ISODateWithMs);
+                QDateTime::fromString(jsonValueText(m.value(QLatin1String("Tarih"))), Qt::ISODateWithMs);
             if (dt.isValid()) return dt.date();
         }
         return std::nullopt;
@@ -135,7 +111,8 @@ public:
     // "watchDate" is day.month.year.
     std::optional<QDate> listDate(const QJsonValue& answer) const override {
         for (const QJsonObject& m : listOfMaps(answer)) {
-            const QStringList parts = textOf(m.value(QLatin1String("watchDate"))).split(QLatin1Char('.'));
+            const QStringList parts =
+                jsonValueText(m.value(QLatin1String("watchDate"))).split(QLatin1Char('.'));
             if (parts.size() != 3) continue;
             bool okDay = false, okMonth = false, okYear = false;
             const int day = parts[0].toInt(&okDay);

@@ -39,10 +39,10 @@
 #include "reminders/notification_follower.h"
 #include "reminders/notification_service.h"
 #include "utils/mask_home_dir.h"
+#include "utils/platform/allocator.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
 #include "utils/platform/desktop_entry.h"
-#include "utils/platform/freed_memory.h"
 
 namespace davo {
 

@@ -24,6 +24,7 @@
 
 #include "backup/chunked_json.h"
 #include "backup/data_json_reader.h"
+#include "backup/staging_cipher.h"
 #include "core/document_store.h"
 #include "murv/object/key.h"
 #include "murv/object/value.h"
@@ -36,6 +37,9 @@ namespace {
 constexpr qint64 kChunk = 65536;
 
 const QString kDamaged = QStringLiteral("Yedek dosyası açılamadı: geçerli bir .zip değil ya da bozuk.");
+const QString kAttachmentBox = QStringLiteral("be_attachments");
+const QString kChanged =
+    QStringLiteral("Yedek dosyası geri yükleme sırasında değişti; geri yükleme yapılmadı.");
 
 [[noreturn]] void refuse(const QString& text) {
     throw BackupFormatError(text.toStdString());
@@ -57,12 +61,14 @@ public:
         buffer_.clear();
         if (!refill(buffer_) || buffer_.isEmpty()) return false;
         hash_.add(buffer_);
+        read_ += buffer_.size();
         begin = buffer_.constData();
         end = begin + buffer_.size();
         return true;
     }
-    // The SHA-256 of what was read so far.
+    // The SHA-256 of what was read so far, and its length.
     QByteArray digest() const { return hash_.result(); }
+    qint64 bytesRead() const { return read_; }
 
 protected:
     // The next chunk into `buffer`; false at the end.
@@ -71,6 +77,7 @@ protected:
 private:
     QByteArray buffer_;
     Sha256Hash hash_;
+    qint64 read_ = 0;
 };
 
 class FileInput : public JsonInput {
@@ -81,8 +88,9 @@ public:
     }
 
 protected:
-    bool refill(QByteArray& buffer) override {
-        buffer = file_.read(kChunk);
+    bool refill(QByteArray& buffer) override { return refill(buffer, kChunk); }
+    bool refill(QByteArray& buffer, qint64 bytes) {
+        buffer = file_.read(bytes);
         if (buffer.isEmpty() && file_.error() != QFileDevice::NoError)
             refuse(QStringLiteral("Yedekteki data.json okunamadı: %1").arg(file_.errorString()));
         return !buffer.isEmpty();
@@ -90,6 +98,28 @@ protected:
 
 private:
     QFile file_;
+};
+
+// data.json as the backup writer staged it, deciphered as it is read.
+class StagedInput : public FileInput {
+public:
+    StagedInput(const QString& path, const QByteArray& key) : FileInput(path) {
+        QByteArray counter;
+        if (!FileInput::refill(counter, StagingCipher::kHeaderBytes) ||
+            counter.size() != StagingCipher::kHeaderBytes)
+            refuse(QStringLiteral("Yedek verisi okunamadı."));
+        cipher_ = std::make_unique<StagingCipher>(key, counter);
+    }
+
+protected:
+    bool refill(QByteArray& buffer) override {
+        if (!FileInput::refill(buffer)) return false;
+        cipher_->apply(buffer);
+        return true;
+    }
+
+private:
+    std::unique_ptr<StagingCipher> cipher_;
 };
 
 // The parser's events written down in pieces, so that the text is parsed on one thread while the
@@ -283,14 +313,6 @@ void parseDataJson(JsonInput& input, DataJsonReader& reader, const BackupJsonLim
     refuse(QStringLiteral("Geçersiz yedek: data.json bozuk (bayt %1).").arg(parsed.byte));
 }
 
-// The limits of a job, naming its file.
-BackupJsonLimits limitsOf(const BackupExtractJob& job) {
-    BackupJsonLimits limits = job.jsonLimits;
-    if (limits.shownName == BackupJsonLimits().shownName)
-        limits.shownName = QFileInfo(job.zipPath).fileName();
-    return limits;
-}
-
 // ---------------------------------------------------------------------------------------------
 // The ZIP file.
 
@@ -331,6 +353,7 @@ public:
     void readDirectory() {
         const zip_int64_t count = zip_get_num_entries(archive_.zip, 0);
         if (count < 0) refuse(kDamaged);
+        const auto fileSize = static_cast<zip_uint64_t>(std::max<qint64>(0, QFileInfo(job_.zipPath).size()));
         qint64 total = 0;
         for (zip_int64_t i = 0; i < count; ++i) {
             zip_stat_t st;
@@ -342,6 +365,17 @@ public:
             if (name.endsWith(QLatin1Char('/'))) continue;  // a folder
             const qint64 limit = limitOf(name);
             if (st.size > static_cast<zip_uint64_t>(limit)) refuse(sizeText(limit) + name);
+            // What an entry holds compressed, no more than the file it lies in.
+            const qint64 packed = (st.valid & ZIP_STAT_COMP_SIZE)
+                                      ? static_cast<qint64>(std::min<zip_uint64_t>(st.comp_size, fileSize))
+                                      : fileSize;
+            if (name == QLatin1String("data.json")) {
+                dataPacked_ = packed;
+                dataReadLimit_ = dataJsonAllowed(packed);
+            } else if (name.startsWith(kAttachmentBytesPrefix)) {
+                bytesPacked_ += packed;
+                byteEntries_.insert(name, static_cast<qint64>(st.size));
+            }
             total +=
                 static_cast<qint64>(std::min<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max() / 4));
             if (total > job_.maxTotalBytes) refuse(totalText(job_.maxTotalBytes));
@@ -357,6 +391,18 @@ public:
     }
 
     const QList<std::pair<zip_uint64_t, QString>>& entries() const { return entries_; }
+
+    // The limits of data.json as the directory sets them: the memory its records may take by what
+    // it and the attachment bytes beside it hold compressed, and the sizes of those bytes.
+    BackupJsonLimits limits() const {
+        BackupJsonLimits limits = job_.jsonLimits;
+        if (limits.shownName == BackupJsonLimits().shownName)
+            limits.shownName = QFileInfo(job_.zipPath).fileName();
+        limits.maxRestoredBytes =
+            std::min(limits.maxRestoredBytes, restoredMemoryAllowed(dataPacked_ + bytesPacked_));
+        limits.byteEntries = byteEntries_;
+        return limits;
+    }
 
     // Hands one entry's bytes to `sink` a chunk at a time, counting what really comes out against
     // the limits; `sink` returns false to stop early.
@@ -374,6 +420,11 @@ public:
             written += n;
             const qint64 total = extracted_.fetch_add(n) + n;
             if (written > limit) refuse(sizeText(limit) + name);
+            if (written > dataReadLimit_ && name == QLatin1String("data.json"))
+                refuse(backupLimitMessage(limits().shownName,
+                                          QStringLiteral("data.json için sıkıştırılmış boyutunun 200 katı "
+                                                         "(%1 MB) açılmış boyut")
+                                              .arg(dataReadLimit_ / 1048576)));
             if (total > job_.maxTotalBytes) refuse(totalText(job_.maxTotalBytes));
             if (!sink(buffer.data(), n)) return;
         }
@@ -426,6 +477,10 @@ private:
     Archive archive_;
     QList<std::pair<zip_uint64_t, QString>> entries_;
     std::atomic<qint64>& extracted_;
+    qint64 dataPacked_ = 0;
+    qint64 dataReadLimit_ = std::numeric_limits<qint64>::max();
+    qint64 bytesPacked_ = 0;
+    QHash<QString, qint64> byteEntries_;
 };
 
 // data.json straight from the archive: a reader thread decrypts and inflates the entry while the
@@ -576,6 +631,17 @@ private:
 BackupPasswordException::BackupPasswordException(const QString& text)
     : std::runtime_error(text.toStdString()), message(text) {}
 
+BackupOutline outlineStagedBackupJson(const QString& path, const QByteArray& stagingKey,
+                                      const BackupJsonLimits& limits, const QStringList& openBoxes) {
+    StagedInput input(path, stagingKey);
+    DataJsonReader reader(limits, openBoxes);
+    parseDataJson(input, reader, limits, {});
+    BackupOutline outline = reader.takeOutline();
+    outline.jsonBytes = input.bytesRead();
+    outline.sha256 = input.digest();
+    return outline;
+}
+
 BackupOutline outlineBackupJsonFile(const QString& path, const BackupJsonLimits& limits,
                                     const QStringList& openBoxes) {
     FileInput input(path);
@@ -638,14 +704,12 @@ struct BackupRecordStream::Impl : DataJsonEmitter {
         DataJsonReader reader(limits, openBoxes, &outline, this);
         parseDataJson(input, reader, limits, finish);
         if (finish) finish();
-        if (input.digest() != outline.sha256)
-            refuse(QStringLiteral("Yedek dosyası geri yükleme sırasında değişti; geri yükleme yapılmadı."));
+        if (input.digest() != outline.sha256) refuse(kChanged);
     }
 };
 
 BackupRecordStream::BackupRecordStream(const BackupExtractJob& job, const BackupOutline& outline)
     : impl_(std::make_unique<Impl>()) {
-    impl_->limits = limitsOf(job);
     impl_->openBoxes = job.openBoxes;
     impl_->outline = outline;
     impl_->start([impl = impl_.get(), job] {
@@ -653,12 +717,20 @@ BackupRecordStream::BackupRecordStream(const BackupExtractJob& job, const Backup
         if (own.password && own.password->isEmpty()) own.password.reset();
         std::atomic<qint64> total{0};
         Extractor zip(own, total);
-        zip.open();
-        zip.readDirectory();
-        const std::optional<zip_uint64_t> index = zip.lastIndexOf(QStringLiteral("data.json"));
-        if (!index) refuse(QStringLiteral("Geçersiz yedek dosyası: data.json bulunamadı."));
-        ZipInput input(zip, *index);
-        impl->read(input, [&input] { input.finish(); });
+        // The first reading passed this file: whatever the second finds wrong, the file changed.
+        try {
+            zip.open();
+            zip.readDirectory();
+            impl->limits = zip.limits();
+            const std::optional<zip_uint64_t> index = zip.lastIndexOf(QStringLiteral("data.json"));
+            if (!index) refuse(kChanged);
+            ZipInput input(zip, *index);
+            impl->read(input, [&input] { input.finish(); });
+        } catch (const BackupFormatError&) {
+            refuse(kChanged);
+        } catch (const BackupPasswordException&) {
+            refuse(kChanged);
+        }
     });
 }
 
@@ -699,6 +771,27 @@ std::optional<BackupRecordBatch> BackupRecordStream::next() {
     return std::move(batch);
 }
 
+BackupPackedSizes backupPackedSizes(const QString& zipPath) {
+    Archive archive;
+    int code = 0;
+    archive.zip = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &code);
+    if (!archive.zip) refuse(kDamaged);
+    BackupPackedSizes sizes;
+    const zip_int64_t count = zip_get_num_entries(archive.zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive.zip, static_cast<zip_uint64_t>(i), 0, &st) != 0 ||
+            !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_COMP_SIZE))
+            refuse(kDamaged);
+        const QString name = QString::fromUtf8(st.name);
+        if (name == QLatin1String("data.json")) sizes.dataJson = static_cast<qint64>(st.comp_size);
+        if (name.startsWith(kAttachmentBytesPrefix))
+            sizes.attachmentBytes += static_cast<qint64>(st.comp_size);
+    }
+    return sizes;
+}
+
 bool isSafeBackupRelativePath(const QString& path) {
     if (path.isEmpty()) return false;
     for (const QChar c : path) {
@@ -726,7 +819,7 @@ BackupExtracted extractBackupZip(BackupExtractJob job) {
     const std::optional<zip_uint64_t> dataIndex = zip.lastIndexOf(QStringLiteral("data.json"));
     if (!dataIndex) refuse(QStringLiteral("Geçersiz yedek dosyası: data.json bulunamadı."));
     BackupExtracted out;
-    const BackupJsonLimits limits = limitsOf(job);
+    const BackupJsonLimits limits = zip.limits();
 
     // Every document entry comes out while data.json is decoded; those it does not list are left
     // in the work folder unused.
@@ -736,6 +829,9 @@ BackupExtracted extractBackupZip(BackupExtractJob job) {
     for (const auto& [index, name] : zip.entries()) {
         if (name.startsWith(documentsPrefix) && name.size() > documentsPrefix.size()) {
             const QString target = QDir(job.workDir).filePath(QStringLiteral("belge_%1").arg(work.size()));
+            work.push_back({index, name, target, true, {}, {}});
+        } else if (name.startsWith(kAttachmentBytesPrefix)) {
+            const QString target = QDir(job.workDir).filePath(QStringLiteral("bayt_%1").arg(work.size()));
             work.push_back({index, name, target, true, {}, {}});
         } else if (name.startsWith(filesPrefix) && name.size() > filesPrefix.size() && !out.unsafePath) {
             const QString relative = name.mid(filesPrefix.size());
@@ -756,17 +852,36 @@ BackupExtracted extractBackupZip(BackupExtractJob job) {
         input.finish();
         out.outline = reader.takeOutline();
         out.outline.sha256 = input.digest();
+        out.outline.jsonBytes = input.bytesRead();
     }
 
     QSet<QString> listed;
     for (const auto& [id, meta] : out.outline.documents) listed.insert(documentsPrefix + id);
-    // A document data.json does not list is no part of the restore, nor is its failure.
+    for (const BackupByteReference& r : out.outline.byteReferences) listed.insert(r.entry);
+    // A document or bytes data.json does not name are no part of the restore, nor is their failure.
     pool.finish(zip, [&listed](const Extraction& e) { return !e.digest || listed.contains(e.name); });
+    QHash<QString, QString> byteDigests;
     for (const Extraction& e : work) {
         if (!e.digest || !listed.contains(e.name)) continue;
+        if (e.name.startsWith(kAttachmentBytesPrefix)) {
+            out.outline.byteEntryFiles.insert(e.name, e.target);
+            // Bytes that are not as long as the directory said were metered wrong: they stay out.
+            const bool whole = QFileInfo(e.target).size() == limits.byteEntries.value(e.name, -1);
+            byteDigests.insert(e.name, whole ? e.sha256 : QString());
+            continue;
+        }
         out.documentPaths.insert(e.name, e.target);
         out.documentDigests.insert(e.name, e.sha256);
     }
+    // An attachment whose bytes are not those its record vouches for stays out; the rest comes back.
+    for (const BackupByteReference& r : out.outline.byteReferences)
+        if (byteDigests.value(r.entry).isEmpty() ||
+            (r.sha256 && r.sha256->toLower() != byteDigests.value(r.entry)))
+            out.outline.refused.append(
+                {kAttachmentBox, r.key,
+                 QStringLiteral("\"%1\" eki geri yüklenmedi: baytları kayıtlı sağlama toplamını (sha256) "
+                                "tutmuyor.")
+                     .arg(r.name)});
     return out;
 }
 

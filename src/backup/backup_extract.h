@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,12 +38,30 @@ public:
 // changes. Memory is counted as the decoded values really lie in it (an empty list or a zero costs
 // its slot, its block and its share of the list's spare room), not estimated.
 struct BackupJsonLimits {
-    qint64 maxHeldBytes = qint64(224) << 20;      // all that is decoded and not yet written, at once
-    qint64 maxRecordBytes = qint64(192) << 20;    // one record as it lies in memory
-    qint64 maxTokenBytes = qint64(40) << 20;      // one text, key or number in the file
-    int maxRecordDepth = 16;                      // lists and objects inside each other in one record
+    qint64 maxHeldBytes = qint64(224) << 20;    // all that is decoded and not yet written, at once
+    qint64 maxRecordBytes = qint64(192) << 20;  // one record as it lies in memory
+    qint64 maxTokenBytes = qint64(40) << 20;    // one text, key or number in the file
+    int maxRecordDepth = 16;                    // lists and objects inside each other in one record
+    // Every restored record together as the boxes hold it in memory once they are open, at every
+    // start: what real data of the backup's size can need (restoredMemoryAllowed).
+    qint64 maxRestoredBytes = std::numeric_limits<qint64>::max();
     QString shownName = QStringLiteral("Yedek");  // the file the message names
+    // Attachment bytes stored as entries of their own: entry name → its declared size.
+    QHash<QString, qint64> byteEntries;
 };
+
+// Attachment bytes go into the backup as ZIP entries of their own, named this prefix and a number;
+// the record's "bytes" in data.json then reads {"zipEntry": <name>}. Such a backup says format 3.
+inline const QString kAttachmentBytesPrefix = QStringLiteral("attachments/");
+inline constexpr int kBackupFormatWithByteEntries = 3;
+
+// What real data of a backup's size can need, by the compressed size of data.json (and of the
+// attachment bytes beside it): data.json inflates to at most 200 times that (64 MB always), and
+// the restored records hold at most 256 times that in memory (32 MB always). Real records take
+// a few dozen times their compressed size; a file of a few kilobytes that would fill gigabytes at
+// every later start takes thousands.
+qint64 dataJsonAllowed(qint64 compressed);
+qint64 restoredMemoryAllowed(qint64 compressed);
 
 // The bounds of one box's records: what this program ever writes there, well exceeded. Imported
 // data, attachments and the knowledge base hold large records; every other register holds what a
@@ -75,6 +94,22 @@ struct BackupDocumentMeta {
 };
 
 // What the first reading learnt of data.json; none of its records.
+// A record that does not come back while the rest does (attachment bytes outside 0–255, or not
+// matching the record's sha256), with the reason for the user.
+struct RefusedBackupRecord {
+    QString box;
+    QString key;
+    QString text;
+};
+
+// An attachment record whose bytes are an entry of their own.
+struct BackupByteReference {
+    QString key;    // the record's key in "be_attachments"
+    QString entry;  // the ZIP entry
+    QString name;   // the record's "name", for messages
+    std::optional<QString> sha256;
+};
+
 struct BackupOutline {
     bool personal = false;  // "scope" is "personal"
     qint64 menuCount = 0;
@@ -84,6 +119,11 @@ struct BackupOutline {
     QSet<QString> boxes;                              // restorable open boxes the backup brings
     std::map<QString, BackupDocumentMeta> documents;  // every member of "documentFiles" that is an object
     std::optional<QString> refusal;                   // the first thing wrong, in the order a restore checks
+    qint64 restoredMemory = 0;                        // the restored records as the open boxes hold them
+    qint64 jsonBytes = 0;                             // the text of data.json
+    QList<BackupByteReference> byteReferences;
+    QList<RefusedBackupRecord> refused;
+    QHash<QString, QString> byteEntryFiles;  // entry → its extracted file, for the second reading
     // For the second reading: where the last of repeated members stands, and the bytes read.
     QHash<QString, int> lastMember;  // top-level member name → its place among the members
     QHash<QString, int> lastBox;     // member of the last "boxes" → its place there
@@ -144,6 +184,19 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The first reading of data.json as the backup writer staged it (enciphered under `stagingKey`,
+// StagingCipher), with the limits of a restore: what the restore would say of it.
+BackupOutline outlineStagedBackupJson(const QString& path, const QByteArray& stagingKey,
+                                      const BackupJsonLimits& limits, const QStringList& openBoxes);
+
+// What a backup file holds compressed: data.json, and the attachment bytes beside it.
+struct BackupPackedSizes {
+    qint64 dataJson = 0;
+    qint64 attachmentBytes = 0;
+};
+// BackupFormatError when the file cannot be read as a ZIP file.
+BackupPackedSizes backupPackedSizes(const QString& zipPath);
 
 // Tests: the first reading of data.json as a plain file. BackupFormatError as a restore gives it.
 BackupOutline outlineBackupJsonFile(const QString& path, const BackupJsonLimits& limits = {},

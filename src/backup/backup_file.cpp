@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "accounts/saved_password_repository.h"
+#include "backup/backup_extract.h"
 #include "backup/backup_json_writer.h"
 #include "backup/backup_work.h"
 #include "backup/backup_zip.h"
@@ -26,6 +27,7 @@
 #include "core/user_text.h"
 #include "kb/content_store_task.h"
 #include "utils/clock.h"
+#include "utils/platform/allocator.h"
 #include "utils/platform/app_folders.h"
 #include "utils/run_heavy.h"
 #include "utils/test_resets.h"
@@ -41,6 +43,7 @@ const QString kFeedbackBox = QStringLiteral("feedback_items");
 const QString kRepliesBox = QStringLiteral("canned_replies");
 const QString kVaultEntries = QStringLiteral("be_saved_passwords");
 const QString kVaultLock = QStringLiteral("be_password_lock");
+const QString kAttachmentBox = QStringLiteral("be_attachments");
 
 // The ZIP step leaves the UI thread above these.
 constexpr int kInPlaceRecords = 1000;
@@ -158,6 +161,62 @@ QList<std::pair<QString, QString>> attachmentEntries(qint64& bytes) {
     return out;
 }
 
+// What the writer's check of data.json needs: texts and numbers only, for a worker thread.
+struct DataJsonCheck {
+    QString path;
+    QByteArray stagingKey;
+    BackupJsonLimits limits;
+    QStringList openBoxes;
+};
+
+BackupOutline checkDataJson(const DataJsonCheck& check) {
+    try {
+        return outlineStagedBackupJson(check.path, check.stagingKey, check.limits, check.openBoxes);
+    } catch (const BackupFormatError& e) {
+        throw BackupNotRestorableError(QString::fromUtf8(e.what()));
+    }
+}
+
+qint64 sourceSize(const QString& file, const QSet<QString>& staged) {
+    const qint64 size = QFileInfo(file).size();
+    return staged.contains(file) ? size - StagingCipher::kHeaderBytes : size;
+}
+
+// Every entry against the limits a restore reads the file with.
+void checkEntrySizes(const QList<std::pair<QString, QString>>& entries, const QSet<QString>& staged) {
+    const BackupExtractJob restore;
+    qint64 total = 0;
+    for (const auto& [name, file] : entries) {
+        const qint64 size = sourceSize(file, staged);
+        const qint64 limit =
+            name == QLatin1String("data.json") ? restore.maxDataJsonBytes : restore.maxEntryBytes;
+        if (size > limit)
+            throw BackupNotRestorableError(QStringLiteral("Yedekteki bir dosya %1 MB'tan büyük olurdu: %2")
+                                               .arg(limit / 1048576)
+                                               .arg(name));
+        total += size;
+        if (total > restore.maxTotalBytes)
+            throw BackupNotRestorableError(QStringLiteral("Yedeğin açılmış boyutu %1 GB'ı aşardı.")
+                                               .arg(restore.maxTotalBytes / 1073741824));
+    }
+}
+
+// What the restore meters against the compressed sizes, once the file is written.
+void checkPackedSizes(const QString& zipPath, const BackupOutline& outline) {
+    const BackupPackedSizes packed = backupPackedSizes(zipPath);
+    const qint64 json = dataJsonAllowed(packed.dataJson);
+    if (outline.jsonBytes > json)
+        throw BackupNotRestorableError(
+            QStringLiteral(
+                "data.json sıkıştırılmış boyutunun 200 katı (%1 MB) açılmış boyut sınırını aşıyor.")
+                .arg(json / 1048576));
+    const qint64 memory = restoredMemoryAllowed(packed.dataJson + packed.attachmentBytes);
+    if (outline.restoredMemory > memory)
+        throw BackupNotRestorableError(
+            QStringLiteral("geri yüklenecek kayıtların her açılışta bellekte tutacağı %1 MB sınırını aşıyor.")
+                .arg(memory / 1048576));
+}
+
 QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString> password,
                                BackupScope scope) {
     const PersonalBoxesReport& personal = PersonalBoxes::last();
@@ -226,9 +285,28 @@ QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString
         return full && BoxStore::isBoxOpen(name) ? &BoxStore::box(name) : nullptr;
     };
     const QString dataFile = QDir(work).filePath(QStringLiteral("data.json"));
+    // Attachment bytes go beside data.json, each an entry of its own; a backup with them says so by
+    // its format, which a program that would take the entries' names for the bytes refuses.
+    const bool byteEntries = dumped.contains(kAttachmentBox) && !BoxStore::box(kAttachmentBox).isEmpty();
+    QList<std::pair<QString, QString>> bytesEntries;
+    QSet<QString> staged = docs.staged;
+    staged << dataFile;
+    BackupJsonLimits checkLimits;
+    checkLimits.shownName = QStringLiteral("data.json");
+    qint64 bytes = docs.bytes;
     {
         BackupJsonWriter json(dataFile, stagingKey);
-        co_await json.value(QStringLiteral("formatVersion"), 2);
+        json.setAttachmentBytes(kAttachmentBox, [&](const QByteArray& content) {
+            const QString entry = kAttachmentBytesPrefix + QString::number(bytesEntries.size());
+            const QString file = QDir(work).filePath(QStringLiteral("ek_bayt_%1").arg(bytesEntries.size()));
+            writeStagedFile(file, stagingKey, content);
+            bytesEntries.append({entry, file});
+            staged << file;
+            checkLimits.byteEntries.insert(entry, content.size());
+            bytes += content.size();
+            return entry;
+        });
+        co_await json.value(QStringLiteral("formatVersion"), byteEntries ? kBackupFormatWithByteEntries : 2);
         co_await json.value(QStringLiteral("scope"), backupScopeName(scope));
         co_await json.value(QStringLiteral("exportedAt"), record_fields::isoText(Clock::now().toLocalTime()));
         co_await json.value(QStringLiteral("appVersion"), appVersion());
@@ -243,7 +321,6 @@ QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString
     }
     ReplaceJournal::step(QStringLiteral("yedek verisi"));
 
-    qint64 bytes = docs.bytes;
     const QList<std::pair<QString, QString>> attachments = attachmentEntries(bytes);
 
     qint64 records = menu.length() + content.length();
@@ -252,13 +329,28 @@ QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString
     BackupZipJob job;
     job.zipPath = path;
     job.entries.append({QStringLiteral("data.json"), dataFile});
-    job.entries << docs.entries << attachments;
+    job.entries << docs.entries << bytesEntries << attachments;
     job.password = password;
     job.stagingKey = stagingKey;
-    job.stagedSources = docs.staged;
-    job.stagedSources << dataFile;
+    job.stagedSources = staged;
     const bool inBackground = records > kInPlaceRecords || bytes > kInPlaceBytes;
+
+    // A backup that could not be restored is refused now, with the reason, and never reported as
+    // done: the restore's own first reading runs over what was written.
+    checkEntrySizes(job.entries, staged);
+    DataJsonCheck check{dataFile, stagingKey, checkLimits, {}};
+    for (const QString& name : backupBoxNames(BackupScope::full))
+        if (BoxStore::isBoxOpen(name)) check.openBoxes << name;
+    const BackupOutline outline = co_await runHeavy(&checkDataJson, std::move(check), inBackground);
+    if (outline.refusal) throw BackupNotRestorableError(*outline.refusal);
+
     co_await runHeavy(&writeBackupZip, std::move(job), inBackground);
+    try {
+        checkPackedSizes(path, outline);
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
     ReplaceJournal::step(QStringLiteral("yedek dosyası"));
     co_return path;
 }
@@ -295,6 +387,10 @@ BackupLockedBoxException::BackupLockedBoxException(QStringList names)
               .arg(names.size())
               .toStdString()),
       boxes(std::move(names)) {}
+
+BackupNotRestorableError::BackupNotRestorableError(const QString& reason)
+    : std::runtime_error(
+          (QStringLiteral("Yedek alınmadı: bu yedek geri yüklenemezdi. ") + reason).toStdString()) {}
 
 BackupPasswordRequiredException::BackupPasswordRequiredException()
     : std::runtime_error(
@@ -379,6 +475,7 @@ QSet<QString> publishedDocumentIds(const DataBox& content, const DataBox& menu) 
 }
 
 QCoro::Task<QString> buildBackupFile(QString path, std::optional<QString> password, BackupScope scope) {
+    const LargeWork work;  // its buffers go back to the system when it ends
     if (password && password->isEmpty()) password.reset();
     const BackupJobTurn turn = co_await BackupJobTurn::take();
     co_return co_await withFullBoxTask<QString>([&]() -> QCoro::Task<QString> {

@@ -61,6 +61,13 @@ public:
     BackupPasswordRequiredException();
 };
 
+// A backup that a restore would refuse (an entry or the whole too large, a record past a limit the
+// restore reads with): it is not written. The text gives the reason.
+class BackupNotRestorableError : public std::runtime_error {
+public:
+    explicit BackupNotRestorableError(const QString& reason);
+};
+
 // Warning of a build that left the saved-password vault out.
 extern const QString kVaultLeftOutWarning;
 

@@ -50,9 +50,23 @@ void BackupJsonWriter::key(const QString& name) {
     first_ = false;
 }
 
+void BackupJsonWriter::setAttachmentBytes(const QString& box, BytesEntry entry) {
+    bytesBox_ = box;
+    bytesEntry_ = std::move(entry);
+}
+
 void BackupJsonWriter::encode(const QString& box, const QString& key, const QVariant& value) {
     const qsizetype start = buffer_.size();
-    if (appendOrdered(buffer_, value)) return;
+    QVariant written = value;
+    if (bytesEntry_ && box == bytesBox_ && value.typeId() == QMetaType::QVariantMap) {
+        QVariantMap record = value.toMap();
+        const auto bytes = record.find(QStringLiteral("bytes"));
+        if (bytes != record.end() && bytes->typeId() == QMetaType::QByteArray) {
+            *bytes = QVariantMap{{QStringLiteral("zipEntry"), bytesEntry_(bytes->toByteArray())}};
+            written = record;
+        }
+    }
+    if (appendOrdered(buffer_, written)) return;
     buffer_.truncate(start);
     throw BackupJsonError(
         QStringLiteral("Yedek alınamadı: \"%1\" kutusundaki \"%2\" kaydında yedek dosyasına "
@@ -120,7 +134,13 @@ QCoro::Task<void> BackupJsonWriter::entries(const DataBox* box, const BoxEntryFi
 QCoro::Task<void> BackupJsonWriter::list(const QString& name, const DataBox* box,
                                          const BoxEntryFilter& keep) {
     key(name);
-    co_await entries(box, keep, false);
+    // A listed record comes back under its id: one without a text id could never be restored and
+    // would make the whole backup refused, so it stays out.
+    const BoxEntryFilter withId = [keep](const QVariant& v) {
+        const QVariant id = v.toMap().value(QStringLiteral("id"));
+        return id.typeId() == QMetaType::QString && !id.toString().isEmpty() && (!keep || keep(v));
+    };
+    co_await entries(box, withId, false);
 }
 
 QCoro::Task<void> BackupJsonWriter::map(const QString& name, const DataBox* box) {

@@ -72,6 +72,12 @@ public:
     // Ends the object, flushes and closes the file.
     QCoro::Task<void> close();
 
+    // The bytes of an attachment record go where `entry` puts them (an entry of the backup of their
+    // own), and the record's "bytes" names that entry: {"zipEntry": name}. As numbers in the text they
+    // would take nearly four times their size there, and more than a restore reads.
+    using BytesEntry = std::function<QString(const QByteArray& bytes)>;
+    void setAttachmentBytes(const QString& box, BytesEntry entry);
+
 private:
     void key(const QString& name);
     // Every entry of the box that `keep` takes, as `withKeys` says: the members of an object or
@@ -83,6 +89,8 @@ private:
     void writeOut();
     QCoro::Task<void> flush();
 
+    QString bytesBox_;
+    BytesEntry bytesEntry_;
     QFile file_;
     std::unique_ptr<StagingCipher> cipher_;
     QByteArray buffer_;

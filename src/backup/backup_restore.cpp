@@ -25,6 +25,7 @@
 #include "kb/content_store_task.h"
 #include "kb/menu_repository.h"
 #include "murv/io/random_access_file.h"
+#include "utils/platform/allocator.h"
 #include "utils/platform/app_folders.h"
 #include "utils/run_heavy.h"
 #include "utils/test_resets.h"
@@ -498,6 +499,7 @@ QCoro::Task<BackupRestoreSummary> restoreInto(QString path, QString work, qint64
     summary.menuCount = static_cast<int>(plan.outline.menuCount);
     summary.contentCount = static_cast<int>(plan.outline.contentCount + plan.outline.codeListEntries);
     summary.feedbackCount = static_cast<int>(plan.outline.feedbackCount);
+    for (const RefusedBackupRecord& r : plan.outline.refused) summary.refusedRecords << r.text;
 
     // Nothing has changed up to here. From now on every failure ends with the device as before.
     recoverInterruptedSwap();
@@ -579,6 +581,7 @@ const QStringList& restorableBackupBoxes() {
 
 QCoro::Task<BackupRestoreSummary> restoreFromBackupFile(QString path, std::optional<QString> password,
                                                         RestoreMode mode) {
+    const LargeWork work;  // its buffers go back to the system when it ends
     if (password && password->isEmpty()) password.reset();
     const BackupJobTurn turn = co_await BackupJobTurn::take();
     co_return co_await withFullBoxTask<BackupRestoreSummary>([&]() -> QCoro::Task<BackupRestoreSummary> {

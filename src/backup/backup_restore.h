@@ -24,6 +24,7 @@ struct BackupRestoreSummary {
     int boxCount = 0;   // personal boxes restored
     int recordCount = 0;
     int keptPublishedMenuCount = 0;  // personal backup: published menus of the device left as they are
+    QStringList refusedRecords;      // records left out while the rest came back, each with why
 };
 
 // The boxes a backup may bring back: those a backup dumps (46 names).

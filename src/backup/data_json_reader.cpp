@@ -1,5 +1,6 @@
 #include "backup/data_json_reader.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
@@ -36,6 +37,15 @@ constexpr qint64 kIndexMemory = 64;
 // A value's slot in a list, an entry's in a map.
 constexpr qint64 kListSlot = 16;
 constexpr qint64 kMapSlot = 32;
+// What an open box keeps for each entry beside its value: the index node and the frame.
+constexpr qint64 kEntryMemory = 96;
+
+// data.json's own expansion and the memory the restored records take, by what real data of the
+// compressed size can need.
+constexpr qint64 kMaxJsonExpansion = 200;
+constexpr qint64 kJsonExpansionFloor = qint64(64) << 20;
+constexpr qint64 kMaxMemoryPerCompressedByte = 256;
+constexpr qint64 kRestoredMemoryFloor = qint64(32) << 20;
 
 QString qtext(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -60,8 +70,22 @@ QString notList(const std::string& id) {
     return QStringLiteral("Geçersiz yedek: \"codeLists[%1]\" bir liste değil.").arg(qtext(id));
 }
 const QString kCodeListsNotObject = QStringLiteral("Geçersiz yedek: \"codeLists\" bir nesne değil.");
+// Why an attachment record stays out.
+const QString kBytesOutOfRange = QStringLiteral("baytları 0–255 aralığı dışında değer içeriyor.");
+const QString kBytesUnreadable = QStringLiteral("baytları okunamadı.");
+const QString kBytesMissing = QStringLiteral("baytları yedekte yok.");
+const QString kBytesDigest = QStringLiteral("baytları kayıtlı sağlama toplamını (sha256) tutmuyor.");
 
 }  // namespace
+
+qint64 dataJsonAllowed(qint64 compressed) {
+    return std::max(kJsonExpansionFloor, std::min<qint64>(compressed, qint64(1) << 40) * kMaxJsonExpansion);
+}
+
+qint64 restoredMemoryAllowed(qint64 compressed) {
+    return std::max(kRestoredMemoryFloor,
+                    std::min<qint64>(compressed, qint64(1) << 40) * kMaxMemoryPerCompressedByte);
+}
 
 BackupBoxCaps backupBoxCaps(const QString& box) {
     // Imported exports (years of purchases merged into one record), attachments of up to 25 MB and
@@ -69,6 +93,8 @@ BackupBoxCaps backupBoxCaps(const QString& box) {
     static const QSet<QString> large{"be_pharmacy_data", "be_attachments",  "be_sgk_invoices",
                                      "be_sgk_medula",    "be_sgk_payments", "content_versions",
                                      "menu_nodes",       "content_items",   "code_lists"};
+    // Attachments take what the attachment store lets a user keep, up to what a backup may hold.
+    if (box == kBytesBox) return {12'000'000, BackupExtractJob().maxTotalBytes};
     if (large.contains(box)) return {12'000'000, qint64(512) << 20};
     // A form's record is a few dozen fields with a list or two (an instalment plan, leave days).
     return {250'000, qint64(64) << 20};
@@ -80,7 +106,11 @@ QString backupLimitMessage(const QString& shownName, const QString& what) {
 
 DataJsonReader::DataJsonReader(const BackupJsonLimits& limits, const QStringList& openBoxes,
                                const BackupOutline* checked, DataJsonEmitter* emitter)
-    : limits_(limits), openBoxes_(openBoxes), checked_(checked), emitter_(emitter) {}
+    : limits_(limits), openBoxes_(openBoxes), checked_(checked), emitter_(emitter) {
+    if (checked_)
+        for (const RefusedBackupRecord& r : checked_->refused)
+            if (r.box == kBytesBox) refusedKeys_.insert(r.key);
+}
 
 bool DataJsonReader::null() {
     return scalar(Scalar{});
@@ -146,6 +176,10 @@ bool DataJsonReader::key(std::string_view k) {
             if (record_.use == Use::listed && k == "id") record_.capture = C::id;
             if (record_.use == Use::document && k == "name") record_.capture = C::name;
             if (record_.use == Use::document && k == "sha256") record_.capture = C::sha256;
+            if (record_.use == Use::boxEntry && record_.name == kBytesBox) {
+                if (k == "name") record_.capture = C::attachmentName;
+                if (k == "sha256") record_.capture = C::attachmentSha256;
+            }
         }
         return true;
     }
@@ -445,6 +479,13 @@ void DataJsonReader::startRecord(Use use, const QString& name, const BackupBoxCa
     record_.id.reset();
     record_.documentName.reset();
     record_.documentSha256.reset();
+    record_.attachmentName.reset();
+    record_.attachmentSha256.reset();
+    record_.bytesFault.reset();
+    record_.byteEntry.reset();
+    record_.hasInlineBytes = false;
+    record_.bytesHash.reset();
+    record_.hashPending.clear();
     record_.nonText = false;
     record_.topCount = 0;
     charge(kMapSlot);  // its place in the batch: key and value
@@ -486,14 +527,27 @@ void DataJsonReader::recordScalar(const Scalar& s) {
     const std::size_t textBytes = s.kind == K::string ? s.s.size() : 0;
     if (!record_.open.empty()) {
         Container& c = record_.open.back();
+        if (c.reference) {
+            counted(1);
+            if (c.key == "zipEntry" && s.kind == K::string && !c.entry)
+                c.entry = std::string(s.s);
+            else
+                record_.bytesFault = kBytesUnreadable;
+            return;
+        }
         if (c.compact) {
+            stores(1);
             if (s.kind == K::integer && s.i >= 0 && s.i <= 255) {
                 grows(c, 1);
-                stores(1);
-                if (building()) c.bytes.push_back(static_cast<std::uint8_t>(s.i));
-                return;
+                if (building())
+                    c.bytes.push_back(static_cast<std::uint8_t>(s.i));
+                else
+                    hashByte(static_cast<std::uint8_t>(s.i));
+            } else {
+                // Taken as some other byte it would come back as another file.
+                record_.bytesFault = kBytesOutOfRange;
             }
-            expand(c);
+            return;
         }
         if (record_.open.size() == 1) {
             capture(&s);
@@ -524,7 +578,8 @@ void DataJsonReader::recordScalar(const Scalar& s) {
 void DataJsonReader::recordOpen(bool object) {
     if (!record_.open.empty()) {
         Container& parent = record_.open.back();
-        if (parent.compact) expand(parent);
+        if (parent.compact) record_.bytesFault = kBytesOutOfRange;
+        if (parent.reference) record_.bytesFault = kBytesUnreadable;
         if (record_.open.size() == 1) {
             capture(nullptr);
             if (record_.use == Use::codeList) record_.nonText = true;
@@ -542,8 +597,9 @@ void DataJsonReader::recordOpen(bool object) {
     c.object = object;
     // An attachment's bytes come back as bytes: as a list of numbers it would take sixteen times
     // their size in memory at every start, and nine on the disk.
-    c.compact = !object && record_.use == Use::boxEntry && record_.name == kBytesBox &&
-                record_.open.size() == 1 && record_.open[0].object && record_.open[0].key == "bytes";
+    const bool bytes = attachmentBytes(1);
+    c.compact = !object && bytes;
+    c.reference = object && bytes;
     record_.open.push_back(std::move(c));
 }
 
@@ -552,7 +608,11 @@ void DataJsonReader::recordClose() {
     record_.open.pop_back();
     if (record_.open.empty()) record_.topCount = c.count;
     murv::Value v;
-    if (building()) {
+    if (c.compact) record_.hasInlineBytes = true;
+    if (c.reference) {
+        referenceDone(c);
+        if (!c.list.empty()) v = std::move(c.list.front());
+    } else if (building()) {
         if (c.compact) {
             v = murv::Value::byteList(std::move(c.bytes));
         } else if (c.object) {
@@ -579,6 +639,7 @@ void DataJsonReader::recordClose() {
 
 void DataJsonReader::addValue(murv::Value v) {
     Container& c = record_.open.back();
+    if (c.compact || c.reference) return;  // bytes already refused: nothing of them is kept
     if (c.object)
         c.map.set(murv::Value(std::string_view(c.key)), std::move(v));
     else
@@ -599,23 +660,16 @@ void DataJsonReader::capture(const Scalar* s) {
         case C::sha256:
             record_.documentSha256 = text ? std::optional<QString>(qtext(s->s)) : std::nullopt;
             break;
+        case C::attachmentName:
+            record_.attachmentName = text ? std::optional<QString>(qtext(s->s)) : std::nullopt;
+            break;
+        case C::attachmentSha256:
+            record_.attachmentSha256 = text ? std::optional<QString>(qtext(s->s)) : std::nullopt;
+            break;
         case C::none:
             break;
     }
     record_.capture = C::none;
-}
-
-void DataJsonReader::expand(Container& c) {
-    // The bytes were no attachment after all: they become the list of numbers they are.
-    const std::int64_t n = c.count;
-    c.compact = false;
-    counted(n);
-    charge(n == 0 ? 0 : chunk(static_cast<qint64>(std::bit_ceil(static_cast<std::uint64_t>(n))) * kListSlot));
-    stores(8 * n);
-    if (!building()) return;
-    c.list.reserve(std::bit_ceil(static_cast<std::size_t>(std::max<std::int64_t>(n, 1))));
-    for (const std::uint8_t b : c.bytes) c.list.emplace_back(static_cast<std::int64_t>(b));
-    c.bytes = murv::Bytes();
 }
 
 void DataJsonReader::recordDone() {
@@ -628,6 +682,14 @@ void DataJsonReader::recordDone() {
         if (f->storedBytes > f->caps.maxBoxBytes)
             overLimit(
                 QStringLiteral("\"%1\" kutusu %2 MB boyut").arg(f->name, megabytes(f->caps.maxBoxBytes)));
+        // What the boxes will hold at every start, over every box together.
+        if (f->role != Role::box || f->restorable) {
+            restoredMemory_ += r.memory + kEntryMemory;
+            if (restoredMemory_ > limits_.maxRestoredBytes)
+                overLimit(QStringLiteral("geri yüklenecek kayıtların her açılışta bellekte tutacağı %1 MB")
+                              .arg(megabytes(limits_.maxRestoredBytes)));
+        }
+        if (r.use == Use::boxEntry && r.name == kBytesBox && f->restorable) attachmentDone(r.key);
     } else if (stored > r.caps.maxBoxBytes) {
         overLimit(QStringLiteral("\"%1\" içindeki bir kayıt %2 MB boyut")
                       .arg(r.name, megabytes(r.caps.maxBoxBytes)));
@@ -748,7 +810,7 @@ BackupOutline DataJsonReader::takeOutline() {
     if (versionSeen_) {
         if (!versionInteger_)
             faults_[Stage::version] = wrongKind(QStringLiteral("formatVersion"));
-        else if (version_ && *version_ > 2)
+        else if (version_ && *version_ > kBackupFormatWithByteEntries)
             faults_[Stage::version] =
                 QStringLiteral(
                     "Bu yedek daha yeni bir uygulama sürümüyle alınmış (biçim %1). Lütfen uygulamayı "
@@ -764,7 +826,76 @@ BackupOutline DataJsonReader::takeOutline() {
                 break;
             }
     }
+    outline_.restoredMemory = restoredMemory_;
     return std::move(outline_);
+}
+
+// --- attachment bytes
+
+bool DataJsonReader::attachmentBytes(std::size_t depth) const {
+    return record_.use == Use::boxEntry && record_.name == kBytesBox && record_.open.size() == depth &&
+           record_.open[0].object && record_.open[0].key == "bytes";
+}
+
+void DataJsonReader::hashByte(std::uint8_t b) {
+    record_.hashPending.push_back(static_cast<char>(b));
+    if (record_.hashPending.size() < 65536) return;
+    if (!record_.bytesHash) record_.bytesHash.emplace();
+    record_.bytesHash->add(
+        QByteArrayView(record_.hashPending.data(), static_cast<qsizetype>(record_.hashPending.size())));
+    record_.hashPending.clear();
+}
+
+// The bytes an entry of their own holds: metered by the entry's size, read from its extracted
+// file by the second reading.
+void DataJsonReader::referenceDone(Container& c) {
+    if (record_.bytesFault) return;
+    if (!c.entry) {
+        record_.bytesFault = kBytesUnreadable;
+        return;
+    }
+    const QString entry = qtext(*c.entry);
+    const auto size = limits_.byteEntries.constFind(entry);
+    if (size == limits_.byteEntries.cend()) {
+        record_.bytesFault = kBytesMissing;
+        return;
+    }
+    charge(chunk(*size));
+    stores(5 + *size);
+    record_.byteEntry = entry;
+    if (!building() || !record_.emit || refusedKeys_.contains(qtext(record_.key))) return;
+    QFile file(checked_->byteEntryFiles.value(entry));
+    if (!file.open(QIODevice::ReadOnly) || file.size() != *size) changed();
+    murv::Bytes bytes(static_cast<std::size_t>(*size));
+    if (file.read(reinterpret_cast<char*>(bytes.data()), *size) != *size) changed();
+    c.list.push_back(murv::Value::byteList(std::move(bytes)));
+}
+
+// The first reading notes what becomes of an attachment's bytes; the second leaves out a record
+// the first refused.
+void DataJsonReader::attachmentDone(const std::string& key) {
+    Record& r = record_;
+    const QString k = qtext(key);
+    if (building()) {
+        if (refusedKeys_.contains(k)) r.emit = false;
+        return;
+    }
+    const QString shown = r.attachmentName.value_or(k);
+    auto refuseRecord = [&](const QString& why) {
+        outline_.refused.append(
+            {kBytesBox, k, QStringLiteral("\"%1\" eki geri yüklenmedi: %2").arg(shown, why)});
+    };
+    if (r.bytesFault) return refuseRecord(*r.bytesFault);
+    if (r.byteEntry) {
+        outline_.byteReferences.append({k, *r.byteEntry, shown, r.attachmentSha256});
+        return;
+    }
+    if (!r.hasInlineBytes || !r.attachmentSha256) return;
+    if (!r.bytesHash) r.bytesHash.emplace();
+    r.bytesHash->add(QByteArrayView(r.hashPending.data(), static_cast<qsizetype>(r.hashPending.size())));
+    r.hashPending.clear();
+    if (QString::fromLatin1(r.bytesHash->result().toHex()) != r.attachmentSha256->toLower())
+        refuseRecord(kBytesDigest);
 }
 
 }  // namespace davo

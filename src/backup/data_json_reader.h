@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -13,6 +14,7 @@
 
 #include "backup/backup_extract.h"
 #include "murv/object/value.h"
+#include "utils/sha256_hash.h"
 
 namespace davo {
 
@@ -85,7 +87,9 @@ private:
     // A list or object inside a record.
     struct Container {
         bool object = false;
-        bool compact = false;  // a list of bytes, kept as bytes while it is one
+        bool compact = false;    // a list of bytes, kept as bytes while it is one
+        bool reference = false;  // an attachment's bytes as an entry of their own: {"zipEntry": name}
+        std::optional<std::string> entry;
         std::int64_t count = 0;
         std::vector<murv::Value> list;
         murv::ValueMap map;
@@ -106,10 +110,25 @@ private:
         std::vector<Container> open;
         murv::Value value;
         // What the record's own members say, where a check or a key needs them.
-        enum class Capture { none, id, name, sha256 } capture = Capture::none;
+        enum class Capture {
+            none,
+            id,
+            name,
+            sha256,
+            attachmentName,
+            attachmentSha256
+        } capture = Capture::none;
         std::optional<std::string> id;
         std::optional<QString> documentName;  // a document's "name" and "sha256", when texts
         std::optional<QString> documentSha256;
+        // An attachment: its name and digest, what is wrong with its bytes, their entry and digest.
+        std::optional<QString> attachmentName;
+        std::optional<QString> attachmentSha256;
+        std::optional<QString> bytesFault;
+        std::optional<QString> byteEntry;
+        bool hasInlineBytes = false;
+        std::optional<Sha256Hash> bytesHash;  // of inline bytes, made at the first one
+        std::string hashPending;
         bool topIsObject = false;
         bool nonText = false;       // a code list holds something else than texts
         std::int64_t topCount = 0;  // elements or members of the record's own list or object
@@ -132,7 +151,10 @@ private:
     void recordDone();
     void capture(const Scalar* s);
     void addValue(murv::Value v);
-    void expand(Container& c);
+    void hashByte(std::uint8_t b);
+    void referenceDone(Container& c);
+    void attachmentDone(const std::string& key);
+    bool attachmentBytes(std::size_t depth) const;
 
     // Metering; each throws BackupFormatError over its bound.
     void counted(qint64 values);
@@ -165,6 +187,10 @@ private:
     bool versionSeen_ = false;
     bool versionInteger_ = true;
     qint64 documentMemory_ = 0;
+    qint64 restoredMemory_ = 0;
+
+    // Second reading: the attachment records the first one refused.
+    QSet<QString> refusedKeys_;
 
     // Second reading: the batch being filled.
     BackupRecordBatch batch_;

@@ -60,6 +60,8 @@ QString restoreSummaryText(const BackupRestoreSummary& s) {
         text += QStringLiteral(
                     "\n\nYayınlanmış menü korundu: %1 (yedekteki aynı kimlikli kayıt üstüne yazılmadı).")
                     .arg(s.keptPublishedMenuCount);
+    if (!s.refusedRecords.isEmpty())
+        text += QStringLiteral("\n\nGeri yüklenmeyen kayıtlar:\n") + s.refusedRecords.join(QLatin1Char('\n'));
     return text;
 }
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "business/register_record.h"
+#include "core/register_record.h"
 
 namespace davo {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "business/financial_document.h"
-#include "business/register_record.h"
+#include "core/register_record.h"
 
 namespace davo {
 

@@ -7,7 +7,7 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "business/register_record.h"
+#include "core/register_record.h"
 
 namespace davo {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "business/annual_leave.h"
-#include "business/register_record.h"
 #include "core/named_type_seed.h"
 #include "core/record_dates.h"
 #include "core/record_fields.h"
+#include "core/register_record.h"
 #include "utils/clock.h"
 
 namespace davo {

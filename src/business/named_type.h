@@ -7,8 +7,8 @@
 #include <QVariantMap>
 #include <algorithm>
 
-#include "business/register_record.h"
 #include "core/named_type_seed.h"
+#include "core/register_record.h"
 #include "utils/clock.h"
 
 namespace davo {

@@ -3,11 +3,11 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "business/register_record.h"
 #include "calculators/severance.h"
 #include "core/named_type_seed.h"
 #include "core/record_dates.h"
 #include "core/record_fields.h"
+#include "core/register_record.h"
 #include "utils/clock.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"

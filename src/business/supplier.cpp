@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "business/register_record.h"
 #include "core/named_type_seed.h"
 #include "core/record_dates.h"
 #include "core/record_fields.h"
+#include "core/register_record.h"
 #include "utils/clock.h"
 #include "utils/money_format.h"
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "business/register_record.h"
 #include "core/box_store.h"
 #include "core/named_type_seed.h"
 #include "core/record_dates.h"
 #include "core/record_fields.h"
+#include "core/register_record.h"
 #include "core/safe_decode.h"
 #include "utils/clock.h"
 #include "utils/number_range.h"

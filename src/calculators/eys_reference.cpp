@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "calculators/sege_2022_levels.h"
+#include "utils/tr_number.h"
 
 namespace davo {
 
@@ -37,10 +38,9 @@ QList<EysCutoff> parseCutoffs(const QString& entries) {
     for (const QString& item : entries.split(QLatin1Char('|'))) {
         const qsizetype colon = item.lastIndexOf(QLatin1Char(':'));
         if (colon < 0) continue;
-        bool ok = false;
-        const double score = item.mid(colon + 1).trimmed().toDouble(&ok);
-        if (!ok) continue;
-        list.append({item.left(colon).trimmed(), score});
+        const std::optional<double> score = readFileDecimal(item.mid(colon + 1).trimmed());
+        if (!score) continue;
+        list.append({item.left(colon).trimmed(), *score});
     }
     std::stable_sort(list.begin(), list.end(),
                      [](const EysCutoff& a, const EysCutoff& b) { return a.score < b.score; });

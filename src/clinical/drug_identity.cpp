@@ -97,15 +97,15 @@ QSet<QString> canonSet(const QStringList& words) {
 }
 
 struct WordSets {
-    QSet<QString> salt, nonIdentity, phraseHeads, minerals;
+    QSet<QString> salt, nonIdentity, classWording, phraseHeads, minerals;
     QStringList keepers;  // canonical prefixes that keep a mineral word
 };
 
 const WordSets& wordSets() {
     static const WordSets sets = [] {
         const IdentityWords& w = interaction_tables::identityWords();
-        WordSets s{
-            canonSet(w.salt), canonSet(w.nonIdentity), canonSet(w.phraseHeads), canonSet(w.minerals), {}};
+        WordSets s{canonSet(w.salt),        canonSet(w.nonIdentity), canonSet(w.classWording),
+                   canonSet(w.phraseHeads), canonSet(w.minerals),    {}};
         for (const QString& k : w.mineralKeepers) s.keepers << canonDrugWord(k);
         return s;
     }();
@@ -268,6 +268,10 @@ QString canonDrugWord(const QString& word) {
 std::optional<QString> substanceKeyword(const QString& component) {
     const QStringList words = foldSearch(component).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const WordSets& sets = wordSets();
+    // A WHO class wording ("combinations excl. psycholeptics", "diuretics") names no substance,
+    // least of all the class it excludes.
+    for (const QString& w : words)
+        if (sets.classWording.contains(canonDrugWord(w))) return std::nullopt;
     QStringList strong;
     for (const QString& w : words)
         if (w.size() >= 5 && !sets.nonIdentity.contains(canonDrugWord(w))) strong << w;

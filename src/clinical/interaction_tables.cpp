@@ -104,9 +104,9 @@ const IdentityWords& identityWords() {
     static const IdentityWords words = [] {
         const QJsonObject o = readTable("identity_words.json").object();
         return IdentityWords{
-            texts(o.value(QLatin1String("salt"))), texts(o.value(QLatin1String("nonIdentity"))),
-            texts(o.value(QLatin1String("phraseHeads"))), texts(o.value(QLatin1String("minerals"))),
-            texts(o.value(QLatin1String("mineralKeepers")))};
+            texts(o.value(QLatin1String("salt"))),         texts(o.value(QLatin1String("nonIdentity"))),
+            texts(o.value(QLatin1String("classWording"))), texts(o.value(QLatin1String("phraseHeads"))),
+            texts(o.value(QLatin1String("minerals"))),     texts(o.value(QLatin1String("mineralKeepers")))};
     }();
     return words;
 }

@@ -29,6 +29,7 @@ struct MechanismSource {
 struct IdentityWords {
     QStringList salt;            // salt and hydrate words
     QStringList nonIdentity;     // words that never name a substance
+    QStringList classWording;    // words of a WHO class wording ("combinations excl. psycholeptics")
     QStringList phraseHeads;     // "vitamin", "vitamini"
     QStringList minerals;        // mineral words of a side
     QStringList mineralKeepers;  // a mineral followed by a word beginning with one of these stays

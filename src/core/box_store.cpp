@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "core/box_elements.h"
 #include "core/murv_values.h"
 #include "core/stored_entries.h"
 #include "murv/adapters/toolkit_adapters.h"
@@ -120,6 +121,26 @@ public:
             if (v && v->isList()) out.insert(name, QVariant::fromValue(qint64(listLength(*v))));
         }
         return out;
+    }
+    // The list elements of a record, converted on several threads; none when the box cannot
+    // (a lazy box, a list of another kind), so the caller reads them the plain way.
+    std::optional<qsizetype> elementsInRuns(
+        const QVariant& key, const QString& member, int runs,
+        const std::function<void(qsizetype, const QVariant&)>& visit) const {
+        auto& box = open();
+        if (box.lazy()) return std::nullopt;
+        const auto k = lookupKey(key);
+        const murv::Frame* frame = k ? box.keystore().get(*k) : nullptr;
+        if (!frame || !frame->value.isMap()) return std::nullopt;
+        const murv::Value* list = frame->value.asMap().find(murv::Value(member.toStdString()));
+        if (!list || !list->isList()) return std::nullopt;
+        if (list->kind() != murv::ValueKind::List) return std::nullopt;
+        // As forEachValueInRuns: the box is used on this thread only, which waits for every run.
+        const std::vector<murv::Value>& items = list->asValues();
+        forEachRange(0, static_cast<int>(items.size()), runs, [&](int, int from, int to) {
+            for (int at = from; at < to; ++at) visit(at, fromMurvValue(items[static_cast<std::size_t>(at)]));
+        });
+        return static_cast<qsizetype>(items.size());
     }
     std::optional<std::pair<std::uint64_t, std::uint64_t>> contentStamp() const override {
         const auto& box = open();
@@ -478,6 +499,21 @@ void putStoredEntries(DataBox& box, const std::vector<StoredEntry>& entries) {
     plain.reserve(static_cast<qsizetype>(entries.size()));
     for (const auto& [k, v] : entries) plain.append({fromMurvKey(k), fromMurvValue(v)});
     box.putAll(plain);
+}
+
+std::optional<qsizetype> forEachListElement(
+    const DataBox& box, const QVariant& key, const QString& member, int threads,
+    const std::function<void(qsizetype index, const QVariant& element)>& visit) {
+    if (const auto* murvBox = dynamic_cast<const MurvDataBox*>(&box))
+        if (const auto n = murvBox->elementsInRuns(key, member, threads, visit)) return n;
+    // Views, test boxes, lazy boxes and lists of one kind of value: on this thread.
+    const std::optional<QVariantMap> m = box.getMembers(key, {member});
+    if (!m || !m->contains(member)) return std::nullopt;
+    const QVariant v = m->value(member);
+    if (v.typeId() != QMetaType::QVariantList && v.typeId() != QMetaType::QStringList) return std::nullopt;
+    const QVariantList items = v.toList();
+    for (qsizetype at = 0; at < items.size(); ++at) visit(at, items[at]);
+    return items.size();
 }
 
 namespace {

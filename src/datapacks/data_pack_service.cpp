@@ -23,7 +23,6 @@
 #include "core/user_text.h"
 #include "datapacks/data_pack_errors.h"
 #include "datapacks/pack_address.h"
-#include "datapacks/pack_digest.h"
 #include "drugs/paid_drug_repository.h"
 #include "kb/content_repository.h"
 #include "kb/content_store.h"
@@ -33,6 +32,7 @@
 #include "utils/mask_home_dir.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
+#include "utils/sha256_hash.h"
 #include "utils/test_resets.h"
 
 namespace davo {
@@ -310,7 +310,7 @@ QCoro::Task<DataPackInstallSummary> DataPackService::downloadThen(QString manife
                                      : kUnknownSizeLimit;
             if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 throw DataPackDecodeError(fileError(QStringLiteral("Geçici dosya açılamadı"), out));
-            Sha256Stream digest;
+            Sha256Hash digest;
             qint64 total = 0;
             for (;;) {
                 const bool ended = reply->isFinished();
@@ -344,7 +344,7 @@ QCoro::Task<DataPackInstallSummary> DataPackService::downloadThen(QString manife
             if (!out.flush())
                 throw DataPackDecodeError(fileError(QStringLiteral("Geçici dosyaya yazılamadı"), out));
             out.close();
-            if (digest.finishHex() != expectedSha256.trimmed().toLower())
+            if (QString::fromLatin1(digest.result().toHex()) != expectedSha256.trimmed().toLower())
                 throw DataPackFormatError(kDigestMismatch);
         } catch (const DataPackFormatError&) {
             throw;

@@ -256,9 +256,14 @@ std::optional<QString> paymentStateText(const PaidDrug& drug) {
            tail;
 }
 
+bool hasDiscountTiers(const PaidDrug& drug) {
+    return std::any_of(drug.discounts.begin(), drug.discounts.end(),
+                       [](const auto& rate) { return rate.has_value(); });
+}
+
 QList<DrugCardRow> discountRows(const PaidDrug& drug, const QStringList& tierLabels) {
     QList<DrugCardRow> rows;
-    for (int tier = 0; tier < 4; ++tier) {
+    for (int tier = 0; tier < 4 && hasDiscountTiers(drug); ++tier) {
         const QString label =
             tier < tierLabels.size() ? tierLabels[tier] : QStringLiteral("%1. basamak").arg(tier + 1);
         rows.append({label, formatRate(drug.discounts[static_cast<size_t>(tier)])});

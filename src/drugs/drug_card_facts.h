@@ -88,8 +88,15 @@ QList<DrugCardRow> paymentRows(const PaidDrug& drug);
 // passive, or not on it: only licensed); for one on EK-4/A but passive on the e-prescription
 // list, the line that says both. None for any other product.
 std::optional<QString> paymentStateText(const PaidDrug& drug);
-// "Kurum İskontosu": the four tiers (labels from the meta record, else "N. basamak"; "—" for a
-// tier without a rate), then the special and the pharmacist discount when given.
+// Whether the product carries a rate for any of the four discount tiers; the published lists the
+// drug data is built from carry none.
+bool hasDiscountTiers(const PaidDrug& drug);
+// "Kurum İskontosu": the four tiers when the product has a rate for one of them (labels from the
+// meta record, else "N. basamak"; "—" for a tier without a rate), then the special and the
+// pharmacist discount when given.
 QList<DrugCardRow> discountRows(const PaidDrug& drug, const QStringList& tierLabels);
+// The muted line that stands for the tiers when no installed list carries them.
+inline constexpr const char* kNoDiscountTiersText =
+    "Kurum iskonto oranları yüklü ilaç listelerinde yer almıyor.";
 
 }  // namespace davo

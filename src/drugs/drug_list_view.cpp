@@ -1,7 +1,10 @@
 #include "drugs/drug_list_view.h"
 
 #include <QHash>
+#include <QStringList>
 #include <algorithm>
+
+#include "core/life_day.h"
 
 namespace davo {
 
@@ -21,10 +24,41 @@ bool drugListHasCriteria(const QString& query, const PaidDrugFilter& filter) {
     return !query.trimmed().isEmpty() || !isDefaultFilter(filter);
 }
 
-QString drugListIntroSentence(int outsideEk4a) {
-    QString text = QStringLiteral("Ödenen ilaçlar: SGK EK-4/A Bedeli Ödenecek İlaçlar Listesi; ");
-    if (outsideEk4a != 0)
-        text += QStringLiteral("ayrıca EK-4/A dışı %1 aktif e-reçete ürünü. ").arg(outsideEk4a);
+DrugListCounts drugListCounts(const QList<PaidDrug>& drugs) {
+    DrugListCounts counts;
+    for (const PaidDrug& d : drugs) {
+        if (d.inEk4a)
+            ++counts.ek4a;
+        else if (!d.eRxStatus)
+            ++counts.licensedOnly;
+        else if (*d.eRxStatus == QStringLiteral("Aktif"))
+            ++counts.active;
+        else
+            ++counts.passive;
+    }
+    return counts;
+}
+
+QString drugListIntroSentence(const DrugListCounts& counts) {
+    QStringList outside;
+    if (counts.active)
+        outside << QStringLiteral("%1 aktif e-reçete ürünü").arg(groupThousands(counts.active));
+    if (counts.passive)
+        outside << QStringLiteral("%1 pasif e-reçete ürünü").arg(groupThousands(counts.passive));
+    if (counts.licensedOnly)
+        outside << QStringLiteral("%1 yalnızca ruhsatlı ürün").arg(groupThousands(counts.licensedOnly));
+    QStringList parts;
+    if (counts.ek4a)
+        parts << QStringLiteral("SGK EK-4/A Bedeli Ödenecek İlaçlar Listesi'nde %1 ürün")
+                     .arg(groupThousands(counts.ek4a));
+    if (!outside.isEmpty()) {
+        const QString last = outside.takeLast();
+        parts << QStringLiteral("EK-4/A dışında ") +
+                     (outside.isEmpty() ? last
+                                        : outside.join(QStringLiteral(", ")) + QStringLiteral(" ve ") + last);
+    }
+    QString text = parts.join(QStringLiteral("; "));
+    if (!text.isEmpty()) text += QStringLiteral(". ");
     return text + QStringLiteral("Yukarıdan arayın ya da süzgeç seçin.");
 }
 

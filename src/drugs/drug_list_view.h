@@ -21,9 +21,19 @@ QString drugListCountLine(int matches);
 bool drugListHasCriteria(const QString& query, const PaidDrugFilter& filter);
 bool isDefaultFilter(const PaidDrugFilter& filter);
 
-// The overview's sentence about the lists; `outsideEk4a` products are only on the
-// e-prescription list.
-QString drugListIntroSentence(int outsideEk4a);
+// How the store's products divide among the lists: on EK-4/A, and outside it active or passive on
+// the e-prescription list or only licensed. The four add up to every product.
+struct DrugListCounts {
+    int ek4a = 0;
+    int active = 0;
+    int passive = 0;
+    int licensedOnly = 0;
+    bool operator==(const DrugListCounts&) const = default;
+};
+DrugListCounts drugListCounts(const QList<PaidDrug>& drugs);
+// The overview's sentence that accounts for every product by its list, numbers with thousands
+// separators; parts without products are left out.
+QString drugListIntroSentence(const DrugListCounts& counts);
 // Each category (the empty one too) with its number of products, largest first; equal numbers
 // by category text.
 QList<QPair<QString, int>> drugCategoryCounts(const QList<PaidDrug>& drugs);

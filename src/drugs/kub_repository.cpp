@@ -20,6 +20,7 @@
 #include "core/user_text.h"
 #include "utils/atomic_file.h"
 #include "utils/gzip_text.h"
+#include "utils/json_text.h"
 #include "utils/mask_home_dir.h"
 #include "utils/number_range.h"
 #include "utils/platform/app_folders.h"
@@ -44,17 +45,9 @@ QString& testIndexPath() {
     return path;
 }
 
-// A cell's text: empty for a missing or null cell; other values through their text form.
-QString textOf(const QJsonValue& value) {
-    if (value.isString()) return value.toString();
-    if (value.isDouble()) return QString::number(value.toDouble(), 'g', 17);
-    if (value.isBool()) return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return {};
-}
-
 std::optional<QString> cell(const QJsonArray& row, int position) {
     if (position >= row.size()) return std::nullopt;
-    const QString text = textOf(row.at(position));
+    const QString text = jsonValueText(row.at(position));
     if (text.isEmpty()) return std::nullopt;
     return text;
 }
@@ -128,9 +121,9 @@ std::optional<QString> refusalOf(const QString& address) {
     try {
         parseHttpUri(address, true);
         return std::nullopt;
-    } catch (const HttpFetchException& e) {
-        if (e.message() == http_messages::kHttpsOnly)
-            return QStringLiteral("Belgeler yalnız güvenli (https) adreslerden indirilir.");
+    } catch (const HttpsOnlyException&) {
+        return QStringLiteral("Belgeler yalnız güvenli (https) adreslerden indirilir.");
+    } catch (const HttpFetchException&) {
         return QStringLiteral("Belge adresi geçerli bir https adresi değil.");
     }
 }
@@ -194,7 +187,7 @@ std::optional<KubBelgesi> KubRepository::forBarcode(const QString& barcode) cons
     b.ktTarihi = dateOf(cell(row, 4));
     b.kubUrl = cell(row, 5);
     b.ktUrl = cell(row, 6);
-    b.eslesme = it->size() >= 2 ? textOf(it->at(1)) : QStringLiteral("ad");
+    b.eslesme = it->size() >= 2 ? jsonValueText(it->at(1)) : QStringLiteral("ad");
     return b;
 }
 

@@ -28,6 +28,9 @@ QString joinedSearchSource(const PaidDrug& d) {
          {&d.activeSubstance, &d.atc, &d.atcName, &d.company, &d.equivalentGroup, &d.trGroup})
         parts << optional->value_or(QString());
     for (const SgkCode& code : d.sgkCodes) parts << code.code + QLatin1Char(' ') + code.name;
+    // The card's remark names the other product the lists give this barcode, or the licensed name
+    // of a renamed brand: those names find the product too.
+    parts << d.note.value_or(QString());
     return parts.join(QLatin1Char(' '));
 }
 

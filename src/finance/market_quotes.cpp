@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "utils/json_text.h"
 #include "utils/money_format.h"
 #include "utils/text_pattern.h"
 #include "utils/tr_number.h"
@@ -16,38 +17,6 @@ namespace davo {
 namespace {
 
 using namespace quote_messages;
-
-// An outside value as text: a text as it stands, numbers without a needless fraction, objects as
-// {key: value, …} and lists as [a, b].
-QString valueText(const QJsonValue& v) {
-    switch (v.type()) {
-        case QJsonValue::String:
-            return v.toString();
-        case QJsonValue::Bool:
-            return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        case QJsonValue::Double: {
-            const double d = v.toDouble();
-            if (std::trunc(d) == d && std::fabs(d) < 9.0e15) return QString::number(qint64(d));
-            return shortestDoubleText(d);
-        }
-        case QJsonValue::Array: {
-            QStringList parts;
-            for (const QJsonValue& item : v.toArray()) parts << valueText(item);
-            return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
-        }
-        case QJsonValue::Object: {
-            QStringList parts;
-            const QJsonObject o = v.toObject();
-            for (auto it = o.begin(); it != o.end(); ++it)
-                parts << it.key() + QStringLiteral(": ") + valueText(*it);
-            return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
-        }
-        case QJsonValue::Null:
-        case QJsonValue::Undefined:
-            break;
-    }
-    return QStringLiteral("null");
-}
 
 bool absent(const QJsonValue& v) {
     return v.isUndefined() || v.isNull();
@@ -78,7 +47,8 @@ MarketQuote parseChartQuote(const QString& body, const QDateTime& fallbackTime) 
     const QJsonValue chart = doc.object().value(QStringLiteral("chart"));
     if (chart.isObject()) {
         const QJsonValue failure = chart.toObject().value(QStringLiteral("error"));
-        if (!absent(failure)) throw QuoteException(QStringLiteral("Fiyat alınamadı: ") + valueText(failure));
+        if (!absent(failure))
+            throw QuoteException(QStringLiteral("Fiyat alınamadı: ") + jsonValueText(failure));
     }
     const QJsonValue result = chart.toObject().value(QStringLiteral("result"));
     if (!chart.isObject() || !result.isArray() || result.toArray().isEmpty()) throw QuoteException(kNotFound);

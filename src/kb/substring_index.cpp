@@ -12,7 +12,7 @@
 
 #include "kb/parallel_sort.h"
 #include "utils/parallel_ranges.h"
-#include "utils/platform/freed_memory.h"
+#include "utils/platform/allocator.h"
 
 namespace davo {
 

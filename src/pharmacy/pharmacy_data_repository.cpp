@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "accounts/usage_service.h"
+#include "core/box_elements.h"
 #include "core/box_store.h"
 #include "core/ordered_record.h"
 #include "core/stored_number.h"
 #include "utils/clock.h"
+#include "utils/parallel_ranges.h"
+#include "utils/platform/allocator.h"
 
 namespace davo {
 
@@ -76,6 +79,35 @@ QList<Row> decodeRows(const QVariantList& rows) {
     return out;
 }
 
+// The rows stored under a dataset key, converted on several threads straight from the box: a
+// large pharmacy holds millions, and a whole list of them as Qt values first would double the
+// memory of the load. Left out as decodeRows leaves them out.
+template <class Row>
+QList<Row> decodeStoredRows(const QString& key) {
+    static const QString kRows = QStringLiteral("rows");
+    DataBox& b = BoxStore::box(PharmacyDataRepository::kBox);
+    const std::optional<QVariantMap> lengths = b.getMembers(key, {}, {kRows});
+    const qsizetype n = lengths ? lengths->value(kRows).toLongLong() : 0;
+    if (n <= 0) return {};
+    QList<Row> out(n);
+    std::vector<char> kept(std::size_t(n), 0);
+    Row* slots = out.data();
+    forEachListElement(b, key, kRows, threadsFor(n, 20000), [&](qsizetype at, const QVariant& v) {
+        if (at >= n || v.typeId() != QMetaType::QVariantList) return;
+        try {
+            slots[at] = Row::fromRow(v.toList());
+            kept[std::size_t(at)] = 1;
+        } catch (const std::invalid_argument&) {
+        }
+    });
+    if (std::find(kept.begin(), kept.end(), 0) == kept.end()) return out;
+    QList<Row> whole;
+    whole.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        if (kept[std::size_t(i)]) whole.append(std::move(slots[i]));
+    return whole;
+}
+
 QVariant datasetRecord(PharmacyDataKind kind, const QString& fileName, const QDateTime& now,
                        const QVariant& from, const QVariant& to, QVariantList rows) {
     OrderedRecord r;
@@ -124,6 +156,7 @@ QString PharmacyDataRepository::salesKey(PharmacyDataKind kind, const QDateTime&
 void PharmacyDataRepository::save(const ParsedPharmacyFile& file, const QString& fileName,
                                   const std::optional<QDateTime>& periodStart,
                                   const std::optional<QDateTime>& periodEnd) {
+    const LargeWork work;  // a large file's rows, converted twice over, go back when it is stored
     const QDateTime now = Clock::now();
     const QVariant none = QVariant::fromValue(nullptr);
     const PharmacyDataKind kind = file.kind;
@@ -276,7 +309,7 @@ PharmacyData PharmacyDataRepository::load(const std::optional<SalesPeriod>& requ
     PharmacyData data;
     for (int k = int(PharmacyDataKind::SalesMonthly); k < kPharmacyDataKindCount; ++k) {
         const auto kind = PharmacyDataKind(k);
-        data.facts.insert(kind, decodeRows<FactRow>(rows(kindName(kind))));
+        data.facts.insert(kind, decodeStoredRows<FactRow>(kindName(kind)));
     }
     const QList<FactRow>& monthly = data.facts[PharmacyDataKind::SalesMonthly];
 
@@ -319,8 +352,8 @@ PharmacyData PharmacyDataRepository::load(const std::optional<SalesPeriod>& requ
         }
     }
 
-    data.products = decodeRows<ProductRow>(rows(kindName(PharmacyDataKind::Products)));
-    data.stock = decodeRows<ProductRow>(rows(kindName(PharmacyDataKind::Stock)));
+    data.products = decodeStoredRows<ProductRow>(kindName(PharmacyDataKind::Products));
+    data.stock = decodeStoredRows<ProductRow>(kindName(PharmacyDataKind::Stock));
     const auto importTime = [](PharmacyDataKind kind) -> std::optional<QDateTime> {
         const auto m = box().getMembers(kindName(kind), {QStringLiteral("at")});
         return m ? dateOfMs(m->value(QStringLiteral("at"))) : std::nullopt;
@@ -334,24 +367,24 @@ PharmacyData PharmacyDataRepository::load(const std::optional<SalesPeriod>& requ
 
     if (period && monthly.isEmpty()) {
         data.sales =
-            decodeRows<SaleRow>(rows(salesKey(PharmacyDataKind::SalesAll, period->start, period->end)));
+            decodeStoredRows<SaleRow>(salesKey(PharmacyDataKind::SalesAll, period->start, period->end));
         data.salesRx =
-            decodeRows<SaleRow>(rows(salesKey(PharmacyDataKind::SalesRx, period->start, period->end)));
+            decodeStoredRows<SaleRow>(salesKey(PharmacyDataKind::SalesRx, period->start, period->end));
         data.salesRetail =
-            decodeRows<SaleRow>(rows(salesKey(PharmacyDataKind::SalesRetail, period->start, period->end)));
+            decodeStoredRows<SaleRow>(salesKey(PharmacyDataKind::SalesRetail, period->start, period->end));
     }
     if (period) {
         data.periodStart = period->start;
         data.periodEnd = period->end;
     }
     data.purchases = purchases();
-    data.invoices = decodeRows<InvoiceRow>(rows(kindName(PharmacyDataKind::Invoices)));
-    data.depotMonths = decodeRows<DepotMonthRow>(rows(kindName(PharmacyDataKind::DepotMonthly)));
+    data.invoices = decodeStoredRows<InvoiceRow>(kindName(PharmacyDataKind::Invoices));
+    data.depotMonths = decodeStoredRows<DepotMonthRow>(kindName(PharmacyDataKind::DepotMonthly));
     return data;
 }
 
 QList<PurchaseRow> PharmacyDataRepository::purchases() const {
-    return decodeRows<PurchaseRow>(rows(kindName(PharmacyDataKind::Purchases)));
+    return decodeStoredRows<PurchaseRow>(kindName(PharmacyDataKind::Purchases));
 }
 
 PharmacySettings PharmacyDataRepository::settings() const {

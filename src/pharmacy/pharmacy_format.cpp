@@ -40,12 +40,9 @@ QString formatUnits(double units) {
 }
 
 QString monthLabel(const QString& key) {
-    const QStringList parts = key.split(QLatin1Char('-'));
-    if (parts.size() != 2) return key;
-    bool ok = false;
-    const int month = parts[1].toInt(&ok);
-    if (!ok) return key;
-    return trMonthName(month) + QLatin1Char(' ') + parts[0];
+    const MonthKeyParts parts = readMonthKey(key);
+    if (parts.pieces != 2 || !parts.month) return key;
+    return trMonthName(*parts.month) + QLatin1Char(' ') + parts.yearText;
 }
 
 }  // namespace davo

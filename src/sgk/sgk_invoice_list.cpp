@@ -7,6 +7,7 @@
 #include "utils/csv_decoder.h"
 #include "utils/iso_date_time.h"
 #include "utils/text_pattern.h"
+#include "utils/tr_number.h"
 #include "utils/xlsx_book.h"
 
 namespace davo {
@@ -94,11 +95,8 @@ QList<ParsedInvoice> readRows(const CellTable& table, CellSource source) {
         std::optional<double> total = parseTrAmount(totalText);
         // A workbook keeps a number cell in its plain stored form, "1234.5", which is no Turkish
         // amount but can mean nothing else.
-        if (!total && source == CellSource::workbook && isStoredNumber(totalText)) {
-            bool ok = false;
-            const double stored = totalText.toDouble(&ok);
-            if (ok) total = stored;
-        }
+        if (!total && source == CellSource::workbook && isStoredNumber(totalText))
+            total = readFileDecimal(totalText);
         if (!total || !(*total > 0)) continue;
 
         ParsedInvoice p;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "utils/clock.h"
+#include "utils/month_key.h"
 #include "utils/tr_holidays.h"
 
 namespace davo {
@@ -26,15 +27,10 @@ double amountOf(const SgkPayment& p) {
 // Day `day` of the month `monthsAhead` after the period's month, local midnight; months past
 // December (or before January) roll into the neighbouring years.
 QDate periodDay(const QString& period, int monthsAhead, int day) {
-    const QStringList parts = period.split(QLatin1Char('-'));
-    bool ok = false;
-    int year = parts.value(0).toInt(&ok);
-    if (!ok || !QDate(year, 1, 1).isValid()) year = Clock::today().year();  // the calendar has no year 0
-    int month = 1;
-    if (parts.size() >= 2) {
-        const int m = parts[1].toInt(&ok);
-        if (ok) month = m;
-    }
+    const MonthKeyParts parts = readMonthKey(period);
+    int year = parts.year.value_or(0);
+    if (!QDate(year, 1, 1).isValid()) year = Clock::today().year();  // the calendar has no year 0
+    const int month = parts.month.value_or(1);
     return QDate(year, 1, day).addMonths(month - 1 + monthsAhead);
 }
 

@@ -8,6 +8,7 @@
 #include "core/record_dates.h"
 #include "core/record_fields.h"
 #include "core/safe_decode.h"
+#include "utils/month_key.h"
 #include "utils/tr_date.h"
 #include "utils/turkish_text.h"
 
@@ -101,12 +102,9 @@ const KindRow kKinds[] = {
 }  // namespace
 
 QString sgkPeriodLabel(const QString& period) {
-    const QStringList parts = period.split(QLatin1Char('-'));
-    if (parts.size() != 2) return period;
-    bool ok = false;
-    const int month = parts[1].toInt(&ok);
-    if (!ok || month < 1 || month > 12) return period;
-    return trMonthName(month) + QLatin1Char(' ') + parts[0];
+    const MonthKeyParts parts = readMonthKey(period);
+    if (parts.pieces != 2 || !parts.month || *parts.month < 1 || *parts.month > 12) return period;
+    return trMonthName(*parts.month) + QLatin1Char(' ') + parts.yearText;
 }
 
 QList<SgkInvoiceGroup> sgkInvoiceGroups() {

@@ -1,5 +1,9 @@
 #include "utils/json_text.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLocale>
+#include <QStringList>
 #include <QVariantHash>
 #include <QVariantMap>
 #include <charconv>
@@ -146,6 +150,44 @@ bool appendJsonValue(QByteArray& out, const QVariant& v) {
         default:
             return false;
     }
+}
+
+namespace {
+
+QString memberText(const QJsonValue& value) {
+    return value.isNull() || value.isUndefined() ? QStringLiteral("null") : jsonValueText(value);
+}
+
+}  // namespace
+
+QString jsonValueText(const QJsonValue& value) {
+    switch (value.type()) {
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            return {};
+        case QJsonValue::String:
+            return value.toString();
+        case QJsonValue::Bool:
+            return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        case QJsonValue::Double: {
+            const double d = value.toDouble();
+            if (std::trunc(d) == d && std::fabs(d) < 9007199254740992.0) return QString::number(qint64(d));
+            return QString::number(d, 'g', QLocale::FloatingPointShortest);
+        }
+        case QJsonValue::Array: {
+            QStringList parts;
+            for (const QJsonValue& item : value.toArray()) parts << memberText(item);
+            return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+        }
+        case QJsonValue::Object: {
+            QStringList parts;
+            const QJsonObject o = value.toObject();
+            for (auto it = o.begin(); it != o.end(); ++it)
+                parts << it.key() + QStringLiteral(": ") + memberText(*it);
+            return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+        }
+    }
+    return {};
 }
 
 }  // namespace davo

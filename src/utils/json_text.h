@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonValue>
+#include <QString>
 #include <QStringView>
 #include <QVariant>
 #include <string>
@@ -17,6 +19,13 @@ void appendJsonString(QByteArray& out, QStringView text);
 // order. Gives false, with `out` partly written, for a value without a JSON form: an infinite or
 // NaN double, a date-time, a colour and any other kind.
 bool appendJsonValue(QByteArray& out, const QVariant& value);
+
+// A JSON value from outside as text, the one rule wherever such a value is shown or read as text:
+// empty for null or a missing value; a text as it is; "true"/"false"; a whole number below 2^53
+// (where every whole number is exact) with its digits alone, never "1.23457e+12"; any other
+// number in its shortest form ("0.1", "1e+20"); a list as "[a, b]" and an object as
+// "{key: value, …}", their null members as "null".
+QString jsonValueText(const QJsonValue& value);
 
 // For readers of JSON text: the value of a hexadecimal digit, -1 for any other character.
 inline int jsonHexDigit(int c) {

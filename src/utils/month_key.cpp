@@ -20,14 +20,30 @@ QString monthKey(const QDate& date) {
     return QString(key, 7);
 }
 
+namespace {
+
+std::optional<int> integer(const QString& piece) {
+    bool ok = false;
+    const int value = piece.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+}  // namespace
+
+MonthKeyParts readMonthKey(const QString& key) {
+    const QStringList pieces = key.split(QLatin1Char('-'));
+    MonthKeyParts read;
+    read.pieces = pieces.size();
+    read.yearText = pieces.value(0);
+    read.year = integer(read.yearText);
+    if (pieces.size() >= 2) read.month = integer(pieces[1]);
+    return read;
+}
+
 QDateTime parseMonthKey(const QString& key) {
-    const QStringList parts = key.split(QLatin1Char('-'));
-    bool yearOk = false, monthOk = false;
-    const int year = parts.size() == 2 ? parts[0].toInt(&yearOk) : 0;
-    const int month = parts.size() == 2 ? parts[1].toInt(&monthOk) : 0;
-    const QDate first(year, month, 1);
-    if (!yearOk || !monthOk || !first.isValid())
-        throw std::invalid_argument("month key is not year-month: " + key.toStdString());
+    const MonthKeyParts parts = readMonthKey(key);
+    const QDate first = parts.whole() ? QDate(*parts.year, *parts.month, 1) : QDate();
+    if (!first.isValid()) throw std::invalid_argument("month key is not year-month: " + key.toStdString());
     return QDateTime(first, QTime(0, 0));
 }
 

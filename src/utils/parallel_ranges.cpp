@@ -1,5 +1,9 @@
 #include "utils/parallel_ranges.h"
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <exception>
 #include <thread>
@@ -33,8 +37,23 @@ void forEachRange(int begin, int end, int parts, const std::function<void(int, i
         if (e) std::rethrow_exception(e);
 }
 
+namespace {
+
+// The cores this process may run on: fewer than the machine has when it was limited to some
+// (taskset, a container), and more threads than that would only wait for each other.
+long long usableCores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+    return std::thread::hardware_concurrency();
+}
+
+}  // namespace
+
 int threadsFor(long long items, long long perThread) {
-    const long long cores = std::clamp<long long>(std::thread::hardware_concurrency(), 1, 8);
+    const long long cores = std::clamp<long long>(usableCores(), 1, 8);
     return static_cast<int>(std::clamp<long long>(items / std::max(1LL, perThread), 1, cores));
 }
 

@@ -10,7 +10,7 @@ namespace davo {
 void forEachRange(int begin, int end, int parts, const std::function<void(int, int, int)>& fn);
 
 // How many threads are worth using for `items` pieces of work of which `perThread` keep one
-// thread busy: at least 1, at most the processor's cores (and 8).
+// thread busy: at least 1, at most the cores the process may run on (and 8).
 int threadsFor(long long items, long long perThread);
 
 }  // namespace davo

@@ -35,6 +35,10 @@ namespace {
 
 void quiet(const std::string&, void*) {}
 
+// What the user is told when the PDF library itself fails: its own text is English and says
+// nothing a pharmacist can act on.
+const QString kLibraryFailure = QStringLiteral("belge çözümlenemedi");
+
 // Why reading stopped before the last page.
 struct Unreadable {
     QString reason;  // for "PDF okunamadı: …"
@@ -142,8 +146,8 @@ int childReads(const PdfTextLimits& limits) {
         sendFrame(out, kOverBudget, {});
     } catch (const std::bad_alloc&) {
         sendFrame(out, kOverBudget, {});
-    } catch (const std::exception& e) {
-        sendFrame(out, kUnreadable, QByteArray(e.what()));
+    } catch (const std::exception&) {
+        sendFrame(out, kUnreadable, kLibraryFailure.toUtf8());
     } catch (...) {
         sendFrame(out, kOverBudget, {});
     }
@@ -325,8 +329,8 @@ QStringList extractPdfPages(const QByteArray& bytes, const QString& fileName, co
         throw PdfTextException(QStringLiteral("PDF okunamadı: ") + u.reason);
     } catch (const std::bad_alloc&) {
         throw PdfTextException(pdfOverBudgetMessage(fileName));
-    } catch (const std::exception& e) {
-        throw PdfTextException(QStringLiteral("PDF okunamadı: ") + QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        throw PdfTextException(QStringLiteral("PDF okunamadı: ") + kLibraryFailure);
     }
 }
 

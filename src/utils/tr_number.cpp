@@ -115,6 +115,36 @@ std::optional<double> readFileDecimal(QStringView text) {
     return readMatching(text, Exponent::allowed);
 }
 
+std::optional<int> readWholeNumber(const QString& text) {
+    const QString s = text.trimmed();
+    qsizetype i = 0;
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) ++i;
+    QString digits = s.left(i);
+    // Digits, then either more digits or groups of three after one kind of separator.
+    std::optional<QChar> separator;
+    qsizetype run = 0;
+    for (; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (isDigit(c)) {
+            digits += c;
+            ++run;
+            if (separator && run > 3) return std::nullopt;
+            continue;
+        }
+        const bool groups =
+            c == QLatin1Char('.') || c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F);
+        if (!groups || (separator && *separator != c) || run == 0 || run > 3 || (separator && run != 3))
+            return std::nullopt;
+        separator = c;
+        run = 0;
+    }
+    if (run == 0 || (separator && run != 3)) return std::nullopt;
+    bool ok = false;
+    const int value = digits.toInt(&ok);
+    if (!ok) return std::nullopt;
+    return value;
+}
+
 double readTariffNumber(const QString& text) {
     QString s = text.trimmed();
     s.remove(QChar('.'));

@@ -38,6 +38,12 @@ std::optional<double> readStatementAmount(const QString& text);
 // optional exponent, nothing trimmed and no comma ("12,5" is none).
 std::optional<double> readFileDecimal(QStringView text);
 
+// A whole number typed into a form (a count, a number of days): trimmed, an optional sign and
+// digits, which may be grouped in threes by "." or by blanks as people write them ("1.000",
+// "1 000" and "1000" are all 1000); no fraction ("1,5" and "1.5" are none), and none beyond the
+// range of int.
+std::optional<int> readWholeNumber(const QString& text);
+
 // A number of the compounding tariff's fields: Turkish money without exponent, and 0 for
 // anything that does not read ("1e3" and "" are 0).
 double readTariffNumber(const QString& text);

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include "backup/backup_file.h"
+#include "core/document_store.h"
 #include "support/backup_fixture.h"
 
 namespace davo {
@@ -107,6 +108,10 @@ struct BackupSevenZipTest : BackupFixture {
             putAttachment(rel, bytes);
             expected.insert("files/" + rel, bytes);
         }
+        // An attachment record's bytes are an entry of their own.
+        const QByteArray scan = randomBytes(120000);
+        open("be_attachments").put("ek-1", documentRecord(scan, QString::fromUtf8("tarama.pdf")));
+        expected.insert("attachments/0", scan);
     }
 
     void checkRoundTrip(const std::optional<QString>& password) {
@@ -131,7 +136,8 @@ struct BackupSevenZipTest : BackupFixture {
             const QByteArray got = fileBytes(QDir(out).filePath(name));
             if (name == "data.json") {
                 EXPECT_EQ(got, entry(zip, name, password).value_or("<yok>"));
-                EXPECT_EQ(QJsonDocument::fromJson(got).object().value("formatVersion"), 2);
+                EXPECT_EQ(QJsonDocument::fromJson(got).object().value("formatVersion"),
+                          expected.contains("attachments/0") ? 3 : 2);
             } else {
                 ASSERT_TRUE(expected.contains(name)) << name.toStdString();
                 EXPECT_EQ(got, expected.value(name)) << name.toStdString();
@@ -145,6 +151,8 @@ TEST_F(BackupSevenZipTest, SevenZipTestsAndUnpacksABackupWithAndWithoutAPassword
     seed();
     checkRoundTrip(QString::fromUtf8("Gizli-Şifre 1"));
     BoxStore::box("be_staff").clear();  // without a password only records that need none
+    BoxStore::box("be_attachments").clear();
+    expected.remove("attachments/0");
     checkRoundTrip(std::nullopt);
 }
 

@@ -137,9 +137,10 @@ TEST_F(BackupFileTest, PersonalScopeKeepsOnlyTheUnpublishedTreeAndTheUsersOwnDoc
     EXPECT_EQ(BackupReport::skippedPublishedDocuments, 1);
     EXPECT_EQ(BackupReport::skippedPublishedBytes, 100);
 
-    // The full scope carries everything but still never the published document.
+    // The full scope carries everything but still never the published document, nor a record
+    // without an id, which no restore could take back.
     const QJsonObject whole = dataJson(build());
-    EXPECT_EQ(whole.value("menuNodes").toArray().size(), 8);
+    EXPECT_EQ(whole.value("menuNodes").toArray().size(), 7);
     EXPECT_EQ(whole.value("contentItems").toArray().size(), 4);
     EXPECT_EQ(keysOf(whole.value("codeLists").toObject()), (QStringList{"c1"}));
     EXPECT_EQ(whole.value("feedbackItems").toArray().size(), 1);

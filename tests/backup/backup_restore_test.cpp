@@ -13,6 +13,9 @@
 #include "accounts/vault_session.h"
 #include "backup/backup_extract.h"
 #include "backup/backup_work.h"
+#include "backup/restore_listing.h"
+#include "business/attachment_store.h"
+#include "core/document_store.h"
 #include "core/personal_boxes.h"
 #include "core/replace_journal.h"
 #include "core/secure_box_key_store.h"
@@ -20,6 +23,7 @@
 #include "support/backup_fixture.h"
 #include "support/kill_at_step.h"
 #include "support/peak_memory.h"
+#include "support/spreadsheet_writers.h"
 #include "utils/json_text.h"
 #include "utils/platform/secure_storage.h"
 
@@ -366,8 +370,8 @@ const std::vector<Refusal>& refusals() {
              return (writeZip(t.backupPath(), {{"veri.json", kMinimal}}), t.backupPath());
          },
          "Geçersiz yedek dosyası: data.json bulunamadı."},
-        {"newer format", data(R"({"formatVersion":3,"menuNodes":[{"id":"m1"}]})"),
-         "Bu yedek daha yeni bir uygulama sürümüyle alınmış (biçim 3). Lütfen uygulamayı güncelleyin."},
+        {"newer format", data(R"({"formatVersion":4,"menuNodes":[{"id":"m1"}]})"),
+         "Bu yedek daha yeni bir uygulama sürümüyle alınmış (biçim 4). Lütfen uygulamayı güncelleyin."},
         {"version as text", data(R"({"formatVersion":"2"})"),
          "Geçersiz yedek: \"formatVersion\" beklenen türde değil."},
         {"version as double", data(R"({"formatVersion":2.0})"),
@@ -505,7 +509,7 @@ TEST_F(RestoreTest, ACraftedDataJsonIsRefusedByTheLimitItPassesAndChangesNothing
         {"expenses of 200,000 zeros each",
          repeated(head + R"("boxes":{"be_expenses":{)", R"("e":[)" + repeated("", "0,", 200'000, "0],"), 40,
                   R"("son":0}}})"),
-         limit("\"be_expenses\" kutusu 64 MB boyut")},
+         limit("geri yüklenecek kayıtların her açılışta bellekte tutacağı 32 MB")},
         {"one giant text", repeated(head + R"("x":")", "a", 48 << 20, "\"}"),
          limit("data.json içindeki tek bir metin ya da sayı 40 MB")},
     };
@@ -531,6 +535,171 @@ TEST_F(RestoreTest, ACraftedDataJsonIsRefusedByTheLimitItPassesAndChangesNothing
         EXPECT_FALSE(QFileInfo::exists(QDir(documents).filePath("davo_islem_geri_yukleme")));
     }
 }
+
+QString shaOf(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// The records of a box, each a list of `perRecord` copies of `item`, as the pieces of a data.json.
+QList<QPair<QByteArray, qint64>> boxOfLists(const QByteArray& box, int records, const QByteArray& item,
+                                            qint64 perRecord) {
+    QList<QPair<QByteArray, qint64>> pieces{
+        {R"({"formatVersion":2,"scope":"full","menuNodes":[{"id":"m1"}],"boxes":{")" + box + "\":{", 1}};
+    for (int i = 0; i < records; ++i) {
+        pieces.append({(i ? ",\"r" : "\"r") + QByteArray::number(i) + "\":[", 1});
+        pieces.append({item + ",", perRecord - 1});
+        pieces.append({item + "]", 1});
+    }
+    pieces.append({"}}}", 1});
+    return pieces;
+}
+
+// Four backups of a megabyte at most whose records, restored, would take from a
+// quarter of a gigabyte to gigabytes at every later start: empty lists by the million, and long
+// texts in the pharmacy's own records. Each is refused by the restore's first reading, naming the
+// limit, within the memory any outside file may take; no box file changes, so a later start costs
+// nothing more than before.
+TEST_F(RestoreTest, KilobyteBackupsCannotTaxLaterStarts) {
+    seedDevice(*this);
+    const QStringList restorable{"be_pharmacy_data", "be_sgk_invoices"};
+    for (const QString& name : restorable) open(name).put("eski", "kayıt");
+    const QStringList boxes = kDeviceBoxes + restorable;
+    for (const QString& name : boxes) BoxStore::box(name).flush();
+    const QString before = device(boxes);
+    const QString text = QString(400, QChar('a'));
+    const struct {
+        const char* label;
+        QList<QPair<QByteArray, qint64>> pieces;
+    } cases[] = {
+        {"4 M empty lists", boxOfLists("be_pharmacy_data", 2, "[]", 2'000'000)},
+        {"10 M empty lists", boxOfLists("be_sgk_invoices", 5, "[]", 2'000'000)},
+        {"40 M empty lists", boxOfLists("be_pharmacy_data", 20, "[]", 2'000'000)},
+        {"a million long texts", boxOfLists("be_pharmacy_data", 5, "\"" + text.toUtf8() + "\"", 200'000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeAll(backupPath(), davo::testing::zipOfPieces("data.json", c.pieces));
+        // Long texts compress less than empty lists: that one is about 1.3 MB.
+        EXPECT_LT(QFileInfo(backupPath()).size(), 2 << 20);
+        const auto measured = davo::testing::runMeasured([&] {
+            setRestoreInPlaceForTests(true);
+            restore(backupPath());
+        });
+        ASSERT_TRUE(measured);
+        EXPECT_TRUE(measured->message.startsWith("geri.zip: ") &&
+                    measured->message.contains("sınırını aşıyor"))
+            << measured->message.toStdString();
+        EXPECT_LT(measured->peakGrowth, davo::testing::kPeakBudgetBytes);
+        EXPECT_EQ(device(boxes), before);
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(", ").toStdString();
+    }
+}
+
+// Bytes stored as numbers come back as those bytes or not at all: a value outside 0–255, a
+// fraction or bytes that do not match the record's sha256 leave that attachment out, say so, and
+// the rest of the backup comes back.
+TEST_F(RestoreTest, OutOfRangeAttachmentBytesAreRefused) {
+    seedDevice(*this);
+    open("be_attachments").put("eski", QVariantMap{{"name", "eski.pdf"}});
+    const QByteArray good("\x01\x02\x03", 3);
+    const QString goodSha = shaOf(good);
+    const QByteArray json = QString(R"({"formatVersion":3,"scope":"full","menuNodes":[{"id":"m1"}],
+        "boxes":{"be_attachments":{
+        "a1":{"name":"kötü.pdf","bytes":[1,256,3],"size":3},
+        "a2":{"name":"iyi.pdf","bytes":[1,2,3],"sha256":"%1","size":3},
+        "a3":{"name":"eksi.pdf","bytes":[-1]},
+        "a4":{"name":"kesir.pdf","bytes":[1.5]},
+        "a5":{"name":"değişmiş.pdf","bytes":[1,2],"sha256":"%1"},
+        "a6":{"name":"ayrı.pdf","bytes":{"zipEntry":"attachments/0"},"sha256":"%1"},
+        "a7":{"name":"ayrı-bozuk.pdf","bytes":{"zipEntry":"attachments/1"},"sha256":"%1"},
+        "a8":{"name":"yok.pdf","bytes":{"zipEntry":"attachments/9"}}},
+        "be_settings":{"tema":"açık"}}})")
+                                .arg(goodSha)
+                                .toUtf8();
+    zipWith(json, {{"attachments/0", good}, {"attachments/1", "xyz"}});
+    const BackupRestoreSummary s = restore(backupPath());
+    const DataBox& box = BoxStore::box("be_attachments");
+    EXPECT_EQ(box.keys(), (QVariantList{"a2", "a6"}));
+    EXPECT_EQ(box.get("a2").toMap().value("bytes").toByteArray(), good);
+    EXPECT_EQ(box.get("a6").toMap().value("bytes").toByteArray(), good);
+    EXPECT_EQ(BoxStore::box("be_settings").get("tema"), "açık");
+    const QStringList expected{
+        "\"kötü.pdf\" eki geri yüklenmedi: baytları 0–255 aralığı dışında değer içeriyor.",
+        "\"eksi.pdf\" eki geri yüklenmedi: baytları 0–255 aralığı dışında değer içeriyor.",
+        "\"kesir.pdf\" eki geri yüklenmedi: baytları 0–255 aralığı dışında değer içeriyor.",
+        "\"değişmiş.pdf\" eki geri yüklenmedi: baytları kayıtlı sağlama toplamını (sha256) tutmuyor.",
+        "\"yok.pdf\" eki geri yüklenmedi: baytları yedekte yok.",
+        "\"ayrı-bozuk.pdf\" eki geri yüklenmedi: baytları kayıtlı sağlama toplamını (sha256) tutmuyor.",
+    };
+    EXPECT_EQ(s.refusedRecords, expected);
+    EXPECT_TRUE(restoreSummaryText(s).contains(expected.first()));
+    EXPECT_EQ(s.recordCount, 3);
+}
+
+// A writer that knows its backup could not come back refuses it with the reason.
+TEST_F(RestoreTest, ABackupThatCouldNotBeRestoredIsRefusedWhenMade) {
+    open("be_settings").put("tema", "koyu");
+    putAttachment("buyuk.bin", QByteArray(26214401, 'x'));
+    const QString path = QDir(root.path()).filePath("olmayacak.zip");
+    QString text;
+    try {
+        runTask(buildBackupFile(path, std::nullopt, BackupScope::full));
+    } catch (const BackupNotRestorableError& e) {
+        text = QString::fromUtf8(e.what());
+    }
+    EXPECT_EQ(text,
+              QString::fromUtf8("Yedek alınmadı: bu yedek geri yüklenemezdi. Yedekteki bir dosya 25 MB'tan "
+                                "büyük olurdu: files/buyuk.bin"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+#ifdef Q_OS_LINUX
+// Seven attachments of the largest size the attachment store takes come back byte for byte: their
+// bytes travel as entries of their own, and the restore holds no more than any outside file may
+// take beyond what the box keeps.
+TEST_F(RestoreTest, SevenLargeAttachmentsComeBackByteEqual) {
+    open("be_attachments");
+    QStringList digests;
+    std::uint64_t state = 0x9e3779b97f4a7c15ULL;
+    for (int i = 0; i < 7; ++i) {
+        QByteArray bytes(AttachmentStore::kMaxBytes, Qt::Uninitialized);
+        auto* words = reinterpret_cast<std::uint64_t*>(bytes.data());
+        for (qsizetype w = 0; w < bytes.size() / 8; ++w) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            words[w] = state;
+        }
+        const QString id = QStringLiteral("ek-%1").arg(i);
+        put("be_attachments", id, documentRecord(bytes, QStringLiteral("tarama-%1.pdf").arg(i)));
+        digests << id + " " + shaOf(bytes);
+    }
+    const QString zip = QDir(root.path()).filePath("ekler.zip");
+    const QString password = "Parola-2026";
+    runTask(buildBackupFile(zip, password, BackupScope::full));
+    EXPECT_LT(entry(zip, "data.json", password).value_or(QByteArray(1 << 20, 'x')).size(), 64 << 10);
+
+    QTemporaryDir elsewhere;
+    moveTo(elsewhere);
+    open("be_attachments");
+    BoxStore::closeAll();
+    const auto measured = davo::testing::runMeasured([&] {
+        setRestoreInPlaceForTests(true);
+        open("be_attachments");
+        for (const char* name : {"menu_nodes", "content_items", "code_lists"}) open(name);
+        const BackupRestoreSummary s = restore(zip, password);
+        if (s.recordCount != 7 || !s.refusedRecords.isEmpty()) throw std::runtime_error("eksik ek");
+        QStringList got;
+        const DataBox& box = BoxStore::box("be_attachments");
+        for (const QVariant& key : box.keys())
+            got << key.toString() + " " + shaOf(box.get(key).toMap().value("bytes").toByteArray());
+        if (got != digests) throw std::runtime_error(("farklı: " + got.join(", ")).toStdString());
+    });
+    ASSERT_TRUE(measured);
+    EXPECT_EQ(measured->message.toStdString(), "");
+    EXPECT_LT(measured->peakGrowth - measured->endGrowth, davo::testing::kPeakBudgetBytes);
+}
+#endif
 
 #ifdef Q_OS_LINUX
 // A backup this program wrote of a million records comes back whole, while the restore itself holds
@@ -728,15 +897,21 @@ TEST_F(RestoreTest, ADataJsonChangedBetweenTheTwoReadingsIsRolledBack) {
     const struct {
         const char* label;
         QByteArray written;
+        bool whole;  // the file itself, not its data.json
     } cases[] = {
-        {"one value", QByteArray(checked).replace("false", "true ")},
-        {"a key too long", QByteArray(checked).replace("\"a1\"", "\"" + QByteArray(300, 'k') + "\"")},
+        {"one value", QByteArray(checked).replace("false", "true "), false},
+        {"a key too long", QByteArray(checked).replace("\"a1\"", "\"" + QByteArray(300, 'k') + "\""), false},
+        {"no zip any more", "artık bir zip değil", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         zipWith(checked);
         ReplaceJournal::setStepHookForTests([&](const QString& step) {
-            if (step == QLatin1String("gunluk")) zipWith(c.written);
+            if (step != QLatin1String("gunluk")) return;
+            if (c.whole)
+                writeAll(backupPath(), c.written);
+            else
+                zipWith(c.written);
         });
         const QString text = refusal(backupPath());
         ReplaceJournal::setStepHookForTests({});

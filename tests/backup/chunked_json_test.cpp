@@ -251,21 +251,23 @@ TEST(DataJsonReadingTest, HandsOnTheLastOfRepeatedMembersWithTheKindsOfNumbers) 
     EXPECT_EQ(batches[1].entries[1].second, murv::Value(5));
 }
 
-// An attachment's bytes, which data.json writes as numbers, come back as bytes; any other list of
-// numbers stays a list.
+// An attachment's bytes, which older backups write as numbers, come back as bytes, and a list that
+// holds anything but bytes leaves its record out; any other list of numbers stays a list.
 TEST(DataJsonReadingTest, AnAttachmentsBytesComeBackAsBytes) {
+    BackupOutline outline;
     const std::vector<BackupRecordBatch> batches = batchesOf(R"({"boxes":{
         "be_attachments":{"a":{"bytes":[0,37,255],"size":3},"b":{"bytes":[1,256]},"c":{"bytes":[]},"d":{"sizes":[1,2]}},
-        "be_staff":{"s":{"bytes":[1,2]}}}})");
+        "be_staff":{"s":{"bytes":[1,2]}}}})",
+                                                             &outline);
     ASSERT_EQ(batches.size(), 2u);
     const auto& a = batches[0].entries;
-    ASSERT_EQ(a.size(), 4u);
+    ASSERT_EQ(a.size(), 3u);
     EXPECT_EQ(*a[0].second.asMap().find(murv::Value("bytes")), murv::Value::byteList({0, 37, 255}));
-    EXPECT_EQ(*a[1].second.asMap().find(murv::Value("bytes")),
-              murv::Value::list({murv::Value(1), murv::Value(256)}));
-    EXPECT_EQ(*a[2].second.asMap().find(murv::Value("bytes")), murv::Value::byteList({}));
-    EXPECT_EQ(*a[3].second.asMap().find(murv::Value("sizes")),
+    EXPECT_EQ(*a[1].second.asMap().find(murv::Value("bytes")), murv::Value::byteList({}));
+    EXPECT_EQ(*a[2].second.asMap().find(murv::Value("sizes")),
               murv::Value::list({murv::Value(1), murv::Value(2)}));
+    ASSERT_EQ(outline.refused.size(), 1);
+    EXPECT_EQ(outline.refused[0].key, "b");
     EXPECT_EQ(*batches[1].entries[0].second.asMap().find(murv::Value("bytes")),
               murv::Value::list({murv::Value(1), murv::Value(2)}));
 }
@@ -282,8 +284,8 @@ TEST(DataJsonReadingTest, SaysWhatIsWrongAndWhere) {
     EXPECT_EQ(refusalOf("{\"a\":\"\xff\"}"), "Geçersiz yedek: data.json geçerli UTF-8 değil (bayt 7).");
     EXPECT_EQ(refusalOf(R"({"a":1,})"), "Geçersiz yedek: data.json bozuk (bayt 8).");
     // What a restore checks first is said first, wherever it stands in the file.
-    EXPECT_EQ(refusalOf(R"({"menuNodes":[1],"formatVersion":3})"),
-              "Bu yedek daha yeni bir uygulama sürümüyle alınmış (biçim 3). Lütfen uygulamayı güncelleyin.");
+    EXPECT_EQ(refusalOf(R"({"menuNodes":[1],"formatVersion":4})"),
+              "Bu yedek daha yeni bir uygulama sürümüyle alınmış (biçim 4). Lütfen uygulamayı güncelleyin.");
     // A repeated member stands for the earlier one, with what was wrong in it.
     EXPECT_EQ(refusalOf(R"({"menuNodes":[1],"menuNodes":[{"id":"m"}]})"), "accepted");
     EXPECT_EQ(refusalOf(R"({"boxes":{"be_staff":[]}})"),

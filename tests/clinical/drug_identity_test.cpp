@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "drugs/paid_drug.h"
+#include "support/drug_data.h"
+
 using namespace davo;
 
 namespace {
@@ -50,6 +53,30 @@ TEST(DrugIdentityTest, SubstanceKeywordsSkipSaltsAndKeepVitaminPhrases) {
     EXPECT_FALSE(substanceKeyword("aktif").has_value());
     // An infusion solution lists salts, not a substance that interacts.
     EXPECT_TRUE(product("SODYUM KLORÜR + POTASYUM KLORÜR", "B05BA10").substanceKeys.isEmpty());
+}
+
+TEST(DrugIdentityTest, AWhoClassWordingGivesNoKey) {
+    // The class a WHO wording excludes, or the kind of partner it names, is no substance of the
+    // product; the ATC class still speaks for it.
+    const struct {
+        const char* substance;
+        const char* atc;
+        QStringList keys;
+    } cases[] = {
+        {"paracetamol, combinations excl. psycholeptics", "N02BE51", {"paracetamol"}},
+        {"paracetamol, combinations excl. Psycholeptics", "N02BE51", {"paracetamol"}},
+        {"valsartan and diuretics", "C09DA03", {"valsartan", "walsartan"}},
+        {"amoxicillin and enzyme inhibitor", "J01CR02", {"amoxicillin"}},
+        {"various", "V03AX", {}},
+        {"iron, parenteral preparations", "B03AC", {}},
+        {"deksketoprofen trometamol ve parasetamol", "N02BE51", {"deksketoprofen", "parasetamol"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.substance);
+        EXPECT_EQ(product(c.substance, c.atc).substanceKeys, c.keys);
+    }
+    EXPECT_FALSE(substanceKeyword("combinations excl. psycholeptics").has_value());
+    EXPECT_EQ(substanceKeyword("trimetoprim"), "trimetoprim");
 }
 
 TEST(DrugIdentityTest, ClassKeysGroupAndTopicalFlag) {
@@ -146,4 +173,41 @@ TEST(DrugIdentityTest, ThePreparedSidesStayBounded) {
     for (int i = 0; i <= 20001; ++i) identityMatchesSide(DrugIdentity::alcohol(), QString("yan %1").arg(i));
     EXPECT_LE(preparedSideMemoSize(), 2);
     EXPECT_TRUE(identityMatchesSide(DrugIdentity::alcohol(), "alkol"));
+}
+
+TEST(DrugIdentityTest, ShippedProductsKeyOnTheirSubstancesAndClass) {
+    const auto identity = [](const char* barcode) {
+        for (const QVariantMap& map : test::drugData().drugs)
+            if (map.value("barcode").toString() == QLatin1String(barcode)) {
+                const PaidDrug d = PaidDrug::fromMap(map);
+                return identityOf(d.activeSubstance, d.atc, d.equivalentGroup, d.name);
+            }
+        ADD_FAILURE() << barcode << " is not in the drug list";
+        return DrugIdentity{};
+    };
+    // APIXELIS 2,5 MG (EK-4/A only; its licensed row is written as the 5 mg): an anticoagulant the
+    // checker sees by substance and by class.
+    const DrugIdentity apixelis = identity("8699769090302");
+    EXPECT_TRUE(apixelis.substanceKeys.contains("apiksaban"));
+    EXPECT_TRUE(identityMatchesSide(apixelis, QStringLiteral("apixaban")));
+    EXPECT_TRUE(apixelis.classKeys.contains("antikoagulan"));
+    EXPECT_TRUE(identityMatchesSide(apixelis, QStringLiteral("antikoagülanlar")));
+    // DEXPAS (dexketoprofen + paracetamol, code N02BE51 "paracetamol, combinations excl.
+    // psycholeptics"): both substances, never the class it excludes.
+    for (const char* barcode : {"8680881023439", "8697930022299"}) {
+        SCOPED_TRACE(barcode);
+        const DrugIdentity dexpas = identity(barcode);
+        EXPECT_EQ(dexpas.substanceKeys, (QStringList{"deksketoprofen", "parasetamol"}));
+        for (const QString& key : dexpas.substanceKeys + dexpas.classKeys)
+            EXPECT_FALSE(key.contains(QLatin1String("psycholept")) ||
+                         key.contains(QLatin1String("psikolept")));
+        EXPECT_TRUE(identityMatchesSide(dexpas, QStringLiteral("deksketoprofen")));
+        EXPECT_FALSE(identityMatchesSide(dexpas, QStringLiteral("psycholeptics")));
+    }
+    // AMOKLAVIN BID 1000 MG and TAZOJECT 4,5 G: every part of the combination.
+    for (const auto& [barcode, parts] :
+         QList<std::pair<const char*, QStringList>>{{"8699525092472", {"amoxicillin", "clavulanate"}},
+                                                    {"8699814790027", {"piperacillin", "tazobaktam"}}})
+        for (const QString& part : parts)
+            EXPECT_TRUE(identity(barcode).substanceKeys.contains(part)) << barcode;
 }

@@ -22,6 +22,9 @@ TEST(InteractionTables, IdentityWordLists) {
     ASSERT_EQ(w.nonIdentity.size(), 40);
     EXPECT_EQ(w.nonIdentity.first(), "olarak");
     EXPECT_EQ(w.nonIdentity.last(), "kompleksi");
+    ASSERT_EQ(w.classWording.size(), 11);
+    EXPECT_EQ(w.classWording.first(), "combinations");
+    EXPECT_TRUE(w.classWording.contains("psycholeptics"));
     EXPECT_EQ(w.phraseHeads, (QStringList{"vitamin", "vitamini"}));
     EXPECT_EQ(w.minerals, (QStringList{"sodyum", "kalsiyum", "potasyum", "magnezyum", "demir", "cinko"}));
     EXPECT_EQ(w.mineralKeepers,

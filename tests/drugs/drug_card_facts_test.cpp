@@ -211,6 +211,12 @@ TEST_F(DrugCardFactsTest, DiscountTiersFallBackToTheirNumber) {
     EXPECT_EQ(rows[0].first, "1. basamak");
     EXPECT_EQ(rows[4], (DrugCardRow{"Özel iskonto", "%4,25"}));
     EXPECT_EQ(rows[5], (DrugCardRow{"Eczacı iskonto oranı", "%2,5"}));
+    // No rate for any tier (no installed list carries them): no tier rows, the card says so instead.
+    EXPECT_TRUE(hasDiscountTiers(d));
+    d.discounts = {};
+    EXPECT_FALSE(hasDiscountTiers(d));
+    EXPECT_EQ(discountRows(d, {"Birinci"}),
+              (QList<DrugCardRow>{{"Özel iskonto", "%4,25"}, {"Eczacı iskonto oranı", "%2,5"}}));
 }
 
 TEST(SgkEk1Note, OnlyTheCodeFollowedByBlankHyphenBlank) {
@@ -236,13 +242,29 @@ TEST(DrugListView, CountLinesCriteriaAndCategories) {
     inactive.onlyInactive = true;
     EXPECT_TRUE(drugListHasCriteria("", inactive));
 
+    // Every product is counted once, by its list; parts without products are left out.
     EXPECT_EQ(
-        drugListIntroSentence(0),
-        "Ödenen ilaçlar: SGK EK-4/A Bedeli Ödenecek İlaçlar Listesi; Yukarıdan arayın ya da süzgeç seçin.");
+        drugListIntroSentence({8078, 1458, 9164, 9745}),
+        "SGK EK-4/A Bedeli Ödenecek İlaçlar Listesi'nde 8.078 ürün; EK-4/A dışında 1.458 aktif e-reçete "
+        "ürünü, 9.164 pasif e-reçete ürünü ve 9.745 yalnızca ruhsatlı ürün. Yukarıdan arayın ya da "
+        "süzgeç seçin.");
     EXPECT_EQ(
-        drugListIntroSentence(3),
-        "Ödenen ilaçlar: SGK EK-4/A Bedeli Ödenecek İlaçlar Listesi; ayrıca EK-4/A dışı 3 aktif e-reçete "
-        "ürünü. Yukarıdan arayın ya da süzgeç seçin.");
+        drugListIntroSentence({3, 0, 0, 2}),
+        "SGK EK-4/A Bedeli Ödenecek İlaçlar Listesi'nde 3 ürün; EK-4/A dışında 2 yalnızca ruhsatlı ürün. "
+        "Yukarıdan arayın ya da süzgeç seçin.");
+    EXPECT_EQ(drugListIntroSentence({0, 1, 1, 0}),
+              "EK-4/A dışında 1 aktif e-reçete ürünü ve 1 pasif e-reçete ürünü. Yukarıdan arayın ya da "
+              "süzgeç seçin.");
+    EXPECT_EQ(drugListIntroSentence({}), "Yukarıdan arayın ya da süzgeç seçin.");
+    QList<PaidDrug> listed;
+    for (const auto& [inEk4a, status] : QList<std::pair<bool, const char*>>{
+             {true, "Aktif"}, {true, nullptr}, {false, "Aktif"}, {false, "Pasif"}, {false, nullptr}}) {
+        PaidDrug d = drug("x", "y");
+        d.inEk4a = inEk4a;
+        if (status) d.eRxStatus = QString::fromUtf8(status);
+        listed << d;
+    }
+    EXPECT_EQ(drugListCounts(listed), (DrugListCounts{2, 1, 1, 1}));
 
     QList<PaidDrug> drugs;
     for (const char* category : {"B", "", "B", "A", ""}) {

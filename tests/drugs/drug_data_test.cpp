@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 
 #include "drugs/paid_drug.h"
+#include "drugs/paid_drug_index.h"
+#include "utils/turkish_text.h"
 
 using namespace davo;
 using davo::test::drugData;
@@ -61,8 +65,11 @@ TEST(DrugDataTest, CountsPerSourceAndJoined) {
     EXPECT_EQ(passive, 9665);
     // The licensed products whose row names a substance, and the medicines given one by their ATC
     // code.
-    EXPECT_EQ(withSubstance, 26322);
-    EXPECT_EQ(drugData().counts.value("licensedSetAside").toInt(), 134);
+    EXPECT_EQ(withSubstance, 26500);
+    // Licensed rows under a barcode SKRS or EK-4/A names: the same product written another way is
+    // merged, another product set aside.
+    EXPECT_EQ(drugData().counts.value("licensedMerged").toInt(), 117);
+    EXPECT_EQ(drugData().counts.value("licensedSetAside").toInt(), 16);
 }
 
 TEST(DrugDataTest, MedicinesTakeTheirSubstanceFromTheirAtcCode) {
@@ -70,32 +77,151 @@ TEST(DrugDataTest, MedicinesTakeTheirSubstanceFromTheirAtcCode) {
         const char* barcode;
         const char* substance;  // empty: none
     } cases[] = {
-        {"8699502014121", "warfarin"},   // WARFMADIN: no substance in the licensed list, code B01AA03
-        {"8699502013384", "warfarin"},   // COUMADIN: its licensed row (WARFMADİN) is set aside
-        {"8699548094408", "ibuprofen"},  // BRUFEN: from the licensed list, unchanged
-        {"8680741520283", "salmeterol and fluticasone"},  // a combination its code names whole
-        {"8680760090255", "valsartan and diuretics"},     // the first substance and the kind of the rest
-        {"8699522285785", ""},  // AUGMENTIN-BID: "amoxicillin and enzyme inhibitor" names no partner
+        {"8699502014121", "varfarin sodyum"},  // WARFMADIN: no substance of its own, code B01AA03
+        {"8699502013384", "varfarin sodyum"},  // COUMADIN: its licensed row (WARFMADİN) is the same product
+        {"8699548094408", "ibuprofen"},        // BRUFEN: from the licensed list, unchanged
+        {"8680741520283",
+         "salmeterol ksinafoat/flutikazon propiyonat"},     // AIRPLUS: the brand's licensed rows
+        {"8680760090255", "valsartan, hidroklorotiyazid"},  // what the other products of C09DA03 carry
+        {"8699522285785", "amoksisilin/klavulanik asit"},   // AUGMENTIN-BID: the brand's licensed rows
+        // The lists' Turkish spelling of a single-substance code, not its WHO name.
+        {"8680833090953", "klopidogrel"},            // KARUM, B01AC04 "clopidogrel"
+        {"8681291090011", "parasetamol"},            // PANADOL, N02BE01 "paracetamol"
+        {"8699636950708", "peginterferon alfa-2b"},  // its own SKRS row carries another code's WHO name
+        {"8699536570013", ""},  // BRODIL: a 5-character code, and the licensed row is another product
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.barcode);
         ASSERT_TRUE(byBarcode().contains(c.barcode));
         EXPECT_EQ(byBarcode()[c.barcode].value("activeSubstance").toString(), c.substance);
     }
-    // What stays empty is a combination whose code cannot name it, at most a tenth of what had none.
+    // What stays empty under a 7-character code is a combination no source names whole, a few
+    // hundred of the 28,445.
     int empty = 0;
     for (const QVariantMap& d : drugData().drugs) {
         const QString atc = d.value("atc").toString();
-        if (atc.size() != 7 || atc.startsWith(QLatin1Char('V')) || d.contains("activeSubstance")) continue;
-        ++empty;
-        // SKRS folds some i's of the WHO names to dotless ones ("tropıcamıde combınatıons").
-        const QString who = d.value("atcName").toString().toLower().replace(QChar(0x131), QLatin1Char('i'));
-        EXPECT_TRUE(who.contains(" and ") || who.contains("combination") || who.contains("various") ||
-                    who.contains(" with "))
-            << d.value("barcode").toString().toStdString() << " " << who.toStdString();
+        if (atc.size() == 7 && !atc.startsWith(QLatin1Char('V')) && !d.contains("activeSubstance")) ++empty;
     }
     EXPECT_EQ(empty, drugData().counts.value("substanceStillEmpty").toInt());
-    EXPECT_LE(empty, 470);
+    EXPECT_LE(empty, 300);
+}
+
+TEST(DrugDataTest, EveryProductCarriesAllItsSubstances) {
+    // Real barcodes whose licensed row the lists write another way, or whose code names a class.
+    const struct {
+        const char* barcode;
+        QStringList parts;  // folded words the substance names, in order
+    } cases[] = {
+        {"8699525092472", {"amoxicillin", "clavulanate"}},  // AMOKLAVIN BID 1000 MG: "875 MG/125 MG"
+        {"8699525092465", {"amoksisilin", "klavulanat"}},   // AMOKLAVIN BID 625 MG: "500 MG/125 MG"
+        {"8699814790027", {"piperacillin", "tazobaktam"}},  // TAZOJECT 4,5 GR: "4 G/ 0,5G"
+        {"8699814790010", {"piperasilin", "tazobaktam"}},   // TAZOJECT 2,25 G
+        {"8699769090302", {"apiksaban"}},  // APIXELIS 2,5 MG: the licensed list swaps its two strengths
+        {"8699769090319", {"apiksaban"}},  // APIXELIS 5 MG
+        {"8680881023439", {"deksketoprofen", "parasetamol"}},  // DEXPAS 50/300 MG: N02BE51 names a class
+        {"8697930022299", {"deksketoprofen", "parasetamol"}},  // DEXPAS 25/300 MG of another firm
+        {"8697927090225", {"sefpodoksim", "klavulan"}},        // INFEX PLUS under a cephalosporin's code
+        {"8697930022138", {"asetilsistein", "doksofilin"}},    // MUCOFIX 900/400 MG
+        {"8699822550385", {"beklometazon", "formoterol"}},     // FOSTER NEXTHALER 200/6 MCG
+        {"8681429555009", {"alfa-1 proteinaz"}},               // LUNGZYME 500 MG, licensed as Aralast NP
+        {"8680199013498", {"seftriakson"}},                    // METCEF, licensed as ROTACEF
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.barcode);
+        ASSERT_TRUE(byBarcode().contains(c.barcode));
+        const QString substance = byBarcode()[c.barcode].value("activeSubstance").toString().toLower();
+        qsizetype at = 0;
+        for (const QString& part : c.parts) {
+            at = substance.indexOf(part, at);
+            EXPECT_GE(at, 0) << substance.toStdString() << " lacks " << part.toStdString();
+        }
+    }
+    // The products the licensed list gives no ATC code or firm under another name keep the list's.
+    EXPECT_EQ(byBarcode()["8699769090302"].value("atc").toString(), "B01AF02");
+    EXPECT_EQ(byBarcode()["8699769090302"].value("name").toString(),
+              "APIXELIS 2,5 MG FILM KAPLI TABLET (56 TABLET)");
+}
+
+TEST(DrugDataTest, NoSubstanceIsAWhoClassWording) {
+    // Every WHO name of a class the records carry ("valsartan and diuretics", "combinations"),
+    // and the words that mark one.
+    QSet<QString> classNames;
+    for (const QVariantMap& d : drugData().drugs) {
+        const QString who = d.value("atcName").toString().toLower().replace(QChar(0x131), QLatin1Char('i'));
+        for (const char* mark : {"combination", "various", "diuretics", "inhibitor", "preparations", "excl."})
+            if (who.contains(QLatin1String(mark))) classNames.insert(who);
+    }
+    ASSERT_GT(classNames.size(), 50);
+    for (const QVariantMap& d : drugData().drugs) {
+        const QString substance =
+            d.value("activeSubstance").toString().toLower().replace(QChar(0x131), QLatin1Char('i'));
+        if (substance.isEmpty()) continue;
+        SCOPED_TRACE(d.value("barcode").toString().toStdString() + " " + substance.toStdString());
+        ASSERT_FALSE(classNames.contains(substance));
+        for (const char* mark : {"combinations", "psycholeptics", "diuretics", "enzyme inhibitor", "various"})
+            ASSERT_FALSE(substance.contains(QLatin1String(mark)));
+    }
+}
+
+TEST(DrugDataTest, ProductsNamedWithTwoStrengthsCarryBothSubstances) {
+    // A name such as "CEFNET PLUS 100/62,5 MG" states a combination: when every other product of
+    // the brand (the words before the first number) names two or more substances, so does it.
+    static const QRegularExpression twoStrengths(
+        QStringLiteral("\\d+(?:[.,]\\d+)?\\s*/\\s*\\d+(?:[.,]\\d+)?\\s*(?:MG|MCG|G|GR|IU|MIKROGRAM)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression separator(QStringLiteral("[+,;/]|\\s(?:ve|and)\\s"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto parts = [](const QVariantMap& d) {
+        return d.value("activeSubstance").toString().split(separator, Qt::SkipEmptyParts).size();
+    };
+    const auto brand = [](const QVariantMap& d) {
+        return foldSearch(d.value("name").toString())
+            .section(QRegularExpression(QStringLiteral("\\s\\S*\\d")), 0, 0);
+    };
+    QHash<QString, QList<const QVariantMap*>> byBrand;
+    for (const QVariantMap& d : drugData().drugs)
+        if (d.contains("activeSubstance")) byBrand[brand(d)] << &d;
+    int named = 0;
+    for (const QVariantMap& d : drugData().drugs) {
+        if (!twoStrengths.match(d.value("name").toString()).hasMatch()) continue;
+        QList<const QVariantMap*> others = byBrand.value(brand(d));
+        others.removeAll(&d);
+        if (others.isEmpty() ||
+            !std::all_of(others.begin(), others.end(), [&](auto* o) { return parts(*o) >= 2; }))
+            continue;
+        ++named;
+        EXPECT_GE(parts(d), 2) << d.value("barcode").toString().toStdString() << " "
+                               << d.value("name").toString().toStdString();
+    }
+    EXPECT_GT(named, 900);
+}
+
+TEST(DrugDataTest, ABarcodeOfTwoProductsFindsBoth) {
+    QList<PaidDrug> drugs;
+    for (const QVariantMap& map : drugData().drugs) drugs << PaidDrug::fromMap(map);
+    const PaidDrugIndex index(drugs);
+    // The licensed list gives 8681026050013 and ...020 to TUODAPRO DUO, SKRS to FLUDALT DUO: a scan
+    // opens FLUDALT DUO, a search for TUODAPRO finds the barcode, and its card names both.
+    QStringList found;
+    for (const PaidDrug& d : index.search(QStringLiteral("TUODAPRO")).toList()) found << d.barcode;
+    EXPECT_TRUE(found.contains("8681026050013"));
+    EXPECT_TRUE(found.contains("8681026050020"));
+    const QVariantMap& fludalt = byBarcode()["8681026050013"];
+    EXPECT_TRUE(fludalt.value("name").toString().startsWith("FLUDALT DUO"));
+    EXPECT_EQ(
+        fludalt.value("note").toString(),
+        "Kamu listeleri bu barkodu iki ürüne veriyor: FLUDALT DUO 50/250 MCG INHALASYON ICIN TOZ ICEREN 60 "
+        "KAPSUL ve TUODAPRO DUO 0,5 MG/0,4 MG SERT KAPSÜL, 30 ADET.");
+    // The licensed list's own doubled barcodes on no other list: the other product by its name.
+    for (const char* name :
+         {"ALGOPAN", "Acnemycin", "GENTADERM KREM % 0,1", "OPSIS", "Xaprev 2,5 mg Film Kaplı Tablet, 60"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(index.search(QString::fromUtf8(name)).isEmpty());
+    }
+    // A renamed brand is found by the licensed name too.
+    found.clear();
+    for (const PaidDrug& d : index.search(QStringLiteral("ROTACEF 1G")).toList()) found << d.barcode;
+    EXPECT_TRUE(found.contains("8680199013498"));
 }
 
 TEST(DrugDataTest, OneProductPerRecordAndNoNullFirm) {
@@ -180,8 +306,15 @@ TEST(DrugDataTest, ProductsAsTheListsGiveThem) {
 
 TEST(DrugDataTest, EveryRecordDecodesAndWhatNoListGivesStaysEmpty) {
     QSet<QString> barcodes;
+    int twoProducts = 0;
     for (const QVariantMap& map : drugData().drugs) {
         const PaidDrug d = PaidDrug::fromMap(map);  // throws on a record of the wrong shape
+        // The only remark is the converter's: two products under the barcode, or a renamed brand.
+        const QString note = map.value("note").toString();
+        twoProducts += note.startsWith("Kamu listeleri bu barkodu ");
+        ASSERT_TRUE(note.isEmpty() || note.startsWith("Kamu listeleri bu barkodu ") ||
+                    note.startsWith("Ruhsatlı ürünler listesindeki adı: "))
+            << d.barcode.toStdString();
         ASSERT_TRUE(map.contains("inEk4a")) << d.barcode.toStdString();
         ASSERT_EQ(d.barcode.size(), 13);
         const QString substance = map.value("activeSubstance").toString();
@@ -189,10 +322,11 @@ TEST(DrugDataTest, EveryRecordDecodesAndWhatNoListGivesStaysEmpty) {
         barcodes.insert(d.barcode);
         for (const char* key :
              {"discounts", "specialDiscount", "pharmacistDiscount", "sgkCodes", "sgkMatch", "oldBarcodes",
-              "trGroup", "activationDates", "deactivationDates", "category", "note", "paymentActive"})
+              "trGroup", "activationDates", "deactivationDates", "category", "paymentActive"})
             ASSERT_FALSE(map.contains(key)) << d.barcode.toStdString() << " " << key;
     }
     EXPECT_EQ(barcodes.size(), drugData().drugs.size());  // one record per barcode
+    EXPECT_EQ(twoProducts, drugData().counts.value("twoProductNotes").toInt());
 
     const PaidDrugMeta meta = PaidDrugMeta::fromMap(drugData().meta);
     EXPECT_TRUE(meta.discountTiers.isEmpty());

@@ -188,10 +188,15 @@ TEST_F(KubRepositoryTest, StatusesTellWhetherTheDocumentMayHaveBeenRenewed) {
 TEST_F(KubRepositoryTest, RefusesPlainHttpBadAddressesAndOversizeBodies) {
     KubRepository& r = withDocument("/big");
     const QString prefix = "Belge indirilemedi (bağlantı): ";
-    for (const QString& address :
-         {QString("http://www.titck.gov.tr/kub.pdf"), QString("ftp://x/kub.pdf"), QString("kub.pdf")}) {
+    const QString notHttps = "Belge adresi geçerli bir https adresi değil.";
+    const std::pair<QString, QString> cases[] = {
+        {"http://www.titck.gov.tr/kub.pdf", "Belgeler yalnız güvenli (https) adreslerden indirilir."},
+        {"ftp://x/kub.pdf", notHttps},
+        {"kub.pdf", notHttps},
+    };
+    for (const auto& [address, reason] : cases) {
         const KubIndirmeHatasi e = failureOf(r, address);
-        EXPECT_TRUE(e.mesaj.startsWith(prefix)) << e.mesaj.toStdString();
+        EXPECT_EQ(e.mesaj, prefix + reason);
         EXPECT_FALSE(e.yenilenmisOlabilir);
     }
     EXPECT_TRUE(server.requests().isEmpty());

@@ -45,6 +45,20 @@ TEST(MonthKey, WritesAndReadsTheMonth) {
     EXPECT_EQ(parseMonthKey("2025-03"), day(2025, 3, 1));
     for (const char* bad : {"2025", "2025-13", "yıl-03", "2025-03-01", ""})
         EXPECT_THROW(parseMonthKey(bad), std::invalid_argument) << bad;
+    // The reader gives the pieces as written; the calendar is the caller's to check.
+    const MonthKeyParts parts = readMonthKey("2025-13");
+    EXPECT_TRUE(parts.whole());
+    EXPECT_EQ(parts.year, 2025);
+    EXPECT_EQ(parts.month, 13);
+    const MonthKeyParts yearOnly = readMonthKey("2025");
+    EXPECT_EQ(yearOnly.year, 2025);
+    EXPECT_EQ(yearOnly.month, std::nullopt);
+    const MonthKeyParts monthOnly = readMonthKey(QString::fromUtf8("yıl-03"));
+    EXPECT_EQ(monthOnly.yearText, QString::fromUtf8("yıl"));
+    EXPECT_EQ(monthOnly.year, std::nullopt);
+    EXPECT_EQ(monthOnly.month, 3);
+    for (const char* notWhole : {"2025", "yıl-03", "2025-03-01", "2025-", ""})
+        EXPECT_FALSE(readMonthKey(QString::fromUtf8(notWhole)).whole()) << notWhole;
 }
 
 TEST_F(FinanceRecordsTest, BanksTrimSortAndKeepBlankNotesAsGiven) {

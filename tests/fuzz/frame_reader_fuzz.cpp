@@ -7,8 +7,6 @@
 // Built and run by tests/fuzz/run.sh (see README.md there), straight from the engine sources so
 // that every file is instrumented.
 
-#include <sanitizer/allocator_interface.h>
-
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +23,7 @@
 #include "murv/crypto/crc32.h"
 #include "murv/crypto/murv_aes_cipher.h"
 #include "murv/registry/type_registry_impl.h"
+#include "sanitizer_hooks.h"
 
 namespace {
 

@@ -7,8 +7,6 @@
 // Built and run by tests/fuzz/run.sh (see README.md there), straight from the sources so that
 // the readers themselves are instrumented.
 
-#include <sanitizer/allocator_interface.h>
-
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +15,7 @@
 #include <exception>
 
 #include "pharmacy/pharmacy_export_reader.h"
+#include "sanitizer_hooks.h"
 #include "utils/csv_decoder.h"
 #include "utils/xls_book.h"
 #include "utils/xlsx_book.h"

@@ -230,6 +230,29 @@ TEST_F(PharmacyStore, StoredValuesOfTheWrongShapeReadAsNone) {
     EXPECT_EQ(repo.rows("stock").size(), 1);
 }
 
+// A large pharmacy's rows are read on several threads: each keeps its place, and a bad row in
+// the middle is left out as a lone one is.
+TEST_F(PharmacyStore, ManyRowsLoadInStoredOrderWithoutTheBadOnes) {
+    QVariantList rows;
+    QStringList expected;
+    for (int i = 0; i < 60000; ++i) {
+        if (i % 7919 == 5) {
+            rows << (i % 2 ? QVariant(QVariantList{"kısa"}) : QVariant(QStringLiteral("satır değil")));
+            continue;
+        }
+        ProductRow p;
+        p.barcode = QStringLiteral("27%1").arg(i);
+        p.name = QStringLiteral("ÖRNEK %1").arg(i);
+        p.stock = 1;
+        rows << QVariant(p.toRow());
+        expected << p.barcode;
+    }
+    putRecord("stock", {{"kind", "stock"}, {"at", 5}, {"rows", rows}});
+    QStringList loaded;
+    for (const ProductRow& p : repo.load().stock) loaded << p.barcode;
+    EXPECT_EQ(loaded, expected);
+}
+
 TEST_F(PharmacyStore, EveryCompletedWriteRaisesTheCounterOnce) {
     QSignalSpy spy(&PharmacyDataRepository::changes(), &PharmacyDataChanges::changed);
     const int start = counter();

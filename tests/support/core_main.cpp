@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QThreadPool>
 #include <cstdio>
 
 #include "app/area_logic.h"
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
     if (davo::isPdfReaderMode(argc, argv)) return davo::runPdfReader(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Idle pool threads never end: a thread ending runs the crypto library's thread clean-up
+    // under a global lock, and a test that forks at that moment leaves its child that lock held.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     davo::registerAllAreaLogic();
     // A catalogue file that cannot be read, or a reminder source without its catalogue row (or the
     // other way round), stops the tests before they start.

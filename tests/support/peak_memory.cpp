@@ -7,6 +7,7 @@
 
 #ifdef Q_OS_LINUX
 #include <malloc.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +48,9 @@ std::optional<ChildOutcome> runMeasured(const std::function<void()>& work) {
     const pid_t child = fork();
     if (child < 0) return std::nullopt;
     if (child == 0) {
+        // A child forked while another thread held a library lock can wait on it forever: it
+        // ends itself and the work is measured again in a fresh child.
+        alarm(300);
         ::close(fds[0]);
         // Free memory the parent kept goes back first, so that handing it back later does not
         // count as the work's. Then the high-water mark starts afresh at what the child holds now
@@ -85,6 +89,8 @@ std::optional<ChildOutcome> runMeasured(const std::function<void()>& work) {
     ::close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
+    static int retries = 2;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM && retries-- > 0) return runMeasured(work);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
     const qsizetype cut = reply.indexOf('\n');
     if (cut < 0) return std::nullopt;

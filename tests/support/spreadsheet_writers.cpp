@@ -300,31 +300,28 @@ QByteArray zipOf(const QList<QPair<QString, QByteArray>>& entries) {
 namespace {
 
 struct RepeatedSource {
-    QByteArray head, unit, tail;
-    qint64 count = 0;
-    qint64 offset = 0;  // within the whole content
+    QList<QPair<QByteArray, qint64>> pieces;  // text, times
+    qint64 offset = 0;                        // within the whole content
 
-    qint64 size() const { return head.size() + unit.size() * count + tail.size(); }
+    qint64 size() const {
+        qint64 n = 0;
+        for (const auto& [text, times] : pieces) n += text.size() * times;
+        return n;
+    }
     // Copies up to `length` bytes of the content from `offset` on.
     qint64 read(char* out, qint64 length) {
         qint64 done = 0;
-        while (done < length && offset < size()) {
-            qint64 at = offset;
-            const QByteArray* part = &head;
-            if (at >= head.size()) {
-                at -= head.size();
-                if (at < unit.size() * count) {
-                    part = &unit;
-                    at %= unit.size();
-                } else {
-                    part = &tail;
-                    at -= unit.size() * count;
-                }
+        qint64 start = 0;  // of the piece looked at
+        for (const auto& [text, times] : pieces) {
+            const qint64 span = text.size() * times;
+            while (done < length && offset < start + span) {
+                const qint64 at = (offset - start) % text.size();
+                const qint64 n = std::min<qint64>(length - done, text.size() - at);
+                std::memcpy(out + done, text.constData() + at, size_t(n));
+                done += n;
+                offset += n;
             }
-            const qint64 n = std::min<qint64>(length - done, part->size() - at);
-            std::memcpy(out + done, part->constData() + at, size_t(n));
-            done += n;
-            offset += n;
+            start += span;
         }
         return done;
     }
@@ -362,15 +359,14 @@ zip_int64_t repeatedCallback(void* state, void* data, zip_uint64_t length, zip_s
 
 }  // namespace
 
-QByteArray zipOfRepeated(const QString& name, const QByteArray& head, const QByteArray& unit, qint64 count,
-                         const QByteArray& tail) {
+QByteArray zipOfPieces(const QString& name, const QList<QPair<QByteArray, qint64>>& pieces) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &error);
     zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &error);
     if (!z) throw std::runtime_error("zip");
     zip_source_keep(src);
-    auto* content = new RepeatedSource{head, unit, tail, count};
+    auto* content = new RepeatedSource{pieces};
     zip_source_t* s = zip_source_function(z, repeatedCallback, content);
     zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
     zip_close(z);
@@ -384,6 +380,11 @@ QByteArray zipOfRepeated(const QString& name, const QByteArray& head, const QByt
     zip_source_free(src);
     zip_error_fini(&error);
     return out;
+}
+
+QByteArray zipOfRepeated(const QString& name, const QByteArray& head, const QByteArray& unit, qint64 count,
+                         const QByteArray& tail) {
+    return zipOfPieces(name, {{head, 1}, {unit, count}, {tail, 1}});
 }
 
 QByteArray worksheetXml(const QByteArray& sheetData) {

@@ -58,6 +58,8 @@ QByteArray zipOf(const QList<QPair<QString, QByteArray>>& entries);
 // hundreds of MB (a zip bomb) never sits in memory whole.
 QByteArray zipOfRepeated(const QString& name, const QByteArray& head, const QByteArray& unit, qint64 count,
                          const QByteArray& tail);
+// One entry of pieces, each repeated its number of times, made the same way.
+QByteArray zipOfPieces(const QString& name, const QList<QPair<QByteArray, qint64>>& pieces);
 // A one-sheet .xlsx of a table: texts as shared strings, numbers as values.
 QByteArray xlsxFromTable(const CellTable& table);
 // A worksheet part around `sheetData` (the <row> elements).

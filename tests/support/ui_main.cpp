@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QThreadPool>
 #include <cstdio>
 
 #include "app/area_logic.h"
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
     if (davo::isPdfReaderMode(argc, argv)) return davo::runPdfReader(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Idle pool threads never end: a thread ending runs the crypto library's thread clean-up
+    // under a global lock, and a test that forks at that moment leaves its child that lock held.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     QApplication::setStyle(QStyleFactory::create("Fusion"));
     davo::registerAreas();
     davo::registerAllAreaLogic();

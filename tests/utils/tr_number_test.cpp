@@ -76,3 +76,31 @@ TEST(TrNumberTest, FileDecimalShape) {
         EXPECT_EQ(readFileDecimal(text), expected);
     }
 }
+
+// Whole numbers as people type them into forms: grouped by dots or blanks, or not at all.
+TEST(TrNumberTest, WholeNumbersAsTyped) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"1000", 1000},
+        {" 1.000 ", 1000},
+        {"1 000", 1000},
+        {"1\u00a0000", 1000},
+        {"12.345.678", 12345678},
+        {"-1.000", -1000},
+        {"+7", 7},
+        {"0", 0},
+        {"1.5", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1.0000", std::nullopt},
+        {"1.000 000", std::nullopt},
+        {"1000.000", std::nullopt},
+        {".100", std::nullopt},
+        {"100.", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"abc", std::nullopt},
+        {"1e3", std::nullopt},
+        {"3000000000", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(readWholeNumber(QString::fromUtf8(text)), expected) << text;
+}

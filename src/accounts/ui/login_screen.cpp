@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -129,9 +130,8 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     col->addWidget(register_, 0, Qt::AlignRight);
     col->addStretch(1);
 
+    // Enter in the fields and on the remember box reaches the screen (keyPressEvent).
     connect(submit, &QPushButton::clicked, this, &LoginScreen::submit);
-    connect(username_, &QLineEdit::returnPressed, this, &LoginScreen::submit);
-    connect(password_, &QLineEdit::returnPressed, this, &LoginScreen::submit);
     connect(forgot_, &QPushButton::clicked, this, &LoginScreen::forgotPassword);
     connect(register_, &QPushButton::clicked, this, [this] { openRegistration(); });
     connect(&AppSettings::instance(), &AppSettings::textScaleChanged, this, &LoginScreen::placeRememberRow);
@@ -144,6 +144,21 @@ void LoginScreen::showEvent(QShowEvent* event) {
         focused_ = true;
         username_->setFocus();
     }
+}
+
+// Enter anywhere in the login submits it: in a field, on the remember box just ticked with the
+// mouse, on the page itself. A focused button ("Şifremi unuttum", "Üye ol") is pressed instead.
+void LoginScreen::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && isAncestorOf(button)) {
+        button->click();
+        return;
+    }
+    submit();
 }
 
 void LoginScreen::resizeEvent(QResizeEvent* event) {

@@ -138,13 +138,16 @@ TapCard* card(QWidget* parent, const QString& key, QVBoxLayout** column) {
     return c;
 }
 
-void finishCard(TapCard* c) {
+void finishCard(TapCard* c, bool subdued) {
     for (QLabel* l : c->findChildren<QLabel*>()) l->setAttribute(Qt::WA_TransparentForMouseEvents);
     const ColorScheme& s = currentTheme().scheme;
-    c->setStyleSheet(QStringLiteral("QPushButton#%1 { text-align: left; border: 1px solid %2; border-radius: "
-                                    "12px; background: %3; } QPushButton#%1:hover { background: %4; }")
-                         .arg(c->objectName(), s.outlineVariant.name(), s.surfaceContainerLow.name(),
-                              s.surfaceContainerHigh.name()));
+    c->setProperty("agendaCard", true);
+    c->setStyleSheet(
+        QStringLiteral("QPushButton[agendaCard=\"true\"] { text-align: left; border: 1px solid %1; "
+                       "border-radius: 12px; background: %2; } "
+                       "QPushButton[agendaCard=\"true\"]:hover { background: %3; }")
+            .arg(s.outlineVariant.name(), (subdued ? s.surface : s.surfaceContainerLow).name(),
+                 s.surfaceContainerHigh.name()));
 }
 
 void openWebLink(QWidget* from, const QString& url) {

@@ -46,8 +46,10 @@ QLabel* line(QWidget* parent, const QString& text, bool bold = false, double sca
              const QString& key = QString());
 // A card that opens something when tapped; fill its column.
 TapCard* card(QWidget* parent, const QString& key, QVBoxLayout** column);
-// Gives the labels of a card to the card for taps, and styles it for the current theme.
-void finishCard(TapCard* card);
+// Gives the labels of a card to the card for taps, and styles it for the current theme; a
+// `subdued` card (a past event) sits on the plain surface. The style names no object: card keys
+// carry ids from shipped or remote data, which a style sheet must never be built from.
+void finishCard(TapCard* card, bool subdued = false);
 // Opens a web link of a list in the browser, or says why it could not.
 void openWebLink(QWidget* from, const QString& url);
 

@@ -218,15 +218,12 @@ QWidget* EventsScreen::eventCard(const PharmaEvent& e, int position, const QDate
         row->addWidget(pill(tags, QStringLiteral("Doğrulanmadı"), s.errorContainer, s.error,
                             QStringLiteral("unverified-") + e.id));
     col->addWidget(tags);
-    agenda_ui::finishCard(card);
+    agenda_ui::finishCard(card, past);
     tags->setAttribute(Qt::WA_TransparentForMouseEvents);
     card->setProperty("subdued", past);
     if (past) {
         setRole(title, "muted");
         setRole(range, "muted");
-        card->setStyleSheet(
-            card->styleSheet() +
-            QStringLiteral(" QPushButton#%1 { background: %2; }").arg(card->objectName(), s.surface.name()));
     }
     connect(card, &QPushButton::clicked, this, [this, e] { details(e); });
     return card;

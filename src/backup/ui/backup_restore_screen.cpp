@@ -33,15 +33,6 @@ namespace davo {
 
 namespace {
 
-// A card holding a row.
-QFrame* card(QWidget* parent, const QString& key) {
-    QFrame* frame = kit::card(parent, key);
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(14, 10, 10, 10);
-    row->setSpacing(12);
-    return frame;
-}
-
 bool confirmRestore(QWidget* context, const QString& fileName, RestoreMode mode) {
     DialogFrame dialog(context, QStringLiteral("Dikkat: Eski Versiyona Dön"));
     dialog.setObjectName("geri-yukle-onay");
@@ -144,8 +135,9 @@ void BackupRestoreScreen::addList() {
     QWidget* body = page_->body();
     const ColorScheme& s = currentTheme().scheme;
 
-    auto* info = card(body, QStringLiteral("backup-restore-info"));
-    info->layout()->addWidget(kit::iconLabel(info, QStringLiteral("info_outline"), s.primary, 22, 0));
+    QHBoxLayout* infoRow = nullptr;
+    QFrame* info = kit::card(body, QStringLiteral("backup-restore-info"), &infoRow);
+    infoRow->addWidget(kit::iconLabel(info, QStringLiteral("info_outline"), s.primary, 22, 0));
     auto* infoText = bodyText(
         QStringLiteral(
             "Yakın zamandaki bir değişikliği/güncellemeyi beğenmediyseniz, aşağıdan bir yedeğe "
@@ -154,7 +146,7 @@ void BackupRestoreScreen::addList() {
             "yedekteki haline döndürür — o tarihten sonraki değişiklikler kaybolur."),
         info);
     infoText->setObjectName("backup-restore-info-text");
-    static_cast<QHBoxLayout*>(info->layout())->addWidget(infoText, 1);
+    infoRow->addWidget(infoText, 1);
     col->addWidget(info);
 
     if (attachments_) {
@@ -212,8 +204,8 @@ void BackupRestoreScreen::addList() {
     }
     for (int i = 0; i < found_.size(); ++i) {
         const FoundBackupFile& file = found_.at(i);
-        QFrame* row = card(body, QStringLiteral("backup-restore-file-%1").arg(i));
-        auto* h = static_cast<QHBoxLayout*>(row->layout());
+        QHBoxLayout* h = nullptr;
+        QFrame* row = kit::card(body, QStringLiteral("backup-restore-file-%1").arg(i), &h);
         h->addWidget(kit::iconLabel(row, QStringLiteral("history"), s.primary, 24, 0));
         auto* texts = new QVBoxLayout();
         auto* title = new QLabel(

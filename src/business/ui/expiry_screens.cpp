@@ -31,6 +31,7 @@
 #include "ui/kit/text_form_field.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
+#include "utils/tr_number.h"
 #include "utils/turkish_text.h"
 
 namespace davo {
@@ -367,9 +368,8 @@ ExpiryFormScreen::ExpiryFormScreen(const std::optional<ExpiryItem>& item, const 
     quantity_ = field(
         QStringLiteral("exp-quantity"), QStringLiteral("Adet"), QString::number(item_ ? item_->quantity : 1),
         [](const QString& v) -> std::optional<QString> {
-            bool ok = false;
-            const int n = v.trimmed().toInt(&ok);
-            if (!ok || n < 1 || n > 100000) return QStringLiteral("Adet 1 ile 100000 arasında olmalı.");
+            const std::optional<int> n = readWholeNumber(v);
+            if (!n || *n < 1 || *n > 100000) return QStringLiteral("Adet 1 ile 100000 arasında olmalı.");
             return std::nullopt;
         },
         host);
@@ -426,7 +426,7 @@ void ExpiryFormScreen::save() {
     item.lot = lot_->text().trimmed();
     item.location = location_->text().trimmed();
     item.note = note_->text().trimmed();
-    item.quantity = quantity_->text().trimmed().toInt();
+    item.quantity = readWholeNumber(quantity_->text()).value_or(0);
     item.year = year;
     item.month = month;
     if (!saver_->save([&] { repository_.save(item); })) return;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <utility>
 
-#include "business/register_record.h"
+#include "core/register_record.h"
 
 class QCheckBox;
 class QLabel;

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QString>
 
-#include "business/register_record.h"
+#include "core/register_record.h"
 
 namespace davo {
 

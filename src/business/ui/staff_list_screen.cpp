@@ -24,6 +24,7 @@
 #include "ui/kit/text_form_field.h"
 #include "utils/clock.h"
 #include "utils/money_format.h"
+#include "utils/tr_number.h"
 
 namespace davo {
 
@@ -35,9 +36,8 @@ const QDate kFirstServiceDate(1950, 1, 1);
 
 // A whole number of days that is not negative; none for anything else ("12,5", "-1", "").
 std::optional<int> leaveDays(const QString& text) {
-    bool ok = false;
-    const int days = text.trimmed().toInt(&ok);
-    if (!ok || days < 0) return std::nullopt;
+    const std::optional<int> days = readWholeNumber(text);
+    if (!days || *days < 0) return std::nullopt;
     return days;
 }
 

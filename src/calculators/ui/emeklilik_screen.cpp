@@ -21,6 +21,7 @@
 #include "ui/kit/save_error.h"
 #include "utils/clock.h"
 #include "utils/tr_date.h"
+#include "utils/tr_number.h"
 
 namespace davo {
 
@@ -49,16 +50,12 @@ QString statusChipLabel(InsuranceStatus s) {
 std::optional<int> intOrZero(const CalcNumberField* field) {
     const QString t = field->text().trimmed();
     if (t.isEmpty()) return 0;
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
+    return readWholeNumber(t);
 }
 
 // None for an empty field as well.
 std::optional<int> requiredInt(const CalcNumberField* field) {
-    bool ok = false;
-    const int n = field->text().trimmed().toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
+    return readWholeNumber(field->text());
 }
 
 CalcNumberField* wholeField(const QString& label, const QString& helper, const QString& key,
@@ -552,10 +549,8 @@ std::optional<int> EmeklilikScreen::primDaysEntry() const {
 StatusDays EmeklilikScreen::statusMap(const QMap<InsuranceStatus, CalcNumberField*>& fields) const {
     StatusDays out;
     for (InsuranceStatus s : kStatuses) {
-        const QString t = fields.value(s)->text().trimmed();
-        bool ok = false;
-        const int n = t.toInt(&ok);
-        if (ok && n >= 1) out.insert(s, n);
+        const std::optional<int> n = readWholeNumber(fields.value(s)->text());
+        if (n && *n >= 1) out.insert(s, *n);
     }
     return out;
 }

@@ -18,6 +18,7 @@
 #include "utils/clock.h"
 #include "utils/money_format.h"
 #include "utils/tr_date.h"
+#include "utils/tr_number.h"
 
 namespace davo {
 
@@ -306,9 +307,9 @@ void TazminatScreen::calculate() {
     int leaveDays = 0;
     const QString leaveText = leave_->text().trimmed();
     if (!leaveText.isEmpty()) {
-        bool ok = false;
-        leaveDays = leaveText.toInt(&ok);
-        if (!ok) return showError(QStringLiteral("Kullanılmayan izni tam gün olarak girin."));
+        const std::optional<int> days = readWholeNumber(leaveText);
+        if (!days) return showError(QStringLiteral("Kullanılmayan izni tam gün olarak girin."));
+        leaveDays = *days;
     }
     SeveranceInput in;
     in.hireDate = *hire_;

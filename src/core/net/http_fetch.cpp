@@ -236,7 +236,7 @@ QUrl parseHttpUri(const QString& text, bool httpsOnly) {
         url.host().isEmpty())
         throw HttpFetchException(kBadAddress);
     if (httpsOnly && scheme == QLatin1String("http") && !isLoopbackHost(url.host()))
-        throw HttpFetchException(kHttpsOnly);
+        throw HttpsOnlyException(kHttpsOnly);
     return url;
 }
 

@@ -30,6 +30,13 @@ private:
     std::optional<int> statusCode_;
 };
 
+// An address refused before anything is sent because it is plain http where only https is taken
+// (kHttpsOnly), so callers can tell it apart without reading the message.
+class HttpsOnlyException : public HttpFetchException {
+public:
+    using HttpFetchException::HttpFetchException;
+};
+
 // The fixed texts a failed request carries.
 namespace http_messages {
 inline const QString kBadAddress = QStringLiteral("Adres geçerli bir http(s) adresi olmalı.");
@@ -69,7 +76,8 @@ struct HttpGetOptions {
 // The one address check of outside requests: the text trimmed, an http or https scheme and a
 // host. With `httpsOnly` plain http is accepted only for the loopback host. An address that is
 // empty or only a path was built from a host setting nobody filled in: it fails with
-// kServiceNotConfigured before anything is sent.
+// kServiceNotConfigured before anything is sent; plain http where only https is taken fails with
+// HttpsOnlyException.
 QUrl parseHttpUri(const QString& text, bool httpsOnly = false);
 // Whether an address built from a host setting names a host at all (see parseHttpUri).
 bool hasServerAddress(const QString& text);

@@ -356,8 +356,12 @@ void PaidDrugDetailScreen::addPayment() {
     QVBoxLayout* discounts =
         section(this, column_, QStringLiteral("drug-discounts"), QStringLiteral("Kurum İskontosu"));
     QWidget* card = discounts->parentWidget();
-    QLabel* lead = drugText(QStringLiteral("Depocuya satış fiyatına göre uygulanan iskonto oranı:"), card,
-                            12.5, -1, drugMuted());
+    // Four "—" rows would say the rates are zero or unknown for this product; no list carries them.
+    const bool tiers = hasDiscountTiers(drug_);
+    QLabel* lead = drugText(tiers ? QStringLiteral("Depocuya satış fiyatına göre uygulanan iskonto oranı:")
+                                  : QString::fromUtf8(kNoDiscountTiersText),
+                            card, 12.5, -1, drugMuted());
+    lead->setObjectName(tiers ? "drug-discounts-lead" : "drug-discounts-none");
     lead->setWordWrap(true);
     discounts->addWidget(lead);
     discounts->addSpacing(4);

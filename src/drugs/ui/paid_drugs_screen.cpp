@@ -15,6 +15,7 @@
 
 #include "accounts/badge_service.h"
 #include "catalogue/tool_keys.h"
+#include "core/life_day.h"
 #include "drugs/drug_card_facts.h"
 #include "drugs/drug_list_view.h"
 #include "drugs/paid_drug_repository.h"
@@ -480,18 +481,14 @@ QWidget* PaidDrugsScreen::buildIntro() {
     col->setContentsMargins(12, 8, 12, 16);
     col->setSpacing(10);
 
-    QLabel* heading = drugText(QStringLiteral("%1 ilaç").arg(drugs.size()), inner, 20, QFont::Bold);
+    QLabel* heading =
+        drugText(QStringLiteral("%1 ilaç").arg(groupThousands(drugs.size())), inner, 20, QFont::Bold);
     heading->setObjectName("drug-intro-count");
     col->addWidget(heading);
-    int outside = 0;
     int withSgk = 0;
-    for (const PaidDrug& d : drugs) {
-        // The sentence speaks of the products active on the e-prescription list only; the others
-        // outside EK-4/A are passive there or only licensed.
-        if (!d.inEk4a && d.eRxStatus == QStringLiteral("Aktif")) ++outside;
+    for (const PaidDrug& d : drugs)
         if (!d.sgkCodes.isEmpty()) ++withSgk;
-    }
-    QLabel* sentence = drugText(drugListIntroSentence(outside), inner, 14);
+    QLabel* sentence = drugText(drugListIntroSentence(drugListCounts(drugs)), inner, 14);
     sentence->setObjectName("drug-intro-text");
     sentence->setWordWrap(true);
     col->addWidget(sentence);

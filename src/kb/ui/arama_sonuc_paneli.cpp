@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QtMath>
 
+#include "accounts/auth_controller.h"
 #include "accounts/usage_service.h"
 #include "catalogue/tool_keys.h"
 #include "catalogue/tool_search.h"
@@ -625,7 +626,7 @@ void AramaSonucPaneli::openSelected() {
 
 void AramaSonucPaneli::openTool(const ToolSearchEntry& entry) {
     if (entry.loginNeeded) {
-        openLogin();
+        openLogin(entry);
         return;
     }
     UsageService::instance().recordModule(QStringLiteral("arac:arama/") + entry.title);
@@ -633,12 +634,17 @@ void AramaSonucPaneli::openTool(const ToolSearchEntry& entry) {
     if (Navigator* nav = Navigator::of(this)) nav->push(toolSearchScreen(entry));
 }
 
-void AramaSonucPaneli::openLogin() {
+void AramaSonucPaneli::openLogin(const ToolSearchEntry& entry) {
     Navigator* nav = Navigator::of(this);
     if (!nav) return;
-    // After a login the same words find the tool open.
-    whenClosed(nav->push(ModuleScreens::make(QStringLiteral("login"))), this, [this] {
+    // After a login the tool that was clicked opens, above the same words finding it open; a
+    // login left without logging in shows the results as they were.
+    whenClosed(nav->push(ModuleScreens::make(QStringLiteral("login"))), this, [this, entry] {
         if (controller_->active()) controller_->run();
+        if (!AuthController::instance().currentUser()) return;
+        ToolSearchEntry open = entry;
+        open.loginNeeded = false;  // a logged-in user reaches every tool
+        openTool(open);
     });
 }
 

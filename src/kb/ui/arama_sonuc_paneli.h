@@ -177,7 +177,7 @@ private:
     void afterRefresh();
     void openTool(const ToolSearchEntry& entry);
     // A tool closed to a guest opens the login.
-    void openLogin();
+    void openLogin(const ToolSearchEntry& entry);
     void openDrug(const SearchDrug& drug);
     void showAllDrugs();
 

@@ -18,8 +18,9 @@ namespace davo {
 
 // The screens that open nodes and items of the knowledge base, reached through slots so that the
 // browsing code never names a screen of another area. The menu screen fills the menu and tree
-// slots each time one starts; the other slots hold honest "not built yet" pages until the area
-// that owns the screen registers it.
+// slots each time one starts; the note viewer and the versions screen are this area's own; the
+// slots of screens another area owns (drug list, labelled view, code item and card) open nothing
+// until that area registers its screen at start-up.
 class KbScreens {
 public:
     using MenuBuilder = std::function<QWidget*(const QString& nodeId, const QString& title)>;

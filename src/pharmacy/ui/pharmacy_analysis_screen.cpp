@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -32,12 +33,15 @@
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/primitives.h"
+#include "ui/kit/progress_ring.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/tap_card.h"
 #include "utils/clock.h"
+#include "utils/platform/allocator.h"
 #include "utils/platform/pdf_output.h"
+#include "utils/test_resets.h"
 #include "utils/tr_date.h"
 
 namespace davo {
@@ -116,14 +120,19 @@ PharmacyAnalysisScreen::PharmacyAnalysisScreen(QWidget* parent) : QWidget(parent
         page_->appBar()->addIconButton(QStringLiteral("upload_file"), QStringLiteral("Veri yükle"),
                                        QStringLiteral("pharmacy-analysis-upload"));
     connect(upload, &QToolButton::clicked, this, &PharmacyAnalysisScreen::openImport);
-    load();
-    build();
-    whenThemeChanges(this, [this] { build(); });
+    analysis_ = std::make_unique<PharmacyAnalysis>(PharmacyData(), settings_);
+    reload();
+    // A staged load builds its steps in the look of the moment.
+    whenThemeChanges(this, [this] {
+        if (!staging_) build();
+    });
 }
 
 PharmacyAnalysisScreen::~PharmacyAnalysisScreen() {
     // The trends refer to the analysis: they go first.
     trends_.reset();
+    // A large pharmacy's rows and statistics take gigabytes: they go back to the system once freed.
+    returnFreedMemorySoon();
 }
 
 int PharmacyAnalysisScreen::cardsPerRow(int width) {
@@ -159,6 +168,105 @@ void PharmacyAnalysisScreen::build() {
         return;
     }
     buildBody();
+}
+
+namespace {
+
+// From this many stored rows on, loading and analysing take seconds: the screen shows what it is
+// doing instead of standing still. Below it (a pharmacy of fifteen thousand products with three
+// years of monthly sales stays below) it loads as one step.
+constexpr qint64 kStagedLoadRows = 1'500'000;
+constexpr int kPaintFirstMs = 30;
+
+qint64& stagedLoadRows() {
+    static qint64 rows = kStagedLoadRows;
+    return rows;
+}
+
+const TestResets::On kTestReset(ResetStage::State, [] { stagedLoadRows() = kStagedLoadRows; });
+
+qint64 storedRows(const PharmacyDataRepository& repo) {
+    qint64 rows = 0;
+    for (const PharmacyDataset& d : repo.datasets()) rows += d.rowCount;
+    return rows;
+}
+
+}  // namespace
+
+void PharmacyAnalysisScreen::setStagedLoadRowsForTests(qint64 rows) {
+    stagedLoadRows() = rows;
+}
+
+void PharmacyAnalysisScreen::reload() {
+    const int turn = ++loads_;
+    if (!BoxStore::isBoxOpen(PharmacyDataRepository::kBox) || storedRows(repo_) < stagedLoadRows()) {
+        staging_ = false;
+        load();
+        build();
+        // What the load, the analysis and the body held only while they were made goes back.
+        returnFreedMemorySoon();
+        return;
+    }
+    // Each step waits for the screen to show the one before: the progress line, then the
+    // headline figures while the findings and the tiles are worked out.
+    staging_ = true;
+    pdfButton_->setVisible(false);
+    settingsButton_->setVisible(false);
+    clearLayout(column_);
+    trends_.reset();
+    showProgress(QStringLiteral("Eczane verileri yükleniyor…"));
+    // Long enough for the window to paint the line before the load holds it.
+    QTimer::singleShot(kPaintFirstMs, this, [this, turn] {
+        if (turn != loads_) return;
+        load();
+        if (analysis_->data().isEmpty()) {
+            staging_ = false;
+            build();
+            returnFreedMemorySoon();
+            return;
+        }
+        clearLayout(column_);
+        QWidget* body = page_->body();
+        column_->addWidget(new PharmacyDataReminderCard(body, [this] { openImport(); }));
+        if (analysis_->data().periodStart) column_->addWidget(periodLine());
+        column_->addWidget(summaryCards());
+        showProgress(QStringLiteral("Bulgular ve tablolar hazırlanıyor…"));
+        QTimer::singleShot(0, this, [this, turn] {
+            if (turn != loads_) return;
+            staging_ = false;
+            finishBody();
+        });
+    });
+}
+
+void PharmacyAnalysisScreen::showProgress(const QString& text) {
+    auto* line = new QWidget(page_->body());
+    line->setObjectName("pharmacy-analysis-progress");
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(10);
+    auto* ring = new ProgressRing(line, 18);
+    ring->setColor(currentTheme().scheme.primary);
+    row->addWidget(ring);
+    row->addWidget(kit::mutedText(text, line, QStringLiteral("pharmacy-analysis-progress-text"), 0.95), 1);
+    column_->addWidget(line);
+}
+
+// The rest of the body under the headline figures a staged load has shown.
+void PharmacyAnalysisScreen::finishBody() {
+    if (auto* progress = page_->body()->findChild<QWidget*>(QStringLiteral("pharmacy-analysis-progress"))) {
+        column_->removeWidget(progress);
+        progress->deleteLater();
+        progress->hide();
+    }
+    pdfButton_->setVisible(true);
+    settingsButton_->setVisible(true);
+    trends_ = std::make_unique<PharmacyTrends>(*analysis_);
+    const QStringList findings = pharmacyFindings(*analysis_, *trends_, Clock::now());
+    if (!findings.isEmpty()) column_->addWidget(findingsCard(findings));
+    addTiles();
+    addClosing();
+    returnFreedMemorySoon();
 }
 
 QWidget* PharmacyAnalysisScreen::emptyState() {
@@ -208,6 +316,12 @@ void PharmacyAnalysisScreen::buildBody() {
     column_->addWidget(summaryCards());
     if (!findings.isEmpty()) column_->addWidget(findingsCard(findings));
     addTiles();
+    addClosing();
+}
+
+// The missing-data hint and the way to the import list that end the body.
+void PharmacyAnalysisScreen::addClosing() {
+    QWidget* body = page_->body();
     column_->addWidget(kit::mutedText(pharmacyMissingHint(*analysis_), body,
                                       QStringLiteral("pharmacy-analysis-missing"), 0.9));
     auto* checklist =
@@ -254,12 +368,7 @@ void PharmacyAnalysisScreen::selectPeriod(int index) {
     period_ = periods_[index];
     // The drop-down that asked is replaced by the rebuild; let its signal finish first.
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            load();
-            build();
-        },
-        Qt::QueuedConnection);
+        this, [this] { reload(); }, Qt::QueuedConnection);
 }
 
 QWidget* PharmacyAnalysisScreen::summaryCards() {
@@ -408,8 +517,7 @@ void PharmacyAnalysisScreen::openImport() {
     if (!nav) return;
     whenClosed(nav->push(new PharmacyDataImportScreen), this, [this] {
         if (!Navigator::of(this)) return;
-        load();
-        build();
+        reload();
     });
 }
 
@@ -440,8 +548,7 @@ void PharmacyAnalysisScreen::editSettings() {
     if (!chosen) return;
     if (!guardedWrite(this, [&] { repo_.saveSettings(*chosen); })) return;
     settings_ = *chosen;
-    load();
-    build();
+    reload();
 }
 
 }  // namespace davo

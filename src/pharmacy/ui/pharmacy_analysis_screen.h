@@ -35,6 +35,8 @@ public:
 
     // Cards in a row for the available width: 3 from 720, 2 from 420, else 1.
     static int cardsPerRow(int width);
+    // Tests: from how many stored rows on the screen loads in steps (1,500,000 otherwise).
+    static void setStagedLoadRowsForTests(qint64 rows);
 
     const QList<SalesPeriod>& periods() const { return periods_; }
     std::optional<SalesPeriod> period() const { return period_; }
@@ -53,12 +55,18 @@ public:
 private:
     void load();
     void build();
+    // load() and build() for the data stored now: at once for a small pharmacy; for a large one
+    // the screen first shows a progress line, then the headline figures, then the rest.
+    void reload();
+    void showProgress(const QString& text);
+    void finishBody();
     QWidget* emptyState();
     void buildBody();
     QWidget* periodLine();
     QWidget* summaryCards();
     QWidget* findingsCard(const QStringList& findings);
     void addTiles();
+    void addClosing();
     QWidget* tile(const QString& key, const QString& icon, const QString& title, const QString& subtitle,
                   std::function<QList<AnalysisTab>()> tabs);
     void open(const QString& title, const QList<AnalysisTab>& tabs);
@@ -74,6 +82,9 @@ private:
     QVBoxLayout* column_;
     QToolButton* pdfButton_;
     QToolButton* settingsButton_;
+    // Counts the reloads, so a step of a staged one that a newer reload overtook does nothing.
+    int loads_ = 0;
+    bool staging_ = false;  // a staged reload is under way
 };
 
 }  // namespace davo

@@ -25,6 +25,7 @@
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/tap_card.h"
 #include "utils/clock.h"
+#include "utils/platform/allocator.h"
 #include "utils/platform/pick_single_file.h"
 #include "utils/run_heavy.h"
 #include "utils/tr_date.h"
@@ -471,6 +472,8 @@ QCoro::Task<void> PharmacyDataImportScreen::pick(std::optional<PharmacyDataNeed>
         }
     }
     if (!self) co_return;
+    // Reading a large workbook held several times its rows while it ran.
+    if (!fresh.isEmpty()) returnFreedMemorySoon();
     busy_ = false;
     if (files && !files->isEmpty()) picked_ = mergePicks(picked_, fresh, only.has_value());
     build();

@@ -21,7 +21,9 @@
 #include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "utils/clock.h"
+#include "utils/month_key.h"
 #include "utils/tr_date.h"
+#include "utils/tr_number.h"
 
 namespace davo {
 
@@ -33,25 +35,10 @@ std::optional<QString> blankToNone(const QString& text) {
     return trimmed;
 }
 
-QString thisMonth() {
-    const QDate today = Clock::today();
-    return QStringLiteral("%1-%2")
-        .arg(today.year(), 4, 10, QLatin1Char('0'))
-        .arg(today.month(), 2, 10, QLatin1Char('0'));
-}
-
-// Year and month of a period; the current year and January where they do not read.
-std::pair<int, int> periodParts(const QString& period) {
-    const QStringList parts = period.split(QLatin1Char('-'));
-    bool ok = false;
-    int year = parts.value(0).toInt(&ok);
-    if (!ok) year = Clock::today().year();
-    int month = 1;
-    if (parts.size() >= 2) {
-        month = parts[1].toInt(&ok);
-        if (!ok) month = 1;
-    }
-    return {year, month};
+// The first day of a period's month; the current year and January where they do not read.
+QDate periodStart(const QString& period) {
+    const MonthKeyParts parts = readMonthKey(period);
+    return QDate(parts.year.value_or(Clock::today().year()), parts.month.value_or(1), 1);
 }
 
 QWidget* pair(QWidget* left, QWidget* right, QWidget* parent) {
@@ -70,7 +57,7 @@ SgkInvoiceFormScreen::SgkInvoiceFormScreen(std::optional<SgkInvoice> invoice, QW
     : QWidget(parent), invoice_(std::move(invoice)) {
     setObjectName("sgk-fatura-formu");
     const bool editing = invoice_.has_value();
-    period_ = editing ? invoice_->period : thisMonth();
+    period_ = editing ? invoice_->period : monthKey(Clock::today());
     group_ = editing ? invoice_->group : SgkInvoiceGroup::aGrubu;
     invoiceDate_ = editing ? invoice_->invoiceDate : Clock::now();
     receivedAt_ = editing ? invoice_->receivedAt : std::nullopt;
@@ -233,15 +220,12 @@ void SgkInvoiceFormScreen::refresh() {
 }
 
 void SgkInvoiceFormScreen::pickPeriod() {
-    const auto [year, month] = periodParts(period_);
     QPointer<SgkInvoiceFormScreen> self(this);
     const std::optional<QDate> picked =
-        davo::pickDate(this, QDate(year, month, 1), QDate(2015, 1, 1),
-                       QDate(Clock::today().year() + 1, 12, 1), QStringLiteral("Reçete dönemi (ay seçin)"));
+        davo::pickDate(this, periodStart(period_), QDate(2015, 1, 1), QDate(Clock::today().year() + 1, 12, 1),
+                       QStringLiteral("Reçete dönemi (ay seçin)"));
     if (!self || !picked) return;
-    period_ = QStringLiteral("%1-%2")
-                  .arg(picked->year(), 4, 10, QLatin1Char('0'))
-                  .arg(picked->month(), 2, 10, QLatin1Char('0'));
+    period_ = monthKey(*picked);
     refresh();
 }
 
@@ -287,9 +271,7 @@ void SgkInvoiceFormScreen::save() {
             group_ == SgkInvoiceGroup::yurtdisi ? blankToNone(country_->text()) : std::nullopt;
         record.invoiceDate = invoiceDate_;
         record.receivedAt = receivedAt_;
-        bool ok = false;
-        const int count = prescriptionCount_->text().trimmed().toInt(&ok);
-        record.prescriptionCount = ok ? count : 0;
+        record.prescriptionCount = readWholeNumber(prescriptionCount_->text()).value_or(0);
         record.prescriptionAmount = sgkMoneyValue(prescriptionAmount_);
         record.serviceFee = sgkMoneyValue(serviceFee_);
         record.publicPriceTotal = sgkMoneyValue(publicPriceTotal_);

@@ -11,7 +11,6 @@
 #include "ui/kit/navigator.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
-#include "ui/kit/unsaved_input.h"
 
 namespace davo {
 
@@ -31,12 +30,9 @@ AppBar::AppBar(const QString& title, QWidget* parent) : QFrame(parent) {
     connect(back_, &QToolButton::clicked, this, [this] {
         if (Navigator* nav = Navigator::of(this)) nav->maybePop();
     });
-    // Esc and Alt+← go back wherever the arrow is shown; a hidden arrow takes no shortcut. A key
-    // is pressed by mistake more easily than the arrow is clicked: on a form with unsaved input
-    // the keys ask first.
-    const auto backByKey = [this] {
-        if (mayDiscardInput(this)) back_->click();
-    };
+    // Esc and Alt+← go back wherever the arrow is shown, through the same question before a
+    // form's typed input is dropped; a hidden arrow takes no shortcut.
+    const auto backByKey = [this] { back_->click(); };
     for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
         auto* shortcut = new QShortcut(keys, back_);
         shortcut->setContext(Qt::WindowShortcut);

@@ -1,6 +1,7 @@
 #include "ui/kit/app_style.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
@@ -67,6 +68,79 @@ QSize buttonPadding(const QString& role) {
     return {};
 }
 
+// The side of a check box or radio button: it grows with the text beside it, so that larger text
+// never stands next to a tiny box.
+int indicatorSide(const QStyleOption* option, const QWidget* widget) {
+    const QFontMetrics metrics = option   ? option->fontMetrics
+                                 : widget ? widget->fontMetrics()
+                                          : QFontMetrics(QApplication::font());
+    return qMax(16, qRound(metrics.height() * 0.9));
+}
+
+// The box of a check box, drawn in the theme's colours: outlined while unticked, filled with a
+// tick (or a dash when partly ticked) while ticked, dim when disabled.
+void drawCheckIndicator(QPainter* painter, const QStyleOption* option) {
+    const ColorScheme& s = currentTheme().scheme;
+    const bool enabled = option->state & QStyle::State_Enabled;
+    const bool on = option->state & (QStyle::State_On | QStyle::State_NoChange);
+    const qreal side = qMin(option->rect.width(), option->rect.height());
+    const qreal stroke = qMax<qreal>(2.0, side / 9.0);
+    QRectF box(0, 0, side, side);
+    box.moveCenter(QRectF(option->rect).center());
+    box.adjust(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+    const QColor ink = enabled ? (on ? s.primary : s.onSurfaceVariant) : withAlpha(s.onSurface, 97);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (enabled && (option->state & QStyle::State_MouseOver)) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(withAlpha(s.primary, 24));
+        painter->drawRoundedRect(box.adjusted(-stroke, -stroke, stroke, stroke), side / 5, side / 5);
+    }
+    painter->setPen(QPen(ink, stroke));
+    painter->setBrush(on ? QBrush(ink) : QBrush(Qt::NoBrush));
+    painter->drawRoundedRect(box, side / 8, side / 8);
+    if (on) {
+        const QColor mark = enabled ? s.onPrimary : s.surface;
+        painter->setPen(QPen(mark, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setBrush(Qt::NoBrush);
+        const QRectF in =
+            box.adjusted(box.width() * 0.2, box.height() * 0.2, -box.width() * 0.2, -box.height() * 0.2);
+        if (option->state & QStyle::State_NoChange) {
+            painter->drawLine(QPointF(in.left(), in.center().y()), QPointF(in.right(), in.center().y()));
+        } else {
+            const QPointF tick[3] = {QPointF(in.left(), in.top() + in.height() * 0.55),
+                                     QPointF(in.left() + in.width() * 0.38, in.bottom() - in.height() * 0.08),
+                                     QPointF(in.right(), in.top() + in.height() * 0.12)};
+            painter->drawPolyline(tick, 3);
+        }
+    }
+    painter->restore();
+}
+
+// The round mark of a radio button, in the same colours.
+void drawRadioIndicator(QPainter* painter, const QStyleOption* option) {
+    const ColorScheme& s = currentTheme().scheme;
+    const bool enabled = option->state & QStyle::State_Enabled;
+    const bool on = option->state & QStyle::State_On;
+    const qreal side = qMin(option->rect.width(), option->rect.height());
+    const qreal stroke = qMax<qreal>(2.0, side / 9.0);
+    QRectF ring(0, 0, side - stroke, side - stroke);
+    ring.moveCenter(QRectF(option->rect).center());
+    const QColor ink = enabled ? (on ? s.primary : s.onSurfaceVariant) : withAlpha(s.onSurface, 97);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(ink, stroke));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(ring);
+    if (on) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(ink);
+        const qreal dot = ring.width() * 0.25;
+        painter->drawEllipse(ring.center(), dot, dot);
+    }
+    painter->restore();
+}
+
 }  // namespace
 
 AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {
@@ -107,6 +181,8 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
         }
         return;
     }
+    if (element == PE_IndicatorCheckBox) return drawCheckIndicator(painter, option);
+    if (element == PE_IndicatorRadioButton) return drawRadioIndicator(painter, option);
     if (element == PE_PanelButtonTool) {
         const QString role = roleOf(widget);
         if (role == QLatin1String("fab")) {
@@ -229,6 +305,18 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
         return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+    switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+        case PM_ExclusiveIndicatorWidth:
+        case PM_ExclusiveIndicatorHeight:
+            return indicatorSide(option, widget);
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+    }
 }
 
 QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,

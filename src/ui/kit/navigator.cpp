@@ -8,6 +8,8 @@
 #include <QTextEdit>
 #include <algorithm>
 
+#include "ui/kit/unsaved_input.h"
+
 namespace davo {
 
 Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {
@@ -77,7 +79,8 @@ bool mayLeave(QWidget* screen) {
 }  // namespace
 
 bool Navigator::maybePop() {
-    if (!canPop() || !mayLeave(top())) return false;
+    // The user's back, by key or by mouse: a form with typed input asks before it is dropped.
+    if (!canPop() || !mayLeave(top()) || !mayDiscardInput(top())) return false;
     return pop();
 }
 

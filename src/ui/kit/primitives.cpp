@@ -107,6 +107,14 @@ QFrame* card(QWidget* parent, const QString& key, QVBoxLayout** column) {
     return frame;
 }
 
+QFrame* card(QWidget* parent, const QString& key, QHBoxLayout** row) {
+    QFrame* frame = card(parent, key);
+    *row = new QHBoxLayout(frame);
+    (*row)->setContentsMargins(14, 10, 10, 10);
+    (*row)->setSpacing(12);
+    return frame;
+}
+
 QFrame* rimmedCard(QWidget* parent, const QString& key, bool chosen) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(key);

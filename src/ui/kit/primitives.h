@@ -9,6 +9,7 @@
 #include "ui/kit/themed_icon.h"
 
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
@@ -43,6 +44,9 @@ QFrame* divider(QWidget* parent, const QColor& color = QColor());
 // A card on the theme's raised surface. With `column`, it gets a column with the usual inner
 // space, handed back there.
 QFrame* card(QWidget* parent, const QString& key = QString(), QVBoxLayout** column = nullptr);
+// The same card holding a row, handed back in `row`: a mark at the left, texts, and at the right
+// end buttons that bring their own room.
+QFrame* card(QWidget* parent, const QString& key, QHBoxLayout** row);
 
 // A card of a list with a one-pixel rim on the theme's low surface or, `chosen`, filled with the
 // primary container and its text in the ink that goes on it (the user's own entry among others).

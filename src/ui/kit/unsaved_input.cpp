@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 #include "ui/kit/dialog_seam.h"
@@ -101,14 +102,30 @@ bool UnsavedInput::hasChanges() const {
     return taken_ && values() != saved_;
 }
 
+bool UnsavedInput::isOpen() const {
+    for (QWidget* w = form_; w; w = w->parentWidget()) {
+        auto* nav = qobject_cast<Navigator*>(w->parentWidget());
+        if (nav && !nav->holds(w)) return false;
+    }
+    return true;
+}
+
 void UnsavedInput::markSaved() {
     taken_ = true;
     saved_ = values();
 }
 
+namespace {
+bool changedAtOrWithin(const QWidget* context) {
+    if (const UnsavedInput* input = UnsavedInput::of(context); input && input->hasChanges()) return true;
+    const QList<UnsavedInput*> within = context->findChildren<UnsavedInput*>(kTrackerName);
+    return std::any_of(within.begin(), within.end(),
+                       [](const UnsavedInput* input) { return input->isOpen() && input->hasChanges(); });
+}
+}  // namespace
+
 bool mayDiscardInput(QWidget* context) {
-    const UnsavedInput* input = UnsavedInput::of(context);
-    if (!input || !input->hasChanges()) return true;
+    if (!context || !changedAtOrWithin(context)) return true;
     const QString question = QStringLiteral("Kaydedilmemiş değişiklikler var. Çıkmak istiyor musunuz?");
     DialogFrame dialog(context, QString());
     dialog.setObjectName("discard-input-dialog");

@@ -10,8 +10,8 @@ namespace davo {
 // Whether the user changed anything in a form since it opened or last saved. The values of the
 // form's input fields (text, choices, ticks, numbers) are read when the form is first shown and
 // compared with the present ones, so typing and then deleting the same text leaves nothing to
-// lose. Every form that saves through the kit is tracked (FormSaver does it), and Esc asks
-// before it throws changes away.
+// lose. Every form that saves through the kit is tracked (FormSaver does it); going back from it
+// (Esc, the bar's arrow) and closing the window ask before they throw changes away.
 class UnsavedInput : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +21,8 @@ public:
     static UnsavedInput* of(const QWidget* widget);
 
     bool hasChanges() const;
+    // Whether the form is still on its navigator's routes (one being popped is not).
+    bool isOpen() const;
     // The present values become the saved ones.
     void markSaved();
 
@@ -36,9 +38,10 @@ private:
     bool taken_ = false;
 };
 
-// Before input typed at or above `context` is thrown away: "Kaydedilmemiş değişiklikler var.
-// Çıkmak istiyor musunuz?" with "Vazgeç" as the default answer. True when there is nothing to
-// lose or the user chose to leave.
+// Before input typed in a form at or above `context`, or in any open form within it (a window,
+// a screen holding its own forms), is thrown away: "Kaydedilmemiş değişiklikler var. Çıkmak
+// istiyor musunuz?" with "Vazgeç" as the default answer. True when there is nothing to lose or
+// the user chose to leave.
 bool mayDiscardInput(QWidget* context);
 
 }  // namespace davo

@@ -1,5 +1,6 @@
 #include "utils/platform/desktop_entry.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QSaveFile>
 #include <stdexcept>
@@ -8,20 +9,35 @@
 
 namespace davo::desktop_entry {
 
-namespace {
-
-QString execLine(const QString& program) {
-    return QStringLiteral("Exec=") + quotedProgram(program);
+std::optional<QString> escapedValue(const QString& value) {
+    QString out;
+    out.reserve(value.size() + 8);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == QLatin1Char('\\'))
+            out += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\t'))
+            out += QLatin1String("\\t");
+        else if (c == QLatin1Char('\r'))
+            out += QLatin1String("\\r");
+        else if (c == QLatin1Char(' ') && i == 0)
+            out += QLatin1String("\\s");  // readers drop blanks after the equals sign
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return std::nullopt;
+        else
+            out += c;
+    }
+    return out;
 }
 
-}  // namespace
-
-QString quotedProgram(const QString& program) {
+std::optional<QString> quotedProgram(const QString& program) {
     QString quoted = program;
     for (const char* ch : {"\\", "\"", "`", "$"})
         quoted.replace(QLatin1String(ch), QLatin1String("\\") + QLatin1String(ch));
     quoted.replace(QLatin1Char('%'), QLatin1String("%%"));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    // The value's own escapes are undone before the quotes are: a backslash of the quoting is
+    // written doubled.
+    return escapedValue(QLatin1Char('"') + quoted + QLatin1Char('"'));
 }
 
 void write(const QString& path, const QString& text, const QString& failure) {
@@ -35,7 +51,16 @@ QString menuEntryPath() {
 }
 
 bool ensureMenuEntry(const QString& program, const QString& iconPath) {
-    const QString exec = execLine(program);
+    const std::optional<QString> quoted = quotedProgram(program);
+    const std::optional<QString> icon = escapedValue(iconPath);
+    if (!quoted || !icon) {
+        qWarning().noquote() << QStringLiteral(
+                                    "Uygulama menüsü kaydı yazılmadı: programın yolu satır sonu ya da "
+                                    "denetim karakteri içeriyor, masaüstü kaydına yazılamaz: %1")
+                                    .arg(quoted ? iconPath : program);
+        return false;
+    }
+    const QString exec = QStringLiteral("Exec=") + *quoted;
     QFile existing(menuEntryPath());
     if (existing.open(QIODevice::ReadOnly)) {
         // Only the program's path is ours to keep current: a name, a hidden flag or anything else
@@ -52,7 +77,7 @@ bool ensureMenuEntry(const QString& program, const QString& iconPath) {
                              "Icon=%2\n"
                              "Terminal=false\n"
                              "Categories=Office;MedicalSoftware;\n")
-                             .arg(exec, iconPath);
+                             .arg(exec, *icon);
     write(menuEntryPath(), text, QStringLiteral("Uygulama menüsü kaydı yazılamadı: "));
     return true;
 }

@@ -46,9 +46,16 @@ bool NotificationHelper::start() {
     // A lock left by a helper that died is taken over (its process is gone).
     lock_->setStaleLockTime(0);
     if (!lock_->tryLock(0)) {
+        const QLockFile::LockError why = lock_->error();
         lock_.reset();
-        finish(QStringLiteral("başka bir yardımcı zaten çalışıyor."));
-        return false;
+        if (why == QLockFile::LockFailedError) {
+            finish(QStringLiteral("başka bir yardımcı zaten çalışıyor."));
+            return false;
+        }
+        // No lock can be taken where nothing can be written; what is due is shown all the same.
+        log(QStringLiteral("veri klasörüne yazılamıyor, kilit dosyası oluşturulamadı (%1); bildirimler "
+                           "kilitsiz gösteriliyor.")
+                .arg(AppFolders::applicationSupport()));
     }
     desktop_ = std::make_unique<FreedesktopNotifications>(busAddress_);
     if (AssetBundle::exists(QStringLiteral("assets/icons/davo.svg")))

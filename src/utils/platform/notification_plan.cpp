@@ -252,6 +252,13 @@ void failWritesForTests(bool fail) {
 }
 
 void writeAutostart(const QString& program) {
+    const std::optional<QString> exec = desktop_entry::quotedProgram(program);
+    if (!exec)
+        throw std::runtime_error(
+            QStringLiteral("Oturum açılış kaydı yazılmadı: programın yolu satır sonu ya da denetim "
+                           "karakteri içeriyor, masaüstü kaydına yazılamaz: %1")
+                .arg(program)
+                .toStdString());
     const QString text = QStringLiteral(
                              "[Desktop Entry]\n"
                              "Type=Application\n"
@@ -261,7 +268,7 @@ void writeAutostart(const QString& program) {
                              "NoDisplay=true\n"
                              "Terminal=false\n"
                              "X-GNOME-Autostart-enabled=true\n")
-                             .arg(desktop_entry::quotedProgram(program), QLatin1String(kHelperArgument));
+                             .arg(*exec, QLatin1String(kHelperArgument));
     desktop_entry::write(autostartPath(), text, QStringLiteral("Oturum açılış kaydı yazılamadı: "));
 }
 

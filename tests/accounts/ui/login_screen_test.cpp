@@ -81,6 +81,52 @@ TEST_F(LoginScreenTest, SuccessRemembersOffersARecoveryCodeOnceAndCloses) {
     EXPECT_FALSE(repo.hasRecoveryCode("id-eczaci"));
 }
 
+// Ticking "Beni hatırla" with the mouse takes the focus to the box; Enter there still logs in,
+// and so does Enter with the focus nowhere in particular. A focused button takes its own Enter.
+TEST_F(LoginScreenTest, EnterSubmitsTheLoginAfterTheRememberBox) {
+    addUser("eczaci", "dogru-sifre9");
+    open();
+    harness->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(harness->window()));
+    DialogScript script;
+    script.dismiss();               // the forgot-password dialog
+    script.press("dialog-cancel");  // no recovery code now
+
+    // Enter on the forgot button opens its own dialog, not the login.
+    typeInto(screen, "f-username", "eczaci");
+    typeInto(screen, "f-password", "dogru-sifre9");
+    auto* forgot = findByKey<QPushButton>(screen, "login-forgot");
+    forgot->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(forgot, Qt::Key_Return);
+    ScreenHarness::settle();
+    EXPECT_FALSE(AuthController::instance().currentUser());
+    ASSERT_EQ(script.seen().size(), 1);
+
+    harness->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(harness->window()));
+    auto* remember = findByKey<QCheckBox>(screen, "f-remember");
+    QTest::mouseClick(remember, Qt::LeftButton, {}, QPoint(remember->height() / 2, remember->height() / 2));
+    ASSERT_TRUE(remember->isChecked());
+    ASSERT_TRUE(remember->hasFocus());
+    QTest::keyClick(remember, Qt::Key_Return);
+    ScreenHarness::settle();
+    ASSERT_TRUE(AuthController::instance().currentUser());
+    EXPECT_TRUE(closedWithTrue());
+    EXPECT_TRUE(stored("id-eczaci").rememberUntil.has_value());
+    EXPECT_EQ(script.unexpected(), 0);
+
+    // Enter (the keypad's too) with the focus on the page itself.
+    AuthController::instance().logout();
+    open();
+    typeInto(screen, "f-username", "eczaci");
+    typeInto(screen, "f-password", "dogru-sifre9");
+    screen->setFocus();
+    QTest::keyClick(screen, Qt::Key_Enter, Qt::KeypadModifier);
+    ScreenHarness::settle();
+    EXPECT_TRUE(AuthController::instance().currentUser());
+    EXPECT_TRUE(closedWithTrue());
+}
+
 TEST_F(LoginScreenTest, DefaultPasswordAbandonedLeavesNobodyLoggedIn) {
     addUser("admin", defaultAccountPassword());
     open();

@@ -138,6 +138,12 @@ TEST_F(EventsScreenTest, CountdownFollowsTheDay) {
     EXPECT_EQ(label(s, "countdown-4"), "Sona erdi");
     EXPECT_TRUE(findByKey(s, "event-" + kCphi)->property("subdued").toBool());
     EXPECT_FALSE(findByKey(s, "event-" + kIst)->property("subdued").toBool());
+    // The cards' looks never name an event's id: ids come from shipped or remote data.
+    for (const QString& id : {kCphi, kIst}) {
+        const QString sheet = findByKey(s, "event-" + id)->styleSheet();
+        EXPECT_FALSE(sheet.isEmpty());
+        EXPECT_FALSE(sheet.contains(id)) << sheet.toStdString();
+    }
 }
 
 TEST_F(EventsScreenTest, ScopeKindAndSearchFilters) {

@@ -76,6 +76,12 @@ struct FinancialDocumentsScreenTest : TempDocumentsTest {
     QWidget* cardOf(FinancialDocumentsScreen* s, const QString& id) {
         return findByKey<QWidget>(s, "cek-" + id);
     }
+    // The form of a new cheque, opened by the list's add button.
+    FinancialDocumentFormScreen* addForm(FinancialDocumentsScreen* screen) {
+        click(screen, "cek-ekle");
+        settleAll();
+        return form();
+    }
     FinancialDocumentFormScreen* form() const {
         return qobject_cast<FinancialDocumentFormScreen*>(harness->navigator()->top());
     }
@@ -204,11 +210,7 @@ TEST_F(FinancialDocumentsScreenTest, FormSavesOnceAndHidesFromTheDashboard) {
 TEST_F(FinancialDocumentsScreenTest, EscAsksBeforeDiscardingTypedInput) {
     auto* screen = open();
     DialogScript script;
-    const auto openForm = [&] {
-        click(screen, "cek-ekle");
-        settleAll();
-        return form();
-    };
+    const auto openForm = [&] { return addForm(screen); };
     // Esc in the amount, the window active again after any question.
     const auto esc = [&](FinancialDocumentFormScreen* f) {
         harness->window()->activateWindow();
@@ -236,15 +238,49 @@ TEST_F(FinancialDocumentsScreenTest, EscAsksBeforeDiscardingTypedInput) {
     EXPECT_EQ(harness->navigator()->top(), screen);
     EXPECT_EQ(script.seen(), QStringList({"discard-input-dialog", "discard-input-dialog"}));
     EXPECT_TRUE(repo.all().isEmpty());
-
-    // The bar's back arrow leaves as it always did.
-    f = openForm();
-    typeInto(f, "f-cek-tutar", "560");
-    click(f, "app-bar-back");
-    settleAll();
-    EXPECT_EQ(harness->navigator()->top(), screen);
-    EXPECT_EQ(script.answered(), 2);
     EXPECT_EQ(script.unexpected(), 0);
+}
+
+// The mouse asks as the keys do: the bar's arrow on a cheque with a due date typed.
+TEST_F(FinancialDocumentsScreenTest, BackArrowAsksBeforeDiscardingTypedInput) {
+    auto* screen = open();
+    DialogScript script;
+    const auto openForm = [&] { return addForm(screen); };
+    const auto arrow = [&](FinancialDocumentFormScreen* f) {
+        QTest::mouseClick(findByKey(f, "app-bar-back"), Qt::LeftButton);
+        settleAll();
+    };
+
+    // Nothing typed: the arrow leaves at once.
+    FinancialDocumentFormScreen* f = openForm();
+    ASSERT_NE(f, nullptr);
+    arrow(f);
+    EXPECT_EQ(harness->navigator()->top(), screen);
+    EXPECT_TRUE(script.seen().isEmpty());
+
+    // A due date typed: the arrow asks; Enter answers "Vazgeç" and the date stays.
+    f = openForm();
+    auto* due = findByKey<DateField>(f, "cek-vade");
+    ASSERT_NE(due, nullptr);
+    typeInto(due, "date-field-text", "20.04.2025");
+    QTest::keyClick(findByKey(due, "date-field-text"), Qt::Key_Tab);
+    QString asked;
+    script.then([&](QDialog& d) {
+        asked = DialogScript::textOf(d, "dialog-message");
+        QTest::keyClick(&d, Qt::Key_Return);
+    });
+    arrow(f);
+    EXPECT_EQ(asked, "Kaydedilmemiş değişiklikler var. Çıkmak istiyor musunuz?");
+    ASSERT_EQ(form(), f);
+    EXPECT_EQ(due->value(), QDate(2025, 4, 20));
+
+    // "Evet, çık" leaves and stores nothing.
+    script.press("dialog-leave");
+    arrow(f);
+    EXPECT_EQ(harness->navigator()->top(), screen);
+    EXPECT_EQ(script.seen(), QStringList({"discard-input-dialog", "discard-input-dialog"}));
+    EXPECT_EQ(script.unexpected(), 0);
+    EXPECT_TRUE(repo.all().isEmpty());
 }
 
 TEST_F(FinancialDocumentsScreenTest, ADeletedSupplierMustBeChosenAgain) {

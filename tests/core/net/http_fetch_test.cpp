@@ -94,9 +94,18 @@ TEST(ParseHttpUri, HttpsOnlyLetsPlainHttpThroughOnlyOnLoopback) {
         try {
             parseHttpUri(QString::fromUtf8(refused), true);
             ADD_FAILURE() << refused;
-        } catch (const HttpFetchException& e) {
+        } catch (const HttpsOnlyException& e) {
             EXPECT_EQ(e.message(), "Veri paketi adresi https olmalı.") << refused;
         }
+    }
+    // An address that is no web address at all is refused as such, not as plain http.
+    try {
+        parseHttpUri(QStringLiteral("ftp://veri.ornek.org/m.json"), true);
+        ADD_FAILURE();
+    } catch (const HttpsOnlyException&) {
+        ADD_FAILURE() << "an ftp address taken for plain http";
+    } catch (const HttpFetchException& e) {
+        EXPECT_EQ(e.message(), "Adres geçerli bir http(s) adresi olmalı.");
     }
 }
 

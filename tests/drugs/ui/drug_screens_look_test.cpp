@@ -89,7 +89,7 @@ TEST_F(DrugScreensLookTest, RealProductsShowEveryPartOfTheCardAndFitEveryWidth) 
                                         "drug-payment-outside", "drug-payment", "drug-equivalents",
                                         "drug-sgk-none", "drug-interactions", "drug-flags", "drug-who"})
                     if (findByKey(card, key)) seen.insert(key);
-                if (findByKey(card, "drug-row-3. basamak")) seen.insert("3. basamak");
+                if (findByKey(card, "drug-discounts-none")) seen.insert("drug-discounts-none");
                 for (const QLabel* badge : findByKey(card, "drug-badges")->findChildren<QLabel*>())
                     seen.insert(badge->text());
                 // Nothing is wider than the page: the card never scrolls sideways.
@@ -113,9 +113,9 @@ TEST_F(DrugScreensLookTest, RealProductsShowEveryPartOfTheCardAndFitEveryWidth) 
             harness.reset();
         }
     }
-    for (const char* expected :
-         {"rozet-ek-izleme", "rozet-arac-uyari", "rozet-who-eml", "rozet-aware", "drug-payment-outside",
-          "drug-payment", "drug-equivalents", "drug-sgk-none", "drug-flags", "drug-who", "Yeşil reçete",
-          "Kırmızı reçete", "Mor reçete", "Turuncu reçete", "EK-4/A dışı", "e-reçetede pasif", "3. basamak"})
+    for (const char* expected : {"rozet-ek-izleme", "rozet-arac-uyari", "rozet-who-eml", "rozet-aware",
+                                 "drug-payment-outside", "drug-payment", "drug-equivalents", "drug-sgk-none",
+                                 "drug-flags", "drug-who", "Yeşil reçete", "Kırmızı reçete", "Mor reçete",
+                                 "Turuncu reçete", "EK-4/A dışı", "e-reçetede pasif", "drug-discounts-none"})
         EXPECT_TRUE(seen.contains(expected)) << expected;
 }

@@ -207,7 +207,7 @@ TEST_F(DrugListTest, TheFiveFiltersAndTheirLabels) {
 }
 
 TEST_F(DrugListTest, TheOverviewCountsAndItsChipsFilter) {
-    // Outside EK-4/A but passive on e-prescription: not one of the active products the sentence counts.
+    // Outside EK-4/A: one passive, one active on e-prescription; the sentence counts every product.
     addDrug(barcode(1), "A1", {{"category", "A"}, {"inEk4a", false}, {"eRxStatus", "Pasif"}});
     addDrug(barcode(2), "A2",
             {{"category", "A"}, {"sgkCodes", QVariantList{QVariantMap{{"code", "S"}, {"name", "N"}}}}});
@@ -217,7 +217,10 @@ TEST_F(DrugListTest, TheOverviewCountsAndItsChipsFilter) {
               QVariantList{QVariantMap{{"name", "EK-4A"}, {"info", "SGK"}}, QVariantMap{{"name", "SKRS"}}}}});
     auto* screen = open();
     EXPECT_EQ(text(screen, "drug-intro-count"), "3 ilaç");
-    EXPECT_TRUE(text(screen, "drug-intro-text").contains("ayrıca EK-4/A dışı 1 aktif e-reçete ürünü. "));
+    EXPECT_EQ(text(screen, "drug-intro-text"),
+              "SGK EK-4/A Bedeli Ödenecek İlaçlar Listesi'nde 1 ürün; EK-4/A dışında 1 aktif e-reçete ürünü "
+              "ve 1 pasif "
+              "e-reçete ürünü. Yukarıdan arayın ya da süzgeç seçin.");
     EXPECT_EQ(text(screen, "drug-intro-sgk"), "SGK etken madde kodu bağlanan ilaç: 1 / 3");
     EXPECT_EQ(text(screen, "drug-intro-sources"),
               "• EK-4A — SGK\n• SKRS\nListe hazırlanma tarihi: 02.10.2026");

@@ -114,12 +114,38 @@ TEST_F(RealDrugDataTest, PassiveAndOutsideProductsShowTheirStates) {
     EXPECT_TRUE(badgeTexts(other).contains("EK-4/A dışı"));
     EXPECT_FALSE(showsPrice(other));
 
-    // Of the 20,367 products outside EK-4/A, 1,458 are active on e-prescription; the list says that.
+    // The overview accounts for all 28,445 products: on EK-4/A, and outside it active or passive on
+    // e-prescription or only licensed.
     auto* list = harness.push(new PaidDrugsScreen);
     const auto* intro = findByKey<QLabel>(list, "drug-intro-text");
     ASSERT_TRUE(intro);
-    EXPECT_TRUE(intro->text().contains("ayrıca EK-4/A dışı 1458 aktif e-reçete ürünü. "))
-        << intro->text().toStdString();
+    EXPECT_EQ(findByKey<QLabel>(list, "drug-intro-count")->text(), "28.445 ilaç");
+    EXPECT_EQ(
+        intro->text(),
+        "SGK EK-4/A Bedeli Ödenecek İlaçlar Listesi'nde 8.078 ürün; EK-4/A dışında 1.458 aktif e-reçete "
+        "ürünü, 9.164 pasif e-reçete ürünü ve 9.745 yalnızca ruhsatlı ürün. Yukarıdan arayın ya da "
+        "süzgeç seçin.");
+}
+
+TEST_F(RealDrugDataTest, ABarcodeOfTwoProductsNamesBothAndNoTierRowsStandEmpty) {
+    // The scan opens the product SKRS names; the card says, muted, that the licensed list gives the
+    // barcode to TUODAPRO DUO.
+    const auto fludalt = PaidDrugRepository::instance().lookupBarcode("8681026050013");
+    ASSERT_TRUE(fludalt);
+    auto* card = harness.push(new PaidDrugDetailScreen(*fludalt));
+    const auto* note = findByKey<QLabel>(card, "drug-note");
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->text().contains("FLUDALT DUO 50/250 MCG")) << note->text().toStdString();
+    EXPECT_TRUE(note->text().contains("TUODAPRO DUO 0,5 MG/0,4 MG")) << note->text().toStdString();
+    // On EK-4/A, but no list carries the discount tiers: one muted line, no "—" rows.
+    const auto parol = PaidDrugRepository::instance().lookupBarcode("8699717010109");
+    ASSERT_TRUE(parol);
+    auto* paid = harness.push(new PaidDrugDetailScreen(*parol));
+    const QWidget* discounts = findByKey(paid, "drug-discounts");
+    ASSERT_TRUE(discounts);
+    EXPECT_EQ(findByKey<QLabel>(discounts, "drug-discounts-none")->text(),
+              "Kurum iskonto oranları yüklü ilaç listelerinde yer almıyor.");
+    EXPECT_FALSE(findByKey(discounts, "drug-row-1. basamak"));
 }
 
 TEST_F(RealDrugDataTest, PaymentTextIsTrueOfEachProduct) {

@@ -73,6 +73,17 @@ struct SearchResultsTest : ShellFixture {
         DocumentStore::reset();
         ShellFixture::TearDown();
     }
+    // The shell, nobody logged in, and a tool of a module closed to guests ("Eczane Analizi").
+    Kabuk* showWithAClosedTool() {
+        addUser("eczaci");
+        ToolScreens::setTitleScreen("Eczane Analizi", [] {
+            auto* s = new QLabel("analiz");
+            s->setObjectName("analiz-ekrani");
+            return s;
+        });
+        harness = std::make_unique<ScreenHarness>(QSize(1200, 760));
+        return harness->push(new Kabuk);
+    }
     QVariantMap moduleUses() {
         return BoxStore::box("usage_stats").get("d:2026-12-14").toMap().value("m").toMap();
     }
@@ -146,16 +157,9 @@ TEST_F(SearchResultsTest, TheHeaderSearchShowsToolsAfterThePauseAndOpensThemAbov
 }
 
 // Logged out, a tool of a module closed to guests is still found: muted, saying a login is
-// needed, and a click or Enter opens the login. Once logged in, the same words find it open.
+// needed, and a click or Enter opens the login.
 TEST_F(SearchResultsTest, HiddenToolSaysLoginNeeded) {
-    addUser("eczaci");
-    ToolScreens::setTitleScreen("Eczane Analizi", [] {
-        auto* s = new QLabel("analiz");
-        s->setObjectName("analiz-ekrani");
-        return s;
-    });
-    harness = std::make_unique<ScreenHarness>(QSize(1200, 760));
-    Kabuk* shell = harness->push(new Kabuk);
+    Kabuk* shell = showWithAClosedTool();
     Navigator* nav = harness->navigator();
     auto* field = findByKey<QLineEdit>(shell, "home-search");
 
@@ -176,25 +180,48 @@ TEST_F(SearchResultsTest, HiddenToolSaysLoginNeeded) {
     nav->pop();
     ScreenHarness::settle();
 
-    // Enter in the search field opens it too; logging in there brings back the results with
-    // the tool open.
+    // Enter in the search field opens it too; leaving the login without logging in shows the
+    // results as they were.
     QTest::keyClick(field, Qt::Key_Return);
     ScreenHarness::settle();
+    ASSERT_NE(qobject_cast<LoginScreen*>(nav->top()), nullptr);
+    nav->pop();
+    ScreenHarness::settle();
+    EXPECT_EQ(nav->top(), shell);
+    EXPECT_EQ(subtitleOf(findByKey<ListCard>(shell, "arac-sonuc-Eczane Analizi")), "Giriş gerekli");
+    EXPECT_FALSE(moduleUses().contains("arac:arama/Eczane Analizi"));
+}
+
+// A login opened from a "Giriş gerekli" hit ends in the tool that was clicked; going back shows
+// the same words finding it open.
+TEST_F(SearchResultsTest, LoginFromASearchHitOpensTheTool) {
+    Kabuk* shell = showWithAClosedTool();
+    Navigator* nav = harness->navigator();
+    typeInto(shell, "home-search", "eczane analizi");
+    test::passTime(MenuSearchController::kDelayMs);
+    ScreenHarness::settle();
+    const auto card = [&] { return findByKey<ListCard>(shell, "arac-sonuc-Eczane Analizi"); };
+    ASSERT_NE(card(), nullptr);
+    tap(card());
     QPointer<LoginScreen> login = qobject_cast<LoginScreen*>(nav->top());
     ASSERT_NE(login, nullptr);
+
     DialogScript script;
     script.press("dialog-cancel");  // no recovery code now
     typeInto(login, "f-username", "eczaci");
     typeInto(login, "f-password", kPassword);
     QTest::keyClick(findByKey<QLineEdit>(login, "f-password"), Qt::Key_Return);
-    const auto cardNow = [&] { return findByKey<ListCard>(shell, "arac-sonuc-Eczane Analizi"); };
-    ASSERT_TRUE(waitFor([&] { return !login && cardNow() && subtitleOf(cardNow()) == "Araç"; }));
-    EXPECT_EQ(field->text(), "eczane analizi");
-    title = findByKey<QLabel>(cardNow(), "list-card-title");
-    EXPECT_NE(title->palette().color(QPalette::WindowText), currentTheme().mutedText);
-    tap(cardNow());
-    EXPECT_EQ(nav->top()->objectName(), "analiz-ekrani");
+    ASSERT_TRUE(waitFor([&] { return !login && nav->top()->objectName() == "analiz-ekrani"; }));
     EXPECT_EQ(moduleUses().value("arac:arama/Eczane Analizi").toInt(), 1);
+    EXPECT_EQ(script.unexpected(), 0);
+
+    nav->pop();
+    ScreenHarness::settle();
+    EXPECT_EQ(nav->top(), shell);
+    EXPECT_EQ(findByKey<QLineEdit>(shell, "home-search")->text(), "eczane analizi");
+    ASSERT_TRUE(waitFor([&] { return card() && subtitleOf(card()) == "Araç"; }));
+    EXPECT_NE(findByKey<QLabel>(card(), "list-card-title")->palette().color(QPalette::WindowText),
+              currentTheme().mutedText);
 }
 
 TEST_F(SearchResultsTest, HitsOfTheKnowledgeBaseOpenThroughTheShellWithTheirHighlights) {

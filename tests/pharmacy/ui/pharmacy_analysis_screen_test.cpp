@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include "accounts/user_access.h"
@@ -162,6 +163,32 @@ TEST_F(AnalysisScreenTest, StockAloneShowsItsCardItsTileAndWhatIsMissing) {
     click(screen, "pharmacy-analysis-checklist");
     ScreenHarness::settle();
     EXPECT_TRUE(qobject_cast<PharmacyDataImportScreen*>(top()));
+}
+
+// A large store opens in steps: a progress line, then the headline figures over a second progress
+// line, then the body as a small store shows it at once.
+TEST_F(AnalysisScreenTest, LargeStoreShowsProgressThenFiguresThenTheRest) {
+    storeEverything();
+    QStringList whole;
+    {
+        auto* at_once = open();
+        for (QLabel* l : at_once->findChildren<QLabel*>()) whole << l->text();
+        harness.reset();
+    }
+    PharmacyAnalysisScreen::setStagedLoadRowsForTests(1);
+    auto* screen = open();
+    EXPECT_TRUE(findByKey(screen, "pharmacy-analysis-progress"));
+    EXPECT_TRUE(cards(screen).isEmpty());
+    EXPECT_FALSE(findByKey(screen, "pharmacy-analysis-pdf")->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cards(screen).isEmpty(); }));
+    EXPECT_EQ(labelText(screen, "pharmacy-analysis-progress-text"), "Bulgular ve tablolar hazırlanıyor…");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return findByKey(screen, "pharmacy-analysis-checklist") != nullptr; }));
+    ScreenHarness::settle();
+    EXPECT_FALSE(findByKey(screen, "pharmacy-analysis-progress"));
+    EXPECT_TRUE(findByKey(screen, "pharmacy-analysis-pdf")->isVisible());
+    QStringList staged;
+    for (QLabel* l : screen->findChildren<QLabel*>()) staged << l->text();
+    EXPECT_EQ(staged, whole);
 }
 
 TEST_F(AnalysisScreenTest, OnePeriodIsTextTwoAreADropDown) {

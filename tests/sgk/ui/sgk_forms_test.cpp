@@ -128,9 +128,12 @@ TEST_F(SgkFormsTest, DeletingAsksFirstAndBackStoresNothing) {
             message.indexOf("Bu faturaya bağlanan banka hareketleri silinmez, yalnız eşleşmesiz kalır."), -1);
         EXPECT_TRUE(repo.invoiceByNo("EA1").has_value());
     }
-    // Typed, then left by the back button: nothing stored, no result.
+    // Typed, then left by the back button and its question: nothing stored, no result.
     typeInto(form, "toplam-odenecek", "99");
+    DialogScript leave;
+    leave.press("dialog-leave");
     harness->navigator()->maybePop();
+    EXPECT_EQ(leave.seen(), QStringList({"discard-input-dialog"}));
     ASSERT_TRUE(waitFor([&] { return route.isFinished(); }));
     EXPECT_FALSE(route.result().isValid());
     EXPECT_EQ(repo.invoiceByNo("EA1")->totalPayable, 1000.0);

@@ -2,10 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -97,6 +99,46 @@ TEST(AppTheme, StatusColoursStandOutInBothThemes) {
         }
         EXPECT_EQ(dark.statusFill.of(r.tone), onLight);
     }
+}
+
+// A check box's box grows with the text beside it and stands out from the page (3:1) in both
+// themes, ticked or not.
+TEST(AppTheme, CheckBoxFollowsTheTextSizeAndTheThemesContrast) {
+    for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
+        applyAppTheme(brightness);
+        for (const double scale : {1.0, 1.5}) {
+            for (const bool ticked : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                                 .arg(brightness == Brightness::Dark ? "dark" : "light")
+                                 .arg(scale)
+                                 .arg(ticked)
+                                 .toStdString());
+                QWidget page;
+                QFont font = QApplication::font();
+                font.setPointSizeF(font.pointSizeF() * scale);
+                page.setFont(font);
+                page.setAutoFillBackground(true);
+                auto* box = new QCheckBox(QStringLiteral("Beni hatırla (30 gün)"), &page);
+                box->setChecked(ticked);
+                box->adjustSize();
+                page.resize(box->size());
+                QStyleOptionButton option;
+                option.initFrom(box);
+                const QRect indicator =
+                    box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+                EXPECT_GE(indicator.height(), qRound(box->fontMetrics().height() * 0.85));
+                EXPECT_LE(indicator.height(), box->height());
+                const QImage shot = page.grab().toImage();
+                const QColor background = page.palette().color(QPalette::Window);
+                double best = 0;
+                for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+                    for (int x = indicator.left(); x <= indicator.right(); ++x)
+                        best = std::max(best, contrast(shot.pixelColor(x, y), background));
+                EXPECT_GE(best, 3.0);
+            }
+        }
+    }
+    applyAppTheme(Brightness::Light);
 }
 
 namespace {

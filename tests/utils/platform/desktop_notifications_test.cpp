@@ -365,6 +365,28 @@ TEST_F(NotificationsTest, APlanThatCannotBeRewrittenStillShowsEachDueEntryOnce) 
     EXPECT_EQ(notification_plan::read().entries.size(), 2);  // the plan kept what it could not lose
 }
 
+// A data folder the helper cannot write into holds no lock file: the log says so, not that another
+// helper runs, and what is due is shown all the same.
+TEST_F(NotificationsTest, AFolderThatCannotBeWrittenStillShowsWhatIsDue) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+    ASSERT_TRUE(bus.startNotificationServer());
+    notification_plan::write({notice(91, "Geciken", now().addDays(-1))});
+    const QString folder = AppFolders::applicationSupport();
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0500), 0);
+    logLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordLog);
+    {
+        NotificationHelper helper(bus.address());
+        EXPECT_TRUE(helper.start());
+        EXPECT_EQ(bus.notifyCalls(1).size(), 1);
+    }
+    qInstallMessageHandler(previous);
+    chmod(QFile::encodeName(folder).constData(), 0700);
+    EXPECT_EQ(logLines().filter("veri klasörüne yazılamıyor").size(), 1)
+        << logLines().join("\n").toStdString();
+    EXPECT_TRUE(logLines().filter("başka bir yardımcı").isEmpty());
+}
+
 TEST_F(NotificationsTest, AnEntryTheServiceRefusedIsKeptAndShownAtTheNextWake) {
     ASSERT_TRUE(bus.startNotificationServer(1));
     notification_plan::write(

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBackingStore>
+#include <QCloseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -11,6 +12,7 @@
 #include "app/ui/shell/theme_mode_button.h"
 #include "core/app_settings.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/unsaved_input.h"
 
 namespace davo {
 
@@ -113,6 +115,14 @@ DavoApp::DavoApp(QWidget* parent) : QMainWindow(parent), baseFont_(QApplication:
 
 DavoApp::~DavoApp() {
     QApplication::setFont(baseFont_);
+}
+
+void DavoApp::closeEvent(QCloseEvent* event) {
+    if (!mayDiscardInput(this)) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void DavoApp::applyTheme() {

@@ -15,6 +15,10 @@ public:
     explicit DavoApp(QWidget* parent = nullptr);
     ~DavoApp() override;
 
+protected:
+    // Closing the window asks first when an open form holds typed input that was not saved.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void applyTheme();
     void applyTextScale();

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QTreeView>
 
+#include "core/document_store.h"
 #include "utils/platform/start_folders.h"
 
 namespace davo {
@@ -34,11 +35,12 @@ public:
 
 // Opens the dialog over the active window and gives what was chosen, nothing when cancelled.
 QStringList runDialog(QFileDialog::FileMode mode, QFileDialog::AcceptMode accept, const QString& title,
-                      const QString& start, const QString& filter) {
+                      const QString& start, const QString& filter, const QString& defaultSuffix = QString()) {
     static TurkishFileTypes types;
     QFileDialog dialog(QApplication::activeWindow(), title, start, filter);
     dialog.setFileMode(mode);
     dialog.setAcceptMode(accept);
+    dialog.setDefaultSuffix(defaultSuffix);
     if (mode == QFileDialog::Directory) dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setIconProvider(&types);
     // Qt's own dialog (where the desktop offers none): wide enough that the date column is whole.
@@ -53,6 +55,15 @@ QStringList runDialog(QFileDialog::FileMode mode, QFileDialog::AcceptMode accept
 }
 
 }  // namespace
+
+QString withExtension(const QString& name, const QString& extension) {
+    if (extension.isEmpty()) return name;
+    const QString dotted = QLatin1Char('.') + extension;
+    QString stem = name;
+    while (stem.size() > dotted.size() && stem.endsWith(dotted, Qt::CaseInsensitive))
+        stem.chop(dotted.size());
+    return stem + dotted;
+}
 
 std::optional<PickedFile> DesktopFileDialogs::openFile(const QString& title, const QStringList& extensions) {
     const QString kind = StartFolders::kindOf(extensions);
@@ -78,9 +89,16 @@ std::optional<QList<PickedFile>> DesktopFileDialogs::openFiles(const QString& ti
 std::optional<QString> DesktopFileDialogs::askSavePath(const QString& title, const QString& suggestedName,
                                                        const QStringList& extensions) {
     const QString kind = StartFolders::kindOf(extensions);
+    // The proposal carries its type's extension once, whether the caller's name had it or not
+    // ("Rapor.pdf", never "Rapor.pdf.pdf"); a name typed without one gets it too.
+    QString proposal = safeFileName(suggestedName);
+    QString extension = extensions.value(0);
+    for (const QString& e : extensions)
+        if (proposal.endsWith(QLatin1Char('.') + e, Qt::CaseInsensitive)) extension = e;
+    proposal = withExtension(proposal, extension);
     const QStringList paths =
         runDialog(QFileDialog::AnyFile, QFileDialog::AcceptSave, title,
-                  QDir(StartFolders::startIn(kind)).filePath(suggestedName), filterOf(extensions));
+                  QDir(StartFolders::startIn(kind)).filePath(proposal), filterOf(extensions), extension);
     if (paths.isEmpty()) return std::nullopt;
     StartFolders::rememberFile(kind, paths.first());
     return paths.first();

@@ -4,6 +4,10 @@
 
 namespace davo {
 
+// `name` ending in exactly one ".`extension`" (given without the dot): one already there, in any
+// case and however often repeated, counts as that one.
+QString withExtension(const QString& name, const QString& extension);
+
 // Qt's file dialogs, opened over the active window, each starting in the folder last used for its
 // kind of file (else the documents folder).
 class DesktopFileDialogs : public FileDialogSeam {

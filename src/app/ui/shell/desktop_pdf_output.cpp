@@ -38,7 +38,7 @@ void DesktopPdfOutput::print(const QByteArray& pdf, const QString& documentName)
     // the home or the program's folder Qt would take.
     if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
         file->setText(QDir(StartFolders::startIn(StartFolders::kindOf({QStringLiteral("pdf")})))
-                          .filePath(safeFileName(documentName) + QStringLiteral(".pdf")));
+                          .filePath(withExtension(safeFileName(documentName), QStringLiteral("pdf"))));
     if (dialog.exec() != QDialog::Accepted) return;
     const QString saved = saveWhenPrintingToFile(printer, pdf);
     if (!saved.isEmpty()) {
@@ -73,8 +73,7 @@ void DesktopPdfOutput::print(const QByteArray& pdf, const QString& documentName)
 
 QString DesktopPdfOutput::saveWhenPrintingToFile(const QPrinter& printer, const QByteArray& pdf) {
     if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty()) return {};
-    QString path = printer.outputFileName();
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+    const QString path = withExtension(printer.outputFileName(), QStringLiteral("pdf"));
     try {
         writeFileAtomically(path, pdf);
     } catch (const FileWriteError& e) {
@@ -85,8 +84,8 @@ QString DesktopPdfOutput::saveWhenPrintingToFile(const QPrinter& printer, const 
 }
 
 bool DesktopPdfOutput::share(const QByteArray& pdf, const QString& fileName) {
-    const std::optional<QString> chosen = DesktopFileDialogs::askSavePath(
-        QStringLiteral("PDF olarak kaydet"), safeFileName(fileName), {QStringLiteral("pdf")});
+    const std::optional<QString> chosen = DesktopFileDialogs::askSavePath(QStringLiteral("PDF olarak kaydet"),
+                                                                          fileName, {QStringLiteral("pdf")});
     if (!chosen) return false;
     const QString& path = *chosen;
     try {

@@ -19,7 +19,6 @@
 #include "app/ui/shell/home_notice_panel.h"
 #include "app/ui/shell/home_quick_row.h"
 #include "app/ui/shell/home_stats_panel.h"
-#include "app/ui/shell/kabuk.h"
 #include "app/ui/shell/settings_screen.h"
 #include "app/ui/shell/theme_mode_button.h"
 #include "app/ui/shell/updates_panel.h"
@@ -184,9 +183,12 @@ void HeaderClock::tick() {
 
 // ---- action icons
 
-HomeHeaderActions::HomeHeaderActions(std::function<void()> onRefresh, std::function<void()> onHelp,
-                                     QWidget* parent)
-    : QWidget(parent), onRefresh_(std::move(onRefresh)), onHelp_(std::move(onHelp)) {
+HomeHeaderActions::HomeHeaderActions(NavigatorSource navigator, std::function<void()> onRefresh,
+                                     std::function<void()> onHelp, QWidget* parent)
+    : QWidget(parent),
+      navigator_(std::move(navigator)),
+      onRefresh_(std::move(onRefresh)),
+      onHelp_(std::move(onHelp)) {
     setObjectName("home-header-actions");
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -251,7 +253,7 @@ void HomeHeaderActions::rebuild() {
 }
 
 void HomeHeaderActions::push(QWidget* screen) {
-    Navigator* nav = Kabuk::icGezgin();
+    Navigator* nav = navigator_ ? navigator_() : nullptr;
     if (!nav) nav = Navigator::of(this);
     if (!nav) {
         delete screen;
@@ -276,8 +278,8 @@ void HomeHeaderActions::logout() {
 
 // ---- header band
 
-HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRefresh,
-                       std::function<void()> onHelp, QWidget* parent)
+HomeHeader::HomeHeader(MenuSearchController* search, NavigatorSource navigator,
+                       std::function<void()> onRefresh, std::function<void()> onHelp, QWidget* parent)
     : QFrame(parent), controller_(search) {
     setObjectName("home-header");
     // The width decides the arrangement, so the row must never hold the window wide.
@@ -367,7 +369,7 @@ HomeHeader::HomeHeader(MenuSearchController* search, std::function<void()> onRef
         connect(clear_, &QToolButton::clicked, this, [this] { controller_->setText(QString()); });
     }
 
-    actions_ = new HomeHeaderActions(std::move(onRefresh), std::move(onHelp), this);
+    actions_ = new HomeHeaderActions(std::move(navigator), std::move(onRefresh), std::move(onHelp), this);
     if (controller_)
         actions_->setBeforeAct([this] {
             if (controller_->text().isEmpty()) return;

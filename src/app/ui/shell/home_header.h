@@ -12,8 +12,11 @@ class QVBoxLayout;
 namespace davo {
 
 class ClockTimer;
-
 class MenuSearchController;
+class Navigator;
+
+// Where the header's icons open their screens: the shell's inner navigator, handed in by the shell.
+using NavigatorSource = std::function<Navigator*()>;
 
 // Gives the keyboard focus to the header's search field, wherever the header is.
 void focusHomeSearch();
@@ -40,8 +43,8 @@ private:
 class HomeHeaderActions : public QWidget {
     Q_OBJECT
 public:
-    HomeHeaderActions(std::function<void()> onRefresh, std::function<void()> onHelp,
-                      QWidget* parent = nullptr);
+    HomeHeaderActions(NavigatorSource navigator, std::function<void()> onRefresh,
+                      std::function<void()> onHelp, QWidget* parent = nullptr);
     // Object names of the icons shown, in order.
     QStringList iconKeys() const;
     void rebuild();
@@ -52,6 +55,7 @@ public:
 private:
     void push(QWidget* screen);
     void logout();
+    NavigatorSource navigator_;
     std::function<void()> onRefresh_;
     std::function<void()> onHelp_;
     std::function<void()> beforeAct_;
@@ -64,8 +68,8 @@ class HomeHeader : public QFrame {
 public:
     enum class Arrangement { threeLines, scaledRow, naturalRow };
 
-    HomeHeader(MenuSearchController* search, std::function<void()> onRefresh, std::function<void()> onHelp,
-               QWidget* parent = nullptr);
+    HomeHeader(MenuSearchController* search, NavigatorSource navigator, std::function<void()> onRefresh,
+               std::function<void()> onHelp, QWidget* parent = nullptr);
 
     // The shell's menu button in its narrow layout; nullptr removes it.
     void setLeading(QWidget* leading);

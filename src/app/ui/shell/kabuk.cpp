@@ -147,7 +147,7 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
     captureCol->setContentsMargins(0, 0, 0, 0);
     captureCol->setSpacing(0);
     header_ = new HomeHeader(
-        search_, [this] { yenile(); }, [this] { yardim(); }, capture_);
+        search_, [this] { return innerNavigator(); }, [this] { yenile(); }, [this] { yardim(); }, capture_);
     captureCol->addWidget(header_);
     // Ctrl+F goes to the header's search from anywhere in the window.
     auto* find = new QShortcut(QKeySequence::Find, this);
@@ -185,13 +185,14 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
     searchSheet_->setObjectName("kabuk-arama-paneli");
     searchSheet_->setAttribute(Qt::WA_StyledBackground);
     setRole(searchSheet_, "card");
-    auto* sheetCol = new QVBoxLayout(searchSheet_);
-    sheetCol->setContentsMargins(0, 0, 0, 0);
     searchPanel_ = new AramaSonucPaneli(
         search_, [this](const MenuNode& n) { aramadanMenu(n); },
         [this](const ContentItem& item, const QStringList& terms) { aramadanIcerik(item, terms); },
         searchSheet_);
-    sheetCol->addWidget(searchPanel_);
+    // The sheet has no layout but sizes the panel to itself: the results change with every
+    // keystroke, and through a layout each change would lay the whole window out again, though
+    // the sheet's size never depends on them.
+    searchSheet_->installEventFilter(this);
     // Arrows and Enter in the header's search act on the results while the focus stays there.
     header_->searchField()->installEventFilter(this);
     contentStack_->addWidget(searchSheet_);
@@ -463,6 +464,10 @@ void Kabuk::onRouteChanged() {
 }
 
 bool Kabuk::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == searchSheet_ && event->type() == QEvent::Resize) {
+        searchPanel_->setGeometry(searchSheet_->rect());
+        return false;
+    }
     if (watched == header_->searchField() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool shown = contentStack_->currentWidget() == searchSheet_;

@@ -8,16 +8,19 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVariantAnimation>
+#include <QWindow>
 #include <QtEndian>
 
 #include "app/app_database.h"
 #include "app/ui/app_launcher.h"
 #include "app/ui/shell/encryption_status_tile.h"
+#include "app/ui/shell/root_gate.h"
 #include "app/ui/shell/startup_failure_app.h"
 #include "core/app_settings.h"
 #include "core/box_catalogue.h"
@@ -30,7 +33,11 @@
 #include "murv/crypto/crc32.h"
 #include "support/davo_test.h"
 #include "support/temp_documents.h"
+#include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/entity_form_scaffold.h"
+#include "ui/kit/navigator.h"
+#include "ui/kit/text_form_field.h"
 #include "utils/platform/secure_storage.h"
 
 using namespace davo;
@@ -68,6 +75,54 @@ TEST_F(DavoAppTest, ShowsTitledWindowWithTheRootGate) {
     auto* root = window.findChild<QWidget*>("app-root");
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(root->isVisible());
+}
+
+// Closing the window with a half-filled form open (even under another screen) asks first, with
+// "Vazgeç" as the default; a form without changes lets the window close at once.
+TEST_F(DavoAppTest, ClosingTheWindowAsksForAChangedForm) {
+    DavoApp window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Navigator* nav = window.findChild<AppRoot*>()->rootNavigator();
+    auto* name = new TextFormField("ad", "Ad", "", {});
+    auto* form = new EntityFormScaffold("Yeni hasta", {name}, {}, syncSave([] {}));
+    nav->push(form);
+    test::ScreenHarness::settle();
+    test::DialogScript script;
+    const auto closeByTheWindowManager = [&] {
+        const bool closed = window.windowHandle()->close();
+        test::ScreenHarness::settle();
+        return closed;
+    };
+
+    // Nothing typed: the window closes without a word.
+    EXPECT_TRUE(closeByTheWindowManager());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(script.seen().isEmpty());
+
+    // A name typed, the form covered by another screen: asked, and Enter keeps everything.
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* field = form->findChild<QLineEdit*>();
+    QTest::keyClicks(field, "Ali");
+    nav->push(new QLabel("üstte"));
+    test::ScreenHarness::settle();
+    QString asked;
+    script.then([&](QDialog& d) {
+        asked = test::DialogScript::textOf(d, "dialog-message");
+        QTest::keyClick(&d, Qt::Key_Return);
+    });
+    EXPECT_FALSE(closeByTheWindowManager());
+    EXPECT_EQ(asked, "Kaydedilmemiş değişiklikler var. Çıkmak istiyor musunuz?");
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(field->text(), "Ali");
+
+    // "Evet, çık" closes.
+    script.press("dialog-leave");
+    EXPECT_TRUE(closeByTheWindowManager());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(script.seen(), QStringList({"discard-input-dialog", "discard-input-dialog"}));
+    EXPECT_EQ(script.unexpected(), 0);
 }
 
 TEST_F(DavoAppTest, FollowsTextScaleAndThemeAtOnce) {

@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -13,12 +14,19 @@
 #include <QToolButton>
 
 #include "accounts/ui/first_run_screen.h"
+#include "accounts/ui/login_screen.h"
 #include "accounts/user_access.h"
 #include "app/ui/shell/davo_app.h"
 #include "app/ui/shell/disclaimer_screen.h"
 #include "app/ui/shell/kabuk.h"
 #include "app/ui/shell/theme_mode_button.h"
 #include "backup/ui/backup_restore_screen.h"
+#include "business/attachment_store.h"
+#include "business/financial_document.h"
+#include "business/supplier.h"
+#include "business/ui/financial_document_form_screen.h"
+#include "core/app_settings.h"
+#include "reminders/dashboard_visibility.h"
 #include "support/recording_file_dialogs.h"
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
@@ -360,4 +368,46 @@ TEST_F(RootGateTest, PictureOfTheProgram) {
     AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);
     QTest::qWait(400);
     window.grab().save(pictureFolder() + "/app-shell-narrow.png");
+}
+
+// Developer aid: the login (remember box ticked) and a form in the program's window, light and
+// dark at 100 % and 150 % text.
+TEST_F(RootGateTest, PicturesOfTheLoginAndAForm) {
+    SKIP_UNLESS_PICTURES();
+    for (const QString& box : {FinancialDocumentRepository::kBox, SupplierRepository::kBox,
+                               AttachmentStore::kBox, DashboardVisibilityRepository::kBox})
+        BoxStore::openBox(box);
+    addUser("eczaci");
+    acceptTerms();
+    DavoApp window;
+    window.resize(1100, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Navigator* nav = window.findChild<AppRoot*>()->rootNavigator();
+    const auto shoot = [&](const QString& name) {
+        for (const double scale : {1.0, 1.5}) {
+            AppSettings::instance().setTextScale(scale);
+            for (const auto mode : {AppSettings::ThemeMode::Light, AppSettings::ThemeMode::Dark}) {
+                AppSettings::instance().setThemeMode(mode);
+                QTest::qWait(400);
+                window.grab().save(
+                    QStringLiteral("%1/%2-%3-%4.png")
+                        .arg(pictureFolder(), name, mode == AppSettings::ThemeMode::Dark ? "dark" : "light")
+                        .arg(qRound(scale * 100)));
+            }
+        }
+        AppSettings::instance().setThemeMode(AppSettings::ThemeMode::Light);
+        AppSettings::instance().setTextScale(1.0);
+    };
+    auto* login = new LoginScreen;
+    nav->push(login);
+    ScreenHarness::settle();
+    typeInto(login, "f-username", "eczaci");
+    findByKey<QCheckBox>(login, "f-remember")->setChecked(true);
+    shoot("login");
+    nav->pop();
+    nav->push(new FinancialDocumentFormScreen(std::nullopt));
+    ScreenHarness::settle();
+    typeInto(nav->top(), "f-cek-tutar", "560");
+    shoot("cheque-form");
 }

@@ -1,6 +1,8 @@
-#include "utils/platform/freed_memory.h"
+#include "utils/platform/allocator.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -13,6 +15,32 @@ namespace davo {
 void returnFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
+#endif
+}
+
+namespace {
+
+// Long enough for what follows a piece of work at once to reuse its memory, short enough that
+// nothing stays held for long.
+constexpr auto kReuseWindow = std::chrono::milliseconds(1000);
+
+std::atomic<unsigned> latestReturn{0};
+
+}  // namespace
+
+void returnFreedMemorySoon() {
+#if defined(__GLIBC__)
+    const unsigned call = ++latestReturn;
+    // Off the calling thread: giving a few gigabytes back takes a good part of a second. Once
+    // more a little later, for what the work's last steps (the first paint of a large screen,
+    // deferred deletions) freed after the first return.
+    std::thread([call] {
+        for (int pass = 0; pass < 2; ++pass) {
+            std::this_thread::sleep_for(pass == 0 ? kReuseWindow : 2 * kReuseWindow);
+            if (latestReturn.load() != call) return;
+            returnFreedMemory();
+        }
+    }).detach();
 #endif
 }
 

@@ -1,4 +1,4 @@
-#include "business/register_record.h"
+#include "core/register_record.h"
 
 #include "core/record_fields.h"
 

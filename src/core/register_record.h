@@ -12,8 +12,9 @@
 #include "core/box_store.h"
 #include "core/safe_decode.h"
 
-// What every register of the pharmacy's business records shares: attachments in a record map
-// (dates are stored with core/record_dates.h), the repository over one box and the name order.
+// What every register of records shares, the pharmacy's business registers and the personal
+// finance ones alike: attachments in a record map (dates are stored with core/record_dates.h), the
+// repository over one box and the name order.
 
 namespace davo {
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+#include "core/box_store.h"
+
+namespace davo {
+
+// The elements of the list stored as `member` of the map under `key`, each converted only for its
+// call: visit(index, element). A box of the record store converts them on up to `threads`
+// threads at once, each taking a run of neighbouring elements, so `visit` must be safe to call
+// from several threads; the caller waits until all are done and must not write to the box
+// meanwhile. Gives the list's length; none when there is no such map or the member is no list.
+std::optional<qsizetype> forEachListElement(
+    const DataBox& box, const QVariant& key, const QString& member, int threads,
+    const std::function<void(qsizetype index, const QVariant& element)>& visit);
+
+}  // namespace davo
