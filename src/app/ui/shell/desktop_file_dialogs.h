@@ -8,7 +8,8 @@ namespace davo {
 // kind of file (else the documents folder).
 class DesktopFileDialogs : public FileDialogSeam {
 public:
-    std::optional<PickedFile> openFile(const QString& title, const QStringList& extensions) override;
+    std::optional<PickedFile> openFile(const QString& title, const QStringList& extensions,
+                                       const QString& startFolder) override;
     std::optional<QList<PickedFile>> openFiles(const QString& title, const QStringList& extensions) override;
     std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
                                     const QStringList& extensions, const QString& source) override;
