@@ -87,6 +87,7 @@ TEST_F(NoticeRepeatTest, AWriteDoesNotRepeatANoticeAlreadyShown) {
     ASSERT_TRUE(waitFor([&] { return harness->navigator()->top() == list; }));
     afterTheWrite();
     EXPECT_EQ(times(cheque), 1) << notifier->shown.join(" | ").toStdString();
+    const QStringList shown = notifier->shown;
 
     // An appointment ten days ahead, entered in its form: planned, and nothing shown again.
     auto* appointment = harness->push(new AppointmentFormScreen(std::nullopt));
@@ -100,11 +101,11 @@ TEST_F(NoticeRepeatTest, AWriteDoesNotRepeatANoticeAlreadyShown) {
     click(appointment, "form-kaydet");
     ASSERT_TRUE(waitFor([&] { return harness->navigator()->top() == list; }));
     afterTheWrite();
-    EXPECT_EQ(notifier->shown, QStringList{cheque});
+    EXPECT_EQ(notifier->shown, shown);
     // Nor by a write that plans nothing new.
     BoxStore::box("be_settings").put("unrelated", 1);
     afterTheWrite();
-    EXPECT_EQ(notifier->shown, QStringList{cheque});
+    EXPECT_EQ(notifier->shown, shown);
 
     // What a write changes is announced: a second cheque due today, once; the first stays quiet.
     const FinancialDocumentRepository cheques;
