@@ -298,8 +298,12 @@ TEST_F(ResyncTest, AWriteLeavesOutWhatTheHelperShowed) {
 
     // A write before the helper woke: the overdue notice waits on, at its first moment.
     BoxStore::box("be_settings").put("unrelated", 1);
-    const AppointmentRepository appointments;
-    appointments.add("Noter", now.addDays(10));
+    const auto addExtinguisher = [](const QString& id, const QDateTime& expiry) {
+        BoxStore::box("be_fire_extinguishers")
+            .put(id, QVariantMap{
+                         {"id", id}, {"location", "Kasa"}, {"expiryDate", record_fields::isoText(expiry)}});
+    };
+    addExtinguisher("e2", at(2025, 7, 3));
     test::passTime(NotificationFollower::kGatherMsecs);
     QList<ScheduledNotice> plan = notification_plan::read().entries;
     ASSERT_EQ(plan.size(), 5);
@@ -309,7 +313,7 @@ TEST_F(ResyncTest, AWriteLeavesOutWhatTheHelperShowed) {
     // The helper showed it when it fell due; the next write does not put it back.
     test::passTime(4000);
     notification_plan::dropShown({plan[0]});
-    appointments.add("Vergi dairesi", now.addDays(12));
+    addExtinguisher("e3", at(2025, 7, 5));
     test::passTime(NotificationFollower::kGatherMsecs);
     EXPECT_FALSE(plannedIds().contains(overdue));
     EXPECT_EQ(plannedIds().size(), 6);
