@@ -167,19 +167,25 @@ struct FactsAttempt {
 // Reading a large backup's data.json takes a moment: it runs beside the window.
 constexpr qint64 kFactsInBackgroundBytes = 1048576;
 
-QCoro::Task<FactsAttempt> attemptFacts(QString path, std::optional<QString> password) {
-    FactsAttempt attempt;
-    try {
-        const bool large = QFileInfo(path).size() > kFactsInBackgroundBytes;
-        attempt.facts = co_await runHeavy(
-            [password](const QString& file) { return readBackupFacts(file, password); }, path, large);
-    } catch (const BackupPasswordException&) {
-        attempt.passwordRefused = true;
-    } catch (const std::exception& e) {
-        // Not a backup this program can read: the restore itself says why.
-        qInfo().noquote() << QStringLiteral("Yedeğin bilgileri okunamadı: ") + QString::fromUtf8(e.what());
-    }
-    co_return attempt;
+// A plain function rather than a coroutine: the compiler mishandles a coroutine's copied
+// parameters captured by a lambda, releasing the password's text one time too many.
+QFuture<FactsAttempt> attemptFacts(const QString& path, const std::optional<QString>& password) {
+    const bool large = QFileInfo(path).size() > kFactsInBackgroundBytes;
+    return runHeavy(
+        [password](const QString& file) {
+            FactsAttempt attempt;
+            try {
+                attempt.facts = readBackupFacts(file, password);
+            } catch (const BackupPasswordException&) {
+                attempt.passwordRefused = true;
+            } catch (const std::exception& e) {
+                // Not a backup this program can read: the restore itself says why.
+                qInfo().noquote() << QStringLiteral("Yedeğin bilgileri okunamadı: ") +
+                                         QString::fromUtf8(e.what());
+            }
+            return attempt;
+        },
+        path, large);
 }
 
 }  // namespace
@@ -213,8 +219,8 @@ QCoro::Task<BackupFactsRead> readFactsAskingPassword(QWidget* screen, QString pa
             }
             prompt = kBackupPasswordRetryPrompt;
         }
-        QCoro::Task<FactsAttempt> attempting = attemptFacts(path, password);
-        const FactsAttempt attempt = co_await std::move(attempting);
+        QFuture<FactsAttempt> attempting = attemptFacts(path, password);
+        const FactsAttempt attempt = co_await attempting;
         if (attempt.passwordRefused) continue;
         out.facts = attempt.facts;
         // Only a typed password needs handing on; the restore tries the stored one itself.
