@@ -579,16 +579,19 @@ TEST_F(KabukTest, BackupIsFoundByTheToolSearch) {
     EXPECT_NE(findByKey<QWidget>(shell, "arama-baslik-araclar"), nullptr);
 
     tools("yedekleme");
+    // A tool opens above the shell, so going back shows the same results.
+    Navigator* outer = Navigator::of(shell);
+    ASSERT_NE(outer, nullptr);
     QTest::keyClick(field, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return qobject_cast<BackupSettingsScreen*>(nav()->top()) != nullptr; }));
-    nav()->pop();
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<BackupSettingsScreen*>(outer->top()) != nullptr; }));
+    outer->pop();
     ScreenHarness::settle();
 
     tools("geri yükle");
     auto* card = findByKey<QWidget>(shell, "arac-sonuc-" + restore);
     ASSERT_NE(card, nullptr);
     QTest::mouseClick(card, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return qobject_cast<BackupRestoreScreen*>(nav()->top()) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<BackupRestoreScreen*>(outer->top()) != nullptr; }));
 }
 
 // Moving the text-size slider resizes the header's icons at once, glyphs drawn at the new size,
