@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <algorithm>
 
 #include "business/attachment_store.h"
+#include "utils/tr_date.h"
 
 namespace davo {
 
@@ -65,13 +67,35 @@ QString restoreSummaryText(const BackupRestoreSummary& s) {
     return text;
 }
 
-QString restoreConfirmationText(const QString& fileName, RestoreMode mode) {
-    QString text =
-        QStringLiteral(
-            "Bu işlem, uygulamadaki TÜM mevcut menüleri, içerikleri, geri bildirimleri ve kişisel modül "
-            "kayıtlarını (yedekte varsa) \"%1\" yedeğindekilerle DEĞİŞTİRECEK. Bu yedek tarihinden "
-            "sonra girilen/değiştirilen tüm veriler kaybolacak (kullanıcı hesapları etkilenmez).")
-            .arg(fileName);
+QString restoreConfirmationText(const QString& fileName, RestoreMode mode,
+                                const std::optional<BackupFacts>& facts) {
+    // What the restore replaces depends on the backup's kind: a personal one leaves the published
+    // menus and contents and the feedback alone. A backup that could not be read is warned of as
+    // the widest kind.
+    QString text;
+    if (facts && facts->personal)
+        text =
+            QStringLiteral(
+                "Bu bir KİŞİSEL yedek: uygulamadaki kişisel modül kayıtlarını ve ekleri (yedekte varsa) "
+                "\"%1\" yedeğindekilerle DEĞİŞTİRECEK, kendi eklediğiniz menü ve içerikleri geri getirecek. "
+                "Yayınlanmış menülere, içeriklere ve geri bildirimlere dokunmaz. Bu yedek tarihinden sonra "
+                "girilen/değiştirilen kişisel kayıtlar kaybolacak (kullanıcı hesapları etkilenmez).")
+                .arg(fileName);
+    else
+        text =
+            QStringLiteral(
+                "Bu işlem, uygulamadaki TÜM mevcut menüleri, içerikleri, geri bildirimleri ve kişisel modül "
+                "kayıtlarını (yedekte varsa) \"%1\" yedeğindekilerle DEĞİŞTİRECEK. Bu yedek tarihinden "
+                "sonra girilen/değiştirilen tüm veriler kaybolacak (kullanıcı hesapları etkilenmez).")
+                .arg(fileName);
+    if (facts) {
+        const QString count = QLocale(QLocale::Turkish, QLocale::Turkey).toString(facts->recordCount);
+        text += facts->exportedAt ? QStringLiteral("\n\nYedek tarihi: %1 · %2 kayıt")
+                                        .arg(formatDateTimeLong(*facts->exportedAt), count)
+                                  : QStringLiteral("\n\nYedek tarihi bilinmiyor · %1 kayıt").arg(count);
+    } else {
+        text += QStringLiteral("\n\nYedeğin tarihi ve kayıt sayısı okunamadı.");
+    }
     if (mode == RestoreMode::recovery)
         text += QStringLiteral(
             "\n\nKullanıcı hesapları yedekte yoktur: geri yüklemeden sonra yeni bir hesap kurarsınız. "

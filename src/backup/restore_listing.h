@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "backup/backup_destination.h"
+#include "backup/backup_facts.h"
 #include "backup/backup_restore.h"
 
 namespace davo {
@@ -39,8 +40,10 @@ std::pair<qint64, int> attachmentStats();
 // What the end of a restore says.
 QString restoreSummaryText(const BackupRestoreSummary& summary);
 
-// The confirmation before a restore of the file named `fileName`; a recovery adds what it means
-// for the accounts and for records the backup does not hold.
-QString restoreConfirmationText(const QString& fileName, RestoreMode mode);
+// The confirmation before a restore of the file named `fileName`: what the backup replaces by its
+// kind, its date and how many records it holds (none when it could not be read); a recovery adds
+// what it means for the accounts and for records the backup does not hold.
+QString restoreConfirmationText(const QString& fileName, RestoreMode mode,
+                                const std::optional<BackupFacts>& facts);
 
 }  // namespace davo

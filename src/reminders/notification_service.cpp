@@ -1,6 +1,8 @@
 #include "reminders/notification_service.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QSet>
 #include <exception>
 
 #include "catalogue/tool_keys.h"
@@ -22,9 +24,10 @@ struct State {
     std::function<std::optional<QString>(const QDateTime&)> expiryBody;
     std::function<std::optional<QString>(const QDateTime&)> registeredExpiryBody;
     bool pluginReady = false;
-    // What the last plan handed over in this run planned, without its fire times; none before
-    // the first and after a cancel.
+    // What the last plan handed over in this run planned (each notice's identity, in plan order)
+    // and when each was to be shown; none before the first and after a cancel.
     std::optional<QStringList> handedOver;
+    QHash<QString, QDateTime> handedAt;
 };
 
 State& state() {
@@ -109,9 +112,50 @@ bool NotificationService::isEnabled() {
 
 namespace {
 
-// Plans every reminder and the expiry summary; with `onlyWhenChanged`, nothing is handed over
-// while the plan's notifications are those handed over last.
-void resyncPlan(bool onlyWhenChanged) {
+// A notice and its moment to the second, as the helper's plan file keeps it.
+QString identity(const ScheduledNotice& n) {
+    return QString::number(n.id) + QLatin1Char('\x1f') + n.title + QLatin1Char('\x1f') + n.body +
+           QLatin1Char('@') + QString::number(n.at.toSecsSinceEpoch());
+}
+
+// After a write only what it changed is planned anew: a notice handed over before with the same
+// identity and day keeps its moment, and one whose moment has passed and that is no longer
+// waiting was shown already, so it stays out. Otherwise an overdue reminder would be announced
+// again by every unrelated save.
+QList<ScheduledNotice> keepWhatWasPlanned(const QList<ScheduledNotice>& plan, const QStringList& keys,
+                                          const QDateTime& now, QHash<QString, QDateTime>* handedAt) {
+    std::optional<QSet<QString>> waiting;
+    try {
+        if (const auto pending = DesktopNotifier::instance().pendingPlan()) {
+            waiting.emplace();
+            for (const ScheduledNotice& n : *pending) waiting->insert(identity(n));
+        }
+    } catch (...) {
+        // Unknown: a notice whose moment has passed counts as shown.
+    }
+    const QHash<QString, QDateTime> before = *handedAt;
+    handedAt->clear();
+    QList<ScheduledNotice> out;
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        ScheduledNotice n = plan[i];
+        const auto old = before.constFind(keys[i]);
+        if (old != before.constEnd()) {
+            n.at = *old;
+            const bool stillWaiting = waiting && waiting->contains(identity(n));
+            if (n.at <= now && !stillWaiting) {
+                handedAt->insert(keys[i], n.at);
+                continue;
+            }
+        }
+        handedAt->insert(keys[i], n.at);
+        out.append(n);
+    }
+    return out;
+}
+
+// Plans every reminder and the expiry summary. With `afterWrite`, nothing is handed over while
+// the plan's notifications are those handed over last, and what is unchanged keeps its moment.
+void resyncPlan(bool afterWrite) {
     try {
         if (!NotificationService::isEnabled()) return;
     } catch (...) {
@@ -140,11 +184,19 @@ void resyncPlan(bool onlyWhenChanged) {
         planned << summary->body + summary->at.toString(Qt::ISODate);
     }
     State& s = state();
-    if (onlyWhenChanged && s.handedOver == planned) return;
+    if (afterWrite && s.handedOver == planned) return;
+    QHash<QString, QDateTime> handedAt;
+    if (afterWrite && s.handedOver) {
+        handedAt = s.handedAt;
+        plan = keepWhatWasPlanned(plan, planned, now, &handedAt);
+    } else {
+        for (qsizetype i = 0; i < plan.size(); ++i) handedAt.insert(planned[i], plan[i].at);
+    }
     // The whole plan replaces the old one in one step; when that fails the old plan stays.
     try {
         DesktopNotifier::instance().replacePlan(plan);
         s.handedOver = planned;
+        s.handedAt = handedAt;
     } catch (const std::exception& e) {
         logFailure("Bildirim planı kaydedilemedi:", &e);
     } catch (...) {
@@ -186,6 +238,7 @@ bool NotificationService::setEnabled(bool enabled) {
     }
     NotificationSettingsRepository().setEnabled(false);
     state().handedOver.reset();
+    state().handedAt.clear();
     ensureInit();
     try {
         DesktopNotifier::instance().cancelAll();
@@ -214,6 +267,7 @@ void NotificationService::resetForTests() {
     s.expiryBody = {};
     s.pluginReady = false;
     s.handedOver.reset();
+    s.handedAt.clear();
 }
 
 bool NotificationSettingsRepository::isEnabled() const {

@@ -42,9 +42,10 @@ public:
     // switched off, and keeps the old plan when the new one could not be handed over. Times are
     // planned in the local zone (09:00 local stays 09:00 after a zone or daylight-saving change).
     static void resync();
-    // The resync after a change in the records: the same plan, handed over only when what it
-    // plans (ids, texts, days) differs from what the last resync of this run handed over, so a
-    // write that moves no reminder does not announce the overdue ones once more.
+    // The resync after a change in the records: handed over only when what it plans (ids, texts,
+    // days) differs from what the last resync of this run handed over, and then planning anew only
+    // what changed: a notice handed over before and unchanged keeps its moment, and one already
+    // shown is not shown again, so saving an unrelated record never repeats a notice.
     static void resyncAfterChange();
 
     // Shows one desktop notification at once, whatever the switch says; any failure of the

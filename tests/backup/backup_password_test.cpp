@@ -167,12 +167,13 @@ TEST_F(AskingRestoreTest, ABrokenStoredPasswordStopsTheFlow) {
 TEST(PickSingleFile, PassesTheRequestOnAndKeepsToTheAllowedExtensions) {
     auto dialogs = std::make_shared<RecordingFileDialogs>();
     FileDialogSeam::setInstance(dialogs);
-    const FilePickOptions zip{FilePickType::custom, {"zip"}, "Yedek Dosyasını Seç"};
+    const FilePickOptions zip{FilePickType::custom, {"zip"}, "Yedek Dosyasını Seç", "/yedekler"};
 
     EXPECT_EQ(pickSingleFile(zip), std::nullopt);  // cancelled
     ASSERT_EQ(dialogs->requests.size(), 1);
     EXPECT_EQ(dialogs->requests[0].title, "Yedek Dosyasını Seç");
     EXPECT_EQ(dialogs->requests[0].extensions, QStringList{"zip"});
+    EXPECT_EQ(dialogs->requests[0].startFolder, "/yedekler");  // where the dialog is asked to start
 
     dialogs->answerOpen("/yedekler/davo_yedek_2026.ZIP");
     ASSERT_TRUE(pickSingleFile(zip).has_value());

@@ -27,6 +27,7 @@
 #include "reminders/special_day_repository.h"
 #include "support/davo_test.h"
 #include "support/pinned_clock.h"
+#include "support/session_bus.h"
 #include "utils/clock.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/desktop_notifier.h"
@@ -268,6 +269,54 @@ TEST_F(ResyncTest, NotificationPlanFollowsANewRecord) {
                                  at(2025, 6, 23), 10.0, {}));
     test::passTime(NotificationFollower::kGatherMsecs);
     EXPECT_FALSE(QFile::exists(notification_plan::planPath()));
+}
+
+// With a desktop notification service the helper shows the plan and takes out what it showed; a
+// later write plans only what it changed, so the shown notice does not come back, and one not yet
+// shown keeps its moment.
+TEST_F(ResyncTest, AWriteLeavesOutWhatTheHelperShowed) {
+    SessionBus bus;
+    ASSERT_TRUE(bus.startNotificationServer()) << bus.error().toStdString();
+    AppFolders::redirect(dir.path() + "/folders");
+    SystemDesktopNotifier::Options o;
+    o.busAddress = bus.address();
+    o.launchHelper = [] {};
+    DesktopNotifier::setInstance(std::make_shared<SystemDesktopNotifier>(o));
+    ASSERT_TRUE(NotificationService::setEnabled(true));
+    NotificationFollower::start();
+    const int overdue = reminderNotificationId("sigorta_s1", "now");
+    const auto plannedIds = [] {
+        QList<int> ids;
+        for (const ScheduledNotice& n : notification_plan::read().entries) ids << n.id;
+        return ids;
+    };
+    ASSERT_TRUE(plannedIds().contains(overdue));
+
+    // A write before the helper woke: the overdue notice waits on, at its first moment.
+    BoxStore::box("be_settings").put("unrelated", 1);
+    const auto addExtinguisher = [](const QString& id, const QDateTime& expiry) {
+        BoxStore::box("be_fire_extinguishers")
+            .put(id, QVariantMap{
+                         {"id", id}, {"location", "Kasa"}, {"expiryDate", record_fields::isoText(expiry)}});
+    };
+    addExtinguisher("e2", at(2025, 7, 3));
+    test::passTime(NotificationFollower::kGatherMsecs);
+    QList<ScheduledNotice> plan = notification_plan::read().entries;
+    ASSERT_EQ(plan.size(), 5);
+    EXPECT_EQ(plan[0].id, overdue);
+    EXPECT_EQ(plan[0].at, now.addSecs(5));
+
+    // The helper showed it when it fell due; the next write does not put it back.
+    test::passTime(4000);
+    notification_plan::dropShown({plan[0]});
+    addExtinguisher("e3", at(2025, 7, 5));
+    test::passTime(NotificationFollower::kGatherMsecs);
+    EXPECT_FALSE(plannedIds().contains(overdue));
+    EXPECT_EQ(plannedIds().size(), 6);
+
+    // A start-up plans it again, as every start does.
+    NotificationService::resync();
+    EXPECT_TRUE(plannedIds().contains(overdue));
 }
 
 TEST(NotificationSchedule, InProcessPlanFiresDueNotificationsAndForgetsOnCancel) {

@@ -17,24 +17,26 @@ public:
         QString title;
         QStringList extensions;
         QString suggestedName;
+        QString startFolder;  // what an open dialog was asked to start in
     };
 
-    std::optional<PickedFile> openFile(const QString& title, const QStringList& extensions) override {
-        requests.append({"open", title, extensions, {}});
+    std::optional<PickedFile> openFile(const QString& title, const QStringList& extensions,
+                                       const QString& startFolder) override {
+        requests.append({"open", title, extensions, {}, startFolder});
         return openAnswer;
     }
     std::optional<QList<PickedFile>> openFiles(const QString& title, const QStringList& extensions) override {
-        requests.append({"openMany", title, extensions, {}});
+        requests.append({"openMany", title, extensions, {}, {}});
         return openManyAnswer;
     }
     std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
                                     const QStringList& extensions, const QString& source) override {
-        requests.append({"save", title, extensions, suggestedName});
+        requests.append({"save", title, extensions, suggestedName, {}});
         if (saveAnswer) copyInto(source, *saveAnswer);
         return saveAnswer;
     }
     std::optional<QString> folder(const QString& title) override {
-        requests.append({"folder", title, {}, {}});
+        requests.append({"folder", title, {}, {}, {}});
         return folderAnswer;
     }
 

@@ -1,17 +1,24 @@
 #include "backup/ui/backup_password_dialog.h"
 
+#include <QCoro/QCoroFuture>
+#include <QDebug>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <memory>
+#include <utility>
 
+#include "backup/backup_extract.h"
 #include "backup/backup_password.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/dialog_seam.h"
 #include "ui/kit/primitives.h"
 #include "ui/kit/relative_font.h"
 #include "ui/kit/save_error.h"
+#include "utils/run_heavy.h"
 
 namespace davo {
 
@@ -134,11 +141,13 @@ std::optional<QString> askBackupPassword(QWidget* context, const QString& prompt
     return field->text();
 }
 
-QCoro::Task<std::optional<BackupRestoreSummary>> restoreBackupFileAskingPassword(QWidget* screen,
-                                                                                 QString path,
-                                                                                 RestoreMode mode) {
+QCoro::Task<std::optional<BackupRestoreSummary>> restoreBackupFileAskingPassword(
+    QWidget* screen, QString path, RestoreMode mode, std::optional<QString> known) {
     QPointer<QWidget> context(screen);
-    const BackupPasswordAsker ask = [context](const QString& prompt) -> std::optional<QString> {
+    // A password the user typed a moment ago for the same file is not asked for again.
+    auto first = std::make_shared<std::optional<QString>>(std::move(known));
+    const BackupPasswordAsker ask = [context, first](const QString& prompt) -> std::optional<QString> {
+        if (*first) return std::exchange(*first, std::nullopt);
         if (!context || !context->isVisible()) return std::nullopt;
         return askBackupPassword(context, prompt);
     };
@@ -146,6 +155,78 @@ QCoro::Task<std::optional<BackupRestoreSummary>> restoreBackupFileAskingPassword
     std::optional<BackupRestoreSummary> summary = co_await std::move(restoring);
     if (!context) co_return std::nullopt;
     co_return summary;
+}
+
+namespace {
+
+struct FactsAttempt {
+    std::optional<BackupFacts> facts;
+    bool passwordRefused = false;
+};
+
+// Reading a large backup's data.json takes a moment: it runs beside the window.
+constexpr qint64 kFactsInBackgroundBytes = 1048576;
+
+// A plain function rather than a coroutine: the compiler mishandles a coroutine's copied
+// parameters captured by a lambda, releasing the password's text one time too many.
+QFuture<FactsAttempt> attemptFacts(const QString& path, const std::optional<QString>& password) {
+    const bool large = QFileInfo(path).size() > kFactsInBackgroundBytes;
+    return runHeavy(
+        [password](const QString& file) {
+            FactsAttempt attempt;
+            try {
+                attempt.facts = readBackupFacts(file, password);
+            } catch (const BackupPasswordException&) {
+                attempt.passwordRefused = true;
+            } catch (const std::exception& e) {
+                // Not a backup this program can read: the restore itself says why.
+                qInfo().noquote() << QStringLiteral("Yedeğin bilgileri okunamadı: ") +
+                                         QString::fromUtf8(e.what());
+            }
+            return attempt;
+        },
+        path, large);
+}
+
+}  // namespace
+
+QCoro::Task<BackupFactsRead> readFactsAskingPassword(QWidget* screen, QString path) {
+    QPointer<QWidget> context(screen);
+    BackupFactsRead out;
+    // As the restore tries them: no password, the stored one, then what the user types.
+    std::optional<QString> stored;
+    try {
+        stored = backupPasswordStore().read();
+    } catch (const std::exception&) {
+        // Unreadable: the user is asked instead.
+    }
+    QList<std::optional<QString>> tries{std::nullopt};
+    if (stored) tries << stored;
+    QString prompt = kBackupPasswordPrompt;
+    for (qsizetype i = 0;; ++i) {
+        std::optional<QString> password;
+        if (i < tries.size()) {
+            password = tries[i];
+        } else {
+            if (!context || !context->isVisible()) {
+                out.gaveUp = true;
+                co_return out;
+            }
+            password = askBackupPassword(context, prompt);
+            if (!password) {
+                out.gaveUp = true;
+                co_return out;
+            }
+            prompt = kBackupPasswordRetryPrompt;
+        }
+        QFuture<FactsAttempt> attempting = attemptFacts(path, password);
+        const FactsAttempt attempt = co_await attempting;
+        if (attempt.passwordRefused) continue;
+        out.facts = attempt.facts;
+        // Only a typed password needs handing on; the restore tries the stored one itself.
+        if (i >= tries.size()) out.password = password;
+        co_return out;
+    }
 }
 
 }  // namespace davo

@@ -33,22 +33,38 @@ namespace davo {
 
 namespace {
 
-bool confirmRestore(QWidget* context, const QString& fileName, RestoreMode mode) {
+bool confirmRestore(QWidget* context, const QString& fileName, RestoreMode mode,
+                    const std::optional<BackupFacts>& facts) {
     DialogFrame dialog(context, QStringLiteral("Dikkat: Eski Versiyona Dön"));
     dialog.setObjectName("geri-yukle-onay");
-    auto* text = new QLabel(restoreConfirmationText(fileName, mode), &dialog);
+    auto* text = new QLabel(restoreConfirmationText(fileName, mode, facts), &dialog);
     text->setObjectName("dialog-message");
     text->setWordWrap(true);
     text->setMaximumWidth(520);
     dialog.content()->addWidget(text);
-    dialog.addCancelButton();
+    QPushButton* no = dialog.addCancelButton();
     QPushButton* yes = dialog.addFilledButton(QStringLiteral("Geri Yükle"));
     yes->setObjectName("geri-yukle-onayla");
     QPalette red = yes->palette();
     red.setColor(QPalette::Button, currentTheme().scheme.error);
     red.setColor(QPalette::ButtonText, currentTheme().scheme.onError);
     yes->setPalette(red);
+    // Enter keeps the data: replacing it takes a deliberate click.
+    yes->setDefault(false);
+    no->setDefault(true);
+    no->setFocus();
     return DialogSeam::exec(dialog) == QDialog::Accepted;
+}
+
+// Where the backups are: the first backup folder the user chose that is there.
+QString backupFolder() {
+    try {
+        for (const BackupDestination& d : AutoBackupSettingsRepository().destinations())
+            if (!d.path.isEmpty() && QFileInfo(d.path).isDir()) return d.path;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Yedekleme konumları okunamadı:" << userText(e);
+    }
+    return {};
 }
 
 void showSummary(QWidget* context, const BackupRestoreSummary& summary) {
@@ -238,15 +254,21 @@ void BackupRestoreScreen::openLogin() {
 }
 
 void BackupRestoreScreen::pickOtherFile() {
-    const std::optional<PickedFile> picked = pickSingleFile(
-        {FilePickType::custom, {QStringLiteral("zip")}, QStringLiteral("Yedek Dosyasını Seç")});
+    const std::optional<PickedFile> picked = pickSingleFile({FilePickType::custom,
+                                                             {QStringLiteral("zip")},
+                                                             QStringLiteral("Yedek Dosyasını Seç"),
+                                                             backupFolder()});
     if (!picked || !picked->path || picked->path->isEmpty()) return;
     restoreFromFile(*picked->path);
 }
 
 QCoro::Task<void> BackupRestoreScreen::restoreFromFile(QString path) {
     QPointer<BackupRestoreScreen> self(this);
-    if (!confirmRestore(this, QFileInfo(path).fileName(), mode_) || !self) co_return;
+    // What the backup is, before the question: a password it needs is asked for first.
+    QCoro::Task<BackupFactsRead> reading = readFactsAskingPassword(this, path);
+    const BackupFactsRead read = co_await std::move(reading);
+    if (!self || read.gaveUp) co_return;
+    if (!confirmRestore(this, QFileInfo(path).fileName(), mode_, read.facts) || !self) co_return;
     QPointer<SnackBarHost> host = SnackBarHost::of(this);
     QPointer<BackupBusyDialog> progress = openBackupBusyDialog(this, QStringLiteral("Geri yükleniyor..."),
                                                                QStringLiteral("geri-yukle-ilerleme"));
@@ -255,7 +277,7 @@ QCoro::Task<void> BackupRestoreScreen::restoreFromFile(QString path) {
     std::exception_ptr failure;
     try {
         QCoro::Task<std::optional<BackupRestoreSummary>> restoring =
-            restoreBackupFileAskingPassword(this, path, mode_);
+            restoreBackupFileAskingPassword(this, path, mode_, read.password);
         summary = co_await std::move(restoring);
     } catch (...) {
         failure = std::current_exception();

@@ -59,6 +59,7 @@ public:
 
     void reload();
     const PersonalLoad& load() const { return load_; }
+    // The reminder count of each tile, by its title.
     const QMap<QString, int>& counts() const { return counts_; }
     int reloads() const { return reloads_; }
     QToolButton* bell() const { return bell_; }

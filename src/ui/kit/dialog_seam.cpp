@@ -1,8 +1,11 @@
 #include "ui/kit/dialog_seam.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "ui/kit/app_theme.h"
@@ -10,13 +13,55 @@
 namespace davo {
 
 namespace {
+
+// Room the window manager's title bar takes beside the title: the icon, the close button and the
+// gaps around them.
+constexpr int kTitleBarRoom = 110;
+
 DialogSeam::Answerer& answerer() {
     static DialogSeam::Answerer a;
     return a;
 }
+
 }  // namespace
 
+void DialogSeam::closeButtonOnly(QDialog& dialog) {
+    if (dialog.isVisible()) return;  // the title bar is settled once it shows
+    Qt::WindowFlags flags = dialog.windowFlags();
+    // A dialog without a title bar, or one that offers no way out of it (a wait), keeps it so.
+    if (flags.testFlag(Qt::FramelessWindowHint)) return;
+    if (flags.testFlag(Qt::CustomizeWindowHint) && !flags.testFlag(Qt::WindowCloseButtonHint)) return;
+    flags &= ~(Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint);
+    flags |= Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    dialog.setWindowFlags(flags);
+}
+
+void DialogSeam::fitToTitle(QDialog& dialog) {
+    closeButtonOnly(dialog);
+    const QString title = dialog.windowTitle();
+    if (title.isEmpty() || dialog.windowFlags().testFlag(Qt::FramelessWindowHint)) return;
+    // The title bar's font is the desktop's; the program's, in bold, is at least as wide at any text
+    // size, so the bar never cuts the title.
+    QFont bar = QApplication::font();
+    bar.setBold(true);
+    int needed = QFontMetrics(bar).horizontalAdvance(title) + kTitleBarRoom;
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("dialog-title"), Qt::FindDirectChildrenOnly);
+    const QMargins m = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+    if (label && !label->isVisibleTo(&dialog)) label = nullptr;
+    if (label)
+        needed =
+            qMax(needed, label->fontMetrics().horizontalAdvance(label->text()) + m.left() + m.right() + 2);
+    if (const QScreen* screen = dialog.screen())
+        needed = qMin(needed, screen->availableGeometry().width() * 9 / 10);
+    // A dialog whose layout sets its minimum size takes the width through the title it holds.
+    if (label)
+        label->setMinimumWidth(qMax(label->minimumWidth(), needed - m.left() - m.right()));
+    else if (needed > dialog.minimumWidth())
+        dialog.setMinimumWidth(needed);
+}
+
 int DialogSeam::exec(QDialog& dialog) {
+    fitToTitle(dialog);
     if (!answerer()) return dialog.exec();
     dialog.setResult(QDialog::Rejected);
     dialog.show();
@@ -35,6 +80,7 @@ bool DialogSeam::hasAnswerer() {
 
 DialogFrame::DialogFrame(QWidget* parent, const QString& title) : QDialog(parent) {
     setWindowTitle(title);
+    DialogSeam::closeButtonOnly(*this);
     setModal(true);
     setMinimumWidth(360);
     auto* outer = new QVBoxLayout(this);

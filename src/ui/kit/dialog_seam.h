@@ -22,6 +22,12 @@ public:
     // Tests: nullptr (an empty function) returns to real modal dialogs.
     static void setAnswerer(Answerer answerer);
     static bool hasAnswerer();
+
+    // Every dialog shows only a close button in its title bar (no minimise or maximise) and is at
+    // least as wide as its title, in the title bar and in the dialog itself. exec does both.
+    static void fitToTitle(QDialog& dialog);
+    // The title bar's buttons alone; before the dialog shows.
+    static void closeButtonOnly(QDialog& dialog);
 };
 
 // The common frame of the program's dialogs: a title, a content column and a row of buttons at

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "ui/kit/app_theme.h"
 #include "ui/kit/material_icons.h"
@@ -13,6 +15,12 @@
 namespace davo::kit {
 
 namespace {
+
+// `color` with `alpha` (0..1).
+QColor cssFill(QColor color, double alpha) {
+    color.setAlphaF(alpha);
+    return color;
+}
 
 // `color` with `alpha` (0..1) as a style-sheet value.
 QString cssColor(QColor color, double alpha) {
@@ -28,6 +36,20 @@ QString cssColor(const QColor& color) {
 // The ink that reads on a fill of `color`.
 QColor inkOn(const QColor& color) {
     return qGray(color.rgb()) > 160 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+// `over` painted with `fill` on top, as the eye sees a translucent fill.
+QColor composite(const QColor& fill, const QColor& over) {
+    const double a = fill.alphaF();
+    return QColor::fromRgbF(float(fill.redF() * a + over.redF() * (1 - a)),
+                            float(fill.greenF() * a + over.greenF() * (1 - a)),
+                            float(fill.blueF() * a + over.blueF() * (1 - a)));
+}
+
+QColor mixed(const QColor& from, const QColor& to, double t) {
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * t), from.alphaF());
 }
 
 QLabel* capitals(const QString& text, QWidget* parent, const FontStyle& style) {
@@ -161,13 +183,48 @@ QLabel* pill(const QString& text, const PillLook& look, QWidget* parent, const Q
     return label;
 }
 
+double contrastRatio(const QColor& a, const QColor& b) {
+    // Relative luminance of sRGB colours, as the accessibility guidelines define it.
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableInk(const QColor& ink, const QList<QColor>& backgrounds, double ratio) {
+    const auto reads = [&](const QColor& c) {
+        return std::all_of(backgrounds.cbegin(), backgrounds.cend(),
+                           [&](const QColor& b) { return contrastRatio(c, b) >= ratio; });
+    };
+    if (reads(ink)) return ink;
+    // Toward white on dark backgrounds, toward black on light ones, by the smallest step that reads.
+    for (int step = 1; step <= 20; ++step)
+        for (const QColor& end : {QColor(Qt::white), QColor(Qt::black)})
+            if (const QColor c = mixed(ink, end, step / 20.0); reads(c)) return c;
+    return ink;
+}
+
+QColor readableOnPill(const QColor& ink, const QColor& fill) {
+    // A pill lies on the screen's surface or on a card; both must read, with the pill's tint over them.
+    const ColorScheme& s = currentTheme().scheme;
+    QList<QColor> backgrounds;
+    for (const QColor& under : {s.surface, s.surfaceContainerLow, s.surfaceContainerHighest})
+        if (under.isValid()) backgrounds << composite(fill.isValid() ? fill : QColor(Qt::transparent), under);
+    return backgrounds.isEmpty() ? ink : readableInk(ink, backgrounds);
+}
+
 void stylePill(QLabel* label, const PillLook& look) {
     if (look.font) setRelativeFont(label, *look.font);
+    const QColor ink = readableOnPill(look.ink, look.fill);
     const QString rim =
         look.rim.isValid() ? QStringLiteral(" border: 1px solid %1;").arg(cssColor(look.rim)) : QString();
     label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2;%3 border-radius: %4px;"
                                         " padding: %5px %6px; }")
-                             .arg(cssColor(look.ink), cssColor(look.fill), rim)
+                             .arg(cssColor(ink), cssColor(look.fill), rim)
                              .arg(look.radius)
                              .arg(look.padY)
                              .arg(look.padX));
@@ -182,7 +239,7 @@ QLabel* badge(const QString& text, const QColor& color, QWidget* parent, const Q
 
 QFrame* iconBadge(const QString& icon, const QString& text, const QColor& color, QWidget* parent,
                   const QString& key, bool solid) {
-    const QColor ink = solid ? inkOn(color) : color;
+    const QColor ink = solid ? inkOn(color) : readableOnPill(color, cssFill(color, 0.12));
     auto* pill = new QFrame(parent);
     pill->setObjectName(key);
     pill->setStyleSheet(

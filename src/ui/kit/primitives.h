@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -76,6 +77,15 @@ struct PillLook {
     int padX = 8;
     std::optional<FontStyle> font = FontStyle(12.0 / 14.0, QFont::Bold);
 };
+
+// The contrast ratio of two opaque colours (1 to 21), as the accessibility guidelines define it.
+double contrastRatio(const QColor& a, const QColor& b);
+// `ink` moved toward white or black, by as little as it takes, until it reads on every one of
+// `backgrounds` at `ratio` (the contrast ratio of the accessibility guidelines; 4.5 for text).
+QColor readableInk(const QColor& ink, const QList<QColor>& backgrounds, double ratio = 4.5);
+// The ink of a pill tinted with `fill`: `ink` as readable over the theme's surfaces. Every pill
+// and badge writes with it, so a tag keeps the theme's contrast in both themes.
+QColor readableOnPill(const QColor& ink, const QColor& fill);
 
 // A rounded pill in `look`.
 QLabel* pill(const QString& text, const PillLook& look, QWidget* parent, const QString& key = QString());

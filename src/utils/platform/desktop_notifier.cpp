@@ -36,6 +36,10 @@ void DesktopNotifier::cancelAll() {
     schedule_->clear();
 }
 
+std::optional<QList<ScheduledNotice>> DesktopNotifier::pendingPlan() const {
+    return schedule_->pending();
+}
+
 DesktopNotifier& DesktopNotifier::instance() {
     auto& n = current();
     if (!n) n = std::make_shared<SilentNotifier>();

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace davo {
 
@@ -43,6 +44,9 @@ public:
     virtual void replacePlan(const QList<ScheduledNotice>& plan);
     // Drops every planned notification of the program.
     virtual void cancelAll();
+    // What of the plan handed over last is still waiting to be shown; none when that cannot be
+    // told (a plan file that cannot be read).
+    virtual std::optional<QList<ScheduledNotice>> pendingPlan() const;
     virtual NotificationRoute route() const { return NotificationRoute::Desktop; }
 
     static DesktopNotifier& instance();
@@ -69,6 +73,7 @@ public:
     void show(int id, const QString& title, const QString& body) override;
     void replacePlan(const QList<ScheduledNotice>& plan) override;
     void cancelAll() override;
+    std::optional<QList<ScheduledNotice>> pendingPlan() const override { return planned; }
     NotificationRoute route() const override { return routeForTests; }
 
     QList<Shown> shown;

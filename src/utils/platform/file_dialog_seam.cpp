@@ -14,7 +14,9 @@ namespace {
 // Answers every dialog as cancelled.
 class NoDialogs : public FileDialogSeam {
 public:
-    std::optional<PickedFile> openFile(const QString&, const QStringList&) override { return std::nullopt; }
+    std::optional<PickedFile> openFile(const QString&, const QStringList&, const QString&) override {
+        return std::nullopt;
+    }
     std::optional<QList<PickedFile>> openFiles(const QString&, const QStringList&) override {
         return std::nullopt;
     }

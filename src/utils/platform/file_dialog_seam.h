@@ -29,7 +29,10 @@ public:
     virtual ~FileDialogSeam() = default;
 
     // One existing file; `extensions` (without the dot) limit the choice, none offers every file.
-    virtual std::optional<PickedFile> openFile(const QString& title, const QStringList& extensions) = 0;
+    // The dialog starts in `startFolder` when it is an existing folder, else where dialogs for that
+    // kind of file start.
+    virtual std::optional<PickedFile> openFile(const QString& title, const QStringList& extensions,
+                                               const QString& startFolder) = 0;
     // Several existing files, in the order the dialog gives them; none when cancelled.
     virtual std::optional<QList<PickedFile>> openFiles(const QString& title,
                                                        const QStringList& extensions) = 0;

@@ -21,6 +21,12 @@ void NotificationSchedule::add(int id, const QString& title, const QString& body
     arm();
 }
 
+QList<ScheduledNotice> NotificationSchedule::pending() const {
+    QList<ScheduledNotice> out;
+    for (const Item& i : items_) out.append({i.id, i.title, i.body, QDateTime::fromMSecsSinceEpoch(i.atMs)});
+    return out;
+}
+
 void NotificationSchedule::clear() {
     items_.clear();
     timer_.stop();

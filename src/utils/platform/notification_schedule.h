@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "utils/clock_timer.h"
+#include "utils/platform/desktop_notifier.h"
 
 namespace davo {
 
@@ -22,6 +23,8 @@ public:
     void add(int id, const QString& title, const QString& body, const QDateTime& at);
     void clear();
     int size() const { return int(items_.size()); }
+    // What is still waiting to be shown, in the order it was added.
+    QList<ScheduledNotice> pending() const;
 
 private:
     struct Item {

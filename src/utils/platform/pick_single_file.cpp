@@ -17,7 +17,8 @@ bool allowedName(const QString& name, const QStringList& extensions) {
 std::optional<PickedFile> pickSingleFile(const FilePickOptions& options) {
     const bool custom = options.type == FilePickType::custom;
     const QStringList extensions = custom ? options.allowedExtensions : QStringList();
-    std::optional<PickedFile> picked = FileDialogSeam::instance().openFile(options.dialogTitle, extensions);
+    std::optional<PickedFile> picked =
+        FileDialogSeam::instance().openFile(options.dialogTitle, extensions, options.startFolder);
     if (!picked) return std::nullopt;
     if (custom && !allowedName(picked->name, extensions)) return std::nullopt;
     return picked;

@@ -14,6 +14,7 @@ struct FilePickOptions {
     FilePickType type = FilePickType::any;
     QStringList allowedExtensions;  // without the dot; used with custom
     QString dialogTitle;            // the platform's own title when empty
+    QString startFolder;            // where the dialog starts when it exists; else the usual place
 };
 
 // The one way screens let the user choose a single file to read: the open-file dialog for one

@@ -30,7 +30,8 @@ QString StartFolders::folderKind() {
     return QStringLiteral("/");
 }
 
-QString StartFolders::startIn(const QString& kind) {
+QString StartFolders::startIn(const QString& kind, const QString& preferred) {
+    if (!preferred.isEmpty() && QFileInfo(preferred).isDir()) return QDir::cleanPath(preferred);
     const QString folder = remembered().value(kind);
     if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
     return AppFolders::documents();

@@ -13,8 +13,9 @@ public:
     static QString kindOf(const QStringList& extensions);
     static QString folderKind();
 
-    // The folder to start in; one remembered but since removed gives the documents folder.
-    static QString startIn(const QString& kind);
+    // The folder to start in: `preferred` when it is an existing folder, else the one remembered for
+    // the kind, else (none, or since removed) the documents folder.
+    static QString startIn(const QString& kind, const QString& preferred = QString());
     // Remembers the folder of a chosen path (a file's folder, or the folder itself).
     static void rememberFile(const QString& kind, const QString& filePath);
     static void rememberFolder(const QString& kind, const QString& folder);

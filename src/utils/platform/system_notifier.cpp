@@ -60,7 +60,8 @@ void SystemDesktopNotifier::replacePlan(const QList<ScheduledNotice>& plan) {
         // The plan still comes while the program runs and after the next start.
         qInfo().noquote() << QString::fromUtf8(e.what());
     }
-    if (desktopServiceAvailable()) {
+    planWithHelper_ = desktopServiceAvailable();
+    if (planWithHelper_) {
         DesktopNotifier::cancelAll();
         if (options_.launchHelper)
             options_.launchHelper();
@@ -77,6 +78,14 @@ void SystemDesktopNotifier::cancelAll() {
     DesktopNotifier::cancelAll();
     notification_plan::removeAutostart();
     notification_plan::remove();  // a running helper sees the plan gone and stops
+}
+
+std::optional<QList<ScheduledNotice>> SystemDesktopNotifier::pendingPlan() const {
+    if (!planWithHelper_) return DesktopNotifier::pendingPlan();
+    // The helper takes what it showed out of the plan file.
+    notification_plan::ReadResult plan = notification_plan::read();
+    if (plan.status == notification_plan::ReadResult::Damaged) return std::nullopt;
+    return plan.entries;
 }
 
 NotificationRoute SystemDesktopNotifier::route() const {

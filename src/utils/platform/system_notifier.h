@@ -32,6 +32,7 @@ public:
     void show(int id, const QString& title, const QString& body) override;
     void replacePlan(const QList<ScheduledNotice>& plan) override;
     void cancelAll() override;
+    std::optional<QList<ScheduledNotice>> pendingPlan() const override;
     NotificationRoute route() const override;
 
 private:
@@ -40,6 +41,7 @@ private:
 
     Options options_;
     std::unique_ptr<FreedesktopNotifications> desktop_;
+    bool planWithHelper_ = false;  // the last plan went to the helper, not the running program
 };
 
 }  // namespace davo

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "accounts/auth_controller.h"
 #include "accounts/password_hash.h"
@@ -230,8 +232,9 @@ TEST_F(RestoreScreenTest, AnOlderPasswordIsTypedInThePrompt) {
     BackupRestoreScreen* screen = show();
     QStringList prompts;
     bool done = false;
+    // The password comes first: the question before the restore tells what the backup holds.
     DialogScript script;
-    script.press("geri-yukle-onayla")
+    script
         .then([&](QDialog& d) {
             EXPECT_EQ(d.windowTitle(), "Yedek Parolası");
             prompts << DialogScript::textOf(d, "yedek-parola-istem");
@@ -243,6 +246,7 @@ TEST_F(RestoreScreenTest, AnOlderPasswordIsTypedInThePrompt) {
             DialogScript::fill(d, "yedek-parola-giris", "eskiparola1");
             DialogScript::pressButton(d, "yedek-parola-tamam");
         })
+        .press("geri-yukle-onayla")
         .then([&](QDialog& d) {
             done = true;
             d.accept();
@@ -251,6 +255,97 @@ TEST_F(RestoreScreenTest, AnOlderPasswordIsTypedInThePrompt) {
     ASSERT_TRUE(test::waitFor([&] { return done; }));
     EXPECT_EQ(prompts,
               QStringList({"Bu yedek parolalı. Yedek parolasını girin.", "Parola yanlış. Yeniden deneyin."}));
+    // The typed password serves the restore too: it is not asked for again.
+    EXPECT_EQ(script.seen(),
+              QStringList({"yedek-parola-sor", "yedek-parola-sor", "geri-yukle-onay", "geri-yukle-ozet"}));
+    EXPECT_EQ(script.unexpected(), 0);
+}
+
+// The question before a restore says what this backup replaces, by its kind, with its date and
+// its number of records; Enter keeps the data. The file dialog starts where the backups are.
+TEST_F(RestoreScreenTest, RestoreConfirmationNamesWhatItReplaces) {
+    logIn();
+    put("menu_nodes", "m1", QVariantMap{{"id", "m1"}, {"isPublished", true}, {"title", "Cihazdaki"}});
+    put("be_loans", "l1", 1);
+    QDir().mkpath(folder("yedekler"));
+    addDestination("d1", "Eksik", folder("yok"));
+    addDestination("d2", "Harici Disk", folder("yedekler"));
+    const QString personal = writeBackup(folder("yedekler/davo_yedek_20260303_0805_kisisel.zip"),
+                                         R"({"formatVersion":2,"scope":"personal",
+        "exportedAt":"2026-03-03T08:05:00","appVersion":"1.51.0",
+        "menuNodes":[{"id":"k1","title":"Kendi notum"}],"contentItems":[],
+        "feedbackItems":[],"boxes":{"be_loans":{"l7":7,"l8":8},"be_banks":{"b1":{"ad":"X"}}}})");
+    dialogs->answerOpen(personal);
+    BackupRestoreScreen* screen = show();
+
+    QString text;
+    bool cancelDefault = false;
+    {
+        DialogScript script;
+        script.then([&](QDialog& d) {
+            text = DialogScript::textOf(d, "dialog-message");
+            cancelDefault = d.findChild<QPushButton*>("dialog-cancel")->isDefault() &&
+                            !d.findChild<QPushButton*>("geri-yukle-onayla")->isDefault();
+            // Enter answers with the default button: nothing is restored.
+            QTest::keyClick(&d, Qt::Key_Return);
+        });
+        click(screen, "backup-restore-pick");
+        ScreenHarness::settle();
+        EXPECT_EQ(script.seen(), QStringList{"geri-yukle-onay"});
+    }
+    EXPECT_EQ(dialogs->requests.last().startFolder, folder("yedekler"));
+    EXPECT_TRUE(cancelDefault);
+    EXPECT_TRUE(
+        text.startsWith("Bu bir KİŞİSEL yedek: uygulamadaki kişisel modül kayıtlarını ve ekleri (yedekte "
+                        "varsa) \"davo_yedek_20260303_0805_kisisel.zip\" yedeğindekilerle DEĞİŞTİRECEK"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Yayınlanmış menülere, içeriklere ve geri bildirimlere dokunmaz."));
+    EXPECT_FALSE(text.contains("TÜM mevcut menüleri"));
+    EXPECT_TRUE(text.contains("\n\nYedek tarihi: 3 Mart 2026 · 08:05 · 4 kayıt\n\n")) << text.toStdString();
+    EXPECT_EQ(BoxStore::box("be_loans").keys(), QVariantList{"l1"});
+    EXPECT_TRUE(harness->snackTexts().isEmpty());
+
+    // A full backup behind a password: the password first, then the widest warning, with the
+    // backup's own date and count; confirmed, it restores without asking again.
+    harness->navigator()->pop();
+    ScreenHarness::settle();
+    Clock::setNow(QDateTime(QDate(2026, 3, 9), QTime(17, 30)));
+    const QString full = build(QString("eczane2026"));
+    dialogs->answerOpen(full);
+    screen = show();
+    text.clear();
+    bool summary = false;
+    DialogScript script;
+    script
+        .then([](QDialog& d) {
+            DialogScript::fill(d, "yedek-parola-giris", "eczane2026");
+            DialogScript::pressButton(d, "yedek-parola-tamam");
+        })
+        .then([&](QDialog& d) {
+            text = DialogScript::textOf(d, "dialog-message");
+            DialogScript::pressButton(d, "geri-yukle-onayla");
+        })
+        .then([&](QDialog& d) {
+            summary = true;
+            d.accept();
+        });
+    click(screen, "backup-restore-pick");
+    ASSERT_TRUE(test::waitFor([&] { return summary; }));
+    EXPECT_TRUE(
+        text.startsWith("Bu işlem, uygulamadaki TÜM mevcut menüleri, içerikleri, geri bildirimleri ve "
+                        "kişisel modül kayıtlarını (yedekte varsa) \"yedek.zip\" yedeğindekilerle "
+                        "DEĞİŞTİRECEK."))
+        << text.toStdString();
+    // Every record the backup holds, counted from its data.json.
+    const QJsonObject json = dataJson(full, QString("eczane2026"));
+    qint64 records = json["menuNodes"].toArray().size() + json["contentItems"].toArray().size() +
+                     json["feedbackItems"].toArray().size();
+    for (const QJsonValue& box : json["boxes"].toObject()) records += box.toObject().size();
+    EXPECT_GE(records, 2);
+    EXPECT_TRUE(text.contains(QString("\n\nYedek tarihi: 9 Mart 2026 · 17:30 · %1 kayıt\n\n").arg(records)))
+        << text.toStdString();
+    EXPECT_EQ(script.seen(), QStringList({"yedek-parola-sor", "geri-yukle-onay", "geri-yukle-ozet"}));
+    EXPECT_EQ(BoxStore::box("be_loans").keys(), QVariantList{"l1"});
 }
 
 // --- The password dialog ------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "support/davo_test.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/primitives.h"
 
 using namespace davo;
 
@@ -64,13 +65,21 @@ TEST(RuleSourceLine, ALongLineIsCutToTwoLinesWithAnEllipsis) {
     EXPECT_FALSE(line.text().contains("…"));
 }
 
+// The open severity's ink: the theme's neutral colour, made as readable as a pill's text must be.
+static QString neutralInk() {
+    const QColor neutral = currentTheme().status.neutral;
+    QColor fill = neutral;
+    fill.setAlphaF(0.14);
+    return kit::readableOnPill(neutral, fill).name();
+}
+
 TEST(SeverityBadge, RangeLetterAndOpenSeverity) {
     const QString c = severityLabel(InteractionSeverity::c);
     EXPECT_EQ(SeverityBadge(InteractionSeverity::c, QStringLiteral("B–C")).text(), "B–C · " + c);
     EXPECT_EQ(SeverityBadge(InteractionSeverity::c).text(), "C · " + c);
     const SeverityBadge open(InteractionSeverity::unknown, QStringLiteral("B–C"));
     EXPECT_EQ(open.text(), "ŞİDDET NOTTA");
-    EXPECT_TRUE(open.styleSheet().contains(currentTheme().status.neutral.name()));
+    EXPECT_TRUE(open.styleSheet().contains(neutralInk()));
     for (const Brightness b : {Brightness::Light, Brightness::Dark}) {
         applyAppTheme(b);
         const StatusColors& s = currentTheme().status;
@@ -83,5 +92,5 @@ TEST(SeverityBadge, RangeLetterAndOpenSeverity) {
         for (const auto& k : colours) EXPECT_EQ(SeverityBadge::colourOf(k.severity), k.colour);
     }
     // A badge already shown takes the new theme's colour.
-    EXPECT_TRUE(open.styleSheet().contains(currentTheme().status.neutral.name()));
+    EXPECT_TRUE(open.styleSheet().contains(neutralInk()));
 }

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include "accounts/user_access.h"
+#include "app/ui/shell/davo_app.h"
 #include "clinical/interaction_rules.h"
 #include "drugs/regulatory_flags.h"
 #include "drugs/who_eml.h"
@@ -22,6 +23,7 @@
 #include "support/pictures.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/primitives.h"
 
 using namespace davo;
 using davo::test::click;
@@ -313,15 +315,58 @@ TEST_F(DrugCardTest, AnEquivalentWithoutCategoryTakesOneLine) {
     }
 }
 
+// Every chip of the card reads in both themes: its text against its tint on the card has the
+// contrast body text needs, the agency's and the WHO's colours included.
+TEST_F(DrugCardTest, EveryChipKeepsTheThemesContrast) {
+    const PaidDrug drug = addDrug("8690000000009", "AMOKSİSİLİN 1000 MG 14 TABLET",
+                                  {{"category", "Reçeteli"},
+                                   {"prescriptionType", "Normal"},
+                                   {"activeSubstance", "Amoksisilin"},
+                                   {"atc", "J01CA04"},
+                                   {"inEk4a", false}});
+    static const QRegularExpression colours(
+        "color: (#[0-9a-fA-F]+); background: (#[0-9a-fA-F]+|transparent)");
+    for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
+        applyAppTheme(brightness);
+        auto* card = open(drug);
+        const QStringList texts = badgeTexts(card);
+        ASSERT_TRUE(texts.contains("Normal reçete")) << texts.join(", ").toStdString();
+        ASSERT_TRUE(texts.contains("DSÖ TEMEL İLAÇ")) << texts.join(", ").toStdString();
+        const QColor under = currentTheme().scheme.surfaceContainerLow;
+        for (const QLabel* chip :
+             findByKey(card, "drug-badges")->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            const QRegularExpressionMatch m = colours.match(chip->styleSheet());
+            ASSERT_TRUE(m.hasMatch()) << chip->styleSheet().toStdString();
+            const QColor ink(m.captured(1));
+            const QColor tint =
+                m.captured(2) == "transparent" ? QColor(Qt::transparent) : QColor(m.captured(2));
+            const double a = tint.alphaF();
+            const QColor shown = QColor::fromRgbF(float(tint.redF() * a + under.redF() * (1 - a)),
+                                                  float(tint.greenF() * a + under.greenF() * (1 - a)),
+                                                  float(tint.blueF() * a + under.blueF() * (1 - a)));
+            EXPECT_GE(kit::contrastRatio(ink, shown), 4.5)
+                << chip->text().toStdString() << (brightness == Brightness::Dark ? " koyu" : " açık");
+        }
+        harness.navigator()->popToFirst();
+        ScreenHarness::settle();
+    }
+    applyAppTheme(Brightness::Light);
+}
+
 TEST_F(DrugCardTest, Pictures) {
     SKIP_UNLESS_PICTURES();
     setRegulatoryTablesForTests(
         QStringLiteral("Kısmi tablo: örnek satırlar\nN05AA01|Klorpromazin|2:Oral\n"),
         QStringLiteral("Kısmi tablo: örnek satırlar\nabatasept|Abatasept|Orencia|15.07.2014\n"));
     addDrug("8690000000006", "AMOKSİSİLİN 500 MG 16 KAPSÜL",
-            {{"equivalentGroup", "G"}, {"activeSubstance", "Amoksisilin"}, {"atc", "J01CA04"}});
+            {{"equivalentGroup", "G"},
+             {"activeSubstance", "Amoksisilin"},
+             {"atc", "J01CA04"},
+             {"category", "Reçeteli"},
+             {"prescriptionType", "Normal"}});
     addDrug("8690000000007", "BETA 500 MG 16 KAPSÜL", {{"equivalentGroup", "G"}});
     addDrug("8690000000008", "GAMA 500 MG 16 KAPSÜL", {{"equivalentGroup", "G"}, {"paymentActive", false}});
+    DavoApp fonts;  // the program's font follows the text size as in the running program
     open(*PaidDrugRepository::instance().lookupBarcode("8690000000006"));
     test::saveScreenshots(harness.window(), "ilac-karti", 1400, true);
 }

@@ -222,7 +222,7 @@ TEST_F(PersonalHubsTest, HubsReloadAfterAScreenTheyOpenedCloses) {
     ASSERT_NE(qobject_cast<RemindersScreen*>(harness->navigator()->top()), nullptr);
     fake.reminders = {entry("bkredi_x")};
     harness->navigator()->pop();
-    EXPECT_TRUE(waitFor([&] { return personal->counts().value("bkredi_") == 1; }));
+    EXPECT_TRUE(waitFor([&] { return personal->counts().value("Banka Kredi Takibim") == 1; }));
 }
 
 TEST_F(PersonalHubsTest, TheToolsOpenTheHubsWithTheirSubEntries) {

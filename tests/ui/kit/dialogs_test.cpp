@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
 
+#include "app/ui/shell/davo_app.h"
+#include "support/pictures.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/bottom_sheet.h"
 #include "ui/kit/confirm_dialogs.h"
 #include "ui/kit/date_picker.h"
+#include "ui/kit/dialog_seam.h"
 #include "ui/kit/prompt_dialogs.h"
 
 using namespace davo;
@@ -173,4 +181,66 @@ TEST(OptionSheet, GivesIndexOfChoice) {
     script.press("sheet-option-1").dismiss();
     EXPECT_EQ(showOptionSheet(&parent, "Paylaş", {"PDF", "Metin"}), 1);
     EXPECT_EQ(showOptionSheet(&parent, "Paylaş", {"PDF", "Metin"}), std::nullopt);
+}
+
+// A dialog's title bar offers only a close button, and the dialog is as wide as its title: in
+// the title bar and in the dialog, at any text size.
+TEST(DialogFrameTitle, OnlyACloseButtonAndTheTitleWhole) {
+    QWidget parent;
+    for (const QString& title :
+         {QString("Yedekleme Sonucu"), QString("Dikkat: Eski Versiyona Dön ve tüm verileri değiştir")}) {
+        DialogFrame dialog(&parent, title);
+        dialog.content()->addWidget(new QLabel("Tamam."));
+        dialog.addFilledButton("Tamam");
+        Qt::WindowFlags flags;
+        QSize size;
+        DialogScript script;
+        script.then([&](QDialog& d) {
+            flags = d.windowFlags();
+            d.adjustSize();
+            size = d.size();
+            d.accept();
+        });
+        DialogSeam::exec(dialog);
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        EXPECT_GT(size.width(), QFontMetrics(bold).horizontalAdvance(title) + 80) << title.toStdString();
+        auto* shown = dialog.findChild<QLabel*>("dialog-title");
+        EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+    }
+}
+
+// Pictures of a dialog as the window manager frames it (run under a window manager with the xcb
+// platform to see the title bar): light and dark, at 100 % and 150 % text.
+TEST(DialogFrameTitle, Pictures) {
+    SKIP_UNLESS_PICTURES();
+    DavoApp fonts;  // the program's font follows the text size as in the running program
+    QWidget parent;
+    test::forEachPictureLook(
+        [&](const QString& tag, QSize) {
+            if (!tag.endsWith("-420") && !tag.contains("-420-")) return;
+            DialogFrame dialog(&parent, "Yedekleme Sonucu");
+            auto* line = new QLabel("Harici Disk: kaydedildi");
+            dialog.content()->addWidget(line);
+            dialog.addFilledButton("Tamam");
+            DialogScript script;
+            script.then([&](QDialog& d) {
+                test::waitFor(
+                    [&] { return d.isVisible() && d.windowHandle() && d.windowHandle()->isExposed(); });
+                QTest::qWait(400);  // the window manager's frame
+                const QRect frame = d.frameGeometry().adjusted(-8, -8, 8, 8);
+                QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(),
+                                                                            frame.width(), frame.height());
+                if (shot.isNull() || shot.toImage().allGray()) shot = d.grab();
+                shot.save(test::pictureFolder() + "/dialog-title_" + tag.section('-', 0, 0) +
+                          (tag.endsWith("-150") ? "-150" : "") + ".png");
+                d.accept();
+            });
+            DialogSeam::exec(dialog);
+        },
+        test::PictureLooks{{420}, 300, true});
 }

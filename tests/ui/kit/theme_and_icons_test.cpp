@@ -269,3 +269,23 @@ TEST(KitPrimitives, TextColourTakesFurtherDeclarations) {
     EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor("#B3261E"));
     EXPECT_EQ(label.grab().toImage().pixelColor(1, 1), QColor("#00FF00"));
 }
+
+// The contrast ratio of the accessibility guidelines, and an ink moved only as far as it must be
+// to read: a colour that reads stays, a dark one on a dark ground brightens, a pale one on white
+// darkens.
+TEST(KitPrimitives, ReadableInkMovesAsLittleAsItMust) {
+    EXPECT_NEAR(kit::contrastRatio(Qt::white, Qt::black), 21.0, 1e-9);
+    EXPECT_NEAR(kit::contrastRatio(QColor("#777777"), Qt::white), 4.48, 0.01);
+    const QColor dark("#1C1B1F");
+    const QColor teal(0x00, 0x69, 0x5C);
+    EXPECT_EQ(kit::readableInk(teal, {Qt::white}), teal);
+    const QColor lifted = kit::readableInk(teal, {dark});
+    EXPECT_GE(kit::contrastRatio(lifted, dark), 4.5);
+    EXPECT_GT(lifted.lightness(), teal.lightness());
+    EXPECT_LT(kit::contrastRatio(kit::readableInk(teal, {dark}, 3.0), dark),
+              kit::contrastRatio(lifted, dark));
+    const QColor grey("#BDBDBD");
+    const QColor deepened = kit::readableInk(grey, {Qt::white});
+    EXPECT_GE(kit::contrastRatio(deepened, Qt::white), 4.5);
+    EXPECT_LT(deepened.lightness(), grey.lightness());
+}

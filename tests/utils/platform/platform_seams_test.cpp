@@ -122,6 +122,10 @@ TEST_F(StartFoldersTest, LastFolderOfTheKindElseDocuments) {
     EXPECT_EQ(StartFolders::startIn(pdf), root.path() + "/raporlar");
     EXPECT_EQ(StartFolders::startIn(sheets), AppFolders::documents());  // another kind
     EXPECT_EQ(StartFolders::startIn(StartFolders::folderKind()), AppFolders::documents());
+    // A folder the caller prefers (where backups go) comes first while it exists.
+    QDir(root.path()).mkpath("yedekler");
+    EXPECT_EQ(StartFolders::startIn(pdf, root.path() + "/yedekler/"), root.path() + "/yedekler");
+    EXPECT_EQ(StartFolders::startIn(pdf, root.path() + "/yok"), root.path() + "/raporlar");
 
     // A folder removed since falls back to the documents.
     QDir(root.path() + "/raporlar").removeRecursively();

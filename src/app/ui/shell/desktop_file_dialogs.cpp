@@ -65,10 +65,11 @@ QString withExtension(const QString& name, const QString& extension) {
     return stem + dotted;
 }
 
-std::optional<PickedFile> DesktopFileDialogs::openFile(const QString& title, const QStringList& extensions) {
+std::optional<PickedFile> DesktopFileDialogs::openFile(const QString& title, const QStringList& extensions,
+                                                       const QString& startFolder) {
     const QString kind = StartFolders::kindOf(extensions);
     const QStringList paths = runDialog(QFileDialog::ExistingFile, QFileDialog::AcceptOpen, title,
-                                        StartFolders::startIn(kind), filterOf(extensions));
+                                        StartFolders::startIn(kind, startFolder), filterOf(extensions));
     if (paths.isEmpty()) return std::nullopt;
     StartFolders::rememberFile(kind, paths.first());
     return PickedFile{QFileInfo(paths.first()).fileName(), paths.first(), std::nullopt};

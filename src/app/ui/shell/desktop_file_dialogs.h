@@ -12,7 +12,8 @@ QString withExtension(const QString& name, const QString& extension);
 // kind of file (else the documents folder).
 class DesktopFileDialogs : public FileDialogSeam {
 public:
-    std::optional<PickedFile> openFile(const QString& title, const QStringList& extensions) override;
+    std::optional<PickedFile> openFile(const QString& title, const QStringList& extensions,
+                                       const QString& startFolder) override;
     std::optional<QList<PickedFile>> openFiles(const QString& title, const QStringList& extensions) override;
     std::optional<QString> saveFile(const QString& title, const QString& suggestedName,
                                     const QStringList& extensions, const QString& source) override;

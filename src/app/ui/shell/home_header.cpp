@@ -66,7 +66,7 @@ constexpr int kRowWidth = 1180;
 // Below this share of its width the row would shrink its smallest text under about 9 pixels.
 constexpr double kMinRowScale = 0.85;
 // The icon boxes of the actions, the gap after each and the band's side margin, unscaled.
-constexpr int kIconBoxSize = 30;
+constexpr int kIconBoxSize = HeaderIconBox::kBoxSize;
 constexpr int kIconGap = 6;
 constexpr int kSideMargin = 12;
 // Icon size of the leading button (the shell's menu button) in the unscaled row.
@@ -496,10 +496,7 @@ void HomeHeader::applyScale(double factor) {
     searchBox_->setMaximumWidth(px(460));
     // Icons stand beside text and grow with the text scale as well.
     auto icon = [&px](int size) { return px(qRound(size * textScale())); };
-    for (auto* box : findChildren<HeaderIconBox*>()) {
-        box->setFixedSize(icon(kIconBoxSize), icon(kIconBoxSize));
-        box->setIconSize(QSize(icon(18), icon(18)));
-    }
+    for (auto* box : findChildren<HeaderIconBox*>()) box->rescale();
     cross_->setFixedSize(icon(30), icon(30));
     cross_->setPixmap(MaterialIcons::pixmap("local_pharmacy", currentTheme().headerStart, icon(22)));
     magnifier_->setPixmap(MaterialIcons::pixmap("search", currentTheme().headerHint, icon(18)));

@@ -6,15 +6,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QStackedLayout>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/ui/shell/davo_app.h"
 #include "app/ui/shell/disclaimer_screen.h"
 #include "app/ui/shell/home_header.h"
 #include "app/ui/shell/settings_screen.h"
 #include "app/ui/shell/yan_menu.h"
+#include "backup/ui/backup_restore_screen.h"
+#include "backup/ui/backup_settings_screen.h"
 #include "catalogue/tool_search.h"
 #include "kb/menu_search_controller.h"
 #include "kb/ui/menu_screen.h"
@@ -23,6 +27,7 @@
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/elided_label.h"
+#include "ui/kit/header_icon_box.h"
 #include "ui/kit/navigator.h"
 #include "utils/clock.h"
 
@@ -547,4 +552,121 @@ TEST_F(KabukTest, HeaderIconsActWhileResultsShown) {
     ScreenHarness::settle();
     EXPECT_EQ(stack->currentWidget(), nav());
     EXPECT_NE(qobject_cast<DisclaimerScreen*>(nav()->top()), nullptr);
+}
+
+// "yedek", "yedekleme" and "geri yükle" in the header search find the backup's screens among the
+// tools; Enter opens the first and a click the other.
+TEST_F(KabukTest, BackupIsFoundByTheToolSearch) {
+    BoxStore::openBox("be_auto_backup_settings");
+    addUser("eczaci");
+    login("eczaci");
+    show(QSize(1280, 800));
+    auto* field = findByKey<QLineEdit>(shell, "home-search");
+    const auto tools = [&](const QString& query) {
+        typeInto(shell, "home-search", query);
+        shell->searchController()->runPending();
+        ScreenHarness::settle();
+        QStringList titles;
+        for (const ToolSearchEntry& e : shell->searchController()->toolHits()) titles << e.title;
+        return titles;
+    };
+    const QString settings = "Yedekleme";
+    const QString restore = "Yedekten Geri Yükle (Eski Versiyona Dön)";
+    EXPECT_EQ(tools("yedek"), QStringList({settings, restore}));
+    EXPECT_EQ(tools("yedekleme"), QStringList({settings}));
+    EXPECT_EQ(tools("geri yükle"), QStringList({settings, restore}));
+    EXPECT_EQ(tools("GERİ YÜKLE"), QStringList({settings, restore}));
+    EXPECT_NE(findByKey<QWidget>(shell, "arama-baslik-araclar"), nullptr);
+
+    tools("yedekleme");
+    // A tool opens above the shell, so going back shows the same results.
+    Navigator* outer = Navigator::of(shell);
+    ASSERT_NE(outer, nullptr);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<BackupSettingsScreen*>(outer->top()) != nullptr; }));
+    outer->pop();
+    ScreenHarness::settle();
+
+    tools("geri yükle");
+    auto* card = findByKey<QWidget>(shell, "arac-sonuc-" + restore);
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<BackupRestoreScreen*>(outer->top()) != nullptr; }));
+}
+
+// Moving the text-size slider resizes the header's icons at once, glyphs drawn at the new size,
+// and the icons made again when the settings close keep it.
+TEST_F(KabukTest, HeaderIconsFollowALiveTextSize) {
+    addUser("eczaci");
+    login("eczaci");
+    show(QSize(1600, 800));
+    const auto expectIconsAt = [&](double text, const char* when) {
+        const double row = shell->header()->scale();
+        const int box = qRound(qRound(30 * text) * row);
+        const int glyph = qRound(qRound(18 * text) * row);
+        int seen = 0;
+        for (HeaderIconBox* b : shell->header()->findChildren<HeaderIconBox*>()) {
+            if (!b->isVisibleTo(shell)) continue;
+            ++seen;
+            EXPECT_EQ(b->size(), QSize(box, box)) << when << " " << b->objectName().toStdString();
+            EXPECT_EQ(b->iconSize(), QSize(glyph, glyph)) << when << " " << b->objectName().toStdString();
+            // Drawn at that size: an icon is never shown larger than its pixmaps.
+            EXPECT_EQ(b->icon().actualSize(b->iconSize()), QSize(glyph, glyph)) << when;
+        }
+        EXPECT_GE(seen, 8) << when;
+    };
+    expectIconsAt(1.0, "100 %");
+    EXPECT_EQ(findByKey<QWidget>(shell, "header-settings")->width(), 30);
+
+    click(shell->header(), "header-settings");
+    ScreenHarness::settle();
+    QTest::mouseClick(findByKey<QWidget>(nav()->top(), "settings-appearance"), Qt::LeftButton);
+    ScreenHarness::settle();
+    auto* slider = findByKey<QSlider>(nav()->top(), "text-scale-slider");
+    ASSERT_NE(slider, nullptr);
+    slider->setFocus();
+    for (int i = 0; i < 10; ++i) QTest::keyClick(slider, Qt::Key_Right);
+    ScreenHarness::settle();
+    ASSERT_DOUBLE_EQ(AppSettings::instance().textScale(), 1.5);
+    expectIconsAt(1.5, "while the slider is moved");
+    EXPECT_GT(findByKey<QWidget>(shell, "header-settings")->width(), 30);
+
+    // Home again: the header's row of icons is made anew, at the size of the text.
+    nav()->pop();
+    ScreenHarness::settle();
+    nav()->pop();
+    ScreenHarness::settle();
+    expectIconsAt(1.5, "after the settings closed");
+    EXPECT_GT(findByKey<QWidget>(shell, "header-settings")->width(), 30);
+}
+
+// Pictures of the header after the text size was moved on the live window, light and dark, at
+// 100 % and 150 %.
+TEST_F(KabukTest, HeaderPicturesAfterALiveTextSize) {
+    SKIP_UNLESS_PICTURES();
+    DavoApp fonts;  // the program's font follows the text size as in the running program
+    addUser("eczaci");
+    login("eczaci");
+    for (const int steps : {0, 10}) {
+        for (const Brightness b : {Brightness::Light, Brightness::Dark}) {
+            AppSettings::instance().setTextScale(1.0);
+            applyAppTheme(b);
+            show(QSize(1280, 800));
+            click(shell->header(), "header-settings");
+            ScreenHarness::settle();
+            QTest::mouseClick(findByKey<QWidget>(nav()->top(), "settings-appearance"), Qt::LeftButton);
+            ScreenHarness::settle();
+            auto* slider = findByKey<QSlider>(nav()->top(), "text-scale-slider");
+            for (int i = 0; i < steps; ++i) QTest::keyClick(slider, Qt::Key_Right);
+            nav()->popToFirst();
+            ScreenHarness::settle();
+            const QString tag =
+                QString("%1-%2").arg(b == Brightness::Dark ? "dark" : "light").arg(steps ? 150 : 100);
+            harness->window()
+                ->grab(QRect(0, 0, 1280, shell->header()->height() + 40))
+                .save(pictureFolder() + "/header-live_" + tag + ".png");
+        }
+    }
+    AppSettings::instance().setTextScale(1.0);
+    applyAppTheme(Brightness::Light);
 }
