@@ -14,7 +14,7 @@ void registerBackupUi() {
     // The rows of the tool search ("yedek", "geri yükle") open the same screens as the settings.
     ToolScreens::setTitleScreen(QStringLiteral("Yedekleme"), [] { return new BackupSettingsScreen; });
     ToolScreens::setTitleScreen(QStringLiteral("Yedekten Geri Yükle (Eski Versiyona Dön)"),
-                                 [] { return new BackupRestoreScreen; });
+                                [] { return new BackupRestoreScreen; });
     // The way back for a device whose accounts are lost: no login, the accounts start afresh.
     ModuleScreens::registerScreen(QStringLiteral("backup-restore-recovery"),
                                   [] { return new BackupRestoreScreen(RestoreMode::recovery); });
