@@ -104,6 +104,43 @@ DialogFrame::DialogFrame(QWidget* parent, const QString& title) : QDialog(parent
     outer->addLayout(buttons_);
 }
 
+void DialogFrame::setVisible(bool visible) {
+    // Qt sizes a new window for the width its content asks for and then narrows it to two thirds
+    // of the screen, keeping the height worked out for the wider width: a wrapped message loses
+    // lines. The height here is worked out for the width the dialog really opens with.
+    QLayout* l = layout();
+    if (visible && !isVisible() && !testAttribute(Qt::WA_Resized) && l) {
+        ensurePolished();
+        l->activate();
+        int w = sizeHint().width();
+        if (const QScreen* s = screen()) w = qMin(w, s->availableGeometry().width() * 2 / 3);
+        w = qMax(w, minimumWidth());
+        const int h = l->hasHeightForWidth() ? l->totalHeightForWidth(w) : sizeHint().height();
+        resize(w, qMax(h, minimumHeight()));
+    }
+    QDialog::setVisible(visible);
+}
+
+void DialogFrame::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    growToContent();
+}
+
+void DialogFrame::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    growToContent();
+}
+
+void DialogFrame::growToContent() {
+    QLayout* l = layout();
+    if (!l || !l->hasHeightForWidth()) return;
+    const int needed = l->totalHeightForWidth(width());
+    if (height() >= needed) return;
+    resize(width(), needed);
+    // The children are laid out again at once, not when the window system confirms the size.
+    l->invalidate();
+}
+
 QPushButton* DialogFrame::addCancelButton(const QString& text) {
     return addTextButton(text, QStringLiteral("dialog-cancel"), false);
 }

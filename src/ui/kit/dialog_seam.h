@@ -46,7 +46,18 @@ public:
     QPushButton* addFilledButton(const QString& text, bool accepts = true);
     QLabel* titleLabel() const { return title_; }
 
+    // Shown the first time, it takes the size its content needs at the width it opens with.
+    void setVisible(bool visible) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // A wrapped message is as tall as the width it is shown at needs: the size a dialog first
+    // takes is worked out for a width its title or minimum may widen afterwards.
+    void growToContent();
+
     QLabel* title_;
     QVBoxLayout* content_;
     QHBoxLayout* buttons_;

@@ -18,6 +18,7 @@
 #include "backup/ui/backup_password_dialog.h"
 #include "core/settings_keys.h"
 #include "support/backup_fixture.h"
+#include "support/pictures.h"
 #include "support/recording_file_dialogs.h"
 #include "support/ui_test_helpers.h"
 
@@ -323,6 +324,9 @@ TEST_F(RestoreScreenTest, RestoreConfirmationNamesWhatItReplaces) {
         })
         .then([&](QDialog& d) {
             text = DialogScript::textOf(d, "dialog-message");
+            // A picture of the question for a look by eye when DAVO_SCREENSHOTS names a folder.
+            if (!test::pictureFolder().isEmpty())
+                d.grab().save(test::pictureFolder() + "/geri-yukle-onay.png");
             DialogScript::pressButton(d, "geri-yukle-onayla");
         })
         .then([&](QDialog& d) {

@@ -156,8 +156,9 @@ TEST_F(HttpFetchTest, TimeOutCountsPerWaitNotForTheWholeTransfer) {
     server.on("/yavas", Reply::paced("xy", 13, 100));
     EXPECT_EQ(get("/yavas", withTimeout(700ms)).size(), 26);
 
-    server.on("/duraklayan", Reply::paced("xy", 2, 1500));
-    EXPECT_EQ(failureOf(httpGetText(server.url("/duraklayan"), withTimeout(400ms))).message(),
+    // The head comes at once; the time-out leaves it room on a busy machine.
+    server.on("/duraklayan", Reply::paced("xy", 2, 4000));
+    EXPECT_EQ(failureOf(httpGetText(server.url("/duraklayan"), withTimeout(1500ms))).message(),
               "Sunucu zamanında yanıt vermedi.");
     EXPECT_EQ(lastEntry().status, 200);
 

@@ -214,6 +214,32 @@ TEST(DialogFrameTitle, OnlyACloseButtonAndTheTitleWhole) {
     }
 }
 
+// A long wrapped message gets the height it needs at the width the dialog shows it: no line is cut.
+TEST(DialogFrameTitle, ALongMessageIsShownWhole) {
+    DavoApp fonts;
+    QWidget parent;
+    for (const int chars : {80, 400, 900}) {
+        DialogFrame dialog(&parent, "Dikkat: Eski Versiyona Dön");
+        auto* text = new QLabel(QString("Bu işlem verileri değiştirecek. ").repeated(chars / 32), &dialog);
+        text->setObjectName("dialog-message");
+        text->setWordWrap(true);
+        text->setMaximumWidth(520);
+        dialog.content()->addWidget(text);
+        dialog.addCancelButton();
+        dialog.addFilledButton("Geri Yükle");
+        int shown = 0, needed = 0;
+        DialogScript script;
+        script.then([&](QDialog& d) {
+            QCoreApplication::processEvents();
+            shown = text->height();
+            needed = text->heightForWidth(text->width());
+            d.reject();
+        });
+        DialogSeam::exec(dialog);
+        EXPECT_GE(shown, needed) << chars;
+    }
+}
+
 // Pictures of a dialog as the window manager frames it (run under a window manager with the xcb
 // platform to see the title bar): light and dark, at 100 % and 150 % text.
 TEST(DialogFrameTitle, Pictures) {
