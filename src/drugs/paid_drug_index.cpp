@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <numeric>
 #include <string>
 #include <string_view>
@@ -87,6 +88,11 @@ struct PaidDrugIndex::Data {
     std::vector<int> tieRank;                      // slot -> place among equal scores of a search
     std::vector<int> slotOfRank;                   // the reverse
     std::vector<PairBits> pairs;                   // slot -> byte pairs of its search text
+    // The words of the last search and the slots that held them all. A query typed on holds each
+    // of those words within one of its own, so it can only find among those slots.
+    mutable std::mutex lastMutex;
+    mutable std::vector<std::string> lastTokens;
+    mutable std::vector<int> lastFound;
 
     std::string_view text(int slot) const {
         return std::string_view(texts).substr(textFrom[slot], textFrom[slot + 1] - textFrom[slot] - 1);
@@ -188,9 +194,31 @@ PaidDrugHits PaidDrugIndex::search(const QString& query, const PaidDrugFilter& f
 
     // Slots whose search text holds every word, in name order.
     std::vector<int> found;
+    std::vector<int> within;  // the last search's slots, when they hold every hit of this one
+    bool narrowed = false;
+    if (!tokens.empty()) {
+        const std::lock_guard<std::mutex> lock(d.lastMutex);
+        narrowed = !d.lastTokens.empty() &&
+                   std::all_of(d.lastTokens.begin(), d.lastTokens.end(), [&](const std::string& old) {
+                       return std::any_of(tokens.begin(), tokens.end(), [&](const std::string& t) {
+                           return t.find(old) != std::string::npos;
+                       });
+                   });
+        if (narrowed) within = d.lastFound;
+    }
     if (tokens.empty()) {
         found.resize(static_cast<size_t>(count));
         std::iota(found.begin(), found.end(), 0);
+    } else if (narrowed) {
+        PairBits wanted{};
+        for (const std::string& t : tokens) addPairs(wanted, t);
+        for (const int slot : within) {
+            if (!holdsAll(d.pairs[static_cast<size_t>(slot)], wanted)) continue;
+            const std::string_view text = d.text(slot);
+            if (std::all_of(tokens.begin(), tokens.end(),
+                            [&](const std::string& t) { return text.find(t) != std::string_view::npos; }))
+                found.push_back(slot);
+        }
     } else if (std::all_of(tokens.begin(), tokens.end(),
                            [](const std::string& t) { return t.size() >= 2; })) {
         // Only texts holding every byte pair of every word are searched; the pairs let through about
@@ -225,6 +253,12 @@ PaidDrugHits PaidDrugIndex::search(const QString& query, const PaidDrugFilter& f
                 if (k != longest && text.find(tokens[k]) == std::string_view::npos) every = false;
             if (every) found.push_back(slot);
         }
+    }
+
+    {
+        const std::lock_guard<std::mutex> lock(d.lastMutex);
+        d.lastTokens = tokens;
+        d.lastFound = tokens.empty() ? std::vector<int>() : found;
     }
 
     const bool filtered = !isDefault(filter);

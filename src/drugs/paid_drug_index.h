@@ -43,8 +43,9 @@ private:
 };
 
 // The search over one load of the drug list. Everything folded is prepared once when the index
-// is built; a search is one pass of substring tests and a sort by integer keys. Copies share the
-// same prepared data, so a copy stays a consistent snapshot across later loads.
+// is built; a search is one pass of substring tests and a sort by integer keys, and a query that
+// types on from the last one tests only the last one's hits. Copies share the same prepared data,
+// so a copy stays a consistent snapshot across later loads.
 class PaidDrugIndex {
 public:
     PaidDrugIndex();  // an index over no products

@@ -124,6 +124,15 @@ const std::vector<int>& TitleCache::entriesOfItems(const NoteSearchIndex& index)
     return itemEntryStarts;
 }
 
+MenuFacts menuFactsOf(const QList<MenuNode>& menus) {
+    MenuFacts facts;
+    facts.byId.reserve(menus.size());
+    for (const MenuNode& n : menus) facts.byId.insert(n.id, n);
+    facts.excluded = descendants(menus, {kExcludedBranchRoot}, false);
+    facts.demoted = descendants(menus, {kDemotedBranchRoot}, true);
+    return facts;
+}
+
 TitleCache& titleCache() {
     static TitleCache cache;
     return cache;

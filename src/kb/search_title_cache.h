@@ -33,6 +33,15 @@ bool hiddenByWalk(const QHash<QString, MenuNode>& byId, std::optional<QString> i
 // Texts in the order of their UTF-16 code units.
 bool codeUnitLess(const QString& a, const QString& b);
 
+// What the search reads of a menu list besides its titles: each node by id, and the branches
+// left out of results and ranked after the others.
+struct MenuFacts {
+    QHash<QString, MenuNode> byId;
+    QSet<QString> excluded;
+    QSet<QString> demoted;
+};
+MenuFacts menuFactsOf(const QList<MenuNode>& menus);
+
 struct TitleCache {
     std::optional<QList<MenuNode>> menus;
     SubstringIndex menuIndex;
@@ -76,18 +85,19 @@ struct TitleCache {
         return contents && sameList(*contents, list) && contentIndex.textCount() == list.size();
     }
     void setMenus(const QList<MenuNode>& list, TitleIndex index) {
+        setMenus(list, std::move(index), menuFactsOf(list));
+    }
+    // The same with the tree's facts made ahead (off the UI thread by the warm-up).
+    void setMenus(const QList<MenuNode>& list, TitleIndex index, MenuFacts facts) {
         menus = list;
         menuIndex = std::move(index.index);
         menuRanks = std::move(index.ranks);
-        QHash<QString, MenuNode> byId;
-        byId.reserve(list.size());
-        for (const MenuNode& n : list) byId.insert(n.id, n);
-        menuById = std::move(byId);
+        menuById = std::move(facts.byId);
         hiddenFrom.clear();
         entryFlagsValid = false;
         itemFlagsValid = false;
-        excluded = descendants(list, {kExcludedBranchRoot}, false);
-        demoted = descendants(list, {kDemotedBranchRoot}, true);
+        excluded = std::move(facts.excluded);
+        demoted = std::move(facts.demoted);
     }
     void setContents(const QList<ContentItem>& list, TitleIndex index) {
         contents = list;

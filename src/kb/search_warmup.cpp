@@ -86,11 +86,29 @@ SearchIndexParts buildSearchIndexParts(const SearchIndexJob& job) {
     return parts;
 }
 
+SearchIndexParts SearchIndexPlan::build() const {
+    SearchIndexParts parts = buildSearchIndexParts(job);
+    if (parts.menuIndex) parts.menuFacts = menuFactsOf(menus);
+    if (parts.noteData && notePlan) parts.noteEntries = entriesOfItems(*notePlan);
+    return parts;
+}
+
 void SearchIndexPlan::install(SearchIndexParts parts) const {
     TitleCache& cache = titleCache();
-    if (parts.menuIndex) cache.setMenus(menus, std::move(*parts.menuIndex));
+    if (parts.menuIndex) {
+        if (parts.menuFacts)
+            cache.setMenus(menus, std::move(*parts.menuIndex), std::move(*parts.menuFacts));
+        else
+            cache.setMenus(menus, std::move(*parts.menuIndex));
+    }
     if (parts.itemIndex) cache.setContents(contents, std::move(*parts.itemIndex));
-    if (parts.noteData && notePlan) NoteSearchIndex::shared().install(*notePlan, std::move(*parts.noteData));
+    if (parts.noteData && notePlan) {
+        NoteSearchIndex& index = NoteSearchIndex::shared();
+        if (parts.noteEntries)
+            index.install(*notePlan, std::move(*parts.noteData), std::move(*parts.noteEntries));
+        else
+            index.install(*notePlan, std::move(*parts.noteData));
+    }
     if (parts.vocabulary) {
         auto& shared = sharedSearchVocabulary();
         shared.vocabulary = std::move(*parts.vocabulary);
@@ -113,8 +131,8 @@ std::optional<QFuture<void>> prepareSearchIndexes(const QList<ContentItem>& cont
 
     const quint64 generation = ++running.generation;
     auto shared = std::make_shared<SearchIndexPlan>(std::move(*plan));
-    QFuture<SearchIndexParts> work =
-        QtConcurrent::run([job = shared->job] { return buildSearchIndexParts(job); });
+    // The plan is only read until the worker is done, and by the UI thread only after that.
+    QFuture<SearchIndexParts> work = QtConcurrent::run([shared] { return shared->build(); });
     QFuture<void> done = work.then(QCoreApplication::instance(),
                                    [shared](SearchIndexParts parts) {
                                        try {

@@ -27,8 +27,10 @@ struct SearchIndexJob {
 
 struct SearchIndexParts {
     std::optional<search_detail::TitleIndex> menuIndex;
+    std::optional<search_detail::MenuFacts> menuFacts;
     std::optional<search_detail::TitleIndex> itemIndex;
     std::optional<NoteIndexData> noteData;
+    std::optional<EntriesOfItems> noteEntries;
     std::optional<SearchVocabulary> vocabulary;
 };
 
@@ -39,6 +41,9 @@ struct SearchIndexPlan {
     std::optional<NoteIndexPlan> notePlan;
 
     qint64 weight() const;
+    // Everything of the parts that needs only the plan's own lists: the worker makes it too, so
+    // that installing on the UI thread only moves what is made.
+    SearchIndexParts build() const;
     void install(SearchIndexParts parts) const;
 };
 

@@ -336,3 +336,48 @@ TEST(DrugDataTest, EveryRecordDecodesAndWhatNoListGivesStaysEmpty) {
                                   "TİTCK Ruhsatlı Beşeri Tıbbi Ürünler Listesi, 05.06.2025",
                                   "SGK EK-4/A, 24.06.2026"}));
 }
+
+// A query typed on searches among the last one's hits: letter by letter, erased back, a word
+// added, one word split in two, each query must find what an index that searches it afresh finds.
+TEST(DrugDataTest, TypingOnFindsWhatAFreshSearchFinds) {
+    QList<PaidDrug> drugs;
+    for (const QVariantMap& map : drugData().drugs) drugs << PaidDrug::fromMap(map);
+    const PaidDrugIndex typed(drugs);
+    const PaidDrugIndex fresh(drugs);
+    QStringList queries;
+    for (const QString& phrase : {QStringLiteral("parasetamol 500"), QStringLiteral("kalp y"),
+                                  QStringLiteral("amoksisilin klav"), QStringLiteral("8699")}) {
+        for (int n = 1; n <= phrase.size(); ++n) queries << phrase.left(n);
+        for (int n = phrase.size() - 1; n >= 1; --n) queries << phrase.left(n);
+    }
+    queries << "para"
+            << "para tab"
+            << "parasetamol"
+            << "paras etamol"
+            << "ta"
+            << "tablet"
+            << "tab let"
+            << "  "
+            << "parol"
+            << "PAROL 500"
+            << "İbuprofen"
+            << "ibuprofen şurup";
+    int compared = 0;
+    for (const QString& q : queries) {
+        SCOPED_TRACE(q.toStdString());
+        fresh.search(QString());  // forgets its last search
+        const PaidDrugHits want = fresh.search(q);
+        const PaidDrugHits got = typed.search(q);
+        ASSERT_EQ(got.size(), want.size());
+        for (int i = 0; i < got.size(); ++i) ASSERT_EQ(got[i].barcode, want[i].barcode) << i;
+        compared += want.size() > 0 ? 1 : 0;
+    }
+    EXPECT_GT(compared, 50);
+    // A filter applies to the narrowed search as to a fresh one.
+    PaidDrugFilter outside;
+    outside.ek4a = Ek4aFilter::Outside;
+    typed.search("paras");
+    fresh.search(QString());
+    EXPECT_EQ(typed.search("parase", outside).toList().size(),
+              fresh.search("parase", outside).toList().size());
+}

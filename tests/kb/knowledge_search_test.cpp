@@ -84,16 +84,25 @@ TEST_F(SearchTest, TurkishCaseAndWordInsideMatching) {
     EXPECT_TRUE(searchAll(items, false, menus, "a").isEmpty());
 }
 
-TEST_F(SearchTest, ExcludedAndDemotedBranchesAndVisibility) {
-    const QList<MenuNode> menus = {
+namespace {
+
+// The branch left out of results, the one ranked after the others, and an unpublished node with a
+// child.
+QList<MenuNode> branchMenus() {
+    return {
         menu(kExcludedBranchRoot, "SGK Etken Madde Kod Listesi"),
         menu("ex-child", "Kod alt", QString(kExcludedBranchRoot)),
         menu(kDemotedBranchRoot, "MEDULA Tesis Kodları"),
         menu("dm-child", "Tesis alt", QString(kDemotedBranchRoot)),
         menu("hidden", "Kod gizli", std::nullopt, false),
         menu("under-hidden", "Kod altında", QString("hidden")),
-        menu("open", "Kod açık"),
     };
+}
+
+}  // namespace
+
+TEST_F(SearchTest, ExcludedAndDemotedBranchesAndVisibility) {
+    const QList<MenuNode> menus = branchMenus() << menu("open", "Kod açık");
     ContentItem demoted = item("d", "dm-child", "Kod tesis A");
     demoted.reviewStatus = "dogrulanmadi";
     ContentItem demotedButReviewed = item("r", "dm-child", "Kod tesis B");
@@ -260,6 +269,56 @@ TEST_F(SearchTest, WarmUpGoesToTheWorkerOnlyAboveItsWeight) {
     QTRY_VERIFY_WITH_TIMEOUT(future->isFinished(), 30000);
     QCoreApplication::processEvents();
     EXPECT_FALSE(planSearchIndexes(withNotes, {}, menus).has_value());
+}
+
+// What the worker makes ahead of the install (the menu tree's facts, each item's body entries)
+// must find what the search makes for itself: the same hits in the same order.
+TEST_F(SearchTest, WarmedUpIndexesFindWhatInlineOnesFind) {
+    QList<MenuNode> menus = branchMenus();
+    for (int i = 0; i < 30; ++i)
+        menus << menu(QStringLiteral("m%1").arg(i), QStringLiteral("Kod menü %1").arg(i));
+    ContentItem demoted = item("d", "dm-child", "Kod ara notu", "kod metni tesis");
+    demoted.reviewStatus = "dogrulanmadi";
+    QList<ContentItem> items = {
+        item("x", "ex-child", "Dışarıda", "kod metni dışarıda"),
+        demoted,
+        item("h", "under-hidden", "Saklı", "kod metni saklı"),
+        // One id twice: its title hit must drop the body hits of both entries.
+        item("twin", "m1", "Kod ikiz", "ikiz kod metni"),
+        item("twin", "m2", "İkiz eşi", "eş kod metni kod"),
+        item("long", "m3", "Uzun not", QStringLiteral("kod metni ") + QString(420000, 'a')),
+    };
+    for (int i = 0; i < 40; ++i)
+        items << item(QStringLiteral("n%1").arg(i), QStringLiteral("m%1").arg(i % 30),
+                      QStringLiteral("Not %1").arg(i),
+                      QStringLiteral("kod metni %1 ").arg(i).repeated(1 + i % 4));
+    const QStringList queries = {"kod", "kod metni", "metni", "ikiz", "tesis", "saklı", "kod me"};
+    auto line = [](const GlobalSearchResult& r) {
+        return (ids(r.menus) + QStringList{"|"} + ids(r.items) + QStringList{"|"} + ids(r.noteHits) +
+                QStringList{r.moreTitles ? "more" : "", r.moreNotes ? "moreNotes" : ""})
+            .join(',');
+    };
+
+    auto future = prepareSearchIndexes(items, {}, menus);
+    ASSERT_TRUE(future.has_value());
+    QTRY_VERIFY_WITH_TIMEOUT(future->isFinished(), 30000);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(planSearchIndexes(items, {}, menus).has_value());
+    QStringList warmed;
+    for (const QString& q : queries)
+        for (const bool unpublished : {false, true}) warmed << line(searchAll(items, unpublished, menus, q));
+
+    resetSearchCaches();
+    QStringList inline_;
+    for (const QString& q : queries)
+        for (const bool unpublished : {false, true}) inline_ << line(searchAll(items, unpublished, menus, q));
+    EXPECT_EQ(warmed, inline_);
+    // The fixture reaches what it is for: left-out, hidden and demoted hits and the twin's entries.
+    const GlobalSearchResult r = searchAll(items, false, menus, "kod metni");
+    EXPECT_FALSE(ids(r.noteHits).contains("x"));
+    EXPECT_FALSE(ids(r.noteHits).contains("h"));
+    EXPECT_FALSE(ids(searchAll(items, false, menus, "kod").noteHits).contains("twin"));
+    EXPECT_TRUE(ids(searchAll(items, true, menus, "saklı").items).contains("h"));
 }
 
 // ---- query expansion -------------------------------------------------------------------------
