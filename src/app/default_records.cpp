@@ -53,6 +53,11 @@ void seedInitialMenus(DataBox& menu) {
     }
 }
 
+void openReferenceBoxesOrThrow() {
+    for (const char* name : {"paid_drugs", "paid_drug_meta", "drug_prices", "drug_price_meta"})
+        if (!BoxStore::isBoxOpen(QString::fromLatin1(name))) BoxStore::openBox(QString::fromLatin1(name));
+}
+
 }  // namespace
 
 void AppDatabase::seedDefaults() {
@@ -66,17 +71,24 @@ void AppDatabase::seedDefaults() {
     TaxDeadlineRepository::seedDefaultsIfEmpty();
 }
 
-QCoro::Task<void> AppDatabase::openReferenceBoxes() {
+void AppDatabase::openReferenceBoxes() {
     try {
-        for (const char* name : {"paid_drugs", "paid_drug_meta", "drug_prices", "drug_price_meta"})
-            if (!BoxStore::isBoxOpen(QString::fromLatin1(name))) BoxStore::openBox(QString::fromLatin1(name));
+        openReferenceBoxesOrThrow();
+    } catch (const std::exception& e) {
+        PlatformErrors::report(userText(e), QStringLiteral("AppDatabase.openReferenceBoxes"));
+    }
+}
+
+QCoro::Task<void> AppDatabase::loadReferenceData() {
+    try {
+        openReferenceBoxesOrThrow();
         co_await seedDrugPricesFromAsset();
         DrugPriceRepository::instance().releaseBox();
         PaidDrugRepository& drugs = PaidDrugRepository::instance();
         if (!drugs.isLoaded()) co_await drugs.loadInBackground();
         drugs.releaseBox();
     } catch (const std::exception& e) {
-        PlatformErrors::report(userText(e), QStringLiteral("AppDatabase.openReferenceBoxes"));
+        PlatformErrors::report(userText(e), QStringLiteral("AppDatabase.loadReferenceData"));
     }
 }
 

@@ -186,7 +186,7 @@ void Startup::installErrorRecording() {
     };
 }
 
-QCoro::Task<void> Startup::run(InstallScreenHost showInstall) {
+QCoro::Task<void> Startup::run(InstallScreenHost showInstall, AfterFirstWindow afterFirstWindow) {
     DataHealthSources::installStandard(standardDataHealthSources());
     // Before anything reads the reminder sources or the other hooks the areas fill.
     registerAllAreaLogic();
@@ -259,8 +259,17 @@ QCoro::Task<void> Startup::run(InstallScreenHost showInstall) {
     returnFreedMemory();
     PlatformErrors::start(QStringLiteral("AutoBackupService.maybeRunAutoBackup"),
                           [] { AutoBackupService::maybeRunAutoBackup(); });
-    PlatformErrors::start(QStringLiteral("AppDatabase.openReferenceBoxes"),
-                          [] { AppDatabase::openReferenceBoxes(); });
+    // Only opened here: decoding the drug list waits for the first window, and a screen that needs
+    // the list sooner loads it from the open box itself.
+    AppDatabase::openReferenceBoxes();
+    auto loadReferenceData = [] {
+        PlatformErrors::start(QStringLiteral("AppDatabase.loadReferenceData"),
+                              [] { AppDatabase::loadReferenceData(); });
+    };
+    if (afterFirstWindow)
+        afterFirstWindow(loadReferenceData);
+    else
+        loadReferenceData();
     PlatformErrors::start(QStringLiteral("RemoteNoticeService.refresh"), [] {
         // Not awaited: the update works from the manifest the refresh fetched.
         []() -> QCoro::Task<void> {

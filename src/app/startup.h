@@ -30,10 +30,13 @@ public:
     // Shows the data-pack install screen as the whole application; it calls onDone after the
     // install, or when the user goes on without data.
     using InstallScreenHost = std::function<void(std::function<void()> onDone)>;
+    // Runs a job once the program's first window has painted its first frame; none: at once.
+    using AfterFirstWindow = std::function<void(std::function<void()> job)>;
 
     // The start-up routine, strictly in order: awaited steps end it with a StartupError, started
-    // steps run on from the event loop and report their own failures.
-    static QCoro::Task<void> run(InstallScreenHost showInstall = {});
+    // steps run on from the event loop and report their own failures. Work the first window does
+    // not need (loading the drug list) is handed to afterFirstWindow.
+    static QCoro::Task<void> run(InstallScreenHost showInstall = {}, AfterFirstWindow afterFirstWindow = {});
 
     // Records toolkit messages of critical weight and errors nobody handled in the error list,
     // passing each on to the handler that was installed before. Once per process.

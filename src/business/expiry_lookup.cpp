@@ -29,7 +29,10 @@ std::optional<ExpiryLookup> lookupExpiryCode(const QString& input, const QString
         out.lot = *parsed.batch;
         notes << QStringLiteral("parti ") + *parsed.batch;
     }
-    const std::optional<PaidDrug> product = PaidDrugRepository::instance().lookupBarcode(barcode.trimmed());
+    // Read before start-up has loaded the list, the lookup waits for it rather than missing.
+    PaidDrugRepository& drugs = PaidDrugRepository::instance();
+    drugs.ensureLoaded();
+    const std::optional<PaidDrug> product = drugs.lookupBarcode(barcode.trimmed());
     if (!product) {
         out.status = notes.isEmpty()
                          ? QStringLiteral("Bu barkod İlaç Veritabanı'nda bulunamadı; adı elle yazın.")

@@ -160,6 +160,14 @@ public:
         if (box.lazy()) throw murv::MurvError("Only non-lazy boxes have values.");
         for (auto& node : box.keystore()) visit(fromMurvValue(node.value.value));
     }
+    std::vector<murv::Value> storedValues() const {
+        auto& box = open();
+        if (box.lazy()) throw murv::MurvError("Only non-lazy boxes have values.");
+        std::vector<murv::Value> out;
+        out.reserve(static_cast<std::size_t>(box.keystore().length()));
+        for (auto& node : box.keystore()) out.push_back(node.value.value);
+        return out;
+    }
     void forEachValueInRuns(int runs,
                             const std::function<void(int run, const QVariant& value)>& visit) const override {
         auto& box = open();
@@ -499,6 +507,15 @@ void putStoredEntries(DataBox& box, const std::vector<StoredEntry>& entries) {
     plain.reserve(static_cast<qsizetype>(entries.size()));
     for (const auto& [k, v] : entries) plain.append({fromMurvKey(k), fromMurvValue(v)});
     box.putAll(plain);
+}
+
+std::vector<murv::Value> storedValues(const DataBox& box) {
+    if (const auto* murvBox = dynamic_cast<const MurvDataBox*>(&box)) return murvBox->storedValues();
+    // Views and test boxes: their Qt values, converted.
+    std::vector<murv::Value> out;
+    out.reserve(static_cast<std::size_t>(box.length()));
+    box.forEachValue([&out](const QVariant& value) { out.push_back(toMurvValue(value)); });
+    return out;
 }
 
 std::optional<qsizetype> forEachListElement(

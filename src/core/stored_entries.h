@@ -21,4 +21,9 @@ StoredEntry toStoredEntry(const QVariant& key, const QVariant& value);
 // The same as `putAll` of the entries' Qt values: written before the call returns, all or none.
 void putStoredEntries(DataBox& box, const std::vector<StoredEntry>& entries);
 
+// The values of a normal box as they are now, in key order, for reading on a worker while the
+// box's own thread goes on: later writes and the box's closing leave them as they are. Cheap for
+// a box of the record store, whose values are shared, never copied. Convert with fromMurvValue.
+std::vector<murv::Value> storedValues(const DataBox& box);
+
 }  // namespace davo

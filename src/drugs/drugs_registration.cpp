@@ -12,12 +12,16 @@ namespace {
 // The dates of the drug tables on the data-source list.
 void registerDataSourceFacts() {
     DataSourceFacts::setDrugListSources([]() -> std::optional<QList<QPair<QString, QString>>> {
-        const std::optional<PaidDrugMeta> meta = PaidDrugRepository::instance().meta();
+        PaidDrugRepository& drugs = PaidDrugRepository::instance();
+        drugs.ensureLoaded();
+        const std::optional<PaidDrugMeta> meta = drugs.meta();
         if (!meta) return std::nullopt;
         return meta->sources;
     });
     DataSourceFacts::addDate(QStringLiteral("ilac_fiyat"), []() -> std::optional<QDateTime> {
-        const std::optional<DrugPriceMeta> meta = DrugPriceRepository::instance().meta();
+        DrugPriceRepository& prices = DrugPriceRepository::instance();
+        prices.ensureLoaded();
+        const std::optional<DrugPriceMeta> meta = prices.meta();
         return meta ? meta->builtAt : std::nullopt;
     });
     DataSourceFacts::addDate(QStringLiteral("kub_dizini"), []() -> std::optional<QDateTime> {

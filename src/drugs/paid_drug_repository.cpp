@@ -5,8 +5,11 @@
 #include <algorithm>
 
 #include "core/box_store.h"
+#include "core/murv_values.h"
 #include "core/safe_decode.h"
+#include "core/stored_entries.h"
 #include "drugs/barcode_codes.h"
+#include "utils/parallel_ranges.h"
 #include "utils/run_heavy.h"
 #include "utils/test_resets.h"
 
@@ -27,6 +30,31 @@ PaidDrugRepository::State decodedState(const DataBox& box) {
     const int stored = box.length();
     s.drugs = decodeBox<PaidDrug>(box, &PaidDrug::fromMap, kDrugBox);
     s.skipped = stored - static_cast<int>(s.drugs.size());
+    return s;
+}
+
+// The same from values taken out of the box: decoded in runs on several threads, the skipped ones
+// counted and left for the caller to report. Touches no box and no shared state, so it may run in
+// a worker.
+PaidDrugRepository::State decodedValues(const std::vector<murv::Value>& values) {
+    PaidDrugRepository::State s;
+    const int n = static_cast<int>(values.size());
+    const int count = std::clamp(threadsFor(n, kDecodedPerThread), 1, std::max(1, n));
+    std::vector<QList<PaidDrug>> runs(static_cast<std::size_t>(count));
+    std::vector<int> skipped(runs.size(), 0);
+    const std::function<PaidDrug(const QVariantMap&)> decode = &PaidDrug::fromMap;
+    forEachRange(0, n, count, [&](int run, int from, int to) {
+        const auto r = static_cast<std::size_t>(run);
+        runs[r].reserve(to - from);
+        for (int at = from; at < to; ++at)
+            detail::decodeOneInto(fromMurvValue(values[static_cast<std::size_t>(at)]), decode, runs[r],
+                                  skipped[r]);
+    });
+    s.drugs.reserve(n);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        for (PaidDrug& d : runs[r]) s.drugs.append(std::move(d));
+        s.skipped += skipped[r];
+    }
     return s;
 }
 
@@ -105,9 +133,11 @@ QCoro::Task<void> PaidDrugRepository::loadInBackground() {
         co_return;
     }
     const int generation = ++generation_;
-    State decoded = decodedState(BoxStore::box(kDrugBox));
-    const bool large = decoded.drugs.size() > kBackgroundThreshold;
-    State s = co_await runHeavy(&buildState, std::move(decoded), large);
+    std::vector<murv::Value> values = storedValues(BoxStore::box(kDrugBox));
+    const bool large = static_cast<qsizetype>(values.size()) > kBackgroundThreshold;
+    State s =
+        co_await runHeavy([](std::vector<murv::Value> taken) { return buildState(decodedValues(taken)); },
+                          std::move(values), large);
     // A load that started meanwhile (a data-pack install) already holds newer products.
     if (generation != generation_) co_return;
     released_ = false;

@@ -29,8 +29,9 @@ public:
     // any other store becomes empty and not loaded, so that the next ensureLoaded tries again.
     void load();
     void ensureLoaded();
-    // load() for start-up: the decoding and the index build of a large list run in a worker;
-    // the box is read and the result swapped in on the calling thread.
+    // load() for start-up: the box's values are taken on the calling thread, which goes on at
+    // once; decoding them and building the index of a large list run in a worker, and the result
+    // is swapped in on the calling thread. A load() meanwhile wins over it.
     QCoro::Task<void> loadInBackground();
     // Closes "paid_drugs" once the products are in memory; a store without products keeps the
     // box open.

@@ -164,18 +164,50 @@ TEST_F(DefaultRecordsTest, AnyMenuRecordKeepsTheMenusAsTheyAre) {
     EXPECT_EQ(MainBoxes::menu().length(), 1);
 }
 
-TEST_F(DefaultRecordsTest, ReferenceBoxesOpenSeedAndRelease) {
+TEST_F(DefaultRecordsTest, ReferenceBoxesOpenThenLoadSeedAndRelease) {
     // A damaged stored price is skipped; no price list ships, so the store stays empty.
     BoxStore::openBox("drug_prices").put("p", 1);
-    QCoro::waitFor(AppDatabase::openReferenceBoxes());
-    for (const char* name : {"paid_drugs", "paid_drug_meta", "drug_price_meta"})
+    AppDatabase::openReferenceBoxes();
+    for (const char* name : {"paid_drugs", "paid_drug_meta", "drug_prices", "drug_price_meta"})
         EXPECT_TRUE(BoxStore::isBoxOpen(name)) << name;
+    EXPECT_FALSE(PaidDrugRepository::instance().isLoaded());  // opening decodes nothing
+    QCoro::waitFor(AppDatabase::loadReferenceData());
+    EXPECT_TRUE(PaidDrugRepository::instance().isLoaded());
     EXPECT_TRUE(DrugPriceRepository::instance().isEmpty());
     EXPECT_TRUE(BoxStore::isBoxOpen("drug_prices"));  // no prices: the box stays open
     EXPECT_TRUE(BoxStore::isBoxOpen("paid_drugs"));   // no products: the box stays open
     // A second run reopens only what is closed.
-    QCoro::waitFor(AppDatabase::openReferenceBoxes());
+    BoxStore::box("drug_price_meta").close();
+    QCoro::waitFor(AppDatabase::loadReferenceData());
+    EXPECT_TRUE(BoxStore::isBoxOpen("drug_price_meta"));
     EXPECT_TRUE(DrugPriceRepository::instance().isEmpty());
+}
+
+// A screen that reads the drug list while the late load still decodes it gets the whole list, and
+// the late load still ends with that list in memory and the box closed.
+TEST_F(DefaultRecordsTest, TheDrugListReadBeforeTheLateLoadIsWhole) {
+    AppDatabase::openReferenceBoxes();
+    DataBox& box = BoxStore::box("paid_drugs");
+    QList<std::pair<QVariant, QVariant>> products;
+    for (int i = 0; i < 2500; ++i) {
+        const QString barcode = QStringLiteral("86900%1").arg(i, 8, 10, QLatin1Char('0'));
+        products.append(
+            {barcode, QVariantMap{{"barcode", barcode}, {"name", QStringLiteral("İlaç %1").arg(i)}}});
+    }
+    box.putAll(products);
+    PaidDrugRepository& drugs = PaidDrugRepository::instance();
+
+    QCoro::Task<void> late = AppDatabase::loadReferenceData();  // on to its worker
+    EXPECT_FALSE(drugs.isLoaded());
+    drugs.ensureLoaded();  // what every screen of the list does first
+    EXPECT_EQ(drugs.index().search("ilac 2499").size(), 1);
+    EXPECT_EQ(drugs.lookupBarcode("8690000001234").value_or(PaidDrug{}).name, "İlaç 1234");
+
+    QCoro::waitFor(std::move(late));
+    EXPECT_EQ(drugs.drugs().size(), 2500);
+    EXPECT_EQ(drugs.index().search("ilac 2499").size(), 1);
+    EXPECT_TRUE(drugs.isReleased());
+    EXPECT_FALSE(BoxStore::isBoxOpen("paid_drugs"));
 }
 
 TEST_F(DefaultRecordsTest, ContentCountAndCompactionWorkBeforeAndAfterTheRelease) {

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTest>
 #include <thread>
+#include <vector>
 
 #include "accounts/usage_service.h"
 #include "agenda/recall_watcher.h"
@@ -16,6 +17,7 @@
 #include "core/personal_boxes.h"
 #include "core/platform_errors.h"
 #include "drugs/drug_price_repository.h"
+#include "drugs/paid_drug_repository.h"
 #include "kb/nav_history.h"
 #include "support/temp_documents.h"
 #include "utils/platform/secure_storage.h"
@@ -46,12 +48,12 @@ struct StartupTest : TempDocumentsTest {
     QVariantList errors() { return BoxStore::box("usage_stats").get("errors").toList(); }
 
     // Runs start-up as the program does, from a coroutine, and passes its failure on.
-    static void runStartup() {
+    static void runStartup(Startup::AfterFirstWindow afterFirstWindow = {}) {
         std::exception_ptr failure;
         bool done = false;
         auto outer = [&]() -> QCoro::Task<void> {
             try {
-                co_await Startup::run();
+                co_await Startup::run({}, afterFirstWindow);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -70,7 +72,9 @@ TEST_F(StartupTest, RunsEveryStepAndLeavesTheProgramReady) {
     settings.put("app_theme_mode", "dark");
     settings.close();
 
-    runStartup();
+    std::vector<std::function<void()>> afterFirstWindow;
+    runStartup(
+        [&afterFirstWindow](std::function<void()> job) { afterFirstWindow.push_back(std::move(job)); });
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(PersonalBoxes::last().allEncrypted());
@@ -78,8 +82,14 @@ TEST_F(StartupTest, RunsEveryStepAndLeavesTheProgramReady) {
     EXPECT_EQ(MainBoxes::menu().length(), 21);  // default menus
     EXPECT_TRUE(RecallWatcher::instance().isStarted());
     EXPECT_TRUE(NavHistory::onVisit() != nullptr);
-    for (const char* name : {"content_files", "paid_drugs", "drug_price_meta"})  // started steps ran
+    EXPECT_TRUE(BoxStore::isBoxOpen("content_files"));  // started steps ran
+    // The drug list and price boxes are open before the first window; loading them waits for it.
+    for (const char* name : {"paid_drugs", "paid_drug_meta", "drug_prices", "drug_price_meta"})
         EXPECT_TRUE(BoxStore::isBoxOpen(name)) << name;
+    EXPECT_FALSE(PaidDrugRepository::instance().isLoaded());
+    ASSERT_EQ(afterFirstWindow.size(), 1u);
+    afterFirstWindow.front()();
+    QTRY_VERIFY(PaidDrugRepository::instance().isLoaded());
     // No price list ships: the price store stays empty and its box open.
     EXPECT_TRUE(DrugPriceRepository::instance().isEmpty());
     EXPECT_TRUE(BoxStore::isBoxOpen("drug_prices"));

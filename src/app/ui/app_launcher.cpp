@@ -9,10 +9,18 @@
 #include "core/replace_journal.h"
 #include "core/user_text.h"
 #include "datapacks/ui/data_pack_install_app.h"
+#include "ui/kit/first_frame.h"
 
 namespace davo {
 
-AppLauncher::AppLauncher(Routine routine) : routine_(std::move(routine)) {}
+AppLauncher::AppLauncher(Routine routine) : routine_(std::move(routine)) {
+    if (routine_) return;
+    routine_ = [this](Startup::InstallScreenHost showInstall) {
+        return Startup::run(std::move(showInstall), [this](std::function<void()> job) {
+            afterFirstFrame(&lateWork_, std::move(job));
+        });
+    };
+}
 
 void AppLauncher::show(std::unique_ptr<QMainWindow> window) {
     window->show();

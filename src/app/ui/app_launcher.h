@@ -15,7 +15,8 @@ class AppLauncher {
 public:
     using Routine = std::function<QCoro::Task<void>(Startup::InstallScreenHost)>;
 
-    explicit AppLauncher(Routine routine = Startup::run);
+    // None: the program's start-up, its late work waiting for the first frame of the window.
+    explicit AppLauncher(Routine routine = {});
 
     QCoro::Task<void> launch();
     // The window on display: the install screen, DavoApp or StartupFailureApp; none before.
@@ -24,6 +25,7 @@ public:
 private:
     void show(std::unique_ptr<QMainWindow> window);
     Routine routine_;
+    QObject lateWork_;  // what waits for the first frame goes with the launcher
     std::unique_ptr<QMainWindow> window_;
 };
 

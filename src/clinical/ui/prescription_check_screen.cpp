@@ -180,7 +180,8 @@ void PrescriptionCheckScreen::chooseColour(const QString& colour) {
 void PrescriptionCheckScreen::search() {
     const QString text = field_->text();
     const QString trimmed = text.trimmed();
-    const PaidDrugRepository& repo = PaidDrugRepository::instance();
+    PaidDrugRepository& repo = PaidDrugRepository::instance();
+    repo.ensureLoaded();  // a search before start-up has loaded the list waits for it
     std::optional<PaidDrug> byBarcode;
     if (trimmed.size() >= kBarcodeLookupLength) byBarcode = repo.lookupBarcode(trimmed);
     if (trimmed.size() < 2)

@@ -131,6 +131,10 @@ PaidDrugDetailScreen::PaidDrugDetailScreen(const PaidDrug& drug, QWidget* parent
 
 void PaidDrugDetailScreen::rebuild() {
     clearLayout(column_);
+    // Opened before start-up has loaded the lists, the card waits for them rather than showing
+    // no equivalents and no prices.
+    PaidDrugRepository::instance().ensureLoaded();
+    DrugPriceRepository::instance().ensureLoaded();
     const QList<PaidDrug> equivalents = PaidDrugRepository::instance().equivalents(drug_);
     addHeader();
     auto* prices = new DrugPriceSection(drug_, equivalents, this);
