@@ -18,6 +18,7 @@
 #include "ui/kit/primitives.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/themed_icon.h"
+#include "ui/kit/wrapping_button.h"
 
 namespace davo {
 
@@ -146,7 +147,7 @@ QWidget* DrugRelatedPanel::buttons() {
     lay->setContentsMargins(0, 6, 0, 0);
     lay->setSpacing(8);
     if (!notes_.keywords.isEmpty()) {
-        auto* search = new QPushButton(QStringLiteral("Tüm ilgili notları ara"), row);
+        auto* search = new WrappingButton(QStringLiteral("Tüm ilgili notları ara"), row);
         search->setObjectName("drug-related-search");
         setRole(search, "outlined");
         setThemedIcon(search, QStringLiteral("search"), Ink::Primary, 18);
@@ -158,7 +159,7 @@ QWidget* DrugRelatedPanel::buttons() {
         });
         lay->addWidget(search);
     }
-    auto* check = new QPushButton(QStringLiteral("Reçete kontrolü"), row);
+    auto* check = new WrappingButton(QStringLiteral("Reçete kontrolü"), row);
     check->setObjectName("drug-related-check");
     setRole(check, "filled");
     setThemedIcon(check, QStringLiteral("checklist"), Ink::OnPrimary, 18);

@@ -28,6 +28,7 @@
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/themed_icon.h"
+#include "ui/kit/wrapping_button.h"
 
 namespace davo {
 
@@ -375,7 +376,7 @@ void PaidDrugDetailScreen::addPayment() {
 
 void PaidDrugDetailScreen::addDose() {
     if (!drug_.activeSubstance) return;
-    auto* dose = new QPushButton(QStringLiteral("Doz ayarı (böbrek/karaciğer) notlarını göster"), this);
+    auto* dose = new WrappingButton(QStringLiteral("Doz ayarı (böbrek/karaciğer) notlarını göster"), this);
     dose->setObjectName("drug-dose");
     setRole(dose, "outlined");
     setThemedIcon(dose, QStringLiteral("tune"), Ink::Primary, 18);

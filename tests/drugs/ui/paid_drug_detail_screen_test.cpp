@@ -10,10 +10,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "accounts/user_access.h"
 #include "app/ui/shell/davo_app.h"
 #include "clinical/interaction_rules.h"
+#include "core/app_settings.h"
 #include "drugs/regulatory_flags.h"
 #include "drugs/who_eml.h"
 #include "kb/ui/kb_openers.h"
@@ -24,6 +27,7 @@
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/primitives.h"
+#include "ui/kit/screen_page.h"
 
 using namespace davo;
 using davo::test::click;
@@ -83,6 +87,23 @@ struct DrugCardTest : DrugFixture {
         DrugFixture::TearDown();
     }
     PaidDrugDetailScreen* open(const PaidDrug& drug) { return harness.push(new PaidDrugDetailScreen(drug)); }
+    // A card with every section filled: flags from partial tables, WHO entry, product rows and
+    // equivalents.
+    PaidDrug fullCard() {
+        setRegulatoryTablesForTests(
+            QStringLiteral("Kısmi tablo: örnek satırlar\nN05AA01|Klorpromazin|2:Oral\n"),
+            QStringLiteral("Kısmi tablo: örnek satırlar\nabatasept|Abatasept|Orencia|15.07.2014\n"));
+        addDrug("8690000000006", "AMOKSİSİLİN 500 MG 16 KAPSÜL",
+                {{"equivalentGroup", "G"},
+                 {"activeSubstance", "Amoksisilin"},
+                 {"atc", "J01CA04"},
+                 {"category", "Reçeteli"},
+                 {"prescriptionType", "Normal"}});
+        addDrug("8690000000007", "BETA 500 MG 16 KAPSÜL", {{"equivalentGroup", "G"}});
+        addDrug("8690000000008", "GAMA 500 MG 16 KAPSÜL",
+                {{"equivalentGroup", "G"}, {"paymentActive", false}});
+        return *PaidDrugRepository::instance().lookupBarcode("8690000000006");
+    }
     // Interaction rules from notes under the drug-drug menu: `count` rules concern varfarin.
     static void rules(int count) {
         InteractionIndex::instance().setContentSourceForTests([count]() -> InteractionIndex::Content {
@@ -355,18 +376,28 @@ TEST_F(DrugCardTest, EveryChipKeepsTheThemesContrast) {
 
 TEST_F(DrugCardTest, Pictures) {
     SKIP_UNLESS_PICTURES();
-    setRegulatoryTablesForTests(
-        QStringLiteral("Kısmi tablo: örnek satırlar\nN05AA01|Klorpromazin|2:Oral\n"),
-        QStringLiteral("Kısmi tablo: örnek satırlar\nabatasept|Abatasept|Orencia|15.07.2014\n"));
-    addDrug("8690000000006", "AMOKSİSİLİN 500 MG 16 KAPSÜL",
-            {{"equivalentGroup", "G"},
-             {"activeSubstance", "Amoksisilin"},
-             {"atc", "J01CA04"},
-             {"category", "Reçeteli"},
-             {"prescriptionType", "Normal"}});
-    addDrug("8690000000007", "BETA 500 MG 16 KAPSÜL", {{"equivalentGroup", "G"}});
-    addDrug("8690000000008", "GAMA 500 MG 16 KAPSÜL", {{"equivalentGroup", "G"}, {"paymentActive", false}});
+    const PaidDrug drug = fullCard();
     DavoApp fonts;  // the program's font follows the text size as in the running program
-    open(*PaidDrugRepository::instance().lookupBarcode("8690000000006"));
+    open(drug);
     test::saveScreenshots(harness.window(), "ilac-karti", 1400, true);
+}
+
+// At the narrowest window and the largest text every line wraps or narrows within the window:
+// nothing of a card is cut at the right edge behind a side scroll bar.
+TEST_F(DrugCardTest, ANarrowWindowWithLargeTextNeedsNoSideScroll) {
+    const PaidDrug drug = fullCard();
+    DavoApp fonts;
+    AppSettings::instance().setTextScale(1.5);
+    auto* card = open(drug);
+    harness.window()->resize(420, 900);
+    ScreenHarness::settle();
+    const QScrollArea* scroll = card->findChild<ScreenPage*>()->scrollArea();
+    QStringList tooWide;  // the widgets that ask for more than the window gives
+    for (const QWidget* w : scroll->widget()->findChildren<QWidget*>())
+        if (w->isVisibleTo(scroll) && w->minimumSizeHint().width() > scroll->viewport()->width())
+            tooWide << w->metaObject()->className() + QStringLiteral(" ") + w->objectName() +
+                           QStringLiteral(" %1").arg(w->minimumSizeHint().width());
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width()) << tooWide.join('\n').toStdString();
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    AppSettings::instance().setTextScale(1.0);
 }
