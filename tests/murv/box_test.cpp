@@ -11,6 +11,7 @@
 #include "murv/box/murv_list.h"
 #include "murv/crypto/crc32.h"
 #include "murv/crypto/murv_aes_cipher.h"
+#include "murv/io/frame_io_helper.h"
 #include "murv/murv.h"
 #include "murv/util/murv_error.h"
 #include "murv/util/murv_log.h"
@@ -549,6 +550,10 @@ TEST_F(EngineTest, LargeAndSmallBoxesLoadAlikeAndFailAtTheFirstDamagedFrame) {
 // helper threads, when first asked for; its leading members can be read from the front of its
 // frame alone. What comes back, and what a damaged value throws, must be a plain read's.
 TEST_F(EngineTest, LargeValuesStaySealedUntilAskedAndReadAsAPlainReadWould) {
+    FrameIoHelper::setSealingBoxFromForTests(1);
+    struct Reset {
+        ~Reset() { FrameIoHelper::setSealingBoxFromForTests(std::int64_t{64} << 20); }
+    } reset;
     std::vector<Value> rows;
     for (int i = 0; i < 40000; ++i)
         rows.push_back(Value::list({"86990" + std::to_string(i), 12.5 + i, nullptr,

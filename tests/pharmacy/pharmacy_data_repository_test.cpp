@@ -515,8 +515,8 @@ TEST_F(PharmacyStore, MembersAreReadWithoutTheRows) {
     EXPECT_FALSE(box().getMembers("absent", {"kind"}).has_value());
 }
 
-// A record of a megabyte or more is read from the file only when asked for; the store written as
-// before reads back the same, whether the box was just written or opened again from its file.
+// Large datasets of an encrypted box, written as the store always wrote them, read back the same
+// whether the box was just written or opened again from its file.
 TEST_F(PharmacyStore, LargeDatasetsReadTheSameAfterTheBoxOpensAgain) {
     BoxStore::deleteBoxFromDisk(PharmacyDataRepository::kBox);
     BoxOpenOptions secret;

@@ -92,10 +92,15 @@ struct SealedBatch {
 constexpr std::int64_t decodeAheadFrom = 256 * 1024;
 // Stored value bytes in one batch handed to a worker.
 constexpr std::size_t batchBytes = 64 * 1024;
-// A value stored in this many bytes or more stays sealed in the file until it is asked for: one
-// such value (a whole data set in one record) would keep one worker decoding for seconds while
-// the box opens, though most of the program never reads it.
+// In a box file of sealingBoxFrom bytes or more, a value stored in sealFrom bytes or more stays
+// sealed in the file until it is asked for: one such value (a whole data set in one record)
+// would keep a worker decoding for seconds while the box opens, though most of the program never
+// reads it. A smaller box decodes all of it at once, which takes less than reading it later.
 constexpr std::size_t sealFrom = 1 << 20;
+std::int64_t& sealingBoxFrom() {
+    static std::int64_t bytes = std::int64_t{64} << 20;
+    return bytes;
+}
 
 std::size_t helperThreads() {
     const unsigned cores = std::thread::hardware_concurrency();
@@ -174,6 +179,7 @@ std::int64_t framesDecodedAhead(RandomAccessFile& file, Keystore& keystore, cons
                                 const MurvCipher* cipher) {
     file.setPosition(0);
     const std::int64_t size = file.length();
+    const bool sealing = size >= sealingBoxFrom();
     BufferedFileReader reader(file, 256 * 1024);
     BinaryReaderImpl frameReader(std::span<const std::uint8_t>(), registry);
     std::deque<std::unique_ptr<SealedBatch>> pending;
@@ -229,7 +235,7 @@ std::int64_t framesDecodedAhead(RandomAccessFile& file, Keystore& keystore, cons
             if (available < 4) break;
             const std::uint32_t length = frameLength(reader.current());
             if (length < 8 || static_cast<std::int64_t>(length) > size - start) break;
-            if (length >= streamFrom) {
+            if (sealing && length >= streamFrom) {
                 // Sealed whatever its key: only checked as it streams past, never held whole.
                 std::size_t valueAt = 0;
                 std::optional<Key> key = streamedFrameKey(reader, length, cipher, registry, valueAt);
@@ -246,7 +252,7 @@ std::int64_t framesDecodedAhead(RandomAccessFile& file, Keystore& keystore, cons
             bad = -1;
             const std::size_t valueAt = frameReader.usedBytes();
             const std::size_t valueLength = length - 4 - valueAt;
-            const bool sealed = valueLength >= sealFrom;
+            const bool sealed = sealing && valueLength >= sealFrom;
             batch->entries.push_back(
                 {std::move(*key), start, length, batch->stored.size(), valueLength, Value(), sealed});
             if (!sealed)
@@ -472,6 +478,10 @@ Value readInRuns(std::span<const std::uint8_t> bytes, const TypeRegistry& regist
 }
 
 }  // namespace
+
+void FrameIoHelper::setSealingBoxFromForTests(std::int64_t bytes) {
+    sealingBoxFrom() = bytes;
+}
 
 void FrameIoHelper::inParts(std::size_t n, const std::function<void(std::size_t)>& part) {
     runParts(n, part);

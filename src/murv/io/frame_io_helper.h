@@ -56,6 +56,8 @@ struct FrameIoHelper {
     // Whether framesToFile encodes this many frames on helper threads: a batch that large is
     // worth syncing while it is written.
     static bool isLargeBatch(std::size_t frames);
+    // Tests: from what size of box file on large values stay sealed when it opens (64 MiB).
+    static void setSealingBoxFromForTests(std::int64_t bytes);
     // Runs part(0) ... part(n - 1) on the helper threads and the calling thread, and rethrows the
     // error of the first part that threw once all are done.
     static void inParts(std::size_t n, const std::function<void(std::size_t)>& part);
