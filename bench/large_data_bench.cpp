@@ -5,7 +5,8 @@
 // No argument: the pharmacy analysis screen opened over ten times the bench pharmacy (150,000
 // products, a million purchase lines, about 4,000,000 monthly rows), in a fresh process each time
 // (five), the box opened from its file first as the program opens it:
-//   first figures - from opening the box until the screen shows its summary cards;
+//   first figures - from opening the box until the screen shows its summary cards (the first
+//                   opening after the data was written works them out from the rows);
 //   all loaded    - until the whole body (findings, tiles, hint) stands;
 // beside the same for the one-fold pharmacy. The cards' texts of every run are checked against
 // those of an analysis built directly over the loaded data.
@@ -208,6 +209,11 @@ void pharmacyOpen(const QString& oneHome, const QString& tenHome, const QByteArr
         "(%.0f-%.0f); cards %s\n",
         b10.median, b10.low, b10.high, f10.median, f10.low, f10.high, a10.median, a10.low, a10.high,
         ten.right ? "as the analysis gives them" : "WRONG");
+    // The first opening after the data was written works the figures out from the rows; the later
+    // ones show those it kept.
+    std::printf("  10x first figures run by run:");
+    for (const double ms : ten.first) std::printf(" %.0f", ms);
+    std::printf(" ms\n");
     std::printf("pharmacy open at 10x: first figures %.0f ms, all loaded %.0f ms\n", f10.median, a10.median);
     std::printf("  goal: first figures at most 2000 ms -> %s\n", f10.median <= 2000 ? "met" : "NOT met");
 }

@@ -18,4 +18,9 @@ std::optional<qsizetype> forEachListElement(
     const DataBox& box, const QVariant& key, const QString& member, int threads,
     const std::function<void(qsizetype index, const QVariant& element)>& visit);
 
+// Has a box of the record store read the values of these keys that it still keeps in its file
+// (large ones, left there when it opened) on several threads at once, for a caller about to read
+// them all; other boxes have nothing to read. Throws as reading one of them would.
+void readValuesAhead(const DataBox& box, const QVariantList& keys);
+
 }  // namespace davo

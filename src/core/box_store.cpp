@@ -59,6 +59,27 @@ std::size_t listLength(const murv::Value& v) {
     }
 }
 
+// getMembers of a sealed record from the front of its frame, where that holds every member and
+// list length asked for (a dataset's fields before its long list of rows); none otherwise.
+std::optional<QVariantMap> membersInFront(murv::BoxBaseImpl& box, const murv::Frame& frame,
+                                          const QStringList& members, const QStringList& lengthsOf) {
+    std::vector<std::string> names, lengthNames;
+    for (const QString& name : members) names.push_back(name.toStdString());
+    for (const QString& name : lengthsOf) lengthNames.push_back(name.toStdString());
+    const std::optional<murv::FrontMembers> front = box.backend().readFrontMembers(frame, names, lengthNames);
+    if (!front) return std::nullopt;
+    QVariantMap out;
+    for (const auto& [name, value] : front->members) {
+        const QString member = QString::fromStdString(name);
+        out.insert(member, fromMurvValue(value));
+        if (lengthsOf.contains(member) && value.isList())
+            out.insert(member, QVariant::fromValue(qint64(listLength(value))));
+    }
+    for (const auto& [name, length] : front->lengths)
+        out.insert(QString::fromStdString(name), QVariant::fromValue(qint64(length)));
+    return out;
+}
+
 void checkOpen(bool open) {
     if (!open) throw murv::MurvError("Box has already been closed.");
 }
@@ -100,7 +121,7 @@ public:
             const auto value = static_cast<murv::LazyBoxImpl&>(box).get(*k);
             return value ? fromMurvValue(*value) : defaultValue;
         }
-        const murv::Frame* frame = box.keystore().get(*k);
+        const murv::Frame* frame = box.frameWithValue(*k);
         return frame ? fromMurvValue(frame->value) : defaultValue;
     }
     std::optional<QVariantMap> getMembers(const QVariant& key, const QStringList& members,
@@ -108,7 +129,11 @@ public:
         auto& box = open();
         if (box.lazy()) return DataBox::getMembers(key, members, lengthsOf);
         const auto k = lookupKey(key);
-        const murv::Frame* frame = k ? box.keystore().get(*k) : nullptr;
+        if (!k) return std::nullopt;
+        const murv::Frame* sealed = box.keystore().get(*k);
+        if (sealed && sealed->sealed)
+            if (auto front = membersInFront(box, *sealed, members, lengthsOf)) return front;
+        const murv::Frame* frame = box.frameWithValue(*k);
         if (!frame || !frame->value.isMap()) return std::nullopt;
         const murv::ValueMap& map = frame->value.asMap();
         QVariantMap out;
@@ -130,7 +155,7 @@ public:
         auto& box = open();
         if (box.lazy()) return std::nullopt;
         const auto k = lookupKey(key);
-        const murv::Frame* frame = k ? box.keystore().get(*k) : nullptr;
+        const murv::Frame* frame = k ? box.frameWithValue(*k) : nullptr;
         if (!frame || !frame->value.isMap()) return std::nullopt;
         const murv::Value* list = frame->value.asMap().find(murv::Value(member.toStdString()));
         if (!list || !list->isList()) return std::nullopt;
@@ -142,6 +167,14 @@ public:
         });
         return static_cast<qsizetype>(items.size());
     }
+    void readAhead(const QVariantList& keys) const {
+        auto& box = open();
+        if (box.lazy()) return;
+        std::vector<murv::Key> converted;
+        for (const QVariant& key : keys)
+            if (const auto k = lookupKey(key)) converted.push_back(*k);
+        box.unseal(converted);
+    }
     std::optional<std::pair<std::uint64_t, std::uint64_t>> contentStamp() const override {
         const auto& box = open();
         if (box.lazy()) return std::nullopt;
@@ -150,6 +183,7 @@ public:
     QVariantList values() const override {
         auto& box = open();
         if (box.lazy()) throw murv::MurvError("Only non-lazy boxes have values.");
+        box.unsealAll();
         QVariantList out;
         out.reserve(box.keystore().length());
         for (auto& node : box.keystore()) out.append(fromMurvValue(node.value.value));
@@ -158,6 +192,7 @@ public:
     void forEachValue(const std::function<void(const QVariant& value)>& visit) const override {
         auto& box = open();
         if (box.lazy()) throw murv::MurvError("Only non-lazy boxes have values.");
+        box.unsealAll();
         for (auto& node : box.keystore()) visit(fromMurvValue(node.value.value));
     }
     std::vector<murv::Value> storedValues() const {
@@ -172,6 +207,7 @@ public:
                             const std::function<void(int run, const QVariant& value)>& visit) const override {
         auto& box = open();
         if (box.lazy()) throw murv::MurvError("Only non-lazy boxes have values.");
+        box.unsealAll();
         // The stored values stay unchanged while the runs read them: the box is used on this
         // thread only, and it waits here until every run is done.
         std::vector<const murv::Value*> stored;
@@ -531,6 +567,10 @@ std::optional<qsizetype> forEachListElement(
     const QVariantList items = v.toList();
     for (qsizetype at = 0; at < items.size(); ++at) visit(at, items[at]);
     return items.size();
+}
+
+void readValuesAhead(const DataBox& box, const QVariantList& keys) {
+    if (const auto* murvBox = dynamic_cast<const MurvDataBox*>(&box)) murvBox->readAhead(keys);
 }
 
 namespace {

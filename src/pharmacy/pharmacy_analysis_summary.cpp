@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 #include "business/expense.h"
 #include "business/expense_category_repository.h"
@@ -29,35 +30,126 @@ QString whole(double value) {
 
 }  // namespace
 
-QList<SummaryCard> pharmacySummaryCards(const PharmacyAnalysis& a) {
+PharmacyHeadline PharmacyHeadline::of(const PharmacyAnalysis& a) {
     const PharmacyData& data = a.data();
-    const bool sales = data.hasSales();
-    const bool purchases = !data.purchases.isEmpty();
+    PharmacyHeadline h;
+    h.sales = data.hasSales();
+    if (h.sales) {
+        h.netSales = a.netSales();
+        h.soldUnits = a.soldUnits();
+        h.grossProfit = a.grossProfit();
+        h.margin = a.margin();
+    }
+    h.channels = a.hasChannels();
+    if (h.channels) {
+        h.rxNet = a.rxNet();
+        h.rxProfit = a.rxProfit();
+        h.retailNet = a.retailNet();
+        h.retailProfit = a.retailProfit();
+    }
+    h.purchases = !data.purchases.isEmpty();
+    if (h.purchases) {
+        h.passThroughValue = a.passThroughValue();
+        h.purchaseTotal = a.purchaseTotal();
+        h.purchaseUnits = a.purchaseUnits();
+        h.purchaseMfUnits = a.purchaseMfUnits();
+    }
+    h.stock = !data.stock.isEmpty();
+    if (h.stock) {
+        h.stockValue = a.stockValue();
+        h.stockLabelValue = a.stockLabelValue();
+    }
+    return h;
+}
+
+namespace {
+
+// The members of the stored form, in one list for writing and reading.
+struct HeadlineFields {
+    std::vector<std::pair<const char*, bool PharmacyHeadline::*>> flags;
+    std::vector<std::pair<const char*, double PharmacyHeadline::*>> numbers;
+};
+
+const HeadlineFields& headlineFields() {
+    using H = PharmacyHeadline;
+    static const HeadlineFields fields{{{"sales", &H::sales},
+                                        {"channels", &H::channels},
+                                        {"purchases", &H::purchases},
+                                        {"stock", &H::stock}},
+                                       {{"netSales", &H::netSales},
+                                        {"soldUnits", &H::soldUnits},
+                                        {"grossProfit", &H::grossProfit},
+                                        {"margin", &H::margin},
+                                        {"rxNet", &H::rxNet},
+                                        {"rxProfit", &H::rxProfit},
+                                        {"retailNet", &H::retailNet},
+                                        {"retailProfit", &H::retailProfit},
+                                        {"passThroughValue", &H::passThroughValue},
+                                        {"purchaseTotal", &H::purchaseTotal},
+                                        {"purchaseUnits", &H::purchaseUnits},
+                                        {"purchaseMfUnits", &H::purchaseMfUnits},
+                                        {"stockValue", &H::stockValue},
+                                        {"stockLabelValue", &H::stockLabelValue}}};
+    return fields;
+}
+
+}  // namespace
+
+QVariantMap PharmacyHeadline::toMap() const {
+    QVariantMap map;
+    for (const auto& [name, field] : headlineFields().flags) map.insert(QLatin1String(name), this->*field);
+    for (const auto& [name, field] : headlineFields().numbers) map.insert(QLatin1String(name), this->*field);
+    return map;
+}
+
+std::optional<PharmacyHeadline> PharmacyHeadline::fromMap(const QVariantMap& map) {
+    PharmacyHeadline h;
+    for (const auto& [name, field] : headlineFields().flags) {
+        const QVariant v = map.value(QLatin1String(name));
+        if (v.typeId() != QMetaType::Bool) return std::nullopt;
+        h.*field = v.toBool();
+    }
+    for (const auto& [name, field] : headlineFields().numbers) {
+        // Stored doubles come back as doubles; a whole number may come back as an integer.
+        const QVariant v = map.value(QLatin1String(name));
+        if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::LongLong &&
+            v.typeId() != QMetaType::Int)
+            return std::nullopt;
+        h.*field = v.toDouble();
+    }
+    return h;
+}
+
+QList<SummaryCard> pharmacySummaryCards(const PharmacyAnalysis& analysis) {
+    return pharmacySummaryCards(PharmacyHeadline::of(analysis));
+}
+
+QList<SummaryCard> pharmacySummaryCards(const PharmacyHeadline& a) {
     QList<SummaryCard> cards;
-    if (sales) {
-        cards << SummaryCard{QStringLiteral("Net satış"), tl(a.netSales()),
-                             formatUnits(a.soldUnits()) + QStringLiteral(" kutu")};
-        cards << SummaryCard{QStringLiteral("Brüt kâr"), tl(a.grossProfit()),
-                             QStringLiteral("Kâr oranı ") + pct(a.margin())};
+    if (a.sales) {
+        cards << SummaryCard{QStringLiteral("Net satış"), tl(a.netSales),
+                             formatUnits(a.soldUnits) + QStringLiteral(" kutu")};
+        cards << SummaryCard{QStringLiteral("Brüt kâr"), tl(a.grossProfit),
+                             QStringLiteral("Kâr oranı ") + pct(a.margin)};
     }
-    if (a.hasChannels()) {
-        cards << SummaryCard{QStringLiteral("Reçeteli satış"), tl(a.rxNet()),
-                             marginCaption(a.rxProfit(), a.rxNet())};
-        cards << SummaryCard{QStringLiteral("Perakende satış"), tl(a.retailNet()),
-                             marginCaption(a.retailProfit(), a.retailNet())};
+    if (a.channels) {
+        cards << SummaryCard{QStringLiteral("Reçeteli satış"), tl(a.rxNet),
+                             marginCaption(a.rxProfit, a.rxNet)};
+        cards << SummaryCard{QStringLiteral("Perakende satış"), tl(a.retailNet),
+                             marginCaption(a.retailProfit, a.retailNet)};
     }
-    if (purchases) {
-        const double passThrough = a.passThroughValue();
+    if (a.purchases) {
+        const double passThrough = a.passThroughValue;
         cards << SummaryCard{
-            QStringLiteral("Alım"), tl(a.purchaseTotal()),
+            QStringLiteral("Alım"), tl(a.purchaseTotal),
             passThrough > 0 ? QStringLiteral("takas/geçiş malı ") + tl(passThrough) + QStringLiteral(" hariç")
-                            : formatUnits(a.purchaseUnits()) + QStringLiteral(" kutu, ") +
-                                  formatUnits(a.purchaseMfUnits()) + QStringLiteral(" mal fazlası")};
+                            : formatUnits(a.purchaseUnits) + QStringLiteral(" kutu, ") +
+                                  formatUnits(a.purchaseMfUnits) + QStringLiteral(" mal fazlası")};
     }
-    if (!data.stock.isEmpty()) {
-        cards << SummaryCard{QStringLiteral("Stok değeri"), tl(a.stockValue()),
-                             purchases || sales
-                                 ? QStringLiteral("Etiket fiyatıyla ") + tl(a.stockLabelValue())
+    if (a.stock) {
+        cards << SummaryCard{QStringLiteral("Stok değeri"), tl(a.stockValue),
+                             a.purchases || a.sales
+                                 ? QStringLiteral("Etiket fiyatıyla ") + tl(a.stockLabelValue)
                                  : QStringLiteral("Etiket fiyatıyla")};
     }
     return cards;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 #include "pharmacy/pharmacy_analysis.h"
@@ -23,8 +24,28 @@ struct SummaryCard {
     bool operator==(const SummaryCard&) const = default;
 };
 
+// The numbers the headline cards are made of. A large pharmacy keeps them beside its datasets, so
+// its cards show before its rows are loaded.
+struct PharmacyHeadline {
+    bool sales = false;
+    double netSales = 0, soldUnits = 0, grossProfit = 0, margin = 0;
+    bool channels = false;
+    double rxNet = 0, rxProfit = 0, retailNet = 0, retailProfit = 0;
+    bool purchases = false;
+    double passThroughValue = 0, purchaseTotal = 0, purchaseUnits = 0, purchaseMfUnits = 0;
+    bool stock = false;
+    double stockValue = 0, stockLabelValue = 0;
+
+    static PharmacyHeadline of(const PharmacyAnalysis& analysis);
+    // The stored form and back; none for a map that lacks a member or holds one of another type.
+    QVariantMap toMap() const;
+    static std::optional<PharmacyHeadline> fromMap(const QVariantMap& map);
+    bool operator==(const PharmacyHeadline&) const = default;
+};
+
 // The headline figures, each only when its data is there.
 QList<SummaryCard> pharmacySummaryCards(const PharmacyAnalysis& analysis);
+QList<SummaryCard> pharmacySummaryCards(const PharmacyHeadline& headline);
 
 // Stock date, products valued at their label price and the reports not loaded yet; may be empty.
 QString pharmacyMissingHint(const PharmacyAnalysis& analysis);

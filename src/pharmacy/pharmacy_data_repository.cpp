@@ -41,6 +41,9 @@ namespace {
 
 const QString kSettingsKey = QStringLiteral("ayarlar");
 const QString kSnoozeKey = QStringLiteral("veriHatirlatma");
+const QString kFiguresKey = QStringLiteral("ozetRakamlar");
+// Raised whenever the figures are worked out differently, so that none kept before count.
+constexpr int kFiguresVersion = 1;
 
 DataBox& box() {
     return BoxStore::box(PharmacyDataRepository::kBox);
@@ -140,6 +143,26 @@ void saveMerged(const QString& key, PharmacyDataKind kind, const QList<Row>& fil
 
 QString dayKey(const QDateTime& date) {
     return UsageService::usageDayKey(date.date());
+}
+
+// What the stored datasets are: every import or deletion changes it.
+QString datasetsStamp(const QList<PharmacyDataset>& datasets) {
+    QString stamp;
+    const auto ms = [](const std::optional<QDateTime>& d) {
+        return d ? QString::number(d->toMSecsSinceEpoch()) : QStringLiteral("-");
+    };
+    for (const PharmacyDataset& d : datasets)
+        stamp += d.key + u'|' + QString::number(d.importedAt.toMSecsSinceEpoch()) + u'|' + ms(d.from) + u'|' +
+                 ms(d.to) + u'|' + QString::number(d.rowCount) + u'\n';
+    return stamp;
+}
+
+QVariantMap figuresFor(const QString& stamp, const std::optional<SalesPeriod>& period) {
+    const QVariant none = QVariant::fromValue(nullptr);
+    return {{QStringLiteral("surum"), kFiguresVersion},
+            {QStringLiteral("veri"), stamp},
+            {QStringLiteral("from"), period ? storedDate(period->start) : none},
+            {QStringLiteral("to"), period ? storedDate(period->end) : none}};
 }
 
 QString monthKeyOf(const QDateTime& date) {
@@ -306,6 +329,18 @@ PharmacyData PharmacyDataRepository::load(const std::optional<SalesPeriod>& requ
         const QList<SalesPeriod> periods = salesPeriods();
         if (!periods.isEmpty()) period = periods.first();
     }
+    // Large datasets are read from the box file on first use: all that this load takes, at once.
+    QVariantList needed;
+    for (int k = 0; k < kPharmacyDataKindCount; ++k)
+        if (!isSalesKind(PharmacyDataKind(k))) needed << kindName(PharmacyDataKind(k));
+    const QString monthlyKey = kindName(PharmacyDataKind::SalesMonthly);
+    const std::optional<QVariantMap> monthlyRows = box().getMembers(monthlyKey, {}, {QStringLiteral("rows")});
+    if (period && (!monthlyRows || monthlyRows->value(QStringLiteral("rows")).toLongLong() == 0))
+        for (const PharmacyDataKind kind :
+             {PharmacyDataKind::SalesAll, PharmacyDataKind::SalesRx, PharmacyDataKind::SalesRetail})
+            needed << salesKey(kind, period->start, period->end);
+    readValuesAhead(box(), needed);
+
     PharmacyData data;
     for (int k = int(PharmacyDataKind::SalesMonthly); k < kPharmacyDataKindCount; ++k) {
         const auto kind = PharmacyDataKind(k);
@@ -396,6 +431,36 @@ PharmacySettings PharmacyDataRepository::settings() const {
 void PharmacyDataRepository::saveSettings(const PharmacySettings& settings) {
     box().put(kSettingsKey, settings.toMap());
     changes().raise();
+}
+
+std::optional<QVariantMap> PharmacyDataRepository::storedFigures(
+    const std::optional<SalesPeriod>& period) const {
+    const QVariant v = box().get(kFiguresKey);
+    if (v.typeId() != QMetaType::QVariantMap) return std::nullopt;
+    QVariantMap stored = v.toMap();
+    const QVariant figures = stored.take(QStringLiteral("rakamlar"));
+    if (figures.typeId() != QMetaType::QVariantMap) return std::nullopt;
+    const QVariantMap expected = figuresFor(datasetsStamp(datasets()), period);
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        const QVariant kept = stored.value(it.key());
+        const bool same =
+            it.value().typeId() == QMetaType::QString
+                ? kept.typeId() == QMetaType::QString && kept.toString() == it.value().toString()
+                : storedInteger(kept) == storedInteger(it.value());
+        if (!same) return std::nullopt;
+    }
+    return figures.toMap();
+}
+
+void PharmacyDataRepository::storeFigures(const std::optional<SalesPeriod>& period,
+                                          const QVariantMap& figures) {
+    QVariantMap record = figuresFor(datasetsStamp(datasets()), period);
+    record.insert(QStringLiteral("rakamlar"), figures);
+    try {
+        if (storedFigures(period) != figures) box().put(kFiguresKey, record);
+    } catch (const std::exception&) {
+        // Only a shortcut: without it the figures are worked out from the rows again.
+    }
 }
 
 std::optional<QDateTime> PharmacyDataRepository::reminderSnoozedUntil() const {

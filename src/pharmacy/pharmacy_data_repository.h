@@ -46,7 +46,8 @@ private:
 
 // The pharmacy's imported exports in the encrypted box "be_pharmacy_data": one dataset record per
 // report kind (per kind and period for the three sales reports), the analysis thresholds under
-// "ayarlar" and the reminder snooze under "veriHatirlatma". Holds no state: every read decodes the
+// "ayarlar", the reminder snooze under "veriHatirlatma" and the headline figures last worked out
+// under "ozetRakamlar". Holds no state: every read decodes the
 // box again. Writes are synchronous and throw when the box refuses them; the change counter rises
 // only after a write that completed.
 class PharmacyDataRepository {
@@ -75,6 +76,14 @@ public:
 
     PharmacySettings settings() const;
     void saveSettings(const PharmacySettings& settings);
+
+    // Figures worked out from the data stored now for a period (the one load() took: none when
+    // there are no sales), as storeFigures kept them; none when they were kept for other data
+    // (an import or a deletion since), for another period, or never.
+    std::optional<QVariantMap> storedFigures(const std::optional<SalesPeriod>& period) const;
+    // Keeps figures worked out from the data as it is stored now; raises no change, and a box
+    // that refuses the write only means they are worked out again next time.
+    void storeFigures(const std::optional<SalesPeriod>& period, const QVariantMap& figures);
 
     std::optional<QDateTime> reminderSnoozedUntil() const;
     void snoozeReminderUntil(const QDateTime& until);

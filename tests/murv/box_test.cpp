@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,10 +11,12 @@
 #include "murv/box/murv_list.h"
 #include "murv/crypto/crc32.h"
 #include "murv/crypto/murv_aes_cipher.h"
+#include "murv/io/frame_io_helper.h"
 #include "murv/murv.h"
 #include "murv/util/murv_error.h"
 #include "murv/util/murv_log.h"
 #include "murv_test_dir.h"
+#include "murv_test_util.h"
 
 using namespace murv;
 using murv_test::readFile;
@@ -540,6 +543,81 @@ TEST_F(EngineTest, LargeAndSmallBoxesLoadAlikeAndFailAtTheFirstDamagedFrame) {
         EXPECT_EQ(engine.openBox(name, options)->toMap(), recovered);
         engine.closeAll();
         engine.clearRecoveries();
+    }
+}
+
+// A value of a megabyte or more stays in the file when the box opens and is read, in runs on the
+// helper threads, when first asked for; its leading members can be read from the front of its
+// frame alone. What comes back, and what a damaged value throws, must be a plain read's.
+TEST_F(EngineTest, LargeValuesStaySealedUntilAskedAndReadAsAPlainReadWould) {
+    FrameIoHelper::setSealingBoxFromForTests(1);
+    struct Reset {
+        ~Reset() { FrameIoHelper::setSealingBoxFromForTests(std::int64_t{64} << 20); }
+    } reset;
+    std::vector<Value> rows;
+    for (int i = 0; i < 40000; ++i)
+        rows.push_back(Value::list({"86990" + std::to_string(i), 12.5 + i, nullptr,
+                                    "ÇAĞRI İLAÇ Ş " + std::to_string(i % 97), i % 3 == 0}));
+    const Value big =
+        Value::map({{"kind", "purchases"}, {"at", 5}, {"rows", Value::list(rows)}, {"after", "end"}});
+    const Value flat = Value::list(std::vector<Value>(rows.begin(), rows.begin() + 35000));
+    for (const bool encrypted : {true, false}) {
+        SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+        OpenBoxOptions options;
+        options.encryptionCipher = encrypted ? cipherOf(3) : nullptr;
+        options.crashRecovery = false;
+        const std::string name = encrypted ? "sealede" : "sealedp";
+        {
+            auto box = engine.openBox(name, options);
+            box->putAll({{"big", big}, {"flat", flat}, {"small", Value::map({{"n", 1}})}});
+            box->close();
+        }
+        auto box = engine.openBox(name, options);
+        EXPECT_TRUE(box->keystore().get("big")->sealed);
+        EXPECT_TRUE(box->keystore().get("flat")->sealed);
+        EXPECT_FALSE(box->keystore().get("small")->sealed);
+
+        const Frame& sealed = *box->keystore().get("big");
+        const auto front = box->backend().readFrontMembers(sealed, {"at", "kind", "absent"}, {"rows"});
+        // "absent" lies behind the rows, if anywhere: the front cannot tell.
+        EXPECT_FALSE(front);
+        const auto leading = box->backend().readFrontMembers(sealed, {"at", "kind"}, {"rows"});
+        ASSERT_TRUE(leading);
+        EXPECT_EQ(leading->members,
+                  (std::vector<std::pair<std::string, Value>>{{"kind", "purchases"}, {"at", 5}}));
+        EXPECT_EQ(leading->lengths, (std::vector<std::pair<std::string, std::size_t>>{{"rows", 40000}}));
+        EXPECT_TRUE(box->keystore().get("big")->sealed);
+
+        // Stale frames in front move the sealed ones when the file is compacted.
+        for (int i = 0; i < 3; ++i) box->put("small", Value::map({{"n", i}}));
+        box->compact();
+        EXPECT_EQ(box->get("flat"), flat);
+        EXPECT_EQ(box->get("big"), big);
+        EXPECT_FALSE(box->keystore().get("big")->sealed);
+        box->close();
+
+        // One text in the middle of the rows that is no UTF-8, its checksum made right again.
+        auto bytes = readFile(file(name + ".murv"));
+        auto reopened = engine.openBox(name, options);
+        const Frame frame = *reopened->keystore().get("big");
+        reopened->close();
+        auto encoded = murv::test::encode(big);
+        const std::string marker = "86990" + std::to_string(20000);
+        const auto at = std::search(encoded.begin(), encoded.end(), marker.begin(), marker.end());
+        ASSERT_NE(at, encoded.end());
+        *(at + 2) = 0xFF;
+        std::vector<std::uint8_t> stored = encoded;
+        if (encrypted) {
+            stored.resize(options.encryptionCipher->encryptedSizeBound(encoded.size()));
+            stored.resize(
+                options.encryptionCipher->encrypt(encoded.data(), encoded.size(), stored.data(), 0));
+        }
+        replaceStoredValue(bytes, frame, 5, stored, encrypted ? options.encryptionCipher->keyCrc() : 0);
+        writeFile(file(name + ".murv"), bytes);
+        auto damaged = engine.openBox(name, options);
+        EXPECT_EQ(murvErrorOf([&] { damaged->get("big"); }), "Invalid UTF-8 byte sequence.");
+        EXPECT_EQ(damaged->get("flat"), flat);
+        engine.closeAll();
     }
 }
 

@@ -515,6 +515,74 @@ TEST_F(PharmacyStore, MembersAreReadWithoutTheRows) {
     EXPECT_FALSE(box().getMembers("absent", {"kind"}).has_value());
 }
 
+// Large datasets of an encrypted box, written as the store always wrote them, read back the same
+// whether the box was just written or opened again from its file.
+TEST_F(PharmacyStore, LargeDatasetsReadTheSameAfterTheBoxOpensAgain) {
+    BoxStore::deleteBoxFromDisk(PharmacyDataRepository::kBox);
+    BoxOpenOptions secret;
+    secret.encryptionKey = BoxStore::generateSecureKey();
+    BoxStore::openBox(PharmacyDataRepository::kBox, secret);
+    QList<std::optional<double>> stocks;
+    for (int i = 0; i < 60000; ++i) stocks << std::optional<double>(i % 5);
+    repo.save(products(stocks), "urunler.csv");
+    QList<PurchaseRow> lines;
+    for (int i = 0; i < 40000; ++i)
+        lines << line(day(2024, 1 + i % 12, 1 + i % 28), QStringLiteral("F%1").arg(i));
+    repo.save(purchases(lines), "alim.csv");
+    const auto summary = [&] {
+        QStringList out;
+        for (const PharmacyDataset& d : repo.datasets())
+            out << d.key + u' ' + QString::number(d.rowCount) + u' ' +
+                       d.importedAt.toString(Qt::ISODateWithMs) + u' ' +
+                       (d.from ? d.from->toString(Qt::ISODate) : QString());
+        const PharmacyData data = repo.load();
+        for (const ProductRow& p : data.stock) out << p.barcode + u'=' + QString::number(*p.stock);
+        out << invoiceNos(data.purchases);
+        return out;
+    };
+    const QStringList written = summary();
+    box().close();
+    BoxStore::openBox(PharmacyDataRepository::kBox, secret);
+    const auto members = box().getMembers("purchases", {"kind", "to"}, {"rows"});
+    ASSERT_TRUE(members);
+    EXPECT_EQ(members->value("kind").toString(), "purchases");
+    EXPECT_EQ(members->value("rows").toLongLong(), 40000);
+    EXPECT_EQ(members->value("to").toLongLong(), day(2024, 12, 28).toMSecsSinceEpoch());
+    EXPECT_EQ(summary(), written);
+}
+
+// The headline figures a large pharmacy keeps count only for the datasets and the period they
+// were worked out from: any import or deletion since, or another period, leaves none.
+TEST_F(PharmacyStore, KeptFiguresCountOnlyForTheDataAndPeriodTheyCameFrom) {
+    repo.save(products({1, 2}), "urunler.csv");
+    repo.save(sales(K::SalesAll), "satis.xlsx", day(2024, 1, 1), day(2024, 12, 31));
+    const SalesPeriod year{day(2024, 1, 1), day(2024, 12, 31)};
+    const QVariantMap figures{{"netSales", 12.5}, {"sales", true}};
+    EXPECT_FALSE(repo.storedFigures(year));
+    const int before = counter();
+    repo.storeFigures(year, figures);
+    EXPECT_EQ(counter(), before);  // no change of the data
+    EXPECT_EQ(repo.storedFigures(year), figures);
+    EXPECT_FALSE(repo.storedFigures(std::nullopt));
+    EXPECT_FALSE(repo.storedFigures(SalesPeriod{day(2024, 3, 1), day(2024, 12, 31)}));
+    EXPECT_EQ(repo.datasets().size(), 2);  // the figures are no dataset
+
+    Clock::setNow(day(2025, 2, 1));
+    repo.save(products({3}), "urunler.csv");
+    EXPECT_FALSE(repo.storedFigures(year));
+    repo.storeFigures(year, figures);
+    repo.deleteKey("products");
+    EXPECT_FALSE(repo.storedFigures(year));
+    repo.storeFigures(std::nullopt, figures);
+    EXPECT_EQ(repo.storedFigures(std::nullopt), figures);
+
+    // Figures of another way of working them out are not taken.
+    QVariantMap kept = box().get("ozetRakamlar").toMap();
+    kept.insert("surum", 0);
+    box().put("ozetRakamlar", kept);
+    EXPECT_FALSE(repo.storedFigures(std::nullopt));
+}
+
 TEST(PharmacyPicks, LaterPickOfAReplacingKindWins) {
     auto ready = [](const QString& name, K kind) {
         ParsedPharmacyFile f;

@@ -10,9 +10,11 @@
 #include "murv/binary/binary_reader_impl.h"
 #include "murv/binary/binary_writer_impl.h"
 #include "murv/box/keystore.h"
+#include "murv/crypto/murv_cipher.h"
 #include "murv/io/background_sync.h"
 #include "murv/io/buffered_file.h"
 #include "murv/io/frame_io_helper.h"
+#include "murv/object/value_type_id.h"
 #include "murv/registry/type_registry_impl.h"
 #include "murv/util/murv_error.h"
 #include "murv/util/murv_log.h"
@@ -57,6 +59,55 @@ std::string freeCopyPath(const std::string& boxPath) {
     std::string path = base;
     for (int n = 2; fs_util::exists(path); ++n) path = base + "-" + std::to_string(n);
     return path;
+}
+
+// The first bytes of a frame read for its leading members, and the most tried before the value
+// is read whole instead.
+constexpr std::size_t frontFirst = 4096;
+constexpr std::size_t frontAtMost = 256 * 1024;
+
+bool isListTypeId(int typeId) {
+    return (typeId >= ValueTypeId::byteList && typeId <= ValueTypeId::list) ||
+           typeId == ValueTypeId::murvList;
+}
+
+// The members asked for of the map the reader stands at, as far as its bytes go (RangeError when
+// they end first). None when a list measured by length alone hides what lies behind it.
+std::optional<FrontMembers> membersOfMap(BinaryReaderImpl& reader, const std::vector<std::string>& members,
+                                         const std::vector<std::string>& lengthsOf) {
+    if (reader.readTypeId() != ValueTypeId::map) return std::nullopt;
+    const std::size_t count = reader.readUint32();
+    FrontMembers out;
+    std::vector<char> memberSeen(members.size(), 0), lengthSeen(lengthsOf.size(), 0);
+    const auto indexIn = [](const std::vector<std::string>& names, const Value& name) -> std::ptrdiff_t {
+        if (!name.isString()) return -1;
+        const auto it = std::find(names.begin(), names.end(), name.asString());
+        return it == names.end() ? -1 : it - names.begin();
+    };
+    const auto allSeen = [&] {
+        return std::find(memberSeen.begin(), memberSeen.end(), 0) == memberSeen.end() &&
+               std::find(lengthSeen.begin(), lengthSeen.end(), 0) == lengthSeen.end();
+    };
+    for (std::size_t i = 0; i < count && !allSeen(); ++i) {
+        const Value name = reader.read();
+        const std::ptrdiff_t member = indexIn(members, name);
+        const std::ptrdiff_t length = indexIn(lengthsOf, name);
+        if (member < 0 && length >= 0 && isListTypeId(reader.peekBytes(1)[0])) {
+            reader.skip(1);
+            out.lengths.emplace_back(lengthsOf[std::size_t(length)], reader.readUint32());
+            lengthSeen[std::size_t(length)] = 1;
+            if (allSeen()) return out;
+            return std::nullopt;
+        }
+        // A list also asked for as a member is read whole; its length is the caller's to take.
+        Value value = reader.read();
+        if (length >= 0) lengthSeen[std::size_t(length)] = 1;
+        if (member >= 0) {
+            memberSeen[std::size_t(member)] = 1;
+            out.members.emplace_back(members[std::size_t(member)], std::move(value));
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -290,14 +341,47 @@ Value StorageBackendVm::readValue(const Frame& frame) {
     const std::uint32_t length = requireLength(frame);
     std::vector<std::uint8_t> bytes(length);
     const std::size_t got = readRaf_.readAt(frame.offset, bytes.data(), length);
-    std::optional<Frame> read;
-    if (got == length) {
-        BinaryReaderImpl reader(std::span<const std::uint8_t>(bytes), *registry_);
-        read = reader.readFrame(cipher_.get(), false, frame.offset);
+    std::optional<Value> value;
+    if (got == length)
+        value =
+            FrameIoHelper::readValueInParts(std::span<const std::uint8_t>(bytes), *registry_, cipher_.get());
+    if (!value) throw MurvError("Could not read value from box. Maybe your box is corrupted.");
+    return std::move(*value);
+}
+
+std::optional<FrontMembers> StorageBackendVm::readFrontMembers(const Frame& frame,
+                                                               const std::vector<std::string>& members,
+                                                               const std::vector<std::string>& lengthsOf) {
+    const std::uint32_t length = requireLength(frame);
+    if (length < 8) return std::nullopt;
+    const std::size_t stored = length - 4;  // the checksum was checked when the box opened
+    std::vector<std::uint8_t> front, plain;
+    for (std::size_t want = frontFirst;; want *= 8) {
+        const std::size_t n = std::min(want, stored);
+        front.resize(n);
+        if (readRaf_.readAt(frame.offset, front.data(), n) != n) return std::nullopt;
+        try {
+            BinaryReaderImpl frameReader(std::span<const std::uint8_t>(front), *registry_);
+            frameReader.skip(4);
+            frameReader.readKey();
+            const std::size_t valueAt = frameReader.usedBytes();
+            std::span<const std::uint8_t> value(front.data() + valueAt, n - valueAt);
+            if (cipher_) {
+                plain.resize(value.size());
+                const std::size_t got =
+                    cipher_->decryptFront(front.data(), valueAt, value.size(), plain.data());
+                if (got == 0 && n == stored) return std::nullopt;
+                value = std::span<const std::uint8_t>(plain.data(), got);
+            }
+            BinaryReaderImpl reader(value, *registry_);
+            return membersOfMap(reader, members, lengthsOf);
+        } catch (const RangeError&) {
+            // The front ended inside what was asked for: a longer front, or the whole value.
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        if (n == stored || want >= frontAtMost) return std::nullopt;
     }
-    if (!read || read->deleted)
-        throw MurvError("Could not read value from box. Maybe your box is corrupted.");
-    return read->value;
 }
 
 void StorageBackendVm::compact(const std::vector<Frame*>& frames) {

@@ -30,6 +30,13 @@ struct RecoveryReport {
     std::size_t intactFramesKept = 0;
     std::size_t damagedStretches = 0;
 };
+// The members of a map value asked for, as the front of its frame gives them: each member with
+// its value, and for each list asked for by length only, its length.
+struct FrontMembers {
+    std::vector<std::pair<std::string, Value>> members;
+    std::vector<std::pair<std::string, std::size_t>> lengths;
+};
+
 class BackgroundSync;
 class BinaryWriterImpl;
 class FrameBatch;
@@ -69,8 +76,14 @@ public:
     // length in `lengths` and the offset of the first frame.
     std::int64_t writeEntries(const std::vector<std::pair<Key, Value>>& entries,
                               std::vector<std::uint32_t>& lengths);
-    // The value of a lazy box's frame, read with one positioned read.
+    // The value of a lazy box's frame, or of a sealed one, read with one positioned read; safe to
+    // call from several threads at once.
     Value readValue(const Frame& frame);
+    // What readValue(frame) would say of these members and list lengths of its map, read from
+    // the first bytes of the frame only. None when those cannot tell: no map, a cipher that
+    // reads no front, a member asked for that lies behind a long list or is not there.
+    std::optional<FrontMembers> readFrontMembers(const Frame& frame, const std::vector<std::string>& members,
+                                                 const std::vector<std::string>& lengthsOf);
     // Rewrites the box file with only these frames' bytes and gives them their new offsets.
     void compact(const std::vector<Frame*>& frames);
     void clear();

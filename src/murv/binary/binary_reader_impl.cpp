@@ -45,6 +45,19 @@ std::int64_t truncateToInt(double d) {
     return static_cast<std::int64_t>(d);
 }
 
+// One level deeper for as long as a value is read; the bound keeps a damaged file from exhausting
+// the stack.
+struct Nesting {
+    int& depth;
+    explicit Nesting(int& d) : depth(d) {
+        if (depth >= BinaryWriterImpl::maxNesting) throw RangeError("Values nest too deeply.");
+        ++depth;
+    }
+    ~Nesting() { --depth; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+};
+
 }  // namespace
 
 BinaryReaderImpl::BinaryReaderImpl(std::span<const std::uint8_t> bytes, const TypeRegistry& registry,
@@ -211,14 +224,8 @@ int BinaryReaderImpl::readTypeId() {
 }
 
 Value BinaryReaderImpl::read() {
-    // Nested lists, maps and adapter payloads all come back here; the bound keeps a damaged
-    // file from exhausting the stack.
-    if (depth_ >= BinaryWriterImpl::maxNesting) throw RangeError("Values nest too deeply.");
-    ++depth_;
-    struct Leave {
-        int& d;
-        ~Leave() { --d; }
-    } leave{depth_};
+    // Nested lists, maps and adapter payloads all come back here.
+    const Nesting nesting(depth_);
 
     const int typeId = readTypeId();
     switch (typeId) {
@@ -268,6 +275,63 @@ Value BinaryReaderImpl::read() {
                         "repaired automatically. Boxes must not be used from several workers at once.");
     }
     return resolved->adapter->read(*this);
+}
+
+void BinaryReaderImpl::skipValue() {
+    const std::size_t at = position_;
+    const int typeId = readTypeId();
+    if (typeId > ValueTypeId::stringSet && typeId != ValueTypeId::set) {
+        // An adapter's payload is known only to the adapter.
+        position_ = at;
+        read();
+        return;
+    }
+    const Nesting nesting(depth_);
+    switch (typeId) {
+        case ValueTypeId::null:
+            return;
+        case ValueTypeId::integer:
+        case ValueTypeId::doubleValue:
+            skip(8);
+            return;
+        case ValueTypeId::boolean:
+            skip(1);
+            return;
+        case ValueTypeId::string:
+        case ValueTypeId::byteList:
+        case ValueTypeId::boolList:
+            skip(readUint32());
+            return;
+        case ValueTypeId::intList:
+        case ValueTypeId::doubleList:
+        case ValueTypeId::intSet:
+        case ValueTypeId::doubleSet:
+            skip(std::size_t{readUint32()} * 8);
+            return;
+        case ValueTypeId::stringList:
+        case ValueTypeId::stringSet: {
+            const std::size_t count = readUint32();
+            require(count * 4);
+            for (std::size_t i = 0; i < count; ++i) skip(readUint32());
+            return;
+        }
+        case ValueTypeId::list:
+        case ValueTypeId::set: {
+            const std::size_t count = readUint32();
+            require(count);
+            for (std::size_t i = 0; i < count; ++i) skipValue();
+            return;
+        }
+        case ValueTypeId::map: {
+            const std::size_t count = readUint32();
+            require(count * 2);
+            for (std::size_t i = 0; i < 2 * count; ++i) skipValue();
+            return;
+        }
+        default:  // a reference list
+            readMurvList();
+            return;
+    }
 }
 
 Key BinaryReaderImpl::readKey() {

@@ -61,6 +61,11 @@ public:
 
     // One value with its type id.
     Value read();
+    // Moves past one value as read() would without making it; its texts are not checked, nor
+    // its numbers, so a value it passes may still fail read().
+    void skipValue();
+    // How deeply the next value nests, for a caller that reads a container's elements itself.
+    void setDepth(int depth) { depth_ = depth; }
 
     Key readKey();
     // The frame at the current position, or none when it is not a good frame (too short, a

@@ -10,15 +10,19 @@ std::string lengthText(const std::optional<std::uint32_t>& length) {
 }  // namespace
 
 Frame Frame::withValue(Key key, Value value, std::optional<std::uint32_t> length, std::int64_t offset) {
-    return Frame{std::move(key), std::move(value), offset, length, false, false};
+    return Frame{std::move(key), std::move(value), offset, length, false, false, false};
 }
 
 Frame Frame::deletion(Key key, std::optional<std::uint32_t> length) {
-    return Frame{std::move(key), Value(), -1, length, true, false};
+    return Frame{std::move(key), Value(), -1, length, true, false, false};
 }
 
 Frame Frame::lazyFrame(Key key, std::optional<std::uint32_t> length, std::int64_t offset) {
-    return Frame{std::move(key), Value(), offset, length, false, true};
+    return Frame{std::move(key), Value(), offset, length, false, true, false};
+}
+
+Frame Frame::sealedFrame(Key key, std::uint32_t length, std::int64_t offset) {
+    return Frame{std::move(key), Value(), offset, length, false, false, true};
 }
 
 Frame Frame::toLazy() const {
@@ -40,9 +44,9 @@ std::size_t Frame::hash() const {
 
 std::string Frame::toString() const {
     if (deleted) return "Frame.deleted(key: " + key.toString() + ", length: " + lengthText(length) + ")";
-    if (lazy) {
-        return "Frame.lazy(key: " + key.toString() + ", length: " + lengthText(length) +
-               ", offset: " + std::to_string(offset) + ")";
+    if (lazy || sealed) {
+        return std::string(lazy ? "Frame.lazy(" : "Frame.sealed(") + "key: " + key.toString() +
+               ", length: " + lengthText(length) + ", offset: " + std::to_string(offset) + ")";
     }
     return "Frame(key: " + key.toString() + ", value: " + value.toString() +
            ", length: " + lengthText(length) + ", offset: " + std::to_string(offset) + ")";

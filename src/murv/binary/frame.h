@@ -11,7 +11,8 @@
 namespace murv {
 
 // One frame of a box file in memory: a key with its value, the key's deletion, or (for a lazy
-// box) only the place of a value frame in the file.
+// box) only the place of a value frame in the file. A normal box keeps a large value it loaded
+// sealed: its frame checked, its value left in the file until it is first asked for.
 //
 // On disk, little-endian:
 //   u32 length (whole frame, checksum included)
@@ -27,11 +28,13 @@ struct Frame {
     std::optional<std::uint32_t> length;  // the frame's size in the file, once written or read
     bool deleted = false;
     bool lazy = false;
+    bool sealed = false;  // a normal box's value not yet read from the file: `value` is null
 
     static Frame withValue(Key key, Value value, std::optional<std::uint32_t> length = std::nullopt,
                            std::int64_t offset = -1);
     static Frame deletion(Key key, std::optional<std::uint32_t> length = std::nullopt);
     static Frame lazyFrame(Key key, std::optional<std::uint32_t> length, std::int64_t offset = -1);
+    static Frame sealedFrame(Key key, std::uint32_t length, std::int64_t offset);
 
     // A deletion stays as it is; any other frame keeps its key, length and offset only.
     Frame toLazy() const;

@@ -1,7 +1,9 @@
 #include "murv/box/box_base_impl.h"
 
 #include <algorithm>
+#include <exception>
 
+#include "murv/io/frame_io_helper.h"
 #include "murv/murv.h"
 #include "murv/util/murv_error.h"
 #include "murv/util/utf8.h"
@@ -40,6 +42,50 @@ void BoxBaseImpl::checkOpen() const {
     if (!open_) throw MurvError("Box has already been closed.");
 }
 
+void BoxBaseImpl::unseal(Frame& frame) const {
+    if (!frame.sealed) return;
+    frame.value = backend_->readValue(frame);
+    frame.sealed = false;
+}
+
+// Reading a sealed value only fills in what the entry held all along, so it is no change of the
+// box: the index is written through from const readers.
+const Frame* BoxBaseImpl::frameWithValue(const Key& key) const {
+    checkOpen();
+    Frame* frame = const_cast<Keystore&>(keystore_).getMutable(key);
+    if (frame) unseal(*frame);
+    return frame;
+}
+
+void BoxBaseImpl::unsealAll() const {
+    unseal(keys());
+}
+
+void BoxBaseImpl::unseal(const std::vector<Key>& keys) const {
+    checkOpen();
+    std::vector<Frame*> sealed;
+    for (const Key& key : keys)
+        if (Frame* frame = const_cast<Keystore&>(keystore_).getMutable(key); frame && frame->sealed)
+            sealed.push_back(frame);
+    // The reads are positioned and the cipher and adapters serve several threads at once; only
+    // the index is left to this thread.
+    std::vector<std::optional<Value>> values(sealed.size());
+    std::exception_ptr error;
+    try {
+        FrameIoHelper::inParts(sealed.size(),
+                               [&](std::size_t i) { values[i] = backend_->readValue(*sealed[i]); });
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // What did read is kept; a value that did not stays sealed and fails again when asked for.
+    for (std::size_t i = 0; i < sealed.size(); ++i) {
+        if (!values[i]) continue;
+        sealed[i]->value = std::move(*values[i]);
+        sealed[i]->sealed = false;
+    }
+    if (error) std::rethrow_exception(error);
+}
+
 std::vector<Key> BoxBaseImpl::keys() const {
     checkOpen();
     return keystore_.getKeys();
@@ -62,6 +108,7 @@ void BoxBaseImpl::put(const Key& key, const Value& value) {
 void BoxBaseImpl::putAll(const std::vector<std::pair<Key, Value>>& entries) {
     checkOpen();
     for (const auto& entry : entries) checkKey(entry.first);
+    unsealForListeners();
     if (writeEntries(entries)) return;
     std::vector<Frame> frames;
     frames.reserve(entries.size());
@@ -75,6 +122,7 @@ void BoxBaseImpl::deleteKey(const Key& key) {
 
 void BoxBaseImpl::deleteAll(const std::vector<Key>& keys) {
     checkOpen();
+    unsealForListeners();
     std::vector<Frame> frames;
     for (const Key& key : keys) {
         // A key the file cannot hold has no entry either.
@@ -85,6 +133,7 @@ void BoxBaseImpl::deleteAll(const std::vector<Key>& keys) {
 
 int BoxBaseImpl::clear() {
     checkOpen();
+    unsealForListeners();
     backend_->clear();
     return keystore_.clear();
 }
@@ -138,17 +187,17 @@ void BoxBaseImpl::deleteFromDisk() {
 }
 
 Value BoxImpl::get(const Key& key, const Value& defaultValue) const {
-    checkOpen();
-    const Frame* frame = keystore_.get(key);
+    const Frame* frame = frameWithValue(key);
     return frame ? frame->value : defaultValue;
 }
 
 std::vector<Value> BoxImpl::values() const {
-    checkOpen();
+    unsealAll();
     return keystore_.getValues();
 }
 
 std::vector<std::pair<Key, Value>> BoxImpl::toMap() const {
+    if (open_) unsealAll();
     std::vector<std::pair<Key, Value>> out;
     out.reserve(static_cast<std::size_t>(keystore_.length()));
     for (auto& node : keystore_) out.emplace_back(node.value.key, node.value.value);

@@ -59,12 +59,25 @@ public:
     void initialize();
     void performCompactionIfNeeded();
 
+    // The key's frame with its value in memory, a sealed value read from the file first; null
+    // when the key has no entry.
+    const Frame* frameWithValue(const Key& key) const;
+    // Reads every sealed value into memory, for walks over all values.
+    void unsealAll() const;
+    // Reads the sealed values of these keys into memory, several at once.
+    void unseal(const std::vector<Key>& keys) const;
+
     Keystore& keystore() { return keystore_; }
     const Keystore& keystore() const { return keystore_; }
     StorageBackendVm& backend() { return *backend_; }
 
 protected:
     void checkOpen() const;
+    void unseal(Frame& frame) const;
+    // Events carry the values a write replaces or removes: those must be in memory first.
+    void unsealForListeners() const {
+        if (keystore_.hasListeners()) unsealAll();
+    }
     virtual void writeFrames(std::vector<Frame> frames) = 0;
     // Writes a putAll's keys and values without making frames of them first where the box can;
     // false when it cannot and the frames are needed.
@@ -89,7 +102,8 @@ public:
     // The stored value, or `defaultValue` when the key has no entry (a stored null is a value).
     Value get(const Key& key, const Value& defaultValue = Value()) const;
     std::vector<Value> values() const;
-    // Key and value of every entry in key order; works on a closed box too.
+    // Key and value of every entry in key order; works on a closed box too, where a value still
+    // sealed (never read while it was open) comes back null.
     std::vector<std::pair<Key, Value>> toMap() const;
 
 protected:

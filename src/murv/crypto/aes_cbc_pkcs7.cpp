@@ -33,9 +33,13 @@ std::size_t AesCbcPkcs7::decrypt(const std::uint8_t* iv, const std::uint8_t* inp
     const auto& key = decryptionKey_;
     const std::uint8_t* in = input + inputPosition;
     AesEngine::decryptCbc(key, iv, in, output, count / 16);
-    const std::uint8_t pad = output[count - 1];
+    return unpaddedLength(output, count);
+}
+
+std::size_t AesCbcPkcs7::unpaddedLength(const std::uint8_t* plain, std::size_t count) {
+    const std::uint8_t pad = count > 0 ? plain[count - 1] : 0;
     bool good = pad >= 1 && pad <= 16;
-    for (std::size_t i = 0; good && i < pad; ++i) good = output[count - 1 - i] == pad;
+    for (std::size_t i = 0; good && i < pad; ++i) good = plain[count - 1 - i] == pad;
     if (!good) throw ArgumentError("Invalid or corrupted pad block");
     return count - pad;
 }

@@ -24,6 +24,14 @@ public:
     // corrupted pad block".
     std::size_t decrypt(const std::uint8_t* iv, const std::uint8_t* input, std::size_t inputPosition,
                         std::size_t count, std::uint8_t* output) const;
+    // The plain length of `count` decrypted bytes without their padding; throws as decrypt().
+    static std::size_t unpaddedLength(const std::uint8_t* plain, std::size_t count);
+    // The first `blocks` blocks of a ciphertext, no padding looked at; returns their length.
+    std::size_t decryptBlocks(const std::uint8_t* iv, const std::uint8_t* input, std::size_t blocks,
+                              std::uint8_t* output) const {
+        AesEngine::decryptCbc(decryptionKey_, iv, input, output, blocks);
+        return 16 * blocks;
+    }
 
 private:
     AesEngine::WorkingKey encryptionKey_;

@@ -1,5 +1,6 @@
 #include "murv/crypto/murv_aes_cipher.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "murv/crypto/crc32.h"
@@ -57,6 +58,30 @@ std::size_t MurvAesCipher::decrypt(const std::uint8_t* input, std::size_t positi
                                    std::uint8_t* out) const {
     if (count < 32) throw ArgumentError("Encrypted value is too short.");
     return cipher_.decrypt(input + position, input, position + 16, count - 16, out);
+}
+
+std::size_t MurvAesCipher::decryptInParts(const std::uint8_t* input, std::size_t position, std::size_t count,
+                                          std::uint8_t* out, const PartRunner& run) const {
+    // Parts of a megabyte or more; a shorter value is not worth the threads.
+    constexpr std::size_t partBlocks = (1 << 20) / 16;
+    if (count < 32 || count % 16 != 0 || count - 16 < 2 * 16 * partBlocks)
+        return decrypt(input, position, count, out);
+    const std::uint8_t* stored = input + position;
+    const std::size_t blocks = (count - 16) / 16;
+    const std::size_t parts = (blocks + partBlocks - 1) / partBlocks;
+    run(parts, [&](std::size_t part) {
+        const std::size_t first = part * partBlocks;
+        const std::size_t n = std::min(partBlocks, blocks - first);
+        // The IV chains the first block, the stored block before it every other one.
+        cipher_.decryptBlocks(stored + 16 * first, stored + 16 + 16 * first, n, out + 16 * first);
+    });
+    return cipher_.unpaddedLength(out, count - 16);
+}
+
+std::size_t MurvAesCipher::decryptFront(const std::uint8_t* input, std::size_t position, std::size_t count,
+                                        std::uint8_t* out) const {
+    if (count < 32) return 0;
+    return cipher_.decryptBlocks(input + position, input + position + 16, (count - 16) / 16, out);
 }
 
 }  // namespace murv

@@ -26,6 +26,12 @@ public:
                         std::size_t outPosition) const override;
     std::size_t decrypt(const std::uint8_t* input, std::size_t position, std::size_t count,
                         std::uint8_t* out) const override;
+    // The whole blocks behind the IV, without the padding check the last block would need.
+    std::size_t decryptFront(const std::uint8_t* input, std::size_t position, std::size_t count,
+                             std::uint8_t* out) const override;
+    // CBC decrypts each block from the stored block before it, so the parts are independent.
+    std::size_t decryptInParts(const std::uint8_t* input, std::size_t position, std::size_t count,
+                               std::uint8_t* out, const PartRunner& run) const override;
 
     static std::array<std::uint8_t, 16> generateIv();
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace murv {
 
@@ -23,6 +24,20 @@ public:
     // at once while they load.
     virtual std::size_t decrypt(const std::uint8_t* input, std::size_t position, std::size_t count,
                                 std::uint8_t* out) const = 0;
+    // The plain bytes of the front of a stored value, from the first `count` of its stored bytes
+    // at input + position (not its whole), written from out[0]: as many as those bytes give, 0
+    // when the cipher cannot read a front alone. Their count is returned; out must hold count.
+    virtual std::size_t decryptFront(const std::uint8_t*, std::size_t, std::size_t, std::uint8_t*) const {
+        return 0;
+    }
+    // Runs part(0) ... part(parts - 1), on several threads where it can; each part may throw.
+    using PartRunner = std::function<void(std::size_t parts, const std::function<void(std::size_t)>& part)>;
+    // decrypt() of a large value, in parts that `run` may take on several threads where the
+    // cipher allows; the same bytes and errors as decrypt().
+    virtual std::size_t decryptInParts(const std::uint8_t* input, std::size_t position, std::size_t count,
+                                       std::uint8_t* out, const PartRunner&) const {
+        return decrypt(input, position, count, out);
+    }
 };
 
 }  // namespace murv

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -16,11 +17,14 @@
 #include "murv/binary/frame.h"
 #include "murv/binary/frame_helper.h"
 #include "murv/box/keystore.h"
+#include "murv/crypto/crc32.h"
 #include "murv/crypto/murv_cipher.h"
 #include "murv/io/background_sync.h"
 #include "murv/io/buffered_file.h"
 #include "murv/io/random_access_file.h"
+#include "murv/object/value_type_id.h"
 #include "murv/registry/type_registry_impl.h"
+#include "murv/util/murv_error.h"
 #include "murv/util/worker_pool.h"
 
 namespace murv {
@@ -43,6 +47,7 @@ struct SealedBatch {
         std::size_t valueAt;      // in stored, and in plain once decrypted
         std::size_t valueLength;  // 0 for a deletion
         Value value;
+        bool sealed = false;  // left in the file: nothing of it in stored
     };
     std::vector<Entry> entries;
     std::vector<std::uint8_t> stored;
@@ -65,7 +70,7 @@ struct SealedBatch {
             if (cipher && plain.size() < stored.size()) plain.resize(stored.size());
             for (; decoded < entries.size(); ++decoded) {
                 Entry& e = entries[decoded];
-                if (e.valueLength == 0) continue;
+                if (e.valueLength == 0 || e.sealed) continue;
                 const std::uint8_t* at = stored.data() + e.valueAt;
                 std::size_t length = e.valueLength;
                 if (cipher) {
@@ -87,6 +92,15 @@ struct SealedBatch {
 constexpr std::int64_t decodeAheadFrom = 256 * 1024;
 // Stored value bytes in one batch handed to a worker.
 constexpr std::size_t batchBytes = 64 * 1024;
+// In a box file of sealingBoxFrom bytes or more, a value stored in sealFrom bytes or more stays
+// sealed in the file until it is asked for: one such value (a whole data set in one record)
+// would keep a worker decoding for seconds while the box opens, though most of the program never
+// reads it. A smaller box decodes all of it at once, which takes less than reading it later.
+constexpr std::size_t sealFrom = 1 << 20;
+std::int64_t& sealingBoxFrom() {
+    static std::int64_t bytes = std::int64_t{64} << 20;
+    return bytes;
+}
 
 std::size_t helperThreads() {
     const unsigned cores = std::thread::hardware_concurrency();
@@ -126,6 +140,36 @@ struct SettleOnExit {
     }
 };
 
+// A frame at least this long holds a value to seal whatever its key (at most 261 bytes with the
+// length in front of it), and is checked as it streams through the read buffer.
+constexpr std::uint32_t streamFrom = sealFrom + 512;
+constexpr std::size_t streamPiece = 256 * 1024;
+
+// readFrameKey for a frame of streamFrom bytes or more, which the read buffer never holds whole:
+// its checksum summed piece by piece, then its key read from its front. Afterwards the reader
+// stands behind the frame, or anywhere inside it when none comes back (a bad frame).
+std::optional<Key> streamedFrameKey(BufferedFileReader& reader, std::uint32_t length,
+                                    const MurvCipher* cipher, const TypeRegistry& registry,
+                                    std::size_t& valueAt) {
+    if (reader.loadBytes(512) < 512) return std::nullopt;
+    const std::vector<std::uint8_t> front(reader.current(), reader.current() + 512);
+    std::uint32_t crc = cipher ? cipher->keyCrc() : 0;
+    for (std::size_t left = length - 4; left > 0;) {
+        const std::size_t n = std::min(left, reader.loadBytes(std::min(left, streamPiece)));
+        if (n == 0) return std::nullopt;
+        crc = Crc32::compute(reader.current(), n, crc);
+        reader.skip(n);
+        left -= n;
+    }
+    if (reader.loadBytes(4) < 4 || frameLength(reader.current()) != crc) return std::nullopt;
+    reader.skip(4);
+    BinaryReaderImpl frontReader(std::span<const std::uint8_t>(front), registry);
+    frontReader.skip(4);
+    Key key = frontReader.readKey();
+    valueAt = frontReader.usedBytes();
+    return key;
+}
+
 // framesFromFile for a large box. The calling thread reads and checks the frames as before and
 // gathers their stored values in batches; workers decrypt (in an encrypted box) and decode the
 // batches while it puts the frames of earlier ones into the keystore, in file order. The result
@@ -135,6 +179,7 @@ std::int64_t framesDecodedAhead(RandomAccessFile& file, Keystore& keystore, cons
                                 const MurvCipher* cipher) {
     file.setPosition(0);
     const std::int64_t size = file.length();
+    const bool sealing = size >= sealingBoxFrom();
     BufferedFileReader reader(file, 256 * 1024);
     BinaryReaderImpl frameReader(std::span<const std::uint8_t>(), registry);
     std::deque<std::unique_ptr<SealedBatch>> pending;
@@ -154,8 +199,9 @@ std::int64_t framesDecodedAhead(RandomAccessFile& file, Keystore& keystore, cons
         for (std::size_t i = 0; i < batch->entries.size(); ++i) {
             if (i == batch->decoded) std::rethrow_exception(batch->error);
             SealedBatch::Entry& e = batch->entries[i];
-            Frame frame = e.valueLength == 0 ? Frame::deletion(std::move(e.key))
-                                             : Frame::withValue(std::move(e.key), std::move(e.value));
+            Frame frame = e.sealed             ? Frame::sealedFrame(std::move(e.key), e.length, e.offset)
+                          : e.valueLength == 0 ? Frame::deletion(std::move(e.key))
+                                               : Frame::withValue(std::move(e.key), std::move(e.value));
             frame.length = e.length;
             frame.offset = e.offset;
             keystore.insert(std::move(frame), false, false);
@@ -189,6 +235,16 @@ std::int64_t framesDecodedAhead(RandomAccessFile& file, Keystore& keystore, cons
             if (available < 4) break;
             const std::uint32_t length = frameLength(reader.current());
             if (length < 8 || static_cast<std::int64_t>(length) > size - start) break;
+            if (sealing && length >= streamFrom) {
+                // Sealed whatever its key: only checked as it streams past, never held whole.
+                std::size_t valueAt = 0;
+                std::optional<Key> key = streamedFrameKey(reader, length, cipher, registry, valueAt);
+                if (!key) break;
+                bad = -1;
+                batch->entries.push_back({std::move(*key), start, length, batch->stored.size(),
+                                          length - 4 - valueAt, Value(), true});
+                continue;
+            }
             if (reader.loadBytes(length) < length) break;
             frameReader.retarget(std::span<const std::uint8_t>(reader.current(), length));
             std::optional<Key> key = frameReader.readFrameKey(cipher);
@@ -196,10 +252,12 @@ std::int64_t framesDecodedAhead(RandomAccessFile& file, Keystore& keystore, cons
             bad = -1;
             const std::size_t valueAt = frameReader.usedBytes();
             const std::size_t valueLength = length - 4 - valueAt;
+            const bool sealed = sealing && valueLength >= sealFrom;
             batch->entries.push_back(
-                {std::move(*key), start, length, batch->stored.size(), valueLength, Value()});
-            batch->stored.insert(batch->stored.end(), reader.current() + valueAt,
-                                 reader.current() + valueAt + valueLength);
+                {std::move(*key), start, length, batch->stored.size(), valueLength, Value(), sealed});
+            if (!sealed)
+                batch->stored.insert(batch->stored.end(), reader.current() + valueAt,
+                                     reader.current() + valueAt + valueLength);
             reader.skip(length);
         } catch (...) {
             readError = std::current_exception();
@@ -326,6 +384,133 @@ void FrameIoHelper::framesToFile(RandomAccessFile& file, const FrameBatch& frame
 
 bool FrameIoHelper::isLargeBatch(std::size_t frames) {
     return frames >= encodeAheadFrom && helperThreads() >= 2;
+}
+
+namespace {
+
+// Runs part(0) ... part(n - 1) on the helpers and this thread; rethrows the first part's error.
+void runParts(std::size_t n, const std::function<void(std::size_t)>& part) {
+    if (n == 0) return;
+    std::vector<std::exception_ptr> errors(n);
+    const auto guarded = [&](std::size_t i) {
+        try {
+            part(i);
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    };
+    WorkerPool& pool = helperPool();
+    std::vector<std::unique_ptr<PooledJob>> jobs;
+    jobs.reserve(n - 1);
+    for (std::size_t i = 1; i < n; ++i) {
+        jobs.push_back(std::make_unique<PooledJob>());
+        jobs.back()->start(pool, [&guarded, i] { guarded(i); });
+    }
+    guarded(0);
+    for (auto& job : jobs) job->finish(pool);
+    for (const std::exception_ptr& error : errors)
+        if (error) std::rethrow_exception(error);
+}
+
+// Lists shorter than this are read on the calling thread; longer ones in runs of this many.
+constexpr std::size_t runElements = 16384;
+
+// The elements of the list whose header the reader has just read, `count` of them at depth
+// `depth`: found by skipping over them, then read in runs on the helpers. Throws whatever goes
+// wrong; the caller then reads the value on one thread, which tells the error a reader gives.
+Value listInRuns(BinaryReaderImpl& reader, std::span<const std::uint8_t> bytes, std::size_t count, int depth,
+                 const TypeRegistry& registry) {
+    std::vector<std::size_t> starts;
+    starts.reserve(count / runElements + 2);
+    reader.setDepth(depth);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i % runElements == 0) starts.push_back(reader.usedBytes());
+        reader.skipValue();
+    }
+    starts.push_back(reader.usedBytes());
+    std::vector<Value> items(count);
+    runParts(starts.size() - 1, [&](std::size_t run) {
+        BinaryReaderImpl part(bytes.first(starts[run + 1]), registry);
+        part.skip(starts[run]);
+        part.setDepth(depth);
+        const std::size_t end = std::min(count, (run + 1) * runElements);
+        for (std::size_t i = run * runElements; i < end; ++i) items[i] = part.read();
+        if (part.usedBytes() != starts[run + 1]) throw FormatError("A list element was read differently.");
+    });
+    return Value::list(std::move(items));
+}
+
+// read() of a value whose long lists are read in runs; throws on anything unexpected.
+Value readInRuns(std::span<const std::uint8_t> bytes, const TypeRegistry& registry) {
+    BinaryReaderImpl reader(bytes, registry);
+    const int typeId = reader.peekBytes(1)[0];
+    if (typeId == ValueTypeId::list) {
+        reader.skip(1);
+        const std::size_t count = reader.readUint32();
+        reader.peekBytes(count);
+        return listInRuns(reader, bytes, count, 1, registry);
+    }
+    if (typeId != ValueTypeId::map) return reader.read();
+    reader.skip(1);
+    const std::size_t count = reader.readUint32();
+    reader.peekBytes(count * 2);
+    ValueMap map;
+    map.reserve(std::min<std::size_t>(count, 64));
+    for (std::size_t i = 0; i < count; ++i) {
+        reader.setDepth(1);
+        Value key = reader.read();
+        if (reader.peekBytes(1)[0] == ValueTypeId::list) {
+            const std::size_t at = reader.usedBytes();
+            reader.skip(1);
+            const std::size_t length = reader.readUint32();
+            if (length >= 2 * runElements) {
+                reader.peekBytes(length);
+                map.set(std::move(key), listInRuns(reader, bytes, length, 2, registry));
+                continue;
+            }
+            reader.retarget(bytes);
+            reader.skip(at);
+        }
+        reader.setDepth(1);
+        map.set(std::move(key), reader.read());
+    }
+    return Value::map(std::move(map));
+}
+
+}  // namespace
+
+void FrameIoHelper::setSealingBoxFromForTests(std::int64_t bytes) {
+    sealingBoxFrom() = bytes;
+}
+
+void FrameIoHelper::inParts(std::size_t n, const std::function<void(std::size_t)>& part) {
+    runParts(n, part);
+}
+
+std::optional<Value> FrameIoHelper::readValueInParts(std::span<const std::uint8_t> frame,
+                                                     const TypeRegistry& registry, const MurvCipher* cipher) {
+    BinaryReaderImpl frameReader(frame, registry);
+    if (!frameReader.readFrameKey(cipher)) return std::nullopt;
+    const std::size_t valueAt = frameReader.usedBytes();
+    const std::size_t valueEnd = frameReader.usedBytes() + frameReader.availableBytes();
+    if (valueAt == valueEnd) return std::nullopt;
+    std::span<const std::uint8_t> value = frame.subspan(valueAt, valueEnd - valueAt);
+    std::vector<std::uint8_t> plain;
+    if (cipher) {
+        plain.resize(value.size());
+        const std::size_t length =
+            cipher->decryptInParts(frame.data(), valueAt, value.size(), plain.data(), runParts);
+        value = std::span<const std::uint8_t>(plain.data(), length);
+    }
+    if (helperThreads() >= 2) {
+        try {
+            return readInRuns(value, registry);
+        } catch (...) {
+            // Read again below on one thread, which throws the error a plain read meets first.
+        }
+    }
+    BinaryReaderImpl reader(value, registry);
+    return reader.read();
 }
 
 std::int64_t FrameIoHelper::framesFromFile(RandomAccessFile& file, Keystore& keystore,

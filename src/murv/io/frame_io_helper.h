@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +56,17 @@ struct FrameIoHelper {
     // Whether framesToFile encodes this many frames on helper threads: a batch that large is
     // worth syncing while it is written.
     static bool isLargeBatch(std::size_t frames);
+    // Tests: from what size of box file on large values stay sealed when it opens (64 MiB).
+    static void setSealingBoxFromForTests(std::int64_t bytes);
+    // Runs part(0) ... part(n - 1) on the helper threads and the calling thread, and rethrows the
+    // error of the first part that threw once all are done.
+    static void inParts(std::size_t n, const std::function<void(std::size_t)>& part);
+    // The value of one frame (its bytes whole, checksum included) as BinaryReaderImpl::readFrame
+    // gives it, decrypted in parts and decoded in runs on the helper threads where it is large:
+    // a long list that is the value or a member of the map that is, in runs of neighbouring
+    // elements. None when the frame is no good frame or is a deletion.
+    static std::optional<Value> readValueInParts(std::span<const std::uint8_t> frame,
+                                                 const TypeRegistry& registry, const MurvCipher* cipher);
 };
 
 }  // namespace murv

@@ -218,25 +218,78 @@ void PharmacyAnalysisScreen::reload() {
     // Long enough for the window to paint the line before the load holds it.
     QTimer::singleShot(kPaintFirstMs, this, [this, turn] {
         if (turn != loads_) return;
-        load();
-        if (analysis_->data().isEmpty()) {
-            staging_ = false;
-            build();
-            returnFreedMemorySoon();
+        // The figures kept from the last load of the same data show before its rows are read.
+        const std::optional<PharmacyHeadline> kept = storedHeadline();
+        if (!kept) {
+            loadRest(turn, std::nullopt);
             return;
         }
-        clearLayout(column_);
-        QWidget* body = page_->body();
-        column_->addWidget(new PharmacyDataReminderCard(body, [this] { openImport(); }));
-        if (analysis_->data().periodStart) column_->addWidget(periodLine());
-        column_->addWidget(summaryCards());
-        showProgress(QStringLiteral("Bulgular ve tablolar hazırlanıyor…"));
-        QTimer::singleShot(0, this, [this, turn] {
-            if (turn != loads_) return;
-            staging_ = false;
-            finishBody();
+        showHeadline(pharmacySummaryCards(*kept), QStringLiteral("Eczane verileri yükleniyor…"));
+        QTimer::singleShot(kPaintFirstMs, this, [this, turn, kept] {
+            if (turn == loads_) loadRest(turn, kept);
         });
     });
+}
+
+// The load of a staged reload: the headline figures unless kept ones already show, then the rest.
+void PharmacyAnalysisScreen::loadRest(int turn, const std::optional<PharmacyHeadline>& shown) {
+    load();
+    if (analysis_->data().isEmpty()) {
+        staging_ = false;
+        build();
+        returnFreedMemorySoon();
+        return;
+    }
+    keepHeadline(shown);
+    if (!shown)
+        showHeadline(pharmacySummaryCards(*analysis_), QStringLiteral("Bulgular ve tablolar hazırlanıyor…"));
+    QTimer::singleShot(0, this, [this, turn] {
+        if (turn != loads_) return;
+        staging_ = false;
+        finishBody();
+    });
+}
+
+std::optional<SalesPeriod> PharmacyAnalysisScreen::periodToLoad() const {
+    if (period_) return period_;
+    return periods_.isEmpty() ? std::nullopt : std::optional<SalesPeriod>(periods_.first());
+}
+
+std::optional<PharmacyHeadline> PharmacyAnalysisScreen::storedHeadline() {
+    settings_ = repo_.settings();
+    periods_ = repo_.salesPeriods();
+    if (period_ && !periods_.contains(*period_)) period_.reset();
+    const std::optional<QVariantMap> figures = repo_.storedFigures(periodToLoad());
+    return figures ? PharmacyHeadline::fromMap(*figures) : std::nullopt;
+}
+
+// After a full load: the figures are kept for the next visit, and cards shown from kept figures
+// that the rows no longer bear out are made anew.
+void PharmacyAnalysisScreen::keepHeadline(const std::optional<PharmacyHeadline>& shown) {
+    const PharmacyData& data = analysis_->data();
+    if (data.isEmpty()) return;
+    const PharmacyHeadline now = PharmacyHeadline::of(*analysis_);
+    std::optional<SalesPeriod> period;
+    if (data.periodStart && data.periodEnd) period = SalesPeriod{*data.periodStart, *data.periodEnd};
+    repo_.storeFigures(period, now.toMap());
+    if (!shown || *shown == now) return;
+    if (auto* old = page_->body()->findChild<QWidget*>(QStringLiteral("pharmacy-analysis-cards"))) {
+        const int at = column_->indexOf(old);
+        column_->removeWidget(old);
+        delete old;
+        column_->insertWidget(at, summaryCards(pharmacySummaryCards(now)));
+    }
+}
+
+// The first step of a staged load on the screen: reminder, period and headline cards, with the
+// progress line of what follows.
+void PharmacyAnalysisScreen::showHeadline(const QList<SummaryCard>& cards, const QString& progress) {
+    clearLayout(column_);
+    QWidget* body = page_->body();
+    column_->addWidget(new PharmacyDataReminderCard(body, [this] { openImport(); }));
+    if (const std::optional<SalesPeriod> shown = periodToLoad()) column_->addWidget(periodLine(*shown));
+    column_->addWidget(summaryCards(cards));
+    showProgress(progress);
 }
 
 void PharmacyAnalysisScreen::showProgress(const QString& text) {
@@ -312,8 +365,8 @@ void PharmacyAnalysisScreen::buildBody() {
     QWidget* body = page_->body();
 
     column_->addWidget(new PharmacyDataReminderCard(body, [this] { openImport(); }));
-    if (analysis_->data().periodStart) column_->addWidget(periodLine());
-    column_->addWidget(summaryCards());
+    if (const std::optional<SalesPeriod> shown = periodToLoad()) column_->addWidget(periodLine(*shown));
+    column_->addWidget(summaryCards(pharmacySummaryCards(*analysis_)));
     if (!findings.isEmpty()) column_->addWidget(findingsCard(findings));
     addTiles();
     addClosing();
@@ -334,7 +387,7 @@ void PharmacyAnalysisScreen::addClosing() {
     column_->addStretch(1);
 }
 
-QWidget* PharmacyAnalysisScreen::periodLine() {
+QWidget* PharmacyAnalysisScreen::periodLine(const SalesPeriod& shown) {
     auto* line = new QWidget(page_->body());
     line->setObjectName("pharmacy-analysis-period-line");
     auto* row = new QHBoxLayout(line);
@@ -343,10 +396,8 @@ QWidget* PharmacyAnalysisScreen::periodLine() {
     row->addWidget(
         kit::iconLabel(line, QStringLiteral("calendar_today"), currentTheme().scheme.onSurfaceVariant, 20));
     if (periods_.size() < 2) {
-        const PharmacyData& data = analysis_->data();
-        auto* text = new QLabel(QStringLiteral("Satış dönemi: ") + formatDateShort(*data.periodStart) +
-                                    QStringLiteral(" \u2013 ") +
-                                    (data.periodEnd ? formatDateShort(*data.periodEnd) : QString()),
+        auto* text = new QLabel(QStringLiteral("Satış dönemi: ") + formatDateShort(shown.start) +
+                                    QStringLiteral(" \u2013 ") + formatDateShort(shown.end),
                                 line);
         text->setObjectName("pharmacy-analysis-period-text");
         text->setWordWrap(true);
@@ -371,11 +422,10 @@ void PharmacyAnalysisScreen::selectPeriod(int index) {
         this, [this] { reload(); }, Qt::QueuedConnection);
 }
 
-QWidget* PharmacyAnalysisScreen::summaryCards() {
+QWidget* PharmacyAnalysisScreen::summaryCards(const QList<SummaryCard>& cards) {
     auto* grid = new QWidget(page_->body());
     grid->setObjectName("pharmacy-analysis-cards");
     auto* layout = new CardRowsLayout(grid);
-    const QList<SummaryCard> cards = pharmacySummaryCards(*analysis_);
     for (qsizetype i = 0; i < cards.size(); ++i) {
         const SummaryCard& c = cards[i];
         QFrame* frame = kit::card(grid, QStringLiteral("pharmacy-card-%1").arg(i));

@@ -10,6 +10,7 @@
 
 #include "pharmacy/analysis_table.h"
 #include "pharmacy/pharmacy_analysis.h"
+#include "pharmacy/pharmacy_analysis_summary.h"
 #include "pharmacy/pharmacy_data_repository.h"
 #include "pharmacy/pharmacy_profit.h"
 #include "pharmacy/pharmacy_settings.h"
@@ -62,8 +63,16 @@ private:
     void finishBody();
     QWidget* emptyState();
     void buildBody();
-    QWidget* periodLine();
-    QWidget* summaryCards();
+    // The period load() takes: the one picked, else the first there is.
+    std::optional<SalesPeriod> periodToLoad() const;
+    // The headline figures kept for the data as stored now and the period to load (reading the
+    // thresholds and periods as load() does), if any.
+    std::optional<PharmacyHeadline> storedHeadline();
+    void keepHeadline(const std::optional<PharmacyHeadline>& shown);
+    void showHeadline(const QList<SummaryCard>& cards, const QString& progress);
+    void loadRest(int turn, const std::optional<PharmacyHeadline>& shown);
+    QWidget* periodLine(const SalesPeriod& shown);
+    QWidget* summaryCards(const QList<SummaryCard>& cards);
     QWidget* findingsCard(const QStringList& findings);
     void addTiles();
     void addClosing();

@@ -191,6 +191,54 @@ TEST_F(AnalysisScreenTest, LargeStoreShowsProgressThenFiguresThenTheRest) {
     EXPECT_EQ(staged, whole);
 }
 
+// A large store's headline figures are kept after each full load: the next visit to the same data
+// shows them before the rows are read, then the same body. Kept figures the rows do not bear out
+// give way to the right ones, and an import since leaves none to show.
+TEST_F(AnalysisScreenTest, KeptFiguresShowBeforeTheRowsOfTheSameData) {
+    storeEverything();
+    PharmacyAnalysisScreen::setStagedLoadRowsForTests(1);
+    const auto visit = [&](const QString& progressWithCards) {
+        auto* screen = open();
+        EXPECT_TRUE(cards(screen).isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !cards(screen).isEmpty(); }));
+        EXPECT_EQ(labelText(screen, "pharmacy-analysis-progress-text"), progressWithCards);
+        QStringList first;
+        for (QWidget* c : cards(screen))
+            for (QLabel* l : c->findChildren<QLabel*>()) first << l->text();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return findByKey(screen, "pharmacy-analysis-checklist") != nullptr; }));
+        ScreenHarness::settle();
+        QStringList all;
+        for (QLabel* l : screen->findChildren<QLabel*>()) all << l->text();
+        harness.reset();
+        return std::pair(first, all);
+    };
+    const auto [computed, whole] = visit("Bulgular ve tablolar hazırlanıyor…");
+    const auto [kept, again] = visit("Eczane verileri yükleniyor…");
+    EXPECT_EQ(kept, computed);
+    EXPECT_EQ(again, whole);
+
+    // Figures kept for this very data that say otherwise: shown first, then put right.
+    const SalesPeriod shown = repo.salesPeriods().first();
+    QVariantMap wrong = *repo.storedFigures(shown);
+    wrong.insert("netSales", 1.0);
+    repo.storeFigures(shown, wrong);
+    const auto [wrongFirst, corrected] = visit("Eczane verileri yükleniyor…");
+    EXPECT_NE(wrongFirst, computed);
+    // The new cards are the body's youngest widgets: the same texts, found in another order.
+    const auto sorted = [](QStringList texts) {
+        texts.sort();
+        return texts;
+    };
+    EXPECT_EQ(sorted(corrected), sorted(whole));
+    EXPECT_NE(repo.storedFigures(shown), wrong);
+
+    Clock::setNow(QDateTime(QDate(2025, 6, 11), QTime(9, 0)));
+    store("backup/alim.csv");
+    EXPECT_FALSE(repo.storedFigures(shown));
+    visit("Bulgular ve tablolar hazırlanıyor…");
+}
+
 TEST_F(AnalysisScreenTest, OnePeriodIsTextTwoAreADropDown) {
     store("reports/satis_tumu.xlsx", day(2024, 1, 1), day(2024, 12, 31));
     auto* screen = open();
