@@ -226,6 +226,11 @@ std::vector<double> analysisKept(const QString& tenHome, const QByteArray& key) 
     for (int run = 0; run < kRuns; ++run) {
         auto screen = std::make_unique<PharmacyAnalysisScreen>();
         screen->show();
+        // The work ends when the whole body is built: a staged load takes longer than the wait.
+        QElapsedTimer built;
+        built.start();
+        while (!screen->findChild<QWidget*>(QStringLiteral("pharmacy-analysis-checklist")) && built.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         const double open = keptAfterWork();
         screen.reset();
         const double closed = keptAfterWork();

@@ -138,7 +138,11 @@ void AppDatabase::openBoxes() {
     BoxOpenOptions content;
     content.compactionStrategy = shouldCompactBox;
     openPlain(QStringLiteral("menu_nodes"), content);
-    openPlain(QStringLiteral("content_items"), content);
+    // The notes are decoded after the first window (or when a screen asks for them sooner): a
+    // large knowledge base is only read and checked here.
+    BoxOpenOptions items = content;
+    items.sealValues = true;
+    openPlain(QStringLiteral("content_items"), items);
     for (const char* name : {"feedback_items", "canned_replies", "be_auto_backup_settings"})
         openPlain(QString::fromLatin1(name));
 

@@ -228,7 +228,6 @@ QCoro::Task<void> Startup::run(InstallScreenHost showInstall, AfterFirstWindow a
     // Copies of attachments opened in an earlier run are not left lying around.
     PlatformErrors::start(QStringLiteral("AttachmentStore.clearOpenedCopies"),
                           [] { AttachmentStore::clearOpenedCopies(AppFolders::temporary()); });
-    startLegacyDocumentMove();
     awaited(13, "AuthController.tryAutoLogin", [] { AuthController::instance().tryAutoLogin(); });
     awaited(14, "CentralServices.start", [] {
         // Without a central address feedback and library submissions stay on this device.
@@ -251,7 +250,6 @@ QCoro::Task<void> Startup::run(InstallScreenHost showInstall, AfterFirstWindow a
         PlatformErrors::start(QStringLiteral("VeriKaynaklariDurum.otomatikDenetle"),
                               [] { VeriKaynaklariDurum::instance().otomatikDenetle(); });
     awaited(15, "MenuSeedService.run", [] { MenuSeedService::run(); });
-    awaited(16, "ContentStore.release", [] { ContentStore::release(); });
     awaited(16, "MenuStore.release", [] { MenuStore::release(); });
     awaited(16, "CodeListStore.release", [] { CodeListStore::release(); });
     // The boxes' own copies of the records are gone now; the memory they held goes back to the
@@ -262,14 +260,22 @@ QCoro::Task<void> Startup::run(InstallScreenHost showInstall, AfterFirstWindow a
     // Only opened here: decoding the drug list waits for the first window, and a screen that needs
     // the list sooner loads it from the open box itself.
     AppDatabase::openReferenceBoxes();
-    auto loadReferenceData = [] {
+    // Until the content store is released its readers decode the box start-up opened, so the first
+    // window and whatever comes before the release see every item; a bulk job running on that box
+    // holds the release back until it ends. The document move reads every item, so it follows.
+    auto lateWork = [] {
         PlatformErrors::start(QStringLiteral("AppDatabase.loadReferenceData"),
                               [] { AppDatabase::loadReferenceData(); });
+        ContentStore::releaseInSteps([] {
+            // The box's own copies of the records are gone now.
+            returnFreedMemorySoon();
+            startLegacyDocumentMove();
+        });
     };
     if (afterFirstWindow)
-        afterFirstWindow(loadReferenceData);
+        afterFirstWindow(lateWork);
     else
-        loadReferenceData();
+        lateWork();
     PlatformErrors::start(QStringLiteral("RemoteNoticeService.refresh"), [] {
         // Not awaited: the update works from the manifest the refresh fetched.
         []() -> QCoro::Task<void> {

@@ -23,4 +23,11 @@ std::optional<qsizetype> forEachListElement(
 // them all; other boxes have nothing to read. Throws as reading one of them would.
 void readValuesAhead(const DataBox& box, const QVariantList& keys);
 
+// The values of these keys that have an entry, in their order. A box of the record store reads
+// those it keeps in its file on several threads at once and leaves them there, so a walk over
+// the whole box leaves no copy of it behind; other boxes give box.get(key). Throws as reading one
+// of them would.
+void readValuesThrough(const DataBox& box, const QVariantList& keys,
+                       const std::function<void(const QVariant& value)>& visit);
+
 }  // namespace davo

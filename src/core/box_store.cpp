@@ -167,6 +167,16 @@ public:
         });
         return static_cast<qsizetype>(items.size());
     }
+    // False for a lazy box, which the caller reads the plain way.
+    bool readThrough(const QVariantList& keys, const std::function<void(const QVariant&)>& visit) const {
+        auto& box = open();
+        if (box.lazy()) return false;
+        std::vector<murv::Key> converted;
+        for (const QVariant& key : keys)
+            if (const auto k = lookupKey(key)) converted.push_back(*k);
+        box.readThrough(converted, [&](const murv::Value& value) { visit(fromMurvValue(value)); });
+        return true;
+    }
     void readAhead(const QVariantList& keys) const {
         auto& box = open();
         if (box.lazy()) return;
@@ -419,6 +429,7 @@ DataBox& BoxStore::openBox(const QString& name, const BoxOpenOptions& options) {
                                ? options.compactionStrategy
                                : murv::CompactionStrategy(murv::defaultCompactionStrategy);
     o.crashRecovery = options.crashRecovery;
+    o.sealValues = options.sealValues;
     if (!options.path.isEmpty()) o.path = nativePath(options.path);
     auto box = murv::Murv().openBox(boxName(name), o);
     return registry().handleFor(box, options.readOnlyMessage, o);
@@ -571,6 +582,14 @@ std::optional<qsizetype> forEachListElement(
 
 void readValuesAhead(const DataBox& box, const QVariantList& keys) {
     if (const auto* murvBox = dynamic_cast<const MurvDataBox*>(&box)) murvBox->readAhead(keys);
+}
+
+void readValuesThrough(const DataBox& box, const QVariantList& keys,
+                       const std::function<void(const QVariant& value)>& visit) {
+    if (const auto* murvBox = dynamic_cast<const MurvDataBox*>(&box); murvBox && murvBox->readThrough(keys, visit))
+        return;
+    for (const QVariant& key : keys)
+        if (box.containsKey(key)) visit(box.get(key));
 }
 
 namespace {

@@ -38,6 +38,9 @@ struct BoxOpenOptions {
     // throwing ReadOnlyBoxError with this text, before anything changes. Used for stand-in boxes
     // whose data would otherwise vanish unnoticed at exit.
     QString readOnlyMessage;
+    // Values of a large file stay in it when the box opens and are read when first asked for:
+    // opening costs a read of the file instead of decoding all of it.
+    bool sealValues = false;
 };
 
 // One open box of the record store, seen with Qt values. Keys are texts (the usual case: record

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/platform_errors.h"
 #include "murv/util/murv_error.h"
 
 namespace davo {
@@ -11,6 +12,11 @@ StoreBoxHandle::StoreBoxHandle(QString boxName, CompactionStrategy rule)
 
 void StoreBoxHandle::release(const std::function<void(DataBox&)>& load) {
     if (released_ || !BoxStore::isBoxOpen(name_)) return;
+    if (unreleasedJobs_ > 0) {
+        pendingLoad_ = load;
+        return;
+    }
+    pendingLoad_ = nullptr;
     DataBox& box = BoxStore::box(name_);
     load(box);
     released_ = true;
@@ -35,7 +41,14 @@ void StoreBoxHandle::dropLazy() {
 void StoreBoxHandle::section(const std::function<void()>& job, const std::function<void(DataBox&)>& reload,
                              const std::function<void()>& onEnter) {
     if (!servesFromMemory()) {
-        job();
+        enterSection();
+        std::exception_ptr jobError;
+        try {
+            job();
+        } catch (...) {
+            jobError = std::current_exception();
+        }
+        leaveSection(false, reload, jobError);
         return;
     }
     const bool entered = enterSection();
@@ -50,7 +63,10 @@ void StoreBoxHandle::section(const std::function<void()>& job, const std::functi
 }
 
 bool StoreBoxHandle::enterSection(const std::function<void()>& onEnter) {
-    if (!servesFromMemory()) return false;
+    if (!servesFromMemory()) {
+        if (!released_) ++unreleasedJobs_;
+        return false;
+    }
     dropLazy();
     BoxOpenOptions options;
     options.compactionStrategy = rule_;
@@ -70,6 +86,13 @@ bool StoreBoxHandle::enterSection(const std::function<void()>& onEnter) {
 void StoreBoxHandle::leaveSection(bool entered, const std::function<void(DataBox&)>& reload,
                                   std::exception_ptr jobError) {
     if (!entered) {
+        // A release asked for while the job ran takes place now. Its failure is not the job's:
+        // it is reported, and the store goes on reading the open box.
+        if (!released_ && unreleasedJobs_ > 0 && --unreleasedJobs_ == 0 && pendingLoad_) {
+            const std::function<void(DataBox&)> load = std::move(pendingLoad_);
+            pendingLoad_ = nullptr;
+            PlatformErrors::runGuarded(name_ + QStringLiteral(".release"), [&] { release(load); });
+        }
         if (jobError) std::rethrow_exception(jobError);
         return;
     }
@@ -113,6 +136,8 @@ void StoreBoxHandle::reset() {
     released_ = false;
     fullBox_ = false;
     lazyHeld_ = false;
+    unreleasedJobs_ = 0;
+    pendingLoad_ = nullptr;
 }
 
 }  // namespace davo

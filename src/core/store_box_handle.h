@@ -20,7 +20,9 @@ public:
     bool inSection() const { return fullBox_; }
     bool servesFromMemory() const { return released_ && !fullBox_; }
 
-    // Once, when the box is open: load(box), mark released, close the box.
+    // Once, when the box is open: load(box), mark released, close the box. While a job runs on
+    // the open box unreleased (a section entered before the release) the release waits for its
+    // end, so that the box is not closed under the job.
     void release(const std::function<void(DataBox&)>& load);
 
     // The box a write or read goes to: the lazy box (opened on first use and kept) while serving
@@ -53,6 +55,8 @@ private:
     bool released_ = false;
     bool fullBox_ = false;
     bool lazyHeld_ = false;
+    int unreleasedJobs_ = 0;  // sections running on the box start-up opened
+    std::function<void(DataBox&)> pendingLoad_;
 };
 
 }  // namespace davo

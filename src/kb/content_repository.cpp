@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QMap>
+#include <QPromise>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
@@ -180,6 +181,16 @@ ContentRepository::ItemList ContentRepository::all() {
 QFuture<void> ContentRepository::prepareAll() {
     auto& s = state();
     if (s.all) return QtFuture::makeReadyFuture();
+    // Decoding the box here would do at once, on this thread, what the release under way does a
+    // little at a time: the lists are built over what it leaves in memory.
+    if (std::optional<QFuture<void>> releasing = ContentStore::releaseUnderWay()) {
+        auto prepared = std::make_shared<QPromise<void>>();
+        prepared->start();
+        releasing->then(QCoreApplication::instance(), [prepared] {
+            prepareAll().then(QCoreApplication::instance(), [prepared] { prepared->finish(); });
+        });
+        return prepared->future();
+    }
     // The store is copied, not its items: a write meanwhile detaches the live map from this one.
     QMap<QString, ContentItem> store;
     QList<ContentItem> codeListItems;
@@ -300,7 +311,10 @@ void ContentRepository::dropListCaches() {
 }
 
 void ContentRepository::reloadFrom(DataBox& box) {
-    QMap<QString, ContentItem> items = decodeBox(box);
+    adopt(decodeBox(box));
+}
+
+void ContentRepository::adopt(QMap<QString, ContentItem> items) {
     dropLists(false);
     state().store = std::move(items);
     CodeListStore::dropCaches();

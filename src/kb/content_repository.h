@@ -48,6 +48,8 @@ public:
 
     // The memory copy, used by the content store.
     static void reloadFrom(DataBox& box);
+    // The same with the box's items already decoded (by id).
+    static void adopt(QMap<QString, ContentItem> items);
     static void applyWrite(const QString& id, const QVariantMap& map);
     static int storedCount();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFuture>
+
 #include <QString>
 #include <QVariantMap>
 #include <exception>
@@ -20,8 +22,16 @@ class ContentStore {
 public:
     static constexpr const char* kBoxName = "content_items";
 
-    // Start-up releases the stores in this order; releaseAll does all three.
+    // Start-up releases the menu and code-list stores before the first window and this one after
+    // it; until then every read decodes the open box. releaseAll does all three.
     static void release();
+    // The same release done a little at a time from the event loop, each step a few
+    // milliseconds, so the window keeps turning while a large knowledge base is decoded; `done`
+    // is called once the store serves from memory, or when the release could not be done (then
+    // every read still decodes the open box). A write meanwhile starts the reading again.
+    static void releaseInSteps(std::function<void()> done);
+    // While such a release is under way: what finishes with it.
+    static std::optional<QFuture<void>> releaseUnderWay();
     static void releaseAll();
     static bool isReleased();
     // Released and outside a full-box section: reads and writes are served from memory.

@@ -67,6 +67,7 @@ std::shared_ptr<BoxBaseImpl> MurvImpl::open(const std::string& rawName, bool laz
     const std::optional<std::string> directory = options.path ? options.path : homeDirectory_;
     auto backend = backendManager_.open(name, directory, lazy ? true : options.crashRecovery,
                                         lazy ? nullptr : options.encryptionCipher);
+    if (!lazy) backend->setSealValues(options.sealValues);
     std::shared_ptr<BoxBaseImpl> box;
     if (lazy)
         box = std::make_shared<LazyBoxImpl>(*this, name, options.compactionStrategy, std::move(backend));

@@ -23,6 +23,10 @@ struct OpenBoxOptions {
     bool crashRecovery = true;
     // Folder of the box file; none means the home directory.
     std::optional<std::string> path;
+    // Every value of a large file (from a quarter of a megabyte on) stays in the file when the
+    // box opens, checked but not decoded, and is read when first asked for: for a box whose
+    // values are read later, a few at a time or all at once off the critical path.
+    bool sealValues = false;
 };
 
 // The record store engine: the home directory, the registry of open boxes by lower-cased

@@ -18,6 +18,7 @@
 #include "core/platform_errors.h"
 #include "drugs/drug_price_repository.h"
 #include "drugs/paid_drug_repository.h"
+#include "kb/content_store.h"
 #include "kb/nav_history.h"
 #include "support/temp_documents.h"
 #include "utils/platform/secure_storage.h"
@@ -87,8 +88,13 @@ TEST_F(StartupTest, RunsEveryStepAndLeavesTheProgramReady) {
     for (const char* name : {"paid_drugs", "paid_drug_meta", "drug_prices", "drug_price_meta"})
         EXPECT_TRUE(BoxStore::isBoxOpen(name)) << name;
     EXPECT_FALSE(PaidDrugRepository::instance().isLoaded());
+    // The knowledge base is read from its open box until the first window is out.
+    EXPECT_FALSE(ContentStore::isReleased());
+    EXPECT_TRUE(BoxStore::isBoxOpen("content_items"));
     ASSERT_EQ(afterFirstWindow.size(), 1u);
     afterFirstWindow.front()();
+    QTRY_VERIFY(ContentStore::servesFromMemory());
+    EXPECT_FALSE(BoxStore::isBoxOpen("content_items"));
     QTRY_VERIFY(PaidDrugRepository::instance().isLoaded());
     // No price list ships: the price store stays empty and its box open.
     EXPECT_TRUE(DrugPriceRepository::instance().isEmpty());

@@ -621,6 +621,54 @@ TEST_F(EngineTest, LargeValuesStaySealedUntilAskedAndReadAsAPlainReadWould) {
     }
 }
 
+// A box opened with every value sealed (a file of 256 KiB or more) keeps each value in the file,
+// checked, until it is asked for; a read through leaves it there; writes, deletions and
+// compaction see the same box as a plain open.
+TEST_F(EngineTest, EveryValueSealedGivesWhatAPlainOpenGives) {
+    std::vector<std::pair<Key, Value>> entries;
+    for (int i = 0; i < 400; ++i)
+        entries.emplace_back("n" + std::to_string(1000 + i),
+                             Value::map({{"title", "Not " + std::to_string(i)},
+                                         {"text", std::string(1000, static_cast<char>('a' + i % 26))},
+                                         {"order", i}}));
+    for (const bool encrypted : {true, false}) {
+        SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+        OpenBoxOptions options;
+        options.encryptionCipher = encrypted ? cipherOf(4) : nullptr;
+        const std::string name = encrypted ? "allsealede" : "allsealedp";
+        {
+            auto box = engine.openBox(name, options);
+            box->putAll(entries);
+            box->deleteKey("n1003");
+            box->close();
+        }
+        auto plain = engine.openBox(name, options)->toMap();
+        engine.closeAll();
+        ASSERT_EQ(plain.size(), entries.size() - 1);
+
+        options.sealValues = true;
+        auto box = engine.openBox(name, options);
+        EXPECT_TRUE(box->keystore().get("n1000")->sealed);
+        EXPECT_FALSE(box->containsKey("n1003"));
+        std::vector<Value> through;
+        box->readThrough({"n1001", "n1003", "n1002"}, [&](const Value& v) { through.push_back(v); });
+        EXPECT_EQ(through, (std::vector<Value>{box->get("n1001"), box->get("n1002")}));
+        // What a read through gave stays in the file; what get read stays in memory.
+        box->readThrough({"n1010"}, [](const Value&) {});
+        EXPECT_TRUE(box->keystore().get("n1010")->sealed);
+        EXPECT_FALSE(box->keystore().get("n1001")->sealed);
+        box->put("n1004", Value::map({{"title", "yeni"}}));
+        box->compact();
+        auto now = plain;
+        for (auto& [key, value] : now)
+            if (key == Key("n1004")) value = Value::map({{"title", "yeni"}});
+        std::vector<std::pair<Key, Value>> read;
+        for (const Key& key : box->keys()) read.emplace_back(key, box->get(key));
+        EXPECT_EQ(read, now);
+        engine.closeAll();
+    }
+}
+
 TEST_F(EngineTest, CutAtEveryByteRecoversTheWholeFramesBeforeTheCut) {
     std::vector<std::size_t> ends;
     std::vector<std::uint8_t> full;

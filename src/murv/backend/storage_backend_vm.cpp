@@ -278,7 +278,7 @@ void StorageBackendVm::initialize(const TypeRegistry& registry, Keystore& keysto
 
     const std::int64_t badOffset =
         lazy ? FrameIoHelper::keysFromFile(boxPath_, keystore, cipher_.get())
-             : FrameIoHelper::framesFromFile(readRaf_, keystore, registry, cipher_.get());
+             : FrameIoHelper::framesFromFile(readRaf_, keystore, registry, cipher_.get(), sealValues_);
     if (badOffset == -1) return;
     if (!crashRecovery_) throw MurvError("Wrong checksum in murv file. Box may be corrupted.");
     logMessage("Recovering corrupted box.");

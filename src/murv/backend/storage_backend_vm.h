@@ -58,6 +58,8 @@ public:
     StorageBackendVm& operator=(const StorageBackendVm&) = delete;
 
     const std::string& path() const { return boxPath_; }
+    // Before initialize: leave every value of a large file sealed (see OpenBoxOptions).
+    void setSealValues(bool on) { sealValues_ = on; }
     const std::string& lockPath() const { return lockPath_; }
     bool supportsCompaction() const { return true; }
     std::int64_t appendOffset() const { return appendOffset_; }
@@ -106,6 +108,7 @@ private:
     std::string boxPath_;
     std::string lockPath_;
     bool crashRecovery_;
+    bool sealValues_ = false;
     std::shared_ptr<const MurvCipher> cipher_;
     RandomAccessFile readRaf_;
     RandomAccessFile writeRaf_;

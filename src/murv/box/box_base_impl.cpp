@@ -86,6 +86,28 @@ void BoxBaseImpl::unseal(const std::vector<Key>& keys) const {
     if (error) std::rethrow_exception(error);
 }
 
+void BoxBaseImpl::readThrough(const std::vector<Key>& keys,
+                              const std::function<void(const Value&)>& visit) const {
+    checkOpen();
+    std::vector<const Frame*> frames;
+    std::vector<std::size_t> sealedAt;
+    for (const Key& key : keys) {
+        const Frame* frame = keystore_.get(key);
+        if (!frame || frame->deleted) continue;
+        if (frame->sealed) sealedAt.push_back(frames.size());
+        frames.push_back(frame);
+    }
+    std::vector<Value> read(sealedAt.size());
+    FrameIoHelper::inParts(sealedAt.size(), [&](std::size_t i) { read[i] = backend_->readValue(*frames[sealedAt[i]]); });
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (next < sealedAt.size() && sealedAt[next] == i)
+            visit(read[next++]);
+        else
+            visit(frames[i]->value);
+    }
+}
+
 std::vector<Key> BoxBaseImpl::keys() const {
     checkOpen();
     return keystore_.getKeys();

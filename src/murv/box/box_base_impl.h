@@ -66,6 +66,10 @@ public:
     void unsealAll() const;
     // Reads the sealed values of these keys into memory, several at once.
     void unseal(const std::vector<Key>& keys) const;
+    // The value of each of these keys that has an entry, in their order, those still sealed read
+    // from the file on several threads at once and left sealed: a walk that converts each value
+    // once leaves nothing behind in memory.
+    void readThrough(const std::vector<Key>& keys, const std::function<void(const Value&)>& visit) const;
 
     Keystore& keystore() { return keystore_; }
     const Keystore& keystore() const { return keystore_; }

@@ -176,7 +176,7 @@ std::optional<Key> streamedFrameKey(BufferedFileReader& reader, std::uint32_t le
 // is the plain loop's: the same frames inserted, the same offset of the first bad frame, and an
 // error that a frame throws comes out after the frames before it and before anything behind it.
 std::int64_t framesDecodedAhead(RandomAccessFile& file, Keystore& keystore, const TypeRegistry& registry,
-                                const MurvCipher* cipher) {
+                                const MurvCipher* cipher, bool sealValues) {
     file.setPosition(0);
     const std::int64_t size = file.length();
     const bool sealing = size >= sealingBoxFrom();
@@ -252,7 +252,7 @@ std::int64_t framesDecodedAhead(RandomAccessFile& file, Keystore& keystore, cons
             bad = -1;
             const std::size_t valueAt = frameReader.usedBytes();
             const std::size_t valueLength = length - 4 - valueAt;
-            const bool sealed = sealing && valueLength >= sealFrom;
+            const bool sealed = valueLength > 0 && ((sealing && valueLength >= sealFrom) || sealValues);
             batch->entries.push_back(
                 {std::move(*key), start, length, batch->stored.size(), valueLength, Value(), sealed});
             if (!sealed)
@@ -514,8 +514,10 @@ std::optional<Value> FrameIoHelper::readValueInParts(std::span<const std::uint8_
 }
 
 std::int64_t FrameIoHelper::framesFromFile(RandomAccessFile& file, Keystore& keystore,
-                                           const TypeRegistry& registry, const MurvCipher* cipher) {
-    if (file.length() >= decodeAheadFrom) return framesDecodedAhead(file, keystore, registry, cipher);
+                                           const TypeRegistry& registry, const MurvCipher* cipher,
+                                           bool sealValues) {
+    if (file.length() >= decodeAheadFrom)
+        return framesDecodedAhead(file, keystore, registry, cipher, sealValues);
     // Read in blocks through one buffer rather than whole: a large box would otherwise cost a
     // second copy of itself in memory while its values are decoded.
     file.setPosition(0);

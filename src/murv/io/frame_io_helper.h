@@ -39,9 +39,11 @@ private:
 // Loading a box file into its keystore, with events off. Both give the offset of the first
 // frame that is not good, or -1 when every byte made good frames.
 struct FrameIoHelper {
-    // Normal box: read front to back in blocks, every value decoded.
+    // Normal box: read front to back in blocks, every value decoded but those left sealed (large
+    // values of a large file; with `sealValues` every value of a file of 256 KiB or more).
     static std::int64_t framesFromFile(RandomAccessFile& file, Keystore& keystore,
-                                       const TypeRegistry& registry, const MurvCipher* cipher);
+                                       const TypeRegistry& registry, const MurvCipher* cipher,
+                                       bool sealValues = false);
     // Lazy box: keys only, scanned in blocks through a handle of its own.
     static std::int64_t keysFromFile(const std::string& path, Keystore& keystore, const MurvCipher* cipher);
 
