@@ -384,7 +384,7 @@ void scaleRun() {
         PharmacyDataRepository writer;
         fill(writer, kCopies);
     }
-    const StepTimes ten = timeSteps(repo, 3);
+    const StepTimes ten = timeSteps(repo, kRuns);
     const bool same = ten.totals.timesOf(one.totals, kCopies);
     std::printf("\n%d copies of the pharmacy against one (%.0f and %.0f products; totals %s)\n", kCopies,
                 ten.totals.products, one.totals.products, same ? "ten times one's" : "NOT PROPORTIONAL");
