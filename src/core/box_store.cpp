@@ -208,6 +208,7 @@ public:
     std::vector<murv::Value> storedValues() const {
         auto& box = open();
         if (box.lazy()) throw murv::MurvError("Only non-lazy boxes have values.");
+        box.unsealAll();
         std::vector<murv::Value> out;
         out.reserve(static_cast<std::size_t>(box.keystore().length()));
         for (auto& node : box.keystore()) out.push_back(node.value.value);

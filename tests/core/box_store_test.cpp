@@ -9,6 +9,9 @@
 #include <mutex>
 #include <vector>
 
+#include "core/box_elements.h"
+#include "core/murv_values.h"
+#include "core/stored_entries.h"
 #include "murv/util/murv_error.h"
 #include "support/davo_test.h"
 
@@ -171,4 +174,33 @@ TEST_F(BoxStoreTest, StreamedReadsEqualValues) {
         for (const QVariantList& part : parts) joined << part;
         EXPECT_EQ(joined, all) << runs;
     }
+}
+
+// A box opened with its values left in the file gives every way of reading them what a plain
+// open gives: one at a time, all in key order, read through, as stored values and in runs.
+TEST_F(BoxStoreTest, ValuesLeftInTheFileReadAsAPlainOpenReadsThem) {
+    QVariantList keys;
+    {
+        auto& box = BoxStore::openBox("notes");
+        QList<std::pair<QVariant, QVariant>> entries;
+        for (int i = 0; i < 300; ++i) {
+            keys << QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0'));
+            entries.append({keys.back(), QVariantMap{{"i", i}, {"text", QString(1000, QChar(u'ş'))}}});
+        }
+        box.putAll(entries);
+        box.close();
+    }
+    const QVariantList plain = BoxStore::openBox("notes").values();
+    BoxStore::box("notes").close();
+    BoxOpenOptions sealed;
+    sealed.sealValues = true;
+    const DataBox& box = BoxStore::openBox("notes", sealed);
+    QVariantList through;
+    readValuesThrough(box, keys, [&](const QVariant& v) { through << v; });
+    EXPECT_EQ(through, plain);
+    QVariantList fromStored;
+    for (const murv::Value& v : storedValues(box)) fromStored << fromMurvValue(v);
+    EXPECT_EQ(fromStored, plain);
+    EXPECT_EQ(box.values(), plain);
+    EXPECT_EQ(box.get("n150"), plain[150]);
 }
