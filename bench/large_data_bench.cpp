@@ -229,7 +229,8 @@ std::vector<double> analysisKept(const QString& tenHome, const QByteArray& key) 
         // The work ends when the whole body is built: a staged load takes longer than the wait.
         QElapsedTimer built;
         built.start();
-        while (!screen->findChild<QWidget*>(QStringLiteral("pharmacy-analysis-checklist")) && built.elapsed() < 600000)
+        while (!screen->findChild<QWidget*>(QStringLiteral("pharmacy-analysis-checklist")) &&
+               built.elapsed() < 600000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         const double open = keptAfterWork();
         screen.reset();

@@ -587,7 +587,8 @@ void readValuesAhead(const DataBox& box, const QVariantList& keys) {
 
 void readValuesThrough(const DataBox& box, const QVariantList& keys,
                        const std::function<void(const QVariant& value)>& visit) {
-    if (const auto* murvBox = dynamic_cast<const MurvDataBox*>(&box); murvBox && murvBox->readThrough(keys, visit))
+    if (const auto* murvBox = dynamic_cast<const MurvDataBox*>(&box);
+        murvBox && murvBox->readThrough(keys, visit))
         return;
     for (const QVariant& key : keys)
         if (box.containsKey(key)) visit(box.get(key));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFuture>
-
 #include <QString>
 #include <QVariantMap>
 #include <exception>

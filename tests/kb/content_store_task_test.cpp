@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
-
 #include <QCoreApplication>
-
 #include <QCoro/QCoroTimer>
+#include <QTest>
 #include <chrono>
 #include <stdexcept>
 
@@ -84,8 +82,9 @@ TEST_F(ContentStoreLateReleaseTest, ReleaseAskedForDuringAJobOnTheOpenBoxWaitsFo
 TEST_F(ContentStoreLateReleaseTest, ReleaseInStepsServesWhatTheBoxHolds) {
     openBoxes();
     putNode(node("a"));
-    for (int i = 0; i < 300; ++i) putItem(note(QStringLiteral("i%1").arg(i, 3, 10, QLatin1Char('0')), "a", i,
-                                                 QString(1200, QLatin1Char('x'))));
+    for (int i = 0; i < 300; ++i)
+        putItem(note(QStringLiteral("i%1").arg(i, 3, 10, QLatin1Char('0')), "a", i,
+                     QString(1200, QLatin1Char('x'))));
     BoxStore::box("content_items").close();
     BoxOpenOptions sealed;
     sealed.sealValues = true;

@@ -98,7 +98,8 @@ void BoxBaseImpl::readThrough(const std::vector<Key>& keys,
         frames.push_back(frame);
     }
     std::vector<Value> read(sealedAt.size());
-    FrameIoHelper::inParts(sealedAt.size(), [&](std::size_t i) { read[i] = backend_->readValue(*frames[sealedAt[i]]); });
+    FrameIoHelper::inParts(sealedAt.size(),
+                           [&](std::size_t i) { read[i] = backend_->readValue(*frames[sealedAt[i]]); });
     std::size_t next = 0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (next < sealedAt.size() && sealedAt[next] == i)
