@@ -68,7 +68,14 @@ struct SteppedRelease {
     QMap<QString, ContentItem> items;
     int skipped = 0;
     std::function<void()> done;
+    quint64 generation = 0;
 };
+
+// Counts the store's resets: a step left over from before one does nothing.
+quint64& releaseGeneration() {
+    static quint64 generation = 0;
+    return generation;
+}
 
 // Finished when the release under way is over, whichever way it ended.
 std::shared_ptr<QPromise<void>>& releasing() {
@@ -104,6 +111,7 @@ void finishRelease(const std::shared_ptr<SteppedRelease>& job) {
 }
 
 void releaseStep(const std::shared_ptr<SteppedRelease>& job) {
+    if (job->generation != releaseGeneration()) return;
     bool more = false;
     PlatformErrors::runGuarded(boxName() + QStringLiteral(".release"), [&] {
         if (handle().isReleased() || !BoxStore::isBoxOpen(boxName())) return;
@@ -152,6 +160,7 @@ void releaseStep(const std::shared_ptr<SteppedRelease>& job) {
 void ContentStore::releaseInSteps(std::function<void()> done) {
     auto job = std::make_shared<SteppedRelease>();
     job->done = std::move(done);
+    job->generation = releaseGeneration();
     if (!releasing()) {
         releasing() = std::make_shared<QPromise<void>>();
         releasing()->start();
@@ -206,6 +215,7 @@ void ContentStore::leaveFullBox(bool entered, std::exception_ptr jobError) {
 
 void ContentStore::resetForTests() {
     handle().reset();
+    ++releaseGeneration();
     if (std::shared_ptr<QPromise<void>> promise = std::exchange(releasing(), nullptr)) promise->finish();
 }
 
