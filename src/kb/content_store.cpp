@@ -83,8 +83,12 @@ std::shared_ptr<QPromise<void>>& releasing() {
     return promise;
 }
 
-void endRelease(const std::shared_ptr<SteppedRelease>& job) {
+void finishReleasing() {
     if (std::shared_ptr<QPromise<void>> promise = std::exchange(releasing(), nullptr)) promise->finish();
+}
+
+void endRelease(const std::shared_ptr<SteppedRelease>& job) {
+    finishReleasing();
     if (job->done) job->done();
 }
 
@@ -216,7 +220,7 @@ void ContentStore::leaveFullBox(bool entered, std::exception_ptr jobError) {
 void ContentStore::resetForTests() {
     handle().reset();
     ++releaseGeneration();
-    if (std::shared_ptr<QPromise<void>> promise = std::exchange(releasing(), nullptr)) promise->finish();
+    finishReleasing();
 }
 
 namespace {
