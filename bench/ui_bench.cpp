@@ -345,8 +345,10 @@ void typeWithDrugs(TimedApplication& app, const QStringList& words, DrugTyping& 
         app.watching = false;
         stalls.push_back(watch.longestMs());
         if (app.slowMs > 0 && stalls.back() >= app.slowMs)
-            std::fprintf(stderr, "  slow keystroke: %.1f ms, the field then held \"%s\"\n", stalls.back(),
-                         qPrintable(field->text()));
+            std::fprintf(
+                stderr,
+                "  slow keystroke: %.1f ms (the thread ran %.1f ms of it), the field then held \"%s\"\n",
+                stalls.back(), watch.longestRanMs(), qPrintable(field->text()));
         if (controller->active()) {
             if (paints.count == paintsAtChange) ++out.unpainted;
             auto* list = window.findChild<GlobalSearchResultsList*>();
@@ -381,31 +383,9 @@ int differingFromOwnSearch(const std::map<QString, QString>& results) {
     return differ;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    TimedApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known
-    QApplication::setStyle(QStyleFactory::create("Fusion"));
-    AssetBundle::setRoot(QCoreApplication::applicationDirPath() + "/..");
-    for (const char* name : {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "MaterialIcons-Regular.ttf"})
-        QFontDatabase::addApplicationFont(AssetBundle::path(QStringLiteral("assets/fonts/") + name));
-    QApplication::setFont(QFont("Noto Sans", 10));
-
-    QTemporaryDir dir;
-    AppFolders::redirect(dir.path());
-    SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
-    // The areas' hooks (the drug search among them) and every box the program opens at start,
-    // then the drug boxes it opens after.
-    registerAllAreaLogic();
-    AppDatabase::openBoxes();
-    for (const char* name : {"paid_drugs", "paid_drug_meta"}) BoxStore::openBox(name);
-    registerAreas();
-    bench::writeOwnerAccount();
-    bench::writeKnowledgeBase();
-
+// The theme switches and the typing over the notes alone, on one window. False when asked to stop
+// after the theme switches.
+bool timeThemesAndHeaderTyping(const QStringList& words, int passes) {
     auto owned = std::make_unique<DavoApp>();
     DavoApp& window = *owned;
     window.resize(1280, 800);
@@ -449,14 +429,10 @@ int main(int argc, char** argv) {
     nav->popToFirst();
     settle();
     // UI_BENCH_THEME_ONLY=1 stops after the theme switches (for profiling them alone).
-    if (qEnvironmentVariableIntValue("UI_BENCH_THEME_ONLY")) return 0;
+    if (qEnvironmentVariableIntValue("UI_BENCH_THEME_ONLY")) return false;
 
     // The search indexes are built before the first keystroke, as the warm-up does after start.
     if (auto pending = window.findChild<Kabuk*>()->searchController()->prepare()) pending->waitForFinished();
-    const QStringList words = {"kalp yetmezliği", "parasetamol",  "böbrek doz",         "gebelik",
-                               "antibiyotik",     "tansiyon",     "varfarin etkileşim", "çocuk",
-                               "rapor",           "medula fatura"};
-    const int passes = std::max(5, qEnvironmentVariableIntValue("UI_BENCH_RUNS"));
     const Typing typing = typeIntoHeader(window, words, passes);
     std::printf(
         "header search: %d keystrokes per pass, 20000 notes, 2000 menus, %d passes (median, min-max)\n",
@@ -476,6 +452,41 @@ int main(int argc, char** argv) {
 
     owned.reset();
     settle();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    TimedApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    AssetBundle::setRoot(QCoreApplication::applicationDirPath() + "/..");
+    for (const char* name : {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "MaterialIcons-Regular.ttf"})
+        QFontDatabase::addApplicationFont(AssetBundle::path(QStringLiteral("assets/fonts/") + name));
+    QApplication::setFont(QFont("Noto Sans", 10));
+
+    QTemporaryDir dir;
+    AppFolders::redirect(dir.path());
+    SecureStorage::setInstance(std::make_shared<MemorySecureStorage>());
+    // The areas' hooks (the drug search among them) and every box the program opens at start,
+    // then the drug boxes it opens after.
+    registerAllAreaLogic();
+    AppDatabase::openBoxes();
+    for (const char* name : {"paid_drugs", "paid_drug_meta"}) BoxStore::openBox(name);
+    registerAreas();
+    bench::writeOwnerAccount();
+    bench::writeKnowledgeBase();
+
+    const QStringList words = {"kalp yetmezliği", "parasetamol",  "böbrek doz",         "gebelik",
+                               "antibiyotik",     "tansiyon",     "varfarin etkileşim", "çocuk",
+                               "rapor",           "medula fatura"};
+    const int passes = std::max(5, qEnvironmentVariableIntValue("UI_BENCH_RUNS"));
+    // UI_BENCH_DRUGS_ONLY=1 times only the typing over the drug list (for profiling it alone).
+    if (!qEnvironmentVariableIntValue("UI_BENCH_DRUGS_ONLY") && !timeThemesAndHeaderTyping(words, passes))
+        return 0;
 
     // The shipped drug list, each keystroke through the pause.
     test::storeDrugData();

@@ -5,6 +5,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <vector>
 
+#include "utils/platform/thread_priority.h"
 #include "utils/serial_pool.h"
 
 #ifdef Q_OS_WIN
@@ -84,7 +85,10 @@ BackgroundFileSync::~BackgroundFileSync() {
 
 void BackgroundFileSync::written() {
     if (files_->handles.empty() || files_->queued.exchange(true)) return;
-    last_ = QtConcurrent::run(&syncThread(), [files = files_] { files->syncAll(); });
+    last_ = QtConcurrent::run(&syncThread(), [files = files_] {
+        markBackgroundThread();
+        files->syncAll();
+    });
 }
 
 }  // namespace davo

@@ -118,7 +118,7 @@ struct Pending {
         putStoredEntries(*box, entries);
         sinceSync += static_cast<qsizetype>(entries.size());
         // The written values are freed on a worker, not between the UI thread's turns.
-        (void)QtConcurrent::run([done = std::move(entries)] {});
+        (void)QtConcurrent::run([done = std::move(entries)] { markBackgroundThread(); });
         entries = {};
         entries.reserve(static_cast<std::size_t>(kPutBatch));
         at.clear();
@@ -269,8 +269,9 @@ public:
 
     // The seen sets are large: they are freed on a worker once the install is done with them.
     void releaseSeenSets() {
-        (void)QtConcurrent::run([sets = std::array{std::move(seenMenus_), std::move(seenContents_),
-                                                   std::move(seenDrugs_), std::move(seenCodes_)}] {});
+        (void)QtConcurrent::run(
+            [sets = std::array{std::move(seenMenus_), std::move(seenContents_), std::move(seenDrugs_),
+                               std::move(seenCodes_)}] { markBackgroundThread(); });
     }
 
     void applyLine(PackLine& line) {
@@ -829,6 +830,7 @@ struct Reads {
         while (queued.size() < ahead)
             queued.push_back(
                 QtConcurrent::run(&readingThread(), [r = reader](QPromise<BatchReader::Batch>& p) {
+                    markBackgroundThread();
                     try {
                         // After a failed read the stream is not read again.
                         if (!r->failed)
@@ -909,7 +911,8 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
         QList<PackLine> decoded = std::move(*result);
         auto writing = applyBatch(decoded);
         co_await writing;
-        if (decoded.size() > 1) (void)QtConcurrent::run([done = std::move(decoded)] {});
+        if (decoded.size() > 1)
+            (void)QtConcurrent::run([done = std::move(decoded)] { markBackgroundThread(); });
     };
 
     // Takes the oldest decoded batch to have its ids noted, and writes the one noted before it.
@@ -918,6 +921,7 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
         inFlight.pop_front();
         const DecodedBatch decoded = co_await oldest;
         QFuture<DecodedBatch> noted = QtConcurrent::run(&notingThread(), [&installer, decoded] {
+            markBackgroundThread();
             installer.noteIds(*decoded);
             return decoded;
         });

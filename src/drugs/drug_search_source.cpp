@@ -8,6 +8,7 @@
 
 #include "drugs/paid_drug_repository.h"
 #include "kb/query_expansion.h"
+#include "utils/platform/thread_priority.h"
 
 namespace davo {
 
@@ -65,7 +66,10 @@ SearchDrugSource drugSearchSource(std::function<void()> ensureLoaded, std::funct
         if (list.size() < kBackgroundBrandsFrom || !QCoreApplication::instance()) return std::nullopt;
         background->drugs = list;
         background->map.reset();
-        background->building = QtConcurrent::run([list] { return brandMapOf(list); })
+        background->building = QtConcurrent::run([list] {
+                                   markBackgroundThread();
+                                   return brandMapOf(list);
+                               })
                                    .then(QCoreApplication::instance(),
                                          [background, list](BrandMap map) {
                                              if (!sameList(background->drugs, list)) return;  // a newer list

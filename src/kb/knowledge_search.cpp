@@ -130,11 +130,11 @@ GlobalSearchResult searchAll(const QList<ContentItem>& contents, bool includeUnp
     const std::vector<quint8>& flags = cache.flagsFor(noteIndex);
     // Body entries whose item is already a title hit (matched by id).
     std::vector<char> titleHit(static_cast<size_t>(noteIndex.entryCount()), 0);
-    const std::vector<int>& entryStarts = cache.entriesOfItems(noteIndex);
+    const EntriesOfItems& entries = cache.entriesOfItems(noteIndex);
     for (const auto& hit : itemHits)
-        for (int e = entryStarts[static_cast<size_t>(hit.second)];
-             e < entryStarts[static_cast<size_t>(hit.second) + 1]; ++e)
-            titleHit[static_cast<size_t>(cache.itemEntryList[static_cast<size_t>(e)])] = 1;
+        for (int e = entries.starts[static_cast<size_t>(hit.second)];
+             e < entries.starts[static_cast<size_t>(hit.second) + 1]; ++e)
+            titleHit[static_cast<size_t>(entries.list[static_cast<size_t>(e)])] = 1;
     const quint8 blocked = includeUnpublished ? 1 : 3;
     QList<NoteSearchHit> bodyHits = noteIndex.searchCurrent(
         tokens, documentTexts,

@@ -143,7 +143,8 @@ GlobalSearchResult searchAllSmart(const BrandMap& brands, const QList<ContentIte
         }
     }
     if (!used.isEmpty()) result.hint = QStringLiteral("Eş anlamlılar da arandı: ") + used.join(", ");
-    if (!result.isEmpty()) return result;
+    // A query with no word to correct (the first letters typed) never waits for the vocabulary.
+    if (!result.isEmpty() || !SearchVocabulary::mayCorrect(query)) return result;
 
     auto& shared = sharedSearchVocabulary();
     const qint64 key = vocabCacheKey(menus, contents);

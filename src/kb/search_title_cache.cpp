@@ -82,46 +82,66 @@ bool hiddenByWalk(const QHash<QString, MenuNode>& byId, std::optional<QString> i
     return false;
 }
 
+std::vector<quint8> itemFlagsOf(const QList<ContentItem>& list, const QSet<QString>& excluded,
+                                const QSet<QString>& demoted,
+                                const std::function<bool(const QString&)>& hidden) {
+    std::vector<quint8> flags(static_cast<size_t>(list.size()), 0);
+    for (int k = 0; k < list.size(); ++k) {
+        const ContentItem& item = list[k];
+        quint8 f = 0;
+        if (excluded.contains(item.menuNodeId) || item.menuNodeId == QLatin1String(kExcludedBranchRoot))
+            f |= 1;
+        if (hidden(item.menuNodeId)) f |= 2;
+        if (item.reviewStatus && *item.reviewStatus == QLatin1String("dogrulanmadi") &&
+            demoted.contains(item.menuNodeId))
+            f |= 4;
+        flags[static_cast<size_t>(k)] = f;
+    }
+    return flags;
+}
+
+std::vector<quint8> itemFlagsOf(const QList<ContentItem>& list, const MenuFacts& facts) {
+    QHash<QString, bool> walked;
+    return itemFlagsOf(list, facts.excluded, facts.demoted, [&](const QString& node) {
+        auto it = walked.constFind(node);
+        if (it == walked.constEnd()) it = walked.insert(node, hiddenByWalk(facts.byId, node));
+        return *it;
+    });
+}
+
+std::vector<quint8> entryFlagsOf(const std::vector<quint8>& itemFlags,
+                                 const std::vector<qint32>& entryItems) {
+    std::vector<quint8> flags(entryItems.size(), 0);
+    for (size_t k = 0; k < entryItems.size(); ++k)
+        flags[k] = itemFlags[static_cast<size_t>(entryItems[k])] & 3;
+    return flags;
+}
+
 const std::vector<quint8>& TitleCache::flagsOfItems() {
     if (!itemFlagsValid) {
-        const QList<ContentItem>& list = contents ? *contents : QList<ContentItem>();
-        itemFlags.assign(static_cast<size_t>(list.size()), 0);
-        for (int k = 0; k < list.size(); ++k) {
-            const ContentItem& item = list[k];
-            quint8 f = 0;
-            if (excluded.contains(item.menuNodeId) || item.menuNodeId == QLatin1String(kExcludedBranchRoot))
-                f |= 1;
-            if (hidden(item.menuNodeId)) f |= 2;
-            if (item.reviewStatus && *item.reviewStatus == QLatin1String("dogrulanmadi") &&
-                demoted.contains(item.menuNodeId))
-                f |= 4;
-            itemFlags[static_cast<size_t>(k)] = f;
-        }
+        itemFlags = itemFlagsOf(contents ? *contents : QList<ContentItem>(), excluded, demoted,
+                                [this](const QString& node) { return hidden(node); });
         itemFlagsValid = true;
     }
     return itemFlags;
 }
 
-const std::vector<int>& TitleCache::entriesOfItems(const NoteSearchIndex& index) {
+const EntriesOfItems& TitleCache::entriesOfItems(const NoteSearchIndex& index) {
+    const QList<ContentItem>& list = contents ? *contents : QList<ContentItem>();
+    if (index.madeFrom(list)) return index.entriesOfItems();
     if (!itemEntriesValid || itemEntriesGeneration != index.generation()) {
-        const QList<ContentItem>& list = contents ? *contents : QList<ContentItem>();
-        if (index.madeFrom(list)) {
-            itemEntryStarts = index.entriesOfItems().starts;
-            itemEntryList = index.entriesOfItems().list;
-        } else {
-            QHash<QString, QList<int>> byId;
-            for (int k = 0; k < index.entryCount(); ++k) byId[index.entry(k).id] << k;
-            itemEntryStarts.assign(static_cast<size_t>(list.size()) + 1, 0);
-            itemEntryList.clear();
-            for (int k = 0; k < list.size(); ++k) {
-                for (int entry : byId.value(list[k].id)) itemEntryList.push_back(entry);
-                itemEntryStarts[static_cast<size_t>(k) + 1] = static_cast<int>(itemEntryList.size());
-            }
+        QHash<QString, QList<int>> byId;
+        for (int k = 0; k < index.entryCount(); ++k) byId[index.entry(k).id] << k;
+        itemEntries.starts.assign(static_cast<size_t>(list.size()) + 1, 0);
+        itemEntries.list.clear();
+        for (int k = 0; k < list.size(); ++k) {
+            for (int entry : byId.value(list[k].id)) itemEntries.list.push_back(entry);
+            itemEntries.starts[static_cast<size_t>(k) + 1] = static_cast<int>(itemEntries.list.size());
         }
         itemEntriesGeneration = index.generation();
         itemEntriesValid = true;
     }
-    return itemEntryStarts;
+    return itemEntries;
 }
 
 MenuFacts menuFactsOf(const QList<MenuNode>& menus) {

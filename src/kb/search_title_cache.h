@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,16 @@ struct MenuFacts {
 };
 MenuFacts menuFactsOf(const QList<MenuNode>& menus);
 
+// Per content item of `list`: 1 = in the excluded branch, 2 = hidden by the walk up from its
+// node, 4 = ranked after the others among title hits.
+std::vector<quint8> itemFlagsOf(const QList<ContentItem>& list, const QSet<QString>& excluded,
+                                const QSet<QString>& demoted,
+                                const std::function<bool(const QString&)>& hidden);
+// The same made from the menu list alone, off the UI thread.
+std::vector<quint8> itemFlagsOf(const QList<ContentItem>& list, const MenuFacts& facts);
+// Per body-index entry, the flags of its item that keep it out of results (1 and 2).
+std::vector<quint8> entryFlagsOf(const std::vector<quint8>& itemFlags, const std::vector<qint32>& entryItems);
+
 struct TitleCache {
     std::optional<QList<MenuNode>> menus;
     SubstringIndex menuIndex;
@@ -63,10 +74,10 @@ struct TitleCache {
     // walk, 4 = ranked after the others among title hits. Kept for one menu list and one content list.
     std::vector<quint8> itemFlags;
     bool itemFlagsValid = false;
-    // Per content item, its body-index entries (entries of itemEntryStarts[k] .. [k + 1]); kept
-    // for one content list and one generation of the body index.
-    std::vector<int> itemEntryStarts;
-    std::vector<int> itemEntryList;
+    // Per content item, its body-index entries, for a body index made from another list than
+    // `contents` (one made from it holds them already); kept for one content list and one
+    // generation of the body index.
+    EntriesOfItems itemEntries;
     quint64 itemEntriesGeneration = 0;
     bool itemEntriesValid = false;
 
@@ -117,13 +128,11 @@ struct TitleCache {
     }
     const std::vector<quint8>& flagsFor(const NoteSearchIndex& index) {
         if (!entryFlagsValid || entryFlagsGeneration != index.generation()) {
-            entryFlags.assign(static_cast<size_t>(index.entryCount()), 0);
             if (contents && index.madeFrom(*contents)) {
                 // The entries' items are those of the title index: their flags are already known.
-                const std::vector<quint8>& items = flagsOfItems();
-                const std::vector<qint32>& of = index.entryItems();
-                for (size_t k = 0; k < of.size(); ++k) entryFlags[k] = items[static_cast<size_t>(of[k])] & 3;
+                entryFlags = entryFlagsOf(flagsOfItems(), index.entryItems());
             } else {
+                entryFlags.assign(static_cast<size_t>(index.entryCount()), 0);
                 for (int k = 0; k < index.entryCount(); ++k) {
                     const QString& node = index.entry(k).menuNodeId;
                     quint8 f = 0;
@@ -137,9 +146,19 @@ struct TitleCache {
         }
         return entryFlags;
     }
+    // Flags made ahead for the current lists (by the warm-up, off the UI thread).
+    void setItemFlags(std::vector<quint8> flags) {
+        itemFlags = std::move(flags);
+        itemFlagsValid = true;
+    }
+    void setEntryFlags(std::vector<quint8> flags, quint64 generation) {
+        entryFlags = std::move(flags);
+        entryFlagsGeneration = generation;
+        entryFlagsValid = true;
+    }
     // For the content list of the last contentIndexFor().
     const std::vector<quint8>& flagsOfItems();
-    const std::vector<int>& entriesOfItems(const NoteSearchIndex& index);
+    const EntriesOfItems& entriesOfItems(const NoteSearchIndex& index);
     const SubstringIndex& contentIndexFor(const QList<ContentItem>& list, int threads = 0) {
         if (!contentsCurrent(list)) {
             QStringList titles;

@@ -97,9 +97,19 @@ int searchDistance(const QString& a, const QString& b, int max) {
     return prev[m];
 }
 
+namespace {
+constexpr int kShortestCorrected = 3;
+}
+
+bool SearchVocabulary::mayCorrect(const QString& query) {
+    for (const QString& w : splitOnWhiteSpace(turkishLower(query.trimmed())))
+        if (turkishLower(w).size() >= kShortestCorrected) return true;
+    return false;
+}
+
 std::optional<QString> SearchVocabulary::suggest(const QString& word) const {
     const QString lw = turkishLower(word);
-    if (lw.size() < 3) return std::nullopt;
+    if (lw.size() < kShortestCorrected) return std::nullopt;
     const QString f = foldSearch(lw);
     if (auto it = map_.find(f); it != map_.end()) {
         if (searchLower(it->word) == searchLower(lw)) return std::nullopt;

@@ -24,6 +24,9 @@ public:
     std::optional<QString> suggest(const QString& word) const;
     // The query with corrected words, or none when no word changed.
     std::optional<QString> correctQuery(const QString& query) const;
+    // Whether any word of the query is long enough to be corrected at all: when none is, no
+    // vocabulary needs to be at hand.
+    static bool mayCorrect(const QString& query);
 
     const QHash<QString, Entry>& entries() const { return map_; }
     const QStringList& order() const { return order_; }

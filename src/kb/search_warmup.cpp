@@ -10,6 +10,7 @@
 #include "kb/knowledge_search.h"
 #include "kb/menu_repository.h"
 #include "kb/search_title_cache.h"
+#include "utils/platform/thread_priority.h"
 #include "utils/search_text.h"
 #include "utils/test_resets.h"
 #include "utils/turkish_text.h"
@@ -90,6 +91,9 @@ SearchIndexParts SearchIndexPlan::build() const {
     SearchIndexParts parts = buildSearchIndexParts(job);
     if (parts.menuIndex) parts.menuFacts = menuFactsOf(menus);
     if (parts.noteData && notePlan) parts.noteEntries = entriesOfItems(*notePlan);
+    parts.itemFlags = itemFlagsOf(contents, parts.menuFacts ? *parts.menuFacts : menuFactsOf(menus));
+    if (parts.noteData && notePlan && sameList(notePlan->items, contents))
+        parts.entryFlags = entryFlagsOf(*parts.itemFlags, notePlan->entries);
     return parts;
 }
 
@@ -108,6 +112,13 @@ void SearchIndexPlan::install(SearchIndexParts parts) const {
             index.install(*notePlan, std::move(*parts.noteData), std::move(*parts.noteEntries));
         else
             index.install(*notePlan, std::move(*parts.noteData));
+    }
+    // The flags hold for the lists the cache now has only.
+    if (parts.itemFlags && cache.menusCurrent(menus) && cache.contentsCurrent(contents)) {
+        cache.setItemFlags(std::move(*parts.itemFlags));
+        const NoteSearchIndex& index = NoteSearchIndex::shared();
+        if (parts.entryFlags && parts.noteData && index.madeFrom(contents))
+            cache.setEntryFlags(std::move(*parts.entryFlags), index.generation());
     }
     if (parts.vocabulary) {
         auto& shared = sharedSearchVocabulary();
@@ -132,7 +143,10 @@ std::optional<QFuture<void>> prepareSearchIndexes(const QList<ContentItem>& cont
     const quint64 generation = ++running.generation;
     auto shared = std::make_shared<SearchIndexPlan>(std::move(*plan));
     // The plan is only read until the worker is done, and by the UI thread only after that.
-    QFuture<SearchIndexParts> work = QtConcurrent::run([shared] { return shared->build(); });
+    QFuture<SearchIndexParts> work = QtConcurrent::run([shared] {
+        markBackgroundThread();
+        return shared->build();
+    });
     QFuture<void> done = work.then(QCoreApplication::instance(),
                                    [shared](SearchIndexParts parts) {
                                        try {

@@ -32,6 +32,10 @@ struct SearchIndexParts {
     std::optional<NoteIndexData> noteData;
     std::optional<EntriesOfItems> noteEntries;
     std::optional<SearchVocabulary> vocabulary;
+    // What the first search would otherwise work out on the UI thread: the flags of the plan's
+    // items and of the body index's entries made from them.
+    std::optional<std::vector<quint8>> itemFlags;
+    std::optional<std::vector<quint8>> entryFlags;
 };
 
 struct SearchIndexPlan {

@@ -1,12 +1,21 @@
 #include "utils/loop_stall_watch.h"
 
+#include <time.h>
+
 #include <algorithm>
 
 namespace davo {
 
 namespace {
 constexpr double kKeptFromMs = 16;
+
+// The calling thread's own running time, in nanoseconds.
+qint64 threadRanNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
+}  // namespace
 
 LoopStallWatch::LoopStallWatch(QObject* parent) : QObject(parent) {
     timer_.setTimerType(Qt::PreciseTimer);
@@ -18,7 +27,9 @@ LoopStallWatch::LoopStallWatch(QObject* parent) : QObject(parent) {
 
 void LoopStallWatch::restart() {
     last_ = clock_.nsecsElapsed();
+    lastRan_ = threadRanNs();
     longest_ = 0;
+    longestRan_ = 0;
     long_.clear();
 }
 
@@ -28,8 +39,13 @@ double LoopStallWatch::openGapMs() const {
 
 void LoopStallWatch::tick() {
     const double gap = openGapMs();
+    const qint64 ran = threadRanNs();
     last_ = clock_.nsecsElapsed();
-    longest_ = std::max(longest_, gap);
+    if (gap > longest_) {
+        longest_ = gap;
+        longestRan_ = double(ran - lastRan_) / 1e6;
+    }
+    lastRan_ = ran;
     if (gap > kKeptFromMs) long_.push_back(gap);
     if (report_ && gap > reportOverMs_) report_(gap);
 }

@@ -19,6 +19,8 @@ public:
     void restart();
     // The longest gap since the start, the one still open included, in milliseconds.
     double longestMs() const;
+    // How much of the longest closed gap the thread itself ran (the rest it waited for a core).
+    double longestRanMs() const { return longestRan_; }
     // How many gaps since the start were longer than `ms` (at least 16 ms).
     int countOver(double ms) const;
     // Calls `report` with each gap longer than `ms` once it has closed.
@@ -31,7 +33,9 @@ private:
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 last_ = 0;
+    qint64 lastRan_ = 0;
     double longest_ = 0;
+    double longestRan_ = 0;
     std::vector<double> long_;  // the gaps over 16 ms
     double reportOverMs_ = 0;
     std::function<void(double)> report_;

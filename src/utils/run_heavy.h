@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "utils/platform/thread_priority.h"
+
 namespace davo {
 
 namespace detail {
@@ -25,15 +27,16 @@ void fulfil(QPromise<R>& promise, F& fn, A& arg) {
 }
 }  // namespace detail
 
-// Runs fn(arg) on a QtConcurrent worker when the caller judges the input large, in place
-// otherwise; either way the outcome (value or thrown error) arrives as a future. Awaiting it with
-// co_await resumes on the awaiting (UI) thread. The argument is moved into the worker: pass plain
-// data and a function that touches no shared state (workers never open boxes).
+// Runs fn(arg) on a QtConcurrent worker (below the window's thread) when the caller judges the
+// input large, in place otherwise; either way the outcome (value or thrown error) arrives as a future.
+// Awaiting it with co_await resumes on the awaiting (UI) thread. The argument is moved into the worker: pass
+// plain data and a function that touches no shared state (workers never open boxes).
 template <typename F, typename A>
 auto runHeavy(F fn, A arg, bool inBackground) -> QFuture<std::invoke_result_t<F&, A&&>> {
     using R = std::invoke_result_t<F&, A&&>;
     if (inBackground) {
         return QtConcurrent::run([fn = std::move(fn), arg = std::move(arg)](QPromise<R>& promise) mutable {
+            markBackgroundThread();
             detail::fulfil(promise, fn, arg);
         });
     }

@@ -94,10 +94,15 @@ TEST_F(ContentStoreLateReleaseTest, ReleaseInStepsServesWhatTheBoxHolds) {
     ContentStore::releaseInSteps([&] { done = true; });
     QFuture<void> lists = ContentRepository::prepareAll();
     QCoreApplication::processEvents();
+    // Commonly the release is still under way here; on a fast turn it may have ended already, and
+    // the write then opens the store's own box for writing.
+    const bool releasedBeforeWrite = ContentStore::servesFromMemory();
     ContentStore::write("i999", note("i999", "a", 999).toMap());
     QTRY_VERIFY(done);
     EXPECT_TRUE(ContentStore::servesFromMemory());
-    EXPECT_FALSE(BoxStore::isBoxOpen("content_items"));
+    if (!releasedBeforeWrite) {
+        EXPECT_FALSE(BoxStore::isBoxOpen("content_items"));
+    }
     QTRY_VERIFY(lists.isFinished());
     const QList<ContentItem> items = ContentRepository::itemsOf("a");
     ASSERT_EQ(items.size(), 301);

@@ -6,6 +6,9 @@
 #include <QTest>
 
 #include "kb/query_expansion.h"
+#include "kb/search_title_cache.h"
+#include "kb/search_vocabulary.h"
+#include "kb/search_warmup.h"
 #include "support/davo_test.h"
 
 using namespace davo;
@@ -304,6 +307,9 @@ TEST_F(SearchTest, WarmedUpIndexesFindWhatInlineOnesFind) {
     QTRY_VERIFY_WITH_TIMEOUT(future->isFinished(), 30000);
     QCoreApplication::processEvents();
     ASSERT_FALSE(planSearchIndexes(items, {}, menus).has_value());
+    // The flags of the items and entries came with the indexes: the first search makes none.
+    EXPECT_TRUE(search_detail::titleCache().itemFlagsValid);
+    EXPECT_TRUE(search_detail::titleCache().entryFlagsValid);
     QStringList warmed;
     for (const QString& q : queries)
         for (const bool unpublished : {false, true}) warmed << line(searchAll(items, unpublished, menus, q));
@@ -417,6 +423,18 @@ TEST_F(SearchTest, SmartSearchHints) {
     EXPECT_EQ(corrected.hint.value_or(""), "\"ilac\" için sonuç yok; \"ilaç\" arandı.");
 
     EXPECT_TRUE(searchAllSmart({}, items, {}, false, menus, "zzzz").isEmpty());
+}
+
+TEST_F(SearchTest, AQueryTooShortToCorrectNeedsNoVocabulary) {
+    for (const auto& [query, may] : std::vector<std::pair<QString, bool>>{
+             {"k", false}, {" ka ", false}, {"ka ab", false}, {"İç", false}, {"kal", true}, {"a ilc", true}})
+        EXPECT_EQ(SearchVocabulary::mayCorrect(query), may) << query.toStdString();
+    const QList<MenuNode> menus = {menu("m", "Menü")};
+    const QList<ContentItem> items = {item("1", "m", "Kalem")};
+    EXPECT_TRUE(searchAllSmart({}, items, {}, false, menus, "zq").isEmpty());
+    EXPECT_FALSE(sharedSearchVocabulary().vocabulary);
+    EXPECT_EQ(ids(searchAllSmart({}, items, {}, false, menus, "kalxm").items), QStringList{"1"});
+    EXPECT_TRUE(sharedSearchVocabulary().vocabulary);
 }
 
 TEST_F(SearchTest, CorrectionVocabularyFollowsANewListEvenAtAReusedAddress) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "utils/platform/thread_priority.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -35,6 +37,7 @@ void returnFreedMemorySoon() {
     // more a little later, for what the work's last steps (the first paint of a large screen,
     // deferred deletions) freed after the first return.
     std::thread([call] {
+        markBackgroundThread();
         for (int pass = 0; pass < 2; ++pass) {
             std::this_thread::sleep_for(pass == 0 ? kReuseWindow : 2 * kReuseWindow);
             if (latestReturn.load() != call) return;
