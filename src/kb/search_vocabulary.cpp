@@ -103,7 +103,7 @@ constexpr int kShortestCorrected = 3;
 
 bool SearchVocabulary::mayCorrect(const QString& query) {
     for (const QString& w : splitOnWhiteSpace(turkishLower(query.trimmed())))
-        if (turkishLower(w).size() >= kShortestCorrected) return true;
+        if (w.size() >= kShortestCorrected) return true;
     return false;
 }
 

@@ -117,7 +117,7 @@ void SearchIndexPlan::install(SearchIndexParts parts) const {
     if (parts.itemFlags && cache.menusCurrent(menus) && cache.contentsCurrent(contents)) {
         cache.setItemFlags(std::move(*parts.itemFlags));
         const NoteSearchIndex& index = NoteSearchIndex::shared();
-        if (parts.entryFlags && parts.noteData && index.madeFrom(contents))
+        if (parts.entryFlags && index.madeFrom(contents))
             cache.setEntryFlags(std::move(*parts.entryFlags), index.generation());
     }
     if (parts.vocabulary) {

@@ -1,6 +1,8 @@
 #include "utils/loop_stall_watch.h"
 
+#if defined(__unix__)
 #include <time.h>
+#endif
 
 #include <algorithm>
 
@@ -9,11 +11,15 @@ namespace davo {
 namespace {
 constexpr double kKeptFromMs = 16;
 
-// The calling thread's own running time, in nanoseconds.
+// The calling thread's own running time, in nanoseconds (0 where the system does not tell it).
 qint64 threadRanNs() {
+#if defined(__unix__)
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+#else
+    return 0;
+#endif
 }
 }  // namespace
 
