@@ -54,6 +54,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/navigator.h"
 #include "utils/loop_stall_watch.h"
+#include "utils/platform/allocator.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
 #include "utils/platform/secure_storage.h"
@@ -458,6 +459,7 @@ bool timeThemesAndHeaderTyping(const QStringList& words, int passes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    setUpAllocator();  // as the program does, so the times are the user's
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     TimedApplication app(argc, argv);

@@ -23,6 +23,7 @@
 #include "datapacks/pack_digest.h"
 #include "datapacks/pack_values.h"
 #include "datapacks/record_line_reader.h"
+#include "utils/background_pool.h"
 #include "utils/clock.h"
 #include "utils/number_range.h"
 #include "utils/run_heavy.h"
@@ -118,7 +119,7 @@ struct Pending {
         putStoredEntries(*box, entries);
         sinceSync += static_cast<qsizetype>(entries.size());
         // The written values are freed on a worker, not between the UI thread's turns.
-        (void)QtConcurrent::run([done = std::move(entries)] { markBackgroundThread(); });
+        (void)runInBackground([done = std::move(entries)] {});
         entries = {};
         entries.reserve(static_cast<std::size_t>(kPutBatch));
         at.clear();
@@ -269,9 +270,8 @@ public:
 
     // The seen sets are large: they are freed on a worker once the install is done with them.
     void releaseSeenSets() {
-        (void)QtConcurrent::run(
-            [sets = std::array{std::move(seenMenus_), std::move(seenContents_), std::move(seenDrugs_),
-                               std::move(seenCodes_)}] { markBackgroundThread(); });
+        (void)runInBackground([sets = std::array{std::move(seenMenus_), std::move(seenContents_),
+                                                 std::move(seenDrugs_), std::move(seenCodes_)}] {});
     }
 
     void applyLine(PackLine& line) {
@@ -911,8 +911,7 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
         QList<PackLine> decoded = std::move(*result);
         auto writing = applyBatch(decoded);
         co_await writing;
-        if (decoded.size() > 1)
-            (void)QtConcurrent::run([done = std::move(decoded)] { markBackgroundThread(); });
+        if (decoded.size() > 1) (void)runInBackground([done = std::move(decoded)] {});
     };
 
     // Takes the oldest decoded batch to have its ids noted, and writes the one noted before it.

@@ -1,14 +1,13 @@
 #include "drugs/drug_search_source.h"
 
 #include <QCoreApplication>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
 #include <memory>
 
 #include "drugs/paid_drug_repository.h"
 #include "kb/query_expansion.h"
-#include "utils/platform/thread_priority.h"
+#include "utils/background_pool.h"
 
 namespace davo {
 
@@ -66,10 +65,7 @@ SearchDrugSource drugSearchSource(std::function<void()> ensureLoaded, std::funct
         if (list.size() < kBackgroundBrandsFrom || !QCoreApplication::instance()) return std::nullopt;
         background->drugs = list;
         background->map.reset();
-        background->building = QtConcurrent::run([list] {
-                                   markBackgroundThread();
-                                   return brandMapOf(list);
-                               })
+        background->building = runInBackground([list] { return brandMapOf(list); })
                                    .then(QCoreApplication::instance(),
                                          [background, list](BrandMap map) {
                                              if (!sameList(background->drugs, list)) return;  // a newer list

@@ -5,7 +5,6 @@
 #include <QMap>
 #include <QPromise>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtDebug>
 #include <algorithm>
 
@@ -15,8 +14,8 @@
 #include "kb/content_revision.h"
 #include "kb/content_store.h"
 #include "kb/note_versions.h"
+#include "utils/background_pool.h"
 #include "utils/clock.h"
-#include "utils/platform/thread_priority.h"
 #include "utils/sort_order.h"
 #include "utils/test_resets.h"
 
@@ -203,8 +202,7 @@ QFuture<void> ContentRepository::prepareAll() {
     }
     const quint64 generation = s.listGeneration;
     const qsizetype boxCount = store.size();
-    return QtConcurrent::run([store = std::move(store), codeListItems = std::move(codeListItems)]() mutable {
-               markBackgroundThread();
+    return runInBackground([store = std::move(store), codeListItems = std::move(codeListItems)]() mutable {
                Lists lists = buildLists(store, codeListItems);
                // The items are in the list now: this copy of the map is let go here, not later
                // when the task is deleted.

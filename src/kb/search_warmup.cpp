@@ -1,7 +1,6 @@
 #include "kb/search_warmup.h"
 
 #include <QCoreApplication>
-#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +9,7 @@
 #include "kb/knowledge_search.h"
 #include "kb/menu_repository.h"
 #include "kb/search_title_cache.h"
-#include "utils/platform/thread_priority.h"
+#include "utils/background_pool.h"
 #include "utils/search_text.h"
 #include "utils/test_resets.h"
 #include "utils/turkish_text.h"
@@ -143,10 +142,7 @@ std::optional<QFuture<void>> prepareSearchIndexes(const QList<ContentItem>& cont
     const quint64 generation = ++running.generation;
     auto shared = std::make_shared<SearchIndexPlan>(std::move(*plan));
     // The plan is only read until the worker is done, and by the UI thread only after that.
-    QFuture<SearchIndexParts> work = QtConcurrent::run([shared] {
-        markBackgroundThread();
-        return shared->build();
-    });
+    QFuture<SearchIndexParts> work = runInBackground([shared] { return shared->build(); });
     QFuture<void> done = work.then(QCoreApplication::instance(),
                                    [shared](SearchIndexParts parts) {
                                        try {

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "utils/platform/thread_priority.h"
+#include "utils/background_pool.h"
 
 namespace davo {
 
@@ -27,7 +27,7 @@ void fulfil(QPromise<R>& promise, F& fn, A& arg) {
 }
 }  // namespace detail
 
-// Runs fn(arg) on a QtConcurrent worker (below the window's thread) when the caller judges the
+// Runs fn(arg) on a background worker (below the window's thread) when the caller judges the
 // input large, in place otherwise; either way the outcome (value or thrown error) arrives as a future.
 // Awaiting it with co_await resumes on the awaiting (UI) thread. The argument is moved into the worker: pass
 // plain data and a function that touches no shared state (workers never open boxes).
@@ -35,10 +35,11 @@ template <typename F, typename A>
 auto runHeavy(F fn, A arg, bool inBackground) -> QFuture<std::invoke_result_t<F&, A&&>> {
     using R = std::invoke_result_t<F&, A&&>;
     if (inBackground) {
-        return QtConcurrent::run([fn = std::move(fn), arg = std::move(arg)](QPromise<R>& promise) mutable {
-            markBackgroundThread();
-            detail::fulfil(promise, fn, arg);
-        });
+        return QtConcurrent::run(&backgroundPool(),
+                                 [fn = std::move(fn), arg = std::move(arg)](QPromise<R>& promise) mutable {
+                                     markBackgroundThread();
+                                     detail::fulfil(promise, fn, arg);
+                                 });
     }
     QPromise<R> promise;
     QFuture<R> future = promise.future();

@@ -141,6 +141,28 @@ void drawRadioIndicator(QPainter* painter, const QStyleOption* option) {
     painter->restore();
 }
 
+// A pill of one opaque colour along the bar: the straight part is one plain fill, written in
+// place; only its two small round ends are smoothed.
+void fillPill(QPainter* painter, const QRect& r, const QColor& color, Qt::Orientation along) {
+    const int across = along == Qt::Vertical ? r.width() : r.height();
+    const int length = along == Qt::Vertical ? r.height() : r.width();
+    if (across <= 0 || length <= 0) return;
+    if (length <= across) return fillRounded(painter, r, across / 2.0, color);
+    const QRect middle = along == Qt::Vertical ? r.adjusted(0, across / 2, 0, -(across / 2))
+                                               : r.adjusted(across / 2, 0, -(across / 2), 0);
+    painter->fillRect(middle, color);
+    const QRectF first(r.left(), r.top(), across, across);
+    const QRectF last = along == Qt::Vertical ? QRectF(r.left(), r.bottom() + 1 - across, across, across)
+                                              : QRectF(r.right() + 1 - across, r.top(), across, across);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    painter->drawEllipse(first);
+    painter->drawEllipse(last);
+    painter->restore();
+}
+
 }  // namespace
 
 AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {
@@ -305,6 +327,52 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
         return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                  QPainter* painter, const QWidget* widget) const {
+    if (control == CC_ScrollBar)
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option))
+            return drawScrollBar(bar, painter, widget);
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+// A flat bar in the theme's colours: a plain track, the arrows, and a pill for the thumb. Every
+// large part is one opaque fill: a blended or shaded fill over a tall bar is handed by the
+// painter to helper threads line by line while the window waits for them, and a list's bar is
+// painted again at every keystroke of a search.
+void AppStyle::drawScrollBar(const QStyleOptionSlider* bar, QPainter* painter, const QWidget* widget) const {
+    const ColorScheme& s = currentTheme().scheme;
+    const bool vertical = bar->orientation == Qt::Vertical;
+    const bool enabled = bar->state & State_Enabled;
+    painter->fillRect(bar->rect, s.surfaceContainerLow);
+    const bool rightToLeft = bar->direction == Qt::RightToLeft;
+    const struct {
+        SubControl part;
+        PrimitiveElement arrow;
+    } ends[] = {
+        {SC_ScrollBarSubLine,
+         vertical ? PE_IndicatorArrowUp : (rightToLeft ? PE_IndicatorArrowRight : PE_IndicatorArrowLeft)},
+        {SC_ScrollBarAddLine,
+         vertical ? PE_IndicatorArrowDown : (rightToLeft ? PE_IndicatorArrowLeft : PE_IndicatorArrowRight)},
+    };
+    for (const auto& end : ends) {
+        const QRect r = subControlRect(CC_ScrollBar, bar, end.part, widget);
+        if (r.isEmpty()) continue;
+        QStyleOption arrow(*bar);
+        arrow.rect = r;
+        const bool pressed = (bar->activeSubControls & end.part) && (bar->state & State_Sunken);
+        arrow.palette.setColor(QPalette::WindowText, pressed ? s.primary : s.onSurfaceVariant);
+        proxy()->drawPrimitive(end.arrow, &arrow, painter, widget);
+    }
+    const QRect slider = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
+    if (!enabled || bar->maximum <= bar->minimum || slider.isEmpty()) return;
+    const int inset = qMax(2, (vertical ? slider.width() : slider.height()) / 5);
+    const QRect thumb =
+        vertical ? slider.adjusted(inset, 1, -inset, -1) : slider.adjusted(1, inset, -1, -inset);
+    const bool active =
+        (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & (State_MouseOver | State_Sunken));
+    fillPill(painter, thumb, active ? s.onSurfaceVariant : s.outline, bar->orientation);
 }
 
 int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {

@@ -6,8 +6,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <QThread>
+#include <QThreadPool>
 #include <thread>
 
+#include "utils/background_pool.h"
 #include "utils/run_heavy.h"
 
 using namespace davo;
@@ -57,4 +60,20 @@ TEST(ThreadPriority, HeavyWorkOnAWorkerIsMarkedInPlaceWorkIsNot) {
     // Waited for at once, the task may run on the waiting thread: the window's stays as it was.
     (void)runHeavy(marked, 0, true).result();
     EXPECT_FALSE(isBackgroundThread());
+}
+
+// Qt paints large fills on its shared pool while the window waits: background work never takes a
+// thread there, so a fill neither queues behind it nor runs on a lowered thread.
+TEST(ThreadPriority, BackgroundWorkLeavesQtsSharedPoolToPainting) {
+    const auto where = [] {
+        return std::pair(QThreadPool::globalInstance()->contains(QThread::currentThread()),
+                         isBackgroundThread());
+    };
+    auto heavy = runHeavy([&](int) { return where(); }, 0, true);
+    auto other = runInBackground(where);
+    while (!heavy.isFinished() || !other.isFinished()) std::this_thread::yield();
+    for (const auto& [onSharedPool, lowered] : {heavy.result(), other.result()}) {
+        EXPECT_FALSE(onSharedPool);
+        EXPECT_TRUE(lowered);
+    }
 }
