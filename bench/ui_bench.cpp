@@ -331,6 +331,7 @@ void typeWithDrugs(TimedApplication& app, const QStringList& words, DrugTyping& 
         paintsAtChange = paints.count;
     });
     LoopStallWatch watch;
+    if (app.slowMs > 0) watch.noteThreadTime();
     std::vector<double> stalls;
     auto keystroke = [&](int key, const QString& text) {
         const int changesBefore = changes;

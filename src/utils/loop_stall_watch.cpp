@@ -33,7 +33,7 @@ LoopStallWatch::LoopStallWatch(QObject* parent) : QObject(parent) {
 
 void LoopStallWatch::restart() {
     last_ = clock_.nsecsElapsed();
-    lastRan_ = threadRanNs();
+    lastRan_ = withRan_ ? threadRanNs() : 0;
     longest_ = 0;
     longestRan_ = 0;
     long_.clear();
@@ -45,7 +45,7 @@ double LoopStallWatch::openGapMs() const {
 
 void LoopStallWatch::tick() {
     const double gap = openGapMs();
-    const qint64 ran = threadRanNs();
+    const qint64 ran = withRan_ ? threadRanNs() : 0;
     last_ = clock_.nsecsElapsed();
     if (gap > longest_) {
         longest_ = gap;

@@ -19,7 +19,11 @@ public:
     void restart();
     // The longest gap since the start, the one still open included, in milliseconds.
     double longestMs() const;
-    // How much of the longest closed gap the thread itself ran (the rest it waited for a core).
+    // Notes from now on how much of each gap the thread itself ran. Off by default: it asks the
+    // system for the thread's time at every turn, which costs the loop a call into the kernel.
+    void noteThreadTime() { withRan_ = true; }
+    // How much of the longest closed gap the thread itself ran (the rest it waited for a core);
+    // 0 unless noteThreadTime() was called.
     double longestRanMs() const { return longestRan_; }
     // How many gaps since the start were longer than `ms` (at least 16 ms).
     int countOver(double ms) const;
@@ -36,6 +40,7 @@ private:
     qint64 lastRan_ = 0;
     double longest_ = 0;
     double longestRan_ = 0;
+    bool withRan_ = false;
     std::vector<double> long_;  // the gaps over 16 ms
     double reportOverMs_ = 0;
     std::function<void(double)> report_;
