@@ -14,7 +14,11 @@
 //   the first search of the window included. A keystroke's stall is the longest the window's event
 //   loop could not turn from the key until its results have been painted and 60 ms more have
 //   passed (a 1 ms timer notes how late each of its turns comes), so whatever the keystroke sets
-//   off on the loop counts, wherever it runs. p50 and p99 per run, medians of the runs. Every
+//   off on the loop counts, wherever it runs. A gap in which the thread handled no event of the
+//   program (only the bench's own timers turned, in the typing pause) is the system's: the thread
+//   waited for a timer and was not run, as happens to an idle loop on a busy machine. Those are
+//   left out and reported apart, with the figures they would give counted in. p50 and p99 per
+//   run, medians of the runs. Every
 //   search's results are checked against a search of their own by a controller outside the window,
 //   and summed up in a digest that stays the same as long as the results do. With
 //   UI_BENCH_SLOW=<ms> every event of the loop that took longer is named on stderr.
@@ -25,6 +29,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSet>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -33,6 +38,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "accounts/auth_controller.h"
@@ -234,15 +240,23 @@ Typing typeIntoHeader(DavoApp& window, const QStringList& words, int passes) {
     return out;
 }
 
-// Names every event the loop hands out that takes longer than UI_BENCH_SLOW milliseconds.
+// Tells the program's events from the bench's own timers, and names every event the loop hands
+// out that takes longer than UI_BENCH_SLOW milliseconds.
 class TimedApplication : public QApplication {
 public:
     using QApplication::QApplication;
     double slowMs = qEnvironmentVariableIntValue("UI_BENCH_SLOW");
     bool watching = false;
 
+    // The bench's own timers: their turns are no work of the program's.
+    QSet<const QObject*> benchOwn;
+    // Events the program handled while watching, the bench's own timers left out.
+    int programEvents = 0;
+
     bool notify(QObject* receiver, QEvent* event) override {
-        if (!watching || slowMs <= 0 || depth_ > 0) return QApplication::notify(receiver, event);
+        if (!watching || depth_ > 0) return QApplication::notify(receiver, event);
+        if (!benchOwn.contains(receiver)) ++programEvents;
+        if (slowMs <= 0) return QApplication::notify(receiver, event);
         ++depth_;
         QElapsedTimer t;
         t.start();
@@ -285,12 +299,15 @@ void runLoopUntil(const std::function<bool()>& done, int tailMs) {
     t.start();
     qint64 doneAt = -1;
     QTimer check;  // the loop never sleeps past a check
+    auto* app = static_cast<TimedApplication*>(qApp);
+    app->benchOwn.insert(&check);
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         if (doneAt < 0 && done()) doneAt = t.elapsed();
         if ((doneAt >= 0 && t.elapsed() - doneAt >= tailMs) || t.elapsed() > 20000) loop.quit();
     });
     check.start(1);
     loop.exec();
+    app->benchOwn.remove(&check);
     if (doneAt < 0) std::fprintf(stderr, "ui_bench: a keystroke's search never ended\n");
 }
 
@@ -301,6 +318,8 @@ void postKey(QWidget* to, int key, const QString& text = QString()) {
 
 struct DrugTyping {
     Spread p50, p99;
+    // The machine's own stalls, left out of the above, and the figures with them counted.
+    Spread leftOutP99, wholeP50, wholeP99;
     int keystrokes = 0;
     int disagree = 0;
     int unpainted = 0;
@@ -332,9 +351,14 @@ void typeWithDrugs(TimedApplication& app, const QStringList& words, DrugTyping& 
     });
     LoopStallWatch watch;
     if (app.slowMs > 0) watch.noteThreadTime();
-    std::vector<double> stalls;
+    // A gap in which the thread handled nothing of the program is the system's: the window waited
+    // for a timer of the bench's and its thread was not run (another process held the core).
+    app.benchOwn.insert(watch.ticker());
+    watch.countOnlyWhen([&app] { return std::exchange(app.programEvents, 0) > 0; });
+    std::vector<double> stalls, leftOut, whole;
     auto keystroke = [&](int key, const QString& text) {
         const int changesBefore = changes;
+        app.programEvents = 0;
         watch.restart();
         app.watching = true;
         postKey(field, key, text);
@@ -346,11 +370,13 @@ void typeWithDrugs(TimedApplication& app, const QStringList& words, DrugTyping& 
             60);
         app.watching = false;
         stalls.push_back(watch.longestMs());
-        if (app.slowMs > 0 && stalls.back() >= app.slowMs)
-            std::fprintf(
-                stderr,
-                "  slow keystroke: %.1f ms (the thread ran %.1f ms of it), the field then held \"%s\"\n",
-                stalls.back(), watch.longestRanMs(), qPrintable(field->text()));
+        leftOut.push_back(watch.longestLeftOutMs());
+        whole.push_back(std::max(stalls.back(), leftOut.back()));
+        if (app.slowMs > 0 && whole.back() >= app.slowMs)
+            std::fprintf(stderr,
+                         "  slow keystroke: %.1f ms (the thread ran %.1f ms of it; %.1f ms with nothing of "
+                         "the program run, left out), the field then held \"%s\"\n",
+                         stalls.back(), watch.longestRanMs(), leftOut.back(), qPrintable(field->text()));
         if (controller->active()) {
             if (paints.count == paintsAtChange) ++out.unpainted;
             auto* list = window.findChild<GlobalSearchResultsList*>();
@@ -366,9 +392,13 @@ void typeWithDrugs(TimedApplication& app, const QStringList& words, DrugTyping& 
         field->selectAll();
         keystroke(Qt::Key_Backspace, QString());
     }
+    app.benchOwn.remove(watch.ticker());
     out.keystrokes = int(stalls.size());
     out.p50.v.push_back(percentile(stalls, 0.5));
     out.p99.v.push_back(percentile(stalls, 0.99));
+    out.leftOutP99.v.push_back(percentile(leftOut, 0.99));
+    out.wholeP50.v.push_back(percentile(whole, 0.5));
+    out.wholeP99.v.push_back(percentile(whole, 0.99));
 }
 
 // The same queries searched by a controller of its own, outside any window: how many found
@@ -507,6 +537,12 @@ int main(int argc, char** argv) {
                 withDrugs.p99.median());
     std::printf("  p50 spread %.1f-%.1f ms, p99 spread %.1f-%.1f ms\n", withDrugs.p50.lo(),
                 withDrugs.p50.hi(), withDrugs.p99.lo(), withDrugs.p99.hi());
+    std::printf(
+        "  left out, the system's: gaps with nothing of the program run, p99 %.0f ms (%.1f-%.1f); "
+        "counting them too: p50 %.0f ms, p99 %.0f ms (%.1f-%.1f)\n",
+        withDrugs.leftOutP99.median(), withDrugs.leftOutP99.lo(), withDrugs.leftOutP99.hi(),
+        withDrugs.wholeP50.median(), withDrugs.wholeP99.median(), withDrugs.wholeP99.lo(),
+        withDrugs.wholeP99.hi());
     std::printf(
         "  results: %zu queries, digest %s; %d differ from a search outside the window, %d differ between "
         "runs; panel and search %s (%d keystrokes), %d keystrokes with results left the panel unpainted\n",

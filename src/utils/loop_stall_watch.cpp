@@ -36,6 +36,7 @@ void LoopStallWatch::restart() {
     lastRan_ = withRan_ ? threadRanNs() : 0;
     longest_ = 0;
     longestRan_ = 0;
+    longestLeftOut_ = 0;
     long_.clear();
 }
 
@@ -47,6 +48,11 @@ void LoopStallWatch::tick() {
     const double gap = openGapMs();
     const qint64 ran = withRan_ ? threadRanNs() : 0;
     last_ = clock_.nsecsElapsed();
+    if (programRan_ && !programRan_()) {
+        longestLeftOut_ = std::max(longestLeftOut_, gap);
+        lastRan_ = ran;
+        return;
+    }
     if (gap > longest_) {
         longest_ = gap;
         longestRan_ = double(ran - lastRan_) / 1e6;
