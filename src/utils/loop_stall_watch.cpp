@@ -47,17 +47,17 @@ double LoopStallWatch::openGapMs() const {
 void LoopStallWatch::tick() {
     const double gap = openGapMs();
     const qint64 ran = withRan_ ? threadRanNs() : 0;
+    const double ranMs = double(ran - lastRan_) / 1e6;
     last_ = clock_.nsecsElapsed();
+    lastRan_ = ran;
     if (programRan_ && !programRan_()) {
         longestLeftOut_ = std::max(longestLeftOut_, gap);
-        lastRan_ = ran;
         return;
     }
     if (gap > longest_) {
         longest_ = gap;
-        longestRan_ = double(ran - lastRan_) / 1e6;
+        longestRan_ = ranMs;
     }
-    lastRan_ = ran;
     if (gap > kKeptFromMs) long_.push_back(gap);
     if (report_ && gap > reportOverMs_) report_(gap);
 }
