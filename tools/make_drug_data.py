@@ -508,20 +508,57 @@ SALT_WORDS = set("""sodyum potasyum kalsiyum magnezyum disodyum trihidrat monohi
 
 
 # Excipients some licensed rows list beside the substances ("sefdinir, potasyum klavulanat, syloid
-# karışımı") and qualifiers ("c1-esteraz inhibitörü, insan"): a part they begin is no substance.
-EXCIPIENTS = {"syloid", "sylloid", "insan", "human"}
+# karışımı"): a part they begin is no substance.
+EXCIPIENTS = {"syloid", "sylloid"}
+# Words that qualify a substance ("c1-esteraz inhibitörü, insan", "immunoglobulins, normal human,
+# for intravascular adm."): passed over when a part is keyed, and never a substance on their own.
+QUALIFIERS = set("""insan human normal for plasma derived rekombinant recombinant live attenuated purified
+    inactivated trivalent adm canli atenue inaktif""".split())
+# A counter-ion or a salt word names a substance only beside it ("sodyum valproat"); calcium,
+# magnesium or iron alone are the mineral and stand.
+LONE_SALTS = (SALT_WORDS - {"kalsiyum", "magnezyum", "calcium", "magnesium"}) | {"dipotasyum", "tuz", "salt"}
+# Words of a WHO wording that name a kind of product, not one substance, beside CLASS_TEXT's.
+CLASS_HEAD = re.compile(
+    r"\b(adrenergics|anticholinergics|antacids|antipruritics|estrogens|progestogens?|imidazoles|triazoles|"
+    r"acids|drugs|salts|compounds|complexes|dressings|tears|indifferent|similar|fixed|potent|blockers|"
+    r"transfusion|conjugates|antibodies|digestives|related|substances|wart|fat|proteins|b-complex|"
+    r"multivitaminler|disinfectants|non-steroids|ordinary|etc|antigen|xanthines|ring)\b")
+PARTS_ANY_CASE = re.compile(PARTS.pattern, re.I)
+
+
+def parts_of(substance):
+    """The parts of a substance text, each with its key: the first five letters, English and
+    Turkish spellings brought together, of its first word that is no salt or qualifier. A part an
+    excipient begins is left out."""
+    out = []
+    for part in PARTS_ANY_CASE.split(substance):
+        words = [w for w in re.findall(r"[a-z0-9]+", folded(part)) if not w.isdigit()]
+        if not words or words[0] in EXCIPIENTS:
+            continue
+        # A stereo prefix ("s-amlodipin", "dl-alfa tokoferol") does not key the part.
+        words = [w for w in words if len(w) > 2] or words
+        named = [w for w in words if w not in SALT_WORDS and w not in QUALIFIERS] or \
+            [w for w in words if w not in QUALIFIERS] or words
+        out.append((part.strip(), spelled(named[0])[:5], spelled(named[0])[:8]))
+    return out
+
+
+def substantive_words(text):
+    """Every word of a text that may name a substance, spelled alike in English and Turkish."""
+    words = [w for w in re.findall(r"[a-z0-9]+", folded(text)) if len(w) > 2 and not w.isdigit()]
+    return {spelled(w)[:8] for w in [w for w in words if w not in SALT_WORDS and w not in QUALIFIERS] or words}
+
+
+def close_words(a, b):
+    """Whether two keyed words write one substance: one begins the other, or a slip of two
+    letters ("rivoraksaban", "rivaroksaban"; "setrizin", "cetirizine")."""
+    n = min(len(a), len(b))
+    return a.startswith(b) or b.startswith(a) or (n >= 5 and edits(a, b) <= (2 if n >= 6 else 1))
 
 
 def part_keys(substance):
-    """The parts of a substance text as a set of keys (the first five letters of each part's first
-    word that is no salt), to tell whether two texts name the same substances."""
-    keys = set()
-    for part in PARTS.split(substance.lower()):
-        words = [w for w in re.findall(r"[a-z0-9]+", folded(part)) if not w.isdigit()]
-        named = [w for w in words if w not in SALT_WORDS] or words
-        if named and named[0] not in EXCIPIENTS:
-            keys.add(named[0][:5])
-    return frozenset(keys)
+    """The keys of a substance text's parts, to tell whether two texts name the same substances."""
+    return frozenset(k for _, k, _ in parts_of(substance))
 
 
 def agreed(texts, parts=1, unanimous=False):
@@ -538,11 +575,16 @@ def agreed(texts, parts=1, unanimous=False):
     return max(set(chosen), key=lambda t: (chosen.count(t), t))
 
 
+def names_something(words):
+    return any(w not in SALT_WORDS and w not in QUALIFIERS for w in words)
+
+
 def common_spelling(texts, who=None):
     """How the lists write the one substance of a code, in Turkish where they do (not the WHO
     name): the text they all write alike, else the words they all begin with ("klopidogrel" of
-    "klopidogrel bisülfat" and "klopidogrel hidrojen sülfat"), else the first word most of them
-    begin with, else the most frequent text."""
+    "klopidogrel bisülfat" and "klopidogrel hidrojen sülfat") unless those are a salt or qualifier
+    alone ("sodyum"), else the most frequent text (of those that begin with the first word most
+    of them begin with, where there is one)."""
     texts = [re.sub(r"\s+", " ", t.strip()) for t in texts if t and not is_class_text(t)]
     texts = [t for t in texts if folded(t) != who] or texts
     if not texts:
@@ -554,99 +596,267 @@ def common_spelling(texts, who=None):
         if len({w.lower() for w in column}) != 1:
             break
         lead.append(column[0])
-    if lead and len(lead[0]) >= 4 and not lead[-1].endswith(","):
+    # "retinoik" of "retinoik asit" is no substance: a lead an acid word follows is not taken.
+    acid = any(len(t.split(" ")) > len(lead) and folded(t.split(" ")[len(lead)]) in ("asit", "asid", "acid")
+               for t in texts)
+    if lead and len(lead[0]) >= 4 and not lead[-1].endswith(",") and not acid and \
+            names_something(folded(" ".join(lead)).split()):
         return " ".join(lead)
     firsts = [t.split(" ")[0].rstrip(",") for t in texts]
     top = max(set(w.lower() for w in firsts), key=lambda w: ([f.lower() for f in firsts].count(w), w))
     if len(top) >= 4 and [f.lower() for f in firsts].count(top) * 2 > len(firsts):
-        return max((f for f in firsts if f.lower() == top), key=firsts.count)
+        texts = [t for t, f in zip(texts, firsts) if f.lower() == top]
     return max(set(texts), key=lambda t: (texts.count(t), t))
 
 
-class Substances:
-    """Gives each medicine its whole substance where the licensed list gives none, gives a WHO
-    class wording, or names one part of a product whose name states two strengths (the order of
-    the sources is in the module's note). With none, the substance stays empty: the checker then
-    keys on the ATC class."""
+def who_parts(who):
+    """The substances a WHO name (English) names, and whether they are all the code's parts:
+    (["ramipril", "felodipine"], True) for "ramipril and felodipine", (["paracetamol"], False) for
+    "paracetamol, combinations excl. psycholeptics", ([], False) for a class alone ("other cold
+    preparations"). A part joined by "and/or", or after "incl."/"excl.", may be missing: not named."""
+    text = folded(who or "").strip()
+    if not text:
+        return [], False
+    whole = not is_class_text(text)
+    m = re.fullmatch(r"combinations? of (.+)", text)
+    if m and not is_class_text(m[1]) and " and " in m[1]:
+        text, whole = m[1], True
+    pieces = re.split(r"(,\s*|\s+and/or\s+|\s+and\s+|\s+in combination with\s+|\s+with\s+|\s+incl\.?\s+|"
+                      r"\s+excl\.?\s+|\s*/\s*|\s+ve\s+)", text)
+    segments, separators = pieces[0::2], [s.strip() for s in pieces[1::2]]
+    out = []
+    for i, segment in enumerate(segments):
+        before = separators[i - 1] if i > 0 else ""
+        after = separators[i] if i < len(separators) else ""
+        if "and/or" in (before, after) or before.startswith(("incl", "excl")):
+            continue
+        segment = segment.strip(" .")
+        if not segment or CLASS_TEXT.search(segment) or CLASS_HEAD.search(segment) or re.fullmatch(r"[ivx]+", segment):
+            continue
+        words = segment.split()
+        if words[0] in QUALIFIERS:
+            continue
+        words = [w for w in words if w not in QUALIFIERS]
+        if words and len(words[0]) >= 3:
+            out.append(" ".join(words))
+    return out, whole and bool(out)
 
-    def __init__(self, drugs, licensed):
-        # The licensed rows by brand, and the records that took a licensed row under the name the
-        # naming list gives (DUADES, whose licensed rows say DELODAY PLUS).
-        self.by_brand = {}
-        named = [(row["urun_adi"], substances_of(row["etkin_madde"]))
-                 for rows in licensed.all_rows.values() for _, row in rows]
-        named += [(d["name"], d.get("activeSubstance")) for d in drugs if d.get("note", "").startswith("Ruhsat")]
-        for name, substance in named:
-            if substance and not is_class_text(substance):
-                self.by_brand.setdefault(brand_of(name), []).append((name, substance))
-        self.carried, who = {}, {}
+
+def product_key(name):
+    """A product as its name states it: every word before the first strength, and every stated
+    strength (amounts in mg, percentages). Two names with one key are one product; "ROSUCOR 10 MG"
+    and "ROSUCOR PLUS 10/10 MG", or "CAFERGOT 1 MG" and "CAFERGOT 1 MG/100 MG", are two."""
+    lead = tuple(itertools.takewhile(lambda t: not t[0].isdigit(), (t for t in name_tokens(name) if t != "/")))
+    percent = tuple(sorted(float(t) for t in re.findall(r"%\s*(\d+(?:\.\d+)?)", (name or "").replace(",", "."))))
+    stated = amounts(name) or [float(x) for g in re.findall(r"\d+(?:[.,]\d+)?(?:\s*/\s*\d+(?:[.,]\d+)?)+", name or "")
+                               for x in re.split(r"\s*/\s*", g.replace(",", "."))]
+    # Numbers joined by "/" without a unit ("AUGMENTIN-BID 400/57") are the strengths too.
+    return lead, tuple(sorted(round(a, 6) for a in stated)), percent
+
+
+SOURCE_KEYS = {"own": "ownLicensedRows", "sameProduct": "sameProductOtherBarcode", "who": "atcWhoName",
+               "classWording": "classWordingNamed"}
+
+
+class Substances:
+    """Gives each medicine its substances from its own evidence, in this order: its own licensed
+    row; the licensed rows of the very same product under another barcode (the same words before
+    the first strength and the same strengths); the WHO name of its own ATC code where that names
+    its substances; the substance a WHO class wording names. Whatever the source, a part its own
+    code rules out is not written, and a text of which no part agrees with the code is not copied.
+    Never from another brand, a look-alike name or other products under the same code. With none,
+    the substance stays empty: the checker then keys on the ATC class."""
+
+    def __init__(self, drugs, licensed, firms):
+        self.firms = firms
+        # The licensed rows of each product as its name states it, and the records that took a
+        # licensed row under the name the naming list gives (DUADES, licensed as DELODAY PLUS).
+        self.same = {}
+        named = [(row["urun_adi"], substances_of(row["etkin_madde"]), code)
+                 for code, rows in licensed.all_rows.items() for _, row in rows]
+        named += [(d["name"], d.get("activeSubstance"), d["barcode"]) for d in drugs
+                  if d.get("note", "").startswith("Ruhsat")]
+        for name, substance, code in named:
+            key = product_key(name)
+            if substance and key[0] and self.usable(substance):
+                self.same.setdefault(key, []).append((code, substance))
+        # What each 7-character code names: its WHO name (the one most of its products carry: one
+        # SKRS row may carry another code's name) and the part keys its products' own licensed
+        # rows mostly name (how the lists write its substance: "hiyosin" for "butylscopolamine").
+        who, own = {}, {}
         for d in drugs:
             code = d.get("atc")
-            if d.get("activeSubstance") and code and not is_class_text(d["activeSubstance"]):
-                self.carried.setdefault(code, []).append(d["activeSubstance"])
-            if code and clean(d.get("atcName")):
+            if not code or len(code) != 7 or code.startswith("V"):
+                continue
+            if clean(d.get("atcName")):
                 who.setdefault(code, []).append(folded(d["atcName"]))
-        # One product's SKRS row may carry another code's WHO name (PEGINTRON PEN 50 MCG): the
-        # code's name is the one most of its products carry.
+            if d.get("activeSubstance") and self.usable(d["activeSubstance"]):
+                own.setdefault(code, []).append(d["activeSubstance"])
         self.who = {c: max(set(n), key=lambda t: (n.count(t), t)) for c, n in who.items()}
+        # The words the code's own products write, in their spelling.
+        self.code_words = {c: [w.lower() for t in texts for w in re.findall(r"[^\W\d_]+", t)]
+                           for c, texts in own.items()}
+        self.allowed, self.allowed_words, self.spelling = {}, {}, {}
+        for code in sorted(set(who) | set(own)):
+            texts = own.get(code, [])
+            counts = {}
+            for t in texts:
+                for k in part_keys(t):
+                    counts[k] = counts.get(k, 0) + 1
+            named, whole = who_parts(self.who.get(code))
+            words = {}
+            for t in texts:
+                for w in {w for _, _, w in parts_of(t)}:
+                    words[w] = words.get(w, 0) + 1
+            keys = {k for n in named for _, k, _ in parts_of(n)}
+            self.allowed[code] = keys | {k for k, n in counts.items() if n >= max(2, len(texts) / 4)}
+            self.allowed_words[code] = {w for n in named for _, _, w in parts_of(n)} | {
+                w for w, n in words.items() if n >= max(2, len(texts) / 4)}
+            if len(named) == 1 and whole:
+                single = [t for t in texts if len(part_keys(t)) == 1 and part_keys(t) <= self.allowed[code]]
+                turkish = common_spelling(single, self.who.get(code))
+                if turkish:
+                    self.spelling.setdefault(named[0], turkish)
+        # The keys each code allows: a part another code allows and its own does not is ruled out.
+        self.known = {}
+        for code, words in self.allowed_words.items():
+            for w in words:
+                self.known.setdefault(w, set()).add(code)
+        # Word by word, where a code's WHO name and its Turkish spelling have as many words
+        # ("calcium carbonate", "kalsiyum karbonat").
+        self.words = {}
+        for english, turkish in self.spelling.items():
+            a, b = english.split(), turkish.split()
+            if len(a) == len(b):
+                for x, y in zip(a, b):
+                    if spelled(x)[:3] == spelled(y)[:3]:
+                        self.words.setdefault(x, y.lower())
+        self.contradicted, self.from_other = [], []
 
-    def brand_rows(self, name):
-        """The licensed rows of the brand; one spelling may add a last letter (DEXPAS, DEXPASS)."""
-        brand = brand_of(name)
-        if len(brand) < 4:
-            return []
-        keys = {brand, brand[:-1]} | {brand + x for x in "abcdefghijklmnopqrstuvwxyz"}
-        return [r for k in keys for r in self.by_brand.get(k, [])]
+    def usable(self, text):
+        return not is_class_text(text) and not self.lone(text)
 
-    def resolve(self, d):
-        name, code = d["name"], d.get("atc")
-        combination = bool(TWO_STRENGTHS.search(folded(name))) or bool(
-            code and COMBINATION.search(self.who.get(code, "")))
-        rows = self.brand_rows(name)
-        # A stated strength (in mg, g, mcg or IU) ties two packs of a brand to one product; without
-        # one, the brand's rows must all name the same parts (a line of solutions under one
-        # maker's name, "NEOFLEKS", names many).
-        if amounts(name):
-            found = agreed([s for n, s in rows if strengths_agree(name, n, strict=True) and amounts(n)],
-                           2 if combination else 1)
-        else:
-            found = agreed([s for _, s in rows], 2 if combination else 1, unanimous=True)
-        if found is None and combination:
-            found = agreed([s for _, s in rows if len(part_keys(s)) >= 2], 2)
-        if found is None and code and len(code) == 7 and not code.startswith("V"):
-            who = self.who.get(code)
-            others = self.carried.get(code, [])
-            whole = [o for o in others if len(part_keys(o)) >= 2]
-            # A code whose products mostly name several parts is a combination whatever its
-            # WHO name says ("electrolytes").
-            if combination or len(whole) * 2 > len(others):
-                found = agreed(whole, 2) or (who if who and COMBINATION.search(who) and not is_class_text(who) else None)
-            else:
-                found = common_spelling([o for o in others if len(part_keys(o)) == 1], who) or (
-                    who if who and not is_class_text(who) else None)
-        return found
+    def lone(self, text):
+        """A salt, an ion, a qualifier or a firm's word on its own ("sodyum", "İnsan", "roche");
+        two salt words name a compound ("sodyum klorür") and stand."""
+        words = [w for w in re.findall(r"[a-z0-9]+", folded(text)) if not w.isdigit() and w not in QUALIFIERS]
+        return not words or (len(words) == 1 and (words[0] in LONE_SALTS or words[0] in self.firms))
+
+    def turkish(self, english, code=None):
+        """A substance the WHO names, in the lists' Turkish spelling where they write it: the
+        spelling of the code that names it alone, else its word as the product's code's own
+        products write it ("hydrochlorothiazide", "hidroklorotiyazid"), else word by word."""
+        if english in self.spelling:
+            return self.spelling[english]
+        words = english.split()
+        head = spelled(words[0])[:8]
+        written = [w for w in self.code_words.get(code, ()) if len(w) > 3 and close_words(spelled(folded(w))[:8], head)]
+        if written:
+            words[0] = max(set(written), key=lambda w: (written.count(w), w))
+        return " ".join(self.words.get(w, w) for w in words)
+
+    def fit(self, codes, text):
+        """The text as the product's own code allows it (its SKRS code, or its licensed row's where
+        the lists give two): unchanged; without the parts a code that names all its parts rules
+        out; None when the code rules out every part. A part is ruled out when none of its words
+        is one its code's WHO name or its code's products write, and its first word is one
+        another code's products write. A code that names no substance rules out nothing."""
+        codes = [c for c in codes if c in self.allowed_words and who_parts(self.who.get(c))[0]]
+        if not codes:
+            return text
+        whole = all(who_parts(self.who.get(c))[1] for c in codes)
+        allowed = set().union(*(self.allowed_words[c] | substantive_words(self.who.get(c)) for c in codes))
+        parts = parts_of(text)
+        kept = [p for p, _, w in parts if not self.known.get(w) or any(
+            close_words(x, a) for x in substantive_words(p) | {w} for a in allowed)]
+        if not kept:
+            return None
+        if whole and len(kept) < len(parts):
+            return ", ".join(kept)
+        return text
+
+    def candidates(self, d, own, raw):
+        """The product's evidence, in order: (source, text, barcodes it came from)."""
+        if own:
+            yield "own", own, None
+        key = product_key(d["name"])
+        if key[0]:
+            rows = [(c, s) for c, s in self.same.get(key, []) if c != d["barcode"]]
+            found = agreed([s for _, s in rows], 1, unanimous=not (key[1] or key[2]))
+            if found:
+                yield "sameProduct", found, sorted({c for c, s in rows if part_keys(s) == part_keys(found)})
+        code = d.get("atc")
+        who = self.who.get(code) if code and len(code) == 7 and not code.startswith("V") else None
+        named, whole = who_parts(who)
+        if whole:
+            yield "who", ", ".join(self.turkish(n, code) for n in named), None
+        # A 5-character code has no code-wide WHO name: the product's own SKRS row may still word
+        # a class that names a substance ("calcium, combinations with vitamin D").
+        for wording in (raw, who or folded(d.get("atcName"))):
+            if wording and is_class_text(wording):
+                named, whole = who_parts(wording)
+                if named and not whole:
+                    yield "classWording", ", ".join(self.turkish(n, code) for n in named), None
+                    break
+
+    def resolve(self, d, own, raw):
+        """(source, substance, barcodes) of the first evidence the product's code allows; a name
+        with two strengths looks on for evidence that names two parts, else keeps the first."""
+        two = bool(TWO_STRENGTHS.search(folded(d["name"])))
+        first = None
+        for source, text, froms in self.candidates(d, own, raw):
+            if not self.usable(text):
+                continue
+            # The product's own licensed text that names as many parts as its name states strengths
+            # is a combination the name bears out: a code that names one of them drops none.
+            corroborated = source in ("own", "sameProduct") and two and len(part_keys(text)) >= 2
+            fitted = text if corroborated and self.fit(d.get("_codes", []), text) else \
+                self.fit(d.get("_codes", []), text)
+            if fitted is None:
+                if source in ("own", "sameProduct"):
+                    self.contradicted.append((d, source, text))
+                continue
+            if not two or len(part_keys(fitted)) >= 2:
+                return source, fitted, froms
+            if first is None:
+                first = (source, fitted, froms)
+            elif source in ("sameProduct", "classWording") and not part_keys(fitted) <= part_keys(first[1]):
+                # Two pieces of the product's own evidence, each naming one part, name both.
+                return first[0], f"{first[1]}, {fitted}", first[2]
+        return first or (None, None, None)
 
     def fill(self, drugs):
-        """Returns how many substances were filled or completed, how many class wordings were
-        dropped and how many medicines under a 7-character code stay without a substance."""
-        filled = dropped = empty = 0
+        """Gives every medicine its substances; returns the counts per source, the class wordings
+        dropped, the products left empty and those under a 7-character code among them, and the
+        products whose parts are one where their name states two."""
+        by_source = {v: 0 for v in SOURCE_KEYS.values()}
+        dropped = empty = still_empty = partial = 0
         for d in drugs:
-            substance = d.get("activeSubstance")
-            if substance and is_class_text(substance):
-                del d["activeSubstance"]
-                substance = None
+            raw = d.pop("activeSubstance", None)
+            own = raw
+            if raw and is_class_text(raw):
+                own = None
                 dropped += 1
-            partial = substance and TWO_STRENGTHS.search(folded(d["name"])) and len(part_keys(substance)) < 2
-            if substance and not partial:
-                continue
-            found = self.resolve(d)
-            if found and (not partial or len(part_keys(found)) >= 2):
-                d["activeSubstance"] = found
-                filled += 1
+            source, substance, froms = self.resolve(d, own, raw)
+            d.pop("_codes", None)
             code = d.get("atc")
-            if not d.get("activeSubstance") and code and len(code) == 7 and not code.startswith("V"):
+            if substance:
+                d["activeSubstance"] = substance
+                by_source[SOURCE_KEYS[source]] += 1
+                if froms:
+                    self.from_other.append((d, froms))
+                if TWO_STRENGTHS.search(folded(d["name"])) and len(part_keys(substance)) < 2:
+                    partial += 1
+            else:
                 empty += 1
-        return filled, dropped, empty
+                if code and len(code) == 7 and not code.startswith("V"):
+                    still_empty += 1
+        return by_source, dropped, empty, still_empty, partial
+
+    def refused(self, drugs):
+        """The records whose substance is a lone salt, ion, qualifier or firm word, or a WHO class
+        wording: the data is not written while there is one."""
+        return [d for d in drugs if d.get("activeSubstance") and not self.usable(d["activeSubstance"])]
 
 
 def main(root, built_at, out):
@@ -661,6 +871,9 @@ def main(root, built_at, out):
         if how == "other":
             set_aside.append(c)
         d = product(c, skrs.get(c), l_row, ek4a.get(c), how == "merged")
+        # The codes a substance may agree with: the record's, and its licensed row's where the
+        # lists give another (the licensed row may be right where SKRS's code is not).
+        d["_codes"] = [x for x in dict.fromkeys([atc7(d.get("atc")), atc7(l_row and l_row["atc_kodu"])]) if x]
         others = matcher.other_products(d["name"], l_row, c)
         if others:
             d["note"] = two_products_note(d["name"], others)
@@ -669,7 +882,18 @@ def main(root, built_at, out):
             # A renamed brand stays findable under the name the licensed list gives it.
             d["note"] = f"Ruhsatlı ürünler listesindeki adı: {clean(l_row['urun_adi'])}."
         drugs.append(d)
-    filled, dropped, still_empty = Substances(drugs, licensed).fill(drugs)
+    # A firm's first word ("roche") standing alone as a substance is no substance.
+    firms = {folded(f).split()[0] for f in
+             [firm_of(r["firma_adi"]) for _, (_, r) in skrs.by_barcode.items()] +
+             [firm_of(r["ruhsat_sahibi"]) for rows in licensed.all_rows.values() for _, r in rows] if f}
+    substances = Substances(drugs, licensed, firms)
+    by_source, dropped, empty, still_empty, partial = substances.fill(drugs)
+    refused = substances.refused(drugs)
+    if refused:
+        for d in refused:
+            print(f"  {d['barcode']}  {d['name']}  <>  {d['activeSubstance']}", file=sys.stderr)
+        sys.exit(f"not written: {len(refused)} substances are a lone salt, ion, qualifier or firm word, "
+                 f"or a WHO class wording")
     meta = {"builtAt": built_at, "discountTiers": [], "sources": SOURCES}
     text = io.StringIO()
     for d in drugs:
@@ -687,7 +911,13 @@ def main(root, built_at, out):
         "skrsAndLicensed": len(s & l), "licensedOnly": len(l - s), "ek4aInSkrsOrLicensed": len(e & (s | l)),
         "ek4aAndLicensed": len(e & l), "ek4aOnly": len(e - s - l), "products": len(drugs),
         "licensedMerged": merged, "licensedSetAside": len(set_aside), "twoProductNotes": notes,
-        "substanceFilled": filled, "classWordingDropped": dropped, "substanceStillEmpty": still_empty,
+        "substanceFrom": by_source, "substanceFilled": sum(by_source.values()) - by_source["ownLicensedRows"],
+        "classWordingDropped": dropped, "substanceEmpty": empty, "substanceStillEmpty": still_empty,
+        "substancePartial": partial,
+        "contradictedByCode": [{"barcode": d["barcode"], "name": d["name"], "atc": d.get("atc"), "text": text}
+                               for d, _, text in substances.contradicted],
+        "fromAnotherBarcode": [{"barcode": d["barcode"], "name": d["name"], "substance": d["activeSubstance"],
+                                "from": froms} for d, froms in substances.from_other],
     }
     Path(out).with_name(Path(out).name.split(".")[0] + ".counts.json").write_text(
         json.dumps(counts, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
@@ -698,8 +928,15 @@ def main(root, built_at, out):
     for c in set_aside:
         print(f"  {c}  {by_code[c]['name']}  <>  " + " | ".join(r["urun_adi"] for r in licensed.rows_of(c)))
     print(f"barcodes the lists give to more than one product (noted on the card): {notes}")
-    print(f"substances filled or completed: {filled}; WHO class wordings dropped: {dropped}; "
-          f"medicines under a 7-character code still without one: {still_empty}")
+    print("substances by source: " + ", ".join(f"{k} {v}" for k, v in by_source.items()))
+    print(f"WHO class wordings dropped: {dropped}; without a substance: {empty} (under a 7-character code: "
+          f"{still_empty}); one part where the name states two: {partial}")
+    print(f"licensed texts the product's own ATC code contradicts, not copied: {len(substances.contradicted)}")
+    for d, source, text in substances.contradicted:
+        print(f"  {d['barcode']}  {d['name']}  {d.get('atc')}  <>  {text}  ({source})")
+    print(f"products whose parts came from the same product under another barcode: {len(substances.from_other)}")
+    for d, froms in substances.from_other:
+        print(f"  {d['barcode']}  {d['name']}  <-  {', '.join(froms)}: {d['activeSubstance']}")
 
 
 if __name__ == "__main__":

@@ -192,16 +192,17 @@ TEST(DrugIdentityTest, ShippedProductsKeyOnTheirSubstancesAndClass) {
     EXPECT_TRUE(identityMatchesSide(apixelis, QStringLiteral("apixaban")));
     EXPECT_TRUE(apixelis.classKeys.contains("antikoagulan"));
     EXPECT_TRUE(identityMatchesSide(apixelis, QStringLiteral("antikoagülanlar")));
-    // DEXPAS (dexketoprofen + paracetamol, code N02BE51 "paracetamol, combinations excl.
-    // psycholeptics"): both substances, never the class it excludes.
+    // DEXPAS (code N02BE51 "paracetamol, combinations excl. psycholeptics"; no licensed row of its
+    // own, and DEXPASS is another name): the paracetamol the wording names, never the class it
+    // excludes, and no part borrowed from the look-alike.
     for (const char* barcode : {"8680881023439", "8697930022299"}) {
         SCOPED_TRACE(barcode);
         const DrugIdentity dexpas = identity(barcode);
-        EXPECT_EQ(dexpas.substanceKeys, (QStringList{"deksketoprofen", "parasetamol"}));
+        EXPECT_EQ(dexpas.substanceKeys, (QStringList{"parasetamol"}));
         for (const QString& key : dexpas.substanceKeys + dexpas.classKeys)
             EXPECT_FALSE(key.contains(QLatin1String("psycholept")) ||
                          key.contains(QLatin1String("psikolept")));
-        EXPECT_TRUE(identityMatchesSide(dexpas, QStringLiteral("deksketoprofen")));
+        EXPECT_TRUE(identityMatchesSide(dexpas, QStringLiteral("parasetamol")));
         EXPECT_FALSE(identityMatchesSide(dexpas, QStringLiteral("psycholeptics")));
     }
     // AMOKLAVIN BID 1000 MG and TAZOJECT 4,5 G: every part of the combination.

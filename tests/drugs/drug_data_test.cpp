@@ -63,9 +63,9 @@ TEST(DrugDataTest, CountsPerSourceAndJoined) {
     EXPECT_EQ(onEk4a, 8078);
     EXPECT_EQ(active, 7836);
     EXPECT_EQ(passive, 9665);
-    // The licensed products whose row names a substance, and the medicines given one by their ATC
-    // code.
-    EXPECT_EQ(withSubstance, 26500);
+    // The products whose own evidence names a substance.
+    EXPECT_EQ(withSubstance, 28445 - drugData().counts.value("substanceEmpty").toInt());
+    EXPECT_EQ(withSubstance, 26294);
     // Licensed rows under a barcode SKRS or EK-4/A names: the same product written another way is
     // merged, another product set aside.
     EXPECT_EQ(drugData().counts.value("licensedMerged").toInt(), 117);
@@ -80,10 +80,12 @@ TEST(DrugDataTest, MedicinesTakeTheirSubstanceFromTheirAtcCode) {
         {"8699502014121", "varfarin sodyum"},  // WARFMADIN: no substance of its own, code B01AA03
         {"8699502013384", "varfarin sodyum"},  // COUMADIN: its licensed row (WARFMADİN) is the same product
         {"8699548094408", "ibuprofen"},        // BRUFEN: from the licensed list, unchanged
-        {"8680741520283",
-         "salmeterol ksinafoat/flutikazon propiyonat"},     // AIRPLUS: the brand's licensed rows
-        {"8680760090255", "valsartan, hidroklorotiyazid"},  // what the other products of C09DA03 carry
-        {"8699522285785", "amoksisilin/klavulanik asit"},   // AUGMENTIN-BID: the brand's licensed rows
+        // AIRPLUS 25/125: its code's WHO name "salmeterol and fluticasone", in the lists' spelling.
+        {"8680741520283", "salmeterol ksinafoat, flutikazon"},
+        // WANSAAR PLUS and AUGMENTIN-BID 400/57: no licensed row of their own; the class wording of
+        // their code names one part, and the other products of the code lend none.
+        {"8680760090255", "valsartan"},
+        {"8699522285785", "amoksisilin"},
         // The lists' Turkish spelling of a single-substance code, not its WHO name.
         {"8680833090953", "klopidogrel"},            // KARUM, B01AC04 "clopidogrel"
         {"8681291090011", "parasetamol"},            // PANADOL, N02BE01 "paracetamol"
@@ -95,15 +97,15 @@ TEST(DrugDataTest, MedicinesTakeTheirSubstanceFromTheirAtcCode) {
         ASSERT_TRUE(byBarcode().contains(c.barcode));
         EXPECT_EQ(byBarcode()[c.barcode].value("activeSubstance").toString(), c.substance);
     }
-    // What stays empty under a 7-character code is a combination no source names whole, a few
-    // hundred of the 28,445.
+    // What stays empty under a 7-character code is what no evidence of the product's own names, a
+    // few hundred of the 28,445.
     int empty = 0;
     for (const QVariantMap& d : drugData().drugs) {
         const QString atc = d.value("atc").toString();
         if (atc.size() == 7 && !atc.startsWith(QLatin1Char('V')) && !d.contains("activeSubstance")) ++empty;
     }
     EXPECT_EQ(empty, drugData().counts.value("substanceStillEmpty").toInt());
-    EXPECT_LE(empty, 300);
+    EXPECT_LE(empty, 500);
 }
 
 TEST(DrugDataTest, EveryProductCarriesAllItsSubstances) {
@@ -118,13 +120,11 @@ TEST(DrugDataTest, EveryProductCarriesAllItsSubstances) {
         {"8699814790010", {"piperasilin", "tazobaktam"}},   // TAZOJECT 2,25 G
         {"8699769090302", {"apiksaban"}},  // APIXELIS 2,5 MG: the licensed list swaps its two strengths
         {"8699769090319", {"apiksaban"}},  // APIXELIS 5 MG
-        {"8680881023439", {"deksketoprofen", "parasetamol"}},  // DEXPAS 50/300 MG: N02BE51 names a class
-        {"8697930022299", {"deksketoprofen", "parasetamol"}},  // DEXPAS 25/300 MG of another firm
-        {"8697927090225", {"sefpodoksim", "klavulan"}},        // INFEX PLUS under a cephalosporin's code
-        {"8697930022138", {"asetilsistein", "doksofilin"}},    // MUCOFIX 900/400 MG
-        {"8699822550385", {"beklometazon", "formoterol"}},     // FOSTER NEXTHALER 200/6 MCG
-        {"8681429555009", {"alfa-1 proteinaz"}},               // LUNGZYME 500 MG, licensed as Aralast NP
-        {"8680199013498", {"seftriakson"}},                    // METCEF, licensed as ROTACEF
+        {"8697927090225", {"sefpodoksim", "klavulan"}},      // INFEX PLUS under a cephalosporin's code
+        {"8697930022138", {"asetilsistein", "doksofilin"}},  // MUCOFIX 900/400 MG
+        {"8699822550385", {"formoterol", "beklometazon"}},  // FOSTER NEXTHALER 200/6 MCG: its code's WHO name
+        {"8681429555009", {"alfa-1 proteinaz"}},            // LUNGZYME 500 MG, licensed as Aralast NP
+        {"8680199013498", {"seftriakson"}},                 // METCEF, licensed as ROTACEF
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.barcode);
@@ -140,6 +140,96 @@ TEST(DrugDataTest, EveryProductCarriesAllItsSubstances) {
     EXPECT_EQ(byBarcode()["8699769090302"].value("atc").toString(), "B01AF02");
     EXPECT_EQ(byBarcode()["8699769090302"].value("name").toString(),
               "APIXELIS 2,5 MG FILM KAPLI TABLET (56 TABLET)");
+}
+
+TEST(DrugDataTest, AProductCarriesOnlyWhatItsOwnEvidenceNames) {
+    const auto folded = [](const char* barcode) {
+        EXPECT_TRUE(byBarcode().contains(barcode)) << barcode;
+        return foldSearch(byBarcode()[barcode].value("activeSubstance").toString());
+    };
+    const struct {
+        const char* barcode;
+        QStringList has;    // folded words the substance names
+        QStringList lacks;  // and words it must not
+    } cases[] = {
+        // ROSUCOR 10 MG 28 of both firms: rosuvastatin, never ROSUCOR PLUS's amlodipine.
+        {"8697933090035", {"rosuvastatin"}, {"amlodipin"}},
+        {"8697927091321", {"rosuvastatin"}, {"amlodipin"}},
+        // CAFERGOT 1 MG and BUSCOPAN 10 MG dragées: no paracetamol of a look-alike or a shared code.
+        {"8699504010305", {"ergotamin"}, {"parasetamol"}},
+        {"8699708011467", {"ergotamin"}, {"parasetamol"}},
+        {"8699693120014", {"hiyosin"}, {"parasetamol"}},
+        {"8699502121201", {"hiyosin"}, {"parasetamol"}},
+        // PAROL PLUS: the paracetamol its class wording names.
+        {"8699717010116", {"parasetamol"}, {"psycholeptic"}},
+        // NAVARIN XR and CONVULEX 150: valproate, not the "sodyum" of a common first word.
+        {"8699514030140", {"valproat"}, {}},
+        {"8699510190206", {"valproat"}, {}},
+        // METCEF 1 G IM/IV: its licensed row names what its code (ceftriaxone) contradicts.
+        {"8680199013481", {}, {"siprofloksasin", "ornidazol"}},
+        // IPSAVENT 20/100 MCG: the ipratropium of its own SKRS name.
+        {"8697933521508", {"ipratropium"}, {}},
+        // DELIX DUO and HIPERSAR COMBO: their own code's two parts, no PLUS product's diuretic.
+        {"8699809098169", {"ramipril", "felodipin"}, {"hidroklorotiyazid"}},
+        {"8699832090307", {"olmesartan", "amlodipin"}, {"hidroklorotiyazid"}},
+        // ANTI-EM, FAVIRAB, ARAW, NOVO-CYAN: nothing of a brand that merely starts alike.
+        {"8699587011220", {"dimenhidrinat"}, {"kalsiyum"}},
+        {"8699625960367", {"kuduz"}, {"favipiravir"}},
+        {"8699638012848", {"doksazosin"}, {"sitarabin"}},
+        {"8699542750041", {"metamizol"}, {"metronidazol", "mikonazol"}},
+        // JETOKAIN with adrenaline and APIKOBAL: the substance their class wordings name.
+        {"8699587751461", {"lidokain"}, {}},
+        {"8699527090025", {"vitamin b1"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.barcode);
+        const QString substance = folded(c.barcode);
+        for (const QString& word : c.has) EXPECT_TRUE(substance.contains(word)) << substance.toStdString();
+        for (const QString& word : c.lacks) EXPECT_FALSE(substance.contains(word)) << substance.toStdString();
+    }
+    // A device (an ON CALL blood-glucose strip) carries no substance at all.
+    EXPECT_FALSE(byBarcode()["0682607535217"].contains("activeSubstance"));
+    // The products filled from the same product under another barcode are listed for review,
+    // each with the barcodes it read.
+    const QVariantList listed = drugData().counts.value("fromAnotherBarcode").toList();
+    EXPECT_EQ(listed.size(),
+              drugData().counts.value("substanceFrom").toMap().value("sameProductOtherBarcode").toInt());
+    for (const QVariant& v : listed) {
+        const QVariantMap entry = v.toMap();
+        ASSERT_FALSE(entry.value("from").toList().isEmpty())
+            << entry.value("barcode").toString().toStdString();
+        ASSERT_FALSE(entry.value("from").toList().contains(entry.value("barcode")));
+    }
+    // METCEF's contradicted licensed text is listed, not shipped.
+    bool metcef = false;
+    for (const QVariant& v : drugData().counts.value("contradictedByCode").toList())
+        metcef |= v.toMap().value("barcode").toString() == "8680199013481";
+    EXPECT_TRUE(metcef);
+}
+
+TEST(DrugDataTest, NoSubstanceIsALoneSaltIonQualifierOrFirm) {
+    // Salts, counter-ions and qualifiers, and the first word of every firm the records name. A
+    // mineral on its own ("kalsiyum", the calcium of a calcium + vitamin D wording) is a substance.
+    QSet<QString> lone{"sodyum",    "potasyum",   "disodyum", "sodium", "potassium", "hidroklorur", "hcl",
+                       "sulfat",    "klorur",     "bromur",   "fosfat", "sitrat",    "asetat",      "maleat",
+                       "trihidrat", "monohidrat", "dihidrat", "insan",  "human",     "normal",      "roche"};
+    for (const QVariantMap& d : drugData().drugs) {
+        const QString firm = foldSearch(d.value("company").toString()).section(QLatin1Char(' '), 0, 0);
+        if (!firm.isEmpty()) lone.insert(firm);
+    }
+    int checked = 0;
+    for (const QVariantMap& d : drugData().drugs) {
+        const QString substance = foldSearch(d.value("activeSubstance").toString());
+        if (substance.isEmpty()) continue;
+        ++checked;
+        const QStringList words = substance.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        ASSERT_FALSE(words.size() == 1 && lone.contains(words[0]))
+            << d.value("barcode").toString().toStdString() << " " << substance.toStdString();
+        ASSERT_FALSE(std::all_of(words.begin(), words.end(), [](const QString& w) {
+            return w == QLatin1String("insan") || w == QLatin1String("normal") || w == QLatin1String("human");
+        })) << d.value("barcode").toString().toStdString();
+    }
+    EXPECT_GT(checked, 25000);
 }
 
 TEST(DrugDataTest, NoSubstanceIsAWhoClassWording) {

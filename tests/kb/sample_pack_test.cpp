@@ -168,6 +168,47 @@ TEST_F(SamplePackTest, CasesCodeListLeavesAndInteractionsHaveContent) {
     }
 }
 
+// The checker believes the shipped substances: a product meets the rules of what it contains, and
+// none of a part a look-alike brand, a shared code or a contradicted licensed text would lend it.
+TEST_F(SamplePackTest, ShippedProductsMeetTheRulesOfTheirOwnSubstancesOnly) {
+    samplepack::loadSamplePack();
+    const QList<InteractionRule> rules =
+        buildInteractionRules(*MenuRepository::all(), ContentRepository::boxItems());
+    const auto identity = [](const QString& barcode) {
+        for (const QVariantMap& d : davo::test::drugData().drugs)
+            if (d.value("barcode").toString() == barcode) return identityOf(PaidDrug::fromMap(d));
+        throw std::runtime_error("no product " + barcode.toStdString());
+    };
+    const auto names = [](const InteractionRule& r, const char* word) {
+        return r.sideA.contains(QLatin1String(word)) || r.sideB.contains(QLatin1String(word));
+    };
+    const auto meets = [&](const QList<InteractionHit>& hits, const char* word) {
+        return std::any_of(hits.begin(), hits.end(),
+                           [&](const InteractionHit& h) { return names(h.rule, word); });
+    };
+    ASSERT_TRUE(std::any_of(rules.begin(), rules.end(),
+                            [&](const InteractionRule& r) { return names(r, "amlodipin"); }));
+    ASSERT_TRUE(std::any_of(rules.begin(), rules.end(),
+                            [&](const InteractionRule& r) { return names(r, "siprofloksasin"); }));
+
+    const DrugIdentity zocor = identity("8699636090503");
+    const DrugIdentity warfmadin = identity("8699502014121");
+    // ROSUCOR 10 MG 28 with ZOCOR: rosuvastatin, so no amlodipine rule.
+    EXPECT_FALSE(meets(checkInteractions({identity("8697933090035"), zocor}, rules), "amlodipin"));
+    // METCEF 1 G IM/IV (ceftriaxone) with WARFMADIN: no ciprofloxacin rule.
+    EXPECT_FALSE(meets(checkInteractions({identity("8680199013481"), warfmadin}, rules), "siprofloksasin"));
+
+    const auto paracetamolRules = [&](const char* barcode) {
+        const QList<InteractionRule> own = rulesForDrug(identity(barcode), rules);
+        return std::count_if(own.begin(), own.end(),
+                             [&](const InteractionRule& r) { return names(r, "parasetamol"); });
+    };
+    // PAROL PLUS meets the paracetamol rule; CAFERGOT and BUSCOPAN dragées do not.
+    EXPECT_GT(paracetamolRules("8699717010116"), 0);
+    for (const char* barcode : {"8699504010305", "8699708011467", "8699693120014", "8699502121201"})
+        EXPECT_EQ(paracetamolRules(barcode), 0) << barcode;
+}
+
 TEST_F(SamplePackTest, FieldTablesReadAsTheScreensReadThemAndTextsAreTurkishLowerCase) {
     samplepack::loadSamplePack();
     const QList<ContentItem> items = ContentRepository::boxItems();
