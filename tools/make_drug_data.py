@@ -31,21 +31,31 @@ these is another product, set aside and listed by the run. Every licensed row le
 barcode for another product is named on the record's card line (`note`), so that product is
 found by its name; a renamed brand's card line gives the licensed name.
 
-Substances, whole and never a class. A WHO class wording in the licensed list ("valsartan and
-diuretics", "combinations", "amoxicillin and enzyme inhibitor") is no substance. A medicine
-without one, or named with two strengths ("100/62,5 MG") but given one part, takes, in order:
-what the licensed rows of its brand name, the rows of the same stated strength (or, without a
-stated strength, all of them alike); for a combination, what most of the brand's rows name; what
-the other products of its 7-character ATC code (outside group V) carry: all parts for a
-combination code or a code whose products mostly name several, else the one substance in the
-lists' Turkish spelling; the code's WHO name (the one most of its products carry) when it names
-substances and no class. Else it stays empty, and the checker keys on the ATC class. Nothing
-else is filled in: discount tiers, SGK codes, old barcodes, therapeutic reference groups,
-activation dates and prices are in none of these lists.
+Substances, from the product's own evidence, never a class. A WHO class wording in the licensed
+list ("valsartan and diuretics", "combinations", "amoxicillin and enzyme inhibitor") is no
+substance, and neither is a salt, an ion, a qualifier or a firm's word standing alone ("sodyum",
+"İnsan", "roche"). A product takes its parts, in this order, from: its own licensed row; the
+licensed rows of the very same product under another barcode (every word before the first
+strength and every stated strength the same: "ROSUCOR 10 MG" is not "ROSUCOR PLUS 10/10 MG",
+"CAFERGOT 1 MG" is not "CAFERGOT 1 MG/100 MG"); the WHO name of its own ATC code (the one most of
+the code's SKRS rows give) where that names its substances, in the lists' Turkish spelling; the
+substance a class wording names ("parasetamol" of "paracetamol, combinations excl.
+psycholeptics"), the other parts then not being in the lists. Never from another brand, a prefix,
+a one-letter variant or the other products of the same code. Whatever the source, a code that
+names all its parts ("rosuvastatin", "ramipril and felodipine") rules out a part that another
+code's products write and that neither its WHO name nor its own products do: such a part is not
+written, and a text of which the code rules out every part is not copied (the run lists it). A
+name with two strengths whose evidence names one part keeps that part (the record stays
+partial), unless its own licensed text names both, which the name bears out. With no evidence the
+substance stays empty, and the checker keys on the ATC class. Nothing else is filled in: discount
+tiers, SGK codes, old barcodes, therapeutic reference groups, activation dates and prices are in
+none of these lists.
 
 The run prints its counts: licensed rows merged and set aside (with the list of the latter), the
-barcodes noted as given to more than one product, and the substances filled, the class wordings
-dropped and the medicines that stay empty.
+barcodes noted as given to more than one product, the products per source of their substances,
+the products left empty and partial, the licensed texts a product's own code contradicts, and
+every product whose parts came from another barcode (with those barcodes). It refuses to write
+the data when a substance is a lone salt, ion, qualifier or firm word, or a WHO class wording.
 
 Output: gzip-compressed JSON lines in the data-pack line format, one {"k":"d"} line per product
 in barcode order and one {"k":"dm"} meta line naming the lists and their dates, and beside it a
@@ -693,9 +703,12 @@ class Substances:
             if d.get("activeSubstance") and self.usable(d["activeSubstance"]):
                 own.setdefault(code, []).append(d["activeSubstance"])
         self.who = {c: max(set(n), key=lambda t: (n.count(t), t)) for c, n in who.items()}
-        # The words the code's own products write, in their spelling.
-        self.code_words = {c: [w.lower() for t in texts for w in re.findall(r"[^\W\d_]+", t)]
-                           for c, texts in own.items()}
+        # The words each code's own products write, in their spelling (group V's too).
+        self.code_words = {}
+        for d in drugs:
+            if d.get("atc") and d.get("activeSubstance") and self.usable(d["activeSubstance"]):
+                self.code_words.setdefault(d["atc"], []).extend(
+                    w.lower() for w in re.findall(r"[^\W\d_]+", d["activeSubstance"]))
         self.allowed, self.allowed_words, self.spelling = {}, {}, {}
         for code in sorted(set(who) | set(own)):
             texts = own.get(code, [])
@@ -744,16 +757,18 @@ class Substances:
 
     def turkish(self, english, code=None):
         """A substance the WHO names, in the lists' Turkish spelling where they write it: the
-        spelling of the code that names it alone, else its word as the product's code's own
-        products write it ("hydrochlorothiazide", "hidroklorotiyazid"), else word by word."""
+        spelling of the code that names it alone, else word by word as the product's code's own
+        products write the word ("hydrochlorothiazide", "hidroklorotiyazid"; "barium", "baryum"),
+        else as another code's Turkish spelling writes it."""
         if english in self.spelling:
             return self.spelling[english]
-        words = english.split()
-        head = spelled(words[0])[:8]
-        written = [w for w in self.code_words.get(code, ()) if len(w) > 3 and close_words(spelled(folded(w))[:8], head)]
-        if written:
-            words[0] = max(set(written), key=lambda w: (written.count(w), w))
-        return " ".join(self.words.get(w, w) for w in words)
+        out = []
+        for word in english.split():
+            key = spelled(word)[:8]
+            written = [w for w in self.code_words.get(code, ()) if len(w) > 3 and len(word) > 3 and
+                       close_words(spelled(folded(w))[:8], key)]
+            out.append(max(set(written), key=lambda w: (written.count(w), w)) if written else self.words.get(word, word))
+        return " ".join(out)
 
     def fit(self, codes, text):
         """The text as the product's own code allows it (its SKRS code, or its licensed row's where
