@@ -10,6 +10,7 @@
 #include "ui/kit/app_theme.h"
 #include "ui/kit/module_screens.h"
 #include "ui/kit/settings_rows.h"
+#include "ui/kit/unsaved_input.h"
 
 namespace davo {
 
@@ -23,7 +24,9 @@ void addAccountRow(const SettingsRowContext& c) {
     logout->setObjectName("settings-logout");
     setRole(logout, "textButton");
     account->setTrailing(logout);
-    QObject::connect(logout, &QPushButton::clicked, c.hub, [] { AuthController::instance().logout(); });
+    QObject::connect(logout, &QPushButton::clicked, c.hub, [logout] {
+        if (mayDiscardInput(logout->window())) AuthController::instance().logout();
+    });
 }
 
 void addRecoveryRow(const SettingsRowContext& c) {

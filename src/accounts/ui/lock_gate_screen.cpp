@@ -179,7 +179,7 @@ void LockGateScreen::openSection() {
     if (!nav || !nav->holds(this)) return;
     timer_->stop();
     nav->popScreen(this);
-    nav->push(openedScreen());
+    if (!reopenKept(nav)) nav->push(openedScreen());
 }
 
 void LockGateScreen::clearUnlock() {

@@ -14,6 +14,7 @@ class QStackedWidget;
 namespace davo {
 
 class ClockTimer;
+class Navigator;
 
 // What tells one lock gate from another: its texts, icons, widths and the object-name prefix of
 // its views ("<prefix>-setup", "-locked", "-unlock", "-opening", "-countdown", "-busy").
@@ -80,6 +81,9 @@ protected:
     virtual std::optional<QString> recordFailure() = 0;
     // The screen that takes the gate's place once the section is open.
     virtual QWidget* openedScreen() = 0;
+    // Puts back screens that were kept under the lock, in place of a fresh `openedScreen`; false
+    // when none were kept.
+    virtual bool reopenKept(Navigator*) { return false; }
 
     // Runs `action` behind a busy dialog nobody can dismiss; none when it threw, after
     // `onFailure` ran and the failure was shown.

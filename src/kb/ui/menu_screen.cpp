@@ -258,6 +258,7 @@ void MenuScreen::rebuild() {
         main_->hide();
         main_->deleteLater();
     }
+    pane_ = nullptr;
     twoPane_ = wideNow();
     main_ = buildMain();
     layout_->addWidget(main_, 1);
@@ -333,6 +334,7 @@ QWidget* MenuScreen::buildPane() {
     auto* pane = new Navigator(this);
     pane->setObjectName(QStringLiteral("pane-") + paneItem_->id);
     pane->push(viewer);
+    pane_ = pane;
     return pane;
 }
 
@@ -497,6 +499,10 @@ void MenuScreen::openItem(const ContentItem& item, bool forceEdit, const QString
     const bool toPane = wideNow() && highlight.isEmpty() && !forceEdit && item.type == ContentType::note &&
                         !parseDrugDbLink(item.noteText);
     if (toPane) {
+        // The item shown beside the list gives its place only as a screen is left: typed input
+        // in it is asked about first, and "Vazgeç" keeps it.
+        if (pane_ && paneItem_ && paneItem_->id == item.id) return;
+        if (pane_ && !pane_->mayClose()) return;
         if (settingsBox())
             PlatformErrors::start(QStringLiteral("NavHistory.recordVisit"),
                                   [ref = NavRef::item(item.id)] { appNavHistory().recordVisit(ref); });

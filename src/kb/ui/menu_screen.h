@@ -18,6 +18,8 @@ class QVBoxLayout;
 
 namespace davo {
 
+class Navigator;
+
 class AppBar;
 class ShellContext;
 class MenuActions;
@@ -77,6 +79,8 @@ private:
     QList<MenuNode> children_;
     QList<ContentItem> items_;
     std::optional<ContentItem> paneItem_;
+    // The navigator the pane's viewer stands on, while a pane is shown.
+    QPointer<Navigator> pane_;
     MenuActions* actions_ = nullptr;
     MenuSearchController* search_;
     QPointer<ShellContext> shell_;

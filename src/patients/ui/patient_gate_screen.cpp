@@ -151,4 +151,8 @@ QWidget* PatientGateScreen::openedScreen() {
     return new PatientListScreen;
 }
 
+bool PatientGateScreen::reopenKept(Navigator* nav) {
+    return PatientListScreen::reopenKept(nav);
+}
+
 }  // namespace davo

@@ -22,6 +22,7 @@ protected:
     bool recordSuccess() override;
     std::optional<QString> recordFailure() override;
     QWidget* openedScreen() override;
+    bool reopenKept(Navigator* nav) override;
 };
 
 }  // namespace davo

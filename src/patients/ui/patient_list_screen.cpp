@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 #include "catalogue/tool_keys.h"
 #include "patients/patient_lock_repository.h"
@@ -31,6 +32,7 @@
 #include "ui/kit/snack_bar_host.h"
 #include "ui/kit/tap_card.h"
 #include "ui/kit/text_form_field.h"
+#include "ui/kit/unsaved_input.h"
 #include "utils/clock.h"
 #include "utils/clock_timer.h"
 #include "utils/tr_date.h"
@@ -42,6 +44,8 @@ namespace {
 constexpr int kIdleCheckMs = 15000;
 constexpr qint64 kIdleLockMs = 300000;
 constexpr int kDueLines = 6;
+// The patient screens kept under the lock.
+const QString kParkTag = QStringLiteral("patients");
 
 QFont bold(QFont f) {
     f.setBold(true);
@@ -135,7 +139,32 @@ void PatientListScreen::lockNow() {
     idle_->stop();
     PatientSession::lock();
     PatientRepository::clearCache();
-    nav->popToFirst();
+    // The list and every patient screen above it leave the screen at once. Typed input stays
+    // with them under the lock and comes back after the password; without any they close.
+    const QList<QWidget*> screens = nav->screens();
+    const QList<QWidget*> mine = screens.mid(screens.indexOf(this));
+    const bool typed = std::any_of(mine.begin(), mine.end(), [](QWidget* s) { return hasUnsavedInput(s); });
+    if (typed && nav->park(this, kParkTag)) {
+        clearLayout(results_);
+        clearLayout(chips_);
+        return;
+    }
+    while (nav->holds(this)) nav->pop();
+}
+
+bool PatientListScreen::reopenKept(Navigator* nav) {
+    if (!nav || !nav->unpark(kParkTag)) return false;
+    // Back from under the lock: the idle watch starts again, also while the form is on top.
+    for (QWidget* screen : nav->screens())
+        if (auto* list = qobject_cast<PatientListScreen*>(screen)) list->resume();
+    return true;
+}
+
+void PatientListScreen::resume() {
+    if (idle_->isActive() || !PatientSession::isOpen()) return;
+    PatientSession::touch();
+    idle_->start();
+    redraw();
 }
 
 void PatientListScreen::redraw() {

@@ -16,20 +16,25 @@ namespace davo {
 class ClockTimer;
 
 class FlowLayout;
+class Navigator;
 struct Patient;
 
 // The patient module once the vault is open: search, a follow-type filter, inactive patients on
 // request, the follow-ups that are due and one tile per patient. It owns the automatic lock: the
 // lock button, five idle minutes (checked every 15 seconds), the window being minimised or hidden
-// and the list being left all forget the key, drop the caches and close every patient screen.
+// and the list being left all forget the key, drop the caches and take every patient screen off
+// the screen; a form with typed input waits under the lock for the password.
 class PatientListScreen : public QWidget {
     Q_OBJECT
 public:
     explicit PatientListScreen(QWidget* parent = nullptr);
     ~PatientListScreen() override;
 
-    // Forgets the key and returns to the navigator's first route.
+    // Forgets the key and takes the patient screens off the navigator: kept under the lock while
+    // one holds typed input, else closed.
     void lockNow();
+    // Puts the patient screens kept under the lock back on `nav`; false when none were kept.
+    static bool reopenKept(Navigator* nav);
     // The idle check the timer runs.
     void checkIdle();
     // Draws the list anew from the repository.
@@ -48,6 +53,7 @@ private:
     void openForm();
     void editPrintDefaults();
     void watchWindow();
+    void resume();
 
     QLineEdit* search_;
     QWidget* chipRow_;

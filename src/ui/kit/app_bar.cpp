@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QShortcut>
 #include <QToolButton>
 
@@ -14,7 +16,49 @@
 
 namespace davo {
 
+namespace {
+
+// The mouse's back button (the extra one at its side) does what the arrow does, wherever in the
+// window it is pressed: the arrow of the pane under the pointer, else the one arrow shown.
+class MouseBackButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress) return false;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::BackButton) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        QList<QToolButton*> shown;
+        for (QToolButton* arrow :
+             widget->window()->findChildren<QToolButton*>(QStringLiteral("app-bar-back")))
+            if (arrow->isVisible() && arrow->isEnabled()) shown << arrow;
+        for (QToolButton* arrow : shown) {
+            QWidget* screen = arrow;
+            while (screen->parentWidget() && !qobject_cast<Navigator*>(screen->parentWidget()))
+                screen = screen->parentWidget();
+            if (screen == widget || screen->isAncestorOf(widget)) {
+                arrow->click();
+                return true;
+            }
+        }
+        if (shown.size() == 1) shown.first()->click();
+        return true;
+    }
+};
+
+void watchMouseBackButton() {
+    static QPointer<MouseBackButton> filter;
+    if (filter || !qApp) return;
+    filter = new MouseBackButton(qApp);
+    qApp->installEventFilter(filter);
+}
+
+}  // namespace
+
 AppBar::AppBar(const QString& title, QWidget* parent) : QFrame(parent) {
+    watchMouseBackButton();
     setObjectName("app-bar");
     setRole(this, "appBar");
     setAttribute(Qt::WA_StyledBackground);

@@ -1,7 +1,9 @@
 #include "ui/kit/navigator.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,6 +21,10 @@ Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {
 Navigator::~Navigator() {
     // Whoever awaits a route that is still open hears that it ended without a result.
     for (Route& r : routes_) finishRoute(r, QVariant());
+    for (QList<Route>& routes : parked_)
+        for (Route& r : routes) finishRoute(r, QVariant());
+    // The parking lot may belong to the widget around the navigator: it goes with the navigator.
+    delete parking_;
 }
 
 Navigator* Navigator::of(const QWidget* widget) {
@@ -89,15 +95,118 @@ bool Navigator::popScreen(QWidget* screen, const QVariant& result) {
     return pop(result);
 }
 
-void Navigator::popUntil(const std::function<bool(const QString&, QWidget*)>& keep) {
-    while (canPop() && !keep(routes_.last().name, routes_.last().screen)) {
-        if (!mayLeave(top())) return;
-        pop();
+bool Navigator::mayDropAbove(qsizetype keep) {
+    QList<QWidget*> screens;
+    for (qsizetype i = routes_.size() - 1; i >= keep; --i) {
+        QWidget* screen = routes_[i].screen;
+        if (!screen) continue;
+        if (!mayLeave(screen)) return false;
+        screens << screen;
+    }
+    return mayDiscardInput(screens, this);
+}
+
+bool Navigator::popUntil(const std::function<bool(const QString&, QWidget*)>& keep) {
+    qsizetype kept = routes_.size();
+    while (kept > 1 && !keep(routes_[kept - 1].name, routes_[kept - 1].screen)) --kept;
+    if (kept == routes_.size()) return true;
+    // Asked once for all of them, before anything goes: a refusal leaves every route in place.
+    if (!mayDropAbove(kept)) return false;
+    while (routes_.size() > qMax<qsizetype>(kept, 1)) pop();
+    return true;
+}
+
+bool Navigator::popToFirst() {
+    return popUntil([](const QString&, QWidget*) { return false; });
+}
+
+bool Navigator::mayClose() {
+    return mayDropAbove(0);
+}
+
+void Navigator::dropToFirst() {
+    while (canPop()) pop();
+    const QStringList tags = parked_.keys();
+    for (const QString& tag : tags) dropParked(tag);
+}
+
+bool Navigator::park(QWidget* screen, const QString& tag) {
+    qsizetype from = -1;
+    for (qsizetype i = 1; i < routes_.size(); ++i)
+        if (routes_[i].screen == screen) from = i;
+    if (from < 1) return false;
+    dropParked(tag);
+    if (!parking_) {
+        QWidget* beside = parentWidget() ? parentWidget() : this;
+        parking_ = new QWidget(beside);
+        parking_->setObjectName("navigator-parking");
+        parking_->hide();
+    }
+    // The field being typed in comes back with its screen.
+    QWidget* focus = window()->focusWidget();
+    if (focus && routes_.last().screen && routes_.last().screen->isAncestorOf(focus))
+        routes_.last().focus = focus;
+    QList<Route> taken = routes_.mid(from);
+    routes_.remove(from, routes_.size() - from);
+    if (routes_.last().screen) setCurrentWidget(routes_.last().screen);
+    for (qsizetype i = taken.size() - 1; i >= 0; --i) {
+        const Route& r = taken[i];
+        if (r.screen) {
+            removeWidget(r.screen);
+            r.screen->hide();
+            r.screen->setParent(parking_);
+        }
+        Q_EMIT popped(r.name, r.screen);
+    }
+    parked_.insert(tag, taken);
+    // A dialog of a parked screen goes with it, answered as if cancelled.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (!dialog || !dialog->isVisible()) continue;
+        bool ofParked = false;
+        for (QWidget* p = dialog->parentWidget(); p && !ofParked; p = p->parentWidget())
+            ofParked = std::any_of(taken.begin(), taken.end(), [p](const Route& r) { return r.screen == p; });
+        if (ofParked) dialog->reject();
+    }
+    focusTopSoon();
+    Q_EMIT currentRouteNameChanged(currentRouteName());
+    return true;
+}
+
+bool Navigator::hasParked(const QString& tag) const {
+    return parked_.contains(tag);
+}
+
+bool Navigator::unpark(const QString& tag) {
+    QList<Route> routes = parked_.take(tag);
+    if (routes.isEmpty()) return false;
+    for (const Route& r : routes) {
+        if (!r.screen) continue;
+        routes_.append(r);
+        addWidget(r.screen);
+        Q_EMIT pushed(r.name, r.screen);
+    }
+    if (top()) setCurrentWidget(top());
+    focusTopSoon();
+    Q_EMIT currentRouteNameChanged(currentRouteName());
+    return true;
+}
+
+void Navigator::dropParked(const QString& tag) {
+    QList<Route> routes = parked_.take(tag);
+    for (qsizetype i = routes.size() - 1; i >= 0; --i) {
+        Route& r = routes[i];
+        if (r.screen) r.screen->deleteLater();
+        finishRoute(r, QVariant());
     }
 }
 
-void Navigator::popToFirst() {
-    while (canPop() && mayLeave(top())) pop();
+QList<QWidget*> Navigator::parkedScreens(const QString& tag) const {
+    QList<QWidget*> screens;
+    for (const Route& r : parked_.value(tag))
+        if (r.screen) screens << r.screen;
+    return screens;
 }
 
 bool Navigator::canPop() const {
@@ -120,6 +229,12 @@ QStringList Navigator::routeNames() const {
     QStringList names;
     for (const Route& r : routes_) names << r.name;
     return names;
+}
+
+QList<QWidget*> Navigator::screens() const {
+    QList<QWidget*> out;
+    for (const Route& r : routes_) out << r.screen.data();
+    return out;
 }
 
 bool Navigator::holds(const QWidget* screen) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QPromise>
@@ -13,7 +14,7 @@ namespace davo {
 
 // A screen that may refuse to be left, as an editor with unsaved changes does. The navigator asks
 // it before the user's back (maybePop) and before popping it on the way to another route; it may
-// ask the user and save on the spot. Closing the navigator itself asks nobody.
+// ask the user and save on the spot. Closing the navigator itself, and `dropToFirst`, ask nobody.
 class LeaveGuard {
 public:
     virtual ~LeaveGuard() = default;
@@ -46,17 +47,38 @@ public:
     bool maybePop();
     // Pops the route that holds `screen` when it is on top; used by screens closing themselves.
     bool popScreen(QWidget* screen, const QVariant& result = QVariant());
-    // Pops until `keep` answers true for the top route (name, screen) or one route is left; stops
-    // early at a screen that refuses to be left.
-    void popUntil(const std::function<bool(const QString& name, QWidget* screen)>& keep);
-    void popToFirst();
+    // Pops until `keep` answers true for the top route (name, screen) or one route is left. Every
+    // screen on the way is asked first and a form with typed input among them gets the one
+    // question of the user's back; a refusal pops nothing. False when refused.
+    bool popUntil(const std::function<bool(const QString& name, QWidget* screen)>& keep);
+    bool popToFirst();
+    // Whether the navigator may go with every route on it, the first one too (a pane about to be
+    // replaced): asked as `popToFirst` asks.
+    bool mayClose();
+    // Closes every route above the first one, and every parked route, asking nobody: after the
+    // user was asked already (a log-out), or where nothing may stay open.
+    void dropToFirst();
     bool canPop() const;
+
+    // Takes the route of `screen` and every route above it off the stack without closing them,
+    // under `tag`: their screens are hidden and kept with what was typed in them, and whoever
+    // awaits them keeps waiting. False when `screen` is not on the stack or is the first route.
+    bool park(QWidget* screen, const QString& tag);
+    bool hasParked(const QString& tag) const;
+    // Puts the routes parked under `tag` back on top, in their order; false when there are none.
+    bool unpark(const QString& tag);
+    // Closes the routes parked under `tag` as pops do (without a result).
+    void dropParked(const QString& tag);
+    // The screens parked under `tag`, bottom first.
+    QList<QWidget*> parkedScreens(const QString& tag) const;
 
     int depth() const;
     QWidget* top() const;
     // Name of the top route; null when the top route has no name or there is none.
     QString currentRouteName() const;
     QStringList routeNames() const;
+    // The screens of the routes, bottom first.
+    QList<QWidget*> screens() const;
     // Whether `screen` is one of the routes on the stack (the screen is still "mounted").
     bool holds(const QWidget* screen) const;
 
@@ -83,7 +105,13 @@ private:
     void finishRoute(Route& route, const QVariant& result);
     void focusTopSoon();
     void focusTop();
+    // Whether the routes above the first `keep` ones may be dropped: each screen's own answer,
+    // then one question for typed input in any of them.
+    bool mayDropAbove(qsizetype keep);
     QList<Route> routes_;
+    QHash<QString, QList<Route>> parked_;
+    // Parked screens live here, hidden, beside the navigator.
+    QPointer<QWidget> parking_;
 };
 
 }  // namespace davo

@@ -122,12 +122,10 @@ bool changedAtOrWithin(const QWidget* context) {
     return std::any_of(within.begin(), within.end(),
                        [](const UnsavedInput* input) { return input->isOpen() && input->hasChanges(); });
 }
-}  // namespace
 
-bool mayDiscardInput(QWidget* context) {
-    if (!context || !changedAtOrWithin(context)) return true;
+bool askDiscard(QWidget* asker) {
     const QString question = QStringLiteral("Kaydedilmemiş değişiklikler var. Çıkmak istiyor musunuz?");
-    DialogFrame dialog(context, QString());
+    DialogFrame dialog(asker, QString());
     dialog.setObjectName("discard-input-dialog");
     // The window's title bar is narrow: the whole question stands in the dialog.
     dialog.setWindowTitle(QStringLiteral("Kaydedilmemiş değişiklikler"));
@@ -141,6 +139,23 @@ bool mayDiscardInput(QWidget* context) {
     stay->setObjectName("dialog-cancel");
     QObject::connect(stay, &QPushButton::clicked, &dialog, &QDialog::reject);
     return DialogSeam::exec(dialog) == QDialog::Accepted;
+}
+}  // namespace
+
+bool hasUnsavedInput(const QWidget* context) {
+    return context && changedAtOrWithin(context);
+}
+
+bool mayDiscardInput(QWidget* context) {
+    if (!context || !changedAtOrWithin(context)) return true;
+    return askDiscard(context);
+}
+
+bool mayDiscardInput(const QList<QWidget*>& screens, QWidget* asker) {
+    const bool changed = std::any_of(screens.begin(), screens.end(), [](const QWidget* screen) {
+        return screen && changedAtOrWithin(screen);
+    });
+    return !changed || askDiscard(asker);
 }
 
 }  // namespace davo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -38,10 +39,15 @@ private:
     bool taken_ = false;
 };
 
+// Whether a form at or above `context`, or an open form within it, holds typed input.
+bool hasUnsavedInput(const QWidget* context);
+
 // Before input typed in a form at or above `context`, or in any open form within it (a window,
 // a screen holding its own forms), is thrown away: "Kaydedilmemiş değişiklikler var. Çıkmak
 // istiyor musunuz?" with "Vazgeç" as the default answer. True when there is nothing to lose or
 // the user chose to leave.
 bool mayDiscardInput(QWidget* context);
+// The same one question, asked over `asker`, before several screens are thrown away at once.
+bool mayDiscardInput(const QList<QWidget*>& screens, QWidget* asker);
 
 }  // namespace davo

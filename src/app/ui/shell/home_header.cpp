@@ -40,6 +40,7 @@
 #include "ui/kit/relative_font.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/unsaved_input.h"
 #include "utils/clock.h"
 #include "utils/clock_timer.h"
 #include "utils/mask_home_dir.h"
@@ -273,7 +274,10 @@ void HomeHeaderActions::logout() {
     dialog.content()->addWidget(text);
     dialog.addCancelButton();
     dialog.addFilledButton(QStringLiteral("Evet, çık"));
-    if (DialogSeam::exec(dialog) == QDialog::Accepted) AuthController::instance().logout();
+    if (DialogSeam::exec(dialog) != QDialog::Accepted) return;
+    // A typed form anywhere in the window, also one kept under a lock, is asked about first.
+    if (!mayDiscardInput(window())) return;
+    AuthController::instance().logout();
 }
 
 // ---- header band

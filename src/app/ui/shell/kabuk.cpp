@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <utility>
 
+#include "accounts/auth_controller.h"
 #include "app/ui/shell/app_update_band.h"
 #include "app/ui/shell/disclaimer_screen.h"
 #include "app/ui/shell/home_header.h"
@@ -260,6 +261,8 @@ Kabuk::Kabuk(QWidget* parent) : QWidget(parent) {
     connect(search_, &MenuSearchController::changed, this, &Kabuk::onSearchChanged);
 
     nav_->push(new MenuScreen(), routes::kHome);
+    followAccount();
+    connect(&AuthController::instance(), &AuthController::changed, this, &Kabuk::followAccount);
     setWide(width() >= kWideFrom);
     connect(&AppSettings::instance(), &AppSettings::textScaleChanged, this, [this] {
         fitSideMenu();
@@ -354,10 +357,12 @@ void Kabuk::cekmeceyiKapat() {
 }
 
 bool Kabuk::prepareSideNavigation() {
+    if (!nav_) return false;
+    // Asked before anything moves: "Vazgeç" leaves the drawer, the search and a typed form as
+    // they were.
+    if (!nav_->popToFirst()) return false;
     cekmeceyiKapat();
     search_->setText(QString());
-    if (!nav_) return false;
-    nav_->popToFirst();
     return true;
 }
 
@@ -367,14 +372,31 @@ void Kabuk::menuyeGit(const MenuNode& root, const std::optional<MenuNode>& child
     if (child) openMenuNode(nav_, *child);
 }
 
-void Kabuk::aracaGit(const AracTanimi& tool) {
-    if (!prepareSideNavigation()) return;
+bool Kabuk::openTool(const AracTanimi& tool) {
+    if (!prepareSideNavigation()) return false;
     nav_->push(aracEkrani(tool), routes::tool(tool.kod));
+    return true;
+}
+
+void Kabuk::aracaGit(const AracTanimi& tool) {
+    openTool(tool);
 }
 
 void Kabuk::aracAltinaGit(const AracTanimi& tool, const AracMaddesi& sub) {
-    aracaGit(tool);
-    nav_->push(aracMaddeEkrani(sub), routes::toolSub(tool.kod, sub.title));
+    if (openTool(tool)) nav_->push(aracMaddeEkrani(sub), routes::toolSub(tool.kod, sub.title));
+}
+
+void Kabuk::followAccount() {
+    const std::optional<AppUser> user = AuthController::instance().currentUser();
+    const std::optional<QString> id = user ? std::optional(user->id) : std::nullopt;
+    const bool left = account_ && id != account_;
+    account_ = id;
+    if (!left) return;
+    // The account's screens go with it, parked ones too: whoever logged out was asked about
+    // typed input already, and nothing of theirs may stay on screen or be saved afterwards.
+    cekmeceyiKapat();
+    search_->setText(QString());
+    nav_->dropToFirst();
 }
 
 void Kabuk::anaSayfa() {
@@ -407,7 +429,7 @@ void Kabuk::yardim() {
         // Without the menu tree the terms stand in.
     }
     if (help && help->isPublished) {
-        nav_->popToFirst();
+        if (!nav_ || !nav_->popToFirst()) return;
         openMenuNode(nav_, *help);
         return;
     }

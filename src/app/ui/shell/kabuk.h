@@ -91,7 +91,8 @@ public:
     // The refresh counter; outlives every shell.
     static IntNotifier& yenileme();
 
-    // Navigation of the side menu: each closes the drawer, clears the search and goes home first.
+    // Navigation of the side menu: each goes home first (asking before a typed form is dropped;
+    // "Vazgeç" changes nothing), then closes the drawer and clears the search.
     void menuyeGit(const MenuNode& root, const std::optional<MenuNode>& child = std::nullopt);
     void aracaGit(const AracTanimi& tool);
     void aracAltinaGit(const AracTanimi& tool, const AracMaddesi& sub);
@@ -129,6 +130,9 @@ private:
     void setWide(bool wide);
     void fitSideMenu();
     bool prepareSideNavigation();
+    bool openTool(const AracTanimi& tool);
+    // Closes what the logged-in account opened once it logs out or another one logs in.
+    void followAccount();
     void onRouteChanged();
     void onSearchChanged();
     void placeDrawer();
@@ -153,6 +157,7 @@ private:
     bool wide_ = true;
     bool wideKnown_ = false;
     double testRatio_ = 0;
+    std::optional<QString> account_;
 };
 
 }  // namespace davo

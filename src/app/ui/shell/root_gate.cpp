@@ -40,6 +40,8 @@ AppRoot::AppRoot(QWidget* parent) : QWidget(parent) {
     SnackBarHost::install(this);
 
     wasGated_ = gatedNow();
+    followAccount();
+    connect(&AuthController::instance(), &AuthController::changed, this, &AppRoot::followAccount);
     connect(&AuthController::instance(), &AuthController::changed, this, &AppRoot::rebuild);
     connect(&UserAccess::instance(), &UserAccess::changed, this, &AppRoot::rebuild);
     // The accounts started afresh after a recovery: every step is decided again.
@@ -110,8 +112,17 @@ QWidget* AppRoot::makeScreen(Step step) {
     return new Kabuk;
 }
 
+void AppRoot::followAccount() {
+    const std::optional<AppUser>& user = AuthController::instance().currentUser();
+    const std::optional<QString> id = user ? std::optional(user->id) : std::nullopt;
+    const bool left = account_ && id != account_;
+    account_ = id;
+    if (left) dismissEverythingAbove();
+}
+
 void AppRoot::dismissEverythingAbove() {
-    navigator_->popToFirst();
+    // Whoever logged out was asked about typed input already: nothing is asked again.
+    navigator_->dropToFirst();
     QWidget* top = window();
     // Newest first, so a dialog opened from another one closes before its parent.
     const QWidgetList widgets = QApplication::topLevelWidgets();

@@ -12,7 +12,7 @@ class Navigator;
 // when the account box was emptied after setup, the first-run setup, the terms of use, then the
 // membership gate while membership is required and nobody is logged in, otherwise the shell. The
 // first three are decided once and left only through their screens; the gate follows logins,
-// logouts and the access switches live.
+// logouts and the access switches live. Logging out closes everything the account had open.
 class AppRoot : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +31,9 @@ private:
     Step decide();
     QWidget* makeScreen(Step step);
     void dismissEverythingAbove();
+    // A log-out (or another account coming in) closes at once every page and dialog the account
+    // had open.
+    void followAccount();
 
     Navigator* navigator_;
     QWidget* host_;
@@ -41,6 +44,7 @@ private:
     std::optional<bool> needsSetup_;
     std::optional<bool> needsDisclaimer_;
     bool wasGated_ = false;
+    std::optional<QString> account_;
 };
 
 }  // namespace davo

@@ -232,18 +232,26 @@ TEST_F(RootGateTest, MembershipGateFollowsLoginAndLogoutAndClosesWhatWasOpen) {
     EXPECT_FALSE(dialog.isVisible());
 }
 
-TEST_F(RootGateTest, WithoutRequiredMembershipALogoutKeepsTheShell) {
+// The shell stays for a guest, but nothing the account opened does: pages and dialogs close at
+// once, in the window and in the shell.
+TEST_F(RootGateTest, WithoutRequiredMembershipALogoutKeepsTheShellAndClosesWhatWasOpen) {
     addUser("eczaci");
     acceptTerms();
     login("eczaci");
     AppRoot* gate = show();
-    QWidget* shell = gate->currentScreen();
+    auto* shell = qobject_cast<Kabuk*>(gate->currentScreen());
+    ASSERT_TRUE(shell);
     gate->rootNavigator()->push(new QWidget);
+    shell->innerNavigator()->push(new QWidget);
+    QDialog dialog(gate);
+    dialog.show();
     AuthController::instance().logout();
+    EXPECT_EQ(gate->rootNavigator()->depth(), 1);
+    EXPECT_EQ(shell->innerNavigator()->depth(), 1);
+    EXPECT_FALSE(dialog.isVisible());
     ScreenHarness::settle();
     EXPECT_EQ(gate->step(), AppRoot::Step::shell);
     EXPECT_EQ(gate->currentScreen(), shell);
-    EXPECT_EQ(gate->rootNavigator()->depth(), 2);
 }
 
 TEST_F(RootGateTest, TermsFromHelpHaveABackArrowAndNoAcceptButton) {
