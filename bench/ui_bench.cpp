@@ -16,9 +16,9 @@
 //   passed (a 1 ms timer notes how late each of its turns comes), so whatever the keystroke sets
 //   off on the loop counts, wherever it runs. A gap in which the thread handled no event of the
 //   program (only the bench's own timers turned, in the typing pause) is the system's: the thread
-//   waited for a timer and was not run, as happens to an idle loop on a busy machine. Those are
-//   left out and reported apart, with the figures they would give counted in. p50 and p99 per
-//   run, medians of the runs. Every
+//   waited for a timer and was not run, as happens to an idle loop on a busy machine. The figures
+//   and the target count every gap; a line beside them gives them with the system's gaps left out,
+//   and the longest of those. p50 and p99 per run, medians of the runs. Every
 //   search's results are checked against a search of their own by a controller outside the window,
 //   and summed up in a digest that stays the same as long as the results do. With
 //   UI_BENCH_SLOW=<ms> every event of the loop that took longer is named on stderr.
@@ -317,9 +317,10 @@ void postKey(QWidget* to, int key, const QString& text = QString()) {
 }
 
 struct DrugTyping {
+    // Every gap counted.
     Spread p50, p99;
-    // The machine's own stalls, left out of the above, and the figures with them counted.
-    Spread leftOutP99, wholeP50, wholeP99;
+    // The system's own gaps alone, and the figures with them left out.
+    Spread leftOutP99, programP50, programP99;
     int keystrokes = 0;
     int disagree = 0;
     int unpainted = 0;
@@ -354,12 +355,18 @@ void typeWithDrugs(TimedApplication& app, const QStringList& words, DrugTyping& 
     // A gap in which the thread handled nothing of the program is the system's: the window waited
     // for a timer of the bench's and its thread was not run (another process held the core).
     app.benchOwn.insert(watch.ticker());
-    watch.countOnlyWhen([&app] { return std::exchange(app.programEvents, 0) > 0; });
-    std::vector<double> stalls, leftOut, whole;
+    // Each closed gap, told by whether the program handled anything in it.
+    double programGap = 0, systemGap = 0;
+    watch.reportGapsOver(0, [&](double gap) {
+        double& longest = std::exchange(app.programEvents, 0) > 0 ? programGap : systemGap;
+        longest = std::max(longest, gap);
+    });
+    std::vector<double> stalls, leftOut, program;
     auto keystroke = [&](int key, const QString& text) {
         const int changesBefore = changes;
         app.programEvents = 0;
         watch.restart();
+        programGap = systemGap = 0;
         app.watching = true;
         postKey(field, key, text);
         runLoopUntil(
@@ -370,12 +377,12 @@ void typeWithDrugs(TimedApplication& app, const QStringList& words, DrugTyping& 
             60);
         app.watching = false;
         stalls.push_back(watch.longestMs());
-        leftOut.push_back(watch.longestLeftOutMs());
-        whole.push_back(std::max(stalls.back(), leftOut.back()));
-        if (app.slowMs > 0 && whole.back() >= app.slowMs)
+        leftOut.push_back(systemGap);
+        program.push_back(std::min(stalls.back(), programGap));
+        if (app.slowMs > 0 && stalls.back() >= app.slowMs)
             std::fprintf(stderr,
-                         "  slow keystroke: %.1f ms (the thread ran %.1f ms of it; %.1f ms with nothing of "
-                         "the program run, left out), the field then held \"%s\"\n",
+                         "  slow keystroke: %.1f ms (the thread ran %.1f ms of the longest program gap; "
+                         "%.1f ms with nothing of the program run), the field then held \"%s\"\n",
                          stalls.back(), watch.longestRanMs(), leftOut.back(), qPrintable(field->text()));
         if (controller->active()) {
             if (paints.count == paintsAtChange) ++out.unpainted;
@@ -397,8 +404,8 @@ void typeWithDrugs(TimedApplication& app, const QStringList& words, DrugTyping& 
     out.p50.v.push_back(percentile(stalls, 0.5));
     out.p99.v.push_back(percentile(stalls, 0.99));
     out.leftOutP99.v.push_back(percentile(leftOut, 0.99));
-    out.wholeP50.v.push_back(percentile(whole, 0.5));
-    out.wholeP99.v.push_back(percentile(whole, 0.99));
+    out.programP50.v.push_back(percentile(program, 0.5));
+    out.programP99.v.push_back(percentile(program, 0.99));
 }
 
 // The same queries searched by a controller of its own, outside any window: how many found
@@ -538,11 +545,11 @@ int main(int argc, char** argv) {
     std::printf("  p50 spread %.1f-%.1f ms, p99 spread %.1f-%.1f ms\n", withDrugs.p50.lo(),
                 withDrugs.p50.hi(), withDrugs.p99.lo(), withDrugs.p99.hi());
     std::printf(
-        "  left out, the system's: gaps with nothing of the program run, p99 %.0f ms (%.1f-%.1f); "
-        "counting them too: p50 %.0f ms, p99 %.0f ms (%.1f-%.1f)\n",
-        withDrugs.leftOutP99.median(), withDrugs.leftOutP99.lo(), withDrugs.leftOutP99.hi(),
-        withDrugs.wholeP50.median(), withDrugs.wholeP99.median(), withDrugs.wholeP99.lo(),
-        withDrugs.wholeP99.hi());
+        "  the system's own gaps (nothing of the program run) left out: p50 %.0f ms, p99 %.0f ms "
+        "(%.1f-%.1f); those gaps alone p99 %.0f ms (%.1f-%.1f)\n",
+        withDrugs.programP50.median(), withDrugs.programP99.median(), withDrugs.programP99.lo(),
+        withDrugs.programP99.hi(), withDrugs.leftOutP99.median(), withDrugs.leftOutP99.lo(),
+        withDrugs.leftOutP99.hi());
     std::printf(
         "  results: %zu queries, digest %s; %d differ from a search outside the window, %d differ between "
         "runs; panel and search %s (%d keystrokes), %d keystrokes with results left the panel unpainted\n",

@@ -16,6 +16,10 @@
 # include directly, no more: the check fails on a name that no include uses, so the table shows
 # what each area really leans on.
 
+# Headers of the engine that serve only the engine: no file outside murv includes them. The
+# program's own work off the window's thread goes through utils/work_lanes.h.
+set(DAVO_LAYER_ENGINE_OWN murv/util/worker_pool.h)
+
 set(DAVO_LAYER_AREAS
   catalogue accounts kb drugs clinical calculators reminders agenda datapacks
   business finance sgk pharmacy backup patients feedback)

@@ -19,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "murv/object/key.h"
 #include "murv/object/value.h"
 #include "utils/sha256_hash.h"
+#include "utils/work_lanes.h"
 
 namespace davo {
 
@@ -284,7 +286,7 @@ private:
 void parseDataJson(JsonInput& input, DataJsonReader& reader, const BackupJsonLimits& limits,
                    const std::function<void()>& beforeRefusing) {
     EventPipe pipe;
-    std::thread parser([&] {
+    WorkBeside parser([&] {
         JsonParseResult result;
         std::exception_ptr error;
         try {
@@ -488,7 +490,7 @@ private:
 class ZipInput : public JsonInput {
 public:
     ZipInput(Extractor& zip, zip_uint64_t index) {
-        reader_ = std::thread([this, &zip, index] {
+        reader_.emplace([this, &zip, index] {
             try {
                 zip.read(index, QStringLiteral("data.json"), [this](const char* data, qint64 n) {
                     std::unique_lock lock(mutex_);
@@ -512,7 +514,7 @@ public:
             cancelled_ = true;
             changed_.notify_all();
         }
-        reader_.join();
+        reader_.reset();
     }
 
     // Reads the entry to its end (its authentication code is checked there) and throws what the
@@ -541,7 +543,7 @@ protected:
 
 private:
     static constexpr std::size_t kAhead = 16;
-    std::thread reader_;
+    std::optional<WorkBeside> reader_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<QByteArray> queue_;
@@ -573,16 +575,21 @@ public:
         if (work_.empty()) return;
         const std::size_t threads = std::clamp<std::size_t>(
             std::min<std::size_t>(work_.size() / 4, std::max(1u, std::thread::hardware_concurrency())), 1, 4);
-        for (std::size_t t = 0; t < threads; ++t)
-            helpers_.emplace_back([this] {
-                try {
-                    Extractor zip(job_, total_);
-                    zip.open();
-                    run(zip);
-                } catch (...) {
-                    // The archive opened once already; whatever the helper missed the others take.
-                }
-            });
+        for (std::size_t t = 0; t < threads; ++t) {
+            try {
+                helpers_.push_back(std::make_unique<WorkBeside>([this] {
+                    try {
+                        Extractor zip(job_, total_);
+                        zip.open();
+                        run(zip);
+                    } catch (...) {
+                        // The archive opened once already; whatever the helper missed the others take.
+                    }
+                }));
+            } catch (const WorkStartError&) {
+                break;  // the caller and the helpers already started take the rest
+            }
+        }
     }
     ~EntryPool() {
         stop_ = true;
@@ -614,8 +621,7 @@ private:
         }
     }
     void join() {
-        for (std::thread& helper : helpers_)
-            if (helper.joinable()) helper.join();
+        for (const std::unique_ptr<WorkBeside>& helper : helpers_) helper->join();
     }
 
     const BackupExtractJob& job_;
@@ -623,7 +629,7 @@ private:
     std::vector<Extraction>& work_;
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> stop_{false};
-    std::vector<std::thread> helpers_;
+    std::vector<std::unique_ptr<WorkBeside>> helpers_;
 };
 
 }  // namespace
@@ -660,7 +666,7 @@ struct BackupRecordStream::Impl : DataJsonEmitter {
     BackupJsonLimits limits;
     QStringList openBoxes;
     BackupOutline outline;
-    std::thread worker;
+    std::optional<WorkBeside> worker;
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::pair<BackupRecordBatch, qint64>> queue;
@@ -687,7 +693,7 @@ struct BackupRecordStream::Impl : DataJsonEmitter {
 
     // Runs `read` on the thread; whatever it throws reaches the writer.
     void start(std::function<void()> read) {
-        worker = std::thread([this, read = std::move(read)] {
+        worker.emplace([this, read = std::move(read)] {
             try {
                 read();
             } catch (const Cancelled&) {
@@ -752,7 +758,7 @@ BackupRecordStream::~BackupRecordStream() {
         impl_->cancelled = true;
         impl_->changed.notify_all();
     }
-    impl_->worker.join();
+    impl_->worker.reset();
 }
 
 std::optional<BackupRecordBatch> BackupRecordStream::next() {

@@ -1,12 +1,9 @@
 #include "datapacks/background_file_sync.h"
 
 #include <QFile>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <vector>
 
-#include "utils/platform/thread_priority.h"
-#include "utils/serial_pool.h"
+#include "utils/work_lanes.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -69,10 +66,10 @@ struct BackgroundFileSync::Files {
 };
 
 namespace {
-// One thread, so syncs never pile up on the disk or take the decoding workers' threads.
-QThreadPool& syncThread() {
-    static SerialPool pool;
-    return pool;
+// One after another, so syncs never pile up on the disk or take the decoding workers' threads.
+WorkSequence& syncs() {
+    static WorkSequence sequence(WorkLane::background);
+    return sequence;
 }
 }  // namespace
 
@@ -85,10 +82,7 @@ BackgroundFileSync::~BackgroundFileSync() {
 
 void BackgroundFileSync::written() {
     if (files_->handles.empty() || files_->queued.exchange(true)) return;
-    last_ = QtConcurrent::run(&syncThread(), [files = files_] {
-        markBackgroundThread();
-        files->syncAll();
-    });
+    last_ = syncs().run([files = files_] { files->syncAll(); });
 }
 
 }  // namespace davo

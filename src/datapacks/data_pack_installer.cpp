@@ -5,8 +5,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QStringDecoder>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 #include <array>
 #include <chrono>
 #include <deque>
@@ -23,11 +21,10 @@
 #include "datapacks/pack_digest.h"
 #include "datapacks/pack_values.h"
 #include "datapacks/record_line_reader.h"
-#include "utils/background_pool.h"
 #include "utils/clock.h"
 #include "utils/number_range.h"
 #include "utils/run_heavy.h"
-#include "utils/serial_pool.h"
+#include "utils/work_lanes.h"
 
 namespace davo {
 
@@ -813,11 +810,11 @@ DecodedBatch decodeBatch(const QList<QByteArray>& raws) {
     return std::make_shared<QList<PackLine>>(decodePackLines(raws));
 }
 
-// The reading thread: one, so the reads queued ahead run one after another in order, and apart
-// from the decoding workers, so a read never waits behind them.
-QThreadPool& readingThread() {
-    static SerialPool pool;
-    return pool;
+// The reads: one after another in order, and apart from the decoding workers, so a read never
+// waits behind them.
+WorkSequence& reading() {
+    static WorkSequence sequence(WorkLane::background);
+    return sequence;
 }
 
 // Reads queued ahead of the writing, oldest first. Waits for them on the way out when the
@@ -828,20 +825,16 @@ struct Reads {
 
     void queueUpTo(std::size_t ahead) {
         while (queued.size() < ahead)
-            queued.push_back(
-                QtConcurrent::run(&readingThread(), [r = reader](QPromise<BatchReader::Batch>& p) {
-                    markBackgroundThread();
-                    try {
-                        // After a failed read the stream is not read again.
-                        if (!r->failed)
-                            p.addResult(r->next());
-                        else
-                            p.addResult(BatchReader::Batch{});
-                    } catch (...) {
-                        r->failed = true;
-                        p.setException(std::current_exception());
-                    }
-                }));
+            queued.push_back(reading().run([r = reader] {
+                // After a failed read the stream is not read again.
+                if (r->failed) return BatchReader::Batch{};
+                try {
+                    return r->next();
+                } catch (...) {
+                    r->failed = true;
+                    throw;
+                }
+            }));
     }
     ~Reads() {
         for (QFuture<BatchReader::Batch>& read : queued) {
@@ -854,11 +847,10 @@ struct Reads {
     }
 };
 
-// The thread that notes the ids of decoded batches: one, so batches are noted in the order they
-// are handed to it.
-QThreadPool& notingThread() {
-    static SerialPool pool;
-    return pool;
+// Notes the ids of decoded batches one after another, in the order they are handed to it.
+WorkSequence& idNoting() {
+    static WorkSequence sequence(WorkLane::background);
+    return sequence;
 }
 
 // The decoded batch whose ids are being noted while the one before it is written. Waited for on
@@ -919,8 +911,7 @@ QCoro::Task<DataPackInstallSummary> installDataPack(ByteChunkSource pack, DataBo
         QFuture<DecodedBatch> oldest = std::move(inFlight.front());
         inFlight.pop_front();
         const DecodedBatch decoded = co_await oldest;
-        QFuture<DecodedBatch> noted = QtConcurrent::run(&notingThread(), [&installer, decoded] {
-            markBackgroundThread();
+        QFuture<DecodedBatch> noted = idNoting().run([&installer, decoded] {
             installer.noteIds(*decoded);
             return decoded;
         });

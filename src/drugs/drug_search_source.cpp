@@ -7,7 +7,7 @@
 
 #include "drugs/paid_drug_repository.h"
 #include "kb/query_expansion.h"
-#include "utils/background_pool.h"
+#include "utils/work_lanes.h"
 
 namespace davo {
 

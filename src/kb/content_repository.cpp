@@ -14,10 +14,10 @@
 #include "kb/content_revision.h"
 #include "kb/content_store.h"
 #include "kb/note_versions.h"
-#include "utils/background_pool.h"
 #include "utils/clock.h"
 #include "utils/sort_order.h"
 #include "utils/test_resets.h"
+#include "utils/work_lanes.h"
 
 namespace davo {
 

@@ -9,10 +9,10 @@
 #include "kb/knowledge_search.h"
 #include "kb/menu_repository.h"
 #include "kb/search_title_cache.h"
-#include "utils/background_pool.h"
 #include "utils/search_text.h"
 #include "utils/test_resets.h"
 #include "utils/turkish_text.h"
+#include "utils/work_lanes.h"
 
 namespace davo {
 

@@ -554,7 +554,8 @@ SubstringIndex SubstringIndex::buildFromViews(int n, const TextView& viewOf, int
             dropped.notify_all();
         };
         std::atomic<int> nextToCount{0};
-        forEachRange(0, copiers, copiers, [&](int c, int, int) {
+        // Copiers wait for each other to leave a batch: each needs a thread of its own.
+        forEachRangeTogether(0, copiers, copiers, [&](int c, int, int) {
             const size_t lo = static_cast<size_t>(owned[static_cast<size_t>(c)]);
             const size_t hi = static_cast<size_t>(owned[static_cast<size_t>(c) + 1]);
             int zone = -1;

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "murv/util/worker_pool.h"
 #include "utils/run_heavy.h"
+#include "utils/work_lanes.h"
 
 namespace davo {
 
@@ -111,16 +111,6 @@ Ops<C> diffMain(View<C> a, View<C> b, const Deadline& deadline, bool byLines);
 template <class C>
 void mergeOps(Ops<C>& diffs);
 
-// Helper threads for the diff of long, very different texts. Waiting only ever happens on work a
-// thread has already started: work nobody has picked up is taken back and done by the caller.
-murv::WorkerPool& diffPool() {
-    // Never taken down: a diff still running on a background thread while the program ends must
-    // not find its helpers gone and wait for work the closing pool dropped.
-    static murv::WorkerPool* pool =
-        new murv::WorkerPool(std::max(2u, std::thread::hardware_concurrency()) - 1);
-    return *pool;
-}
-
 // Spins briefly, then yields, until `ready` holds; the other side is running by then.
 template <class Ready>
 void waitUntil(const Ready& ready) {
@@ -135,14 +125,18 @@ void waitUntil(const Ready& ready) {
     }
 }
 
-// A piece of work handed to a helper thread while the caller does its own part; join() gives
-// its result, doing the work at once when no helper has taken it yet.
+// A piece of work handed to a helper thread of the caller's lane while the caller does its own
+// part; join() gives its result. Waiting only ever happens on work a helper has already started:
+// work no helper has picked up by then is taken back and done by the caller, so a busy lane never
+// makes the diff slower than doing it on one thread.
 template <class R>
 class Forked {
 public:
     explicit Forked(std::function<R()> work) : state_(std::make_shared<State>()) {
         state_->work = std::move(work);
-        ticket_ = diffPool().submit([state = state_] { state->run(); });
+        postWork(currentWorkLane(), [state = state_] {
+            if (state->take()) state->run();
+        });
     }
     Forked(const Forked&) = delete;
     Forked& operator=(const Forked&) = delete;
@@ -151,10 +145,7 @@ public:
     }
 
     R join() {
-        if (diffPool().withdraw(ticket_))
-            state_->run();
-        else
-            wait();
+        wait();
         joined_ = true;
         if (state_->error) std::rethrow_exception(state_->error);
         return std::move(state_->result);
@@ -165,23 +156,27 @@ private:
         std::function<R()> work;
         R result{};
         std::exception_ptr error;
+        std::atomic<bool> taken{false};
         std::atomic<bool> done{false};
+        bool take() { return !taken.exchange(true, std::memory_order_acq_rel); }
         void run() {
             try {
                 result = work();
             } catch (...) {
                 error = std::current_exception();
             }
+            work = nullptr;
             done.store(true, std::memory_order_release);
         }
     };
     void wait() {
-        if (!diffPool().withdraw(ticket_))
+        if (state_->take())
+            state_->run();
+        else
             waitUntil([&] { return state_->done.load(std::memory_order_acquire); });
     }
 
     std::shared_ptr<State> state_;
-    std::uint64_t ticket_ = 0;
     bool joined_ = false;
 };
 

@@ -36,7 +36,6 @@ void LoopStallWatch::restart() {
     lastRan_ = withRan_ ? threadRanNs() : 0;
     longest_ = 0;
     longestRan_ = 0;
-    longestLeftOut_ = 0;
     long_.clear();
 }
 
@@ -50,10 +49,6 @@ void LoopStallWatch::tick() {
     const double ranMs = double(ran - lastRan_) / 1e6;
     last_ = clock_.nsecsElapsed();
     lastRan_ = ran;
-    if (programRan_ && !programRan_()) {
-        longestLeftOut_ = std::max(longestLeftOut_, gap);
-        return;
-    }
     if (gap > longest_) {
         longest_ = gap;
         longestRan_ = ranMs;

@@ -25,12 +25,6 @@ public:
     // How much of the longest closed gap the thread itself ran (the rest it waited for a core);
     // 0 unless noteThreadTime() was called.
     double longestRanMs() const { return longestRan_; }
-    // Leaves out of the count each gap for which `programRan` answers false (asked at every turn,
-    // for the gap just closed): how a caller that sees the thread's events tells a loop held up by
-    // the program from a thread the system did not run while it waited for its next timer. The
-    // longest gap left out is kept apart.
-    void countOnlyWhen(std::function<bool()> programRan) { programRan_ = std::move(programRan); }
-    double longestLeftOutMs() const { return longestLeftOut_; }
     // The timer the watch turns with, for callers that tell its turns from the program's events.
     const QObject* ticker() const { return &timer_; }
     // How many gaps since the start were longer than `ms` (at least 16 ms).
@@ -48,9 +42,7 @@ private:
     qint64 lastRan_ = 0;
     double longest_ = 0;
     double longestRan_ = 0;
-    double longestLeftOut_ = 0;
     bool withRan_ = false;
-    std::function<bool()> programRan_;
     std::vector<double> long_;  // the gaps over 16 ms
     double reportOverMs_ = 0;
     std::function<void(double)> report_;

@@ -99,6 +99,12 @@ expect_last(core_up "Layer check failed: forbidden include (1)")
 run_fixture(utils_up "${table}" ${clean} "utils/pdf.cpp=#include \"core/store.h\"")
 expect(utils_up TRUE "utils/pdf.cpp:1: #include \"core/store.h\"")
 
+# A header the table keeps for the engine is the engine's alone.
+run_fixture(engine_own "${table}set(DAVO_LAYER_ENGINE_OWN murv/pool.h)\n" ${clean} "murv/pool.h=#pragma once"
+            "murv/user.cpp=#include \"murv/pool.h\"" "low/diff.cpp=#include \"murv/box.h\"|#include \"murv/pool.h\"")
+expect(engine_own TRUE "low/diff.cpp:2: #include \"murv/pool.h\" (the engine's own header, for the engine alone)")
+expect_last(engine_own "Layer check failed: forbidden include (1)")
+
 run_fixture(kit_area "${table}" ${clean} "ui/kit/dialogs.cpp=#include \"low/model.h\"")
 expect(kit_area TRUE "ui/kit/dialogs.cpp:1:")
 

@@ -5,7 +5,7 @@
 #include <QtGlobal>
 #include <exception>
 
-#include "utils/background_pool.h"
+#include "utils/work_lanes.h"
 
 #ifdef Q_OS_LINUX
 #include <malloc.h>
@@ -45,7 +45,7 @@ bool writeAll(int fd, const QByteArray& bytes) {
 std::optional<ChildOutcome> runMeasured(const std::function<void()>& work) {
 #ifdef Q_OS_LINUX
     QThreadPool::globalInstance()->waitForDone();
-    backgroundPool().waitForDone();
+    waitForIdleWork();
     int fds[2];
     if (pipe(fds) != 0) return std::nullopt;
     const pid_t child = fork();

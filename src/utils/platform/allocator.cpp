@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "utils/platform/thread_priority.h"
+#include "utils/work_lanes.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -35,15 +35,11 @@ void returnFreedMemorySoon() {
     const unsigned call = ++latestReturn;
     // Off the calling thread: giving a few gigabytes back takes a good part of a second. Once
     // more a little later, for what the work's last steps (the first paint of a large screen,
-    // deferred deletions) freed after the first return.
-    std::thread([call] {
-        markBackgroundThread();
-        for (int pass = 0; pass < 2; ++pass) {
-            std::this_thread::sleep_for(pass == 0 ? kReuseWindow : 2 * kReuseWindow);
-            if (latestReturn.load() != call) return;
-            returnFreedMemory();
-        }
-    }).detach();
+    // deferred deletions) freed after the first return. A later call takes over from this one.
+    for (const auto after : {kReuseWindow, 3 * kReuseWindow})
+        postWorkAfter(WorkLane::background, after, [call] {
+            if (latestReturn.load() == call) returnFreedMemory();
+        });
 #endif
 }
 

@@ -10,8 +10,8 @@
 #include <QThreadPool>
 #include <thread>
 
-#include "utils/background_pool.h"
 #include "utils/run_heavy.h"
+#include "utils/work_lanes.h"
 
 using namespace davo;
 
@@ -57,7 +57,7 @@ TEST(ThreadPriority, HeavyWorkOnAWorkerIsMarkedInPlaceWorkIsNot) {
     auto onWorker = runHeavy(marked, 0, true);
     while (!onWorker.isFinished()) std::this_thread::yield();
     EXPECT_TRUE(onWorker.result());
-    // Waited for at once, the task may run on the waiting thread: the window's stays as it was.
+    // Waiting for it leaves the window's thread as it was.
     (void)runHeavy(marked, 0, true).result();
     EXPECT_FALSE(isBackgroundThread());
 }
