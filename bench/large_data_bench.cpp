@@ -3,28 +3,38 @@
 // the program does.
 //
 // No argument: the pharmacy analysis screen opened over ten times the bench pharmacy (150,000
-// products, a million purchase lines, about 4,000,000 monthly rows), in a fresh process each time
-// (five), the box opened from its file first as the program opens it:
-//   first figures - from opening the box until the screen shows its summary cards (the first
-//                   opening after the data was written works them out from the rows);
+// products, a million purchase lines, about 4,000,000 monthly rows) and over the one-fold one,
+// each opening the first after an import: before each, the stock list is imported again as the
+// import screen does it (its save and the figures worked out beside it), then the screen opens in
+// a fresh process with the box opened from its file first (five runs each):
+//   first figures - from the screen's making until it shows its summary cards;
 //   all loaded    - until the whole body (findings, tiles, hint) stands;
-// beside the same for the one-fold pharmacy. The cards' texts of every run are checked against
-// those of an analysis built directly over the loaded data.
-// Prints "pharmacy open at 10x: first figures X ms, all loaded Y ms" (medians, spread beneath).
+//   freeze        - the longest the window's loop could not come round (a 1 ms timer on it).
+// The cards' texts of every run are checked against those of an analysis built directly over the
+// loaded data. Prints "analysis at 10x: first opening after an import X ms to first figures,
+// longest window freeze Y ms" (and at 1x), X and Y the slowest of the runs, medians beneath.
 //
-// "memory" (also after the no-argument part): the memory each large piece of work leaves behind,
-// as kept = resident 5 s after the work ended minus resident after the freed memory was handed
-// back (malloc_trim): the analysis screen over the ten-fold pharmacy (built, then closed: the
-// larger of the two), a 1,000,000-row purchase CSV read and saved into the store as the import
-// does, and the restore of a backup of 1,000,000 records. Five runs each (medians, min-max).
-// Prints "memory after large work: analysis 10x kept X MiB, import 1000000 rows kept Y MiB,
-// restore 1000000 records kept Z MiB". Goal: at most 64 MiB each.
+// "memory" (also after the no-argument part): the analysis screen over the ten-fold pharmacy in a
+// process that keeps the box open: resident memory while the screen is open (its highest) and 5 s
+// after it closed, against before it opened; then the memory each large piece of work leaves
+// behind, as kept = resident 5 s after the work ended minus resident after the freed memory was
+// handed back (malloc_trim): the analysis screen (built, then closed: the larger of the two), a
+// 1,000,000-row purchase CSV read and saved into the store as the import does, and the restore of
+// a backup of 1,000,000 records. Five runs each (medians, min-max). Prints "analysis at 10x:
+// resident with the screen open X MiB, 5 s after it closes Y MiB above before it opened" (the
+// highest of the runs) and "memory after large work: analysis 10x kept X MiB, import 1000000 rows
+// kept Y MiB, restore 1000000 records kept Z MiB". Goals: X at most twice the box file, Y at most
+// 150 MiB; at most 64 MiB kept each.
+//
+// A thread that cannot start (the address space full) ends the part it happens in with a line
+// saying so, not the bench.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -33,6 +43,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "../tests/support/run_task.h"
@@ -44,11 +55,14 @@
 #include "core/box_store.h"
 #include "core/document_store.h"
 #include "pharmacy/pharmacy_analysis.h"
+#include "pharmacy/pharmacy_analysis_load.h"
 #include "pharmacy/pharmacy_analysis_summary.h"
 #include "pharmacy/pharmacy_data_repository.h"
 #include "pharmacy/pharmacy_export_reader.h"
+#include "pharmacy/pharmacy_import_job.h"
 #include "pharmacy/ui/pharmacy_analysis_screen.h"
 #include "support/bench_pharmacy.h"
+#include "utils/loop_stall_watch.h"
 #include "utils/platform/allocator.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/asset_bundle.h"
@@ -126,15 +140,20 @@ QStringList expectedCardTexts() {
 }
 
 // In a fresh process: the box opened from its file, then the analysis screen, as a visit goes;
-// prints the milliseconds to the cards and to the whole body, and whether the cards were right.
+// prints the milliseconds from the screen's making to the cards and to the whole body, the
+// longest window freeze meanwhile, the box's opening, and whether the cards were right.
 int openChild(const QString& home) {
     QElapsedTimer t;
     t.start();
     openPharmacyBox(home, QByteArray::fromHex(qgetenv(kKeyVariable)));
     const double boxMs = double(t.nsecsElapsed()) / 1e6;
-    double firstMs = -1, allMs = -1;
+    double firstMs = -1, allMs = -1, freezeMs = 0;
     QStringList shown;
     {
+        LoopStallWatch watch;
+        QCoreApplication::processEvents();
+        t.restart();
+        watch.restart();
         PharmacyAnalysisScreen screen;
         screen.resize(1000, 800);
         screen.show();
@@ -146,23 +165,46 @@ int openChild(const QString& home) {
             }
             if (screen.findChild<QWidget*>(QStringLiteral("pharmacy-analysis-checklist")))
                 allMs = double(t.nsecsElapsed()) / 1e6;
+            if (screen.findChild<QWidget*>(QStringLiteral("pharmacy-analysis-failed"))) break;
             if (allMs < 0) QThread::usleep(200);
         }
+        freezeMs = watch.longestMs();
     }
     const bool right = !shown.isEmpty() && shown == expectedCardTexts();
-    std::printf("%.1f %.1f %.1f %d\n", firstMs, allMs, boxMs, right ? 1 : 0);
+    std::printf("%.1f %.1f %.1f %.1f %d\n", firstMs, allMs, boxMs, freezeMs, right ? 1 : 0);
     BoxStore::closeAll();
     return 0;
 }
 
 struct OpenTimes {
-    std::vector<double> first, all, box;
+    std::vector<double> first, all, box, freeze;
     bool right = true;
 };
+
+// The stock list imported again as the import screen does it: saved beside the window, and the
+// figures of the data worked out and kept once it is stored.
+void importStockAgain(const QString& home, const QByteArray& key) {
+    openPharmacyBox(home, key);
+    ParsedPharmacyFile stock;
+    stock.kind = PharmacyDataKind::Stock;
+    stock.products = PharmacyDataRepository().load().stock;
+    bool kept = false;
+    QObject context;
+    QObject::connect(&PharmacyImportJob::instance(), &PharmacyImportJob::figuresKept, &context,
+                     [&kept] { kept = true; });
+    PharmacyImportJob::instance().start({{stock, QStringLiteral("stok.xlsx")}}, std::nullopt, std::nullopt);
+    stock = {};
+    QElapsedTimer t;
+    t.start();
+    while (!kept && t.elapsed() < 600000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    BoxStore::closeAll();
+    idle(1500);  // what the import freed goes back before the next process starts
+}
 
 OpenTimes openInChildren(const QString& home, const QByteArray& key) {
     OpenTimes out;
     for (int run = 0; run < kRuns; ++run) {
+        importStockAgain(home, key);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kKeyVariable), QString::fromLatin1(key.toHex()));
@@ -170,7 +212,7 @@ OpenTimes openInChildren(const QString& home, const QByteArray& key) {
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("open-child"), home});
         const bool done = child.waitForFinished(900000);
         const QList<QByteArray> reply = child.readAllStandardOutput().trimmed().split(' ');
-        if (!done || child.exitCode() != 0 || reply.size() != 4 || reply[1].toDouble() <= 0) {
+        if (!done || child.exitCode() != 0 || reply.size() != 5 || reply[1].toDouble() <= 0) {
             std::fprintf(stderr, "large_data_bench: an opening did not finish: %s\n",
                          child.readAllStandardError().constData());
             out.right = false;
@@ -179,7 +221,8 @@ OpenTimes openInChildren(const QString& home, const QByteArray& key) {
         out.first.push_back(reply[0].toDouble());
         out.all.push_back(reply[1].toDouble());
         out.box.push_back(reply[2].toDouble());
-        out.right = out.right && reply[3] == "1";
+        out.freeze.push_back(reply[3].toDouble());
+        out.right = out.right && reply[4] == "1";
     }
     return out;
 }
@@ -192,55 +235,89 @@ void writePharmacy(const QString& home, const QByteArray& key, int copies) {
     BoxStore::closeAll();
 }
 
+void printOpenings(const char* scale, const OpenTimes& o) {
+    const Spread f = spreadOf(o.first), a = spreadOf(o.all), b = spreadOf(o.box), z = spreadOf(o.freeze);
+    std::printf(
+        "  %s: box open %.0f ms (%.0f-%.0f), first figures %.0f ms (%.0f-%.0f), all loaded %.0f ms "
+        "(%.0f-%.0f), longest freeze %.0f ms (%.0f-%.0f); cards %s\n",
+        scale, b.median, b.low, b.high, f.median, f.low, f.high, a.median, a.low, a.high, z.median, z.low,
+        z.high, o.right ? "as the analysis gives them" : "WRONG");
+}
+
 void pharmacyOpen(const QString& oneHome, const QString& tenHome, const QByteArray& key) {
     const OpenTimes one = openInChildren(oneHome, key);
     const OpenTimes ten = openInChildren(tenHome, key);
-    const Spread f1 = spreadOf(one.first), a1 = spreadOf(one.all), b1 = spreadOf(one.box);
-    const Spread f10 = spreadOf(ten.first), a10 = spreadOf(ten.all), b10 = spreadOf(ten.box);
-    std::printf("\npharmacy analysis screen opened in a fresh process, box opened first (%d runs each)\n",
-                kRuns);
     std::printf(
-        "  1x:  box open %.0f ms (%.0f-%.0f), first figures %.0f ms (%.0f-%.0f), all loaded %.0f ms "
-        "(%.0f-%.0f); cards %s\n",
-        b1.median, b1.low, b1.high, f1.median, f1.low, f1.high, a1.median, a1.low, a1.high,
-        one.right ? "as the analysis gives them" : "WRONG");
-    std::printf(
-        "  10x: box open %.0f ms (%.0f-%.0f), first figures %.0f ms (%.0f-%.0f), all loaded %.0f ms "
-        "(%.0f-%.0f); cards %s\n",
-        b10.median, b10.low, b10.high, f10.median, f10.low, f10.high, a10.median, a10.low, a10.high,
-        ten.right ? "as the analysis gives them" : "WRONG");
-    // The first opening after the data was written works the figures out from the rows; the later
-    // ones show those it kept.
+        "\npharmacy analysis screen opened in a fresh process right after an import, box opened first (%d "
+        "runs each)\n",
+        kRuns);
+    printOpenings("1x", one);
+    printOpenings("10x", ten);
     std::printf("  10x first figures run by run:");
     for (const double ms : ten.first) std::printf(" %.0f", ms);
     std::printf(" ms\n");
+    const Spread f10 = spreadOf(ten.first), a10 = spreadOf(ten.all);
     std::printf("pharmacy open at 10x: first figures %.0f ms, all loaded %.0f ms\n", f10.median, a10.median);
-    std::printf("  goal: first figures at most 2000 ms -> %s\n", f10.median <= 2000 ? "met" : "NOT met");
+    bool met = true;
+    for (const auto& [scale, o] : {std::pair{"10x", &ten}, std::pair{"1x", &one}}) {
+        const Spread f = spreadOf(o->first), z = spreadOf(o->freeze);
+        std::printf(
+            "analysis at %s: first opening after an import %.0f ms to first figures, longest window freeze "
+            "%.0f ms\n",
+            scale, f.high, z.high);
+        met = met && o->right && !o->first.empty() && f.high <= 2000 && z.high <= 100;
+    }
+    std::printf("  goal: first figures at most 2000 ms, freeze at most 100 ms, at both scales -> %s\n",
+                met ? "met" : "NOT met");
 }
 
-// The analysis screen over the ten-fold pharmacy: what stays 5 s after it is built, and 5 s after
-// it is closed.
-std::vector<double> analysisKept(const QString& tenHome, const QByteArray& key) {
+struct AnalysisMemory {
+    std::vector<double> kept, open, after;
+    double boxFileMiB = 0;
+};
+
+// The analysis screen over the ten-fold pharmacy, in this process with its box kept open: resident
+// while the screen is open (sampled as it loads and stands), 5 s after it closed against before it
+// opened, and what stays freed but unreturned 5 s after it is built and after it is closed.
+AnalysisMemory analysisMemory(const QString& tenHome, const QByteArray& key) {
     openPharmacyBox(tenHome, key);
-    std::vector<double> kept;
+    AnalysisMemory out;
+    out.boxFileMiB = double(QFileInfo(BoxStore::box(PharmacyDataRepository::kBox).path()).size()) / 1048576.0;
     for (int run = 0; run < kRuns; ++run) {
+        idle(2000);
+        returnFreedMemory();
+        const double before = residentMiB();
+        double open = before;
         auto screen = std::make_unique<PharmacyAnalysisScreen>();
         screen->show();
-        // The work ends when the whole body is built: a staged load takes longer than the wait.
         QElapsedTimer built;
         built.start();
         while (!screen->findChild<QWidget*>(QStringLiteral("pharmacy-analysis-checklist")) &&
-               built.elapsed() < 600000)
+               !screen->findChild<QWidget*>(QStringLiteral("pharmacy-analysis-failed")) &&
+               built.elapsed() < 600000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        const double open = keptAfterWork();
+            open = std::max(open, residentMiB());
+        }
+        QElapsedTimer standing;
+        standing.start();
+        while (standing.elapsed() < 5000) {
+            idle(100);
+            open = std::max(open, residentMiB());
+        }
+        const double keptOpen = keptAfterWork();
         screen.reset();
-        const double closed = keptAfterWork();
-        std::printf("  analysis 10x run %d: kept %.0f MiB with the screen open, %.0f MiB after it closed\n",
-                    run + 1, open, closed);
-        kept.push_back(std::max(open, closed));
+        const double keptClosed = keptAfterWork();
+        const double after = residentMiB() - before;
+        std::printf(
+            "  analysis 10x run %d: resident %.0f MiB before, at most %.0f MiB open, %+.0f MiB 5 s after it "
+            "closed; kept %.0f MiB open, %.0f MiB closed\n",
+            run + 1, before, open, after, keptOpen, keptClosed);
+        out.kept.push_back(std::max(keptOpen, keptClosed));
+        out.open.push_back(open);
+        out.after.push_back(after);
     }
     BoxStore::closeAll();
-    return kept;
+    return out;
 }
 
 // A 1,000,000-row purchase file read and saved as the import screen does it.
@@ -311,7 +388,29 @@ std::vector<double> restoreKept(const QString& root) {
 
 void memoryAfterWork(const QString& tenHome, const QByteArray& key, const QString& root) {
     std::printf("\nmemory kept 5 s after each large piece of work (%d runs each)\n", kRuns);
-    const Spread analysis = spreadOf(analysisKept(tenHome, key));
+    AnalysisMemory screen;
+    try {
+        screen = analysisMemory(tenHome, key);
+    } catch (const std::system_error& e) {
+        std::printf("  analysis 10x: a thread could not start (%s); the runs before it count\n", e.what());
+        BoxStore::closeAll();
+    }
+    if (!screen.open.empty()) {
+        const Spread open = spreadOf(screen.open), after = spreadOf(screen.after);
+        std::printf(
+            "  box file %.0f MiB; with the screen open %.0f MiB (%.0f-%.0f), after it closed %+.0f MiB "
+            "(%+.0f-%+.0f)\n",
+            screen.boxFileMiB, open.median, open.low, open.high, after.median, after.low, after.high);
+        std::printf(
+            "analysis at 10x: resident with the screen open %.0f MiB, 5 s after it closes %.0f MiB above "
+            "before "
+            "it opened\n",
+            open.high, std::max(0.0, after.high));
+        std::printf("  goal: open at most %.0f MiB (twice the box file), after at most 150 MiB -> %s\n",
+                    2 * screen.boxFileMiB,
+                    open.high <= 2 * screen.boxFileMiB && after.high <= 150 ? "met" : "NOT met");
+    }
+    const Spread analysis = spreadOf(screen.kept);
     QTemporaryDir importHome;
     const Spread import = spreadOf(importKept(importHome.path()));
     const Spread restore = spreadOf(restoreKept(QDir(root).filePath(QStringLiteral("restore"))));
@@ -355,7 +454,15 @@ int main(int argc, char** argv) {
     returnFreedMemory();
     std::printf("large_data_bench: pharmacies written in %.1f s\n", t.elapsed() / 1000.0);
 
-    if (mode.isEmpty()) pharmacyOpen(oneHome, tenHome, key);
+    if (mode.isEmpty()) {
+        try {
+            pharmacyOpen(oneHome, tenHome, key);
+        } catch (const std::system_error& e) {
+            std::printf("large_data_bench: a thread could not start while the analysis opened: %s\n",
+                        e.what());
+            BoxStore::closeAll();
+        }
+    }
     if (mode.isEmpty() || mode == QLatin1String("memory")) memoryAfterWork(tenHome, key, root.path());
     return 0;
 }

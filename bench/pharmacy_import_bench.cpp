@@ -22,7 +22,14 @@
 //          child process of its own, over the file's size (goal: at most 3x), beside the table
 //          path (readPharmacyTable, then parseBotanikRows) as it was read before;
 //   time - the median import time of 1,000,000 rows over that of 100,000, each read and saved
-//          into the encrypted store as the user's import does (goal: at most 12x).
+//          into the encrypted store as the user's import does (goal: at most 12x);
+//   with the save - in a fresh process each (three runs), the 1,000,000-row file read and
+//          recognised as a pick is, then transferred by the import's own job (its save beside
+//          the window and the figures of the stored data after it): the peak memory above the
+//          process before the read, over the file's size (goal: at most 3x), and the longest the
+//          window's loop could not come round while the transfer ran (a 1 ms timer on it; goal:
+//          at most 100 ms). Prints "import 1000000 rows with the save: peak X x file, longest
+//          window freeze Y ms", the highest of the runs.
 // Every run checks its row count and its sum of units times price against what was written.
 #include <zip.h>
 
@@ -46,11 +53,13 @@
 #include "core/ordered_record.h"
 #include "pharmacy/pharmacy_data_repository.h"
 #include "pharmacy/pharmacy_export_reader.h"
+#include "pharmacy/pharmacy_import_job.h"
 #include "pharmacy/ui/pharmacy_data_import_screen.h"
 #include "support/bench_pharmacy.h"
 #include "support/peak_memory.h"
 #include "support/recording_file_dialogs.h"
 #include "support/spreadsheet_writers.h"
+#include "utils/loop_stall_watch.h"
 #include "utils/platform/allocator.h"
 #include "utils/platform/local_zone.h"
 
@@ -373,6 +382,49 @@ void storeAndScreen(const QByteArray& xlsx) {
     BoxStore::closeAll();
 }
 
+long long statusKb(const char* field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// In a fresh process: the file read as a pick is, then transferred by the import's job into an
+// encrypted box of its own. Prints the peak growth in bytes, the longest window freeze of the
+// transfer in ms, and the rows stored.
+int saveChild(const QString& csvPath, const QString& home) {
+    BoxStore::init(home);
+    BoxOpenOptions options;
+    options.encryptionKey = BoxStore::generateSecureKey();
+    BoxStore::openBox(PharmacyDataRepository::kBox, options);
+    returnFreedMemory();
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+    clear.close();
+    const long long startKb = statusKb("VmRSS:");
+    PickedFile file{QStringLiteral("alim.csv"), csvPath, std::nullopt};
+    PharmacyPick pick = readPharmacyPick(file);
+    if (!pick.ready()) return 1;
+    bool kept = false;
+    QObject::connect(&PharmacyImportJob::instance(), &PharmacyImportJob::figuresKept,
+                     [&kept] { kept = true; });
+    LoopStallWatch watch;
+    QCoreApplication::processEvents();
+    watch.restart();
+    PharmacyImportJob::instance().start({{*pick.parsed, pick.name}}, std::nullopt, std::nullopt);
+    pick = {};  // the screen lets go of its picks once the transfer has them
+    while (!kept) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    const double freeze = watch.longestMs();
+    const long long peakKb = statusKb("VmHWM:");
+    const QList<PharmacyDataset> stored = PharmacyDataRepository().datasets();
+    std::printf("%lld %.1f %d\n", (peakKb - startKb) * 1024, freeze,
+                stored.isEmpty() ? 0 : stored.first().rowCount);
+    BoxStore::closeAll();
+    return 0;
+}
+
 // Rows and kuruş of an import, to check a run against what was written.
 std::pair<qint64, qint64> countsOf(const ParsedPharmacyFile& f) {
     qint64 cents = 0;
@@ -466,6 +518,25 @@ void importScale() {
     for (int i = 0; i < 3; ++i) peaks.push_back(peakOf(false));
     const double tablePeak = peakOf(true);
 
+    // The same file with the save, in fresh processes.
+    std::vector<double> savePeaks, freezes;
+    for (int i = 0; i < 3; ++i) {
+        QTemporaryDir home;
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("save-child"), largePath, home.path()});
+        const bool done = child.waitForFinished(900000);
+        const QList<QByteArray> reply = child.readAllStandardOutput().trimmed().split(' ');
+        if (!done || child.exitCode() != 0 || reply.size() != 3 || reply[2].toLongLong() != largeRows) {
+            std::printf("  !! the import with the save did not finish: %s\n",
+                        child.readAllStandardError().constData());
+            allEqual = false;
+            continue;
+        }
+        savePeaks.push_back(reply[0].toDouble() / double(largeSize));
+        freezes.push_back(reply[1].toDouble());
+    }
+
     const Ms s = msSpread(smallMs), l = msSpread(largeMs), p = msSpread(peaks);
     std::vector<double> ratios;
     for (double a : largeMs)
@@ -479,6 +550,16 @@ void importScale() {
                 p.high, tablePeak);
     std::printf("import peak / file size at 1000000 rows: %.2fx\n", p.median);
     std::printf("import time 1000000 / 100000 rows: %.2fx\n", l.median / s.median);
+    if (!savePeaks.empty()) {
+        const Ms sp = msSpread(savePeaks), fz = msSpread(freezes);
+        std::printf(
+            "  with the save over %d runs: peak %.2fx (%.2f-%.2f), longest freeze %.0f ms (%.0f-%.0f)\n",
+            int(savePeaks.size()), sp.median, sp.low, sp.high, fz.median, fz.low, fz.high);
+        std::printf("import 1000000 rows with the save: peak %.2f x file, longest window freeze %.0f ms\n",
+                    sp.high, fz.high);
+        std::printf("  goal: peak at most 3x, freeze at most 100 ms -> %s\n",
+                    sp.high <= 3 && fz.high <= 100 ? "met" : "NOT met");
+    }
 }
 
 }  // namespace
@@ -492,6 +573,8 @@ int main(int argc, char** argv) {
     // An argument (csv, xlsx or xls) runs that format alone, for a profiler.
     const QString only = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
     auto wanted = [&](const char* f) { return only.isEmpty() || only == QLatin1String(f); };
+    if (only == QLatin1String("save-child") && argc > 3)
+        return saveChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (only == QLatin1String("scale")) {
         importScale();
         return 0;

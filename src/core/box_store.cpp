@@ -168,6 +168,19 @@ public:
         return static_cast<qsizetype>(items.size());
     }
     // False for a lazy box, which the caller reads the plain way.
+    bool valuesThrough(const QVariantList& keys, std::vector<std::optional<murv::Value>>& out) const {
+        auto& box = open();
+        if (box.lazy()) return false;
+        out.assign(static_cast<std::size_t>(keys.size()), std::nullopt);
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const auto k = lookupKey(keys[i]);
+            if (!k || !box.containsKey(*k)) continue;
+            box.readThrough({*k},
+                            [&](const murv::Value& value) { out[static_cast<std::size_t>(i)] = value; });
+        }
+        return true;
+    }
+    // False for a lazy box, which the caller reads the plain way.
     bool readThrough(const QVariantList& keys, const std::function<void(const QVariant&)>& visit) const {
         auto& box = open();
         if (box.lazy()) return false;
@@ -563,6 +576,18 @@ std::vector<murv::Value> storedValues(const DataBox& box) {
     std::vector<murv::Value> out;
     out.reserve(static_cast<std::size_t>(box.length()));
     box.forEachValue([&out](const QVariant& value) { out.push_back(toMurvValue(value)); });
+    return out;
+}
+
+std::vector<std::optional<murv::Value>> storedValuesThrough(const DataBox& box, const QVariantList& keys) {
+    std::vector<std::optional<murv::Value>> out;
+    if (const auto* murvBox = dynamic_cast<const MurvDataBox*>(&box);
+        murvBox && murvBox->valuesThrough(keys, out))
+        return out;
+    // Views, test boxes and lazy boxes: their Qt values, converted.
+    out.reserve(static_cast<std::size_t>(keys.size()));
+    for (const QVariant& key : keys)
+        out.push_back(box.containsKey(key) ? std::optional(toMurvValue(box.get(key))) : std::nullopt);
     return out;
 }
 

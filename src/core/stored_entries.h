@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QVariant>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,5 +26,11 @@ void putStoredEntries(DataBox& box, const std::vector<StoredEntry>& entries);
 // box's own thread goes on: later writes and the box's closing leave them as they are. Cheap for
 // a box of the record store, whose values are shared, never copied. Convert with fromMurvValue.
 std::vector<murv::Value> storedValues(const DataBox& box);
+
+// The values stored under these keys, each in its key's place (none where there is no entry), for
+// decoding on a worker. Values a large box still keeps in its file are read from it (on several
+// threads) and left there: once the caller lets go of them, nothing of them stays in memory.
+// Throws as reading one of them would.
+std::vector<std::optional<murv::Value>> storedValuesThrough(const DataBox& box, const QVariantList& keys);
 
 }  // namespace davo

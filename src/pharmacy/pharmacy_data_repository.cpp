@@ -17,7 +17,9 @@
 #include "accounts/usage_service.h"
 #include "core/box_elements.h"
 #include "core/box_store.h"
+#include "core/murv_values.h"
 #include "core/ordered_record.h"
+#include "core/stored_entries.h"
 #include "core/stored_number.h"
 #include "utils/clock.h"
 #include "utils/parallel_ranges.h"
@@ -60,47 +62,45 @@ bool isSalesKind(PharmacyDataKind kind) {
            kind == PharmacyDataKind::SalesRetail;
 }
 
+// Each of the rows converted to the record store's list form, on several threads.
 template <class Row>
-QVariantList storedRows(const QList<Row>& rows) {
-    QVariantList out;
-    out.reserve(rows.size());
-    for (const Row& r : rows) out.append(QVariant(r.toRow()));
-    return out;
+murv::Value rowsValue(const QList<Row>& rows) {
+    std::vector<murv::Value> items(std::size_t(rows.size()));
+    forEachRange(0, int(rows.size()), threadsFor(rows.size(), 20000), [&](int, int from, int to) {
+        for (int i = from; i < to; ++i) items[std::size_t(i)] = toMurvValue(QVariant(rows[i].toRow()));
+    });
+    return murv::Value::list(std::move(items));
 }
 
-// Rows of a stored list; one shorter than its form was never written by this store and is left out.
+// The rows of a stored dataset record, converted on several threads. A row that is no list, or
+// shorter than its form, was never written by this store and is left out.
 template <class Row>
-QList<Row> decodeRows(const QVariantList& rows) {
-    QList<Row> out;
-    out.reserve(rows.size());
-    for (const QVariant& v : rows) {
-        try {
-            out.append(Row::fromRow(v.toList()));
-        } catch (const std::invalid_argument&) {
-        }
+QList<Row> rowsOf(const murv::Value* record) {
+    static const murv::Value kRows("rows");
+    if (!record || !record->isMap()) return {};
+    const murv::Value* list = record->asMap().find(kRows);
+    if (!list || !list->isList()) return {};
+    std::vector<murv::Value> converted;
+    if (list->kind() != murv::ValueKind::List) {
+        // A list of one kind of value holds no row lists; read it as the plain way would.
+        for (const QVariant& v : fromMurvValue(*list).toList()) converted.push_back(toMurvValue(v));
     }
-    return out;
-}
-
-// The rows stored under a dataset key, converted on several threads straight from the box: a
-// large pharmacy holds millions, and a whole list of them as Qt values first would double the
-// memory of the load. Left out as decodeRows leaves them out.
-template <class Row>
-QList<Row> decodeStoredRows(const QString& key) {
-    static const QString kRows = QStringLiteral("rows");
-    DataBox& b = BoxStore::box(PharmacyDataRepository::kBox);
-    const std::optional<QVariantMap> lengths = b.getMembers(key, {}, {kRows});
-    const qsizetype n = lengths ? lengths->value(kRows).toLongLong() : 0;
-    if (n <= 0) return {};
+    const std::vector<murv::Value>& items =
+        list->kind() == murv::ValueKind::List ? list->asValues() : converted;
+    const qsizetype n = qsizetype(items.size());
+    if (n == 0) return {};
     QList<Row> out(n);
     std::vector<char> kept(std::size_t(n), 0);
     Row* slots = out.data();
-    forEachListElement(b, key, kRows, threadsFor(n, 20000), [&](qsizetype at, const QVariant& v) {
-        if (at >= n || v.typeId() != QMetaType::QVariantList) return;
-        try {
-            slots[at] = Row::fromRow(v.toList());
-            kept[std::size_t(at)] = 1;
-        } catch (const std::invalid_argument&) {
+    forEachRange(0, int(n), threadsFor(n, 20000), [&](int, int from, int to) {
+        for (int at = from; at < to; ++at) {
+            const QVariant v = fromMurvValue(items[std::size_t(at)]);
+            if (v.typeId() != QMetaType::QVariantList) continue;
+            try {
+                slots[at] = Row::fromRow(v.toList());
+                kept[std::size_t(at)] = 1;
+            } catch (const std::invalid_argument&) {
+            }
         }
     });
     if (std::find(kept.begin(), kept.end(), 0) == kept.end()) return out;
@@ -111,34 +111,34 @@ QList<Row> decodeStoredRows(const QString& key) {
     return whole;
 }
 
-QVariant datasetRecord(PharmacyDataKind kind, const QString& fileName, const QDateTime& now,
-                       const QVariant& from, const QVariant& to, QVariantList rows) {
-    OrderedRecord r;
-    r.members.reserve(6);
-    r.members.append({QStringLiteral("kind"), kindName(kind)});
-    r.members.append({QStringLiteral("file"), fileName});
-    r.members.append({QStringLiteral("at"), qint64(now.toMSecsSinceEpoch())});
-    r.members.append({QStringLiteral("from"), from});
-    r.members.append({QStringLiteral("to"), to});
-    r.members.append({QStringLiteral("rows"), std::move(rows)});
-    return QVariant::fromValue(std::move(r));
+murv::Value datasetRecord(PharmacyDataKind kind, const QString& fileName, const QDateTime& now,
+                          const QVariant& from, const QVariant& to, murv::Value rows) {
+    murv::ValueMap r;
+    r.reserve(6);
+    r.set(murv::Value("kind"), toMurvValue(kindName(kind)));
+    r.set(murv::Value("file"), toMurvValue(fileName));
+    r.set(murv::Value("at"), toMurvValue(qint64(now.toMSecsSinceEpoch())));
+    r.set(murv::Value("from"), toMurvValue(from));
+    r.set(murv::Value("to"), toMurvValue(to));
+    r.set(murv::Value("rows"), std::move(rows));
+    return murv::Value::map(std::move(r));
 }
 
 // Purchases and invoices: the stored rows outside the file's first and last date stay, the file's
 // rows come in, all sorted by date (equal dates keep stored rows first).
 template <class Row>
-void saveMerged(const QString& key, PharmacyDataKind kind, const QList<Row>& fileRows,
-                const std::pair<QDateTime, QDateTime>& range, const QString& fileName, const QDateTime& now,
-                const QVariantList& stored) {
+murv::Value mergedRecord(PharmacyDataKind kind, const QList<Row>& fileRows,
+                         const std::pair<QDateTime, QDateTime>& range, const QString& fileName,
+                         const QDateTime& now, const murv::Value* stored) {
     QList<Row> merged;
-    for (const Row& r : decodeRows<Row>(stored))
+    for (const Row& r : rowsOf<Row>(stored))
         if (r.date < range.first || r.date > range.second) merged.append(r);
     merged.append(fileRows);
     std::stable_sort(merged.begin(), merged.end(),
                      [](const Row& a, const Row& b) { return a.date < b.date; });
     const QVariant from = merged.isEmpty() ? QVariant::fromValue(nullptr) : storedDate(merged.first().date);
     const QVariant to = merged.isEmpty() ? QVariant::fromValue(nullptr) : storedDate(merged.last().date);
-    box().put(key, datasetRecord(kind, fileName, now, from, to, storedRows(merged)));
+    return datasetRecord(kind, fileName, now, from, to, rowsValue(merged));
 }
 
 QString dayKey(const QDateTime& date) {
@@ -146,7 +146,7 @@ QString dayKey(const QDateTime& date) {
 }
 
 // What the stored datasets are: every import or deletion changes it.
-QString datasetsStamp(const QList<PharmacyDataset>& datasets) {
+QString stampOf(const QList<PharmacyDataset>& datasets) {
     QString stamp;
     const auto ms = [](const std::optional<QDateTime>& d) {
         return d ? QString::number(d->toMSecsSinceEpoch()) : QStringLiteral("-");
@@ -179,52 +179,83 @@ QString PharmacyDataRepository::salesKey(PharmacyDataKind kind, const QDateTime&
 void PharmacyDataRepository::save(const ParsedPharmacyFile& file, const QString& fileName,
                                   const std::optional<QDateTime>& periodStart,
                                   const std::optional<QDateTime>& periodEnd) {
-    const LargeWork work;  // a large file's rows, converted twice over, go back when it is stored
-    const QDateTime now = Clock::now();
+    const LargeWork work;  // a large file's rows, converted for the store, go back when it is stored
+    writeSave(encodeSave(prepareSave(file, fileName, periodStart, periodEnd)));
+}
+
+PharmacySave PharmacyDataRepository::prepareSave(const ParsedPharmacyFile& file, const QString& fileName,
+                                                 const std::optional<QDateTime>& periodStart,
+                                                 const std::optional<QDateTime>& periodEnd) const {
+    PharmacySave save{file,         fileName,     kindName(file.kind), Clock::now(),
+                      std::nullopt, std::nullopt, std::nullopt};
+    switch (file.kind) {
+        case PharmacyDataKind::SalesAll:
+        case PharmacyDataKind::SalesRx:
+        case PharmacyDataKind::SalesRetail:
+            if (!periodStart || !periodEnd || !periodStart->isValid() || !periodEnd->isValid())
+                throw std::invalid_argument("Satış verisi için dönem gerekli.");
+            save.key = salesKey(file.kind, *periodStart, *periodEnd);
+            save.periodStart = periodStart;
+            save.periodEnd = periodEnd;
+            break;
+        case PharmacyDataKind::Purchases:
+        case PharmacyDataKind::Invoices:
+            if (!file.dateRange()) {
+                save.key.clear();  // nothing dated to merge; still a completed save
+                break;
+            }
+            save.stored = storedValuesThrough(box(), {save.key}).front();
+            break;
+        default:
+            break;
+    }
+    return save;
+}
+
+std::optional<std::pair<QString, murv::Value>> PharmacyDataRepository::encodeSave(const PharmacySave& save) {
+    if (save.key.isEmpty()) return std::nullopt;
     const QVariant none = QVariant::fromValue(nullptr);
+    const ParsedPharmacyFile& file = save.file;
     const PharmacyDataKind kind = file.kind;
+    const QDateTime& now = save.now;
     switch (kind) {
         case PharmacyDataKind::Products:
-        case PharmacyDataKind::DepotMonthly: {
-            const QVariantList rows =
-                kind == PharmacyDataKind::Products ? storedRows(file.products) : storedRows(file.depotMonths);
-            box().put(kindName(kind), datasetRecord(kind, fileName, now, none, none, rows));
-            break;
-        }
+            return std::pair(save.key,
+                             datasetRecord(kind, save.fileName, now, none, none, rowsValue(file.products)));
+        case PharmacyDataKind::DepotMonthly:
+            return std::pair(
+                save.key, datasetRecord(kind, save.fileName, now, none, none, rowsValue(file.depotMonths)));
         case PharmacyDataKind::Stock: {
             const QVariant at = storedDate(now);
-            box().put(kindName(kind), datasetRecord(kind, fileName, now, at, at, storedRows(file.products)));
-            break;
+            return std::pair(save.key,
+                             datasetRecord(kind, save.fileName, now, at, at, rowsValue(file.products)));
         }
         case PharmacyDataKind::SalesAll:
         case PharmacyDataKind::SalesRx:
-        case PharmacyDataKind::SalesRetail: {
-            if (!periodStart || !periodEnd || !periodStart->isValid() || !periodEnd->isValid())
-                throw std::invalid_argument("Satış verisi için dönem gerekli.");
-            box().put(salesKey(kind, *periodStart, *periodEnd),
-                      datasetRecord(kind, fileName, now, storedDate(*periodStart), storedDate(*periodEnd),
-                                    storedRows(file.sales)));
-            break;
-        }
+        case PharmacyDataKind::SalesRetail:
+            return std::pair(save.key, datasetRecord(kind, save.fileName, now, storedDate(save.periodStart),
+                                                     storedDate(save.periodEnd), rowsValue(file.sales)));
         case PharmacyDataKind::Purchases:
         case PharmacyDataKind::Invoices: {
             const auto range = file.dateRange();
-            if (!range) break;  // nothing dated to merge; still a completed save
-            const QString key = kindName(kind);
-            if (kind == PharmacyDataKind::Purchases)
-                saveMerged(key, kind, file.purchases, *range, fileName, now, rows(key));
-            else
-                saveMerged(key, kind, file.invoices, *range, fileName, now, rows(key));
-            break;
+            if (!range) return std::nullopt;
+            const murv::Value* stored = save.stored ? &*save.stored : nullptr;
+            return std::pair(save.key,
+                             kind == PharmacyDataKind::Purchases
+                                 ? mergedRecord(kind, file.purchases, *range, save.fileName, now, stored)
+                                 : mergedRecord(kind, file.invoices, *range, save.fileName, now, stored));
         }
         default: {
             const auto range = file.dateRange();
-            box().put(kindName(kind),
-                      datasetRecord(kind, fileName, now, range ? storedDate(range->first) : none,
-                                    range ? storedDate(range->second) : none, storedRows(file.facts)));
-            break;
+            return std::pair(save.key,
+                             datasetRecord(kind, save.fileName, now, range ? storedDate(range->first) : none,
+                                           range ? storedDate(range->second) : none, rowsValue(file.facts)));
         }
     }
+}
+
+void PharmacyDataRepository::writeSave(const std::optional<std::pair<QString, murv::Value>>& record) {
+    if (record) putStoredEntries(box(), {StoredEntry(toMurvKey(record->first), record->second)});
     changes().raise();
 }
 
@@ -323,28 +354,51 @@ QVariantList PharmacyDataRepository::rows(const QString& key) const {
     return out;
 }
 
-PharmacyData PharmacyDataRepository::load(const std::optional<SalesPeriod>& requested) const {
-    std::optional<SalesPeriod> period = requested;
-    if (!period) {
+PharmacyData PharmacyDataRepository::load(const std::optional<SalesPeriod>& period) const {
+    return decode(loadSource(period));
+}
+
+PharmacyStoredData PharmacyDataRepository::loadSource(const std::optional<SalesPeriod>& requested) const {
+    PharmacyStoredData source;
+    source.period = requested;
+    if (!source.period) {
         const QList<SalesPeriod> periods = salesPeriods();
-        if (!periods.isEmpty()) period = periods.first();
+        if (!periods.isEmpty()) source.period = periods.first();
     }
-    // Large datasets are read from the box file on first use: all that this load takes, at once.
-    QVariantList needed;
+    QVariantList keys;
     for (int k = 0; k < kPharmacyDataKindCount; ++k)
-        if (!isSalesKind(PharmacyDataKind(k))) needed << kindName(PharmacyDataKind(k));
-    const QString monthlyKey = kindName(PharmacyDataKind::SalesMonthly);
-    const std::optional<QVariantMap> monthlyRows = box().getMembers(monthlyKey, {}, {QStringLiteral("rows")});
-    if (period && (!monthlyRows || monthlyRows->value(QStringLiteral("rows")).toLongLong() == 0))
+        if (!isSalesKind(PharmacyDataKind(k))) keys << kindName(PharmacyDataKind(k));
+    // The sales reports count only where no monthly sales facts are stored.
+    const std::optional<QVariantMap> monthly =
+        box().getMembers(kindName(PharmacyDataKind::SalesMonthly), {}, {QStringLiteral("rows")});
+    if (source.period && (!monthly || monthly->value(QStringLiteral("rows")).toLongLong() == 0))
         for (const PharmacyDataKind kind :
              {PharmacyDataKind::SalesAll, PharmacyDataKind::SalesRx, PharmacyDataKind::SalesRetail})
-            needed << salesKey(kind, period->start, period->end);
-    readValuesAhead(box(), needed);
+            keys << salesKey(kind, source.period->start, source.period->end);
+    const std::vector<std::optional<murv::Value>> values = storedValuesThrough(box(), keys);
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        if (values[std::size_t(i)]) source.records.insert(keys[i].toString(), *values[std::size_t(i)]);
+    const auto importTime = [](PharmacyDataKind kind) -> std::optional<QDateTime> {
+        const auto m = box().getMembers(kindName(kind), {QStringLiteral("at")});
+        return m ? dateOfMs(m->value(QStringLiteral("at"))) : std::nullopt;
+    };
+    source.stockAt = importTime(PharmacyDataKind::Stock);
+    source.productsAt = importTime(PharmacyDataKind::Products);
+    return source;
+}
+
+PharmacyData PharmacyDataRepository::decode(const PharmacyStoredData& source) {
+    const auto record = [&source](const QString& key) -> const murv::Value* {
+        const auto it = source.records.constFind(key);
+        return it == source.records.constEnd() ? nullptr : &*it;
+    };
+    const auto ofKind = [&record](PharmacyDataKind kind) { return record(kindName(kind)); };
+    const std::optional<SalesPeriod>& period = source.period;
 
     PharmacyData data;
     for (int k = int(PharmacyDataKind::SalesMonthly); k < kPharmacyDataKindCount; ++k) {
         const auto kind = PharmacyDataKind(k);
-        data.facts.insert(kind, decodeStoredRows<FactRow>(kindName(kind)));
+        data.facts.insert(kind, rowsOf<FactRow>(ofKind(kind)));
     }
     const QList<FactRow>& monthly = data.facts[PharmacyDataKind::SalesMonthly];
 
@@ -387,39 +441,37 @@ PharmacyData PharmacyDataRepository::load(const std::optional<SalesPeriod>& requ
         }
     }
 
-    data.products = decodeStoredRows<ProductRow>(kindName(PharmacyDataKind::Products));
-    data.stock = decodeStoredRows<ProductRow>(kindName(PharmacyDataKind::Stock));
-    const auto importTime = [](PharmacyDataKind kind) -> std::optional<QDateTime> {
-        const auto m = box().getMembers(kindName(kind), {QStringLiteral("at")});
-        return m ? dateOfMs(m->value(QStringLiteral("at"))) : std::nullopt;
-    };
-    data.stockDate = importTime(PharmacyDataKind::Stock);
+    data.products = rowsOf<ProductRow>(ofKind(PharmacyDataKind::Products));
+    data.stock = rowsOf<ProductRow>(ofKind(PharmacyDataKind::Stock));
+    data.stockDate = source.stockAt;
     if (data.stock.isEmpty()) {
         for (const ProductRow& p : data.products)
             if (p.stock.value_or(0) != 0) data.stock.append(p);
-        data.stockDate = data.stock.isEmpty() ? std::nullopt : importTime(PharmacyDataKind::Products);
+        data.stockDate = data.stock.isEmpty() ? std::nullopt : source.productsAt;
     }
 
     if (period && monthly.isEmpty()) {
         data.sales =
-            decodeStoredRows<SaleRow>(salesKey(PharmacyDataKind::SalesAll, period->start, period->end));
+            rowsOf<SaleRow>(record(salesKey(PharmacyDataKind::SalesAll, period->start, period->end)));
         data.salesRx =
-            decodeStoredRows<SaleRow>(salesKey(PharmacyDataKind::SalesRx, period->start, period->end));
+            rowsOf<SaleRow>(record(salesKey(PharmacyDataKind::SalesRx, period->start, period->end)));
         data.salesRetail =
-            decodeStoredRows<SaleRow>(salesKey(PharmacyDataKind::SalesRetail, period->start, period->end));
+            rowsOf<SaleRow>(record(salesKey(PharmacyDataKind::SalesRetail, period->start, period->end)));
     }
     if (period) {
         data.periodStart = period->start;
         data.periodEnd = period->end;
     }
-    data.purchases = purchases();
-    data.invoices = decodeStoredRows<InvoiceRow>(kindName(PharmacyDataKind::Invoices));
-    data.depotMonths = decodeStoredRows<DepotMonthRow>(kindName(PharmacyDataKind::DepotMonthly));
+    data.purchases = rowsOf<PurchaseRow>(ofKind(PharmacyDataKind::Purchases));
+    data.invoices = rowsOf<InvoiceRow>(ofKind(PharmacyDataKind::Invoices));
+    data.depotMonths = rowsOf<DepotMonthRow>(ofKind(PharmacyDataKind::DepotMonthly));
     return data;
 }
 
 QList<PurchaseRow> PharmacyDataRepository::purchases() const {
-    return decodeStoredRows<PurchaseRow>(kindName(PharmacyDataKind::Purchases));
+    const QString key = kindName(PharmacyDataKind::Purchases);
+    const std::optional<murv::Value> stored = storedValuesThrough(box(), {key}).front();
+    return rowsOf<PurchaseRow>(stored ? &*stored : nullptr);
 }
 
 PharmacySettings PharmacyDataRepository::settings() const {
@@ -433,6 +485,10 @@ void PharmacyDataRepository::saveSettings(const PharmacySettings& settings) {
     changes().raise();
 }
 
+QString PharmacyDataRepository::datasetsStamp() const {
+    return stampOf(datasets());
+}
+
 std::optional<QVariantMap> PharmacyDataRepository::storedFigures(
     const std::optional<SalesPeriod>& period) const {
     const QVariant v = box().get(kFiguresKey);
@@ -440,7 +496,7 @@ std::optional<QVariantMap> PharmacyDataRepository::storedFigures(
     QVariantMap stored = v.toMap();
     const QVariant figures = stored.take(QStringLiteral("rakamlar"));
     if (figures.typeId() != QMetaType::QVariantMap) return std::nullopt;
-    const QVariantMap expected = figuresFor(datasetsStamp(datasets()), period);
+    const QVariantMap expected = figuresFor(datasetsStamp(), period);
     for (auto it = expected.begin(); it != expected.end(); ++it) {
         const QVariant kept = stored.value(it.key());
         const bool same =
@@ -454,7 +510,13 @@ std::optional<QVariantMap> PharmacyDataRepository::storedFigures(
 
 void PharmacyDataRepository::storeFigures(const std::optional<SalesPeriod>& period,
                                           const QVariantMap& figures) {
-    QVariantMap record = figuresFor(datasetsStamp(datasets()), period);
+    storeFigures(datasetsStamp(), period, figures);
+}
+
+void PharmacyDataRepository::storeFigures(const QString& stamp, const std::optional<SalesPeriod>& period,
+                                          const QVariantMap& figures) {
+    if (stamp != datasetsStamp()) return;  // worked out from data stored before a change
+    QVariantMap record = figuresFor(stamp, period);
     record.insert(QStringLiteral("rakamlar"), figures);
     try {
         if (storedFigures(period) != figures) box().put(kFiguresKey, record);

@@ -1,6 +1,7 @@
 #include "pharmacy/ui/pharmacy_analysis_screen.h"
 
 #include <qcoro/qcorotask.h>
+#include <qcoro/qcorotimer.h>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 
 #include "core/box_store.h"
 #include "core/user_text.h"
+#include "pharmacy/pharmacy_analysis_load.h"
 #include "pharmacy/pharmacy_analysis_summary.h"
 #include "pharmacy/pharmacy_analysis_tabs.h"
 #include "pharmacy/pharmacy_findings.h"
@@ -41,7 +43,6 @@
 #include "utils/clock.h"
 #include "utils/platform/allocator.h"
 #include "utils/platform/pdf_output.h"
-#include "utils/test_resets.h"
 #include "utils/tr_date.h"
 
 namespace davo {
@@ -129,10 +130,8 @@ PharmacyAnalysisScreen::PharmacyAnalysisScreen(QWidget* parent) : QWidget(parent
 }
 
 PharmacyAnalysisScreen::~PharmacyAnalysisScreen() {
-    // The trends refer to the analysis: they go first.
-    trends_.reset();
-    // A large pharmacy's rows and statistics take gigabytes: they go back to the system once freed.
-    returnFreedMemorySoon();
+    // A large pharmacy's rows and statistics: freed on a worker, then given back to the system.
+    releaseOnWorker(std::move(trends_), std::move(analysis_));
 }
 
 int PharmacyAnalysisScreen::cardsPerRow(int width) {
@@ -172,18 +171,7 @@ void PharmacyAnalysisScreen::build() {
 
 namespace {
 
-// From this many stored rows on, loading and analysing take seconds: the screen shows what it is
-// doing instead of standing still. Below it (a pharmacy of fifteen thousand products with three
-// years of monthly sales stays below) it loads as one step.
-constexpr qint64 kStagedLoadRows = 1'500'000;
 constexpr int kPaintFirstMs = 30;
-
-qint64& stagedLoadRows() {
-    static qint64 rows = kStagedLoadRows;
-    return rows;
-}
-
-const TestResets::On kTestReset(ResetStage::State, [] { stagedLoadRows() = kStagedLoadRows; });
 
 qint64 storedRows(const PharmacyDataRepository& repo) {
     qint64 rows = 0;
@@ -194,12 +182,12 @@ qint64 storedRows(const PharmacyDataRepository& repo) {
 }  // namespace
 
 void PharmacyAnalysisScreen::setStagedLoadRowsForTests(qint64 rows) {
-    stagedLoadRows() = rows;
+    setPharmacyWorkerRowsForTests(rows);
 }
 
 void PharmacyAnalysisScreen::reload() {
     const int turn = ++loads_;
-    if (!BoxStore::isBoxOpen(PharmacyDataRepository::kBox) || storedRows(repo_) < stagedLoadRows()) {
+    if (!BoxStore::isBoxOpen(PharmacyDataRepository::kBox) || storedRows(repo_) < pharmacyWorkerRows()) {
         staging_ = false;
         load();
         build();
@@ -207,47 +195,61 @@ void PharmacyAnalysisScreen::reload() {
         returnFreedMemorySoon();
         return;
     }
-    // Each step waits for the screen to show the one before: the progress line, then the
-    // headline figures while the findings and the tiles are worked out.
+    // The rows are decoded and analysed on a worker while the window goes on: a progress line,
+    // the headline figures kept from the last load (if they still hold), then the rest.
     staging_ = true;
     pdfButton_->setVisible(false);
     settingsButton_->setVisible(false);
     clearLayout(column_);
-    trends_.reset();
     showProgress(QStringLiteral("Eczane verileri yükleniyor…"));
-    // Long enough for the window to paint the line before the load holds it.
+    // Long enough for the window to paint the line before the box is read.
     QTimer::singleShot(kPaintFirstMs, this, [this, turn] {
-        if (turn != loads_) return;
-        // The figures kept from the last load of the same data show before its rows are read.
-        const std::optional<PharmacyHeadline> kept = storedHeadline();
-        if (!kept) {
-            loadRest(turn, std::nullopt);
-            return;
-        }
-        showHeadline(pharmacySummaryCards(*kept), QStringLiteral("Eczane verileri yükleniyor…"));
-        QTimer::singleShot(kPaintFirstMs, this, [this, turn, kept] {
-            if (turn == loads_) loadRest(turn, kept);
-        });
+        if (turn == loads_) loadInBackground(turn);
     });
 }
 
-// The load of a staged reload: the headline figures unless kept ones already show, then the rest.
-void PharmacyAnalysisScreen::loadRest(int turn, const std::optional<PharmacyHeadline>& shown) {
-    load();
-    if (analysis_->data().isEmpty()) {
-        staging_ = false;
-        build();
-        returnFreedMemorySoon();
-        return;
+QCoro::Task<void> PharmacyAnalysisScreen::loadInBackground(int turn) {
+    QPointer<PharmacyAnalysisScreen> self(this);
+    const std::optional<PharmacyHeadline> kept = storedHeadline();
+    if (kept) {
+        showHeadline(pharmacySummaryCards(*kept), QStringLiteral("Eczane verileri yükleniyor…"));
+        // The kept figures are painted before the box is read.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(kPaintFirstMs));
+        if (!self || turn != loads_) co_return;
     }
-    keepHeadline(shown);
-    if (!shown)
-        showHeadline(pharmacySummaryCards(*analysis_), QStringLiteral("Bulgular ve tablolar hazırlanıyor…"));
-    QTimer::singleShot(0, this, [this, turn] {
-        if (turn != loads_) return;
-        staging_ = false;
-        finishBody();
-    });
+    std::shared_ptr<PharmacyLoaded> loaded;
+    std::optional<QString> failure;
+    try {
+        loaded = co_await loadPharmacyAnalysis(period_, settings_, true);
+    } catch (const std::exception& e) {
+        failure = userText(e);
+    } catch (...) {
+        failure = QStringLiteral("Bilinmeyen hata");
+    }
+    if (!self || turn != loads_) {
+        // Closed or overtaken by a newer load meanwhile: its rows go on a worker.
+        if (loaded) releaseOnWorker(std::move(loaded->trends), std::move(loaded->analysis));
+        co_return;
+    }
+    staging_ = false;
+    if (failure) {
+        clearLayout(column_);
+        column_->addWidget(kit::mutedText(QStringLiteral("Eczane verileri yüklenemedi: ") + *failure,
+                                          page_->body(), QStringLiteral("pharmacy-analysis-failed")));
+        column_->addStretch(1);
+        co_return;
+    }
+    releaseOnWorker(std::move(trends_), std::move(analysis_));
+    analysis_ = std::move(loaded->analysis);
+    trends_ = std::move(loaded->trends);
+    if (analysis_->data().isEmpty()) {
+        build();
+        co_return;
+    }
+    keepHeadline(loaded->headline, loaded->period, kept);
+    if (!kept)
+        showHeadline(pharmacySummaryCards(loaded->headline), QStringLiteral("Eczane verileri yükleniyor…"));
+    finishBody(loaded->findings);
 }
 
 std::optional<SalesPeriod> PharmacyAnalysisScreen::periodToLoad() const {
@@ -265,12 +267,9 @@ std::optional<PharmacyHeadline> PharmacyAnalysisScreen::storedHeadline() {
 
 // After a full load: the figures are kept for the next visit, and cards shown from kept figures
 // that the rows no longer bear out are made anew.
-void PharmacyAnalysisScreen::keepHeadline(const std::optional<PharmacyHeadline>& shown) {
-    const PharmacyData& data = analysis_->data();
-    if (data.isEmpty()) return;
-    const PharmacyHeadline now = PharmacyHeadline::of(*analysis_);
-    std::optional<SalesPeriod> period;
-    if (data.periodStart && data.periodEnd) period = SalesPeriod{*data.periodStart, *data.periodEnd};
+void PharmacyAnalysisScreen::keepHeadline(const PharmacyHeadline& now,
+                                          const std::optional<SalesPeriod>& period,
+                                          const std::optional<PharmacyHeadline>& shown) {
     repo_.storeFigures(period, now.toMap());
     if (!shown || *shown == now) return;
     if (auto* old = page_->body()->findChild<QWidget*>(QStringLiteral("pharmacy-analysis-cards"))) {
@@ -306,7 +305,7 @@ void PharmacyAnalysisScreen::showProgress(const QString& text) {
 }
 
 // The rest of the body under the headline figures a staged load has shown.
-void PharmacyAnalysisScreen::finishBody() {
+void PharmacyAnalysisScreen::finishBody(const QStringList& findings) {
     if (auto* progress = page_->body()->findChild<QWidget*>(QStringLiteral("pharmacy-analysis-progress"))) {
         column_->removeWidget(progress);
         progress->deleteLater();
@@ -314,8 +313,6 @@ void PharmacyAnalysisScreen::finishBody() {
     }
     pdfButton_->setVisible(true);
     settingsButton_->setVisible(true);
-    trends_ = std::make_unique<PharmacyTrends>(*analysis_);
-    const QStringList findings = pharmacyFindings(*analysis_, *trends_, Clock::now());
     if (!findings.isEmpty()) column_->addWidget(findingsCard(findings));
     addTiles();
     addClosing();

@@ -36,7 +36,7 @@ public:
 
     // Cards in a row for the available width: 3 from 720, 2 from 420, else 1.
     static int cardsPerRow(int width);
-    // Tests: from how many stored rows on the screen loads in steps (1,500,000 otherwise).
+    // Tests: from how many stored rows on the screen loads on a worker (20,000 otherwise).
     static void setStagedLoadRowsForTests(qint64 rows);
 
     const QList<SalesPeriod>& periods() const { return periods_; }
@@ -56,11 +56,13 @@ public:
 private:
     void load();
     void build();
-    // load() and build() for the data stored now: at once for a small pharmacy; for a large one
-    // the screen first shows a progress line, then the headline figures, then the rest.
+    // load() and build() for the data stored now: at once for a small pharmacy; for a larger one
+    // the rows are loaded on a worker while the screen shows a progress line, then the headline
+    // figures, then the rest.
     void reload();
+    QCoro::Task<void> loadInBackground(int turn);
     void showProgress(const QString& text);
-    void finishBody();
+    void finishBody(const QStringList& findings);
     QWidget* emptyState();
     void buildBody();
     // The period load() takes: the one picked, else the first there is.
@@ -68,9 +70,9 @@ private:
     // The headline figures kept for the data as stored now and the period to load (reading the
     // thresholds and periods as load() does), if any.
     std::optional<PharmacyHeadline> storedHeadline();
-    void keepHeadline(const std::optional<PharmacyHeadline>& shown);
+    void keepHeadline(const PharmacyHeadline& now, const std::optional<SalesPeriod>& period,
+                      const std::optional<PharmacyHeadline>& shown);
     void showHeadline(const QList<SummaryCard>& cards, const QString& progress);
-    void loadRest(int turn, const std::optional<PharmacyHeadline>& shown);
     QWidget* periodLine(const SalesPeriod& shown);
     QWidget* summaryCards(const QList<SummaryCard>& cards);
     QWidget* findingsCard(const QStringList& findings);
@@ -91,9 +93,9 @@ private:
     QVBoxLayout* column_;
     QToolButton* pdfButton_;
     QToolButton* settingsButton_;
-    // Counts the reloads, so a step of a staged one that a newer reload overtook does nothing.
+    // Counts the reloads, so a load on a worker that a newer reload overtook is dropped.
     int loads_ = 0;
-    bool staging_ = false;  // a staged reload is under way
+    bool staging_ = false;  // a load on a worker is under way
 };
 
 }  // namespace davo

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/user_text.h"
+#include "pharmacy/pharmacy_import_job.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/date_picker.h"
 #include "ui/kit/dialog_seam.h"
@@ -112,6 +113,11 @@ PharmacyDataImportScreen::PharmacyDataImportScreen(QWidget* parent) : QWidget(pa
     column_ = page_->column();
     column_->setSpacing(12);
     whenThemeChanges(this, [this] { build(); });
+    // A transfer started from an earlier visit is still running: this visit waits for it.
+    if (PharmacyImportJob::instance().running()) {
+        busy_ = true;
+        followTransfer();
+    }
     build();
 }
 
@@ -495,24 +501,44 @@ void PharmacyDataImportScreen::apply() {
         showSnackBar(this, QStringLiteral("Dönem bitişi başlangıçtan önce olamaz."), 4000);
         return;
     }
+    PharmacyImportJob& job = PharmacyImportJob::instance();
+    if (job.running()) return;
+    QList<PharmacyImportJob::File> files;
+    for (const PharmacyPick& p : picked_)
+        if (p.ready()) files.append({*p.parsed, p.name});
     busy_ = true;
-    int saved = 0;
-    try {
-        for (const PharmacyPick& p : picked_) {
-            if (!p.ready()) continue;
-            const bool sales = isSalesKind(p.parsed->kind);
-            repository_.save(*p.parsed, p.name, sales ? std::optional(from_.startOfDay()) : std::nullopt,
-                             sales ? std::optional(to_.startOfDay()) : std::nullopt);
-            ++saved;
-        }
-    } catch (const std::exception& e) {
+    build();
+    followTransfer();
+    job.start(std::move(files), from_.startOfDay(), to_.startOfDay());
+}
+
+// The transfer runs on when the screen is left: then its end is told on the window's snack bar.
+void PharmacyDataImportScreen::followTransfer() {
+    PharmacyImportJob& job = PharmacyImportJob::instance();
+    QPointer<PharmacyDataImportScreen> self(this);
+    connect(
+        &job, &PharmacyImportJob::finished, this,
+        [this](int saved, const std::optional<QString>& error) { transferDone(saved, error); },
+        Qt::SingleShotConnection);
+    if (QPointer<SnackBarHost> host = SnackBarHost::of(this))
+        connect(
+            &job, &PharmacyImportJob::finished, host,
+            [host, self](int saved, const std::optional<QString>& error) {
+                if (self || !host) return;
+                host->show(error ? QStringLiteral("Kaydedilemedi: ") + *error
+                                 : QStringLiteral("%1 dosya aktarıldı.").arg(saved));
+            },
+            Qt::SingleShotConnection);
+}
+
+void PharmacyDataImportScreen::transferDone(int saved, const std::optional<QString>& error) {
+    busy_ = false;
+    if (error) {
         // The files saved so far stay saved; the picks stay for another try. Shown unmasked.
-        busy_ = false;
         build();
-        showSnackBar(this, QStringLiteral("Kaydedilemedi: ") + userText(e));
+        showSnackBar(this, QStringLiteral("Kaydedilemedi: ") + *error);
         return;
     }
-    busy_ = false;
     picked_.clear();
     result_ = QStringLiteral("%1 dosya aktarıldı.").arg(saved);
     build();

@@ -36,6 +36,8 @@ public:
     void setSource(bool backup);
     // Opens the file dialog for several files and reads what was chosen; `only` is the row tapped.
     QCoro::Task<void> pick(std::optional<PharmacyDataNeed> only = std::nullopt);
+    // Starts the transfer of the ready picks; it runs beside the window and goes on when the screen
+    // is left.
     void apply();
     void pickDate(bool start);
 
@@ -45,6 +47,8 @@ Q_SIGNALS:
 
 private:
     void build();
+    void followTransfer();
+    void transferDone(int saved, const std::optional<QString>& error);
     QWidget* step(int number, const QString& title, QWidget* content);
     QWidget* sourceStep();
     QWidget* filesStep(const QList<PharmacyDataset>& stored);

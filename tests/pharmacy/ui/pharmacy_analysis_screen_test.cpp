@@ -6,16 +6,21 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <atomic>
 
 #include "accounts/user_access.h"
 #include "business/expense.h"
 #include "core/box_store.h"
+#include "pharmacy/pharmacy_analysis_load.h"
 #include "pharmacy/pharmacy_data_reminder.h"
 #include "pharmacy/pharmacy_data_repository.h"
 #include "pharmacy/pharmacy_export_reader.h"
+#include "pharmacy/pharmacy_import_job.h"
 #include "pharmacy/ui/pharmacy_analysis_list_screen.h"
 #include "pharmacy/ui/pharmacy_data_import_screen.h"
 #include "support/davo_test.h"
@@ -165,9 +170,9 @@ TEST_F(AnalysisScreenTest, StockAloneShowsItsCardItsTileAndWhatIsMissing) {
     EXPECT_TRUE(qobject_cast<PharmacyDataImportScreen*>(top()));
 }
 
-// A large store opens in steps: a progress line, then the headline figures over a second progress
-// line, then the body as a small store shows it at once.
-TEST_F(AnalysisScreenTest, LargeStoreShowsProgressThenFiguresThenTheRest) {
+// A large store is loaded on a worker: a progress line first, then the body as a small store
+// shows it at once.
+TEST_F(AnalysisScreenTest, LargeStoreLoadsBehindAProgressLine) {
     storeEverything();
     QStringList whole;
     {
@@ -180,8 +185,6 @@ TEST_F(AnalysisScreenTest, LargeStoreShowsProgressThenFiguresThenTheRest) {
     EXPECT_TRUE(findByKey(screen, "pharmacy-analysis-progress"));
     EXPECT_TRUE(cards(screen).isEmpty());
     EXPECT_FALSE(findByKey(screen, "pharmacy-analysis-pdf")->isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !cards(screen).isEmpty(); }));
-    EXPECT_EQ(labelText(screen, "pharmacy-analysis-progress-text"), "Bulgular ve tablolar hazırlanıyor…");
     ASSERT_TRUE(QTest::qWaitFor([&] { return findByKey(screen, "pharmacy-analysis-checklist") != nullptr; }));
     ScreenHarness::settle();
     EXPECT_FALSE(findByKey(screen, "pharmacy-analysis-progress"));
@@ -191,17 +194,88 @@ TEST_F(AnalysisScreenTest, LargeStoreShowsProgressThenFiguresThenTheRest) {
     EXPECT_EQ(staged, whole);
 }
 
+// The back arrow answers while the rows load; the load that ends after the screen has gone is
+// dropped.
+TEST_F(AnalysisScreenTest, BackArrowAnswersWhileTheRowsLoad) {
+    storeEverything();
+    PharmacyAnalysisScreen::setStagedLoadRowsForTests(1);
+    // The worker's analysis waits until the test lets it go.
+    QSemaphore go;
+    std::atomic<int> started = 0, ended = 0;
+    setPharmacyLoadHookForTests([&] {
+        ++started;
+        go.acquire();
+        ++ended;
+    });
+    harness = std::make_unique<ScreenHarness>(QSize(1000, 900));
+    auto* below = harness->push(new QWidget);
+    QPointer<PharmacyAnalysisScreen> screen = harness->push(new PharmacyAnalysisScreen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started > 0; }));
+    EXPECT_TRUE(findByKey(screen, "pharmacy-analysis-progress"));
+    auto* back = findByKey<QToolButton>(screen, "app-bar-back");
+    ASSERT_TRUE(back);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return top() == below; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.isNull(); }));
+    EXPECT_EQ(ended, 0);
+    go.release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended > 0; }));
+    ScreenHarness::settle();
+    EXPECT_EQ(top(), below);
+    setPharmacyLoadHookForTests(nullptr);
+}
+
+// The import works the headline figures out as it saves (beside the window): they are those of
+// the analysis of the stored rows, and the first opening after it shows them before the rows.
+TEST_F(AnalysisScreenTest, FiguresWorkedOutAtTheSaveAreThoseOfTheOpening) {
+    storeEverything();
+    PharmacyAnalysisScreen::setStagedLoadRowsForTests(1);
+    QFile f(kFixtures + "/reports/stok_listesi.xlsx");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const ParsedPharmacyFile stock = parseBotanikRows(readPharmacyTable(f.readAll(), "stok_listesi.xlsx"));
+    Clock::setNow(QDateTime(QDate(2025, 6, 11), QTime(9, 0)));
+    bool kept = false;
+    QObject context;
+    QObject::connect(&PharmacyImportJob::instance(), &PharmacyImportJob::figuresKept, &context,
+                     [&] { kept = true; });
+    ASSERT_TRUE(
+        PharmacyImportJob::instance().start({{stock, "stok_listesi.xlsx"}}, std::nullopt, std::nullopt));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kept; }));
+
+    const SalesPeriod shown = repo.salesPeriods().first();
+    const std::optional<QVariantMap> atSave = repo.storedFigures(shown);
+    ASSERT_TRUE(atSave);
+    const PharmacyAnalysis analysis(repo.load(shown), repo.settings());
+    EXPECT_EQ(PharmacyHeadline::fromMap(*atSave), PharmacyHeadline::of(analysis));
+
+    auto* screen = open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cards(screen).isEmpty(); }));
+    EXPECT_EQ(labelText(screen, "pharmacy-analysis-progress-text"), "Eczane verileri yükleniyor…");
+    QStringList shownCards;
+    for (QWidget* c : cards(screen))
+        for (QLabel* l : c->findChildren<QLabel*>()) shownCards << l->text();
+    QStringList expected;
+    for (const SummaryCard& c : pharmacySummaryCards(analysis)) {
+        expected << c.label << c.value;
+        if (!c.caption.isEmpty()) expected << c.caption;
+    }
+    EXPECT_EQ(shownCards, expected);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return findByKey(screen, "pharmacy-analysis-checklist") != nullptr; }));
+}
+
 // A large store's headline figures are kept after each full load: the next visit to the same data
 // shows them before the rows are read, then the same body. Kept figures the rows do not bear out
 // give way to the right ones, and an import since leaves none to show.
 TEST_F(AnalysisScreenTest, KeptFiguresShowBeforeTheRowsOfTheSameData) {
     storeEverything();
     PharmacyAnalysisScreen::setStagedLoadRowsForTests(1);
-    const auto visit = [&](const QString& progressWithCards) {
+    const auto visit = [&](bool keptFirst) {
         auto* screen = open();
         EXPECT_TRUE(cards(screen).isEmpty());
         EXPECT_TRUE(QTest::qWaitFor([&] { return !cards(screen).isEmpty(); }));
-        EXPECT_EQ(labelText(screen, "pharmacy-analysis-progress-text"), progressWithCards);
+        if (keptFirst) {
+            EXPECT_EQ(labelText(screen, "pharmacy-analysis-progress-text"), "Eczane verileri yükleniyor…");
+        }
         QStringList first;
         for (QWidget* c : cards(screen))
             for (QLabel* l : c->findChildren<QLabel*>()) first << l->text();
@@ -213,8 +287,8 @@ TEST_F(AnalysisScreenTest, KeptFiguresShowBeforeTheRowsOfTheSameData) {
         harness.reset();
         return std::pair(first, all);
     };
-    const auto [computed, whole] = visit("Bulgular ve tablolar hazırlanıyor…");
-    const auto [kept, again] = visit("Eczane verileri yükleniyor…");
+    const auto [computed, whole] = visit(false);
+    const auto [kept, again] = visit(true);
     EXPECT_EQ(kept, computed);
     EXPECT_EQ(again, whole);
 
@@ -223,7 +297,7 @@ TEST_F(AnalysisScreenTest, KeptFiguresShowBeforeTheRowsOfTheSameData) {
     QVariantMap wrong = *repo.storedFigures(shown);
     wrong.insert("netSales", 1.0);
     repo.storeFigures(shown, wrong);
-    const auto [wrongFirst, corrected] = visit("Eczane verileri yükleniyor…");
+    const auto [wrongFirst, corrected] = visit(true);
     EXPECT_NE(wrongFirst, computed);
     // The new cards are the body's youngest widgets: the same texts, found in another order.
     const auto sorted = [](QStringList texts) {
@@ -236,7 +310,7 @@ TEST_F(AnalysisScreenTest, KeptFiguresShowBeforeTheRowsOfTheSameData) {
     Clock::setNow(QDateTime(QDate(2025, 6, 11), QTime(9, 0)));
     store("backup/alim.csv");
     EXPECT_FALSE(repo.storedFigures(shown));
-    visit("Bulgular ve tablolar hazırlanıyor…");
+    visit(false);
 }
 
 TEST_F(AnalysisScreenTest, OnePeriodIsTextTwoAreADropDown) {

@@ -11,9 +11,11 @@
 
 #include "accounts/user_access.h"
 #include "core/box_store.h"
+#include "pharmacy/pharmacy_analysis_load.h"
 #include "pharmacy/pharmacy_data_reminder.h"
 #include "pharmacy/pharmacy_data_repository.h"
 #include "pharmacy/pharmacy_export_reader.h"
+#include "pharmacy/pharmacy_import_job.h"
 #include "pharmacy/ui/pharmacy_analysis_screen.h"
 #include "pharmacy/ui/pharmacy_data_reminder_card.h"
 #include "support/davo_test.h"
@@ -212,6 +214,30 @@ TEST_F(ImportScreenTest, TransferReportsTheCountAndReturnsToTheAnalysis) {
     click(screen(), "pharmacy-import-back");
     ASSERT_TRUE(waitFor([&] { return route.isFinished(); }));
     EXPECT_EQ(route.result(), QVariant(true));
+}
+
+// The transfer runs beside the window: the screen can be left while it goes on, and the window's
+// snack bar tells when it is done.
+TEST_F(ImportScreenTest, TransferGoesOnWhenTheScreenIsLeft) {
+    setPharmacyWorkerRowsForTests(1);
+    harness = std::make_unique<ScreenHarness>(QSize(900, 1000));
+    auto* below = harness->push(new QWidget);
+    harness->navigator()->push(new PharmacyDataImportScreen);
+    ScreenHarness::settle();
+    choose({fixture("backup/urunler.csv"), fixture("backup/satis_aylik.csv"), fixture("backup/alim.csv")});
+    bool kept = false;
+    QObject context;
+    QObject::connect(&PharmacyImportJob::instance(), &PharmacyImportJob::figuresKept, &context,
+                     [&] { kept = true; });
+    click(screen(), "pharmacy-import-apply");
+    EXPECT_TRUE(screen()->busy());
+    EXPECT_TRUE(PharmacyImportJob::instance().running());
+    click(screen(), "app-bar-back");
+    ASSERT_TRUE(waitFor([&] { return harness->navigator()->top() == below; }));
+    ASSERT_TRUE(waitFor([&] { return kept; }));
+    ScreenHarness::settle();
+    EXPECT_EQ(repo.datasets().size(), 3);
+    EXPECT_TRUE(harness->snackTexts().contains("3 dosya aktarıldı."));
 }
 
 TEST_F(ImportScreenTest, AFailingSaveKeepsTheEarlierFilesAndThePicks) {
