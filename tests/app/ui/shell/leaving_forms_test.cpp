@@ -308,7 +308,7 @@ TEST_F(LeavingFormsTest, ALockKeepsTheTypedPatientForm) {
              window->showMinimized();
              waitFor([] { return !PatientSession::isOpen(); }, 1000);
              window->showNormal();
-             QTest::qWaitForWindowExposed(window.get());
+             EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
          }},
         {"five idle minutes", [] { passTime(301 * 1000); }},
     };
