@@ -130,7 +130,7 @@ public:
         if (box.lazy()) return DataBox::getMembers(key, members, lengthsOf);
         const auto k = lookupKey(key);
         if (!k) return std::nullopt;
-        const murv::Frame* sealed = box.keystore().get(*k);
+        const murv::Frame* sealed = box.keystore().peek(*k);
         if (sealed && sealed->sealed)
             if (auto front = membersInFront(box, *sealed, members, lengthsOf)) return front;
         const murv::Frame* frame = box.frameWithValue(*k);
@@ -206,7 +206,6 @@ public:
     QVariantList values() const override {
         auto& box = open();
         if (box.lazy()) throw murv::MurvError("Only non-lazy boxes have values.");
-        box.unsealAll();
         QVariantList out;
         out.reserve(box.keystore().length());
         for (auto& node : box.keystore()) out.append(fromMurvValue(node.value.value));
@@ -215,13 +214,11 @@ public:
     void forEachValue(const std::function<void(const QVariant& value)>& visit) const override {
         auto& box = open();
         if (box.lazy()) throw murv::MurvError("Only non-lazy boxes have values.");
-        box.unsealAll();
         for (auto& node : box.keystore()) visit(fromMurvValue(node.value.value));
     }
     std::vector<murv::Value> storedValues() const {
         auto& box = open();
         if (box.lazy()) throw murv::MurvError("Only non-lazy boxes have values.");
-        box.unsealAll();
         std::vector<murv::Value> out;
         out.reserve(static_cast<std::size_t>(box.keystore().length()));
         for (auto& node : box.keystore()) out.push_back(node.value.value);
@@ -231,9 +228,9 @@ public:
                             const std::function<void(int run, const QVariant& value)>& visit) const override {
         auto& box = open();
         if (box.lazy()) throw murv::MurvError("Only non-lazy boxes have values.");
-        box.unsealAll();
-        // The stored values stay unchanged while the runs read them: the box is used on this
-        // thread only, and it waits here until every run is done.
+        // The walk below reads every sealed value in first. The stored values then stay unchanged
+        // while the runs read them: the box is used on this thread only, and it waits here until
+        // every run is done.
         std::vector<const murv::Value*> stored;
         stored.reserve(static_cast<std::size_t>(box.keystore().length()));
         for (auto& node : box.keystore()) stored.push_back(&node.value.value);

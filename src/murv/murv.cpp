@@ -68,6 +68,11 @@ std::shared_ptr<BoxBaseImpl> MurvImpl::open(const std::string& rawName, bool laz
     auto backend = backendManager_.open(name, directory, lazy ? true : options.crashRecovery,
                                         lazy ? nullptr : options.encryptionCipher);
     if (!lazy) backend->setSealValues(options.sealValues);
+    if (recoveryProgress_)
+        backend->setRecoveryProgress(
+            [progress = recoveryProgress_, name](std::int64_t done, std::int64_t total) {
+                progress(name, done, total);
+            });
     std::shared_ptr<BoxBaseImpl> box;
     if (lazy)
         box = std::make_shared<LazyBoxImpl>(*this, name, options.compactionStrategy, std::move(backend));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,12 @@ public:
     // Closes every open box. The program leaves its boxes open until it ends; tests do not.
     void closeAll();
 
+    // Told, while a damaged box file is repaired as its box opens, how much of the work is done
+    // of how much; none: nobody is told.
+    using RecoveryProgress =
+        std::function<void(const std::string& box, std::int64_t done, std::int64_t total)>;
+    void setRecoveryProgress(RecoveryProgress progress) { recoveryProgress_ = std::move(progress); }
+
     // Every box file this process had to cut at a damaged frame, oldest first.
     const std::vector<RecoveryReport>& recoveries() const { return recoveries_; }
     void clearRecoveries() { recoveries_.clear(); }
@@ -74,6 +81,7 @@ private:
     std::optional<std::string> homeDirectory_;
     std::thread::id initThread_;
     std::vector<RecoveryReport> recoveries_;
+    RecoveryProgress recoveryProgress_;
 };
 
 // The one engine of the program, made on first use.

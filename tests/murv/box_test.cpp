@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -495,7 +496,7 @@ TEST_F(EngineTest, LargeAndSmallBoxesLoadAlikeAndFailAtTheFirstDamagedFrame) {
             auto secret = engine.openBox(name, options);
             fill(*secret);
             for (const int i : {3, count - 2, 1 + (count - 2) / 5 * 5})
-                targets.push_back(*secret->keystore().get(keyOf(i)));
+                targets.push_back(*secret->keystore().peek(keyOf(i)));
             ASSERT_EQ(static_cast<std::uintmax_t>(targets[2].offset + *targets[2].length),
                       std::filesystem::file_size(secret->path()));
             secret->close();
@@ -573,11 +574,11 @@ TEST_F(EngineTest, LargeValuesStaySealedUntilAskedAndReadAsAPlainReadWould) {
             box->close();
         }
         auto box = engine.openBox(name, options);
-        EXPECT_TRUE(box->keystore().get("big")->sealed);
-        EXPECT_TRUE(box->keystore().get("flat")->sealed);
-        EXPECT_FALSE(box->keystore().get("small")->sealed);
+        EXPECT_TRUE(box->keystore().peek("big")->sealed);
+        EXPECT_TRUE(box->keystore().peek("flat")->sealed);
+        EXPECT_FALSE(box->keystore().peek("small")->sealed);
 
-        const Frame& sealed = *box->keystore().get("big");
+        const Frame& sealed = *box->keystore().peek("big");
         const auto front = box->backend().readFrontMembers(sealed, {"at", "kind", "absent"}, {"rows"});
         // "absent" lies behind the rows, if anywhere: the front cannot tell.
         EXPECT_FALSE(front);
@@ -586,20 +587,20 @@ TEST_F(EngineTest, LargeValuesStaySealedUntilAskedAndReadAsAPlainReadWould) {
         EXPECT_EQ(leading->members,
                   (std::vector<std::pair<std::string, Value>>{{"kind", "purchases"}, {"at", 5}}));
         EXPECT_EQ(leading->lengths, (std::vector<std::pair<std::string, std::size_t>>{{"rows", 40000}}));
-        EXPECT_TRUE(box->keystore().get("big")->sealed);
+        EXPECT_TRUE(box->keystore().peek("big")->sealed);
 
         // Stale frames in front move the sealed ones when the file is compacted.
         for (int i = 0; i < 3; ++i) box->put("small", Value::map({{"n", i}}));
         box->compact();
         EXPECT_EQ(box->get("flat"), flat);
         EXPECT_EQ(box->get("big"), big);
-        EXPECT_FALSE(box->keystore().get("big")->sealed);
+        EXPECT_FALSE(box->keystore().peek("big")->sealed);
         box->close();
 
         // One text in the middle of the rows that is no UTF-8, its checksum made right again.
         auto bytes = readFile(file(name + ".murv"));
         auto reopened = engine.openBox(name, options);
-        const Frame frame = *reopened->keystore().get("big");
+        const Frame frame = *reopened->keystore().peek("big");
         reopened->close();
         auto encoded = murv::test::encode(big);
         const std::string marker = "86990" + std::to_string(20000);
@@ -648,15 +649,15 @@ TEST_F(EngineTest, EveryValueSealedGivesWhatAPlainOpenGives) {
 
         options.sealValues = true;
         auto box = engine.openBox(name, options);
-        EXPECT_TRUE(box->keystore().get("n1000")->sealed);
+        EXPECT_TRUE(box->keystore().peek("n1000")->sealed);
         EXPECT_FALSE(box->containsKey("n1003"));
         std::vector<Value> through;
         box->readThrough({"n1001", "n1003", "n1002"}, [&](const Value& v) { through.push_back(v); });
         EXPECT_EQ(through, (std::vector<Value>{box->get("n1001"), box->get("n1002")}));
         // What a read through gave stays in the file; what get read stays in memory.
         box->readThrough({"n1010"}, [](const Value&) {});
-        EXPECT_TRUE(box->keystore().get("n1010")->sealed);
-        EXPECT_FALSE(box->keystore().get("n1001")->sealed);
+        EXPECT_TRUE(box->keystore().peek("n1010")->sealed);
+        EXPECT_FALSE(box->keystore().peek("n1001")->sealed);
         box->put("n1004", Value::map({{"title", "yeni"}}));
         box->compact();
         auto now = plain;
@@ -719,8 +720,10 @@ TEST_F(EngineTest, RecoveryKeepsTheWholeFileBesideTheBoxAndTheIntactFramesBehind
         std::vector<std::uintmax_t> ends;
         {
             auto box = engine.openBox("torn", options);
+            // The last frame is long enough to be checked from running checksums, seeded with the
+            // key's checksum in the encrypted box.
             for (int i = 0; i < 5; ++i) {
-                box->put("k" + std::to_string(i), i);
+                box->put("k" + std::to_string(i), i < 4 ? Value(i) : Value(std::string(20000, 'v')));
                 ends.push_back(std::filesystem::file_size(box->path()));
             }
             box->close();
@@ -733,7 +736,7 @@ TEST_F(EngineTest, RecoveryKeepsTheWholeFileBesideTheBoxAndTheIntactFramesBehind
         EXPECT_EQ(box->keys(), (std::vector<Key>{"k0", "k1", "k3", "k4"}));
         const std::uintmax_t third = ends[2] - ends[1];
         EXPECT_EQ(std::filesystem::file_size(file("torn.murv")), bytes.size() - third);
-        EXPECT_EQ(box->get("k4"), Value(4));
+        EXPECT_EQ(box->get("k4"), Value(std::string(20000, 'v')));
         ASSERT_EQ(engine.recoveries().size(), 1u);
         const RecoveryReport& r = engine.recoveries().front();
         EXPECT_EQ(r.boxName, "torn");
@@ -1001,4 +1004,64 @@ TEST_F(EngineTest, AClosedBoxCannotDeleteTheFileOfItsSuccessor) {
     old->deleteFromDisk();
     EXPECT_TRUE(std::filesystem::exists(current->path()));
     EXPECT_TRUE(current->isOpen());
+}
+
+// A box of five 14 MiB values with one flipped byte: the recovery takes about one pass over the
+// file, counted in bytes checked (checksums and places looked at), and keeps every other value
+// byte for byte. The flip lies in the middle of a value, where the damaged frame's length still
+// reads, or in its length, where the search goes byte by byte through the whole frame.
+TEST_F(EngineTest, ABadByteInALargeBoxIsRepairedInOnePass) {
+    std::vector<std::pair<Key, Value>> entries{{"a", Value::map({{"n", 1}})}};
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 5; ++i) {
+        Bytes bytes(14 << 20);
+        for (std::size_t at = 0; at < bytes.size(); at += 8) {
+            state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+            std::memcpy(bytes.data() + at, &state, 8);
+        }
+        entries.emplace_back("f" + std::to_string(i), Value::byteList(std::move(bytes)));
+    }
+    entries.emplace_back("z", "last");
+    std::optional<Frame> stored;
+    {
+        auto box = engine.openBox("attachments");
+        box->putAll(entries);
+        stored = *box->keystore().peek("f2");
+        box->close();
+    }
+    const Frame& damaged = *stored;
+    const std::vector<std::uint8_t> pristine = readFile(file("attachments.murv"));
+    ASSERT_GE(pristine.size(), std::size_t{64} << 20);
+    struct Case {
+        const char* name;
+        std::size_t at;
+    };
+    for (const Case& c : {Case{"value", static_cast<std::size_t>(damaged.offset) + *damaged.length / 2},
+                          Case{"length", static_cast<std::size_t>(damaged.offset) + 2}}) {
+        SCOPED_TRACE(c.name);
+        engine.clearRecoveries();
+        auto bytes = pristine;
+        bytes[c.at] ^= 0x20;
+        writeFile(file("attachments.murv"), bytes);
+
+        const std::uint64_t before = FrameIoHelper::checkedBytes();
+        auto box = engine.openBox("attachments");
+        const std::uint64_t checked = FrameIoHelper::checkedBytes() - before;
+        EXPECT_LE(checked, 2 * bytes.size() + (1 << 20)) << "checked " << checked << " of " << bytes.size();
+
+        ASSERT_EQ(engine.recoveries().size(), 1u);
+        const RecoveryReport& r = engine.recoveries().front();
+        EXPECT_EQ(r.keptBytes, damaged.offset);
+        EXPECT_EQ(r.damagedStretches, 1u);
+        EXPECT_EQ(r.intactFramesKept, 3u);  // f3, f4 and z
+        EXPECT_EQ(std::filesystem::file_size(r.copyPath), bytes.size());
+        EXPECT_EQ(std::filesystem::file_size(file("attachments.murv")), bytes.size() - *damaged.length);
+        EXPECT_FALSE(box->containsKey("f2"));
+        for (const auto& [key, value] : entries) {
+            if (key == Key("f2")) continue;
+            EXPECT_TRUE(box->get(key) == value) << key.toString();
+        }
+        box->close();
+        std::filesystem::remove(r.copyPath);
+    }
 }

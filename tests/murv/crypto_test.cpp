@@ -59,6 +59,22 @@ TEST(Crc32, CheckValueChainingAndZlibAgreement) {
     }
 }
 
+// The CRC of two pieces joined follows from theirs and the second's length, as zlib's
+// crc32_combine gives it; with 0 for the second it carries a start value over that many bytes.
+TEST(Crc32, CombinesThePiecesOfAStretchAsZlibDoes) {
+    std::mt19937 rng(11);
+    for (const auto& [a, b] : std::vector<std::pair<std::size_t, std::size_t>>{
+             {0, 0}, {0, 5}, {5, 0}, {1, 1}, {100, 4093}, {70000, 3}, {3, 1u << 20}}) {
+        const auto first = randomBytes(rng, a), second = randomBytes(rng, b);
+        const std::uint32_t crcA = Crc32::compute(first), crcB = Crc32::compute(second);
+        EXPECT_EQ(Crc32::combine(crcA, crcB, b), Crc32::compute(second, crcA)) << a << " " << b;
+        EXPECT_EQ(Crc32::combine(crcA, crcB, b), crc32_combine(crcA, crcB, static_cast<z_off_t>(b)))
+            << a << " " << b;
+        const auto seed = static_cast<std::uint32_t>(rng());
+        EXPECT_EQ(Crc32::combine(seed, crcB, b), Crc32::compute(second, seed)) << b;
+    }
+}
+
 TEST(Crc32, AgreesWithZlibAtEveryLengthAndAlignmentAroundTheBlockSize) {
     // The bulk loop takes 16 bytes at a time: every remainder, misaligned starts and chained
     // pieces that split a block must give zlib's result.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <exception>
 #include <span>
 
@@ -14,6 +15,7 @@
 #include "murv/io/background_sync.h"
 #include "murv/io/buffered_file.h"
 #include "murv/io/frame_io_helper.h"
+#include "murv/io/frame_recovery.h"
 #include "murv/object/value_type_id.h"
 #include "murv/registry/type_registry_impl.h"
 #include "murv/util/murv_error.h"
@@ -119,7 +121,15 @@ RecoveryReport StorageBackendVm::keepDamagedCopy(std::int64_t badOffset) {
     report.keptBytes = badOffset;
     report.copyPath = freeCopyPath(boxPath_);
     // The copy must be whole and on the disk before anything is cut; a failure leaves the box
-    // file as it is and the open fails.
+    // file as it is and the open fails. A second name for the damaged file is such a copy at no
+    // cost: the rebuilt file takes the box file's name, and nothing writes to the damaged one
+    // before (a failed rebuild fails the open).
+    std::error_code linked;
+    std::filesystem::create_hard_link(fs_util::toPath(boxPath_), fs_util::toPath(report.copyPath), linked);
+    if (!linked) {
+        fs_util::syncFolderOf(boxPath_);
+        return report;
+    }
     try {
         RandomAccessFile copy(report.copyPath, RandomAccessFile::Mode::write);
         std::vector<std::uint8_t> chunk(1 << 20);
@@ -128,6 +138,8 @@ RecoveryReport StorageBackendVm::keepDamagedCopy(std::int64_t badOffset) {
             if (got == 0) throw MurvError("Could not copy the damaged box file: unexpected end.");
             copy.write(chunk.data(), got);
             at += static_cast<std::int64_t>(got);
+            // The whole recovery's work as salvageTail counts it.
+            if (recoveryProgress_) recoveryProgress_(at, 3 * report.originalSize - badOffset);
         }
         copy.flush();
         copy.close();
@@ -143,60 +155,81 @@ RecoveryReport StorageBackendVm::keepDamagedCopy(std::int64_t badOffset) {
 
 void StorageBackendVm::salvageTail(std::int64_t badOffset, Keystore& keystore, bool lazy,
                                    RecoveryReport& report) {
-    std::vector<std::uint8_t> tail(static_cast<std::size_t>(report.originalSize - badOffset));
-    tail.resize(readRaf_.readAt(badOffset, tail.data(), tail.size()));
+    const std::int64_t size = report.originalSize;
+    // Work in bytes for progress: the copy aside (done), the search behind the bad frame and the
+    // rebuilt file, which is never longer than the damaged one.
+    const std::int64_t total = size + (size - badOffset) + size;
+    const auto tell = [&](std::int64_t done) {
+        if (recoveryProgress_) recoveryProgress_(std::min(done, total), total);
+    };
 
-    // Resynchronise: at each byte of a damaged stretch try for a frame whose length and checksum
-    // hold; one that does is taken whole, and reading goes on behind it.
+    // Each frame whose length and checksum hold behind the damage is taken as a load would take
+    // it: a value decoded, left sealed in the file, or (lazy box) only its key read.
     const TypeRegistryImpl noAdapters;
     const TypeRegistry& registry = lazy ? static_cast<const TypeRegistry&>(noAdapters) : *registry_;
-    struct Kept {
-        std::size_t at;
-        Frame frame;
-    };
-    std::vector<Kept> kept;
-    std::size_t pos = 0;
-    bool inDamage = false;
-    while (pos < tail.size()) {
-        std::optional<Frame> frame;
+    std::vector<Frame> kept;
+    std::vector<std::uint8_t> bytes;
+    const auto accept = [&](const FrameRecovery::Found& found) {
         try {
-            BinaryReaderImpl reader(std::span<const std::uint8_t>(tail).subspan(pos), registry);
-            frame = reader.readFrame(cipher_.get(), lazy, 0);
+            // The longest key and the length in front of it.
+            constexpr std::size_t frontBytes = 4 + 1 + 1 + 255;
+            const std::size_t stored = found.length - 4;
+            const std::size_t frontLength = std::min(stored, frontBytes);
+            bytes.resize(frontLength);
+            if (readRaf_.readAt(found.at, bytes.data(), frontLength) < frontLength) return false;
+            BinaryReaderImpl front(std::span<const std::uint8_t>(bytes), registry);
+            front.skip(4);
+            Key key = front.readKey();
+            const std::size_t valueLength = stored - front.usedBytes();
+            if (valueLength == 0) {
+                kept.push_back(Frame::deletion(std::move(key), found.length));
+            } else if (lazy) {
+                kept.push_back(Frame::lazyFrame(std::move(key), found.length));
+            } else if (FrameIoHelper::sealsValue(size, valueLength, sealValues_)) {
+                kept.push_back(Frame::sealedFrame(std::move(key), found.length, -1));
+            } else {
+                bytes.resize(found.length);
+                if (readRaf_.readAt(found.at, bytes.data(), found.length) < found.length) return false;
+                BinaryReaderImpl reader(std::span<const std::uint8_t>(bytes), registry);
+                kept.push_back(reader.readCheckedFrame(cipher_.get(), false, -1));
+            }
+            return true;
         } catch (const std::exception&) {
             // A good checksum over bytes that are no frame: part of the damage.
+            return false;
         }
-        if (frame && frame->length) {
-            const std::size_t length = *frame->length;
-            kept.push_back({pos, std::move(*frame)});
-            inDamage = false;
-            pos += length;
-            continue;
-        }
-        if (!inDamage) ++report.damagedStretches;
-        inDamage = true;
-        ++pos;
-    }
-    report.intactFramesKept = kept.size();
+    };
+    FrameRecovery search(readRaf_, badOffset, size, cipher_ ? cipher_->keyCrc() : 0);
+    const std::vector<FrameRecovery::Found> found =
+        search.run(accept, [&](std::int64_t at) { tell(size + (at - badOffset)); });
+    FrameIoHelper::noteChecked(search.checkedBytes());
+    report.intactFramesKept = found.size();
+    report.damagedStretches = search.damagedStretches();
 
     // The file becomes the good front and the kept frames, built beside it and moved over it
     // in one step: cut short, the next open finds the damaged file and its copy as they were.
     const std::string rebuilt = compactionPathOf(boxPath_);
+    const std::int64_t rebuildAt = size + (size - badOffset);
     std::int64_t offset = badOffset;
     try {
         RandomAccessFile out(rebuilt, RandomAccessFile::Mode::write);
         std::vector<std::uint8_t> chunk(1 << 20);
-        for (std::int64_t at = 0; at < badOffset;) {
-            const std::size_t want =
-                static_cast<std::size_t>(std::min<std::int64_t>(badOffset - at, std::int64_t(chunk.size())));
-            const std::size_t got = readRaf_.readAt(at, chunk.data(), want);
-            if (got == 0) throw MurvError("Could not rebuild the damaged box file: unexpected end.");
-            out.write(chunk.data(), got);
-            at += static_cast<std::int64_t>(got);
-        }
-        for (Kept& k : kept) {
-            out.write(tail.data() + k.at, *k.frame.length);
-            k.frame.offset = offset;
-            offset += *k.frame.length;
+        const auto copy = [&](std::int64_t from, std::int64_t length, std::int64_t doneBefore) {
+            for (std::int64_t at = 0; at < length;) {
+                const std::size_t want = static_cast<std::size_t>(
+                    std::min<std::int64_t>(length - at, static_cast<std::int64_t>(chunk.size())));
+                const std::size_t got = readRaf_.readAt(from + at, chunk.data(), want);
+                if (got == 0) throw MurvError("Could not rebuild the damaged box file: unexpected end.");
+                out.write(chunk.data(), got);
+                at += static_cast<std::int64_t>(got);
+                tell(rebuildAt + doneBefore + at);
+            }
+        };
+        copy(0, badOffset, 0);
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            copy(found[i].at, found[i].length, offset);
+            kept[i].offset = offset;
+            offset += found[i].length;
         }
         out.flush();
         out.close();
@@ -217,8 +250,9 @@ void StorageBackendVm::salvageTail(std::int64_t badOffset, Keystore& keystore, b
         logMessage(std::string("Could not hand the folder to the disk after recovery: ") + e.what());
     }
     open();
+    tell(total);
     // In file order, after the front: a later frame of a key still replaces an earlier one.
-    for (Kept& k : kept) keystore.insert(std::move(k.frame), lazy, false);
+    for (Frame& frame : kept) keystore.insert(std::move(frame), lazy, false);
 }
 
 std::uint32_t requireLength(const Frame& frame) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,9 @@ public:
     const std::string& path() const { return boxPath_; }
     // Before initialize: leave every value of a large file sealed (see OpenBoxOptions).
     void setSealValues(bool on) { sealValues_ = on; }
+    // Before initialize: told, now and then, how much of a recovery's work is done of how much.
+    using RecoveryProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+    void setRecoveryProgress(RecoveryProgress progress) { recoveryProgress_ = std::move(progress); }
     const std::string& lockPath() const { return lockPath_; }
     bool supportsCompaction() const { return true; }
     std::int64_t appendOffset() const { return appendOffset_; }
@@ -109,6 +113,7 @@ private:
     std::string lockPath_;
     bool crashRecovery_;
     bool sealValues_ = false;
+    RecoveryProgress recoveryProgress_;
     std::shared_ptr<const MurvCipher> cipher_;
     RandomAccessFile readRaf_;
     RandomAccessFile writeRaf_;

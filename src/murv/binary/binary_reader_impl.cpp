@@ -355,8 +355,12 @@ std::optional<Key> BinaryReaderImpl::readFrameKey(const MurvCipher* cipher) {
     if (stored != Crc32::compute(bytes_.data() + start, length - 4, cipher ? cipher->keyCrc() : 0)) {
         return std::nullopt;
     }
+    return keyBeforeChecksum(start, length);
+}
+
+Key BinaryReaderImpl::keyBeforeChecksum(std::size_t start, std::uint32_t length) {
     // The key and value may not run into the checksum.
-    limit_ = checksumAt;
+    limit_ = start + length - 4;
     position_ = start + 4;
     return readKey();
 }
@@ -369,15 +373,30 @@ std::optional<Frame> BinaryReaderImpl::readFrame(const MurvCipher* cipher, bool 
     const std::size_t outerLimit = limit_;
     std::optional<Key> key = readFrameKey(cipher);
     if (!key) return std::nullopt;
+    return frameAfterKey(std::move(*key), start, outerLimit, cipher, lazy, frameOffset);
+}
+
+Frame BinaryReaderImpl::readCheckedFrame(const MurvCipher* cipher, bool lazy, std::int64_t frameOffset) {
+    const std::size_t start = position_;
+    const std::size_t outerLimit = limit_;
+    require(4);
+    const std::uint32_t length = getUint32(bytes_.data() + start);
+    if (length < 8 || length > availableBytes()) throw RangeError("Not enough bytes available.");
+    Key key = keyBeforeChecksum(start, length);
+    return frameAfterKey(std::move(key), start, outerLimit, cipher, lazy, frameOffset);
+}
+
+Frame BinaryReaderImpl::frameAfterKey(Key key, std::size_t start, std::size_t outerLimit,
+                                      const MurvCipher* cipher, bool lazy, std::int64_t frameOffset) {
     const std::size_t checksumAt = limit_;
     Frame frame;
     if (position_ == checksumAt) {
-        frame = Frame::deletion(std::move(*key));
+        frame = Frame::deletion(std::move(key));
     } else if (lazy) {
-        frame = Frame::lazyFrame(std::move(*key), std::nullopt);
+        frame = Frame::lazyFrame(std::move(key), std::nullopt);
     } else if (!cipher) {
         Value value = read();
-        frame = Frame::withValue(std::move(*key), std::move(value));
+        frame = Frame::withValue(std::move(key), std::move(value));
     } else {
         const std::size_t valueLength = checksumAt - position_;
         // One buffer for the plain bytes of every frame this reader decrypts.
@@ -385,7 +404,7 @@ std::optional<Frame> BinaryReaderImpl::readFrame(const MurvCipher* cipher, bool 
         const std::size_t plainLength = cipher->decrypt(bytes_.data(), position_, valueLength, plain_.data());
         BinaryReaderImpl valueReader(std::span<const std::uint8_t>(plain_.data(), plainLength), registry_);
         Value value = valueReader.read();
-        frame = Frame::withValue(std::move(*key), std::move(value));
+        frame = Frame::withValue(std::move(key), std::move(value));
     }
     frame.length = static_cast<std::uint32_t>(checksumAt + 4 - start);
     frame.offset = frameOffset;

@@ -76,9 +76,15 @@ public:
     // After it the readable range ends at the frame's checksum and the position is at the value
     // (at that end for a deletion). None when it is not a good frame.
     std::optional<Key> readFrameKey(const MurvCipher* cipher);
+    // readFrame of a frame whose length and checksum the caller has checked already; errors
+    // inside it are thrown as readFrame throws them.
+    Frame readCheckedFrame(const MurvCipher* cipher, bool lazy, std::int64_t frameOffset);
 
 private:
     void require(std::size_t count) const;
+    Key keyBeforeChecksum(std::size_t start, std::uint32_t length);
+    Frame frameAfterKey(Key key, std::size_t start, std::size_t outerLimit, const MurvCipher* cipher,
+                        bool lazy, std::int64_t frameOffset);
 
     std::span<const std::uint8_t> bytes_;
     const TypeRegistry& registry_;

@@ -34,7 +34,9 @@ BoxBaseImpl::BoxBaseImpl(MurvImpl& engine, std::string name, CompactionStrategy 
       name_(std::move(name)),
       strategy_(strategy ? std::move(strategy) : CompactionStrategy(defaultCompactionStrategy)),
       backend_(std::move(backend)),
-      lazy_(lazy) {}
+      lazy_(lazy) {
+    keystore_.readSealedWith([this](const std::vector<Frame*>& sealed) { readSealed(sealed); });
+}
 
 BoxBaseImpl::~BoxBaseImpl() = default;
 
@@ -42,31 +44,27 @@ void BoxBaseImpl::checkOpen() const {
     if (!open_) throw MurvError("Box has already been closed.");
 }
 
-void BoxBaseImpl::unseal(Frame& frame) const {
-    if (!frame.sealed) return;
-    frame.value = backend_->readValue(frame);
-    frame.sealed = false;
-}
-
-// Reading a sealed value only fills in what the entry held all along, so it is no change of the
-// box: the index is written through from const readers.
 const Frame* BoxBaseImpl::frameWithValue(const Key& key) const {
     checkOpen();
-    Frame* frame = const_cast<Keystore&>(keystore_).getMutable(key);
-    if (frame) unseal(*frame);
-    return frame;
+    return keystore_.get(key);
 }
 
 void BoxBaseImpl::unsealAll() const {
-    unseal(keys());
+    checkOpen();
+    keystore_.unsealAll();
 }
 
 void BoxBaseImpl::unseal(const std::vector<Key>& keys) const {
     checkOpen();
     std::vector<Frame*> sealed;
     for (const Key& key : keys)
-        if (Frame* frame = const_cast<Keystore&>(keystore_).getMutable(key); frame && frame->sealed)
+        if (Frame* frame = const_cast<Keystore&>(keystore_).peekMutable(key); frame && frame->sealed)
             sealed.push_back(frame);
+    readSealed(sealed);
+}
+
+void BoxBaseImpl::readSealed(const std::vector<Frame*>& sealed) const {
+    if (sealed.empty()) return;
     // The reads are positioned and the cipher and adapters serve several threads at once; only
     // the index is left to this thread.
     std::vector<std::optional<Value>> values(sealed.size());
@@ -92,7 +90,7 @@ void BoxBaseImpl::readThrough(const std::vector<Key>& keys,
     std::vector<const Frame*> frames;
     std::vector<std::size_t> sealedAt;
     for (const Key& key : keys) {
-        const Frame* frame = keystore_.get(key);
+        const Frame* frame = keystore_.peek(key);
         if (!frame || frame->deleted) continue;
         if (frame->sealed) sealedAt.push_back(frames.size());
         frames.push_back(frame);
@@ -193,6 +191,7 @@ void BoxBaseImpl::close() {
     const auto self = shared_from_this();
     open_ = false;
     keystore_.close();
+    keystore_.readSealedWith(nullptr);
     engine_.unregisterBox(name_, this);
     backend_->close();
 }
@@ -206,6 +205,7 @@ void BoxBaseImpl::deleteFromDisk() {
         keystore_.close();
         engine_.unregisterBox(name_, this);
     }
+    keystore_.readSealedWith(nullptr);
     backend_->deleteFromDisk();
 }
 
@@ -215,12 +215,11 @@ Value BoxImpl::get(const Key& key, const Value& defaultValue) const {
 }
 
 std::vector<Value> BoxImpl::values() const {
-    unsealAll();
+    checkOpen();
     return keystore_.getValues();
 }
 
 std::vector<std::pair<Key, Value>> BoxImpl::toMap() const {
-    if (open_) unsealAll();
     std::vector<std::pair<Key, Value>> out;
     out.reserve(static_cast<std::size_t>(keystore_.length()));
     for (auto& node : keystore_) out.emplace_back(node.value.key, node.value.value);

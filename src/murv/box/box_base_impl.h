@@ -62,9 +62,8 @@ public:
     // The key's frame with its value in memory, a sealed value read from the file first; null
     // when the key has no entry.
     const Frame* frameWithValue(const Key& key) const;
-    // Reads every sealed value into memory, for walks over all values.
-    void unsealAll() const;
-    // Reads the sealed values of these keys into memory, several at once.
+    // Reads the sealed values of these keys into memory, several at once: ahead of reading them
+    // one by one. Walks over all values need no such call; the index reads them in itself.
     void unseal(const std::vector<Key>& keys) const;
     // The value of each of these keys that has an entry, in their order, those still sealed read
     // from the file on several threads at once and left sealed: a walk that converts each value
@@ -77,7 +76,10 @@ public:
 
 protected:
     void checkOpen() const;
-    void unseal(Frame& frame) const;
+    // Reads every sealed value into memory.
+    void unsealAll() const;
+    // Reads these sealed frames' values from the file into them, several at once.
+    void readSealed(const std::vector<Frame*>& sealed) const;
     // Events carry the values a write replaces or removes: those must be in memory first.
     void unsealForListeners() const {
         if (keystore_.hasListeners()) unsealAll();
@@ -106,8 +108,8 @@ public:
     // The stored value, or `defaultValue` when the key has no entry (a stored null is a value).
     Value get(const Key& key, const Value& defaultValue = Value()) const;
     std::vector<Value> values() const;
-    // Key and value of every entry in key order; works on a closed box too, where a value still
-    // sealed (never read while it was open) comes back null.
+    // Key and value of every entry in key order; works on a closed box too, unless a value was
+    // still sealed (never read while it was open): that fails with "Box has already been closed.".
     std::vector<std::pair<Key, Value>> toMap() const;
 
 protected:

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <unordered_set>
 
+#include "murv/util/murv_error.h"
+
 namespace murv {
 
 bool KeyTransaction::hasAdded(const Key& key) const {
@@ -25,6 +27,7 @@ std::uint64_t Keystore::nextIdentity() {
 
 std::optional<Frame> Keystore::apply(Frame frame, bool lazy, bool notify, Frame** stored) {
     ++changes_;
+    if (frame.sealed) maySeal_ = true;
     std::optional<Frame> previous;
     if (frame.deleted) {
         previous = list_.remove(frame.key);
@@ -93,6 +96,7 @@ void Keystore::cancelTransaction() {
         }
         if (handedOn) continue;
         const Value value = previous.value;
+        if (previous.sealed) maySeal_ = true;
         list_.insert(key, previous);
         emit(key, value, false);
     }
@@ -134,7 +138,31 @@ std::vector<Key> Keystore::getKeys() const {
     return keys;
 }
 
+const Frame* Keystore::get(const Key& key) const {
+    Frame* frame = list_.get(key);
+    if (frame && frame->sealed) {
+        if (!sealedReader_) throw MurvError("Box has already been closed.");
+        sealedReader_({frame});
+    }
+    return frame;
+}
+
+// Reading a sealed value only fills in what the entry held all along, so it is no change of the
+// index: walks and lookups that are const do it.
+void Keystore::unsealAll() const {
+    if (!maySeal_) return;
+    std::vector<Frame*> sealed;
+    for (auto& node : list_)
+        if (node.value.sealed) sealed.push_back(&node.value);
+    if (!sealed.empty()) {
+        if (!sealedReader_) throw MurvError("Box has already been closed.");
+        sealedReader_(sealed);
+    }
+    maySeal_ = false;
+}
+
 std::vector<Value> Keystore::getValues() const {
+    unsealAll();
     std::vector<Value> values;
     values.reserve(list_.length());
     for (auto& node : list_) values.push_back(node.value.value);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -30,9 +31,19 @@ struct FrameKey {
     const Key& operator()(const Frame& frame) const { return frame.key; }
 };
 
+// A normal box may keep a value sealed: left in its file until it is first read. The index reads
+// such values in by itself wherever values are walked or handed out (iteration, getValues, get),
+// so no reader can take a sealed value for an empty one; only peek shows a frame as indexed.
 class Keystore {
 public:
     using List = IndexableSkipList<Key, Frame, KeyComparator, FrameKey>;
+    // Reads the values of these sealed frames from the box file into them, each frame then
+    // unsealed; throws when one cannot be read, the others read in and kept.
+    using SealedReader = std::function<void(const std::vector<Frame*>& sealed)>;
+
+    // The box's file, while it is open; without one a sealed value cannot be read and asking for
+    // it fails with "Box has already been closed.".
+    void readSealedWith(SealedReader reader) { sealedReader_ = std::move(reader); }
 
     // Applies one frame; gives the key's previous frame.
     std::optional<Frame> insert(Frame frame, bool lazy = false, bool notify = true);
@@ -48,8 +59,11 @@ public:
     int clear();
     void resetDeletedEntries() { staleFrameCount_ = 0; }
 
-    const Frame* get(const Key& key) const { return list_.get(key); }
-    Frame* getMutable(const Key& key) { return list_.get(key); }
+    // The key's frame with its value in memory; null when the key has no entry.
+    const Frame* get(const Key& key) const;
+    // The key's frame as the index holds it: a sealed frame's value is still in the file (null
+    // here). For where a frame lies and whether it is sealed, never for its value.
+    const Frame* peek(const Key& key) const { return list_.get(key); }
     bool containsKey(const Key& key) const { return list_.get(key) != nullptr; }
     int length() const { return static_cast<int>(list_.length()); }
     int staleFrameCount() const { return staleFrameCount_; }
@@ -62,22 +76,34 @@ public:
 
     std::vector<Key> getKeys() const;
     std::vector<Value> getValues() const;
-    // Live walk over the entries in key order.
-    List::Iterator begin() const { return list_.begin(); }
+    // Live walk over the entries in key order, every sealed value read in first.
+    List::Iterator begin() const {
+        unsealAll();
+        return list_.begin();
+    }
     List::Iterator end() const { return list_.end(); }
-    // Pointers to the frames in key order, for the backend to read and update offsets.
-    std::vector<Frame*> frames();
+    // Reads every sealed value into memory.
+    void unsealAll() const;
 
     ChangeNotifier& watch() { return notifier_; }
     bool hasListeners() const { return notifier_.hasListeners(); }
     void close() { notifier_.close(); }
 
 private:
+    friend class BoxBaseImpl;
+    // The frame as indexed, for the box to fill in a sealed value or a written frame's place.
+    Frame* peekMutable(const Key& key) { return list_.get(key); }
+    // Pointers to the frames in key order as indexed (sealed values still in the file), for the
+    // backend to copy their bytes and update offsets.
+    std::vector<Frame*> frames();
     void emit(const Key& key, const Value& value, bool deleted);
     std::optional<Frame> apply(Frame frame, bool lazy, bool notify, Frame** stored);
 
     ChangeNotifier notifier_;
     List list_;
+    SealedReader sealedReader_;
+    // Some frame may be sealed: set when one comes in, cleared once a walk has read all in.
+    mutable bool maySeal_ = false;
     std::deque<KeyTransaction> transactions_;
     int staleFrameCount_ = 0;
     std::uint64_t identity_ = nextIdentity();

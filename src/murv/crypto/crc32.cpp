@@ -176,4 +176,42 @@ std::uint32_t Crc32::compute(const std::uint8_t* data, std::size_t length, std::
     return tableUpdate(r, data, length) ^ 0xFFFFFFFFu;
 }
 
+namespace {
+
+// Polynomials modulo the CRC's, bit-reflected as the register holds them (x^0 in the top bit).
+std::uint32_t multiplyModP(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t product = 0;
+    for (std::uint32_t m = 1u << 31; m != 0; m >>= 1) {
+        if (a & m) product ^= b;
+        b = (b & 1) ? (b >> 1) ^ 0xEDB88320u : b >> 1;
+    }
+    return product;
+}
+
+// x^(2^k) modulo the polynomial, for k = 0 .. 63.
+std::array<std::uint32_t, 64> makePowers() {
+    std::array<std::uint32_t, 64> powers{};
+    std::uint32_t p = 1u << 30;  // x^1
+    for (std::uint32_t& power : powers) {
+        power = p;
+        p = multiplyModP(p, p);
+    }
+    return powers;
+}
+
+// x^(8 n) modulo the polynomial: the factor that moves a CRC over n more bytes.
+std::uint32_t bytesPowerModP(std::uint64_t n) {
+    static const std::array<std::uint32_t, 64> powers = makePowers();
+    std::uint32_t p = 1u << 31;  // x^0
+    for (unsigned k = 3; n != 0 && k < 64; n >>= 1, ++k)
+        if (n & 1) p = multiplyModP(powers[k], p);
+    return p;
+}
+
+}  // namespace
+
+std::uint32_t Crc32::combine(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t lengthB) {
+    return multiplyModP(bytesPowerModP(lengthB), crcA) ^ crcB;
+}
+
 }  // namespace murv

@@ -19,6 +19,10 @@ struct Crc32 {
     static std::uint32_t computePortable(const std::uint8_t* data, std::size_t length, std::uint32_t crc = 0);
     // Whether compute() uses the processor's instructions on this machine.
     static bool hardwareAvailable();
+    // The CRC of a followed by b from the CRC of each and b's length, without their bytes:
+    // combine(compute(a), compute(b), b.size()) == compute(a + b). With crcB 0 it carries a CRC
+    // over `lengthB` bytes, so compute(b, s) == combine(s, compute(b), b.size()) for any start s.
+    static std::uint32_t combine(std::uint32_t crcA, std::uint32_t crcB, std::uint64_t lengthB);
 };
 
 }  // namespace murv

@@ -102,6 +102,8 @@ std::int64_t& sealingBoxFrom() {
     return bytes;
 }
 
+thread_local std::uint64_t checkedOnThisThread = 0;
+
 std::size_t helperThreads() {
     const unsigned cores = std::thread::hardware_concurrency();
     return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, 6);
@@ -158,6 +160,7 @@ std::optional<Key> streamedFrameKey(BufferedFileReader& reader, std::uint32_t le
         const std::size_t n = std::min(left, reader.loadBytes(std::min(left, streamPiece)));
         if (n == 0) return std::nullopt;
         crc = Crc32::compute(reader.current(), n, crc);
+        checkedOnThisThread += n;
         reader.skip(n);
         left -= n;
     }
@@ -247,12 +250,13 @@ std::int64_t framesDecodedAhead(RandomAccessFile& file, Keystore& keystore, cons
             }
             if (reader.loadBytes(length) < length) break;
             frameReader.retarget(std::span<const std::uint8_t>(reader.current(), length));
+            checkedOnThisThread += length;
             std::optional<Key> key = frameReader.readFrameKey(cipher);
             if (!key) break;
             bad = -1;
             const std::size_t valueAt = frameReader.usedBytes();
             const std::size_t valueLength = length - 4 - valueAt;
-            const bool sealed = valueLength > 0 && ((sealing && valueLength >= sealFrom) || sealValues);
+            const bool sealed = FrameIoHelper::sealsValue(size, valueLength, sealValues);
             batch->entries.push_back(
                 {std::move(*key), start, length, batch->stored.size(), valueLength, Value(), sealed});
             if (!sealed)
@@ -483,6 +487,19 @@ void FrameIoHelper::setSealingBoxFromForTests(std::int64_t bytes) {
     sealingBoxFrom() = bytes;
 }
 
+bool FrameIoHelper::sealsValue(std::int64_t fileSize, std::size_t valueLength, bool sealValues) {
+    if (valueLength == 0 || fileSize < decodeAheadFrom) return false;
+    return sealValues || (fileSize >= sealingBoxFrom() && valueLength >= sealFrom);
+}
+
+std::uint64_t FrameIoHelper::checkedBytes() {
+    return checkedOnThisThread;
+}
+
+void FrameIoHelper::noteChecked(std::uint64_t bytes) {
+    checkedOnThisThread += bytes;
+}
+
 void FrameIoHelper::inParts(std::size_t n, const std::function<void(std::size_t)>& part) {
     runParts(n, part);
 }
@@ -535,6 +552,7 @@ std::int64_t FrameIoHelper::framesFromFile(RandomAccessFile& file, Keystore& key
         if (length < 8 || static_cast<std::int64_t>(length) > size - start) return start;
         if (reader.loadBytes(length) < length) return start;
         frameReader.retarget(std::span<const std::uint8_t>(reader.current(), length));
+        checkedOnThisThread += length;
         std::optional<Frame> frame = frameReader.readFrame(cipher, false, start);
         if (!frame) return start;
         keystore.insert(std::move(*frame), false, false);
@@ -558,6 +576,7 @@ std::int64_t FrameIoHelper::keysFromFile(const std::string& path, Keystore& keys
         // rest of the file is bad anyway.
         if (length < 4 || static_cast<std::int64_t>(length) > file.length() - start) return start;
         if (reader.loadBytes(length) < length) return start;
+        checkedOnThisThread += length;
         BinaryReaderImpl frameReader(std::span<const std::uint8_t>(reader.current(), length), noAdapters);
         std::optional<Frame> frame = frameReader.readFrame(cipher, true, start);
         if (!frame) return start;

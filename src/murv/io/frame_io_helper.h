@@ -60,6 +60,13 @@ struct FrameIoHelper {
     static bool isLargeBatch(std::size_t frames);
     // Tests: from what size of box file on large values stay sealed when it opens (64 MiB).
     static void setSealingBoxFromForTests(std::int64_t bytes);
+    // Whether a value stored in `valueLength` bytes of a box file of `fileSize` bytes stays sealed
+    // when a normal box opens.
+    static bool sealsValue(std::int64_t fileSize, std::size_t valueLength, bool sealValues);
+    // Bytes of box files this thread has run through frame checks while loading and recovering
+    // boxes (checksums, and places looked at for a frame header): what opening a box cost.
+    static std::uint64_t checkedBytes();
+    static void noteChecked(std::uint64_t bytes);
     // Runs part(0) ... part(n - 1) on the helper threads and the calling thread, and rethrows the
     // error of the first part that threw once all are done.
     static void inParts(std::size_t n, const std::function<void(std::size_t)>& part);
