@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/life_day.h"
+#include "utils/turkish_text.h"
 
 namespace davo {
 
@@ -75,6 +76,66 @@ QList<QPair<QString, int>> drugCategoryCounts(const QList<PaidDrug>& drugs) {
 
 QString drugCategoryLabel(const QString& category) {
     return category.isEmpty() ? QStringLiteral("Kategorisiz") : category;
+}
+
+QString drugListMissingLine(const QList<PaidDrug>& drugs) {
+    const bool categories =
+        std::any_of(drugs.begin(), drugs.end(), [](const PaidDrug& d) { return !d.category.isEmpty(); });
+    const bool sgkCodes =
+        std::any_of(drugs.begin(), drugs.end(), [](const PaidDrug& d) { return !d.sgkCodes.isEmpty(); });
+    if (drugs.isEmpty() || (categories && sgkCodes)) return {};
+    QStringList missing;
+    if (!categories) missing << QStringLiteral("ilaç kategorileri");
+    if (!sgkCodes) missing << QStringLiteral("SGK etken madde kodları");
+    return QStringLiteral("Yüklü ilaç listelerinde ") + missing.join(QStringLiteral(" ve ")) +
+           QStringLiteral(" yer almıyor.");
+}
+
+namespace {
+
+const QString kSharedNote = QStringLiteral("Kamu listeleri bu barkodu ");
+
+}  // namespace
+
+QString sharedBarcodeOthers(const PaidDrug& drug) {
+    const QString note = drug.note.value_or(QString());
+    if (!note.startsWith(kSharedNote)) return {};
+    const qsizetype colon = note.indexOf(QStringLiteral(": "));
+    if (colon < 0) return {};
+    QString names = note.mid(colon + 2);
+    if (names.endsWith(QLatin1Char('.'))) names.chop(1);
+    // The record's own product comes first, then ", " or " ve " before the others.
+    for (const QString& joint : {QStringLiteral(", "), QStringLiteral(" ve ")})
+        if (names.startsWith(drug.name + joint)) return names.mid(drug.name.size() + joint.size());
+    return {};
+}
+
+QString sharedBarcodeWarning(const PaidDrug& drug) {
+    const QString others = sharedBarcodeOthers(drug);
+    if (others.isEmpty()) return {};
+    return QStringLiteral(
+               "Bu barkod kamu listelerinde birden çok ürüne verilmiş: %1 ve %2. Bu kart %1 "
+               "ürününü gösteriyor; elinizdeki kutunun adını karşılaştırın.")
+        .arg(drug.name, others);
+}
+
+QString sharedBarcodeRowLine(const PaidDrug& drug) {
+    return QStringLiteral("Paylaşılan barkod — kamu listeleri bu barkodu %1 ürününe de veriyor.")
+        .arg(drug.name);
+}
+
+std::optional<QString> sharedBarcodeHitName(const PaidDrug& drug, const QString& query) {
+    const QString others = sharedBarcodeOthers(drug);
+    const QStringList tokens = foldSearch(query).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (others.isEmpty() || tokens.isEmpty()) return std::nullopt;
+    const QString own = foldSearch(drug.name);
+    const QString other = foldSearch(others);
+    const auto in = [&tokens](const QString& text) {
+        return std::all_of(tokens.begin(), tokens.end(),
+                           [&text](const QString& t) { return text.contains(t); });
+    };
+    if (in(own) || !in(other)) return std::nullopt;
+    return others;
 }
 
 }  // namespace davo

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <optional>
 
 #include "drugs/paid_drug.h"
 #include "drugs/paid_drug_index.h"
@@ -40,5 +41,20 @@ QList<QPair<QString, int>> drugCategoryCounts(const QList<PaidDrug>& drugs);
 // How a category is named on chips and menus: "Kategorisiz" for products without one, so no chip
 // reads as a bare ": 1".
 QString drugCategoryLabel(const QString& category);
+// The overview's line for what no product of the installed lists carries, said in words (a
+// category, an SGK active-substance code); empty when some product carries each.
+QString drugListMissingLine(const QList<PaidDrug>& drugs);
+
+// A barcode the public lists give to more than one product: the converter's note names them all,
+// the record's own product first ("Kamu listeleri bu barkodu iki ürüne veriyor: A ve B.").
+// The other products' names as the note writes them ("B", or "B ve C"); empty for any other note.
+QString sharedBarcodeOthers(const PaidDrug& drug);
+// The card's warning for such a barcode, naming every product.
+QString sharedBarcodeWarning(const PaidDrug& drug);
+// A list row's line under the other product's name: whose record the barcode opens.
+QString sharedBarcodeRowLine(const PaidDrug& drug);
+// For a search hit: the other products' names when the query names them and not the record's own
+// product (a search for "tuodapro" finds the barcode FLUDALT DUO's record holds).
+std::optional<QString> sharedBarcodeHitName(const PaidDrug& drug, const QString& query);
 
 }  // namespace davo

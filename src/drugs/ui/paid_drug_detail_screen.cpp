@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "drugs/drug_card_facts.h"
+#include "drugs/drug_list_view.h"
 #include "drugs/drug_price_repository.h"
 #include "drugs/paid_drug_repository.h"
 #include "drugs/sgk_ek1_note.h"
@@ -80,6 +81,33 @@ QLabel* panelSource(const QString& text, QWidget* parent) {
     QLabel* label = drugText(text, parent, 11.5, -1, drugMuted(), true);
     label->setWordWrap(true);
     return label;
+}
+
+// A barcode the public lists give to more than one product: a warning in the warning colour over
+// the card, so a user holding the other box does not take this product's facts for its own.
+QFrame* sharedBarcodePanel(const QString& text, QWidget* parent) {
+    const AppTheme& t = currentTheme();
+    QFrame* panel =
+        kit::filledCard(parent, QStringLiteral("drug-shared-barcode"),
+                        QColor::fromRgbF(t.status.warn.redF(), t.status.warn.greenF(), t.status.warn.blueF(),
+                                         t.brightness == Brightness::Dark ? 0.30 : 0.16));
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(10);
+    row->addWidget(kit::iconLabel(panel, QStringLiteral("warning_amber"), t.status.warn, 22), 0,
+                   Qt::AlignTop);
+    auto* col = new QVBoxLayout();
+    col->setSpacing(2);
+    QLabel* title = drugText(QStringLiteral("Paylaşılan barkod"), panel, 14, QFont::Bold);
+    title->setObjectName("drug-shared-barcode-title");
+    col->addWidget(title);
+    QLabel* body = drugText(text, panel, 13.5, -1, t.scheme.onSurface);
+    body->setObjectName("drug-shared-barcode-text");
+    body->setWordWrap(true);
+    body->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    col->addWidget(body);
+    row->addLayout(col, 1);
+    return panel;
 }
 
 // A label and a value; nothing for an empty value.
@@ -170,6 +198,11 @@ void PaidDrugDetailScreen::rebuild() {
 void PaidDrugDetailScreen::addHeader() {
     QVBoxLayout* col = section(this, column_, QStringLiteral("drug-header"));
     QWidget* card = col->parentWidget();
+    const QString shared = sharedBarcodeWarning(drug_);
+    if (!shared.isEmpty()) {
+        col->addWidget(sharedBarcodePanel(shared, card));
+        col->addSpacing(10);
+    }
     QLabel* name = drugText(drug_.name, card, 17, QFont::ExtraBold);
     name->setObjectName("drug-name");
     name->setWordWrap(true);
@@ -240,7 +273,7 @@ void PaidDrugDetailScreen::addHeader() {
     }
     addPartialTables(col, flags, true);
     const QString note = drug_.note.value_or(QString());
-    if (!note.isEmpty()) {
+    if (!note.isEmpty() && shared.isEmpty()) {
         col->addSpacing(8);
         QLabel* label = drugText(note, card, 14, -1, drugMuted());
         label->setObjectName("drug-note");

@@ -104,8 +104,10 @@ QLabel* sideLabel(const QString& text, const QColor& color, double size, int wei
 }
 
 // One product of the list: name, substance line, barcode line; category, prescription type and
-// payment flags on the right; the product-document shortcuts at the end.
-QWidget* drugTile(const PaidDrug& drug, int place, QWidget* parent) {
+// payment flags on the right; the product-document shortcuts at the end. Found by the name of
+// another product the lists give its barcode to, the row bears that name and says the barcode is
+// shared, without the record's substances, which are not that product's.
+QWidget* drugTile(const PaidDrug& drug, int place, const QString& query, QWidget* parent) {
     auto* tile = new QPushButton(parent);
     tile->setObjectName(QStringLiteral("drug-tile-%1").arg(place));
     tile->setFlat(true);
@@ -120,14 +122,21 @@ QWidget* drugTile(const PaidDrug& drug, int place, QWidget* parent) {
     row->setSpacing(10);
     auto* left = new QVBoxLayout();
     left->setSpacing(2);
-    QLabel* name = drugText(drug.name, tile, 14, QFont::DemiBold);
+    const std::optional<QString> sharedName = sharedBarcodeHitName(drug, query);
+    QLabel* name = drugText(sharedName.value_or(drug.name), tile, 14, QFont::DemiBold);
     name->setObjectName("tile-name");
     name->setWordWrap(true);
     left->addWidget(name);
+    if (sharedName) {
+        QLabel* shared = drugText(sharedBarcodeRowLine(drug), tile, 12.5, QFont::DemiBold, t.status.warn);
+        shared->setObjectName("tile-shared-barcode");
+        shared->setWordWrap(true);
+        left->addWidget(shared);
+    }
     QStringList parts;
     for (const std::optional<QString>& p : {drug.activeSubstance, drug.atc, drug.company})
         if (p && !p->isEmpty()) parts << *p;
-    if (!parts.isEmpty()) {
+    if (!parts.isEmpty() && !sharedName) {
         QLabel* line = drugText(parts.join(QStringLiteral(" · ")), tile, 12.5, -1, drugMuted());
         line->setObjectName("tile-substance");
         line->setWordWrap(true);
@@ -466,7 +475,8 @@ void PaidDrugsScreen::buildMoreRows() {
     QWidget* inner = listColumn_->parentWidget();
     const int end = std::min(static_cast<int>(listed_.size()), built_ + kRowsPerBatch);
     for (; built_ < end; ++built_)
-        listColumn_->insertWidget(listColumn_->count() - 1, drugTile(listed_[built_], built_, inner));
+        listColumn_->insertWidget(listColumn_->count() - 1,
+                                  drugTile(listed_[built_], built_, shownQuery_, inner));
 }
 
 QWidget* PaidDrugsScreen::buildIntro() {
@@ -486,8 +496,11 @@ QWidget* PaidDrugsScreen::buildIntro() {
     heading->setObjectName("drug-intro-count");
     col->addWidget(heading);
     int withSgk = 0;
-    for (const PaidDrug& d : drugs)
+    bool withCategory = false;
+    for (const PaidDrug& d : drugs) {
         if (!d.sgkCodes.isEmpty()) ++withSgk;
+        withCategory |= !d.category.isEmpty();
+    }
     QLabel* sentence = drugText(drugListIntroSentence(drugListCounts(drugs)), inner, 14);
     sentence->setObjectName("drug-intro-text");
     sentence->setWordWrap(true);
@@ -496,7 +509,9 @@ QWidget* PaidDrugsScreen::buildIntro() {
     auto* chips = new QWidget(inner);
     chips->setObjectName("drug-intro-categories");
     auto* flow = new FlowLayout(chips, 8, 8);
-    const QList<QPair<QString, int>> counts = drugCategoryCounts(drugs);
+    // Chips only where the lists give categories: one chip for all products reads like a fault.
+    const QList<QPair<QString, int>> counts =
+        withCategory ? drugCategoryCounts(drugs) : QList<QPair<QString, int>>{};
     for (int i = 0; i < counts.size(); ++i) {
         const QString category = counts[i].first;
         auto* chip = new QPushButton(
@@ -512,12 +527,23 @@ QWidget* PaidDrugsScreen::buildIntro() {
         flow->addWidget(chip);
     }
     col->addWidget(chips);
+    chips->setVisible(withCategory);
 
-    QLabel* sgk =
-        drugText(QStringLiteral("SGK etken madde kodu bağlanan ilaç: %1 / %2").arg(withSgk).arg(drugs.size()),
-                 inner, 13, -1, drugMuted());
-    sgk->setObjectName("drug-intro-sgk");
-    col->addWidget(sgk);
+    if (withSgk > 0) {
+        QLabel* sgk = drugText(
+            QStringLiteral("SGK etken madde kodu bağlanan ilaç: %1 / %2").arg(withSgk).arg(drugs.size()),
+            inner, 13, -1, drugMuted());
+        sgk->setObjectName("drug-intro-sgk");
+        col->addWidget(sgk);
+    }
+    // What no installed list carries is said in words, not as a count of zero.
+    const QString missing = drugListMissingLine(drugs);
+    if (!missing.isEmpty()) {
+        QLabel* line = drugText(missing, inner, 13, -1, drugMuted());
+        line->setObjectName("drug-intro-missing");
+        line->setWordWrap(true);
+        col->addWidget(line);
+    }
 
     if (const std::optional<PaidDrugMeta> meta = repo.meta()) {
         col->addWidget(drugText(QStringLiteral("Kaynaklar"), inner, 15, QFont::Bold));

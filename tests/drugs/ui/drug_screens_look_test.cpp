@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSet>
 
@@ -12,6 +14,7 @@
 #include "sample-pack/sample_pack_loader.h"
 #include "support/drug_data.h"
 #include "support/drug_fixture.h"
+#include "support/pictures.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
 
@@ -63,9 +66,10 @@ QList<PaidDrug> showcase() {
         for (const QString& h : has) useful = wanted.remove(h) || useful;
         if (useful) out << d;
     }
-    // COUMADIN (passive on SKRS, outside EK-4/A) and the oral and the injected fosfomycin.
+    // COUMADIN (passive on SKRS, outside EK-4/A), the oral and the injected fosfomycin, and
+    // FLUDALT DUO, whose barcode the lists give to TUODAPRO DUO too.
     for (const char* barcode : {"8699717010109", "8699541014304", "8699560890071", "8699502013384",
-                                "8699569240266", "8699828790464"})
+                                "8699569240266", "8699828790464", "8681026050013"})
         out << *PaidDrugRepository::instance().lookupBarcode(barcode);
     return out;
 }
@@ -85,9 +89,10 @@ TEST_F(DrugScreensLookTest, RealProductsShowEveryPartOfTheCardAndFitEveryWidth) 
             for (const PaidDrug& drug : drugs) {
                 auto* card = harness->push(new PaidDrugDetailScreen(drug));
                 ScreenHarness::settle();
-                for (const char* key : {"rozet-ek-izleme", "rozet-arac-uyari", "rozet-who-eml", "rozet-aware",
-                                        "drug-payment-outside", "drug-payment", "drug-equivalents",
-                                        "drug-sgk-none", "drug-interactions", "drug-flags", "drug-who"})
+                for (const char* key :
+                     {"rozet-ek-izleme", "rozet-arac-uyari", "rozet-who-eml", "rozet-aware",
+                      "drug-payment-outside", "drug-payment", "drug-equivalents", "drug-sgk-none",
+                      "drug-interactions", "drug-flags", "drug-who", "drug-shared-barcode"})
                     if (findByKey(card, key)) seen.insert(key);
                 if (findByKey(card, "drug-discounts-none")) seen.insert("drug-discounts-none");
                 for (const QLabel* badge : findByKey(card, "drug-badges")->findChildren<QLabel*>())
@@ -113,9 +118,40 @@ TEST_F(DrugScreensLookTest, RealProductsShowEveryPartOfTheCardAndFitEveryWidth) 
             harness.reset();
         }
     }
-    for (const char* expected : {"rozet-ek-izleme", "rozet-arac-uyari", "rozet-who-eml", "rozet-aware",
-                                 "drug-payment-outside", "drug-payment", "drug-equivalents", "drug-sgk-none",
-                                 "drug-flags", "drug-who", "Yeşil reçete", "Kırmızı reçete", "Mor reçete",
-                                 "Turuncu reçete", "EK-4/A dışı", "e-reçetede pasif", "drug-discounts-none"})
+    for (const char* expected :
+         {"rozet-ek-izleme", "rozet-arac-uyari", "rozet-who-eml", "rozet-aware", "drug-payment-outside",
+          "drug-payment", "drug-equivalents", "drug-sgk-none", "drug-flags", "drug-who",
+          "drug-shared-barcode", "Yeşil reçete", "Kırmızı reçete", "Mor reçete", "Turuncu reçete",
+          "EK-4/A dışı", "e-reçetede pasif", "drug-discounts-none"})
         EXPECT_TRUE(seen.contains(expected)) << expected;
+}
+
+// The card of a barcode the lists give to two products, light and dark, at 100 % and 150 % text:
+// the warning at its top wraps inside the card. Saved only with DAVO_SCREENSHOTS set.
+TEST_F(DrugScreensLookTest, TheSharedBarcodeWarningAtEveryThemeAndTextSize) {
+    SKIP_UNLESS_PICTURES();
+    const PaidDrug fludalt = *PaidDrugRepository::instance().lookupBarcode("8681026050013");
+    const QFont base = QApplication::font();
+    const auto restore = qScopeGuard([&base] { QApplication::setFont(base); });
+    for (const Brightness b : {Brightness::Light, Brightness::Dark}) {
+        applyAppTheme(b);
+        for (const int percent : {100, 150}) {
+            QFont scaled = base;
+            if (base.pointSizeF() > 0)
+                scaled.setPointSizeF(base.pointSizeF() * percent / 100.0);
+            else
+                scaled.setPixelSize(base.pixelSize() * percent / 100);
+            QApplication::setFont(scaled);
+            harness = std::make_unique<ScreenHarness>(QSize(900, 700));
+            auto* card = harness->push(new PaidDrugDetailScreen(fludalt));
+            ScreenHarness::settle();
+            const QWidget* panel = findByKey(card, "drug-shared-barcode");
+            ASSERT_TRUE(panel);
+            EXPECT_LE(panel->width(), findByKey(card, "drug-header")->width());
+            save(
+                harness->window(),
+                QString("drug-card-shared-%1-%2").arg(b == Brightness::Dark ? "dark" : "light").arg(percent));
+            harness.reset();
+        }
+    }
 }

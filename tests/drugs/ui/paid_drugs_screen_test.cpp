@@ -233,6 +233,36 @@ TEST_F(DrugListTest, TheOverviewCountsAndItsChipsFilter) {
     EXPECT_EQ(screen->listedDrugs().first().name, "KATEGORİSİZ");
 }
 
+TEST_F(DrugListTest, TheOverviewSaysInWordsWhatTheListsLack) {
+    const struct {
+        QVariantMap fields;
+        const char* missing;  // "" for no line
+        bool chips, sgk;
+    } cases[] = {
+        {{},
+         "Yüklü ilaç listelerinde ilaç kategorileri ve SGK etken madde kodları yer almıyor.",
+         false,
+         false},
+        {{{"category", "A"}}, "Yüklü ilaç listelerinde SGK etken madde kodları yer almıyor.", true, false},
+        {{{"sgkCodes", QVariantList{QVariantMap{{"code", "S"}, {"name", "N"}}}}},
+         "Yüklü ilaç listelerinde ilaç kategorileri yer almıyor.",
+         false,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        BoxStore::box("paid_drugs").clear();
+        addDrug(barcode(1), "A1", c.fields);
+        addDrug(barcode(2), "A2");
+        auto* screen = open();
+        EXPECT_EQ(text(screen, "drug-intro-missing"), QString::fromUtf8(c.missing));
+        EXPECT_EQ(findByKey<QPushButton>(screen, "drug-cat-0") != nullptr, c.chips);
+        EXPECT_EQ(findByKey(screen, "drug-intro-sgk") != nullptr, c.sgk);
+        harness.navigator()->popToFirst();
+        ScreenHarness::settle();
+    }
+}
+
 TEST_F(DrugListTest, ALinkNoteOpensTheListWithItsTypeAndDescription) {
     addDrug(barcode(1), "KIRMIZI", {{"prescriptionType", "Kırmızı"}});
     addDrug(barcode(2), "NORMAL", {{"prescriptionType", "Normal"}});

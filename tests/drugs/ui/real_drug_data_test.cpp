@@ -16,6 +16,7 @@
 #include "drugs/ui/paid_drugs_screen.h"
 #include "support/drug_data.h"
 #include "support/drug_fixture.h"
+#include "support/pinned_clock.h"
 #include "support/ui_test_helpers.h"
 
 using namespace davo;
@@ -125,18 +126,75 @@ TEST_F(RealDrugDataTest, PassiveAndOutsideProductsShowTheirStates) {
         "SGK EK-4/A Bedeli Ödenecek İlaçlar Listesi'nde 8.078 ürün; EK-4/A dışında 1.458 aktif e-reçete "
         "ürünü, 9.164 pasif e-reçete ürünü ve 9.745 yalnızca ruhsatlı ürün. Yukarıdan arayın ya da "
         "süzgeç seçin.");
+    // No list gives categories or SGK codes: said in words, with no chip or count of zero.
+    EXPECT_EQ(findByKey<QLabel>(list, "drug-intro-missing")->text(),
+              "Yüklü ilaç listelerinde ilaç kategorileri ve SGK etken madde kodları yer almıyor.");
+    EXPECT_FALSE(findByKey(list, "drug-intro-sgk"));
+    EXPECT_FALSE(findByKey(list, "drug-cat-0"));
 }
 
-TEST_F(RealDrugDataTest, ABarcodeOfTwoProductsNamesBothAndNoTierRowsStandEmpty) {
-    // The scan opens the product SKRS names; the card says, muted, that the licensed list gives the
-    // barcode to TUODAPRO DUO.
-    const auto fludalt = PaidDrugRepository::instance().lookupBarcode("8681026050013");
-    ASSERT_TRUE(fludalt);
-    auto* card = harness.push(new PaidDrugDetailScreen(*fludalt));
-    const auto* note = findByKey<QLabel>(card, "drug-note");
-    ASSERT_TRUE(note);
-    EXPECT_TRUE(note->text().contains("FLUDALT DUO 50/250 MCG")) << note->text().toStdString();
-    EXPECT_TRUE(note->text().contains("TUODAPRO DUO 0,5 MG/0,4 MG")) << note->text().toStdString();
+// The public lists give 8681026050013 to FLUDALT DUO (an inhaler, SKRS) and TUODAPRO DUO (a
+// capsule, the licensed list). A search for the capsule finds a row under its name that says the
+// barcode is shared; the card it opens, like the scan, warns at its top and names both.
+TEST_F(RealDrugDataTest, ASharedBarcodeWarnsAtTheTopOfTheCard) {
+    test::pinClock();
+    auto* list = harness.push(new PaidDrugsScreen);
+    auto* field = findByKey<QLineEdit>(list, "drug-search");
+    ASSERT_TRUE(field);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("tuodapro"));
+    test::passTime(PaidDrugsScreen::kDebounceMs);
+    ScreenHarness::settle();
+    const QList<PaidDrug> listed = list->listedDrugs();
+    const auto at = std::find_if(listed.begin(), listed.end(),
+                                 [](const PaidDrug& d) { return d.barcode == "8681026050013"; });
+    ASSERT_NE(at, listed.end());
+    auto* tile = findByKey<QWidget>(list, QStringLiteral("drug-tile-%1").arg(at - listed.begin()));
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(findByKey<QLabel>(tile, "tile-name")->text().startsWith("TUODAPRO DUO 0,5 MG/0,4 MG"));
+    const auto* shared = findByKey<QLabel>(tile, "tile-shared-barcode");
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->text(),
+              "Paylaşılan barkod — kamu listeleri bu barkodu FLUDALT DUO 50/250 MCG INHALASYON ICIN TOZ "
+              "ICEREN 60 KAPSUL ürününe de veriyor.");
+    // The inhaler's substances are not shown under the capsule's name.
+    EXPECT_FALSE(findByKey<QLabel>(tile, "tile-substance"));
+
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(20, tile->height() / 2));
+    ScreenHarness::settle();
+    auto* card = qobject_cast<PaidDrugDetailScreen*>(harness.navigator()->top());
+    ASSERT_TRUE(card);
+    const auto expectWarning = [](const PaidDrugDetailScreen* card) {
+        const QWidget* panel = findByKey<QWidget>(card, "drug-shared-barcode");
+        ASSERT_TRUE(panel);
+        const QString text = findByKey<QLabel>(panel, "drug-shared-barcode-text")->text();
+        EXPECT_TRUE(text.contains("FLUDALT DUO 50/250 MCG")) << text.toStdString();
+        EXPECT_TRUE(text.contains("TUODAPRO DUO 0,5 MG/0,4 MG SERT KAPSÜL")) << text.toStdString();
+        // At the top of the card: above the product's name, and no muted note repeats it.
+        const QWidget* name = findByKey<QWidget>(card, "drug-name");
+        ASSERT_TRUE(name);
+        EXPECT_LT(panel->mapTo(card, QPoint()).y(), name->mapTo(card, QPoint()).y());
+        EXPECT_FALSE(findByKey<QLabel>(card, "drug-note"));
+    };
+    expectWarning(card);
+
+    // The scan of the barcode opens the inhaler's card with the same warning.
+    harness.navigator()->popToFirst();
+    ScreenHarness::settle();
+    auto* scan = harness.push(new BarcodeScanScreen);
+    auto* input = findByKey<QLineEdit>(scan, "barcode-input");
+    ASSERT_TRUE(input);
+    input->setFocus();
+    QTest::keyClicks(input, QStringLiteral("8681026050013"));
+    QTest::keyClick(input, Qt::Key_Return);
+    ScreenHarness::settle();
+    auto* scanned = qobject_cast<PaidDrugDetailScreen*>(harness.navigator()->top());
+    ASSERT_TRUE(scanned);
+    EXPECT_TRUE(scanned->drug().name.startsWith("FLUDALT DUO"));
+    expectWarning(scanned);
+}
+
+TEST_F(RealDrugDataTest, NoDiscountTierRowsStandEmpty) {
     // On EK-4/A, but no list carries the discount tiers: one muted line, no "—" rows.
     const auto parol = PaidDrugRepository::instance().lookupBarcode("8699717010109");
     ASSERT_TRUE(parol);
