@@ -20,10 +20,12 @@
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
 #include "ui/kit/elided_label.h"
+#include "ui/kit/forms/stored_until_saved.h"
 #include "ui/kit/material_icons.h"
 #include "ui/kit/navigator.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/unsaved_input.h"
 #include "utils/mask_home_dir.h"
 #include "utils/platform/app_folders.h"
 #include "utils/platform/link_opener.h"
@@ -121,8 +123,17 @@ AttachmentPickerField::AttachmentPickerField(const QString& buttonText, const At
     connect(upload_, &QPushButton::clicked, this, &AttachmentPickerField::pick);
     col->addWidget(upload_, 0, Qt::AlignLeft);
 
+    stored_ = new StoredUntilSaved(this, [](const QString& id) { AttachmentStore::deleteQuietly(id); });
+    changed();
     paint();
     whenThemeChanges(this, [this] { paint(); });
+}
+
+void AttachmentPickerField::changed() {
+    stored_->setCurrent(attachment_.fileId);
+    // What the form compares to tell whether anything changed.
+    setProperty(UnsavedInput::kValueProperty, attachment_.fileId.value_or(QString()) + QLatin1Char('|') +
+                                                  attachment_.path.value_or(QString()));
 }
 
 void AttachmentPickerField::paint() {
@@ -179,6 +190,8 @@ void AttachmentPickerField::pick() {
         if (copy) deleteStoredFileQuietly(copy->path);
         if (id) {
             attachment_.attach(*id, copy->name);
+            stored_->stored(*id);
+            changed();
             if (onChange_) onChange_(std::make_pair(*id, copy->name));
         }
     } catch (const std::invalid_argument& e) {
@@ -194,6 +207,7 @@ void AttachmentPickerField::pick() {
 
 void AttachmentPickerField::remove() {
     attachment_.clear();
+    changed();
     paint();
     if (onChange_) onChange_(std::nullopt);
 }

@@ -13,11 +13,15 @@ class QToolButton;
 
 namespace davo {
 
+class StoredUntilSaved;
+
 // The attached file of a record form: with an attachment a panel with a thumbnail, the name,
 // "Önizle" and "Kaldır"; without one a button with the given text that picks a file, stores it in
 // the attachment store and deletes the working copy again. A refused file (empty, too large,
 // unreadable) is told in a snack bar and nothing is attached. onChange gets (id, name) of a newly
-// stored file, or none after "Kaldır"; the store itself is never emptied from here.
+// stored file, or none after "Kaldır". An attached or removed file is a change of the form's input;
+// a file this field stored that the form does not save (left unsaved, or replaced before saving)
+// leaves the store again, while what a saved record names always stays.
 class AttachmentPickerField : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +42,7 @@ public Q_SLOTS:
 private:
     void paint();
     void setBusy(bool busy);
+    void changed();
     void openInSystem(const QString& path);
 
     QString buttonText_;
@@ -46,6 +51,7 @@ private:
     bool imageOnly_;
     OnChange onChange_;
     bool busy_ = false;
+    StoredUntilSaved* stored_;
 
     QWidget* panel_;
     QToolButton* thumbnail_;

@@ -14,7 +14,7 @@
 #include "kb/ui/kb_openers.h"
 #include "ui/kit/app_bar.h"
 #include "ui/kit/app_theme.h"
-#include "ui/kit/bottom_sheet.h"
+#include "ui/kit/editor_sheet.h"
 #include "ui/kit/elided_label.h"
 #include "ui/kit/entity_list_scaffold.h"
 #include "ui/kit/material_icons.h"
@@ -48,11 +48,11 @@ QLabel* noteIcon(QWidget* parent) {
     return icon;
 }
 
-class AnnotationSheet : public BottomSheet {
+class AnnotationSheet : public EditorSheet {
 public:
     AnnotationSheet(QWidget* context, QString contentId, QString contentTitle,
                     const std::optional<Annotation>& existing)
-        : BottomSheet(context, QStringLiteral("Şerhim")),
+        : EditorSheet(context, QStringLiteral("Şerhim")),
           context_(context),
           contentId_(std::move(contentId)),
           contentTitle_(std::move(contentTitle)) {

@@ -45,6 +45,7 @@
 #include "ui/kit/save_error.h"
 #include "ui/kit/screen_page.h"
 #include "ui/kit/snack_bar_host.h"
+#include "ui/kit/unsaved_input.h"
 #include "utils/clock_timer.h"
 #include "utils/platform/pdf_output.h"
 
@@ -136,6 +137,9 @@ NoteViewScreen::NoteViewScreen(ContentItem item, bool forceEdit, std::optional<Q
           });
       }) {
     setObjectName("note-view-screen");
+    // The window's close and every other way out ask while an edit is not saved; the find field
+    // and the view hold nothing to lose.
+    UnsavedInput::track(this, [this] { return unsaved_; });
     text_ = item_.noteText.value_or(QString());
     editing_ = KbEditing::isOn() && (forceEdit || text_.isEmpty());
 

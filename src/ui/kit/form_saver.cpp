@@ -54,6 +54,7 @@ void FormSaver::failed(const std::exception_ptr& failure) {
 bool FormSaver::save(const std::function<void()>& write) {
     if (saving_) return false;
     setSaving(true);
+    unsaved_->markWriting();
     QPointer<FormSaver> self(this);
     try {
         write();
@@ -70,6 +71,7 @@ bool FormSaver::save(const std::function<void()>& write) {
 QCoro::Task<bool> FormSaver::saveAsync(SaveOperation write) {
     if (saving_) co_return false;
     setSaving(true);
+    unsaved_->markWriting();
     QPointer<FormSaver> self(this);
     std::exception_ptr failure;
     try {

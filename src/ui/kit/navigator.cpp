@@ -3,6 +3,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QTextEdit>
 #include <algorithm>
 
+#include "ui/kit/type_ahead.h"
 #include "ui/kit/unsaved_input.h"
 
 namespace davo {
@@ -55,6 +57,15 @@ QFuture<QVariant> Navigator::push(QWidget* screen, const QString& name) {
     routes_.append(r);
     addWidget(screen);
     setCurrentWidget(screen);
+    // The keyboard is the new screen's from its first moment, not a turn later: keys typed
+    // meanwhile would reach whatever the stack gave the focus to. Laid out first, so that its first
+    // field is the one at the top; the next turn looks again, for a screen that picks its own later.
+    if (screen->isVisible()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        focusTop();
+    }
+    // Letters typed before a field of it had the keyboard still reach the field.
+    if (routes_.size() > 1) TypeAhead::holdFor(this, screen);
     focusTopSoon();
     Q_EMIT pushed(name, screen);
     Q_EMIT currentRouteNameChanged(currentRouteName());

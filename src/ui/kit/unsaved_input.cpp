@@ -26,6 +26,7 @@ const QString kTrackerName = QStringLiteral("unsaved-input");
 
 // What the user can change in `w`, as text; none for a widget that holds no input.
 std::optional<QString> valueOf(const QWidget* w) {
+    if (const QVariant own = w->property(UnsavedInput::kValueProperty); own.isValid()) return own.toString();
     if (auto* e = qobject_cast<const QLineEdit*>(w)) {
         if (e->isReadOnly()) return std::nullopt;
         return e->text();
@@ -72,6 +73,12 @@ UnsavedInput* UnsavedInput::track(QWidget* form) {
     return new UnsavedInput(form);
 }
 
+UnsavedInput* UnsavedInput::track(QWidget* editor, std::function<bool()> changed) {
+    UnsavedInput* tracker = track(editor);
+    if (tracker) tracker->changed_ = std::move(changed);
+    return tracker;
+}
+
 UnsavedInput* UnsavedInput::of(const QWidget* widget) {
     for (const QWidget* w = widget; w && !qobject_cast<const Navigator*>(w); w = w->parentWidget()) {
         if (auto* tracker = w->findChild<UnsavedInput*>(kTrackerName, Qt::FindDirectChildrenOnly))
@@ -99,6 +106,7 @@ QStringList UnsavedInput::values() const {
 }
 
 bool UnsavedInput::hasChanges() const {
+    if (changed_) return changed_();
     return taken_ && values() != saved_;
 }
 
@@ -113,6 +121,11 @@ bool UnsavedInput::isOpen() const {
 void UnsavedInput::markSaved() {
     taken_ = true;
     saved_ = values();
+    Q_EMIT saved();
+}
+
+void UnsavedInput::markWriting() {
+    Q_EMIT writing();
 }
 
 namespace {

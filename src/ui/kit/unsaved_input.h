@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -13,11 +14,19 @@ namespace davo {
 // compared with the present ones, so typing and then deleting the same text leaves nothing to
 // lose. Every form that saves through the kit is tracked (FormSaver does it); going back from it
 // (Esc, the bar's arrow) and closing the window ask before they throw changes away.
+//
+// A field that is no plain input (an attached file) takes part through the property named
+// kValueProperty: its text stands for the field's value. An editor that knows by itself whether
+// it holds unsaved input (a note being edited) is tracked with that knowledge instead.
 class UnsavedInput : public QObject {
     Q_OBJECT
 public:
+    static constexpr const char* kValueProperty = "unsavedInputValue";
+
     // Tracks `form` (once; a second call answers the same tracker).
     static UnsavedInput* track(QWidget* form);
+    // Tracks `editor` by `changed` alone; its fields are not read.
+    static UnsavedInput* track(QWidget* editor, std::function<bool()> changed);
     // The tracker of the form at or above `widget` on its route, or nullptr.
     static UnsavedInput* of(const QWidget* widget);
 
@@ -26,6 +35,13 @@ public:
     bool isOpen() const;
     // The present values become the saved ones.
     void markSaved();
+    // A write of the form's values starts: what it holds now may be stored from here on, whether
+    // or not the write ends well.
+    void markWriting();
+
+Q_SIGNALS:
+    void writing();
+    void saved();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,6 +52,7 @@ private:
 
     QWidget* form_;
     QStringList saved_;
+    std::function<bool()> changed_;
     bool taken_ = false;
 };
 

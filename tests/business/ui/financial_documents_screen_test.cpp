@@ -331,6 +331,94 @@ TEST_F(FinancialDocumentsScreenTest, PhotoRefusalsAttachNothing) {
     EXPECT_EQ(findByKey<QLabel>(field, "ek-ad")->toolTip(), "cek.JPG");
 }
 
+// A photo alone is a change of the form: ← and Esc ask. A photo the form stored leaves the store
+// again when the form is left unsaved, whichever way, and when a save leaves it out; the saved
+// one stays.
+TEST_F(FinancialDocumentsScreenTest, AnAttachmentAloneIsAChangeAndIsRemovedWhenLeft) {
+    const Supplier ada = suppliers.add("Ada Ecza", std::nullopt, std::nullopt, std::nullopt);
+    auto* screen = open();
+    DialogScript script;
+    const auto stored = [] { return AttachmentStore::stats().second; };
+    const auto attach = [&](FinancialDocumentFormScreen* f, const QString& name, const QByteArray& bytes) {
+        const QString path = QDir(root.path()).filePath(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        dialogs->answerOpen(path);
+        QTest::mouseClick(findByKey<QPushButton>(f, "ek-yukle"), Qt::LeftButton);
+        settleAll();
+        ASSERT_TRUE(f->findChild<AttachmentPickerField*>()->attachment().hasAttachment());
+    };
+    const auto arrow = [&](FinancialDocumentFormScreen* f) {
+        QTest::mouseClick(findByKey(f, "app-bar-back"), Qt::LeftButton);
+        settleAll();
+    };
+    const auto esc = [&](FinancialDocumentFormScreen* f) {
+        harness->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(harness->window()));
+        QTest::keyClick(findByKey(f, "f-cek-tutar"), Qt::Key_Escape);
+        settleAll();
+    };
+
+    // ←: asked; "Vazgeç" keeps the form and its photo, "Evet, çık" drops both.
+    FinancialDocumentFormScreen* f = addForm(screen);
+    ASSERT_NE(f, nullptr);
+    attach(f, "cek.jpg", "resim");
+    EXPECT_EQ(stored(), 1);
+    script.press("dialog-cancel").press("dialog-leave");
+    arrow(f);
+    ASSERT_EQ(form(), f);
+    EXPECT_EQ(stored(), 1);
+    arrow(f);
+    EXPECT_EQ(harness->navigator()->top(), screen);
+    EXPECT_EQ(stored(), 0);
+
+    // Esc: the same question, and the photo goes with the form.
+    f = addForm(screen);
+    attach(f, "cek.jpg", "resim");
+    script.press("dialog-leave");
+    esc(f);
+    EXPECT_EQ(harness->navigator()->top(), screen);
+    EXPECT_EQ(stored(), 0);
+    EXPECT_EQ(script.seen(), QStringList(3, "discard-input-dialog"));
+
+    // The window goes with the form on it, as when the program ends: the photo goes too.
+    attach(addForm(screen), "cek.jpg", "resim");
+    EXPECT_EQ(stored(), 1);
+    harness.reset();
+    EXPECT_EQ(stored(), 0);
+
+    // A photo taken off and another attached before saving: the record's photo alone stays.
+    screen = open();
+    f = addForm(screen);
+    attach(f, "ilk.jpg", "ilk");
+    QTest::mouseClick(findByKey(f, "ek-kaldir"), Qt::LeftButton);
+    attach(f, "ikinci.jpg", "ikinci");
+    EXPECT_EQ(stored(), 2);
+    f->loadSuppliers(ada.id);
+    script.press("dialog-confirm").press("dialog-confirm");
+    click(findByKey<QWidget>(f, "cek-verilme"), "date-field-value");
+    click(findByKey<QWidget>(f, "cek-vade"), "date-field-value");
+    QTest::mouseClick(findByKey(f, "form-kaydet"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return harness->navigator()->top() == screen; }));
+    settleAll();
+    const QList<FinancialDocument> all = repo.all();
+    ASSERT_EQ(all.size(), 1);
+    ASSERT_TRUE(all[0].attachment.fileId.has_value());
+    EXPECT_EQ(AttachmentStore::bytes(*all[0].attachment.fileId), QByteArray("ikinci"));
+    EXPECT_EQ(stored(), 1);
+
+    // Opened again and left without a change: nothing asked, the saved photo stays.
+    screen->openForm(all[0]);
+    settleAll();
+    ASSERT_NE(form(), nullptr);
+    arrow(form());
+    EXPECT_EQ(harness->navigator()->top(), screen);
+    EXPECT_EQ(stored(), 1);
+    EXPECT_EQ(script.unexpected(), 0);
+}
+
 TEST_F(FinancialDocumentsScreenTest, Pictures) {
     SKIP_UNLESS_PICTURES();
     add(FinancialDocType::cek, "Ada Ecza Deposu", 5);

@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -25,6 +27,7 @@
 #include "support/shell_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "ui/kit/app_theme.h"
+#include "ui/kit/unsaved_input.h"
 #include "utils/platform/pdf_output.h"
 
 using namespace davo;
@@ -244,6 +247,70 @@ TEST_F(NoteViewScreenTest, AnnotationIsWrittenShownAndRemovedFromTheViewer) {
     click(s, "serh-dugmesi");
     EXPECT_EQ(findByKey(s, "serh-karti"), nullptr);
     EXPECT_FALSE(AnnotationRepository::forContent("smp-yonetmelik"));
+    EXPECT_EQ(script.unexpected(), 0);
+}
+
+// Esc in the sheet with typed text asks before the text goes, and "Vazgeç" there keeps it; with
+// nothing typed it closes at once. The window's close (which asks through mayDiscardInput) asks
+// about the open sheet and about a note edited and not saved.
+TEST_F(NoteViewScreenTest, TheAnnotationSheetAsksBeforeDroppingText) {
+    BoxStore::openBox("be_annotations");
+    NoteViewScreen* s = open(item("smp-yonetmelik"));
+    QWidget* window = harness->window();
+    DialogScript script;
+    const auto esc = [](QDialog& sheet) {
+        QTest::keyClick(sheet.findChild<QPlainTextEdit*>("serh-alani"), Qt::Key_Escape);
+    };
+
+    script.then([&](QDialog& sheet) {
+        esc(sheet);  // nothing typed
+        EXPECT_FALSE(sheet.isVisible());
+    });
+    click(s, "serh-dugmesi");
+    EXPECT_EQ(script.seen(), QStringList({"serh-editor"}));
+
+    bool closedByLeaving = false;
+    script
+        .then([&](QDialog& sheet) {
+            auto* field = sheet.findChild<QPlainTextEdit*>("serh-alani");
+            QTest::keyClicks(field, "Rapor süresi");
+            esc(sheet);
+            EXPECT_TRUE(sheet.isVisible());
+            EXPECT_EQ(field->toPlainText(), "Rapor süresi");
+            EXPECT_FALSE(mayDiscardInput(window));
+            QTest::mouseClick(sheet.findChild<QPushButton*>("serh-vazgec"), Qt::LeftButton);
+            EXPECT_TRUE(sheet.isVisible());
+            esc(sheet);
+            closedByLeaving = !sheet.isVisible();
+        })
+        .press("dialog-cancel")
+        .press("dialog-cancel")
+        .press("dialog-cancel")
+        .press("dialog-leave");
+    click(s, "serh-dugmesi");
+    EXPECT_TRUE(closedByLeaving);
+    EXPECT_EQ(script.seen(),
+              QStringList({"serh-editor", "serh-editor", "discard-input-dialog", "discard-input-dialog",
+                           "discard-input-dialog", "discard-input-dialog"}));
+    EXPECT_FALSE(AnnotationRepository::forContent("smp-yonetmelik"));
+    EXPECT_TRUE(mayDiscardInput(window));  // nothing left to lose
+
+    // A note edited and not saved: the window's close asks too.
+    KbEditing::setBuildSwitchForTests(true);
+    AppUser admin = addUser("yonetici");
+    admin.role = UserRole::admin;
+    BoxStore::box("app_users").put(admin.id, RecordMac::seal(admin.id, admin.toMap()));
+    login("yonetici");
+    BoxStore::openBox("content_versions");
+    NoteViewScreen* edited = open(item("smp-yonetmelik"));
+    click(edited, "not-duzenle");
+    ASSERT_TRUE(edited->isEditing());
+    EXPECT_TRUE(mayDiscardInput(window));
+    QTest::keyClicks(findByKey<QPlainTextEdit>(edited, "not-duzenleyici"), "ek");
+    script.press("dialog-cancel").press("dialog-leave");
+    EXPECT_FALSE(mayDiscardInput(window));
+    EXPECT_TRUE(mayDiscardInput(window));
+    EXPECT_EQ(script.seen().mid(6), QStringList(2, "discard-input-dialog"));
     EXPECT_EQ(script.unexpected(), 0);
 }
 

@@ -4,8 +4,10 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "core/box_store.h"
 #include "reminders/appointment_repository.h"
@@ -173,6 +175,54 @@ TEST_F(AppointmentScreenTest, AddAsksForTheKindUnlessAFilterIsSet) {
         EXPECT_TRUE(dialogs.seen().isEmpty());
     }
     EXPECT_TRUE(qobject_cast<AppointmentFormScreen*>(harness->navigator()->top()));
+}
+
+// Letters typed the moment a new appointment opens land whole in its first field, before the event
+// loop turns even once: opened straight away, opened through the kind sheet, and with the focus
+// put somewhere else that takes no typing (the bar's arrow) at first.
+TEST_F(AppointmentScreenTest, TheFirstKeystrokesOfANewAppointmentArrive) {
+    auto* screen = open();
+    QWidget* window = harness->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    // Keys reach whatever holds the focus, as the window system's do.
+    const auto typeNow = [] { QTest::keyClicks(static_cast<QWidget*>(nullptr), "Dis hekimi"); };
+    const auto title = [&] {
+        auto* f = qobject_cast<AppointmentFormScreen*>(harness->navigator()->top());
+        return f ? findByKey<QLineEdit>(f, "f-randevu-baslik")->text() : QString("(no form)");
+    };
+    const auto back = [&] {
+        DialogScript leave;
+        leave.press("dialog-leave");
+        harness->navigator()->maybePop();
+        ScreenHarness::settle();
+        ASSERT_EQ(harness->navigator()->top(), screen);
+    };
+
+    // Through the kind sheet.
+    {
+        DialogScript dialogs;
+        dialogs.then(
+            [](QDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("ekle-randevu"), Qt::LeftButton); });
+        QTest::mouseClick(findByKey(screen, "liste-ekle"), Qt::LeftButton);
+        typeNow();
+    }
+    EXPECT_EQ(title(), "Dis hekimi");
+    back();
+
+    // Straight away, with the kind chosen in the list.
+    click(screen, "tur-randevu");
+    QTest::mouseClick(findByKey(screen, "liste-ekle"), Qt::LeftButton);
+    typeNow();
+    EXPECT_EQ(title(), "Dis hekimi");
+    back();
+
+    // The focus on the bar's arrow at first: the letters go to the field all the same.
+    QTest::mouseClick(findByKey(screen, "liste-ekle"), Qt::LeftButton);
+    findByKey(harness->navigator()->top(), "app-bar-back")->setFocus();
+    typeNow();
+    ScreenHarness::settle();
+    EXPECT_EQ(title(), "Dis hekimi");
 }
 
 TEST_F(AppointmentScreenTest, NewAppointmentSavedWithTheSwitchOffIsHiddenAtOnce) {
