@@ -170,9 +170,13 @@ private:
         while (!stopping_) {
             // Work come due goes ahead of the queue, earliest first.
             auto at = queued_.begin();
+            int cameDue = 0;
             for (auto due = later_.begin(); due != later_.end() && due->first <= Clock::now();
-                 due = later_.erase(due))
+                 due = later_.erase(due), ++cameDue)
                 at = std::next(queued_.insert(at, std::move(due->second)));
+            // This thread takes one; idle ones the others.
+            for (int i = 1; i < cameDue && wakeIdleLocked(); ++i) {
+            }
             Entry entry;
             if (!now_.empty()) {
                 entry = std::move(now_.front());
@@ -183,10 +187,12 @@ private:
             } else {
                 ++idle_;
                 const auto woken = [this] { return wakes_ > 0 || stopping_; };
-                if (later_.empty())
+                if (later_.empty()) {
                     wake_.wait(lock, woken);
-                else
-                    wake_.wait_until(lock, later_.begin()->first, woken);
+                } else {
+                    const Clock::time_point due = later_.begin()->first;  // the entry may go meanwhile
+                    wake_.wait_until(lock, due, woken);
+                }
                 // A thread handed a turn was taken off the idle count by the hand; one whose wait
                 // ran out takes itself off.
                 if (wakes_ > 0)

@@ -1,10 +1,20 @@
 #include "murv/util/worker_pool.h"
 
+#include <system_error>
+
 namespace murv {
 
 WorkerPool::WorkerPool(std::size_t threads) {
     threads_.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+    for (std::size_t i = 0; i < threads; ++i) {
+        try {
+            threads_.emplace_back([this] { run(); });
+        } catch (const std::system_error&) {
+            // The system has no thread left: the pool goes on with fewer, and a pooled job nobody
+            // takes is done by its caller.
+            break;
+        }
+    }
 }
 
 WorkerPool::~WorkerPool() {
