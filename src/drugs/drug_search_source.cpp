@@ -28,13 +28,6 @@ bool sameList(const QList<PaidDrug>& a, const QList<PaidDrug>& b) {
     return a.constData() == b.constData() && a.size() == b.size();
 }
 
-BrandMap brandMapOf(const QList<PaidDrug>& drugs) {
-    QList<std::pair<QString, std::optional<QString>>> pairs;
-    pairs.reserve(drugs.size());
-    for (const PaidDrug& d : drugs) pairs.append({d.name, d.activeSubstance});
-    return buildBrandMap(pairs);
-}
-
 }  // namespace
 
 SearchDrug toSearchDrug(const PaidDrug& drug) {
@@ -45,11 +38,11 @@ const PaidDrug* productOf(const SearchDrug& hit) {
     return std::any_cast<PaidDrug>(&hit.product);
 }
 
-SearchDrugSource drugSearchSource(std::function<void()> ensureLoaded, std::function<QList<PaidDrug>()> drugs,
-                                  std::function<PaidDrugIndex()> index) {
-    SearchDrugSource source;
-    source.ensureLoaded = std::move(ensureLoaded);
-    source.search = [index = std::move(index)](const QString& query, int count) {
+namespace {
+
+std::function<std::pair<QList<SearchDrug>, int>(const QString&, int)> searchOver(
+    std::function<PaidDrugIndex()> index) {
+    return [index = std::move(index)](const QString& query, int count) {
         const PaidDrugHits hits = index().search(query);
         QList<SearchDrug> best;
         const int n = count < 0 ? hits.size() : std::min(count, hits.size());
@@ -57,6 +50,15 @@ SearchDrugSource drugSearchSource(std::function<void()> ensureLoaded, std::funct
         for (int i = 0; i < n; ++i) best.append(toSearchDrug(hits[i]));
         return std::pair<QList<SearchDrug>, int>(std::move(best), hits.size());
     };
+}
+
+}  // namespace
+
+SearchDrugSource drugSearchSource(std::function<void()> ensureLoaded, std::function<QList<PaidDrug>()> drugs,
+                                  std::function<PaidDrugIndex()> index) {
+    SearchDrugSource source;
+    source.ensureLoaded = std::move(ensureLoaded);
+    source.search = searchOver(std::move(index));
     auto background = std::make_shared<BackgroundBrands>();
     source.prepare = [drugs, background]() -> std::optional<QFuture<void>> {
         const QList<PaidDrug> list = drugs();
@@ -89,16 +91,26 @@ SearchDrugSource drugSearchSource(std::function<void()> ensureLoaded, std::funct
 }
 
 void registerDrugSearch() {
-    MenuSearchController::setAppDrugSource(drugSearchSource(
-        [] {
-            try {
-                PaidDrugRepository::instance().ensureLoaded();
-            } catch (const std::exception&) {
-                // Without the drug boxes the drug section stays empty.
-            }
-        },
-        [] { return PaidDrugRepository::instance().drugs(); },
-        [] { return PaidDrugRepository::instance().index(); }));
+    SearchDrugSource source;
+    source.ensureLoaded = [] {
+        try {
+            PaidDrugRepository::instance().ensureLoaded();
+        } catch (const std::exception&) {
+            // Without the drug boxes the drug section stays empty.
+        }
+    };
+    source.search = searchOver([] { return PaidDrugRepository::instance().index(); });
+    // The store decodes the list and makes its index and brand map on a worker: a search typed
+    // before that is done waits for it instead of loading the list on the window's thread.
+    source.prepare = []() -> std::optional<QFuture<void>> {
+        try {
+            return PaidDrugRepository::instance().loadingInBackground();
+        } catch (const std::exception&) {
+            return std::nullopt;  // the search's own load reports the drug section empty
+        }
+    };
+    source.brands = [] { return PaidDrugRepository::instance().brands(); };
+    MenuSearchController::setAppDrugSource(std::move(source));
 }
 
 }  // namespace davo

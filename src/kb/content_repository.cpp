@@ -9,7 +9,9 @@
 #include <algorithm>
 
 #include "core/box_store.h"
+#include "core/murv_values.h"
 #include "core/safe_decode.h"
+#include "core/stored_entries.h"
 #include "kb/code_list_store.h"
 #include "kb/content_revision.h"
 #include "kb/content_store.h"
@@ -35,6 +37,9 @@ struct State {
     std::optional<QHash<QString, QList<int>>> byNode;
     // Counts every drop of the lists: a list built in a worker over an older store is not used.
     quint64 listGeneration = 0;
+    // The worker build under way, for the lists of that generation.
+    std::optional<QFuture<void>> preparing;
+    quint64 preparingGeneration = 0;
 };
 
 State& state() {
@@ -96,7 +101,26 @@ void dropLists(bool keepItems) {
 struct Lists {
     ContentRepository::ItemList all;
     QHash<QString, QList<int>> byNode;
+    qsizetype boxCount = 0;
+    int skipped = -1;  // stored values that did not decode, when the box was decoded for the lists
 };
+
+// Below this many stored items the lists are built at once: a worker would only add a turn of
+// the event loop.
+constexpr qsizetype kBuildInPlaceBelow = 2000;
+
+// The box's items by id from its values, as decodeBox gives them. Reads only its arguments, so it
+// may run in a worker.
+QMap<QString, ContentItem> decodeValues(const std::vector<murv::Value>& values, int& skipped) {
+    QList<ContentItem> decoded;
+    decoded.reserve(static_cast<qsizetype>(values.size()));
+    const std::function<ContentItem(const QVariantMap&)> decode = &ContentItem::fromMap;
+    for (const murv::Value& value : values)
+        detail::decodeOneInto(fromMurvValue(value), decode, decoded, skipped);
+    QMap<QString, ContentItem> out;
+    for (const ContentItem& item : decoded) out.insert(out.cend(), item.id, item);
+    return out;
+}
 
 // The lists over the box's items and the code-list entries. Reads only its arguments, so it may
 // run in a worker.
@@ -181,6 +205,7 @@ ContentRepository::ItemList ContentRepository::all() {
 QFuture<void> ContentRepository::prepareAll() {
     auto& s = state();
     if (s.all) return QtFuture::makeReadyFuture();
+    if (s.preparing && s.preparingGeneration == s.listGeneration) return *s.preparing;
     // Decoding the box here would do at once, on this thread, what the release under way does a
     // little at a time: the lists are built over what it leaves in memory.
     if (std::optional<QFuture<void>> releasing = ContentStore::releaseUnderWay()) {
@@ -192,31 +217,59 @@ QFuture<void> ContentRepository::prepareAll() {
         return prepared->future();
     }
     // The store is copied, not its items: a write meanwhile detaches the live map from this one.
+    // A store not in memory yet is decoded on the worker from the box's values, never here.
     QMap<QString, ContentItem> store;
+    std::vector<murv::Value> values;
     QList<ContentItem> codeListItems;
     try {
-        store = ensureStore();
+        if (s.store) {
+            store = *s.store;
+        } else {
+            DataBox& box = BoxStore::box(kBoxName);
+            if (box.length() < kBuildInPlaceBelow) {
+                ensureCache();
+                return QtFuture::makeReadyFuture();
+            }
+            values = storedValues(box);
+        }
         codeListItems = CodeListStore::allItems();
     } catch (const std::exception&) {
         return QtFuture::makeReadyFuture();  // all() says what cannot be read
     }
     const quint64 generation = s.listGeneration;
-    const qsizetype boxCount = store.size();
-    return runInBackground([store = std::move(store), codeListItems = std::move(codeListItems)]() mutable {
-               Lists lists = buildLists(store, codeListItems);
-               // The items are in the list now: this copy of the map is let go here, not later
-               // when the task is deleted.
-               store = {};
-               codeListItems = {};
-               return lists;
-           })
-        .then(QCoreApplication::instance(),
-              [generation, boxCount](Lists lists) {
-                  auto& now = state();
-                  if (now.all || now.listGeneration != generation) return;
-                  installLists(std::move(lists.all), std::move(lists.byNode), boxCount);
-              })
-        .onFailed([] {});
+    QFuture<void> done =
+        runInBackground([store = std::move(store), values = std::move(values),
+                         codeListItems = std::move(codeListItems)]() mutable {
+            int skipped = -1;
+            if (!values.empty()) {
+                skipped = 0;
+                store = decodeValues(values, skipped);
+                values = {};
+            }
+            Lists lists = buildLists(store, codeListItems);
+            lists.boxCount = store.size();
+            lists.skipped = skipped;
+            // The items are in the list now: this copy of the map is let go here, not later
+            // when the task is deleted.
+            store = {};
+            codeListItems = {};
+            return lists;
+        })
+            .then(QCoreApplication::instance(),
+                  [generation](Lists lists) {
+                      auto& now = state();
+                      if (now.preparingGeneration == generation) now.preparing.reset();
+                      if (now.all || now.listGeneration != generation) return;
+                      if (lists.skipped >= 0) CorruptRecords::report(kBoxName, lists.skipped);
+                      installLists(std::move(lists.all), std::move(lists.byNode), lists.boxCount);
+                  })
+            .onFailed(QCoreApplication::instance(), [generation] {
+                auto& now = state();
+                if (now.preparingGeneration == generation) now.preparing.reset();
+            });
+    s.preparing = done;
+    s.preparingGeneration = generation;
+    return done;
 }
 
 QList<ContentItem> ContentRepository::boxItems() {

@@ -103,6 +103,15 @@ bool MenuSearchController::isWaiting() const {
 }
 
 std::optional<QFuture<void>> MenuSearchController::prepare() {
+    // Until the item list is built a worker builds it: asking for it here would build it on this
+    // thread. The drug list's load runs meanwhile.
+    if (sources_.loadContents) {
+        const QFuture<void> items = sources_.loadContents();
+        if (!items.isFinished()) {
+            if (sources_.drugs.prepare) sources_.drugs.prepare();
+            return items;
+        }
+    }
     const auto contents = sources_.contents();
     const auto menus = sources_.menus();
     // Both builds start now and run side by side; a search waits for one, then asks again.
@@ -133,9 +142,9 @@ void MenuSearchController::startRun() {
 
 QCoro::Task<void> MenuSearchController::run() {
     QPointer<MenuSearchController> self(this);
-    // Each background build in turn; a bounded number of rounds, so a build that never settles
-    // cannot hold the search back for good.
-    for (int round = 0; round < 3 && atLeast(text_, 2); ++round) {
+    // Each background build in turn (the item list, the indexes, the drug list); a bounded number
+    // of rounds, so a build that never settles cannot hold the search back for good.
+    for (int round = 0; round < 5 && atLeast(text_, 2); ++round) {
         const std::optional<QFuture<void>> pending = prepare();
         if (!pending) break;
         query_ = text_;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <functional>
+
 #include "core/box_store.h"
 #include "core/safe_decode.h"
 #include "drugs/paid_drug_index.h"
@@ -277,4 +280,99 @@ TEST_F(PaidDrugRepositoryTest, BackgroundLoadMatchesTheSynchronousOne) {
     EXPECT_EQ(CorruptRecords::counts().value("paid_drugs"), 1);
     EXPECT_EQ(repo.lookupBarcode("8690000001234")->name, "İlaç 1234");
     EXPECT_EQ(repo.index().search("ilac 2499").size(), 1);
+}
+
+namespace {
+
+// A list long enough to be loaded on a worker: generated products of a few brands, strengths and
+// substances (one a combination), with old barcodes, groups and a lapsed payment here and there.
+void putLongList(const std::function<void(const QVariantMap&)>& put) {
+    const QStringList brands = {"Parol", "Arveles", "Coraspin", "Majezik", "Augmentin"};
+    const QStringList substances = {"Parasetamol", "Deksketoprofen", "Asetilsalisilik asit", "Flurbiprofen",
+                                    "Amoksisilin + klavulanik asit"};
+    for (int i = 0; i < 2500; ++i) {
+        const int b = i % brands.size();
+        QVariantMap more{{"activeSubstance", substances[b]},
+                         {"company", QStringLiteral("Firma %1").arg(i % 7)},
+                         {"paymentActive", i % 11 != 0}};
+        if (i % 3 == 0) more.insert("equivalentGroup", QStringLiteral("E%1").arg(i % 40));
+        if (i % 13 == 0)
+            more.insert("oldBarcodes", QStringList{QStringLiteral("77%1").arg(i, 11, 10, QLatin1Char('0'))});
+        put(drugMap(QStringLiteral("86900%1").arg(i, 8, 10, QLatin1Char('0')),
+                    QStringLiteral("%1 %2 MG TABLET").arg(brands[b]).arg(100 + i % 9 * 50), more));
+    }
+}
+
+QStringList barcodes(const PaidDrugHits& hits) {
+    QStringList out;
+    for (int i = 0; i < hits.size(); ++i) out << hits[i].barcode;
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PaidDrugRepositoryTest, ABackgroundLoadIsJoinedAndSwappedInOnlyWhenTheLoopTurns) {
+    putLongList(put);
+    auto& repo = PaidDrugRepository::instance();
+    const std::optional<QFuture<void>> loading = repo.loadingInBackground();
+    ASSERT_TRUE(loading);
+    // Nothing of the list is decoded or indexed on this thread: the products come in through its
+    // event loop, which has not turned yet.
+    EXPECT_FALSE(repo.isLoaded());
+    EXPECT_TRUE(repo.loadingInBackground());  // the same load, joined
+    QCoro::waitFor(repo.loadInBackground());
+    EXPECT_TRUE(repo.isLoaded());
+    EXPECT_EQ(repo.drugs().size(), 2500);
+    EXPECT_FALSE(repo.loadingInBackground());
+
+    // A load meanwhile wins over a background one that ends after it.
+    const std::optional<QFuture<void>> overtaken = [&] {
+        PaidDrugRepository::resetForTests();
+        return PaidDrugRepository::instance().loadingInBackground();
+    }();
+    ASSERT_TRUE(overtaken);
+    BoxStore::box("paid_drugs").clear();
+    put(drugMap("8690000000001", "Tek"));
+    PaidDrugRepository::instance().load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overtaken->isFinished(); }));
+    EXPECT_EQ(names(PaidDrugRepository::instance().drugs()), QStringList{"Tek"});
+}
+
+TEST_F(PaidDrugRepositoryTest, SearchAndBrandMapAreTheSameWhetherMadeOnAWorkerOrInPlace) {
+    putLongList(put);
+    auto& repo = PaidDrugRepository::instance();
+    QCoro::waitFor(repo.loadInBackground());  // made on a worker, ahead of any search
+    const QStringList queries = {"parol",
+                                 "PAROL 500",
+                                 "arveles tablet",
+                                 "8690000000042",
+                                 "7700000000013",
+                                 "firma 3",
+                                 "amoksisilin",
+                                 "e7",
+                                 "",
+                                 "zzz yok",
+                                 "İ",
+                                 "mg"};
+    std::vector<QStringList> ahead;
+    for (const QString& q : queries) ahead.push_back(barcodes(repo.index().search(q)));
+    const PaidDrugFilter unpaid{.onlyInactive = true};
+    const QStringList aheadUnpaid = barcodes(repo.index().search("tablet", unpaid));
+    const BrandMap aheadBrands = repo.brands();
+
+    repo.load();  // everything made again, in place
+    const PaidDrugIndex onTheSpot(repo.drugs());
+    for (size_t i = 0; i < queries.size(); ++i) {
+        SCOPED_TRACE(qPrintable(queries[static_cast<qsizetype>(i)]));
+        EXPECT_EQ(barcodes(repo.index().search(queries[static_cast<qsizetype>(i)])), ahead[i]);
+        EXPECT_EQ(barcodes(onTheSpot.search(queries[static_cast<qsizetype>(i)])), ahead[i]);
+    }
+    EXPECT_EQ(barcodes(onTheSpot.search("tablet", unpaid)), aheadUnpaid);
+    EXPECT_FALSE(aheadUnpaid.isEmpty());
+    EXPECT_EQ(repo.brands(), aheadBrands);
+    EXPECT_EQ(brandToSubstance(repo.drugs()), aheadBrands);
+    // Brands of one substance map to it; a combination product's brand maps to nothing.
+    EXPECT_EQ(aheadBrands.value("parol"), "parasetamol");
+    EXPECT_EQ(aheadBrands.value("majezik"), "flurbiprofen");
+    EXPECT_FALSE(aheadBrands.contains("augmentin"));
 }

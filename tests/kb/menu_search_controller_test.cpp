@@ -5,7 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/box_store.h"
 #include "core/document_store.h"
+#include "drugs/paid_drug_repository.h"
 #include "kb/search_warmup.h"
 #include "sample-pack/sample_pack_loader.h"
 #include "support/knowledge_fixture.h"
@@ -163,6 +165,47 @@ TEST_F(MenuSearchControllerTest, ALongDrugListsBrandMapIsMadeOnAWorkerWhileTheSe
     };
     EXPECT_EQ(ids(c), ids(plain));
     EXPECT_EQ(c.drugTotal(), 2500);
+}
+
+TEST_F(MenuSearchControllerTest, ADrugSearchTypedBeforeTheListIsLoadedWaitsForAWorkerToLoadIt) {
+    // The program's drug store with a long list still in its box, as just after start.
+    DataBox& box = BoxStore::openBox("paid_drugs");
+    for (const PaidDrug& d : fakeDrugs(2500, "ZZYZX"))
+        box.put(
+            d.barcode,
+            QVariantMap{{"barcode", d.barcode}, {"name", d.name}, {"activeSubstance", *d.activeSubstance}});
+    PaidDrugRepository& repo = PaidDrugRepository::instance();
+    ASSERT_FALSE(repo.isLoaded());
+    const auto found = [](const MenuSearchController& m) {
+        QStringList out;
+        for (const SearchDrug& d : m.drugHits()) out << d.barcode;
+        out << QString::number(m.drugTotal()) << m.result().hint.value_or("-");
+        for (const auto& hit : m.result().noteHits) out << hit.item.id;
+        for (const ContentItem& item : m.result().items) out << item.id;
+        return out;
+    };
+
+    MenuSearchController c(MenuSearchController::appSources(), nullptr);
+    c.setText("zzyzx");
+    // The first keystroke started the load on a worker; this thread decodes and indexes nothing,
+    // and the search waits for the worker.
+    EXPECT_FALSE(repo.isLoaded());
+    waitPastDelay();
+    EXPECT_TRUE(c.busy());
+    EXPECT_FALSE(repo.isLoaded());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.busy() && c.query() == "zzyzx"; }));
+    EXPECT_TRUE(repo.isLoaded());
+
+    // The same as a search over the list loaded in place.
+    repo.load();
+    MenuSearchController inPlace(MenuSearchController::appSources(), nullptr);
+    inPlace.setText("zzyzx");
+    waitPastDelay();
+    ASSERT_FALSE(inPlace.busy());
+    EXPECT_EQ(found(c), found(inPlace));
+    EXPECT_EQ(c.drugTotal(), 2500);
+    ASSERT_TRUE(c.result().hint);
+    EXPECT_TRUE(c.result().hint->contains("parasetamol"));
 }
 
 TEST_F(MenuSearchControllerTest, AControllerGoneDuringTheBuildEndsItsSearchQuietly) {
