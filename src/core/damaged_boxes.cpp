@@ -1,6 +1,7 @@
 #include "core/damaged_boxes.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -165,6 +166,38 @@ void DamagedBoxes::resetForTests() {
     murv::Murv().clearRecoveries();
     const QString path = noticesPath();
     if (!path.isEmpty()) QFile::remove(path);
+}
+
+void RepairProgress::install(Show show, std::chrono::milliseconds after) {
+    struct Repair {
+        std::string box;
+        QElapsedTimer since;
+        int shown = -1;  // the percent last shown; -1 before the first
+    };
+    auto repair = std::make_shared<Repair>();
+    murv::Murv().setRecoveryProgress([show = std::move(show), after, repair](
+                                         const std::string& box, std::int64_t done, std::int64_t total) {
+        if (repair->box != box || !repair->since.isValid()) {
+            repair->box = box;
+            repair->since.start();
+            repair->shown = -1;
+        }
+        const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+        const bool due = repair->since.elapsed() >= after.count();
+        // The next repair, of this box or another, is timed from its own start.
+        if (done >= total) repair->since.invalidate();
+        if (!due || percent == repair->shown) return;
+        repair->shown = percent;
+        show(text(QString::fromStdString(box), percent), percent);
+    });
+}
+
+void RepairProgress::uninstall() {
+    murv::Murv().setRecoveryProgress({});
+}
+
+QString RepairProgress::text(const QString& box, int percent) {
+    return QStringLiteral("Hasarlı bir veri dosyası onarılıyor: %1 · %%2").arg(box).arg(percent);
 }
 
 bool isContentError(const std::exception& e) {

@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <exception>
+#include <functional>
 
 namespace davo {
 
@@ -42,6 +44,20 @@ public:
     static void clearStandBys();
     // Tests: forget everything, also the files the engine cut.
     static void resetForTests();
+};
+
+// What the start-up screen says while a damaged box file is repaired as its box opens. The engine
+// tells how far the repair has come; once one repair has taken longer than `after`, `show` is
+// called with the text to show and the share done (0 to 100), on the thread that opens the boxes,
+// then again as the repair goes on (about every percent) and at its end.
+class RepairProgress {
+public:
+    using Show = std::function<void(const QString& text, int percent)>;
+    static void install(Show show, std::chrono::milliseconds after = std::chrono::seconds(1));
+    // Repairs from here on are shown nowhere.
+    static void uninstall();
+    // "Hasarlı bir veri dosyası onarılıyor: <box> · %<percent>".
+    static QString text(const QString& box, int percent);
 };
 
 // Whether an error came from reading a box file's content (a damaged or foreign frame, a value

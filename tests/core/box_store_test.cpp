@@ -5,13 +5,17 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 #include "core/box_elements.h"
 #include "core/murv_values.h"
 #include "core/stored_entries.h"
+#include "murv/murv.h"
 #include "murv/util/murv_error.h"
 #include "support/davo_test.h"
 
@@ -203,4 +207,111 @@ TEST_F(BoxStoreTest, ValuesLeftInTheFileReadAsAPlainOpenReadsThem) {
     EXPECT_EQ(fromStored, plain);
     EXPECT_EQ(box.values(), plain);
     EXPECT_EQ(box.get("n150"), plain[150]);
+}
+
+// A box of 64 MiB or more leaves its large values in the file when it opens. Every way of walking
+// its values, the program's and the engine's, must read them in: none may see one as empty.
+TEST_F(BoxStoreTest, EveryWalkOfALargeBoxSeesEveryValue) {
+    QVariantList keys, expected;
+    {
+        QList<std::pair<QVariant, QVariant>> entries;
+        std::uint64_t state = 0x2545F4914F6CDD1Dull;
+        for (int i = 0; i < 5; ++i) {
+            QByteArray bytes(13 << 20, Qt::Uninitialized);
+            for (qsizetype at = 0; at < bytes.size(); at += 8) {
+                state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+                std::memcpy(bytes.data() + at, &state, 8);
+            }
+            entries.append({QStringLiteral("b%1").arg(i), bytes});
+        }
+        for (int i = 0; i < 5; ++i) entries.append({QStringLiteral("s%1").arg(i), QVariantMap{{"i", i}}});
+        for (const auto& [key, value] : entries) {  // already in key order
+            keys << key;
+            expected << value;
+        }
+        auto& box = BoxStore::openBox("large");
+        box.putAll(entries);
+        box.close();
+    }
+    ASSERT_GE(QFileInfo(QDir(dir.path()).filePath("large.murv")).size(), qint64{64} << 20);
+
+    const auto engineBox = [] { return murv::Murv().box("large"); };
+    using Walk = std::function<QVariantList(const DataBox&)>;
+    const std::vector<std::pair<const char*, Walk>> walks = {
+        {"values", [](const DataBox& box) { return box.values(); }},
+        {"forEachValue",
+         [](const DataBox& box) {
+             QVariantList out;
+             box.forEachValue([&](const QVariant& v) { out << v; });
+             return out;
+         }},
+        {"forEachValueInRuns",
+         [](const DataBox& box) {
+             std::vector<QVariantList> runs(3);
+             std::mutex guard;
+             box.forEachValueInRuns(3, [&](int run, const QVariant& v) {
+                 const std::lock_guard lock(guard);
+                 runs[std::size_t(run)] << v;
+             });
+             return runs[0] + runs[1] + runs[2];
+         }},
+        {"storedValues",
+         [](const DataBox& box) {
+             QVariantList out;
+             for (const murv::Value& v : storedValues(box)) out << fromMurvValue(v);
+             return out;
+         }},
+        {"readValuesThrough",
+         [&](const DataBox& box) {
+             QVariantList out;
+             readValuesThrough(box, keys, [&](const QVariant& v) { out << v; });
+             return out;
+         }},
+        {"get",
+         [&](const DataBox& box) {
+             QVariantList out;
+             for (const QVariant& key : box.keys()) out << box.get(key);
+             return out;
+         }},
+        {"engine values",
+         [&](const DataBox&) {
+             QVariantList out;
+             for (const murv::Value& v : engineBox()->values()) out << fromMurvValue(v);
+             return out;
+         }},
+        {"engine toMap",
+         [&](const DataBox&) {
+             QVariantList out;
+             for (const auto& [key, v] : engineBox()->toMap()) out << fromMurvValue(v);
+             return out;
+         }},
+        {"engine index walk",
+         [&](const DataBox&) {
+             QVariantList out;
+             for (const auto& node : engineBox()->keystore()) out << fromMurvValue(node.value.value);
+             return out;
+         }},
+        {"engine index values",
+         [&](const DataBox&) {
+             QVariantList out;
+             for (const murv::Value& v : engineBox()->keystore().getValues()) out << fromMurvValue(v);
+             return out;
+         }},
+        {"engine index lookups",
+         [&](const DataBox&) {
+             QVariantList out;
+             const auto box = engineBox();
+             for (const murv::Key& key : box->keys()) out << fromMurvValue(box->keystore().get(key)->value);
+             return out;
+         }},
+    };
+    for (const auto& [name, walk] : walks) {
+        SCOPED_TRACE(name);
+        if (BoxStore::isBoxOpen("large")) BoxStore::box("large").close();
+        const DataBox& box = BoxStore::openBox("large");
+        ASSERT_TRUE(engineBox()->keystore().peek(murv::Key("b0"))->sealed);
+        const QVariantList seen = walk(box);
+        ASSERT_EQ(seen.size(), expected.size());
+        for (qsizetype i = 0; i < seen.size(); ++i) EXPECT_TRUE(seen[i] == expected[i]) << "value " << i;
+    }
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <chrono>
 
 #include "accounts/user_access.h"
 #include "app/app_database.h"
@@ -48,6 +49,18 @@ struct DamagedFilesTest : TempDocumentsTest {
         return out;
     }
     static HealthCheck integrity() { return corruptRecordCheck({}, DamagedBoxes::all()); }
+    // The file of 21 canned replies, r00 to r20, with a byte flipped in the 11th; the boxes closed.
+    QByteArray cannedRepliesWithAFlippedByte() const {
+        AppDatabase::openBoxes();
+        DataBox& notes = BoxStore::box("canned_replies");
+        for (int i = 0; i < 21; ++i)
+            notes.put(QStringLiteral("r%1").arg(i, 2, 10, QChar('0')), QVariantMap{{"n", i}});
+        const qint64 frame = QFileInfo(file("canned_replies.murv")).size() / 21;
+        BoxStore::closeAll();
+        QByteArray bytes = bytesOf("canned_replies.murv");
+        bytes[10 * frame + 7] = static_cast<char>(bytes[10 * frame + 7] ^ 0x20);
+        return bytes;
+    }
 };
 
 QByteArray flipped(QByteArray bytes, qsizetype at) {
@@ -163,13 +176,7 @@ TEST_F(DamagedFilesTest, AnEncryptedBoxCutAtEveryByteKeepsTheWholeFramesBeforeTh
 }
 
 TEST_F(DamagedFilesTest, AFlippedByteInAPlainBoxKeepsTheRecordsAroundItAndTheNoticeUntilDismissed) {
-    AppDatabase::openBoxes();
-    DataBox& notes = BoxStore::box("canned_replies");
-    for (int i = 0; i < 21; ++i)
-        notes.put(QStringLiteral("r%1").arg(i, 2, 10, QChar('0')), QVariantMap{{"n", i}});
-    const qint64 frame = QFileInfo(file("canned_replies.murv")).size() / 21;
-    BoxStore::closeAll();
-    const QByteArray damaged = flipped(bytesOf("canned_replies.murv"), 10 * frame + 7);  // in the 11th
+    const QByteArray damaged = cannedRepliesWithAFlippedByte();
     writeBytes("canned_replies.murv", damaged);
 
     restart();
@@ -342,4 +349,37 @@ TEST_F(DamagedFilesTest, AFullDiskAtStartIsSaidAsSuchAndAnEmptyLockFileIsNoOther
     EXPECT_FALSE(BoxStore::isBoxOpen("menu_nodes"));
     InstanceLock::setFreeSpaceProbeForTests({});
     EXPECT_NO_THROW(AppDatabase::openBoxes());
+}
+
+// A repair at start that takes longer than a moment is shown, with how far it has come, up to its
+// end; a quick one shows nothing.
+TEST_F(DamagedFilesTest, ALongRepairAtStartIsShownWithItsProgress) {
+    const QByteArray damaged = cannedRepliesWithAFlippedByte();
+    struct Case {
+        std::chrono::milliseconds after;
+        bool shown;
+    };
+    for (const Case& c : {Case{std::chrono::milliseconds(0), true}, Case{std::chrono::hours(1), false}}) {
+        SCOPED_TRACE(c.shown ? "long" : "quick");
+        BoxStore::closeAll();
+        writeBytes("canned_replies.murv", damaged);
+        QList<std::pair<QString, int>> shown;
+        RepairProgress::install(
+            [&](const QString& text, int percent) {
+                shown.append({text, percent});
+            },
+            c.after);
+        restart();
+        RepairProgress::uninstall();
+        EXPECT_EQ(keysOf("canned_replies").size(), 20);
+        if (!c.shown) {
+            EXPECT_TRUE(shown.isEmpty());
+            continue;
+        }
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(
+            shown.last(),
+            std::pair(QStringLiteral("Hasarlı bir veri dosyası onarılıyor: canned_replies · %100"), 100));
+        for (qsizetype i = 1; i < shown.size(); ++i) EXPECT_LT(shown[i - 1].second, shown[i].second);
+    }
 }

@@ -5,7 +5,9 @@
 
 #include "app/ui/shell/davo_app.h"
 #include "app/ui/shell/startup_failure_app.h"
+#include "app/ui/shell/startup_repair_screen.h"
 #include "core/box_store.h"
+#include "core/damaged_boxes.h"
 #include "core/replace_journal.h"
 #include "core/user_text.h"
 #include "datapacks/ui/data_pack_install_app.h"
@@ -22,12 +24,24 @@ AppLauncher::AppLauncher(Routine routine) : routine_(std::move(routine)) {
     };
 }
 
+AppLauncher::~AppLauncher() {
+    // Its hook would show through a launcher that is gone.
+    if (!window_) RepairProgress::uninstall();
+}
+
 void AppLauncher::show(std::unique_ptr<QMainWindow> window) {
     window->show();
     window_ = std::move(window);  // the earlier window closes as it goes
+    // Repairs of boxes opened from here on run while a window is on display.
+    RepairProgress::uninstall();
+    repair_.reset();
 }
 
 QCoro::Task<void> AppLauncher::launch() {
+    RepairProgress::install([this](const QString& text, int percent) {
+        if (!repair_) repair_ = std::make_unique<StartupRepairScreen>();
+        repair_->showProgress(text, percent);
+    });
     std::optional<StartupError> failure;
     try {
         co_await routine_([this](std::function<void()> onDone) {
