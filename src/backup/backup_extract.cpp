@@ -375,7 +375,8 @@ public:
                 dataPacked_ = packed;
                 dataReadLimit_ = dataJsonAllowed(packed);
             } else if (name.startsWith(kAttachmentBytesPrefix)) {
-                bytesPacked_ += packed;
+                // Bytes left in the file at a start raise no allowance for what is held in memory.
+                if (static_cast<qint64>(st.size) < kAttachmentLeftInFileFrom) bytesPacked_ += packed;
                 byteEntries_.insert(name, static_cast<qint64>(st.size));
             }
             total +=
@@ -792,7 +793,8 @@ BackupPackedSizes backupPackedSizes(const QString& zipPath) {
             refuse(kDamaged);
         const QString name = QString::fromUtf8(st.name);
         if (name == QLatin1String("data.json")) sizes.dataJson = static_cast<qint64>(st.comp_size);
-        if (name.startsWith(kAttachmentBytesPrefix))
+        if (name.startsWith(kAttachmentBytesPrefix) && (st.valid & ZIP_STAT_SIZE) &&
+            static_cast<qint64>(st.size) < kAttachmentLeftInFileFrom)
             sizes.attachmentBytes += static_cast<qint64>(st.comp_size);
     }
     return sizes;
@@ -867,27 +869,31 @@ BackupExtracted extractBackupZip(BackupExtractJob job) {
     // A document or bytes data.json does not name are no part of the restore, nor is their failure.
     pool.finish(zip, [&listed](const Extraction& e) { return !e.digest || listed.contains(e.name); });
     QHash<QString, QString> byteDigests;
+    QHash<QString, qint64> byteLengths;
     for (const Extraction& e : work) {
         if (!e.digest || !listed.contains(e.name)) continue;
         if (e.name.startsWith(kAttachmentBytesPrefix)) {
             out.outline.byteEntryFiles.insert(e.name, e.target);
             // Bytes that are not as long as the directory said were metered wrong: they stay out.
-            const bool whole = QFileInfo(e.target).size() == limits.byteEntries.value(e.name, -1);
-            byteDigests.insert(e.name, whole ? e.sha256 : QString());
+            const qint64 length = QFileInfo(e.target).size();
+            byteDigests.insert(e.name, length == limits.byteEntries.value(e.name, -1) ? e.sha256 : QString());
+            byteLengths.insert(e.name, length);
             continue;
         }
         out.documentPaths.insert(e.name, e.target);
         out.documentDigests.insert(e.name, e.sha256);
     }
-    // An attachment whose bytes are not those its record vouches for stays out; the rest comes back.
-    for (const BackupByteReference& r : out.outline.byteReferences)
-        if (byteDigests.value(r.entry).isEmpty() ||
-            (r.sha256 && r.sha256->toLower() != byteDigests.value(r.entry)))
-            out.outline.refused.append(
-                {kAttachmentBox, r.key,
-                 QStringLiteral("\"%1\" eki geri yüklenmedi: baytları kayıtlı sağlama toplamını (sha256) "
-                                "tutmuyor.")
-                     .arg(r.name)});
+    // An attachment whose bytes are not those its record vouches for, by length or by digest, stays
+    // out; the rest comes back.
+    for (const BackupByteReference& r : out.outline.byteReferences) {
+        const QString digest = byteDigests.value(r.entry);
+        std::optional<QString> why;
+        if (r.size && *r.size != byteLengths.value(r.entry, -1))
+            why = kAttachmentSizeDiffers;
+        else if (digest.isEmpty() || (r.sha256 && r.sha256->toLower() != digest))
+            why = kAttachmentDigestDiffers;
+        if (why) out.outline.refused.append({kAttachmentBox, r.key, refusedAttachmentText(r.name, *why)});
+    }
     return out;
 }
 

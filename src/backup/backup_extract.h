@@ -56,12 +56,22 @@ inline const QString kAttachmentBytesPrefix = QStringLiteral("attachments/");
 inline constexpr int kBackupFormatWithByteEntries = 3;
 
 // What real data of a backup's size can need, by the compressed size of data.json (and of the
-// attachment bytes beside it): data.json inflates to at most 200 times that (64 MB always), and
-// the restored records hold at most 256 times that in memory (32 MB always). Real records take
-// a few dozen times their compressed size; a file of a few kilobytes that would fill gigabytes at
-// every later start takes thousands.
+// attachment bytes beside it that are held in memory): data.json inflates to at most 200 times
+// that (64 MB always), and the restored records hold at most 256 times that in memory (32 MB
+// always). Real records take a few dozen times their compressed size; a file of a few kilobytes
+// that would fill gigabytes at every later start takes thousands.
 qint64 dataJsonAllowed(qint64 compressed);
 qint64 restoredMemoryAllowed(qint64 compressed);
+
+// An attachment whose bytes reach this size is not held in memory at a start once its box is
+// large: the record store leaves values of 1 MiB or more in a box file of 64 MiB or more until they
+// are read, and a smaller box holds less than that in all. Such bytes are metered by the bounds of
+// their own (25 MB each, the attachment box and the whole backup at most 2 GB), not by the
+// compressed size: a file this program stored may deflate a thousandfold (a CSV of one repeated
+// line) and must still make a backup that comes back.
+inline constexpr qint64 kAttachmentLeftInFileFrom = qint64(1) << 20;
+// The most the attachments thus kept out of the memory budget hold in memory at a start.
+inline constexpr qint64 kAttachmentsHeldAtMost = qint64(64) << 20;
 
 // The bounds of one box's records: what this program ever writes there, well exceeded. Imported
 // data, attachments and the knowledge base hold large records; every other register holds what a
@@ -95,12 +105,17 @@ struct BackupDocumentMeta {
 
 // What the first reading learnt of data.json; none of its records.
 // A record that does not come back while the rest does (attachment bytes outside 0–255, or not
-// matching the record's sha256), with the reason for the user.
+// as long as the record's "size" says, or not matching its "sha256"), with the reason for the user.
 struct RefusedBackupRecord {
     QString box;
     QString key;
     QString text;
 };
+
+// Why an attachment record stays out, and the line that says so: "\"<name>\" eki geri yüklenmedi: <why>".
+extern const QString kAttachmentSizeDiffers;
+extern const QString kAttachmentDigestDiffers;
+QString refusedAttachmentText(const QString& shownName, const QString& why);
 
 // An attachment record whose bytes are an entry of their own.
 struct BackupByteReference {
@@ -108,6 +123,15 @@ struct BackupByteReference {
     QString entry;  // the ZIP entry
     QString name;   // the record's "name", for messages
     std::optional<QString> sha256;
+    std::optional<qint64> size;  // the record's "size" when a number (-1 for a fraction)
+};
+
+// One of the records that take the most memory at a start, for a message that names them.
+struct BackupHeavyRecord {
+    QString box;
+    QString key;
+    std::optional<QString> name;  // an attachment's "name"
+    qint64 memory = 0;
 };
 
 struct BackupOutline {
@@ -120,6 +144,7 @@ struct BackupOutline {
     std::map<QString, BackupDocumentMeta> documents;  // every member of "documentFiles" that is an object
     std::optional<QString> refusal;                   // the first thing wrong, in the order a restore checks
     qint64 restoredMemory = 0;                        // the restored records as the open boxes hold them
+    QList<BackupHeavyRecord> heaviest;                // the records that take most of it, most first
     qint64 jsonBytes = 0;                             // the text of data.json
     QList<BackupByteReference> byteReferences;
     QList<RefusedBackupRecord> refused;

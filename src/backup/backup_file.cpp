@@ -14,6 +14,7 @@
 #include "backup/backup_work.h"
 #include "backup/backup_zip.h"
 #include "backup/destination_copy.h"
+#include "backup/restore_listing.h"
 #include "backup/staging_cipher.h"
 #include "core/app_version.h"
 #include "core/box_catalogue.h"
@@ -201,6 +202,22 @@ void checkEntrySizes(const QList<std::pair<QString, QString>>& entries, const QS
     }
 }
 
+// The records that take most of the memory a restore would hold at every start, and what the user
+// can do about them.
+QString heaviestText(const QList<BackupHeavyRecord>& heaviest) {
+    if (heaviest.isEmpty()) return {};
+    QStringList named;
+    for (const BackupHeavyRecord& h : heaviest) {
+        const QString what = h.name ? QStringLiteral("\"%1\" eki").arg(*h.name)
+                                    : QStringLiteral("\"%1\" içindeki \"%2\" kaydı").arg(h.box, h.key);
+        named << QStringLiteral("%1 (%2 MB)").arg(what, mebibytesText(h.memory));
+    }
+    return QStringLiteral(
+               " En çok yer tutan kayıtlar: %1. Bu kayıtları silin ya da küçültün (bir eki .zip "
+               "olarak sıkıştırıp yeniden ekleyebilirsiniz), sonra yedeği yeniden alın.")
+        .arg(named.join(QStringLiteral(", ")));
+}
+
 // What the restore meters against the compressed sizes, once the file is written.
 void checkPackedSizes(const QString& zipPath, const BackupOutline& outline) {
     const BackupPackedSizes packed = backupPackedSizes(zipPath);
@@ -214,7 +231,8 @@ void checkPackedSizes(const QString& zipPath, const BackupOutline& outline) {
     if (outline.restoredMemory > memory)
         throw BackupNotRestorableError(
             QStringLiteral("geri yüklenecek kayıtların her açılışta bellekte tutacağı %1 MB sınırını aşıyor.")
-                .arg(memory / 1048576));
+                .arg(memory / 1048576) +
+            heaviestText(outline.heaviest));
 }
 
 QCoro::Task<QString> buildInto(QString path, QString work, std::optional<QString> password,

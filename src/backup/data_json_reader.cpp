@@ -5,6 +5,7 @@
 #include <QSet>
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace davo {
 
@@ -74,9 +75,18 @@ const QString kCodeListsNotObject = QStringLiteral("Geçersiz yedek: \"codeLists
 const QString kBytesOutOfRange = QStringLiteral("baytları 0–255 aralığı dışında değer içeriyor.");
 const QString kBytesUnreadable = QStringLiteral("baytları okunamadı.");
 const QString kBytesMissing = QStringLiteral("baytları yedekte yok.");
-const QString kBytesDigest = QStringLiteral("baytları kayıtlı sağlama toplamını (sha256) tutmuyor.");
+// How many of the heaviest records a refusal for memory names.
+constexpr int kHeavyNamed = 5;
 
 }  // namespace
+
+const QString kAttachmentSizeDiffers = QStringLiteral("baytları kayıtlı boyutu (size) tutmuyor.");
+const QString kAttachmentDigestDiffers =
+    QStringLiteral("baytları kayıtlı sağlama toplamını (sha256) tutmuyor.");
+
+QString refusedAttachmentText(const QString& shownName, const QString& why) {
+    return QStringLiteral("\"%1\" eki geri yüklenmedi: %2").arg(shownName, why);
+}
 
 qint64 dataJsonAllowed(qint64 compressed) {
     return std::max(kJsonExpansionFloor, std::min<qint64>(compressed, qint64(1) << 40) * kMaxJsonExpansion);
@@ -179,6 +189,7 @@ bool DataJsonReader::key(std::string_view k) {
             if (record_.use == Use::boxEntry && record_.name == kBytesBox) {
                 if (k == "name") record_.capture = C::attachmentName;
                 if (k == "sha256") record_.capture = C::attachmentSha256;
+                if (k == "size") record_.capture = C::attachmentSize;
             }
         }
         return true;
@@ -481,6 +492,8 @@ void DataJsonReader::startRecord(Use use, const QString& name, const BackupBoxCa
     record_.documentSha256.reset();
     record_.attachmentName.reset();
     record_.attachmentSha256.reset();
+    record_.attachmentSize.reset();
+    record_.bytesLength = -1;
     record_.bytesFault.reset();
     record_.byteEntry.reset();
     record_.hasInlineBytes = false;
@@ -608,7 +621,10 @@ void DataJsonReader::recordClose() {
     record_.open.pop_back();
     if (record_.open.empty()) record_.topCount = c.count;
     murv::Value v;
-    if (c.compact) record_.hasInlineBytes = true;
+    if (c.compact) {
+        record_.hasInlineBytes = true;
+        record_.bytesLength = c.count;
+    }
     if (c.reference) {
         referenceDone(c);
         if (!c.list.empty()) v = std::move(c.list.front());
@@ -666,6 +682,14 @@ void DataJsonReader::capture(const Scalar* s) {
         case C::attachmentSha256:
             record_.attachmentSha256 = text ? std::optional<QString>(qtext(s->s)) : std::nullopt;
             break;
+        case C::attachmentSize:
+            // A size that is a number must be the bytes' length; a fraction never is.
+            record_.attachmentSize.reset();
+            if (s && s->kind == Scalar::Kind::integer) record_.attachmentSize = s->i;
+            if (s && s->kind == Scalar::Kind::number)
+                record_.attachmentSize =
+                    s->d >= 0 && s->d <= 9e15 && s->d == std::floor(s->d) ? static_cast<qint64>(s->d) : -1;
+            break;
         case C::none:
             break;
     }
@@ -682,9 +706,14 @@ void DataJsonReader::recordDone() {
         if (f->storedBytes > f->caps.maxBoxBytes)
             overLimit(
                 QStringLiteral("\"%1\" kutusu %2 MB boyut").arg(f->name, megabytes(f->caps.maxBoxBytes)));
-        // What the boxes will hold at every start, over every box together.
+        // What the boxes will hold at every start, over every box together. Large attachment bytes
+        // stay in the file: only the entry itself is held.
         if (f->role != Role::box || f->restorable) {
-            restoredMemory_ += r.memory + kEntryMemory;
+            const bool leftInFile =
+                r.use == Use::boxEntry && r.name == kBytesBox && r.bytesLength >= kAttachmentLeftInFileFrom;
+            const qint64 held = (leftInFile ? 0 : r.memory) + kEntryMemory;
+            restoredMemory_ += held;
+            noteHeavy(held);
             if (restoredMemory_ > limits_.maxRestoredBytes)
                 overLimit(QStringLiteral("geri yüklenecek kayıtların her açılışta bellekte tutacağı %1 MB")
                               .arg(megabytes(limits_.maxRestoredBytes)));
@@ -863,6 +892,7 @@ void DataJsonReader::referenceDone(Container& c) {
     charge(chunk(*size));
     stores(5 + *size);
     record_.byteEntry = entry;
+    record_.bytesLength = *size;
     if (!building() || !record_.emit || refusedKeys_.contains(qtext(record_.key))) return;
     QFile file(checked_->byteEntryFiles.value(entry));
     if (!file.open(QIODevice::ReadOnly) || file.size() != *size) changed();
@@ -882,20 +912,39 @@ void DataJsonReader::attachmentDone(const std::string& key) {
     }
     const QString shown = r.attachmentName.value_or(k);
     auto refuseRecord = [&](const QString& why) {
-        outline_.refused.append(
-            {kBytesBox, k, QStringLiteral("\"%1\" eki geri yüklenmedi: %2").arg(shown, why)});
+        outline_.refused.append({kBytesBox, k, refusedAttachmentText(shown, why)});
     };
     if (r.bytesFault) return refuseRecord(*r.bytesFault);
+    // Bytes of an entry of their own are checked once they are out (extractBackupZip).
     if (r.byteEntry) {
-        outline_.byteReferences.append({k, *r.byteEntry, shown, r.attachmentSha256});
+        outline_.byteReferences.append({k, *r.byteEntry, shown, r.attachmentSha256, r.attachmentSize});
         return;
     }
-    if (!r.hasInlineBytes || !r.attachmentSha256) return;
+    if (!r.hasInlineBytes) return;
+    if (r.attachmentSize && *r.attachmentSize != r.bytesLength) return refuseRecord(kAttachmentSizeDiffers);
+    if (!r.attachmentSha256) return;
     if (!r.bytesHash) r.bytesHash.emplace();
     r.bytesHash->add(QByteArrayView(r.hashPending.data(), static_cast<qsizetype>(r.hashPending.size())));
     r.hashPending.clear();
     if (QString::fromLatin1(r.bytesHash->result().toHex()) != r.attachmentSha256->toLower())
-        refuseRecord(kBytesDigest);
+        refuseRecord(kAttachmentDigestDiffers);
+}
+
+// Keeps the few records that take the most memory at a start, for a refusal that names them.
+void DataJsonReader::noteHeavy(qint64 memory) {
+    if (building()) return;
+    QList<BackupHeavyRecord>& heavy = outline_.heaviest;
+    if (heavy.size() == kHeavyNamed && heavy.last().memory >= memory) return;
+    const Record& r = record_;
+    BackupHeavyRecord h;
+    h.box = r.name;
+    h.key = qtext(r.use == Use::listed ? r.id.value_or(std::string()) : r.key);
+    if (r.use == Use::boxEntry && r.name == kBytesBox) h.name = r.attachmentName;
+    h.memory = memory;
+    const auto at = std::upper_bound(heavy.begin(), heavy.end(), memory,
+                                     [](qint64 m, const BackupHeavyRecord& e) { return m > e.memory; });
+    heavy.insert(at, std::move(h));
+    if (heavy.size() > kHeavyNamed) heavy.removeLast();
 }
 
 }  // namespace davo

@@ -116,7 +116,8 @@ private:
             name,
             sha256,
             attachmentName,
-            attachmentSha256
+            attachmentSha256,
+            attachmentSize
         } capture = Capture::none;
         std::optional<std::string> id;
         std::optional<QString> documentName;  // a document's "name" and "sha256", when texts
@@ -124,6 +125,8 @@ private:
         // An attachment: its name and digest, what is wrong with its bytes, their entry and digest.
         std::optional<QString> attachmentName;
         std::optional<QString> attachmentSha256;
+        std::optional<qint64> attachmentSize;  // -1 for a fraction
+        qint64 bytesLength = -1;               // the bytes, inline or an entry of their own
         std::optional<QString> bytesFault;
         std::optional<QString> byteEntry;
         bool hasInlineBytes = false;
@@ -154,6 +157,7 @@ private:
     void hashByte(std::uint8_t b);
     void referenceDone(Container& c);
     void attachmentDone(const std::string& key);
+    void noteHeavy(qint64 memory);
     bool attachmentBytes(std::size_t depth) const;
 
     // Metering; each throws BackupFormatError over its bound.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "business/attachment_store.h"
+#include "utils/money_format.h"
 #include "utils/tr_date.h"
 
 namespace davo {
@@ -30,7 +31,7 @@ QList<FoundBackupFile> findAutoBackups(const QList<BackupDestination>& destinati
 }
 
 QString mebibytesText(qint64 bytes) {
-    return QString::number(static_cast<double>(bytes) / 1048576.0, 'f', 1);
+    return formatFixed(static_cast<double>(bytes) / 1048576.0, 1).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 std::optional<QString> attachmentLine(qint64 bytes, int count) {

@@ -26,10 +26,10 @@ inline const QString kAutoBackupPrefix = QStringLiteral("davo_otomatik_yedek_");
 // first. A missing folder gives nothing; one that cannot be listed gives nothing either.
 QList<FoundBackupFile> findAutoBackups(const QList<BackupDestination>& destinations);
 
-// Bytes as mebibytes with one decimal and a decimal point ("2.5").
+// Bytes as mebibytes with one decimal in Turkish notation ("2,5").
 QString mebibytesText(qint64 bytes);
 
-// "Yedeğe giren ekler: 3 dosya · 1.5 MB (…)"; none while there is no attachment.
+// "Yedeğe giren ekler: 3 dosya · 1,5 MB (…)"; none while there is no attachment.
 std::optional<QString> attachmentLine(qint64 bytes, int count);
 
 // The stored attachments of the records as (bytes, count): every readable record of

@@ -636,6 +636,76 @@ TEST_F(RestoreTest, OutOfRangeAttachmentBytesAreRefused) {
     EXPECT_EQ(s.recordCount, 3);
 }
 
+// An attachment's bytes come back only as long as its "size" says and with the digest its "sha256"
+// gives, whether they lie in data.json or in an entry of their own; a record that says neither
+// takes its bytes as they are. One that differs is left out and named, and the rest comes back.
+TEST_F(RestoreTest, AnAttachmentWhoseBytesDifferFromItsSizeOrDigestIsLeftOutAndNamed) {
+    seedDevice(*this);
+    open("be_attachments");
+    const QByteArray bytes("\x05\x06\x07\x08", 4);
+    const QString sha = shaOf(bytes);
+    const QString otherSha = shaOf("başka");
+    const QString size = QStringLiteral("baytları kayıtlı boyutu (size) tutmuyor.");
+    const QString digest = QStringLiteral("baytları kayıtlı sağlama toplamını (sha256) tutmuyor.");
+    const struct {
+        const char* label;
+        QString members;  // besides "name" and "bytes"
+        QString why;      // empty: it comes back
+    } cases[] = {
+        {"size and digest right", QString(R"("size":4,"sha256":"%1")").arg(sha), {}},
+        {"digest in capitals", QString(R"("size":4,"sha256":"%1")").arg(sha.toUpper()), {}},
+        {"size right, no digest", R"("size":4)", {}},
+        {"neither", R"("addedAt":"2026-01-02")", {}},
+        {"size too small", QString(R"("size":3,"sha256":"%1")").arg(sha), size},
+        {"size too large", QString(R"("size":5,"sha256":"%1")").arg(sha), size},
+        {"wrong digest", QString(R"("size":4,"sha256":"%1")").arg(otherSha), digest},
+        {"wrong digest, no size", QString(R"("sha256":"%1")").arg(otherSha), digest},
+        {"no digest, wrong size", R"("size":40)", size},
+        {"a fraction for size", R"("size":4.5)", size},
+        {"a whole number written with a point", R"("size":4.0)", {}},
+    };
+    QStringList records;
+    QStringList expectedKeys;
+    QStringList expectedRefusals;
+    QStringList laterRefusals;  // entries of their own are checked once they are out
+    QList<std::pair<QString, QByteArray>> entries;
+    int n = 0;
+    for (const auto& c : cases) {
+        for (const bool ownEntry : {false, true}) {
+            const QString key = QStringLiteral("k%1").arg(n++, 2, 10, QChar('0'));
+            const QString name = QString::fromUtf8(c.label) + (ownEntry ? " (ayrı)" : " (içinde)");
+            QString bytesJson = "[5,6,7,8]";
+            if (ownEntry) {
+                const QString entry = QStringLiteral("attachments/%1").arg(entries.size());
+                entries.append({entry, bytes});
+                bytesJson = QStringLiteral(R"({"zipEntry":"%1"})").arg(entry);
+            }
+            records
+                << QStringLiteral(R"("%1":{"name":"%2","bytes":%3,%4})").arg(key, name, bytesJson, c.members);
+            if (c.why.isEmpty())
+                expectedKeys << key;
+            else
+                (ownEntry ? laterRefusals : expectedRefusals)
+                    << "\"" + name + "\" eki geri yüklenmedi: " + c.why;
+        }
+    }
+    const QByteArray json =
+        (R"({"formatVersion":3,"scope":"full","menuNodes":[{"id":"m1"}],"boxes":{"be_attachments":{)" +
+         records.join(",") + "}}}")
+            .toUtf8();
+    zipWith(json, entries);
+    const BackupRestoreSummary s = restore(backupPath());
+    QStringList keys;
+    const DataBox& box = BoxStore::box("be_attachments");
+    for (const QVariant& key : box.keys()) {
+        keys << key.toString();
+        EXPECT_EQ(box.get(key).toMap().value("bytes").toByteArray(), bytes) << key.toString().toStdString();
+    }
+    EXPECT_EQ(keys, expectedKeys);
+    EXPECT_EQ(s.refusedRecords, expectedRefusals + laterRefusals);
+    EXPECT_EQ(s.recordCount, expectedKeys.size());
+}
+
 // A writer that knows its backup could not come back refuses it with the reason.
 TEST_F(RestoreTest, ABackupThatCouldNotBeRestoredIsRefusedWhenMade) {
     open("be_settings").put("tema", "koyu");
@@ -700,6 +770,69 @@ TEST_F(RestoreTest, SevenLargeAttachmentsComeBackByteEqual) {
     EXPECT_LT(measured->peakGrowth - measured->endGrowth, davo::testing::kPeakBudgetBytes);
 }
 #endif
+
+// A CSV of one line repeated deflates about a thousandfold: three such attachments of 20 MB make a
+// backup of a few hundred kilobytes that still comes back byte for byte, the automatic one as much
+// as one made by hand, since what lies in the record store's file is not held in memory at a start.
+TEST_F(RestoreTest, EveryStoredAttachmentMakesARestorableBackup) {
+    open("be_attachments");
+    QStringList digests;
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray line = QStringLiteral("%1;2026-01-0%1;PAROL 500 MG 20 TB;1;42,50\n").arg(i).toUtf8();
+        QByteArray csv;
+        csv.reserve(20'000'000);
+        while (csv.size() + line.size() <= 20'000'000) csv += line;
+        const QString id = QStringLiteral("csv-%1").arg(i);
+        put("be_attachments", id, documentRecord(csv, QStringLiteral("satışlar-%1.csv").arg(i)));
+        digests << id + " " + shaOf(csv);
+    }
+    const QString zip = QDir(root.path()).filePath("ekler.zip");
+    const QString password = "Parola-2026";
+    runTask(buildBackupFile(zip, password, BackupScope::full));
+    EXPECT_LT(QFileInfo(zip).size(), 1 << 20);
+
+    QTemporaryDir elsewhere;
+    moveTo(elsewhere);
+    open("be_attachments");
+    for (const char* name : {"menu_nodes", "content_items", "code_lists"}) open(name);
+    const BackupRestoreSummary s = restore(zip, password);
+    EXPECT_EQ(s.recordCount, 3);
+    EXPECT_TRUE(s.refusedRecords.isEmpty()) << s.refusedRecords.join("\n").toStdString();
+    QStringList got;
+    const DataBox& box = BoxStore::box("be_attachments");
+    for (const QVariant& key : box.keys())
+        got << key.toString() + " " + shaOf(box.get(key).toMap().value("bytes").toByteArray());
+    EXPECT_EQ(got, digests);
+}
+
+// Small attachments are held in memory at every start: a backup whose small ones deflate so well
+// that a restore would refuse them is not made, and the refusal names them and says what to do.
+TEST_F(RestoreTest, ABackupRefusedForMemoryNamesTheRecordsAndTheWayOut) {
+    open("be_attachments");
+    const QByteArray line("aynı satır;1;2;3\n");
+    QByteArray csv;
+    while (csv.size() + line.size() < 1'000'000) csv += line;
+    for (int i = 0; i < 40; ++i)
+        put("be_attachments", QStringLiteral("ek-%1").arg(i, 2, 10, QChar('0')),
+            documentRecord(csv + QByteArray::number(i), QStringLiteral("liste-%1.csv").arg(i)));
+    QString text;
+    try {
+        build("Parola-2026");
+    } catch (const BackupNotRestorableError& e) {
+        text = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(
+        text.startsWith("Yedek alınmadı: bu yedek geri yüklenemezdi. geri yüklenecek kayıtların her "
+                        "açılışta bellekte tutacağı "))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(" En çok yer tutan kayıtlar: \"liste-")) << text.toStdString();
+    EXPECT_EQ(text.count(" eki ("), 5) << text.toStdString();
+    EXPECT_TRUE(
+        text.endsWith("Bu kayıtları silin ya da küçültün (bir eki .zip olarak sıkıştırıp yeniden "
+                      "ekleyebilirsiniz), sonra yedeği yeniden alın."))
+        << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target()));
+}
 
 #ifdef Q_OS_LINUX
 // A backup this program wrote of a million records comes back whole, while the restore itself holds

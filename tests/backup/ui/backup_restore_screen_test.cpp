@@ -135,8 +135,8 @@ TEST_F(RestoreScreenTest, ListsTheAutomaticBackupsOfEveryFolderNewestFirst) {
     ASSERT_NE(older, nullptr);
     EXPECT_EQ(findByKey<QWidget>(screen, "backup-restore-file-2"), nullptr);
     EXPECT_EQ(textOf(newest, "backup-restore-file-title"), "3 Mart 2026 · 08:05");
-    EXPECT_EQ(textOf(newest, "backup-restore-file-subtitle"), "Harici Disk · 1.0 MB");
-    EXPECT_EQ(textOf(older, "backup-restore-file-subtitle"), "Bulut · 2.5 MB");
+    EXPECT_EQ(textOf(newest, "backup-restore-file-subtitle"), "Harici Disk · 1,0 MB");
+    EXPECT_EQ(textOf(older, "backup-restore-file-subtitle"), "Bulut · 2,5 MB");
 }
 
 TEST_F(RestoreScreenTest, SaysWhyTheListIsEmptyAndCountsTheAttachments) {
@@ -154,7 +154,7 @@ TEST_F(RestoreScreenTest, SaysWhyTheListIsEmptyAndCountsTheAttachments) {
     screen = show();
     EXPECT_EQ(textOf(screen, "backup-restore-empty"), "Henüz otomatik yedek alınmadı.");
     EXPECT_EQ(textOf(screen, "backup-restore-attachments"),
-              "Yedeğe giren ekler: 3 dosya · 1.5 MB (fatura, ruhsat, dekont gibi eklediğiniz belgeler)");
+              "Yedeğe giren ekler: 3 dosya · 1,5 MB (fatura, ruhsat, dekont gibi eklediğiniz belgeler)");
 }
 
 TEST_F(RestoreScreenTest, CancellingChangesNothingAndSuccessShowsTheSummaryThenLeaves) {
