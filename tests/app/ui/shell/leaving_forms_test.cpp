@@ -280,7 +280,7 @@ TEST_F(LeavingFormsTest, EveryWayOutOfAChangedFormAsks) {
         ScreenHarness::settle();
         EXPECT_EQ(nav()->currentRouteName(), "menu:smp-sss");
         EXPECT_TRUE(nav()->holds(f));
-        QTest::mouseClick(nav()->top(), Qt::BackButton, {}, QPoint(40, 120));
+        click(nav()->top(), "app-bar-back");
         ScreenHarness::settle();
         EXPECT_EQ(form(), f);
         EXPECT_EQ(typedName(f), "Ayşe");
