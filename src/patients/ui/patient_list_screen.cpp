@@ -125,7 +125,10 @@ void PatientListScreen::watchWindow() {
     window_ = handle;
     // Minimised or hidden, not merely unfocused: print and file dialogs take the focus mid-task.
     connect(handle, &QWindow::visibilityChanged, this, [this](QWindow::Visibility v) {
-        if (v == QWindow::Minimized || v == QWindow::Hidden) lockNow();
+        // Minimised, the typed form waits under the lock; hidden, the window is closing (the
+        // user was asked) and nothing is kept.
+        if (v == QWindow::Minimized) lockNow();
+        if (v == QWindow::Hidden) lock(false);
     });
 }
 
@@ -134,6 +137,10 @@ void PatientListScreen::checkIdle() {
 }
 
 void PatientListScreen::lockNow() {
+    lock(true);
+}
+
+void PatientListScreen::lock(bool keepTyped) {
     Navigator* nav = Navigator::of(this);
     if (!nav || !nav->holds(this)) return;
     idle_->stop();
@@ -143,7 +150,8 @@ void PatientListScreen::lockNow() {
     // with them under the lock and comes back after the password; without any they close.
     const QList<QWidget*> screens = nav->screens();
     const QList<QWidget*> mine = screens.mid(screens.indexOf(this));
-    const bool typed = std::any_of(mine.begin(), mine.end(), [](QWidget* s) { return hasUnsavedInput(s); });
+    const bool typed =
+        keepTyped && std::any_of(mine.begin(), mine.end(), [](QWidget* s) { return hasUnsavedInput(s); });
     if (typed && nav->park(this, kParkTag)) {
         clearLayout(results_);
         clearLayout(chips_);

@@ -53,6 +53,7 @@ private:
     void openForm();
     void editPrintDefaults();
     void watchWindow();
+    void lock(bool keepTyped);
     void resume();
 
     QLineEdit* search_;

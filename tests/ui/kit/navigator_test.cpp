@@ -126,7 +126,6 @@ TEST(Navigator, GoingBackSeveralScreensAsksOnceAndARefusalPopsNothing) {
 TEST(Navigator, ParkedRoutesComeBackWhole) {
     test::ScreenHarness h;
     Navigator* nav = h.navigator();
-    h.push(new QWidget, "/");
     auto* list = new QWidget;
     QFuture<QVariant> listResult = nav->push(list, "arac:x");
     EntityFormScaffold* form = typedForm(h, "Ali");

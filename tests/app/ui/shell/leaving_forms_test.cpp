@@ -192,7 +192,6 @@ TEST_F(LeavingFormsTest, LogOutClosesThePatientFormAndWritesNothing) {
 // Every way from a typed form to somewhere else asks the one question of the ← arrow, "Vazgeç"
 // leaving everything as it was; a search hit opens above the form, which waits below untouched.
 TEST_F(LeavingFormsTest, EveryWayOutOfAChangedFormAsks) {
-    PatientSession::open(QByteArray(32, 'k'));  // the vault open: the gate hands over at once
     // A note in the pane beside a menu's list that holds a typed form, for the tile row.
     KbScreens::noteView() = [](const ContentItem& item, bool, std::optional<QString>) -> QWidget* {
         auto* field = new TextFormField("first", item.title, "", {});
@@ -204,7 +203,11 @@ TEST_F(LeavingFormsTest, EveryWayOutOfAChangedFormAsks) {
         std::function<void()> leave;
         QStringList after;  // the routes once left
     };
-    const auto patientForm = [this]() -> QWidget* { return typedForm(); };
+    // Leaving the patient list locks the vault: each row opens it again.
+    const auto patientForm = [this]() -> QWidget* {
+        PatientSession::open(QByteArray(32, 'k'));
+        return typedForm();
+    };
     const auto paneForm = [this]() -> QWidget* {
         click(shell(), "yan-kok-smp-sss");
         QTest::mouseClick(findByKey(nav()->top(), "icerik-smp-sss-1"), Qt::LeftButton, {}, QPoint(8, 8));
@@ -265,6 +268,7 @@ TEST_F(LeavingFormsTest, EveryWayOutOfAChangedFormAsks) {
     // A search hit: opened above the form, nothing asked; the arrow leads back to the typed form.
     nav()->dropToFirst();
     ScreenHarness::settle();
+    PatientSession::open(QByteArray(32, 'k'));
     PatientFormScreen* f = typedForm();
     ASSERT_TRUE(f);
     {
@@ -276,7 +280,7 @@ TEST_F(LeavingFormsTest, EveryWayOutOfAChangedFormAsks) {
         ScreenHarness::settle();
         EXPECT_EQ(nav()->currentRouteName(), "menu:smp-sss");
         EXPECT_TRUE(nav()->holds(f));
-        QTest::mouseClick(nav()->top(), Qt::BackButton, {}, QPoint(40, 120));
+        click(nav()->top(), "app-bar-back");
         ScreenHarness::settle();
         EXPECT_EQ(form(), f);
         EXPECT_EQ(typedName(f), "Ayşe");
