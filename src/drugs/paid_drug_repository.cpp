@@ -208,7 +208,9 @@ QCoro::Task<void> PaidDrugRepository::loadInBackground() {
 std::optional<QFuture<void>> PaidDrugRepository::loadingInBackground() {
     if (pending_) return pending_;
     if (loaded_ || !BoxStore::isBoxOpen(kDrugBox)) return std::nullopt;
-    return startBackgroundLoad();
+    QFuture<void> loading = startBackgroundLoad();
+    if (loading.isFinished()) return std::nullopt;  // a short list, loaded in place
+    return loading;
 }
 
 QFuture<void> PaidDrugRepository::startBackgroundLoad() {

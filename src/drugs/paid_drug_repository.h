@@ -41,9 +41,10 @@ public:
     // is swapped in on the calling thread. A load() meanwhile wins over it. Joins the background
     // load already running, if one is.
     QCoro::Task<void> loadInBackground();
-    // For a search that must not load on the window's thread: none when the store is loaded or has
-    // no box to load from (ensureLoaded() is then quick); otherwise the background load, started
-    // when none runs, which ends once its products are swapped in (or dropped for a newer load).
+    // For a search that must not load on the window's thread: none when the store is loaded, has
+    // no box to load from (ensureLoaded() is then quick) or holds a short list, which it loads at
+    // once; otherwise the background load, started when none runs, which ends once its products
+    // are swapped in (or dropped for a newer load).
     std::optional<QFuture<void>> loadingInBackground();
     // Closes "paid_drugs" once the products are in memory; a store without products keeps the
     // box open.

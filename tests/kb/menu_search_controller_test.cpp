@@ -8,6 +8,7 @@
 #include "core/box_store.h"
 #include "core/document_store.h"
 #include "drugs/paid_drug_repository.h"
+#include "kb/content_repository.h"
 #include "kb/search_warmup.h"
 #include "sample-pack/sample_pack_loader.h"
 #include "support/knowledge_fixture.h"
@@ -206,6 +207,37 @@ TEST_F(MenuSearchControllerTest, ADrugSearchTypedBeforeTheListIsLoadedWaitsForAW
     EXPECT_EQ(c.drugTotal(), 2500);
     ASSERT_TRUE(c.result().hint);
     EXPECT_TRUE(c.result().hint->contains("parasetamol"));
+}
+
+TEST_F(MenuSearchControllerTest, AKeystrokeBeforeALongItemListIsBuiltWaitsForAWorkerToBuildIt) {
+    const QString menu = ContentRepository::all()->first().menuNodeId;
+    for (int i = 0; i < 2500; ++i)
+        putItem(note(QStringLiteral("uzun-%1").arg(i, 4, 10, QLatin1Char('0')), menu, i,
+                     QStringLiteral("zebrafil notu %1").arg(i)));
+    ContentRepository::invalidateCache();
+    const auto found = [](const MenuSearchController& m) {
+        QStringList out;
+        for (const auto& hit : m.result().noteHits) out << hit.item.id;
+        for (const ContentItem& item : m.result().items) out << item.id;
+        return out;
+    };
+
+    MenuSearchController c(sourcesWithDrugs({}), nullptr);
+    c.setText("zebrafil");
+    waitPastDelay();
+    // The box is decoded and listed on a worker; the search waits for it.
+    EXPECT_TRUE(c.busy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c.busy() && c.query() == "zebrafil"; }));
+
+    // The same as a search over the list built at once.
+    ContentRepository::invalidateCache();
+    ContentRepository::all();
+    MenuSearchController inPlace(sourcesWithDrugs({}), nullptr);
+    inPlace.setText("zebrafil");
+    waitPastDelay();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !inPlace.busy() && inPlace.query() == "zebrafil"; }));
+    EXPECT_FALSE(found(c).isEmpty());
+    EXPECT_EQ(found(c), found(inPlace));
 }
 
 TEST_F(MenuSearchControllerTest, AControllerGoneDuringTheBuildEndsItsSearchQuietly) {
