@@ -37,6 +37,7 @@
 #include <ctime>
 #include <functional>
 #include <random>
+#include <system_error>
 #include <vector>
 
 #include "accounts/user_access.h"
@@ -428,7 +429,13 @@ int main(int argc, char** argv) {
     const QDateTime now = kNow;
 
     if (mode == QLatin1String("scale")) {
-        scaleRun();
+        // The ten-fold pharmacy may fill the address space: a thread that cannot start then ends
+        // the run with a line saying so.
+        try {
+            scaleRun();
+        } catch (const std::system_error& e) {
+            std::printf("pharmacy_analysis_bench: a thread could not start at ten times: %s\n", e.what());
+        }
         BoxStore::closeAll();
         return 0;
     }
