@@ -273,10 +273,10 @@ TEST_F(NoteViewScreenTest, TheAnnotationSheetAsksBeforeDroppingText) {
     script
         .then([&](QDialog& sheet) {
             auto* field = sheet.findChild<QPlainTextEdit*>("serh-alani");
-            QTest::keyClicks(field, "Rapor süresi");
+            QTest::keyClicks(field, "Rapor suresi");
             esc(sheet);
             EXPECT_TRUE(sheet.isVisible());
-            EXPECT_EQ(field->toPlainText(), "Rapor süresi");
+            EXPECT_EQ(field->toPlainText(), "Rapor suresi");
             EXPECT_FALSE(mayDiscardInput(window));
             QTest::mouseClick(sheet.findChild<QPushButton*>("serh-vazgec"), Qt::LeftButton);
             EXPECT_TRUE(sheet.isVisible());

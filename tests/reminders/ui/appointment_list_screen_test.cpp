@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,8 +186,14 @@ TEST_F(AppointmentScreenTest, TheFirstKeystrokesOfANewAppointmentArrive) {
     QWidget* window = harness->window();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    // Keys reach whatever holds the focus, as the window system's do.
-    const auto typeNow = [] { QTest::keyClicks(static_cast<QWidget*>(nullptr), "Dis hekimi"); };
+    // Each key reaches whatever holds the focus then, as the window system's do; after a sheet
+    // closes, the field the window gives the focus back to.
+    const auto typeNow = [&] {
+        for (const char c : QByteArray("Dis hekimi")) {
+            QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : window->focusWidget();
+            QTest::keyClick(to ? to : window, c);
+        }
+    };
     const auto title = [&] {
         auto* f = qobject_cast<AppointmentFormScreen*>(harness->navigator()->top());
         return f ? findByKey<QLineEdit>(f, "f-randevu-baslik")->text() : QString("(no form)");
