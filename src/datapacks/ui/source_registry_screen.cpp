@@ -74,9 +74,17 @@ QWidget* entryCard(const SourceEntry& entry, QWidget* parent) {
 
 }  // namespace
 
+namespace {
+// Opened before start-up has loaded the drug list, the screen waits for it rather than showing no
+// drug sources.
+std::optional<PaidDrugMeta> loadedDrugMeta() {
+    PaidDrugRepository::instance().ensureLoaded();
+    return PaidDrugRepository::instance().meta();
+}
+}  // namespace
+
 SourceRegistryScreen::SourceRegistryScreen(QWidget* parent)
-    : SourceRegistryScreen(buildSourceRegistry(*ContentRepository::all()),
-                           PaidDrugRepository::instance().meta(), parent) {}
+    : SourceRegistryScreen(buildSourceRegistry(*ContentRepository::all()), loadedDrugMeta(), parent) {}
 
 SourceRegistryScreen::SourceRegistryScreen(QList<SourceEntry> entries, std::optional<PaidDrugMeta> drugMeta,
                                            QWidget* parent)

@@ -44,8 +44,11 @@ QFrame* tintedCard(QWidget* parent, const QString& key, const QColor& background
     auto* card = new QFrame(parent);
     card->setObjectName(key);
     card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(
-        QStringLiteral("QFrame#%1 { background: %2; border-radius: 12px; }").arg(key, background.name()));
+    // Styled by a property, not by the key: a key is free text (a notice's id may hold a blank, a
+    // dot, a colon or a Turkish letter), which a selector cannot name.
+    card->setProperty("tintedCard", true);
+    card->setStyleSheet(QStringLiteral("QFrame[tintedCard=\"true\"] { background: %1; border-radius: 12px; }")
+                            .arg(background.name()));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(12, 10, 12, 10);
     return card;

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "support/davo_test.h"
+#include "support/drug_fixture.h"
 #include "support/ui_test_helpers.h"
 #include "utils/clock.h"
 
@@ -101,6 +102,22 @@ TEST_F(SourceRegistryScreenTest, DrugDatabaseBlockOnlyWithAMetaRecord) {
 
     auto* blank = harness.push(new SourceRegistryScreen({}, drugMeta("")));
     EXPECT_EQ(textOf(blank, "ilac-liste-tarihi"), "Liste hazırlanma tarihi: ");
+}
+
+// Opened in the first second, before start-up has loaded the drug list, the screen waits for the
+// list and shows its sources.
+struct SourceRegistryDrugTest : davo::test::DrugFixture {};
+
+TEST_F(SourceRegistryDrugTest, OpenedBeforeTheDrugListLoadsItShowsTheDrugSources) {
+    BoxStore::box("paid_drug_meta")
+        .put("meta",
+             QVariantMap{{"builtAt", "2026-11-10"},
+                         {"sources", QVariantList{QVariantMap{{"name", "SGK EK-4A"}, {"info", "Kasım"}}}}});
+    ASSERT_FALSE(PaidDrugRepository::instance().isLoaded());
+    ScreenHarness harness;
+    auto* screen = harness.push(new SourceRegistryScreen());
+    EXPECT_EQ(textsOf(screen, "ilac-kaynagi-adi"), QStringList{"SGK EK-4A"});
+    EXPECT_EQ(textOf(screen, "ilac-liste-tarihi"), "Liste hazırlanma tarihi: 2026-11-10");
 }
 
 // Developer aid: pictures of the screen in both themes, narrow and wide, into DAVO_SCREENSHOTS.

@@ -212,6 +212,26 @@ TEST_F(HomePanelsTest, NoticeCardsByLevelWithTheirDateAndClose) {
     applyAppTheme(Brightness::Light);
 }
 
+// A notice's id is free text from the notice feed: whatever it holds, a warning keeps its tinted
+// panel, in both themes.
+TEST_F(HomePanelsTest, ANoticeWithAnyIdKeepsItsTint) {
+    for (const Brightness brightness : {Brightness::Light, Brightness::Dark}) {
+        applyAppTheme(brightness);
+        const ColorScheme& s = currentTheme().scheme;
+        for (const QString id : {"n1", "iki kelime", "sürüm.2", "saat:10", "ĞÜŞİÖÇ-ığüşöç", "a#b {x}"}) {
+            SCOPED_TRACE(id.toStdString());
+            QWidget host;
+            host.resize(480, 200);
+            QFrame* card = noticeCard({id, "Uyarı", "Metin", "warning", std::nullopt, std::nullopt}, &host);
+            card->setGeometry(0, 0, 480, 120);
+            EXPECT_EQ(card->objectName(), "notice-" + id);
+            const QImage image = card->grab().toImage();
+            EXPECT_EQ(image.pixelColor(card->width() / 2, 3), s.errorContainer);
+        }
+    }
+    applyAppTheme(Brightness::Light);
+}
+
 TEST_F(HomePanelsTest, VersionFooterOpensTheLatestTwelveNotes) {
     ScreenHarness harness;
     auto* footer = harness.push(new VersionFooter);
