@@ -356,16 +356,17 @@ TEST_F(PaidDrugRepositoryTest, SearchAndBrandMapAreTheSameWhetherMadeOnAWorkerOr
                                  "mg"};
     std::vector<QStringList> ahead;
     for (const QString& q : queries) ahead.push_back(barcodes(repo.index().search(q)));
-    const PaidDrugFilter unpaid{.onlyInactive = true};
+    PaidDrugFilter unpaid;
+    unpaid.onlyInactive = true;
     const QStringList aheadUnpaid = barcodes(repo.index().search("tablet", unpaid));
     const BrandMap aheadBrands = repo.brands();
 
     repo.load();  // everything made again, in place
     const PaidDrugIndex onTheSpot(repo.drugs());
-    for (size_t i = 0; i < queries.size(); ++i) {
-        SCOPED_TRACE(qPrintable(queries[static_cast<qsizetype>(i)]));
-        EXPECT_EQ(barcodes(repo.index().search(queries[static_cast<qsizetype>(i)])), ahead[i]);
-        EXPECT_EQ(barcodes(onTheSpot.search(queries[static_cast<qsizetype>(i)])), ahead[i]);
+    for (qsizetype i = 0; i < queries.size(); ++i) {
+        SCOPED_TRACE(qPrintable(queries[i]));
+        EXPECT_EQ(barcodes(repo.index().search(queries[i])), ahead[static_cast<size_t>(i)]);
+        EXPECT_EQ(barcodes(onTheSpot.search(queries[i])), ahead[static_cast<size_t>(i)]);
     }
     EXPECT_EQ(barcodes(onTheSpot.search("tablet", unpaid)), aheadUnpaid);
     EXPECT_FALSE(aheadUnpaid.isEmpty());
